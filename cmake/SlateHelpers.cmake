@@ -1,0 +1,61 @@
+# slate_library(<target> DEPS <targets...>)
+# One library per subsystem folder; its sources are the folder's .cpp/.h files,
+# so parallel work on a subsystem never fights over a source list.
+function(slate_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${_sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN])
+# One test program per subsystem folder of tests/, built from every .cpp there.
+# QT_MAIN runs the tests inside a QApplication (offscreen unless told otherwise).
+function(slate_test name)
+  cmake_parse_arguments(ARG "QT_MAIN" "LABEL;TIMEOUT" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_sources})
+  if(ARG_QT_MAIN)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# slate_forbid_links(<target> <forbidden targets...>)
+# Fails the configure step when <target> reaches a forbidden library through
+# any chain of links, so the device link never grows a display dependency.
+function(slate_forbid_links target)
+  set(_seen "")
+  set(_todo ${target})
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(_t IN_LIST _seen OR NOT TARGET ${_t})
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_libs ${_t} LINK_LIBRARIES)
+    get_target_property(_ilibs ${_t} INTERFACE_LINK_LIBRARIES)
+    foreach(_l IN LISTS _libs _ilibs)
+      if(_l MATCHES "^\\$<LINK_ONLY:(.*)>$")
+        set(_l ${CMAKE_MATCH_1})
+      endif()
+      if(_l IN_LIST ARGN)
+        message(FATAL_ERROR "${target} must not link ${_l} (reached through ${_t})")
+      endif()
+      list(APPEND _todo ${_l})
+    endforeach()
+  endwhile()
+endfunction()

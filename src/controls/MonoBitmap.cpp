@@ -1,0 +1,78 @@
+#include "controls/MonoBitmap.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace slate {
+
+namespace {
+
+constexpr int kHeaderSize = 62;
+constexpr int kInfoHeaderSize = 40;
+
+void put16(QByteArray &out, int at, quint16 value) { qToLittleEndian(value, out.data() + at); }
+void put32(QByteArray &out, int at, quint32 value) { qToLittleEndian(value, out.data() + at); }
+
+} // namespace
+
+QByteArray EncodeMonoBmp(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QImage mono = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+    const int width = mono.width();
+    const int height = mono.height();
+    const int stride = ((width + 31) / 32) * 4;
+    const int imageSize = height * stride;
+
+    QByteArray out(kHeaderSize + imageSize, '\0');
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, quint32(kHeaderSize + imageSize));
+    put32(out, 10, kHeaderSize);
+    put32(out, 14, kInfoHeaderSize);
+    put32(out, 18, quint32(width));
+    put32(out, 22, quint32(height));
+    put16(out, 26, 1);
+    put16(out, 28, 1);
+    // Compression, image size, resolution and colour counts stay 0.
+
+    const QList<QRgb> table = mono.colorTable();
+    for (int i = 0; i < 2; ++i) {
+        const QRgb rgb = i < table.size() ? table[i] : (i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const int at = 54 + i * 4;
+        out[at] = char(qBlue(rgb));
+        out[at + 1] = char(qGreen(rgb));
+        out[at + 2] = char(qRed(rgb));
+        out[at + 3] = 0;
+    }
+
+    // Bits past the width are cleared so the same picture always gives the same file.
+    const int fullBytes = width / 8;
+    const int restBits = width % 8;
+    for (int row = 0; row < height; ++row) {
+        const uchar *src = mono.constScanLine(height - 1 - row);
+        char *dst = out.data() + kHeaderSize + row * stride;
+        std::memcpy(dst, src, size_t(fullBytes));
+        if (restBits)
+            dst[fullBytes] = char(src[fullBytes] & (0xFF << (8 - restBits)));
+    }
+    return out;
+}
+
+bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path)
+{
+    const QByteArray bytes = EncodeMonoBmp(image);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace slate

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace slate {
+
+// The program's folder with its trailing separator; every file of the program
+// is found relative to it.
+QString GetExePath();
+
+// Everything up to and including the last separator ('\\' or '/'); empty when none.
+QString GetFolderOfPath(const QString &path);
+
+// The file title used to name the folder beside a saved project; see the
+// cases in the implementation.
+QString GetFileTitleOfPath(const QString &path);
+
+// Pieces between separators; empty pieces inside and at the front are kept,
+// a trailing separator adds none, an empty text gives none.
+void SplitString(const QString &text, QChar separator, QStringList &out);
+
+// left/right of the first c; both empty when text has no c.
+void SplitAtChar(const QString &text, QChar c, QString &left, QString &right);
+
+// Position of the first ']' (-1 when none); out is the text between a
+// leading '[' and that ']'.
+int ExtractBracketText(const QString &text, QString &out);
+
+QString FormatKeyIndex(const QString &key, int n);
+QString IntToText(int n);
+
+// True for exactly four dot-separated decimal numbers 0-255.
+bool IsValidIPText(const QString &text);
+
+// The text read as hexadecimal; 0 when empty or holding any other character.
+std::uint32_t ParseHexText(const QString &text);
+
+// Prepares the process for socket I/O (a write to a closed TCP peer must not
+// end the process). True once done; safe to call again.
+bool InitWinsock();
+
+} // namespace slate

@@ -1,0 +1,67 @@
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <mutex>
+#include <unistd.h>
+
+namespace slate::platform {
+
+namespace {
+
+std::mutex g_mutex;
+QString g_folder;
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString resolve()
+{
+    const QString overridden = qEnvironmentVariable("ORRIN_SLATE_HOME");
+    if (!overridden.isEmpty()) {
+        QDir().mkpath(overridden);
+        return withSlash(QDir(overridden).absolutePath());
+    }
+    const QString exe = executableFolder();
+    if (!exe.isEmpty() && ::access(QFile::encodeName(exe).constData(), W_OK) == 0)
+        return exe;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = data + QStringLiteral("/orrin-slate");
+    QDir().mkpath(folder);
+    return withSlash(folder);
+}
+
+} // namespace
+
+QString executableFolder()
+{
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    const QString target = exe.canonicalFilePath();
+    if (target.isEmpty())
+        return {};
+    return withSlash(QFileInfo(target).absolutePath());
+}
+
+QString programFolder()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_folder.isEmpty())
+        g_folder = resolve();
+    return g_folder;
+}
+
+void setProgramFolder(const QString &folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_folder = folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath());
+}
+
+} // namespace slate::platform

@@ -1,0 +1,77 @@
+#include "controls/GradientFill.h"
+#include "controls/MonoBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using namespace slate;
+
+namespace {
+
+TEST(GradientFill, BandsStepFromColourToColour)
+{
+    QImage img(10, 40, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    {
+        QPainter p(&img);
+        FillGradientRect(p, QRect(0, 0, 9, 40), QColor(0, 0, 0), QColor(200, 100, 40), 10);
+    }
+    // n = 4 bands: band i has from + i * (to - from) / 4.
+    EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(img.pixel(3, 15)), QColor(50, 25, 10));
+    EXPECT_EQ(QColor(img.pixel(3, 39)), QColor(150, 75, 30));
+    EXPECT_EQ(QColor(img.pixel(9, 39)), QColor(150, 75, 30)); // one column past the right edge
+}
+
+TEST(GradientFill, EmptyRectOrZeroBandDrawsNothing)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    FillGradientRect(p, QRect(0, 0, 4, 0), Qt::black, Qt::white, 10);
+    FillGradientRect(p, QRect(0, 0, 4, 4), Qt::black, Qt::white, 0);
+    p.end();
+    EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::magenta));
+}
+
+TEST(MonoBitmap, LayoutOfA17By3Picture)
+{
+    QImage img(17, 3, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    img.setPixel(0, 0, qRgb(255, 255, 255)); // top-left white: last row in the file, MSB
+    const QByteArray bmp = EncodeMonoBmp(img);
+    ASSERT_EQ(bmp.size(), 74);
+    const auto *d = reinterpret_cast<const uchar *>(bmp.constData());
+    EXPECT_EQ(bmp.left(2), "BM");
+    EXPECT_EQ(qFromLittleEndian<quint32>(d + 2), 74u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(d + 10), 62u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(d + 14), 40u);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 18), 17);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 22), 3);
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 26), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 28), 1);
+    EXPECT_EQ(qFromLittleEndian<quint32>(d + 34), 0u);
+    const int whiteIndex = (d[54] == 0xFF) ? 0 : 1;
+    const uchar topRowFirstByte = d[62 + 2 * 4];
+    EXPECT_EQ((topRowFirstByte >> 7) & 1, whiteIndex);
+    EXPECT_EQ(d[62 + 2] & 0x7F, 0); // padding bits past the 17th pixel are clear
+}
+
+TEST(MonoBitmap, FailedWriteIsReportedAndKeepsOldFile)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QTemporaryDir dir;
+    EXPECT_FALSE(SaveBitmapAsMonoBmp(img, dir.path() + "/missing/folder/x.bmp"));
+    EXPECT_FALSE(SaveBitmapAsMonoBmp(QImage(), dir.path() + "/null.bmp"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/null.bmp"));
+    const QString path = dir.path() + "/Remarks.BMP";
+    ASSERT_TRUE(SaveBitmapAsMonoBmp(img, path));
+    EXPECT_EQ(QFile(path).size(), 62 + 8 * 4);
+}
+
+} // namespace
