@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace slate {
+
+// Records the link itself reports through the callback table (not decoded
+// from a reply's parameter bytes).
+
+struct LinkState {
+    bool up = false;
+    friend bool operator==(const LinkState &, const LinkState &) = default;
+};
+
+struct PackageSent {
+    friend bool operator==(const PackageSent &, const PackageSent &) = default;
+};
+
+struct DeviceFound {
+    QString ip;
+    std::array<std::uint8_t, 6> mac{};
+    friend bool operator==(const DeviceFound &, const DeviceFound &) = default;
+};
+
+} // namespace slate

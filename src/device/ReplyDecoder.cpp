@@ -1,0 +1,10 @@
+#include "device/ReplyDecoder.h"
+
+namespace slate {
+
+std::vector<DeliveredReply> DecodeReply(const CommandFrame &)
+{
+    return {};
+}
+
+} // namespace slate
