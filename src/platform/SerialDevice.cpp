@@ -92,7 +92,7 @@ bool applySerialLineSettings(int fd, int baudRate, std::error_code &error)
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
 
-    speed_t speed = B38400;
+    speed_t speed = B38400; // stands until termios2 sets a typed rate
     const bool standard = standardSpeed(baudRate, speed);
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0
         || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
