@@ -218,9 +218,12 @@ const _SCHEDULE_INFO *FindDueSchedule(ScheduleList &list, const QDateTime &now)
 {
     const qint64 nowSecs = now.toSecsSinceEpoch();
     qint64 from = nowSecs;
-    if (list.lastChecked && *list.lastChecked <= nowSecs
-        && nowSecs - *list.lastChecked <= kMaxScheduleCatchUpSeconds)
-        from = *list.lastChecked + 1;
+    if (list.lastChecked && *list.lastChecked <= nowSecs) {
+        if (nowSecs - *list.lastChecked <= kMaxScheduleCatchUpSeconds)
+            from = *list.lastChecked + 1;
+        else
+            list.lastStarted = _SCHEDULE_INFO{}; // that second is long past
+    }
 
     for (qint64 at = from; at <= nowSecs; ++at) {
         const QDateTime moment = now.addSecs(at - nowSecs);

@@ -82,8 +82,9 @@ inline constexpr int kMaxScheduleCatchUpSeconds = 60;
 
 // The task to run now, as a pointer to list.lastStarted, which then holds it;
 // null when none is due. Each second since the last check (at most
-// kMaxScheduleCatchUpSeconds; only now's second at the first check or after a
-// clock set back) is looked at in turn: its candidate is the last task in list
+// kMaxScheduleCatchUpSeconds; only now's second at the first check, after a
+// longer gap, which also forgets the last task started, or after a clock set
+// back) is looked at in turn: its candidate is the last task in list
 // order at that time of day; none clears the memory; a candidate equal to the
 // memory was started already; a due candidate is remembered and returned, and
 // the seconds after it are looked at by the next call.

@@ -24,7 +24,8 @@ DecodedText DecodeText(QByteArrayView bytes)
         return out;
     }
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not a pending state.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) {
         out.encoding = TextEncoding::Utf8;

@@ -26,6 +26,17 @@ bool isHash(QStringView text)
     return text.startsWith(u"$argon2");
 }
 
+// A hash that libsodium can check; a damaged one counts as no password.
+bool isWellFormedHash(const QString &text)
+{
+    if (!isHash(text) || !sodiumReady())
+        return false;
+    const QByteArray bytes = text.toLatin1();
+    return crypto_pwhash_str_needs_rehash(bytes.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+           != -1;
+}
+
 // The password's bytes as the hash sees them: one composed form, so the same
 // word typed through different input methods is the same password.
 class PasswordBytes {
@@ -111,15 +122,15 @@ IUser_UseIniFile::IUser_UseIniFile(QString iniPath, const SettingsFile &defaults
     : iniPath_(std::move(iniPath))
 {
     const QString stored = file().Read(kSection, kPasswordKey);
-    if (isHash(stored)) {
+    if (isWellFormedHash(stored)) {
         stored_ = stored;
         form_ = Form::Hash;
-    } else if (UnscrambleLegacyPassword(QStringView(stored).left(kLegacyChars))) {
+    } else if (!isHash(stored) && UnscrambleLegacyPassword(QStringView(stored).left(kLegacyChars))) {
         stored_ = stored.left(kLegacyChars);
         form_ = Form::Legacy;
     }
     const QString shipped = defaults.Read(kSection, kPasswordKey);
-    if (isHash(shipped))
+    if (isWellFormedHash(shipped))
         defaultHash_ = shipped;
 }
 
