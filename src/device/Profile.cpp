@@ -3,7 +3,9 @@
 #include "platform/LegacyCodePage.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -41,6 +43,18 @@ ParsedLine parseLine(const QString &line)
         value = value.sliced(1, value.size() - 2);
     out.value = value;
     return out;
+}
+
+// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8.
+bool couldPassForUtf8(const QByteArray &bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decode() is lazy until converted
+    return !utf8.hasError();
 }
 
 bool sameName(QStringView a, QStringView b)
@@ -129,7 +143,9 @@ QByteArray ProfileFile::Encode() const
         return out + text.toUtf8();
     }
     case TextEncoding::CodePage:
-        if (auto bytes = platform::encodeCodePage(text, codePage_.constData()))
+        // Kept only while it cannot pass for UTF-8 on the next read.
+        if (auto bytes = platform::encodeCodePage(text, codePage_.constData());
+            bytes && !couldPassForUtf8(*bytes))
             return *bytes;
         break;
     case TextEncoding::Utf16Le:

@@ -36,8 +36,9 @@ public:
     const QStringList &lines() const { return lines_; }
     TextEncoding encoding() const { return encoding_; }
 
-    // The whole file in its own encoding. A legacy code page that cannot hold
-    // every character gives way to UTF-16LE with the mark, so nothing is lost.
+    // The whole file in its own encoding. A legacy code page gives way to
+    // UTF-16LE with the mark when it cannot hold every character, or when its
+    // bytes would pass for UTF-8 on the next read, so nothing is lost or misread.
     QByteArray Encode() const;
 
 private:

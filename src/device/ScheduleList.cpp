@@ -1,6 +1,7 @@
 #include "device/ScheduleList.h"
 
 #include "device/LeadingInt.h"
+#include "device/Profile.h"
 #include "device/TextFile.h"
 
 #include <QFileInfo>
@@ -54,8 +55,10 @@ std::optional<std::pair<QString, qsizetype>> quotedField(QStringView line, qsize
     return std::nullopt;
 }
 
-QString formatText(const QString &text)
+QString formatText(const QString &original)
 {
+    // A line end inside a text would split the task in two.
+    const QString text = OneLineText(original);
     if (!text.contains(u',') && !text.startsWith(u'"'))
         return text;
     QString quoted = text;

@@ -53,7 +53,8 @@ struct _SCHEDULE_INFO {
 bool ParseScheduleLine(QStringView line, _SCHEDULE_INFO &out);
 // The line for one task, without its line end. A text holding a comma, or
 // starting with a quote, is written in double quotes; any other as it stands,
-// so files without such texts look as they always did.
+// so files without such texts look as they always did. CR and LF in a text
+// become blanks.
 QString FormatScheduleLine(const _SCHEDULE_INFO &task);
 
 // The texts of list columns 1-5 (cycle, when, time, action, target) of a task.

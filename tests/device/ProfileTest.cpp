@@ -77,6 +77,9 @@ TEST_F(ProfileTest, KeepsTheFilesOwnEncoding)
         // A character the code page cannot hold: the file becomes UTF-16LE, nothing is lost.
         {"cp1251 to utf16", "[S]\r\nn=\xCF\xF0\r\n", "CP1251", u"中"_qs,
          utf16(u"[S]\r\nn=中\r\n"_qs)},
+        // Left in the code page, the rest of the file would read as UTF-8 ("Рђ" as "А").
+        {"cp1251 passing for utf8", "[S]\r\nm=\xD0\x90\r\nn=\xCF\xF0\r\n", "CP1251", "x",
+         utf16(u"[S]\r\nm=Рђ\r\nn=x\r\n"_qs)},
     };
     for (const auto &c : cases) {
         platform::setLegacyCodePage(c.codePage);

@@ -52,6 +52,13 @@ TEST_F(ScheduleListTest, SaveThenLoadGivesBackEveryField)
     }
 }
 
+TEST_F(ScheduleListTest, ALineEndInATextCannotSplitATask)
+{
+    _SCHEDULE_INFO t = task(8, 0, 0, 1);
+    t.SetScenePath(u"/a\nb\r.sce"_qs);
+    EXPECT_EQ(FormatScheduleLine(t), "0,0,0,8,0,0,1,0,0,0,,/a b .sce,");
+}
+
 TEST_F(ScheduleListTest, ParsesLinesAsOlderFilesWereRead)
 {
     struct Case {
