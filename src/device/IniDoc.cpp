@@ -13,9 +13,10 @@ namespace {
 // The old readers took at most this many characters of a number.
 constexpr int kNumberChars = 9;
 
-int readNumber(const QString &path, const QString &section, QStringView key)
+int readNumber(const std::optional<ProfileFile> &file, const QString &section, QStringView key)
 {
-    return LeadingInt(ReadProfileString(path, section, key, {}, kNumberChars));
+    const std::optional<QString> value = file ? file->Value(section, key) : std::nullopt;
+    return value ? LeadingInt(QStringView(*value).left(kNumberChars)) : 0;
 }
 
 } // namespace
@@ -61,16 +62,17 @@ bool IniDoc::SaveFile(const QString &path) const
 void ReadSeamsFromIni(std::uint16_t outputPort, int &left, int &top, int &right, int &bottom,
                       const QString &path)
 {
+    const auto file = ProfileFile::Load(path);
     const QString section = QString::number(outputPort);
-    left = readNumber(path, section, u"LEFTSEAM");
-    top = readNumber(path, section, u"TOPSEAM");
-    right = readNumber(path, section, u"RIGHTSEAM");
-    bottom = readNumber(path, section, u"BOTTOMSEAM");
+    left = readNumber(file, section, u"LEFTSEAM");
+    top = readNumber(file, section, u"TOPSEAM");
+    right = readNumber(file, section, u"RIGHTSEAM");
+    bottom = readNumber(file, section, u"BOTTOMSEAM");
 }
 
 int ReadSplitTypeFromIni(std::uint16_t outputPort, const QString &path)
 {
-    const int type = readNumber(path, QString::number(outputPort), u"WNDSPLITTYPE");
+    const int type = readNumber(ProfileFile::Load(path), QString::number(outputPort), u"WNDSPLITTYPE");
     return type >= 0 && type <= 12 ? type : 0;
 }
 

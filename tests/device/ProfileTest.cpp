@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <thread>
+
 using namespace slate;
 
 namespace {
@@ -88,6 +90,23 @@ TEST_F(ProfileTest, KeepsTheFilesOwnEncoding)
         ASSERT_TRUE(WriteProfileString(file, "S", c.name[0] == 'c' ? "n" : "k", c.value)) << c.name;
         EXPECT_EQ(readBytes(file), c.after) << c.name;
         EXPECT_EQ(ReadProfileString(file, u"S", c.name[0] == 'c' ? u"n" : u"k"), c.value) << c.name;
+    }
+}
+
+TEST_F(ProfileTest, WritersOfOneFileNeverLoseEachOthersKeys)
+{
+    const QString file = path("shared.ini");
+    constexpr int kKeys = 25;
+    auto writer = [&](const QString &section) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(WriteProfileString(file, section, QString::number(i), "v"));
+    };
+    std::thread a(writer, "A"), b(writer, "B");
+    a.join();
+    b.join();
+    for (const char16_t *section : {u"A", u"B"}) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(ReadProfileString(file, section, QString::number(i)), "v");
     }
 }
 
