@@ -1,6 +1,8 @@
 #include "device/SettingsFile.h"
 
+#include "device/LanguageFile.h"
 #include "device/LeadingInt.h"
+#include "device/PathText.h"
 #include "device/Profile.h"
 #include "platform/ProgramFolder.h"
 
@@ -58,7 +60,10 @@ bool SettingsFile::WriteProjectFilePath(const QString &path) const
 
 QString SettingsFile::PresetName(int index) const
 {
-    return Read(presetSection(index), u"PNAMESTR", {}, 99);
+    const QString name = Read(presetSection(index), u"PNAMESTR", {}, 99);
+    if (!name.isEmpty())
+        return name;
+    return LoadLangString(FormatKeyIndex(QStringLiteral("IDS_LOAD_PRESET"), index + 1));
 }
 
 bool SettingsFile::WritePresetName(int index, const QString &name) const

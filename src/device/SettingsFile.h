@@ -26,8 +26,8 @@ public:
     // [Project] FilePath, at most 255 characters.
     QString ProjectFilePath() const;
     bool WriteProjectFilePath(const QString &path) const;
-    // [PRESET<index>] PNAMESTR, at most 99 characters; empty when none is stored
-    // (the preset menus then take the language text of the preset number).
+    // [PRESET<index>] PNAMESTR, at most 99 characters; when none is stored the
+    // language text "IDS_LOAD_PRESET<index + 1>".
     QString PresetName(int index) const;
     bool WritePresetName(int index, const QString &name) const;
 

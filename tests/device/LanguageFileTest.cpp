@@ -108,6 +108,16 @@ TEST_F(LanguageFileTest, LegacyFilesAreReadInTheirLanguagesCodePage)
     EXPECT_EQ(LoadLangString(u"IDS_DAY"), u"День"_qs);
 }
 
+TEST_F(LanguageFileTest, PresetNamesFallBackToTheLanguageText)
+{
+    addLanguageFile("English.ini", "English", "IDS_LOAD_PRESET1=Preset 1\r\nIDS_LOAD_PRESET16=Preset 16\r\n");
+    InitLanguage("English");
+    ASSERT_TRUE(Settings().WritePresetName(0, "Morning"));
+    EXPECT_EQ(Settings().PresetName(0), "Morning");
+    EXPECT_EQ(Settings().PresetName(15), "Preset 16");
+    EXPECT_EQ(ReadProfileString(path("Info.ini"), u"PRESET0", u"PNAMESTR"), "Morning");
+}
+
 TEST_F(LanguageFileTest, ComSettings)
 {
     QString timeout = "stale";
