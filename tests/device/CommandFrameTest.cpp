@@ -147,8 +147,9 @@ TEST(LargePackage, FramesInsideReceivedPackage)
         ASSERT_TRUE(parsed);
         const auto frames = parsed->frames();
         ASSERT_EQ(frames.size(), c.expected) << int(c.count);
-        if (!frames.empty())
+        if (!frames.empty()) {
             EXPECT_EQ(frames.back().id(), 0x0100 + c.expected - 1);
+        }
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace slate {
+
+// A document of sections and keys built in memory and written out once:
+// sections in the order they were first named (names compared exactly, letter
+// case included), keys in the order they were set. A key set twice is written
+// twice. Project, scene and preset files are written through it.
+class IniDoc {
+public:
+    void SetValue(const QString &section, const QString &key, const QString &value);
+
+    // Appends the document to the file at path as UTF-16LE lines, one
+    // "[section]" line followed by its "key=value" lines, each ending in CR LF.
+    // A new file starts with the mark FF FE. What the file held before stays in
+    // front; if it was not UTF-16LE it is converted, so the whole file is one
+    // encoding. The file is replaced in one step: false, with the old file
+    // kept, when it cannot be read or written.
+    bool SaveFile(const QString &path) const;
+
+    // The lines SaveFile appends.
+    QString Text() const;
+
+private:
+    struct Section {
+        QString name;
+        std::vector<std::pair<QString, QString>> pairs;
+    };
+    std::vector<Section> sections_;
+    QHash<QString, std::size_t> index_;
+};
+
+// LEFTSEAM, TOPSEAM, RIGHTSEAM and BOTTOMSEAM of the section named by the
+// decimal output port id; each missing or non-numeric value gives 0.
+void ReadSeamsFromIni(std::uint16_t outputPort, int &left, int &top, int &right, int &bottom,
+                      const QString &path);
+
+// WNDSPLITTYPE of the same section when it lies in 0..12, else 0.
+int ReadSplitTypeFromIni(std::uint16_t outputPort, const QString &path);
+
+} // namespace slate

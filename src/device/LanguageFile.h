@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+namespace slate {
+
+// "English" for an English locale, "Chinese" for Chinese as written in the
+// People's Republic, empty for any other.
+QString GetSystemLanguageName(const QLocale &locale);
+QString GetSystemLanguageName();
+
+// Chooses the current language and its file, then saves the name in the
+// settings file. The wanted name is lang, or when that is empty the saved
+// name ("English" when none). The language file is the first "*.ini" in the
+// program folder's "Language/" (in name order) whose [Setting] Language equals
+// the wanted name exactly; when none does, the folder is created, its
+// "Chinese.ini" becomes the language file and the name "English". Files
+// without a byte-order mark that are not UTF-8 are read in the code page of
+// the chosen language from then on.
+void InitLanguage(const QString &lang);
+
+// The current language file's path; empty until InitLanguage ran.
+QString LanguageFilePath();
+
+// [String] key of the current language file, at most 999 characters, empty
+// when missing; each backslash-n pair becomes a line feed.
+QString LoadLangString(QStringView key);
+
+// The texts by which a window relabels itself: [String] "IDD<id>_Title" and
+// "IDS_<id>", as they stand (no line-feed conversion); empty when missing.
+QString LangDialogTitle(int dialogId);
+QString LangControlText(int controlId);
+
+} // namespace slate

@@ -1,0 +1,33 @@
+#include "device/LanguageKeys.h"
+
+#include "device/TextTables.h"
+
+namespace slate {
+
+QStringList LanguageKeys()
+{
+    QStringList keys;
+    for (int i = 0; i < kScheduleTextCount; ++i)
+        keys.append(ScheduleTextKey(static_cast<ScheduleText>(i)));
+    return keys;
+}
+
+std::vector<LanguageKeyFamily> LanguageKeyFamilies()
+{
+    return {
+        // Default names of the processor's sixteen presets.
+        {QStringLiteral("IDS_LOAD_PRESET"), 1, 16},
+    };
+}
+
+QStringList AllLanguageKeys()
+{
+    QStringList keys = LanguageKeys();
+    for (const LanguageKeyFamily &family : LanguageKeyFamilies()) {
+        for (int n = family.first; n <= family.last; ++n)
+            keys.append(family.prefix + QString::number(n));
+    }
+    return keys;
+}
+
+} // namespace slate

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace slate {
+
+// The settings file "Info.ini" in the program folder. Every write replaces the
+// whole file in one step and leaves it readable by its owner only.
+class SettingsFile {
+public:
+    explicit SettingsFile(QString path) : path_(std::move(path)) {}
+
+    const QString &path() const { return path_; }
+
+    // At most maxChars characters (no limit when negative); fallback when missing.
+    QString Read(QStringView section, QStringView key, const QString &fallback = {},
+                 int maxChars = -1) const;
+    bool Write(const QString &section, const QString &key, const QString &value) const;
+
+    // [Setting] Language, at most 99 characters; "English" when missing.
+    QString Language() const;
+    // [NetWork] IP, at most 19 characters.
+    QString NetworkIp() const;
+    bool WriteNetworkIp(const QString &ip) const;
+    // [Project] FilePath, at most 255 characters.
+    QString ProjectFilePath() const;
+    bool WriteProjectFilePath(const QString &path) const;
+    // [PRESET<index>] PNAMESTR, at most 99 characters; when none is stored the
+    // language text "IDS_LOAD_PRESET<index + 1>".
+    QString PresetName(int index) const;
+    bool WritePresetName(int index, const QString &name) const;
+
+private:
+    QString path_;
+};
+
+// The settings file's path, set once at start-up: the program folder followed
+// by "Info.ini". Empty until set.
+QString InfoIniPath();
+void SetInfoIniPath(const QString &path);
+// The process-wide settings file at InfoIniPath().
+SettingsFile Settings();
+
+// The settings the program ships with, "Defaults.ini" in the program folder:
+// values that apply while the settings file holds none of its own (such as
+// the initial password, kept there as a hash). Read only.
+SettingsFile DefaultSettings();
+
+// The current language as the settings file names it; "English" when none.
+QString GetCurLanguage();
+
+// [COM] port (at most 4 characters; 0 when missing or not numeric) and
+// [COM] timeout (at most 4 characters) of the file iniName in the program folder.
+int ReadComSettings(const QString &iniName, QString &timeout);
+bool WriteComSettings(const QString &iniName, int port, const QString &timeout);
+
+} // namespace slate

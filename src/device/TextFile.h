@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace slate {
+
+// How a text file's bytes were stored.
+enum class TextEncoding {
+    Utf16Le,  // began with the mark FF FE
+    Utf8,     // valid UTF-8, with or without the mark EF BB BF
+    CodePage, // anything else: the legacy code page of the current language
+};
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf16Le;
+    bool utf8Mark = false; // the UTF-8 form began with EF BB BF
+    QByteArray codePage;   // the code page used, for TextEncoding::CodePage
+};
+
+// Files larger than this are not read as text: every text file of the program
+// is small, and a bigger one is not one of ours.
+inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+
+// FF FE means UTF-16LE (a trailing odd byte is dropped); otherwise valid UTF-8
+// is UTF-8, and anything else is read in the legacy code page of the current
+// language. A big-endian mark is not a mark: it is read as text like the rest.
+DecodedText DecodeText(QByteArrayView bytes);
+
+// Lines end at LF; each loses one CR before it, or a CR that ends the text.
+// A final line without a line end is a line; an empty text has none.
+QStringList SplitTextLines(QStringView text);
+
+// The mark FF FE followed by the text as UTF-16LE.
+QByteArray EncodeUtf16LeWithMark(QStringView text);
+
+// The program's line-oriented text files: read whole with encoding detection,
+// written whole (or not at all) as UTF-16LE with the mark.
+class TextFile {
+public:
+    // nullopt when the file is missing, unreadable or too large.
+    static std::optional<DecodedText> Read(const QString &path);
+    static std::optional<QStringList> ReadLines(const QString &path);
+
+    // Replaces the file in one step; the old file stays when anything fails.
+    // With permissions given they are set on the new file.
+    static bool WriteBytes(const QString &path, const QByteArray &bytes,
+                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    // Each line is written followed by CR LF.
+    static bool WriteUtf16Lines(const QString &path, const QStringList &lines);
+};
+
+} // namespace slate

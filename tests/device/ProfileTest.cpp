@@ -1,0 +1,159 @@
+#include "FileFixture.h"
+
+#include "device/Profile.h"
+
+#include <QFileInfo>
+
+#include <thread>
+
+using namespace slate;
+
+namespace {
+
+class ProfileTest : public test::FileFixture {};
+
+TEST_F(ProfileTest, LooksUpAsThePrivateProfileFunctionsDid)
+{
+    const QString file = path("p.ini");
+    writeBytes(file, "top=ignored\r\n"
+                     "[Setting]\r\n"
+                     "  Language = English  \r\n"
+                     "language=second\r\n"
+                     "Quoted=\"a b\"\r\n"
+                     "Half=\"a\r\n"
+                     "Empty=\r\n"
+                     "[setting]\r\n"
+                     "Other=in the second section of that name\r\n"
+                     "[ String ]\r\n"
+                     "IDS_1=x=y\r\n");
+    struct Case {
+        const char16_t *section, *key;
+        QString value;
+    } cases[] = {
+        {u"SETTING", u"LANGUAGE", "English"}, // names without letter case, blanks trimmed
+        {u"Setting", u"Quoted", "a b"},       // one pair of quotes removed
+        {u"Setting", u"Half", "\"a"},
+        {u"Setting", u"Empty", ""},
+        {u"Setting", u"Other", "fallback"},  // only the first section of a name counts
+        {u"Setting", u"top", "fallback"},    // keys before any section belong to none
+        {u"String", u"IDS_1", "x=y"},
+        {u"Missing", u"k", "fallback"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadProfileString(file, c.section, c.key, "fallback"), c.value)
+            << QString::fromUtf16(c.key).toStdString();
+    EXPECT_EQ(ReadProfileString(file, u"Setting", u"Language", {}, 3), "Eng");
+    EXPECT_EQ(ReadProfileString(path("missing.ini"), u"a", u"b", "d"), "d");
+}
+
+TEST_F(ProfileTest, ANewFileIsUTF16WithTheMark)
+{
+    const QString file = path("new.ini");
+    ASSERT_TRUE(WriteProfileString(file, "Setting", "Language", "Русский"));
+    EXPECT_EQ(readBytes(file), utf16(u"[Setting]\r\nLanguage=Русский\r\n"_qs));
+}
+
+TEST_F(ProfileTest, ARewriteChangesOnlyTheLineItSets)
+{
+    const QString file = path("p.ini");
+    writeBytes(file, utf16(u"; kept\r\n[A]\r\nk=1\r\nj=2\r\n\r\n[B]\r\nk=3\r\n"_qs));
+    ASSERT_TRUE(WriteProfileString(file, "a", "K", "9"));    // existing key, other letter case
+    ASSERT_TRUE(WriteProfileString(file, "A", "new", "4"));  // added after the section's last key
+    ASSERT_TRUE(WriteProfileString(file, "C", "x", "5"));    // new section at the end
+    EXPECT_EQ(readBytes(file),
+              utf16(u"; kept\r\n[A]\r\nK=9\r\nj=2\r\nnew=4\r\n\r\n[B]\r\nk=3\r\n[C]\r\nx=5\r\n"_qs));
+}
+
+TEST_F(ProfileTest, KeepsTheFilesOwnEncoding)
+{
+    struct Case {
+        const char *name;
+        QByteArray before;
+        const char *codePage;
+        QString value;
+        QByteArray after;
+    } cases[] = {
+        {"utf8", "[S]\nk=1\n", "CP1252", u"中"_qs, "[S]\r\nk=\xE4\xB8\xAD\r\n"},
+        {"utf8 mark", "\xEF\xBB\xBF[S]\nk=1\n", "CP1252", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        {"cp1251", "[S]\r\nn=\xCF\xF0\r\n", "CP1251", u"Да"_qs, "[S]\r\nn=\xC4\xE0\r\n"},
+        // A character the code page cannot hold: the file becomes UTF-16LE, nothing is lost.
+        {"cp1251 to utf16", "[S]\r\nn=\xCF\xF0\r\n", "CP1251", u"中"_qs,
+         utf16(u"[S]\r\nn=中\r\n"_qs)},
+        // Left in the code page, the rest of the file would read as UTF-8 ("Рђ" as "А").
+        {"cp1251 passing for utf8", "[S]\r\nm=\xD0\x90\r\nn=\xCF\xF0\r\n", "CP1251", "x",
+         utf16(u"[S]\r\nm=Рђ\r\nn=x\r\n"_qs)},
+    };
+    for (const auto &c : cases) {
+        platform::setLegacyCodePage(c.codePage);
+        const QString file = path(QString::fromLatin1(c.name));
+        writeBytes(file, c.before);
+        ASSERT_TRUE(WriteProfileString(file, "S", c.name[0] == 'c' ? "n" : "k", c.value)) << c.name;
+        EXPECT_EQ(readBytes(file), c.after) << c.name;
+        EXPECT_EQ(ReadProfileString(file, u"S", c.name[0] == 'c' ? u"n" : u"k"), c.value) << c.name;
+    }
+}
+
+TEST_F(ProfileTest, WritersOfOneFileNeverLoseEachOthersKeys)
+{
+    const QString file = path("shared.ini");
+    constexpr int kKeys = 25;
+    auto writer = [&](const QString &section) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(WriteProfileString(file, section, QString::number(i), "v"));
+    };
+    std::thread a(writer, "A"), b(writer, "B");
+    a.join();
+    b.join();
+    for (const char16_t *section : {u"A", u"B"}) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(ReadProfileString(file, section, QString::number(i)), "v");
+    }
+}
+
+TEST_F(ProfileTest, AValueCannotStartALineOfItsOwn)
+{
+    const QString file = path("p.ini");
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", QStringLiteral("a\r\n[Evil]\nx=1") + QChar(0) + "z"));
+    EXPECT_EQ(ReadProfileString(file, u"S", u"k"), "a  [Evil] x=1 z");
+    EXPECT_EQ(ReadProfileString(file, u"Evil", u"x", "none"), "none");
+}
+
+TEST_F(ProfileTest, AnUnreadableFileIsNotReplaced)
+{
+    const QString file = path("locked.ini");
+    writeBytes(file, "[S]\r\nk=1\r\n");
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    if (QFile(file).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read any file";
+    EXPECT_FALSE(WriteProfileString(file, "S", "j", "2"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readBytes(file), "[S]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileTest, AFileTooLargeToBeOursIsNotReplaced)
+{
+    const QString file = path("huge.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxTextFileBytes + 1)); // sparse: no disk space used
+    }
+    EXPECT_EQ(ReadProfileString(file, u"S", u"k", "none"), "none");
+    EXPECT_FALSE(WriteProfileString(file, "S", "k", "1"));
+    EXPECT_EQ(QFileInfo(file).size(), kMaxTextFileBytes + 1);
+}
+
+TEST_F(ProfileTest, OwnerOnlyFilesStaySo)
+{
+    const QString file = path("private.ini");
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "1", FileAccess::OwnerOnly));
+    EXPECT_TRUE(isOwnerOnly(file));
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "2"));
+    EXPECT_TRUE(isOwnerOnly(file));
+    // A file that others could read is closed up by the next owner-only write.
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "3", FileAccess::OwnerOnly));
+    EXPECT_TRUE(isOwnerOnly(file));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "FileFixture.h"
+
+#include "device/TextFile.h"
+
+using namespace slate;
+
+namespace {
+
+class TextFileTest : public test::FileFixture {};
+
+TEST_F(TextFileTest, DetectsTheEncodingOfEachFile)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *codePage; // the legacy code page in force
+        QString text;
+        TextEncoding encoding;
+    } cases[] = {
+        {"utf16 with mark", utf16(u"a\r\nПривет 中文"_qs), "CP1252", u"a\r\nПривет 中文"_qs,
+         TextEncoding::Utf16Le},
+        {"utf8", QByteArray("a\r\n\xD0\x9F\xD1\x80\xE4\xB8\xAD"), "CP1252", u"a\r\nПр中"_qs,
+         TextEncoding::Utf8},
+        {"utf8 with mark", QByteArray("\xEF\xBB\xBF" "k=v"), "CP936", u"k=v"_qs, TextEncoding::Utf8},
+        {"cp936", QByteArray("k=\xD6\xD0\xCE\xC4"), "CP936", u"k=中文"_qs, TextEncoding::CodePage},
+        {"cp1251", QByteArray("k=\xCF\xF0\xE8\xE2\xE5\xF2"), "CP1251", u"k=Привет"_qs,
+         TextEncoding::CodePage},
+        {"cp1252", QByteArray("caf\xE9"), "CP1252", u"café"_qs, TextEncoding::CodePage},
+        // A big-endian mark is no mark: its bytes are read as text.
+        {"utf16be mark", QByteArray("\xFE\xFF" "a"), "CP1252", u"þÿa"_qs, TextEncoding::CodePage},
+        {"empty", QByteArray(), "CP1252", QString(), TextEncoding::Utf8},
+        {"mark only", QByteArray("\xFF\xFE"), "CP1252", QString(), TextEncoding::Utf16Le},
+    };
+    for (const auto &c : cases) {
+        platform::setLegacyCodePage(c.codePage);
+        const QString file = path(QString::fromLatin1(c.name));
+        writeBytes(file, c.bytes);
+        const auto decoded = TextFile::Read(file);
+        ASSERT_TRUE(decoded) << c.name;
+        EXPECT_EQ(decoded->text, c.text) << c.name;
+        EXPECT_EQ(decoded->encoding, c.encoding) << c.name;
+    }
+}
+
+TEST_F(TextFileTest, UndefinedBytesOfACodePageAreMarkedNotDropped)
+{
+    // 0x98 is undefined in CP1251; 0x81 alone is a cut-off CP936 lead byte.
+    platform::setLegacyCodePage("CP1251");
+    EXPECT_EQ(DecodeText(QByteArray("a\x98" "b\xFF")).text, u"a\uFFFDbя"_qs);
+    platform::setLegacyCodePage("CP936");
+    EXPECT_EQ(DecodeText(QByteArray("ab\x81")).text, u"ab\uFFFD"_qs);
+}
+
+TEST_F(TextFileTest, SplitsLinesAtLineFeeds)
+{
+    struct Case {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {u"a\r\nb"_qs, {"a", "b"}},
+        {u"a\nb\n"_qs, {"a", "b"}},
+        {u"a\r"_qs, {"a"}},
+        {u"a\rb\r\n"_qs, {"a\rb"}},
+        {u"\r\n\r\n"_qs, {"", ""}},
+        {QString(), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST_F(TextFileTest, UTF16AndLegacyFilesReadAsTheSameLines)
+{
+    writeBytes(path("w.txt"), utf16(u"a\r\nb"_qs));
+    writeBytes(path("a.txt"), "a\r\nb");
+    EXPECT_EQ(TextFile::ReadLines(path("w.txt")), QStringList({"a", "b"}));
+    EXPECT_EQ(TextFile::ReadLines(path("a.txt")), QStringList({"a", "b"}));
+}
+
+TEST_F(TextFileTest, LongLinesStayWhole)
+{
+    writeBytes(path("long.txt"), QByteArray(5000, 'x') + "\r\nend");
+    const auto lines = TextFile::ReadLines(path("long.txt"));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 2);
+    EXPECT_EQ(lines->at(0).size(), 5000);
+}
+
+TEST_F(TextFileTest, WritesUTF16WithOneMarkAndReplacesWhole)
+{
+    ASSERT_TRUE(TextFile::WriteUtf16Lines(path("out.txt"), {"one", "два"}));
+    EXPECT_EQ(readBytes(path("out.txt")), utf16(u"one\r\nдва\r\n"_qs));
+    ASSERT_TRUE(TextFile::WriteUtf16Lines(path("out.txt"), {"x"}));
+    EXPECT_EQ(readBytes(path("out.txt")), utf16(u"x\r\n"_qs));
+}
+
+TEST_F(TextFileTest, MissingOrUnwritablePathsFail)
+{
+    EXPECT_FALSE(TextFile::Read(path("missing.txt")));
+    EXPECT_FALSE(TextFile::WriteUtf16Lines(path("no/such/folder/out.txt"), {"x"}));
+}
+
+} // namespace
