@@ -22,6 +22,16 @@ struct _INPUT_INFO {
     std::optional<_SIGNAL_INFO> signal; // the last signal report
 
     void SetInputSignalInfo(const _SIGNAL_INFO &record) { signal = record; }
+    // Stores a reported area under its number (1-4) and takes its source kind
+    // as the input's; false, and nothing stored, for any other number.
+    bool SetInputArea(const _AREA4K_INFO &area)
+    {
+        if (area.areaNumber < 1 || area.areaNumber > kAreasPer4kInput)
+            return false;
+        areas[area.areaNumber - 1u] = area;
+        PORTSRC = area.sourceKind;
+        return true;
+    }
     friend bool operator==(const _INPUT_INFO &, const _INPUT_INFO &) = default;
 };
 

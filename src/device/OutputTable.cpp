@@ -165,6 +165,19 @@ void OutputTable::ClearOutputCaptionFlags()
     }
 }
 
+QString OutputTable::GetBoardIpOfOutput(PortId key, std::span<const _BOARD_INFO> boards) const
+{
+    if (boards.empty())
+        return {};
+    const std::size_t boardCount = std::min<std::size_t>(std::size_t(std::max(boards.front().boardCount, 0)), boards.size());
+    for (const _BOARD_INFO &board : boards.first(boardCount)) {
+        const _OUTPUT_INFO *output = FindOutputByPort(board.portIndex, board.card);
+        if (output && output->mpip && output->mpip->MPREVIEWOPPORT == key)
+            return board.ip;
+    }
+    return {};
+}
+
 _OUTPUT_INFO *OutputTable::at(int n)
 {
     return (n >= 0 && std::size_t(n) < entries_.size()) ? &entries_[std::size_t(n)] : nullptr;

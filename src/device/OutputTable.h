@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/BoardInfo.h"
 #include "device/CaptionSetting.h"
 #include "device/LogoInfo.h"
 #include "device/MpipInfo.h"
@@ -66,6 +67,11 @@ public:
     // The smallest screen id 1..count no screen uses; 1 when none is free.
     std::uint16_t GetFreeScreenId() const;
     void ClearOutputCaptionFlags();
+
+    // The address of the first preview board whose output (the first entry
+    // with the board's port index and card) has a record naming key; empty
+    // when none. The number of boards is the first record's board count.
+    QString GetBoardIpOfOutput(PortId key, std::span<const _BOARD_INFO> boards) const;
 
     // Settings of caption channels 0 and 1.
     std::array<_CAPTION_SETTING, kCaptionChannelCount> &captionSettings() { return captions_; }

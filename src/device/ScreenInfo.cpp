@@ -43,28 +43,28 @@ _SCREEN_INFO NewScreenInfo(std::uint16_t id, PortId outputPort, std::int32_t bri
     return screen;
 }
 
-std::vector<QRect> ScreenGridRects(const ScreenGridSpec &spec)
+std::vector<QRect> ScreenGridRects(const ScreenGridSpec &grid)
 {
     std::vector<QRect> rects;
-    if (spec.rows <= 0 || spec.columns <= 0)
+    if (grid.rows <= 0 || grid.columns <= 0)
         return rects;
-    rects.reserve(std::size_t(spec.rows) * std::size_t(spec.columns));
-    const int horizontalGap = spec.leftSeam + spec.rightSeam;
-    const int verticalGap = spec.topSeam + spec.bottomSeam;
+    rects.reserve(std::size_t(grid.rows) * std::size_t(grid.columns));
+    const int horizontalGap = grid.leftSeam + grid.rightSeam;
+    const int verticalGap = grid.topSeam + grid.bottomSeam;
     // Kept as edges (left, top, right, bottom) so the arithmetic follows the
     // wizard's own steps exactly.
     int left = kNewScreenWidth, top = kNewScreenHeight;
     int right = 2 * kNewScreenWidth, bottom = 2 * kNewScreenHeight;
-    for (int row = 0; row < spec.rows; ++row) {
+    for (int row = 0; row < grid.rows; ++row) {
         if (row > 0) {
-            const QRect &firstOfRowAbove = rects[std::size_t(row - 1) * std::size_t(spec.columns)];
+            const QRect &firstOfRowAbove = rects[std::size_t(row - 1) * std::size_t(grid.columns)];
             const int previousHeight = bottom - top;
             left = firstOfRowAbove.left();
             right = firstOfRowAbove.left() + firstOfRowAbove.width();
             top = firstOfRowAbove.top() + firstOfRowAbove.height() + verticalGap;
             bottom = top + previousHeight;
         }
-        for (int column = 0; column < spec.columns; ++column) {
+        for (int column = 0; column < grid.columns; ++column) {
             if (column > 0) {
                 const int previousWidth = right - left;
                 left = right + horizontalGap;

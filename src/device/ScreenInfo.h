@@ -103,6 +103,6 @@ struct ScreenGridSpec {
 
 // Mosaic rectangles of the grid's positions, row by row. Every screen is
 // 1920 x 1080; the seams only widen the gaps between neighbours.
-std::vector<QRect> ScreenGridRects(const ScreenGridSpec &spec);
+std::vector<QRect> ScreenGridRects(const ScreenGridSpec &grid);
 
 } // namespace slate

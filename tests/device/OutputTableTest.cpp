@@ -202,3 +202,48 @@ TEST(MpipWindowReply, ResolvedAgainstTheTables)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputTableTest, BoardAddressOfAnOutput)
+{
+    const PortId ethPort = MakePortId(0, 1, PortType::OutEthernet);
+    _MPIP_INFO stored;
+    stored.MPREVIEWOPPORT = ethPort;
+    table.SetOutputMpipInfo(stored);
+    table.FindOutputByPortId(ethPort)->mpip->MPREVIEWOPPORT = 0x0123; // the key the firmware update asks for
+
+    _BOARD_INFO first;
+    first.boardCount = 2;
+    first.portIndex = 5; // no such output
+    first.ip = "10.0.0.234";
+    _BOARD_INFO second = first;
+    second.boardIndex = 1;
+    second.portIndex = 0;
+    second.card = 1;
+    second.ip = "10.0.0.235";
+    const std::vector<_BOARD_INFO> boards = {first, second};
+    EXPECT_EQ(table.GetBoardIpOfOutput(0x0123, boards), "10.0.0.235");
+    EXPECT_EQ(table.GetBoardIpOfOutput(0x0124, boards), QString());
+    EXPECT_EQ(table.GetBoardIpOfOutput(0x0123, {}), QString());
+    first.boardCount = 1; // the first record's count limits the boards looked at
+    EXPECT_EQ(table.GetBoardIpOfOutput(0x0123, std::vector<_BOARD_INFO>{first, second}), QString());
+}
+
+TEST(InputTable, AreasStoredByNumber)
+{
+    _INPUT_INFO entry;
+    _AREA4K_INFO area;
+    area.areaNumber = 3;
+    area.sourceKind = 1;
+    area.W_Hs = 100;
+    EXPECT_TRUE(entry.SetInputArea(area));
+    EXPECT_EQ(entry.areas[2], area);
+    EXPECT_EQ(entry.PORTSRC, 1);
+    area.areaNumber = 5;
+    EXPECT_FALSE(entry.SetInputArea(area));
+    area.areaNumber = 0;
+    EXPECT_FALSE(entry.SetInputArea(area));
+}
+
+} // namespace
