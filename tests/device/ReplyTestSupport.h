@@ -1,0 +1,26 @@
+#pragma once
+
+#include "device/CommandFrame.h"
+#include "device/ReplyDecoder.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace slate::test {
+
+// A reply frame whose parameter bytes are zero except those given as
+// (position, value) pairs.
+inline CommandFrame ReplyFrame(std::uint16_t id, std::initializer_list<std::pair<int, int>> bytes = {})
+{
+    CommandFrame::Params params{};
+    for (const auto &[at, value] : bytes)
+        params[std::size_t(at)] = std::uint8_t(value);
+    return CommandFrame::build(id, params);
+}
+
+inline DeliveredReply Delivered(std::uint16_t key, ReplyRecord record)
+{
+    return {std::int16_t(key), std::move(record)};
+}
+
+} // namespace slate::test
