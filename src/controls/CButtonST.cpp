@@ -196,14 +196,19 @@ void CButtonST::changeEvent(QEvent *event)
         if (m_flat && !isActiveWindow())
             setHovered(false);
         break;
-    case QEvent::ApplicationPaletteChange:
-        // The system's colours changed: every colour returns to its default.
-        restoreDefaultColors();
-        update();
-        break;
     default:
         break;
     }
+}
+
+bool CButtonST::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        // The system's colours changed: every colour returns to its default.
+        restoreDefaultColors();
+        update();
+    }
+    return QAbstractButton::event(event);
 }
 
 void CButtonST::drawFace(QPainter &p, const QRect &r)
