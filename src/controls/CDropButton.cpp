@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace slate {
 
@@ -15,11 +16,39 @@ CListWnd::CListWnd(CDropButton *owner)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setAttribute(Qt::WA_NoMouseReplay); // the click that closes the list does not reopen it
+    setMouseTracking(true);
     SetControlId(m_list, CDropList::kListControlId);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, ColorFromRef(skin::kFrame));
     setPalette(pal);
+}
+
+void CListWnd::mousePressEvent(QMouseEvent *event)
+{
+
+    const QPoint global = event->globalPosition().toPoint();
+    if (!rect().contains(event->position().toPoint())) {
+        CDropButton *owner = m_list->Owner();
+        // A press on the button closes the list; when the platform hands the same
+        // press on to the button, it must not open the list again.
+        if (owner && owner->rect().contains(owner->mapFromGlobal(global)))
+            owner->SwallowReplayedPress();
+        hide();
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void CListWnd::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moving away from both the list and its button closes the list.
+    const QPoint global = event->globalPosition().toPoint();
+    CDropButton *owner = m_list->Owner();
+    if (!rect().contains(event->position().toPoint()) && owner
+        && !owner->rect().contains(owner->mapFromGlobal(global)))
+        hide();
+    QFrame::mouseMoveEvent(event);
 }
 
 void CListWnd::resizeEvent(QResizeEvent *event)
@@ -107,8 +136,15 @@ void CDropButton::ShowDropList()
     }
 }
 
+void CDropButton::SwallowReplayedPress()
+{
+    m_swallowPress = true;
+    QTimer::singleShot(0, this, [this] { m_swallowPress = false; });
+}
+
 void CDropButton::HideDropList()
 {
+
     m_popup->hide();
 }
 
@@ -130,6 +166,10 @@ void CDropButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_swallowPress) {
+        m_swallowPress = false; // the press that just closed the list
+        return;
+    }
     if (IsDropped())
         HideDropList();
     else
@@ -167,7 +207,7 @@ void CDropButton::focusInEvent(QFocusEvent *event)
 void CDropButton::changeEvent(QEvent *event)
 {
     QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && m_popup)
         List()->SetItemFont(font(), List()->ItemHeight());
 }
 

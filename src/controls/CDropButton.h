@@ -21,6 +21,8 @@ public:
     CDropList *List() const { return m_list; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -60,6 +62,8 @@ public:
 
     // Called by the list when the operator picked index with the mouse.
     void OnListChoice(int index);
+    // Called by the popup when a press on this button closed it.
+    void SwallowReplayedPress();
 
 signals:
     // WM_DROPLIST_SELECT
@@ -79,6 +83,7 @@ private:
     int m_controlId = 0;
     bool m_showSelection = true;
     bool m_hovered = false;
+    bool m_swallowPress = false;
     COLORREF m_textColour = skin::kText;
 };
 

@@ -2,6 +2,7 @@
 
 #include "controls/CDropButton.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,8 +215,12 @@ void CDropList::keyPressEvent(QKeyEvent *event)
 void CDropList::focusOutEvent(QFocusEvent *event)
 {
     QListWidget::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        m_owner->HideDropList();
+    if (event->reason() == Qt::PopupFocusReason || !m_owner->IsDropped())
+        return;
+    // A click on the button takes the focus first; that click only closes the list.
+    if (event->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == m_owner)
+        m_owner->SwallowReplayedPress();
+    m_owner->HideDropList();
 }
 
 } // namespace slate

@@ -42,6 +42,7 @@ public:
     COLORREF BkColor() const { return m_itemBrush; }
     COLORREF SelectionColor() const { return m_selectionBrush; }
 
+    CDropButton *Owner() const { return m_owner; }
     int RememberedSelection() const { return m_remembered; }
     void SetRememberedSelection(int index) { m_remembered = index; }
 
