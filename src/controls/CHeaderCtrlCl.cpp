@@ -72,14 +72,15 @@ void CHeaderCtrlCl::paintEvent(QPaintEvent *event)
     {
         QPainter p(viewport());
         p.fillRect(viewport()->rect(), ColorFromRef(skin::kBackground));
-        // Past the last column the header carries the same gradient.
-        int lastRight = 0;
-        for (int i = 0; i < count(); ++i)
-            if (!isSectionHidden(i))
-                lastRight = std::max(lastRight, sectionViewportPosition(i) + sectionSize(i));
-        paintGradient(&p, lastRight + 1, viewport()->width(), 0, viewport()->height() - 1);
     }
     QHeaderView::paintEvent(event);
+    // Past the last column the header carries the same gradient.
+    QPainter p(viewport());
+    int lastRight = 0;
+    for (int i = 0; i < count(); ++i)
+        if (!isSectionHidden(i))
+            lastRight = std::max(lastRight, sectionViewportPosition(i) + sectionSize(i));
+    paintGradient(&p, lastRight + 1, viewport()->width(), 0, viewport()->height() - 1);
 }
 
 void CHeaderCtrlCl::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
