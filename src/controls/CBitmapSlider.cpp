@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -93,7 +94,9 @@ void CBitmapSlider::paintEvent(QPaintEvent *)
     {
         QPainter p(&picture);
         if (!m_background.isNull())
-            p.drawImage(QPoint(0, 0), m_background); // from its top-left corner, as the panels do
+            // From its top-left corner, not aligned with the window's own background;
+            // our background picture is a small texture, so it is repeated.
+            p.drawTiledPixmap(picture.rect(), QPixmap::fromImage(m_background));
         else
             p.fillRect(picture.rect(), Qt::black);
         if (!m_channel.isNull()) {

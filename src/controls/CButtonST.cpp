@@ -1,6 +1,7 @@
 #include "controls/CButtonST.h"
 
 #include "controls/CMemuDC.h"
+#include "controls/ControlIdMap.h"
 #include "controls/GradientFill.h"
 
 #include <QApplication>
@@ -119,7 +120,7 @@ void CButtonST::SetChecked(bool checked)
 
 void CButtonST::SetTooltipText(const QString &text)
 {
-    setToolTip(text);
+    setToolTip(PlainToolTip(text));
 }
 
 void CButtonST::DrawBorder(bool draw)

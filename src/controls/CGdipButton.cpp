@@ -1,6 +1,7 @@
 #include "controls/CGdipButton.h"
 
 #include "controls/CMemuDC.h"
+#include "controls/ControlIdMap.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,7 +124,7 @@ void CGdipButton::SetToolTipText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    setToolTip(text);
+    setToolTip(PlainToolTip(text));
 }
 
 QSize CGdipButton::sizeHint() const

@@ -59,6 +59,13 @@ void SetControlText(QWidget *control, const QString &text)
     control->update();
 }
 
+QString PlainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 void ControlIdMap::bindControl(int id, QWidget *control)
 {
     SetControlId(control, id);

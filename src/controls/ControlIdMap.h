@@ -20,6 +20,9 @@ QWidget *FindControl(const QWidget *parent, int id);
 // Puts text on a control as plain text (never as markup), whatever kind it is.
 void SetControlText(QWidget *control, const QString &text);
 
+// A tooltip that shows text exactly as given, even text that looks like markup.
+QString PlainToolTip(const QString &text);
+
 // Base of the windows: keeps the id -> control map so a language switch can
 // relabel any window without knowing its classes.
 class ControlIdMap

@@ -111,6 +111,9 @@ TEST(ControlIdMap, MapsIdsToControlsAndRelabelsAsPlainText)
     SetControlText(button, QStringLiteral("Apply"));
     EXPECT_EQ(button->text(), QStringLiteral("Apply"));
 
+    EXPECT_EQ(PlainToolTip(QStringLiteral("<b>A&B</b>")), QStringLiteral("<qt>&lt;b&gt;A&amp;B&lt;/b&gt;</qt>"));
+    EXPECT_EQ(PlainToolTip(QString()), QString());
+
     delete button;
     const auto bound = map.boundControls();
     ASSERT_EQ(bound.size(), 1u);
