@@ -68,7 +68,14 @@ CDropButton::CDropButton(QWidget *parent) : QAbstractButton(parent)
     list->SetBkColor(skin::kWhite);
 }
 
-CDropButton::~CDropButton() = default;
+CDropButton::~CDropButton()
+{
+    // The popup's list must not call back into a button that is going away.
+    CListWnd *popup = m_popup;
+    m_popup = nullptr;
+    popup->List()->DetachOwner();
+    delete popup;
+}
 
 bool CDropButton::Create(const QString &text, const QRect &rect, QWidget *parent, int controlId)
 {
@@ -111,7 +118,7 @@ void CDropButton::SetTextColor(COLORREF colour)
 
 bool CDropButton::IsDropped() const
 {
-    return m_popup->isVisible();
+    return m_popup && m_popup->isVisible();
 }
 
 int CDropButton::PopupListHeight(int itemCount, int itemHeight, int limit)

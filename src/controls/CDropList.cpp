@@ -180,7 +180,7 @@ void CDropList::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid() || (GetItemFlags(index.row()) & kItemNotChoosable))
+    if (!m_owner || !index.isValid() || (GetItemFlags(index.row()) & kItemNotChoosable))
         return;
     m_owner->OnListChoice(index.row());
 }
@@ -203,7 +203,8 @@ void CDropList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
     case Qt::Key_Escape:
         // Only a mouse choice counts: a key closes the list and keeps the last choice.
-        m_owner->HideDropList();
+        if (m_owner)
+            m_owner->HideDropList();
         SetCurSel(m_remembered);
         event->accept();
         return;
@@ -215,7 +216,7 @@ void CDropList::keyPressEvent(QKeyEvent *event)
 void CDropList::focusOutEvent(QFocusEvent *event)
 {
     QListWidget::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || !m_owner->IsDropped())
+    if (!m_owner || event->reason() == Qt::PopupFocusReason || !m_owner->IsDropped())
         return;
     // A click on the button takes the focus first; that click only closes the list.
     if (event->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == m_owner)

@@ -43,6 +43,7 @@ public:
     COLORREF SelectionColor() const { return m_selectionBrush; }
 
     CDropButton *Owner() const { return m_owner; }
+    void DetachOwner() { m_owner = nullptr; }
     int RememberedSelection() const { return m_remembered; }
     void SetRememberedSelection(int index) { m_remembered = index; }
 

@@ -58,6 +58,18 @@ CGdipButton::CGdipButton(QWidget *parent) : QAbstractButton(parent)
 
 CGdipButton::~CGdipButton() = default;
 
+bool CGdipButton::Create(const QString &caption, const QRect &rect, QWidget *parent, int controlId)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    setGeometry(rect);
+    setText(caption);
+    SetControlId(this, controlId);
+    show();
+    return true;
+}
+
 bool CGdipButton::LoadStdImage(int pngResourceId)
 {
     if (!m_stdImage)

@@ -22,6 +22,9 @@ public:
     explicit CGdipButton(QWidget *parent = nullptr);
     ~CGdipButton() override;
 
+    // Places the button in parent's client pixels with that caption and id.
+    bool Create(const QString &caption, const QRect &rect, QWidget *parent, int controlId);
+
     bool LoadStdImage(int pngResourceId);
     bool LoadAltImage(int pngResourceId);
     void EnableToggle(bool on);

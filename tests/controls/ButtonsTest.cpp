@@ -2,6 +2,7 @@
 
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
+#include "controls/ControlIdMap.h"
 #include "controls/SkinResources.h"
 #include "controls/SkinFonts.h"
 
@@ -231,6 +232,17 @@ TEST_F(ImageButtons, DisabledLookShowsStandardPictureEmbossedCaptionAndIgnoresHo
         for (int x = 0; x < still.width(); ++x)
             shadow += PixelAt(still, x, y) == Ref(skin::kDisabledCaptionShadow);
     EXPECT_GT(shadow, 0);
+}
+
+TEST_F(ImageButtons, CreatedAsAChildWithCaptionAndId)
+{
+    CGdipButton button;
+    ASSERT_TRUE(button.Create(QStringLiteral("OK"), QRect(5, 6, 80, 32), window.get(), 1));
+    EXPECT_EQ(button.parentWidget(), window.get());
+    EXPECT_EQ(button.geometry(), QRect(5, 6, 80, 32));
+    EXPECT_EQ(ControlId(&button), 1);
+    EXPECT_EQ(button.CaptionColor(), skin::kImageCaption);
+    EXPECT_FALSE(CGdipButton().Create(QString(), QRect(), nullptr, 2));
 }
 
 TEST_F(ImageButtons, MissingPictureDrawsNothingFromIt)
