@@ -73,6 +73,14 @@ TEST(CButtonST, TemplateStyleDecidesCheckModeAndDefaultButton)
     EXPECT_EQ(PixelAt(Render(&def), 0, 0), QColor(Qt::black)); // the default button's black outline
 }
 
+TEST(CButtonST, MissingIconLeavesTheButtonWithoutOne)
+{
+    CButtonST button;
+    EXPECT_EQ(button.SetIcon(9999), 0u);
+    EXPECT_FALSE(button.menu().hasHandle()); // no drop-down menu is ever attached
+    EXPECT_FALSE(BCMenu::IsKnownSubMenu(nullptr));
+}
+
 TEST(CButtonST, FlatButtonShowsItsRaisedFrameWithoutHover)
 {
     CButtonST button;

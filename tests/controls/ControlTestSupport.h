@@ -61,7 +61,7 @@ inline void SendLeave(QWidget *w)
 
 // Builds a GIF with a four-colour global table (0 grey 0x2E, 1 red, 2 green, 3 blue).
 // Pixels are coded without compression: a clear code before each one.
-struct GifFrameSpec
+struct GifFramePlan
 {
     int left, top, width, height;
     int delay;    // -1: no graphic control extension
@@ -111,7 +111,7 @@ inline void PutU16(QByteArray &b, int v)
     b.append(char((v >> 8) & 0xFF));
 }
 
-inline QByteArray MakeGif(int w, int h, const std::vector<GifFrameSpec> &frames)
+inline QByteArray MakeGif(int w, int h, const std::vector<GifFramePlan> &frames)
 {
     QByteArray gif("GIF89a");
     PutU16(gif, w);
@@ -121,7 +121,7 @@ inline QByteArray MakeGif(int w, int h, const std::vector<GifFrameSpec> &frames)
     gif.append(char(0));
     const unsigned char palette[12] = {0x2E, 0x2E, 0x2E, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
     gif.append(reinterpret_cast<const char *>(palette), 12);
-    for (const GifFrameSpec &f : frames) {
+    for (const GifFramePlan &f : frames) {
         if (f.delay >= 0) {
             gif.append("\x21\xF9\x04", 3);
             gif.append(char((f.disposal & 7) << 2));

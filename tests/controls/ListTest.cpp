@@ -85,6 +85,9 @@ TEST_F(SkinnedList, HeaderDarkensBySixPerRowDownToBlack)
     ASSERT_LT(past, header.width());
     EXPECT_EQ(PixelAt(header, past, 1), QColor(77, 77, 77));
     EXPECT_EQ(list->Header()->Format(), QStringLiteral("010000000"));
+    const int standard = list->Header()->sizeHint().height();
+    list->SetHeaderHeight(1.5f);
+    EXPECT_EQ(list->Header()->sizeHint().height(), int(standard * 1.5f));
 }
 
 TEST_F(SkinnedList, EnterCommitsTheCellOnce)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 using namespace slate;
 using namespace slate::test;
@@ -107,6 +108,11 @@ TEST_F(SliderPair, KeysMoveTheSliderAndTheEditFollows)
     QTest::keyClick(slider, Qt::Key_Right); // limited
     EXPECT_EQ(slider->GetPos(), 100);
     EXPECT_EQ(changed->count(), 4);
+    QWheelEvent back(QPointF(70, 12), slider->mapToGlobal(QPointF(70, 12)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &back);
+    EXPECT_EQ(edit->text(), QStringLiteral("98")); // one page back
+    EXPECT_EQ(changed->count(), 5);
 }
 
 TEST_F(SliderPair, TypedTextIsLimitedAndMovesTheSliderWithoutReporting)
