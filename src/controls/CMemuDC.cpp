@@ -29,7 +29,10 @@ CMemuDC::CMemuDC(QPainter *target, const QRect *area, bool copyFirst) : m_target
         m_area = QRect();
         return;
     }
-    m_buffer = QImage(m_area.size(), QImage::Format_ARGB32_Premultiplied);
+    // On a high-density screen the buffer has the screen's pixels, not the layout's.
+    const qreal ratio = target->device()->devicePixelRatioF();
+    m_buffer = QImage(m_area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_buffer.setDevicePixelRatio(ratio);
     m_buffer.fill(Qt::transparent);
     if (copyFirst) {
         QImage source;
@@ -40,7 +43,9 @@ CMemuDC::CMemuDC(QPainter *target, const QRect *area, bool copyFirst) : m_target
         if (!source.isNull()) {
             QPainter copy(&m_buffer);
             copy.setCompositionMode(QPainter::CompositionMode_Source);
-            copy.drawImage(QPoint(0, 0), source, m_area);
+            copy.drawImage(QRect(QPoint(0, 0), m_area.size()), source,
+                           QRectF(m_area.topLeft() * source.devicePixelRatio(),
+                                  QSizeF(m_area.size()) * source.devicePixelRatio()));
         }
     }
     m_painter.emplace(&m_buffer);

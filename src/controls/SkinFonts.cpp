@@ -1,6 +1,7 @@
 #include "controls/SkinFonts.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 
 #include <mutex>
@@ -23,6 +24,15 @@ void InstallFontSubstitutions()
 QFont SkinFont(int cellHeight, int weight, const QString &family)
 {
     InstallFontSubstitutions();
+    // Cells and header items ask for their font on every paint: fit each size once.
+    static std::mutex lock;
+    static QHash<QString, QFont> fitted;
+    const QString key = QStringLiteral("%1/%2/%3").arg(cellHeight).arg(weight).arg(family);
+    {
+        std::lock_guard guard(lock);
+        if (auto it = fitted.constFind(key); it != fitted.constEnd())
+            return *it;
+    }
     QFont font(family);
     font.setWeight(QFont::Weight(weight));
     font.setStyleHint(QFont::SansSerif);
@@ -33,6 +43,8 @@ QFont SkinFont(int cellHeight, int weight, const QString &family)
             break;
     }
     font.setPixelSize(size);
+    std::lock_guard guard(lock);
+    fitted.insert(key, font);
     return font;
 }
 
