@@ -41,6 +41,15 @@ CFXSocket *CFXSocket::GetInstance()
     return g_instance.get();
 }
 
+bool CFXSocket::ConfigureInstance(LinkSettings settings)
+{
+    std::lock_guard lock(g_instanceLock);
+    if (g_instance || g_instanceGone)
+        return false;
+    g_instance = std::make_unique<CFXSocket>(std::move(settings));
+    return true;
+}
+
 void CFXSocket::DestroyInstance()
 {
     std::unique_ptr<CFXSocket> doomed;
@@ -477,20 +486,21 @@ void CFXSocket::AnswerWhereIsHost(const UdpChannel::Endpoint &to)
 
 void CFXSocket::OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender)
 {
-    FrameScanner::Scan(
-        datagram,
-        [&](const CommandFrame &frame) {
-            if (!IsSearchId(frame.id()))
-                return;
-            OnFoundDevice(frame, frame.id() == WIRE_WHERE_IS_HOST);
-            if (frame.id() == WIRE_WHERE_IS_HOST) {
-                const CommandFrame answer = HostSearchFrame();
-                m_searchChannel.SendTo(answer.bytes(), sender);
-                m_search.CloseSearchRound();
-            }
-        },
-        {}, true);
+    FrameScanner::Scan(datagram, [&](const CommandFrame &frame) { OnSearchReply(frame, sender); }, {}, true);
     m_search.Poll(Now(), m_settings.searchRoundMs);
+}
+
+void CFXSocket::OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender)
+{
+    if (!IsSearchId(frame.id()))
+        return;
+    OnFoundDevice(frame, frame.id() == WIRE_WHERE_IS_HOST);
+    if (frame.id() == WIRE_WHERE_IS_HOST) {
+        // To the address the question came from, not one named inside it.
+        const CommandFrame answer = HostSearchFrame();
+        m_searchChannel.SendTo(answer.bytes(), sender);
+        m_search.CloseSearchRound();
+    }
 }
 
 } // namespace slate

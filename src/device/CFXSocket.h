@@ -64,6 +64,9 @@ public:
 
     // The process-wide object, made on first use; null once DestroyInstance ran.
     static CFXSocket *GetInstance();
+    // Makes the process-wide object with these settings (loopback runs);
+    // false when it exists already or is gone.
+    static bool ConfigureInstance(LinkSettings settings);
     // Deletes the process-wide object (the last step of the link's shutdown).
     static void DestroyInstance();
 
@@ -144,6 +147,7 @@ private:
     void AnswerWhereIsHost(const UdpChannel::Endpoint &to);
     CommandFrame HostSearchFrame() const;
     void OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
+    void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender);
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action);

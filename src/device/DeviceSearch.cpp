@@ -201,6 +201,12 @@ std::vector<DeviceFound> DeviceSearch::CloseRoundLocked()
     }
 
     SortByAddress(m_devices);
+    return ReportDevicesLocked();
+}
+
+std::vector<DeviceFound> DeviceSearch::ReportDevicesLocked()
+{
+    std::vector<DeviceFound> reports;
     for (auto &d : m_devices) {
         if (d.reported)
             continue;

@@ -56,6 +56,9 @@ public:
 
 private:
     std::vector<DeviceFound> CloseRoundLocked();
+    // Marks the unreported devices reported and returns those to report
+    // (not those that asked for the host).
+    std::vector<DeviceFound> ReportDevicesLocked();
 
     mutable std::mutex m_lock;
     Reporter m_reporter;
