@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Draws the interface pictures of the skinned controls.
+
+Standard library only; run it from anywhere, it writes beside itself.
+The pictures are plain shapes in the dark scheme, sized as the controls
+expect them (the slider's channel 140 x 25 and thumb 28 x 35, the busy
+animation 126 x 22, and so on).
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+ORANGE = (0xEF, 0x9C, 0x00, 255)
+TEXT = (0xD5, 0xD5, 0xD5, 255)
+FRAME = (0x1E, 0x1E, 0x1E, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+class Canvas:
+    def __init__(self, w, h, fill=CLEAR):
+        self.w, self.h = w, h
+        self.px = [list(fill) for _ in range(w * h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y * self.w + x] = list(c)
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        self.rect(x0, y0, x1, y0 + 1, c)
+        self.rect(x0, y1 - 1, x1, y1, c)
+        self.rect(x0, y0, x0 + 1, y1, c)
+        self.rect(x1 - 1, y0, x1, y1, c)
+
+    def vgradient(self, x0, y0, x1, y1, top, bottom):
+        n = max(1, y1 - y0)
+        for i in range(n):
+            c = tuple(int(top[k] + (bottom[k] - top[k]) * i / n) for k in range(3)) + (255,)
+            self.rect(x0, y0 + i, x1, y0 + i + 1, c)
+
+    def line(self, x0, y0, x1, y1, c, width=1):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            x = round(x0 + (x1 - x0) * i / steps)
+            y = round(y0 + (y1 - y0) * i / steps)
+            self.rect(x - width // 2, y - width // 2, x - width // 2 + width, y - width // 2 + width, c)
+
+    def png(self, name):
+        raw = b"".join(b"\x00" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
+                       for y in range(self.h))
+
+        def chunk(tag, data):
+            body = tag + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(data)
+
+
+def background():
+    # A faint diagonal weave on the panel grey, so large panels do not look flat.
+    c = Canvas(64, 64)
+    for y in range(64):
+        for x in range(64):
+            v = 0x2E + (1 if (x + y) % 4 == 0 else 0) - (1 if (x - y) % 8 == 0 else 0)
+            c.set(x, y, (v, v, v, 255))
+    c.png("dialog_background.png")
+
+
+def button_face():
+    c = Canvas(80, 32)
+    c.vgradient(1, 1, 79, 16, (0x4A, 0x4A, 0x4A), (0x34, 0x34, 0x34))
+    c.vgradient(1, 16, 79, 31, (0x2A, 0x2A, 0x2A), (0x1C, 0x1C, 0x1C))
+    c.frame(0, 0, 80, 32, FRAME)
+    c.png("button_face.png")
+
+
+def tab(name, accent):
+    c = Canvas(189, 30)
+    c.vgradient(0, 0, 189, 30, (0x30, 0x30, 0x30), (0x1A, 0x1A, 0x1A))
+    c.frame(0, 0, 189, 30, FRAME)
+    if accent:
+        c.rect(1, 26, 188, 29, ORANGE)
+    c.png(name)
+
+
+def choice(name, chosen):
+    # A row button with a check box at its left end.
+    c = Canvas(189, 30)
+    c.rect(0, 0, 189, 30, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 189, 30, FRAME)
+    c.rect(8, 8, 22, 22, (0x2E, 0x2E, 0x2E, 255))
+    c.frame(8, 8, 22, 22, TEXT)
+    if chosen:
+        c.line(11, 15, 14, 18, ORANGE, 2)
+        c.line(14, 18, 19, 11, ORANGE, 2)
+    c.png(name)
+
+
+def lock(name, closed):
+    c = Canvas(36, 36)
+    c.rect(9, 16, 27, 31, TEXT)
+    c.rect(16, 21, 20, 26, (0x2E, 0x2E, 0x2E, 255))
+    shackle_right = 24 if closed else 32
+    c.rect(12, 6, 14, 16, TEXT)
+    c.rect(12, 6, shackle_right, 8, TEXT)
+    c.rect(shackle_right - 2, 6, shackle_right, 16 if closed else 11, TEXT)
+    c.png(name)
+
+
+def close_button():
+    c = Canvas(24, 24)
+    c.line(7, 7, 16, 16, TEXT, 2)
+    c.line(16, 7, 7, 16, TEXT, 2)
+    c.png("close_button.png")
+
+
+def slider_channel():
+    c = Canvas(140, 25)
+    c.rect(14, 10, 126, 15, (0x10, 0x10, 0x10, 255))
+    c.frame(13, 9, 127, 16, FRAME)
+    c.rect(14, 12, 126, 13, (0x50, 0x50, 0x50, 255))
+    c.png("slider_channel.png")
+
+
+def slider_thumb():
+    # The top three rows are cut off by the slider's layout, so the knob starts below them.
+    c = Canvas(28, 35)
+    c.vgradient(6, 4, 22, 30, (0x6A, 0x6A, 0x6A), (0x2A, 0x2A, 0x2A))
+    c.frame(6, 4, 22, 30, FRAME)
+    c.rect(13, 8, 15, 26, ORANGE)
+    c.png("slider_thumb.png")
+
+
+def gif_busy():
+    """Eight frames of a block running along a row of dim blocks, 100 ms each.
+
+    Encoded without compression: a clear code before every pixel keeps the
+    code width fixed, which any GIF decoder reads.
+    """
+    w, h, frames = 126, 22, 8
+    palette = [(0x2E, 0x2E, 0x2E), (0x55, 0x55, 0x55), (0xEF, 0x9C, 0x00), (0xD5, 0xD5, 0xD5)]
+    min_code = 2
+    clear, end = 1 << min_code, (1 << min_code) + 1
+    width_bits = min_code + 1
+
+    def encode(pixels):
+        bits, nbits, out = 0, 0, bytearray()
+        codes = []
+        for p in pixels:
+            codes += [clear, p]
+        codes.append(end)
+        for code in codes:
+            bits |= code << nbits
+            nbits += width_bits
+            while nbits >= 8:
+                out.append(bits & 0xFF)
+                bits >>= 8
+                nbits -= 8
+        if nbits:
+            out.append(bits & 0xFF)
+        blocks = bytearray()
+        for i in range(0, len(out), 255):
+            part = out[i:i + 255]
+            blocks += bytes([len(part)]) + part
+        return bytes([min_code]) + bytes(blocks) + b"\x00"
+
+    data = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0x81, 0, 0))
+    for r, g, b in palette:
+        data += bytes([r, g, b])
+    data += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for f in range(frames):
+        pixels = []
+        for y in range(h):
+            for x in range(w):
+                block = x // 16
+                inside = 4 <= y < 18 and x % 16 >= 3 and x % 16 < 13 and block < frames
+                pixels.append((2 if block == f else 1) if inside else 0)
+        data += b"\x21\xF9\x04\x00" + struct.pack("<H", 10) + b"\x00\x00"
+        data += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+        data += encode(pixels)
+    data += b"\x3B"
+    with open(os.path.join(HERE, "busy.gif"), "wb") as f:
+        f.write(data)
+
+
+if __name__ == "__main__":
+    background()
+    button_face()
+    tab("tab.png", False)
+    tab("tab_chosen.png", True)
+    choice("choice.png", False)
+    choice("choice_chosen.png", True)
+    lock("lock_open.png", False)
+    lock("lock_closed.png", True)
+    close_button()
+    slider_channel()
+    slider_thumb()
+    gif_busy()

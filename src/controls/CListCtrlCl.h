@@ -1,0 +1,113 @@
+#pragma once
+
+#include "controls/ListColorTable.h"
+#include "controls/SkinColors.h"
+
+#include <QTableWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace slate {
+
+class CHeaderCtrlCl;
+class CMyEdit;
+
+// The report list of the dark windows: every cell drawn in bold Arial with
+// colours per column and per cell, a light yellow selected row, the gradient
+// header, and in-place editing of chosen columns that reports
+// listCellEdited(row, column) once the edit is committed (Enter, or leaving the
+// edit); Escape drops it.
+class CListCtrlCl : public QTableWidget
+{
+    Q_OBJECT
+public:
+    enum ColumnFormat { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+    static constexpr int kEditControlId = 0xFFFF;
+    static constexpr int kMaxSpecialColumns = 100;
+
+    explicit CListCtrlCl(QWidget *parent = nullptr);
+    ~CListCtrlCl() override;
+
+    CHeaderCtrlCl *Header() const { return m_header; }
+
+    int InsertColumn(int column, const QString &heading, int format = LVCFMT_LEFT, int width = 80);
+    int InsertItem(int row, const QString &text);
+    bool SetItemText(int row, int column, const QString &text);
+    QString GetItemText(int row, int column) const;
+    void SetItemData(int row, quintptr data);
+    quintptr GetItemData(int row) const;
+    int GetItemCount() const { return rowCount(); }
+    void DeleteAllItems() { setRowCount(0); }
+    bool DeleteItem(int row);
+    int GetSelectionMark() const;
+    void SetSelectionMark(int row);
+
+    void SetHeaderBkColor(int r, int g, int b, int step);
+    void SetHeaderBkColor(int r, int g, int b);
+    void SetHeaderTextColor(COLORREF colour);
+    void SetHeaderHeight(float scale);
+    void SetHeaderFontHW(int height, int width);
+    void SetTextColor(COLORREF colour);
+    void SetBkColor(COLORREF colour);
+    void SetFontHW(int height, int width);
+    void SetRowHeight(int pixels);
+    void SetColColor(int column, COLORREF colour) { m_colors.SetColColor(column, colour); viewport()->update(); }
+    void SetColTextColor(int column, COLORREF colour) { m_colors.SetColTextColor(column, colour); viewport()->update(); }
+    void SetItemTextColor(int row, int column, COLORREF colour)
+    {
+        m_colors.SetItemTextColor(row, column, colour);
+        viewport()->update();
+    }
+    void SetItemBkColor(int row, COLORREF colour) { m_colors.SetItemBkColor(row, colour); viewport()->update(); }
+    void FreeColors() { m_colors.FreeColors(); viewport()->update(); }
+    void SetNoHighlightColumn(int column) { m_noHighlightColumn = column; viewport()->update(); }
+    void SetSelectionColors(COLORREF background, COLORREF text);
+    void AddEditColumn(int column);
+    void SetOnlyEditColumn(int column) { m_onlyEditColumn = column; }
+    void EnableOnlyEditColumn(bool enable) { m_onlyEditEnabled = enable; }
+
+    // The in-place edit, created on first use; null before.
+    CMyEdit *InPlaceEdit() const { return m_edit; }
+    int EditRow() const { return m_editRow; }
+    int EditColumn() const { return m_editColumn; }
+    // Opens the in-place edit over a cell, as a double-click does; false when the cell is not editable.
+    bool BeginEdit(int row, int column);
+
+    // Draws one cell; the item delegate calls it.
+    void PaintCell(QPainter *painter, const QRect &rect, int row, int column) const;
+
+signals:
+    // WM_LIST_CELL_EDITED
+    void listCellEdited(int row, int column);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isEditColumn(int column) const;
+    void commitEdit();
+    void cancelEdit();
+    QTableWidgetItem *cell(int row, int column);
+
+    CHeaderCtrlCl *m_header;
+    ListColorTable m_colors;
+    int m_rowHeight = 0;
+    int m_rowFontHeight = 15;
+    int m_rowFontWidth = 0;
+    COLORREF m_textColour = 0;
+    COLORREF m_background = skin::kBackground;
+    COLORREF m_selectionColour = skin::kSelection;
+    COLORREF m_selectedTextColour = skin::kFrame;
+    int m_noHighlightColumn = -1;
+    CMyEdit *m_edit = nullptr;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    std::vector<int> m_editColumns;
+    int m_onlyEditColumn = -1;
+    bool m_onlyEditEnabled = true;
+};
+
+} // namespace slate

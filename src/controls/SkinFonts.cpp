@@ -1,0 +1,60 @@
+#include "controls/SkinFonts.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QStringList>
+
+#include <mutex>
+
+namespace slate {
+
+void InstallFontSubstitutions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitutions(kArialFamily, QStringList{QStringLiteral("Liberation Sans"),
+                                                  QStringLiteral("Arimo"),
+                                                  QStringLiteral("Noto Sans CJK SC")});
+        const QStringList cjk{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+        QFont::insertSubstitutions(kChineseFamily, cjk);
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk);
+    });
+}
+
+QFont SkinFont(int cellHeight, int weight, const QString &family)
+{
+    InstallFontSubstitutions();
+    // Cells and header items ask for their font on every paint: fit each size once.
+    static std::mutex lock;
+    static QHash<QString, QFont> fitted;
+    const QString key = QStringLiteral("%1/%2/%3").arg(cellHeight).arg(weight).arg(family);
+    {
+        std::lock_guard guard(lock);
+        if (auto it = fitted.constFind(key); it != fitted.constEnd())
+            return *it;
+    }
+    QFont font(family);
+    font.setWeight(QFont::Weight(weight));
+    font.setStyleHint(QFont::SansSerif);
+    int size = std::max(1, cellHeight);
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= cellHeight)
+            break;
+    }
+    font.setPixelSize(size);
+    std::lock_guard guard(lock);
+    fitted.insert(key, font);
+    return font;
+}
+
+QFont SkinPointFont(int pointSize, int weight, const QString &family)
+{
+    InstallFontSubstitutions();
+    QFont font(family, pointSize);
+    font.setWeight(QFont::Weight(weight));
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace slate

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace slate {
+
+// Compiled-in pictures are addressed by the resource ids the windows use:
+// ":/png/<id>" for PNG pictures, ":/gif/<id>" for the animations.
+QString PngResourcePath(int resourceId);
+QString GifResourcePath(int resourceId);
+
+// The raw bytes of a compiled-in resource; empty when there is none.
+QByteArray ReadResource(const QString &path);
+
+// A PNG picture by id; a null image when it is missing or unreadable.
+QImage LoadPngResource(int resourceId);
+
+} // namespace slate

@@ -1,0 +1,123 @@
+#include "ControlTestSupport.h"
+
+#include "controls/CGdiPlusBitmap.h"
+#include "controls/CMemuDC.h"
+#include "controls/ControlIdMap.h"
+#include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace slate;
+using namespace slate::test;
+
+namespace {
+
+TEST(SkinColors, ColorRefIsBlueGreenRed)
+{
+    EXPECT_EQ(ColorFromRef(skin::kAccent), QColor(0xEF, 0x9C, 0x00));
+    EXPECT_EQ(ColorFromRef(0x50FFFF), QColor(0xFF, 0xFF, 0x50));
+    EXPECT_EQ(RefFromColor(QColor(0xEF, 0x9C, 0x00)), 0x009CEFu);
+    EXPECT_EQ(RGBRef(83, 83, 83), 0x535353u);
+}
+
+TEST(SkinFonts, ArialAndChineseResolveToInstalledFaces)
+{
+    const QFont arial = SkinFont(15);
+    EXPECT_EQ(QFontInfo(arial).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_LE(QFontMetrics(arial).height(), 15);
+    EXPECT_GE(QFontMetrics(arial).height(), 12);
+
+    const QFont chinese = SkinPointFont(10, QFont::Normal, kChineseFamily);
+    EXPECT_TRUE(QFontInfo(chinese).family().contains(QStringLiteral("CJK"))) << QFontInfo(chinese).family().toStdString();
+    EXPECT_TRUE(QFontMetrics(chinese).inFont(QChar(0x4E2D))); // 中
+}
+
+TEST(SkinResources, PicturesHaveTheSizesTheControlsExpect)
+{
+    struct Case
+    {
+        int id;
+        QSize size;
+    };
+    const Case cases[] = {{32886, {140, 25}}, {32887, {28, 35}}, {162, {80, 32}}, {32863, {24, 24}},
+                          {32876, {189, 30}}, {32877, {189, 30}}, {108, {189, 30}}, {109, {189, 30}},
+                          {32879, {36, 36}},  {32880, {36, 36}}};
+    for (const Case &c : cases) {
+        CGdiPlusBitmapResource bitmap;
+        ASSERT_TRUE(bitmap.Load(c.id)) << c.id;
+        EXPECT_EQ(bitmap.image().size(), c.size) << c.id;
+    }
+    CGdiPlusBitmapResource missing;
+    EXPECT_FALSE(missing.Load(4242));
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_TRUE(ReadResource(GifResourcePath(123)).startsWith("GIF89a"));
+}
+
+TEST(CMemuDC, ZeroAreaBuffersTheClipBoxAndCopiesBackOnce)
+{
+    QImage target(50, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    p.setClipRect(QRect(10, 5, 20, 10));
+    const QRect zero(0, 0, 0, 0);
+    {
+        CMemuDC dc(&p, &zero, false);
+        EXPECT_TRUE(dc.isBuffered());
+        EXPECT_EQ(dc.area(), QRect(10, 5, 20, 10));
+        dc->fillRect(QRect(10, 5, 5, 5), Qt::red); // target coordinates
+        EXPECT_EQ(PixelAt(target, 11, 6), QColor(Qt::white)); // nothing reaches the target yet
+    }
+    p.end();
+    EXPECT_EQ(PixelAt(target, 11, 6), QColor(Qt::red));
+    EXPECT_EQ(PixelAt(target, 16, 6), QColor(Qt::white)); // unpainted parts keep the target
+}
+
+TEST(CMemuDC, CopyFirstStartsFromTheTargetPixels)
+{
+    QImage target(20, 20, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::blue);
+    QPainter p(&target);
+    const QRect area(0, 0, 10, 10);
+    {
+        CMemuDC dc(&p, &area, true);
+        EXPECT_EQ(PixelAt(dc.buffer(), 3, 3), QColor(Qt::blue));
+    }
+}
+
+TEST(ControlIdMap, MapsIdsToControlsAndRelabelsAsPlainText)
+{
+    QWidget window;
+    struct Window : ControlIdMap
+    {
+    } map;
+    auto *label = new QLabel(&window);
+    auto *button = new QPushButton(&window);
+    map.bindControl(1019, label);
+    map.bindControl(1020, button);
+    EXPECT_EQ(map.control(1019), label);
+    EXPECT_EQ(map.controlAs<QPushButton>(1020), button);
+    EXPECT_EQ(ControlId(button), 1020);
+    EXPECT_EQ(FindControl(&window, 1019), label);
+    EXPECT_EQ(map.control(7), nullptr);
+
+    SetControlText(label, QStringLiteral("<b>Name</b>"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    SetControlText(button, QStringLiteral("Apply"));
+    EXPECT_EQ(button->text(), QStringLiteral("Apply"));
+
+    EXPECT_EQ(PlainToolTip(QStringLiteral("<b>A&B</b>")), QStringLiteral("<qt>&lt;b&gt;A&amp;B&lt;/b&gt;</qt>"));
+    EXPECT_EQ(PlainToolTip(QString()), QString());
+
+    delete button;
+    const auto bound = map.boundControls();
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0].first, 1019);
+}
+
+} // namespace
