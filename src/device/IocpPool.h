@@ -1,0 +1,62 @@
+#pragma once
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace slate {
+
+class AsyIODevice;
+
+// The worker pool that completes the devices' reads and writes: one asio
+// io_context run by several threads.
+class IocpPool {
+public:
+    static constexpr int kMaxWorkers = 100;
+
+    // Two per processor, at least two, at most kMaxWorkers.
+    static int DefaultWorkerCount();
+
+    explicit IocpPool(int workers = DefaultWorkerCount());
+    ~IocpPool();
+    IocpPool(const IocpPool &) = delete;
+    IocpPool &operator=(const IocpPool &) = delete;
+
+    asio::io_context &Context() { return *m_io; }
+    int WorkerCount() const { return int(m_workers.size()); }
+    bool Running() const;
+
+    // Stops the workers and waits for them, at most `limit` in all. A worker
+    // still busy after that is left to finish on its own. True when all ended.
+    bool Stop(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+
+private:
+    // Shared with the workers so a worker that outlives Stop still has its context.
+    struct State {
+        asio::io_context io;
+        std::mutex lock;
+        std::condition_variable ended;
+        int running = 0;
+    };
+
+    std::shared_ptr<State> m_state;
+    asio::io_context *m_io;
+    std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> m_guard;
+    std::vector<std::thread> m_workers;
+    bool m_stopped = false;
+};
+
+// The process-wide pool: created by the first call with true; with false it
+// is stopped and destroyed, and from then on every call returns null.
+IocpPool *GetIocpPool(bool create);
+
+// Binds a device to the pool whose workers will complete its operations.
+bool IocpAssociate(IocpPool *pool, AsyIODevice *device);
+
+} // namespace slate

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "device/FrameScanner.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace slate {
+
+// The scan for byte streams (serial port, TCP), whose reads return whatever
+// has arrived: a frame or package cut by the end of a read is kept and
+// completed by the next one, so it is delivered once. Keeps less than one
+// package's bytes between reads.
+class StreamReassembler {
+public:
+    void Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,
+              const FrameScanner::BadPackageHandler &onBadPackage = {});
+    void Reset() { m_pending.clear(); }
+    std::size_t pending() const { return m_pending.size(); }
+
+private:
+    std::vector<std::uint8_t> m_pending;
+};
+
+} // namespace slate

@@ -1,0 +1,287 @@
+#include "device/CFXSocket.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <vector>
+
+using namespace slate;
+
+namespace {
+
+using Endpoint = UdpChannel::Endpoint;
+
+Endpoint From(const char *address) { return Endpoint(asio::ip::make_address_v4(address), 61214); }
+
+std::vector<std::uint8_t> Bytes(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
+
+CommandFrame Ack(const CommandFrame &acked, std::uint8_t stateTag = 0x42)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = acked.checksum();
+    p[1] = std::uint8_t(acked.id());
+    p[2] = std::uint8_t(acked.id() >> 8);
+    for (std::size_t i = 13; i < 32; ++i)
+        p[i] = std::uint8_t(stateTag + i - 13);
+    return CommandFrame::build(RPL_ACK, p);
+}
+
+CommandFrame SearchAnswer(std::uint16_t id, std::uint8_t macTail, std::array<std::uint8_t, 4> ip,
+                          std::uint8_t p0 = 0x00)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = p0;
+    const std::array<std::uint8_t, 6> mac{0x00, 0x1C, 0x01, 0x02, 0x03, macTail};
+    std::copy(mac.begin(), mac.end(), p.begin() + 3);
+    std::copy(ip.begin(), ip.end(), p.begin() + 9);
+    return CommandFrame::build(id, p);
+}
+
+// A link with its own clock and no sender thread; replies decode to the
+// frame itself so tests see what was delivered.
+struct LinkFixture : testing::Test {
+    std::atomic<std::int64_t> now{0};
+    std::mutex lock;
+    std::vector<CommandFrame> decoded;
+    std::vector<bool> linkStates;
+    std::vector<DeviceFound> found;
+    std::unique_ptr<CFXSocket> link;
+
+    void SetUp() override
+    {
+        LinkSettings s;
+        s.clock = [this] { return now.load(); };
+        s.runSender = false;
+        s.decoder = [this](const CommandFrame &f) {
+            std::lock_guard l(lock);
+            decoded.push_back(f);
+            return std::vector<DeliveredReply>{{std::int16_t(f.id()), LinkState{true}}};
+        };
+        link = std::make_unique<CFXSocket>(s);
+        link->RegisterCallback(
+            [this](const ReplyRecord &r) {
+                std::lock_guard l(lock);
+                linkStates.push_back(std::get<LinkState>(r).up);
+            },
+            KEY_LINK_STATE);
+        link->RegisterCallback(
+            [this](const ReplyRecord &r) {
+                std::lock_guard l(lock);
+                found.push_back(std::get<DeviceFound>(r));
+            },
+            KEY_DEVICE_FOUND);
+    }
+
+    void AdvanceTo(std::int64_t t)
+    {
+        while (now < t) {
+            now += 10;
+            link->SenderStep();
+        }
+    }
+    void Receive(const CommandFrame &frame, const char *from)
+    {
+        link->ParseUdpRecv(frame.bytes(), From(from));
+    }
+};
+
+} // namespace
+
+TEST_F(LinkFixture, NothingHappensWhileNotConnected)
+{
+    link->SendCommand(0x0100, CommandFrame::blankParams());
+    link->SendScene(1, 2, 3, 4, 5, std::vector<std::uint8_t>(10, 1));
+    link->SendCaption(0, 10, std::vector<std::uint8_t>(10, 1));
+    link->SendLargePackage(0, 10, std::vector<std::uint8_t>(10, 1));
+    AdvanceTo(1000);
+    EXPECT_EQ(link->PacedSends(), 0u);
+    const auto c = link->QueueCounters();
+    EXPECT_EQ(c.acceptedCommands + c.acceptedPackages + c.sendings, 0u);
+}
+
+TEST_F(LinkFixture, QueuedCommandsKeepTheCallersPauseWithoutBlockingIt)
+{
+    link->SetConnected(true);
+    for (int i = 0; i < 3; ++i)
+        link->SendCommand(0x0100, CommandFrame::blankParams());
+    EXPECT_EQ(link->PacedSends(), 3u); // the call returned at once
+    AdvanceTo(190);
+    EXPECT_EQ(link->QueueCounters().acceptedCommands, 0u);
+    AdvanceTo(200);
+    EXPECT_EQ(link->QueueCounters().acceptedCommands, 1u);
+    AdvanceTo(600);
+    EXPECT_EQ(link->QueueCounters().acceptedCommands, 3u);
+}
+
+TEST_F(LinkFixture, FortyFirstCommandIsDroppedWhenNothingIsAcknowledged)
+{
+    link->SetConnected(true);
+    for (int i = 0; i < 41; ++i) {
+        CommandFrame::Params p = CommandFrame::blankParams();
+        p[0] = std::uint8_t(i);
+        link->SendCommand(0x0100, p);
+    }
+    AdvanceTo(41 * 200);
+    const auto c = link->QueueCounters();
+    EXPECT_EQ(c.acceptedCommands, 40u);
+    EXPECT_EQ(c.droppedCommands, 1u);
+}
+
+TEST_F(LinkFixture, AckFromThePeerRetiresTheHeadAndDeliversTheDeviceState)
+{
+    link->SetConnected(true);
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = 9;
+    link->SendCommand(0x0100, p);
+    AdvanceTo(200);
+    ASSERT_EQ(link->QueueCounters().sendings, 1u);
+    const CommandFrame sent = CommandFrame::build(0x0100, p);
+
+    Receive(Ack(sent), "127.0.0.3"); // a stranger
+    EXPECT_EQ(link->PendingCommands(), 1);
+    EXPECT_TRUE(decoded.empty());
+
+    Receive(Ack(sent, 0x10), "127.0.0.2");
+    EXPECT_EQ(link->PendingCommands(), 0);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].id(), RPL_DEVICE_STATE);
+    for (std::size_t i = 0; i < 19; ++i)
+        EXPECT_EQ(decoded[0].params()[i], 0x10 + i);
+}
+
+TEST_F(LinkFixture, AckNamingTheDeviceStateDeliversItEvenWithoutAMatch)
+{
+    Receive(Ack(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())), "127.0.0.2");
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].id(), RPL_DEVICE_STATE);
+    Receive(Ack(CommandFrame::build(0x0100, CommandFrame::blankParams())), "127.0.0.2");
+    EXPECT_EQ(decoded.size(), 1u); // no match, no state
+}
+
+TEST_F(LinkFixture, OtherRepliesGoToTheDecoderOnlyFromThePeer)
+{
+    const auto reply = CommandFrame::build(0x0107, CommandFrame::blankParams());
+    Receive(reply, "10.9.9.9"); // no peer chosen yet: taken
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    Receive(reply, "127.0.0.3");
+    Receive(reply, "127.0.0.2");
+    EXPECT_EQ(decoded.size(), 2u);
+    Receive(CommandFrame::build(WIRE_SET_IP_BY_MAC, CommandFrame::blankParams()), "127.0.0.2");
+    EXPECT_EQ(decoded.size(), 2u);
+}
+
+TEST_F(LinkFixture, SearchAnswersAreTakenFromAnyoneButNotOurOwnBroadcast)
+{
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    Receive(SearchAnswer(WIRE_SEARCH, 1, {10, 0, 0, 9}, 0xFF), "127.0.0.1");
+    EXPECT_TRUE(link->Search().Devices().empty());
+    Receive(SearchAnswer(WIRE_SEARCH, 2, {10, 0, 0, 9}), "127.0.0.7");
+    ASSERT_EQ(link->Search().Devices().size(), 1u);
+    EXPECT_EQ(link->Search().Devices()[0].ip, QStringLiteral("10.0.0.9"));
+    link->Search().CloseSearchRound();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].mac[5], 2);
+}
+
+TEST_F(LinkFixture, LinkStateIsReportedBySetConnectedAndCloseUdp)
+{
+    link->SetConnected(true);
+    link->CloseUdp();
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_EQ(linkStates, (std::vector<bool>{true, false}));
+    // The first registration of a key stays.
+    EXPECT_FALSE(link->RegisterCallback([](const ReplyRecord &) {}, KEY_LINK_STATE));
+}
+
+TEST_F(LinkFixture, CommandChannelThatCannotBindIsNoWorkingLink)
+{
+    asio::io_context io;
+    asio::ip::udp::socket holder(io, Endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    LinkSettings s;
+    s.runSender = false;
+    s.commandPort = holder.local_endpoint().port();
+    CFXSocket other(s);
+    std::vector<bool> states;
+    other.RegisterCallback([&](const ReplyRecord &r) { states.push_back(std::get<LinkState>(r).up); },
+                           KEY_LINK_STATE);
+    other.SetConnected(true);
+    EXPECT_FALSE(other.StartCommandChannel(QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(other.IsConnected());
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(other.CommandChannel().IsRunning());
+}
+
+TEST_F(LinkFixture, ClosingFromAReplyHandlerDoesNotDeadlock)
+{
+    LinkSettings s;
+    s.runSender = false;
+    s.commandPort = 0;
+    s.decoder = [](const CommandFrame &f) { return std::vector<DeliveredReply>{{std::int16_t(f.id()), LinkState{}}}; };
+    auto other = std::make_unique<CFXSocket>(s);
+    std::promise<void> closed;
+    other->RegisterCallback(
+        [&](const ReplyRecord &) {
+            other->CloseUdp(); // on the channel's own receive thread
+            closed.set_value();
+        },
+        0x0107);
+    ASSERT_TRUE(other->StartCommandChannel(QStringLiteral("127.0.0.1")));
+    asio::io_context io;
+    asio::ip::udp::socket sender(io, Endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    const auto reply = CommandFrame::build(0x0107, CommandFrame::blankParams());
+    sender.send_to(asio::buffer(reply.bytes()), other->CommandChannel().LocalEndpoint());
+    ASSERT_EQ(closed.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(other->CommandChannel().IsRunning());
+    other.reset(); // joins the retired receive thread
+}
+
+TEST(CFXSocketInstance, GoneForGoodAfterDestroy)
+{
+    CFXSocket *first = CFXSocket::GetInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CFXSocket::GetInstance(), first);
+    CFXSocket::DestroyInstance();
+    EXPECT_EQ(CFXSocket::GetInstance(), nullptr);
+}
+
+// ---------------------------------------------------------------- serial link
+
+namespace {
+struct FakeSerial : LinkTransport {
+    std::vector<std::vector<std::uint8_t>> writes;
+    void WriteBytes(std::span<const std::uint8_t> bytes) override { writes.emplace_back(bytes.begin(), bytes.end()); }
+    void Close() override {}
+};
+} // namespace
+
+TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
+{
+    auto serial = std::make_shared<FakeSerial>();
+    link->AttachSerial(serial);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    link->SendCommand(CMD_GET_DEVICE_STATE, std::span<const std::uint8_t>());
+    link->SendCommand(0x0100, std::span<const std::uint8_t>());
+    ASSERT_EQ(serial->writes.size(), 1u); // the first at once
+    EXPECT_EQ(serial->writes[0], Bytes(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())));
+    AdvanceTo(40);
+    EXPECT_EQ(serial->writes.size(), 1u);
+    AdvanceTo(50);
+    EXPECT_EQ(serial->writes.size(), 2u);
+    EXPECT_EQ(link->QueueCounters().acceptedCommands, 0u);
+}
+
+TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)
+{
+    const auto reply = Bytes(CommandFrame::build(0x0107, CommandFrame::blankParams()));
+    link->OnSerialBytes(std::span<const std::uint8_t>(reply).first(10));
+    link->OnSerialBytes(std::span<const std::uint8_t>(reply).subspan(10));
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].id(), 0x0107);
+}

@@ -1,0 +1,200 @@
+#include "device/SendQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace slate;
+
+namespace {
+
+CommandFrame Command(std::uint16_t id, std::uint8_t tag = 0)
+{
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = tag;
+    return CommandFrame::build(id, params);
+}
+
+LargePackage Scene(int cmdType)
+{
+    std::vector<std::uint8_t> data(LargePackage::kDataSize, 0x11);
+    return LargePackage::buildScene(cmdType, 1, 2, 3, 4, data);
+}
+
+AckPayload AckFor(const CommandFrame &frame)
+{
+    AckPayload ack;
+    ack.checksum = frame.checksum();
+    ack.idLow = std::uint8_t(frame.id());
+    ack.idHigh = std::uint8_t(frame.id() >> 8);
+    return ack;
+}
+
+AckPayload AckFor(const LargePackage &package)
+{
+    AckPayload ack;
+    ack.checksum = package.checksum();
+    ack.idLow = package.bytes()[LargePackage::kHeaderOffset];
+    ack.idHigh = 0x77; // not compared for packages
+    return ack;
+}
+
+std::vector<std::uint8_t> BytesOf(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
+std::vector<std::uint8_t> BytesOf(const LargePackage &p) { return {p.bytes().begin(), p.bytes().end()}; }
+
+// Steps every 10 ms from `from` to `to` and records when something went out.
+struct Timeline {
+    std::vector<std::int64_t> sendings;
+    bool gaveUp = false;
+    std::int64_t gaveUpAt = -1;
+};
+
+Timeline RunSteps(SendQueue &queue, std::int64_t from, std::int64_t to)
+{
+    Timeline t;
+    for (std::int64_t now = from; now <= to; now += 10) {
+        const auto step = queue.Step(now);
+        if (!step.send.empty())
+            t.sendings.push_back(now);
+        if (step.gaveUp && !t.gaveUp) {
+            t.gaveUp = true;
+            t.gaveUpAt = now;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(SendQueue, FortyFirstCommandIsDroppedWhileAllSlotsWait)
+{
+    SendQueue queue;
+    for (int i = 0; i < SendQueue::kCommandSlots; ++i)
+        EXPECT_TRUE(queue.EnqueueCommand(Command(0x0100, std::uint8_t(i))));
+    EXPECT_FALSE(queue.EnqueueCommand(Command(0x0100, 99)));
+    EXPECT_EQ(queue.PendingCommands(), 40);
+    EXPECT_EQ(queue.counters().droppedCommands, 1u);
+}
+
+TEST(SendQueue, PositionsWrapAfterTheLastSlot)
+{
+    SendQueue queue;
+    std::int64_t now = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < SendQueue::kCommandSlots; ++i)
+            ASSERT_TRUE(queue.EnqueueCommand(Command(0x0100, std::uint8_t(i))));
+        for (int i = 0; i < SendQueue::kCommandSlots; ++i) {
+            ASSERT_EQ(queue.Step(now += 10).send, BytesOf(Command(0x0100, std::uint8_t(i))));
+            ASSERT_EQ(queue.MatchAck(AckFor(Command(0x0100, std::uint8_t(i)))), SendQueue::Kind::Command);
+        }
+    }
+    EXPECT_EQ(queue.counters().acknowledgedCommands, 80u);
+}
+
+TEST(SendQueue, AcknowledgedHeadLetsTheNextOneGo)
+{
+    SendQueue queue;
+    const auto first = Command(0x0100, 1), second = Command(0x0100, 2);
+    queue.EnqueueCommand(first);
+    queue.EnqueueCommand(second);
+    EXPECT_EQ(queue.Step(0).send, BytesOf(first));
+    EXPECT_TRUE(queue.Step(10).send.empty()); // one outstanding at a time
+    EXPECT_EQ(queue.MatchAck(AckFor(first)), SendQueue::Kind::Command);
+    EXPECT_EQ(queue.Step(20).send, BytesOf(second));
+}
+
+TEST(SendQueue, WrongChecksumLeavesTheHeadAndItIsResentAfterThreeSeconds)
+{
+    SendQueue queue;
+    const auto frame = Command(0x0100, 1);
+    queue.EnqueueCommand(frame);
+    ASSERT_FALSE(queue.Step(0).send.empty());
+    AckPayload wrong = AckFor(frame);
+    wrong.checksum ^= 0x01;
+    EXPECT_EQ(queue.MatchAck(wrong), SendQueue::Kind::None);
+    AckPayload otherId = AckFor(frame);
+    otherId.idLow ^= 0x01;
+    EXPECT_EQ(queue.MatchAck(otherId), SendQueue::Kind::None);
+    EXPECT_EQ(queue.PendingCommands(), 1);
+    const auto t = RunSteps(queue, 10, 3100);
+    ASSERT_EQ(t.sendings.size(), 1u);
+    EXPECT_EQ(t.sendings[0], 3010); // time-out at 3000, resent on the next step
+}
+
+TEST(SendQueue, ResendsThreeTimesThenEmptiesBothQueues)
+{
+    SendQueue queue;
+    queue.EnqueueCommand(Command(0x0100, 1));
+    queue.EnqueueCommand(Command(0x0100, 2));
+    queue.EnqueuePackage(Scene(3));
+    const auto t = RunSteps(queue, 0, 20000);
+    EXPECT_EQ(t.sendings, (std::vector<std::int64_t>{0, 3010, 6020, 9030}));
+    EXPECT_TRUE(t.gaveUp);
+    EXPECT_EQ(t.gaveUpAt, 12030);
+    EXPECT_EQ(queue.PendingCommands(), 0);
+    EXPECT_EQ(queue.PendingPackages(), 0);
+    EXPECT_TRUE(queue.Stopped());
+    EXPECT_EQ(queue.counters().lostInGiveUp, 3u);
+}
+
+TEST(SendQueue, FirstEnqueueAfterGiveUpRestartsTheSenderAtOnce)
+{
+    SendQueue queue;
+    queue.EnqueueCommand(Command(0x0100, 1));
+    RunSteps(queue, 0, 12100);
+    ASSERT_TRUE(queue.Stopped());
+    EXPECT_TRUE(queue.Step(12200).send.empty());
+    const auto next = Command(0x0102, 7);
+    queue.EnqueueCommand(next);
+    EXPECT_FALSE(queue.Stopped());
+    EXPECT_EQ(queue.Step(12210).send, BytesOf(next));
+}
+
+TEST(SendQueue, PackagesGoOnlyWhileNoCommandIsPending)
+{
+    SendQueue queue;
+    const auto package = Scene(5);
+    const auto command = Command(0x0100, 1);
+    queue.EnqueuePackage(package);
+    queue.EnqueueCommand(command);
+    EXPECT_EQ(queue.Step(0).send, BytesOf(command));
+    ASSERT_EQ(queue.MatchAck(AckFor(command)), SendQueue::Kind::Command);
+    const auto step = queue.Step(10);
+    EXPECT_EQ(step.kind, SendQueue::Kind::Package);
+    EXPECT_EQ(step.send, BytesOf(package));
+    EXPECT_EQ(queue.MatchAck(AckFor(package)), SendQueue::Kind::Package);
+    EXPECT_EQ(queue.PendingPackages(), 0);
+}
+
+TEST(SendQueue, ThirtyFirstPackageIsDropped)
+{
+    SendQueue queue;
+    for (int i = 0; i < SendQueue::kPackageSlots; ++i)
+        EXPECT_TRUE(queue.EnqueuePackage(Scene(i)));
+    EXPECT_FALSE(queue.EnqueuePackage(Scene(99)));
+}
+
+TEST(SendQueue, DuplicateAckDoesNotRetireAnIdenticalFrameNotYetSent)
+{
+    SendQueue queue;
+    const auto frame = Command(0x0100, 1);
+    queue.EnqueueCommand(frame);
+    queue.EnqueueCommand(frame);
+    queue.Step(0);
+    EXPECT_EQ(queue.MatchAck(AckFor(frame)), SendQueue::Kind::Command);
+    EXPECT_EQ(queue.MatchAck(AckFor(frame)), SendQueue::Kind::None); // the copy has not gone out
+    EXPECT_EQ(queue.PendingCommands(), 1);
+    EXPECT_FALSE(queue.Step(10).send.empty());
+    EXPECT_EQ(queue.MatchAck(AckFor(frame)), SendQueue::Kind::Command);
+}
+
+TEST(SendQueue, LateAckAfterTimeOutStillRetiresTheHead)
+{
+    SendQueue queue;
+    const auto frame = Command(0x0100, 1);
+    queue.EnqueueCommand(frame);
+    queue.Step(0);
+    queue.Step(3000); // timed out, resend due on the next step
+    EXPECT_EQ(queue.MatchAck(AckFor(frame)), SendQueue::Kind::Command);
+    EXPECT_TRUE(queue.Step(3010).send.empty());
+}

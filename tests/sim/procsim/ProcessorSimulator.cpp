@@ -1,0 +1,256 @@
+#include "sim/procsim/ProcessorSimulator.h"
+
+#include "device/FrameScanner.h"
+
+#include <asio/post.hpp>
+
+#include <future>
+
+namespace slate::sim {
+
+namespace {
+
+constexpr std::uint16_t kSearch = 0x8080;
+
+bool IsLoopback(const asio::ip::address_v4 &address)
+{
+    return (address.to_uint() >> 24) == 127;
+}
+
+} // namespace
+
+ProcessorSimulator::ProcessorSimulator(std::string address, std::uint16_t port, SimState state)
+    : m_address(std::move(address)), m_port(port), m_state(state)
+{
+    std::error_code ec;
+    const auto parsed = asio::ip::make_address_v4(m_address, ec);
+    if (!ec && IsLoopback(parsed))
+        m_state.ip = parsed.to_bytes();
+    // A search request is answered with who we are; anything else only acknowledged.
+    m_responders[kSearch] = [](const CommandFrame &frame, const SimState &s) -> std::vector<sim::Answer> {
+        if (frame.params()[0] != 0xFF || frame.isDirectHeader())
+            return {};
+        return {SearchAnswerOf(s)};
+    };
+}
+
+ProcessorSimulator::~ProcessorSimulator()
+{
+    Stop();
+}
+
+bool ProcessorSimulator::Start()
+{
+    std::error_code ec;
+    const auto address = asio::ip::make_address_v4(m_address, ec);
+    if (ec || !IsLoopback(address))
+        return false; // the simulator never leaves the loopback network
+    m_socket.open(asio::ip::udp::v4(), ec);
+    if (!ec)
+        m_socket.bind(Endpoint(address, m_port), ec);
+    if (ec)
+        return false;
+    m_local = m_socket.local_endpoint(ec);
+    Receive();
+    m_thread = std::thread([this] { m_io.run(); });
+    return true;
+}
+
+void ProcessorSimulator::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    asio::post(m_io, [this] {
+        std::error_code ignored;
+        m_socket.close(ignored);
+        for (auto &timer : m_timers)
+            timer.cancel();
+    });
+    m_io.stop();
+    m_thread.join();
+}
+
+void ProcessorSimulator::SetResponder(std::uint16_t id, Responder responder)
+{
+    std::lock_guard lock(m_lock);
+    m_responders[id] = std::move(responder);
+}
+
+void ProcessorSimulator::SetFault(Fault fault, int count, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_lock);
+    m_fault = fault;
+    m_faultCount = count;
+    m_delay = delay;
+}
+
+SimState ProcessorSimulator::State() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+void ProcessorSimulator::SetState(const SimState &state)
+{
+    std::lock_guard lock(m_lock);
+    m_state = state;
+}
+
+void ProcessorSimulator::Receive()
+{
+    m_socket.async_receive_from(asio::buffer(m_buffer), m_sender, [this](const std::error_code &ec, std::size_t n) {
+        if (ec == asio::error::operation_aborted || !m_socket.is_open())
+            return;
+        if (!ec)
+            OnDatagram(std::vector<std::uint8_t>(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(n)), m_sender);
+        Receive();
+    });
+}
+
+std::vector<Answer> ProcessorSimulator::AnswersFor(const std::vector<std::uint8_t> &bytes)
+{
+    std::vector<sim::Answer> answers;
+    const SimState state = State();
+    std::size_t at = 0;
+    // Whole frames and packages as the host sends them, one after the other.
+    while (at < bytes.size()) {
+        const auto rest = std::span<const std::uint8_t>(bytes).subspan(at);
+        if (IsSentPackage(rest)) {
+            answers.push_back(AckOfPackage(rest.first<LargePackage::kSize>(), state));
+            at += LargePackage::kSize;
+            continue;
+        }
+        if (auto frame = CommandFrame::parse(rest)) {
+            Responder responder;
+            {
+                std::lock_guard lock(m_lock);
+                auto it = m_responders.find(frame->id());
+                if (it != m_responders.end())
+                    responder = it->second;
+            }
+            // Queued frames (ordinary header) are acknowledged; the search and
+            // the direct frames are not.
+            if (!frame->isDirectHeader() && frame->id() != kSearch)
+                answers.push_back(AckOf(*frame, state));
+            if (responder)
+                for (auto &a : responder(*frame, state))
+                    answers.push_back(std::move(a));
+            at += CommandFrame::kSize;
+            continue;
+        }
+        ++at;
+    }
+    return answers;
+}
+
+void ProcessorSimulator::OnDatagram(std::vector<std::uint8_t> bytes, const Endpoint &from)
+{
+    auto answers = AnswersFor(bytes);
+    {
+        std::lock_guard lock(m_lock);
+        m_received.push_back(Received{std::move(bytes), from, Clock::now()});
+    }
+    for (auto &a : answers)
+        SendAnswer(std::move(a), from);
+}
+
+void ProcessorSimulator::SendAnswer(std::vector<std::uint8_t> bytes, const Endpoint &to)
+{
+    Fault fault;
+    std::chrono::milliseconds delay;
+    {
+        std::lock_guard lock(m_lock);
+        fault = m_faultCount != 0 ? m_fault : Fault::None;
+        if (m_faultCount > 0 && fault != Fault::None)
+            --m_faultCount;
+        delay = m_delay;
+    }
+    switch (fault) {
+    case Fault::Drop:
+        return;
+    case Fault::Corrupt:
+        bytes.back() ^= 0xFF; // the sum no longer holds
+        Send(bytes, to);
+        return;
+    case Fault::Duplicate:
+        Send(bytes, to);
+        Send(bytes, to);
+        return;
+    case Fault::Delay: {
+        auto &timer = m_timers.emplace_back(m_io, delay);
+        auto it = std::prev(m_timers.end());
+        timer.async_wait([this, it, bytes = std::move(bytes), to](const std::error_code &ec) {
+            if (!ec)
+                Send(bytes, to);
+            m_timers.erase(it);
+        });
+        return;
+    }
+    case Fault::None:
+        Send(bytes, to);
+        return;
+    }
+}
+
+void ProcessorSimulator::Send(const std::vector<std::uint8_t> &bytes, const Endpoint &to)
+{
+    if (!IsLoopback(to.address().to_v4()))
+        return;
+    std::error_code ignored;
+    m_socket.send_to(asio::buffer(bytes), to, 0, ignored);
+    std::lock_guard lock(m_lock);
+    ++m_answersSent;
+}
+
+void ProcessorSimulator::SendTo(const sim::Answer &bytes, const Endpoint &to)
+{
+    std::promise<void> sent;
+    asio::post(m_io, [&] {
+        Send(bytes, to);
+        sent.set_value();
+    });
+    sent.get_future().wait();
+}
+
+std::vector<ProcessorSimulator::Received> ProcessorSimulator::Datagrams() const
+{
+    std::lock_guard lock(m_lock);
+    return m_received;
+}
+
+std::vector<CommandFrame> ProcessorSimulator::Frames() const
+{
+    std::vector<CommandFrame> frames;
+    for (const auto &d : Datagrams())
+        if (!IsSentPackage(d.bytes))
+            FrameScanner::Scan(d.bytes, [&](const CommandFrame &f) { frames.push_back(f); }, {}, true);
+    return frames;
+}
+
+std::vector<std::vector<std::uint8_t>> ProcessorSimulator::Packages() const
+{
+    std::vector<std::vector<std::uint8_t>> packages;
+    for (const auto &d : Datagrams())
+        if (IsSentPackage(d.bytes))
+            packages.push_back(d.bytes);
+    return packages;
+}
+
+std::size_t ProcessorSimulator::AnswersSent() const
+{
+    std::lock_guard lock(m_lock);
+    return m_answersSent;
+}
+
+bool ProcessorSimulator::WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace slate::sim

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "sim/procsim/SimReplies.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace slate::sim {
+
+// The processor's side of the UDP link on a loopback address: it answers the
+// search request, acknowledges every queued frame and package with 0x0400,
+// records what it received, and can be told to drop, delay, duplicate or
+// corrupt its answers. More replies are added with SetResponder.
+class ProcessorSimulator {
+public:
+    using Endpoint = asio::ip::udp::endpoint;
+    using Clock = std::chrono::steady_clock;
+    // What to send back for a received frame, besides the acknowledgement.
+    using Responder = std::function<std::vector<Answer>(const CommandFrame &, const SimState &)>;
+
+    enum class Fault { None, Drop, Delay, Duplicate, Corrupt };
+
+    struct Received {
+        std::vector<std::uint8_t> bytes;
+        Endpoint from;
+        Clock::time_point at;
+    };
+
+    // address must lie in 127.0.0.0/8; port 0 takes a free one.
+    explicit ProcessorSimulator(std::string address = "127.0.0.2", std::uint16_t port = 0, SimState state = {});
+    ~ProcessorSimulator();
+    ProcessorSimulator(const ProcessorSimulator &) = delete;
+    ProcessorSimulator &operator=(const ProcessorSimulator &) = delete;
+
+    bool Start();
+    void Stop();
+    Endpoint LocalEndpoint() const { return m_local; }
+    std::uint16_t Port() const { return m_local.port(); }
+
+    // Replaces the answer to one id; the search answer is one of these.
+    void SetResponder(std::uint16_t id, Responder responder);
+    // Applies to the next `count` answers (all when negative).
+    void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    SimState State() const;
+    void SetState(const SimState &state);
+
+    // Sends bytes unasked (e.g. WhereIsHost) from the simulator's socket.
+    void SendTo(const Answer &bytes, const Endpoint &to);
+
+    std::vector<Received> Datagrams() const;
+    // Valid frames received, in order.
+    std::vector<CommandFrame> Frames() const;
+    // Whole packages received (any kind), in order.
+    std::vector<std::vector<std::uint8_t>> Packages() const;
+    std::size_t AnswersSent() const;
+    // Polls `done` until it holds or the time is up.
+    static bool WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit);
+
+private:
+    void Receive();
+    void OnDatagram(std::vector<std::uint8_t> bytes, const Endpoint &from);
+    std::vector<Answer> AnswersFor(const std::vector<std::uint8_t> &bytes);
+    void SendAnswer(std::vector<std::uint8_t> bytes, const Endpoint &to);
+    void Send(const std::vector<std::uint8_t> &bytes, const Endpoint &to);
+
+    std::string m_address;
+    std::uint16_t m_port;
+    asio::io_context m_io;
+    asio::ip::udp::socket m_socket{m_io};
+    std::list<asio::steady_timer> m_timers;
+    std::array<std::uint8_t, 4096> m_buffer{};
+    Endpoint m_sender;
+    Endpoint m_local;
+    std::thread m_thread;
+
+    mutable std::mutex m_lock;
+    SimState m_state;
+    std::map<std::uint16_t, Responder> m_responders;
+    Fault m_fault = Fault::None;
+    int m_faultCount = 0;
+    std::chrono::milliseconds m_delay{0};
+    std::vector<Received> m_received;
+    std::size_t m_answersSent = 0;
+};
+
+} // namespace slate::sim

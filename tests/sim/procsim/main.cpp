@@ -1,0 +1,75 @@
+// slate-procsim: a simulated processor on a loopback address, for trying the
+// link by hand. Point the program's peer (and search address) at it.
+//   slate-procsim [--address 127.0.0.2] [--port 61214] [--drop|--corrupt|--duplicate|--delay MS]
+#include "sim/procsim/ProcessorSimulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using slate::sim::ProcessorSimulator;
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] "
+                         "[--drop | --corrupt | --duplicate | --delay MS]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string address = "127.0.0.2";
+    int port = 61214;
+    auto fault = ProcessorSimulator::Fault::None;
+    int delayMs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--address" && hasValue)
+            address = argv[++i];
+        else if (arg == "--port" && hasValue)
+            port = std::atoi(argv[++i]);
+        else if (arg == "--drop")
+            fault = ProcessorSimulator::Fault::Drop;
+        else if (arg == "--corrupt")
+            fault = ProcessorSimulator::Fault::Corrupt;
+        else if (arg == "--duplicate")
+            fault = ProcessorSimulator::Fault::Duplicate;
+        else if (arg == "--delay" && hasValue) {
+            fault = ProcessorSimulator::Fault::Delay;
+            delayMs = std::atoi(argv[++i]);
+        } else
+            return Usage();
+    }
+    if (port < 0 || port > 65535)
+        return Usage();
+
+    ProcessorSimulator sim(address, std::uint16_t(port));
+    sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
+    if (!sim.Start()) {
+        std::fprintf(stderr, "slate-procsim: cannot listen on %s:%d (loopback addresses only)\n", address.c_str(),
+                     port);
+        return 1;
+    }
+    std::printf("slate-procsim listening on %s:%u\n", address.c_str(), unsigned(sim.Port()));
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::size_t seen = 0;
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto datagrams = sim.Datagrams();
+        for (; seen < datagrams.size(); ++seen)
+            std::printf("received %zu bytes from %s:%u\n", datagrams[seen].bytes.size(),
+                        datagrams[seen].from.address().to_string().c_str(), unsigned(datagrams[seen].from.port()));
+        std::fflush(stdout);
+    }
+    return 0;
+}
