@@ -86,8 +86,11 @@ bool UdpChannel::Start(const QString &host)
         run->socket.open(asio::ip::udp::v4(), ec);
         if (!ec && m_config.broadcast)
             run->socket.set_option(asio::socket_base::broadcast(true), ec);
-        if (!ec && !m_config.broadcast)
-            run->socket.set_option(asio::socket_base::receive_buffer_size(kCommandReceiveBuffer), ec);
+        if (!ec && !m_config.broadcast) {
+            // A smaller buffer than asked for still works; the system may cap it.
+            std::error_code ignored;
+            run->socket.set_option(asio::socket_base::receive_buffer_size(kCommandReceiveBuffer), ignored);
+        }
         if (!ec)
             run->socket.bind(Endpoint(*bindAddress, m_config.bindPort), ec);
     }

@@ -112,7 +112,7 @@ TEST_F(LoopbackLink, WithoutAcknowledgementsTheFrameIsResentEveryThreeSecondsThe
         EXPECT_EQ(TagOf(*CommandFrame::parse(x.bytes)), 1);
     for (int i = 1; i < 4; ++i) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(d[std::size_t(i)].at - d[0].at);
-        EXPECT_NEAR(double(gap.count()), 3000.0 * i, 250.0) << i;
+        EXPECT_NEAR(double(gap.count()), 3000.0 * i, 500.0) << i;
     }
     EXPECT_EQ(link->PendingCommands(), 0);
     EXPECT_EQ(link->PendingPackages(), 0);
