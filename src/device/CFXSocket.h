@@ -65,7 +65,7 @@ public:
     // The process-wide object, made on first use; null once DestroyInstance ran.
     static CFXSocket *GetInstance();
     // Makes the process-wide object with these settings (loopback runs);
-    // false when it exists already or is gone.
+    // false when it exists already. Also allowed after DestroyInstance.
     static bool ConfigureInstance(LinkSettings settings);
     // Deletes the process-wide object (the last step of the link's shutdown).
     static void DestroyInstance();
