@@ -6,6 +6,7 @@
 #include "device/LargePackage.h"
 #include "device/LinkTransport.h"
 #include "device/ReplyDecoder.h"
+#include "device/ReplyIds.h"
 #include "device/SendPacer.h"
 #include "device/SendQueue.h"
 #include "device/StreamReassembler.h"
@@ -27,7 +28,6 @@ namespace slate {
 // Command and reply ids the link itself handles.
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
-inline constexpr std::uint16_t RPL_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t WIRE_SEARCH = 0x8080;
 inline constexpr std::uint16_t WIRE_WHERE_IS_HOST = 0x8081;
 inline constexpr std::uint16_t WIRE_SET_IP_BY_MAC = 0x8100;
