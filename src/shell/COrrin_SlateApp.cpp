@@ -10,11 +10,11 @@
 
 namespace slate {
 
-void COrrin_SlateApp::PrepareServices()
+void COrrin_SlateApp::PrepareServices(const QLocale &system)
 {
     InstallDefaultFiles(GetExePath());
     SetInfoIniPath(GetExePath() + QStringLiteral("Info.ini"));
-    InitLanguage(GetSystemLanguageName());
+    InitLanguage(GetSystemLanguageName(system));
 }
 
 int COrrin_SlateApp::InitInstance()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace slate {
@@ -9,7 +10,7 @@ namespace slate {
 class COrrin_SlateApp {
 public:
     // Everything before the main window: default files, "Info.ini", language.
-    static void PrepareServices();
+    static void PrepareServices(const QLocale &system = QLocale::system());
     // Runs the whole program; the exit code of the event loop.
     int InitInstance();
 };

@@ -6,6 +6,7 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "device/CFXSocket.h"
+#include "device/QueuedCallback.h"
 #include "device/CommandLog.h"
 #include "device/InputTable.h"
 #include "device/IocpPool.h"
