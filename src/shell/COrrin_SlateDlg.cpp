@@ -261,11 +261,13 @@ void COrrin_SlateDlg::CreateStatusPanel()
         const char *caption;
         int left;
     };
+    // Side by side at their full 189-pixel width; the input tab shares the
+    // layer tab's place and stays hidden, like the two scene tabs.
     const Tab tabs[] = {{kTabOutput, "OUTPUT SETTING", 0},
-                        {kTabLayer, "LAYER SETTING", 150},
-                        {kTabInput, "INPUT SETTING", 150},
-                        {kTabScenes, "SCENES SETTING", 300},
-                        {kTabSwitch, "SCENES SWITCH", 450}};
+                        {kTabLayer, "LAYER SETTING", 190},
+                        {kTabInput, "INPUT SETTING", 190},
+                        {kTabScenes, "SCENES SETTING", 380},
+                        {kTabSwitch, "SCENES SWITCH", 570}};
     std::size_t slot = 0;
     for (const Tab &tab : tabs) {
         auto *button = new CGdipButton(this);
@@ -379,12 +381,13 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     lock->setGeometry(client.right() + 1 - 206, top, 36, 30);
     m_rcWorkArea = client.adjusted(0, 0, 0, -(band + 3));
 
-    const int w1 = m_labelStatus->sizeHint().width();
-    const int w2 = std::max(m_labelConnection->sizeHint().width(), w1);
+    // Both labels are as wide as the longer text, so the lamps beside them line up.
+    const int w = std::max(m_labelStatus->sizeHint().width(), m_labelConnection->sizeHint().width());
+    const int w1 = w;
+    const int w2 = w;
     int left = client.right() + 1 - 30 - w1;
     if (!maximised)
         left = std::max(left, lock->geometry().right() + 1 + 30);
-    left = std::min(left, client.right() + 1 - w2 - 4);
     m_labelConnection->setGeometry(left, top, w2, 15);
     m_labelStatus->setGeometry(left, top + 15, w2, 15);
     update();
