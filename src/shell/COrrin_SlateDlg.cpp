@@ -71,6 +71,7 @@ int DefaultPeriod(int id)
     case COrrin_SlateDlg::kTimerBusyEnd: return 1500;
     case COrrin_SlateDlg::kTimerEthRefresh: return 2000;
     case COrrin_SlateDlg::kTimerDevicePoll: return 2000;
+    case COrrin_SlateDlg::kTimerBusyGuard: return 60000;
     default: return 1000;
     }
 }
@@ -558,6 +559,12 @@ void COrrin_SlateDlg::OnTimer(int timerId)
     case kTimerDevicePoll:
         SendParams(CMD_GET_DEVICE_STATE, {});
         break;
+    case kTimerBusyGuard:
+        SetBusyState(0);
+        ShowMessage(this,
+                    ByLanguage("The processor did not answer.", "机器没有应答。", "Устройство не отвечает."),
+                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        break;
     default:
         break;
     }
@@ -619,8 +626,17 @@ void COrrin_SlateDlg::ShowProgressBar(const QString &text, int range, int pos)
     m_progressDlg->setEnabled(true);
 }
 
+void COrrin_SlateDlg::GuardBusy(bool busy)
+{
+    if (busy)
+        SetTimer(kTimerBusyGuard);
+    else
+        KillTimer(kTimerBusyGuard);
+}
+
 void COrrin_SlateDlg::ShowBusy(bool show, const QString *text)
 {
+    GuardBusy(show);
     if (show) {
         if (text)
             m_progressDlg->SetText(*text);
@@ -638,6 +654,7 @@ void COrrin_SlateDlg::ShowBusy(bool show, const QString *text)
 
 void COrrin_SlateDlg::SetBusyState(int busy)
 {
+    GuardBusy(busy != 0);
     if (busy) {
         m_progressDlg->show();
         m_progressDlg->raise();
@@ -655,6 +672,7 @@ void COrrin_SlateDlg::SetBusyState(int busy)
 
 void COrrin_SlateDlg::ReenableInterface()
 {
+    GuardBusy(false);
     setEnabled(true);
     if (m_progressDlg->isVisible()) {
         m_progressDlg->hide();
@@ -724,6 +742,8 @@ void COrrin_SlateDlg::OnReplyDeviceState(const DeviceStateReply &reply)
     m_bPoweredUp = reply.poweredUp;
 
     const bool loading = (reply.backgroundLoading & 1) != 0;
+    if (loading && m_bDeviceLoadingBackground)
+        GuardBusy(true); // still loading: the processor is answering
     if (loading && !m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 1;
         m_progressDlg->SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));

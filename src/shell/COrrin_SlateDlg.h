@@ -60,6 +60,8 @@ public:
         kTimerBusyEnd = 15,
         kTimerEthRefresh = 16,
         kTimerDevicePoll = 1669,
+        // Ends a busy display that waits for a processor that no longer answers.
+        kTimerBusyGuard = 1670,
     };
     static constexpr int kLayerCount = 432;
     static const QString kBanner;
@@ -164,6 +166,7 @@ private:
     void LayoutControls(bool maximised);
     void DrawStatusIcons(QPainter &painter);
     void ReenableInterface();
+    void GuardBusy(bool busy);
     void OnTitleTick();
     void OnIdleTick();
     QTimer *timer(int timerId);

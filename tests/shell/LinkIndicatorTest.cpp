@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "device/ReplyIds.h"
+#include "shell/CProgressDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <QThread>
@@ -33,8 +34,27 @@ sim::Answer DeviceState(std::uint8_t state, std::uint8_t poweredUp = 1)
 }
 
 struct WatchdogTest : ShellFixture {
-    void configure(COrrin_SlateDlg &w) override { w.SetTimerPeriod(COrrin_SlateDlg::kTimerWatchdog, 80); }
+    void configure(COrrin_SlateDlg &w) override
+    {
+        w.SetTimerPeriod(COrrin_SlateDlg::kTimerWatchdog, 80);
+        w.SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, 150);
+    }
 };
+
+TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
+{
+    prepare();
+    startWindow();
+    window->OnLinkState(LinkState{true});
+    DeviceStateReply busy;
+    busy.deviceState = 1;
+    window->OnReplyDeviceState(busy);
+    ASSERT_FALSE(window->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 2000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The processor did not answer.");
+    EXPECT_FALSE(window->ProgressDlg()->isVisible());
+}
 
 TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
 {
