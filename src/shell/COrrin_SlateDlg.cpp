@@ -21,6 +21,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/StartupProject.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -28,11 +29,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 namespace slate {
 
 QString g_strProjectFile;
+
+std::atomic<int> COrrin_SlateDlg::s_handlersOffWindowThread{0};
 
 const QString COrrin_SlateDlg::kBanner =
     QStringLiteral(" KESTRALON-VANTREL MULTI-DISPLAY SYSTEM         ORX-5210  Version: V1.013X");
@@ -224,6 +228,8 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     // Each handler receives its record on the window thread, in arrival order.
     auto on = [&](std::int16_t key, auto handler) {
         link->RegisterCallback(MakeQueuedCallback(this, [this, handler](const ReplyRecord &record) {
+                                   if (QThread::currentThread() != thread())
+                                       ++s_handlersOffWindowThread;
                                    if (!m_bShutDown)
                                        handler(record);
                                }),
@@ -514,8 +520,14 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         if (m_bPoweredUp) {
             emit readBackRequested();
         } else {
+            const QString caption = ByLanguage("Tips", "系统提示", "Подсказка");
+            // An older notice of ours with that caption goes first; other
+            // programs' windows are never touched.
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top != this && top->isVisible() && top->windowTitle() == caption)
+                    top->close();
             ShowMessage(this, ByLanguage("Waitting Power Up", "等待机器开机完成", "Ожидание включения устройства"),
-                        ByLanguage("Tips", "系统提示", "Подсказка"));
+                        caption);
             if (IsConnected())
                 SetTimer(kTimerPowerUp);
         }

@@ -137,6 +137,8 @@ public:
     // The orderly end; false when the operator kept the window open.
     bool OnClose();
     bool IsShutDown() const { return m_bShutDown; }
+    // Reply handlers that ran anywhere but on the window thread (always 0).
+    static int HandlersOffWindowThread() { return s_handlersOffWindowThread.load(); }
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
@@ -215,6 +217,7 @@ private:
     QPoint m_ptIdleCursor;
 
     std::function<bool()> m_loginPrompt;
+    static std::atomic<int> s_handlersOffWindowThread;
 };
 
 // The current project file, shared by the title, the worker jobs and the close.

@@ -202,6 +202,7 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsTemperatureOk(); }, 3000));
     EXPECT_EQ(window->LastTemperature()->temperature1, 40);
     EXPECT_EQ(handlersOffThread.load(), 0);
+    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }
 
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
@@ -224,6 +225,7 @@ TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
     sending = false;
     flood.join();
     EXPECT_EQ(CFXSocket::GetInstance(), nullptr);
+    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }
 
 } // namespace
