@@ -152,6 +152,7 @@ TEST_F(StartupTest, PasswordRequiredAndFailedLoginKeepsTheWindowWithoutAsking)
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(window->IsShutDown());
+    window->SetLoginPrompt([] { return true; }); // the fixture closes it later
 }
 
 TEST_F(StartupTest, EnterAndEscapeCloseNothing)
