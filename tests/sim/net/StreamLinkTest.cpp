@@ -219,6 +219,16 @@ TEST_F(SerialLink, OtherEndClosingReportsTheLinkDownOnce)
     EXPECT_FALSE(link->IsSerialOpen());
 }
 
+TEST_F(SerialLink, LostPortLeavesANetworkLinkAlone)
+{
+    link->SetLinkType(CFXSocket::Network); // switched over without closing the port
+    line.Hangup();
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return !link->IsSerialOpen(); }, kLimit));
+    std::this_thread::sleep_for(kSettle);
+    EXPECT_TRUE(LinkStates().empty());
+    EXPECT_TRUE(link->IsConnected());
+}
+
 TEST_F(SerialLink, PortIsHeldAloneAndOpensAgainAfterItsOwnerLetsGo)
 {
     CFXSocket other(LinkSettings{.runSender = false, .commandPort = 0, .searchPort = 0, .ioPool = &pool});
