@@ -231,7 +231,10 @@ TEST_F(SerialLink, LostPortLeavesANetworkLinkAlone)
 
 TEST_F(SerialLink, PortIsHeldAloneAndOpensAgainAfterItsOwnerLetsGo)
 {
-    CFXSocket other(LinkSettings{.runSender = false, .commandPort = 0, .searchPort = 0, .ioPool = &pool});
+    LinkSettings s;
+    s.runSender = false;
+    s.ioPool = &pool;
+    CFXSocket other(s);
     EXPECT_FALSE(other.OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
     EXPECT_EQ(other.SerialOpenError(), std::errc::device_or_resource_busy);
     EXPECT_FALSE(other.IsConnected());
