@@ -192,7 +192,19 @@ def gif_busy():
         f.write(data)
 
 
+def thermometer(name, colour):
+    # The status area's temperature picture: a thermometer, filled green or red.
+    c = Canvas(16, 24)
+    c.frame(5, 1, 11, 17, TEXT)
+    c.rect(6, 8, 10, 17, colour)
+    c.rect(3, 15, 13, 23, TEXT)
+    c.rect(4, 16, 12, 22, colour)
+    c.png(name)
+
+
 if __name__ == "__main__":
+    thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
+    thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
     background()
     button_face()
     tab("tab.png", False)

@@ -47,8 +47,11 @@ CFXSocket *CFXSocket::GetInstance()
 bool CFXSocket::ConfigureInstance(LinkSettings settings)
 {
     std::lock_guard lock(g_instanceLock);
-    if (g_instance || g_instanceGone)
+    if (g_instance)
         return false;
+    // An explicit configuration starts a new run of the link (a test's next
+    // main window); only the implicit GetInstance stays refused after shutdown.
+    g_instanceGone = false;
     g_instance = std::make_unique<CFXSocket>(std::move(settings));
     return true;
 }

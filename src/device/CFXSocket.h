@@ -9,6 +9,7 @@
 #include "device/LargePackage.h"
 #include "device/LinkTransport.h"
 #include "device/ReplyDecoder.h"
+#include "device/ReplyIds.h"
 #include "device/SendPacer.h"
 #include "device/SendQueue.h"
 #include "device/StreamReassembler.h"
@@ -33,7 +34,6 @@ class IocpPool;
 // Command and reply ids the link itself handles.
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
-inline constexpr std::uint16_t RPL_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t WIRE_SEARCH = 0x8080;
 inline constexpr std::uint16_t WIRE_WHERE_IS_HOST = 0x8081;
 inline constexpr std::uint16_t WIRE_SET_IP_BY_MAC = 0x8100;
@@ -77,7 +77,7 @@ public:
     // The process-wide object, made on first use; null once DestroyInstance ran.
     static CFXSocket *GetInstance();
     // Makes the process-wide object with these settings (loopback runs);
-    // false when it exists already or is gone.
+    // false when it exists already. Also allowed after DestroyInstance.
     static bool ConfigureInstance(LinkSettings settings);
     // Deletes the process-wide object (the last step of the link's shutdown).
     static void DestroyInstance();

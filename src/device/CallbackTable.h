@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ReplyKeys.h"
 #include "device/ReplyRecord.h"
 
 #include <cstdint>
@@ -8,12 +9,6 @@
 #include <mutex>
 
 namespace slate {
-
-// Keys of the reports the link makes itself (reply ids are keys too).
-inline constexpr std::int16_t KEY_LINK_STATE = 0x0300;
-inline constexpr std::int16_t KEY_INPUT_SIGNAL = 0x0301;
-inline constexpr std::int16_t KEY_PACKAGE_SENT = 0x0303;
-inline constexpr std::int16_t KEY_DEVICE_FOUND = 0x0304;
 
 // A reply handler. It runs on the I/O thread that decoded the reply, in
 // arrival order, and receives the record as a value it may copy; anything that

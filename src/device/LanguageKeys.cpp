@@ -9,6 +9,9 @@ QStringList LanguageKeys()
     QStringList keys;
     for (int i = 0; i < kScheduleTextCount; ++i)
         keys.append(ScheduleTextKey(static_cast<ScheduleText>(i)));
+    // The main window's tabs and status labels, by control id.
+    for (int id : {1052, 1001, 1002, 1135, 1170, 1100, 1176})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "device/ReplyKeys.h"
+
 namespace slate {
 
 // Reply ids of the processor. A reply is delivered under its own id as the
-// callback key unless a key below says otherwise.
+// callback key unless ReplyKeys.h names another.
 inline constexpr std::uint16_t RPL_IDLE = 0x0102;
 inline constexpr std::uint16_t RPL_INPUT_SIGNAL = 0x0103;
 inline constexpr std::uint16_t RPL_DATA_EXCHANGE = 0x0105;
@@ -57,8 +59,5 @@ inline constexpr std::uint16_t RPL_INPUT_TIMING = 0x043B;
 inline constexpr std::uint16_t RPL_JOB_DONE_EX = 0x043E;
 inline constexpr std::uint16_t RPL_NETWORK_CONFIG = 0x0440;
 
-// Keys that differ from the reply's id.
-inline constexpr std::uint16_t KEY_INPUT_SIGNAL = 0x0301; // 0x0103, layout A
-inline constexpr std::uint16_t KEY_INPUT_PORT = 0x0103; // 0x0205, layout B
 
 } // namespace slate

@@ -1,0 +1,24 @@
+#include "controls/LanguageRelabel.h"
+
+#include "controls/ControlIdMap.h"
+#include "device/LanguageFile.h"
+
+#include <QWidget>
+
+namespace slate {
+
+void ApplyLangToDialog(QWidget *window, const ControlIdMap &controls, int dialogId)
+{
+    if (!window)
+        return;
+    const QString title = LangDialogTitle(dialogId);
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+    for (const auto &[id, control] : controls.boundControls()) {
+        const QString text = LangControlText(id);
+        if (!text.isEmpty())
+            SetControlText(control, text);
+    }
+}
+
+} // namespace slate

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace slate {
+
+class ControlIdMap;
+
+// Relabels a window from the current language file: its title from
+// "IDD<dialogId>_Title", each bound control from "IDS_<control id>". A key the
+// file lacks leaves that text as it was.
+void ApplyLangToDialog(QWidget *window, const ControlIdMap &controls, int dialogId);
+
+} // namespace slate

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace slate {
+
+// The application object: prepares the program folder, the settings file and
+// the language, then runs the main window until it closes.
+class COrrin_SlateApp {
+public:
+    // Everything before the main window: default files, "Info.ini", language.
+    static void PrepareServices(const QLocale &system = QLocale::system());
+    // Runs the whole program; the exit code of the event loop.
+    int InitInstance();
+};
+
+} // namespace slate

@@ -1,0 +1,86 @@
+#include "shell/CProgressDlg.h"
+
+#include "controls/CPictureEx.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace slate {
+
+CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Esc To Exit"));
+    setFixedSize(230, 164); // 153 x 101 dialog units
+    setFont(SkinPointFont(9, QFont::Normal, kChineseFamily));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorFromRef(skin::kBackground));
+    pal.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
+    pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
+    pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_picture = new CPictureEx(this);
+    m_picture->setFixedSize(126, 22);
+    m_text = new QLabel(QStringLiteral("Loading"), this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->hide();
+    bindControl(kPicture, m_picture);
+    bindControl(kText, m_text);
+    bindControl(kProgressBar, m_bar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_bar);
+
+    if (m_picture->LoadGif())
+        m_picture->Draw();
+}
+
+void CProgressDlg::SetText(const QString &text)
+{
+    m_text->setText(text);
+}
+
+QString CProgressDlg::Text() const
+{
+    return m_text->text();
+}
+
+void CProgressDlg::ShowBar(int range, int pos)
+{
+    m_bar->setRange(0, range);
+    m_bar->setValue(pos);
+    m_bar->show();
+}
+
+void CProgressDlg::HideBar()
+{
+    m_bar->hide();
+}
+
+bool CProgressDlg::IsBarVisible() const
+{
+    return !m_bar->isHidden();
+}
+
+void CProgressDlg::keyPressEvent(QKeyEvent *event)
+{
+    // The window is closed by the work it shows, not by Enter or Escape.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace slate

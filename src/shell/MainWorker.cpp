@@ -1,0 +1,97 @@
+#include "shell/MainWorker.h"
+
+namespace slate {
+
+MainWorker::MainWorker(std::array<Job, kWorkerJobCount> jobs, Job afterJob)
+    : jobs_(std::move(jobs)), afterJob_(std::move(afterJob))
+{
+}
+
+MainWorker::~MainWorker()
+{
+    stop();
+}
+
+void MainWorker::start()
+{
+    std::lock_guard lock(mutex_);
+    if (running_ || thread_.joinable())
+        return;
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+void MainWorker::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    wake_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+bool MainWorker::isRunning() const
+{
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+void MainWorker::request(WorkerJob job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        requested_[std::size_t(job)] = true;
+    }
+    wake_.notify_all();
+}
+
+bool MainWorker::reenablesAfter(int job)
+{
+    return job == int(WorkerJob::DownloadData) || job == int(WorkerJob::OpenProject) ||
+           job == int(WorkerJob::SaveProject) || job == int(WorkerJob::SavePreviewState);
+}
+
+void MainWorker::run()
+{
+    for (;;) {
+        int job = -1;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] {
+                if (!running_)
+                    return true;
+                for (bool r : requested_)
+                    if (r)
+                        return true;
+                return false;
+            });
+            if (!running_)
+                return;
+            for (int i = 0; i < kWorkerJobCount; ++i) {
+                if (requested_[std::size_t(i)]) {
+                    job = i; // the lowest requested job goes first
+                    break;
+                }
+            }
+            if (job == int(WorkerJob::BusyState))
+                requested_[std::size_t(job)] = false;
+        }
+
+        {
+            std::lock_guard jobGuard(jobLock_);
+            if (jobs_[std::size_t(job)])
+                jobs_[std::size_t(job)]();
+            if (reenablesAfter(job) && afterJob_)
+                afterJob_();
+        }
+
+        if (job != int(WorkerJob::BusyState)) {
+            std::lock_guard lock(mutex_);
+            requested_[std::size_t(job)] = false;
+        }
+    }
+}
+
+} // namespace slate

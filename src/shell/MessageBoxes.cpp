@@ -1,0 +1,42 @@
+#include "shell/MessageBoxes.h"
+
+#include "device/SettingsFile.h"
+
+#include <QMessageBox>
+
+namespace slate {
+
+namespace {
+MessageResponder &responder()
+{
+    static MessageResponder r;
+    return r;
+}
+} // namespace
+
+QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
+                                        QMessageBox::StandardButtons buttons)
+{
+    if (responder())
+        return responder()(MessageRequest{text, caption, buttons});
+    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void SetMessageResponder(MessageResponder r)
+{
+    responder() = std::move(r);
+}
+
+QString ByLanguage(const QString &english, const QString &chinese, const QString &russian)
+{
+    const QString language = GetCurLanguage();
+    if (language == QLatin1String("Chinese"))
+        return chinese;
+    if (language == QLatin1String("Russian"))
+        return russian;
+    return english;
+}
+
+} // namespace slate

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace slate {
+
+// What a message box was asked to show; tests answer it without a window.
+struct MessageRequest {
+    QString text;
+    QString caption;
+    QMessageBox::StandardButtons buttons;
+};
+using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
+
+// Every message box of the program goes through here. Modal on the window
+// thread; the text is shown as plain text, never as markup.
+QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+// Replaces the real boxes (tests); an empty responder restores them.
+void SetMessageResponder(MessageResponder responder);
+
+// The text for the current language: English, Chinese or Russian.
+QString ByLanguage(const QString &english, const QString &chinese, const QString &russian);
+
+} // namespace slate

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace slate {
+
+struct StartupProject {
+    QString path;      // the current project file from now on
+    bool load = false; // an existing project to open at start-up
+};
+
+// The project the program starts with. With a last project: that file, made
+// anew holding only the UTF-16 byte-order mark when it has gone, and loaded.
+// Without: "<program folder>Project/<date>/<date>.pro", folders made, the file
+// left to the first save.
+StartupProject ResolveStartupProject(const QString &lastProjectPath, const QString &programFolder,
+                                     const QDate &today);
+
+} // namespace slate

@@ -1,0 +1,231 @@
+#include "ShellFixture.h"
+
+#include "device/ReplyIds.h"
+#include "shell/CProgressDlg.h"
+#include "sim/procsim/ProcessorSimulator.h"
+
+#include <QThread>
+
+#include <atomic>
+
+using namespace slate;
+using namespace slate::testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+sim::Answer Frame(std::uint16_t id, std::initializer_list<std::uint8_t> first)
+{
+    auto params = CommandFrame::blankParams();
+    std::copy(first.begin(), first.end(), params.begin());
+    const auto frame = CommandFrame::build(id, params);
+    return {frame.bytes().begin(), frame.bytes().end()};
+}
+
+// The device-state reply: byte 0 background loading, 2 powered up, 18 the state.
+sim::Answer DeviceState(std::uint8_t state, std::uint8_t poweredUp = 1)
+{
+    auto params = CommandFrame::blankParams();
+    std::fill(params.begin(), params.begin() + 19, 0);
+    params[2] = poweredUp;
+    params[18] = state;
+    const auto frame = CommandFrame::build(RPL_DEVICE_STATE, params);
+    return {frame.bytes().begin(), frame.bytes().end()};
+}
+
+struct WatchdogTest : ShellFixture {
+    void configure(COrrin_SlateDlg &w) override
+    {
+        w.SetTimerPeriod(COrrin_SlateDlg::kTimerWatchdog, 80);
+        w.SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, 150);
+    }
+};
+
+TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
+{
+    prepare();
+    startWindow();
+    window->OnLinkState(LinkState{true});
+    DeviceStateReply busy;
+    busy.deviceState = 1;
+    window->OnReplyDeviceState(busy);
+    ASSERT_FALSE(window->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 2000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The processor did not answer.");
+    EXPECT_FALSE(window->ProgressDlg()->isVisible());
+}
+
+TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
+{
+    prepare();
+    startWindow();
+    window->ReArmWatchdog();
+    ASSERT_TRUE(window->IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 2000));
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
+    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerWatchdog)); // keeps watching
+
+    window->OnReplyTemperature(TemperatureReply{});
+    EXPECT_TRUE(window->IsConnected());
+}
+
+TEST_F(WatchdogTest, SerialLinkNeverGoesDownByItself)
+{
+    prepare();
+    startWindow();
+    CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
+    window->ReArmWatchdog();
+    QTest::qWait(300);
+    EXPECT_TRUE(window->IsConnected());
+}
+
+TEST_F(WatchdogTest, StatusRepliesSetTheLampsAndPictures)
+{
+    prepare();
+    startWindow();
+    window->OnReplyDeviceStatus(DeviceStatusReply{255, 0x10, 0, 0});
+    EXPECT_FALSE(window->IsElectricalOk());
+    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerElectrical));
+    window->OnReplyDeviceStatus(DeviceStatusReply{0, 0x10, 0, 0});
+    EXPECT_TRUE(window->IsElectricalOk());
+
+    TemperatureReply hot;
+    hot.alarmBits = 1;
+    hot.temperature1 = 71;
+    window->OnReplyTemperature(hot);
+    EXPECT_FALSE(window->IsTemperatureOk());
+    EXPECT_EQ(window->LastTemperature()->temperature1, 71);
+    window->OnReplyTemperature(TemperatureReply{});
+    EXPECT_TRUE(window->IsTemperatureOk());
+}
+
+TEST_F(WatchdogTest, DeviceStateStartsOneReadBackAndShowsTheBusyProcessor)
+{
+    prepare();
+    startWindow();
+    int readBacks = 0;
+    QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
+
+    window->OnLinkState(LinkState{true});
+    EXPECT_EQ(window->DeviceState(), 6);
+    DeviceStateReply ready;
+    window->OnReplyDeviceState(ready);
+    window->OnReplyDeviceState(ready);
+    EXPECT_EQ(readBacks, 1);
+
+    // 6 -> 1 -> 0: busy display shown at 1, ended at 0, no read-back.
+    window->OnLinkState(LinkState{true});
+    DeviceStateReply busy;
+    busy.deviceState = 1;
+    window->OnReplyDeviceState(busy);
+    EXPECT_FALSE(window->isEnabled());
+    window->OnReplyDeviceState(ready);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(readBacks, 1);
+
+    // Serial link: the device state starts nothing.
+    CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
+    window->OnLinkState(LinkState{true});
+    window->OnReplyDeviceState(ready);
+    EXPECT_EQ(readBacks, 1);
+}
+
+// The link against the simulator on loopback: the link comes up, the
+// device-state poll runs every 2 s, and replies reach the status area on the
+// window thread.
+struct LinkOnLoopback : ShellFixture {
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    std::atomic<int> handlersOffThread{0};
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        processor.SetResponder(CMD_GET_DEVICE_STATE, [](const CommandFrame &, const sim::SimState &) {
+            return std::vector<sim::Answer>{DeviceState(0)};
+        });
+        ASSERT_TRUE(processor.Start());
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        processor.Stop();
+    }
+
+    void connectLink()
+    {
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        prepare();
+        startWindow(s);
+        QObject::connect(window.get(), &COrrin_SlateDlg::linkIndicatorChanged, window.get(), [this](bool) {
+            if (QThread::currentThread() != window->thread())
+                ++handlersOffThread;
+        }, Qt::DirectConnection);
+        CFXSocket *link = CFXSocket::GetInstance();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        link->SetConnected(true);
+    }
+
+    std::vector<sim::ProcessorSimulator::Clock::time_point> polls() const
+    {
+        std::vector<sim::ProcessorSimulator::Clock::time_point> at;
+        for (const auto &d : processor.Datagrams())
+            if (auto f = CommandFrame::parse(d.bytes); f && f->id() == CMD_GET_DEVICE_STATE)
+                at.push_back(d.at);
+        return at;
+    }
+};
+
+TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheStatusArea)
+{
+    int readBacks = 0;
+    connectLink();
+    QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
+    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= 3; }, 6000));
+    const auto at = polls();
+    EXPECT_GE(at[2] - at[1], 1800ms);
+    EXPECT_LE(at[2] - at[1], 2600ms);
+    EXPECT_EQ(window->DeviceState(), 0);
+    EXPECT_EQ(readBacks, 1); // state 0 right after link-up, once
+    EXPECT_TRUE(window->IsPoweredUp());
+
+    processor.SendTo(Frame(RPL_TEMPERATURE, {40, 41, 0x01, 42, 43, 1}), asio::ip::udp::endpoint(
+                                                                          asio::ip::make_address("127.0.0.1"),
+                                                                          CFXSocket::GetInstance()
+                                                                              ->CommandChannel()
+                                                                              .LocalPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsTemperatureOk(); }, 3000));
+    EXPECT_EQ(window->LastTemperature()->temperature1, 40);
+    EXPECT_EQ(handlersOffThread.load(), 0);
+    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+}
+
+TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
+{
+    connectLink();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
+    std::atomic<bool> sending{true};
+    const auto to = asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"),
+                                            CFXSocket::GetInstance()->CommandChannel().LocalPort());
+    std::thread flood([&] {
+        while (sending) {
+            processor.SendTo(DeviceState(0), to);
+            processor.SendTo(Frame(RPL_TEMPERATURE, {40, 41, 0, 42, 43, 1}), to);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    QTest::qWait(100);
+    EXPECT_TRUE(window->OnClose());
+    QTest::qWait(100); // queued replies for the closed window are dropped harmlessly
+    sending = false;
+    flood.join();
+    EXPECT_EQ(CFXSocket::GetInstance(), nullptr);
+    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/CFXSocket.h"
+#include "device/CommandLog.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace slate::testing_support {
+
+// A program folder of its own, the link on loopback with nothing bound, and
+// message boxes answered OK without a window.
+struct ShellFixture : ::testing::Test {
+    QTemporaryDir folder;
+    std::vector<MessageRequest> messages;
+    std::unique_ptr<COrrin_SlateDlg> window;
+
+    void SetUp() override
+    {
+        platform::setProgramFolder(folder.path());
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return QMessageBox::Ok;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (window && !window->IsShutDown())
+            window->OnClose();
+        window.reset();
+        CFXSocket::DestroyInstance();
+        SetMessageResponder({});
+        platform::setProgramFolder({});
+    }
+
+    void prepare(const QLocale &system = QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        COrrin_SlateApp::PrepareServices(system);
+    }
+
+    void startWindow(LinkSettings settings = quietLink())
+    {
+        CFXSocket::ConfigureInstance(std::move(settings));
+        window = std::make_unique<COrrin_SlateDlg>();
+        // The login dialog is not under test here: a login always succeeds.
+        window->SetLoginPrompt([] { return true; });
+        configure(*window);
+        window->Init();
+    }
+
+    virtual void configure(COrrin_SlateDlg &) {}
+
+    static LinkSettings quietLink()
+    {
+        LinkSettings s;
+        s.commandPort = 0;
+        s.searchPort = 0;
+        s.broadcastAddress = QStringLiteral("127.0.0.1");
+        return s;
+    }
+
+    QString path(const QString &relative) const { return folder.path() + "/" + relative; }
+};
+
+} // namespace slate::testing_support

@@ -1,0 +1,48 @@
+#include "shell/StartupProject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace slate;
+
+TEST(StartupProject, WithoutALastProjectADatedPathIsNamedAndNothingLoaded)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    const auto project = ResolveStartupProject({}, folder, QDate(2026, 3, 5));
+    EXPECT_EQ(project.path, folder + "Project/2026-03-05/2026-03-05.pro");
+    EXPECT_FALSE(project.load);
+    EXPECT_TRUE(QDir(folder + "Project/2026-03-05").exists());
+    EXPECT_FALSE(QFile::exists(project.path));
+}
+
+TEST(StartupProject, AMissingLastProjectIsMadeHoldingOnlyTheByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/gone/show.pro";
+    const auto project = ResolveStartupProject(path, dir.path() + "/", QDate(2026, 3, 5));
+    EXPECT_EQ(project.path, path);
+    EXPECT_TRUE(project.load);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"));
+}
+
+TEST(StartupProject, AnExistingLastProjectIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/show.pro";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+    }
+    const auto project = ResolveStartupProject(path, dir.path() + "/", QDate(2026, 3, 5));
+    EXPECT_TRUE(project.load);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("content"));
+}

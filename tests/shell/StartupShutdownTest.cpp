@@ -1,0 +1,170 @@
+#include "ShellFixture.h"
+
+#include "controls/ControlIdMap.h"
+#include "device/SettingsFile.h"
+#include "device/UserStore.h"
+#include "shell/MainWorker.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+void writeInfoIni(const QString &path, const QString &body)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body.toUtf8());
+}
+
+struct StartupTest : ShellFixture {
+    void configure(COrrin_SlateDlg &w) override { w.SetTimerPeriod(COrrin_SlateDlg::kTimerTitle, 30); }
+};
+
+TEST_F(StartupTest, FirstStartMakesSettingsLogAndADatedProjectPath)
+{
+    prepare();
+    startWindow();
+    EXPECT_TRUE(QFile::exists(path("Info.ini")));
+    EXPECT_TRUE(QFile::exists(path("Language/English.ini")));
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_TRUE(QFile::exists(path("command_log/" + today + " Command.txt")));
+    EXPECT_EQ(g_strProjectFile, path("Project/" + today + "/" + today + ".pro"));
+    EXPECT_EQ(window->JobPath(), g_strProjectFile);
+    EXPECT_TRUE(QDir(path("Project/" + today)).exists());
+    EXPECT_EQ(Settings().Language(), "English");
+    EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
+}
+
+TEST_F(StartupTest, SavedLanguageAppliesWhereTheSystemLanguageIsNeitherEnglishNorChinese)
+{
+    writeInfoIni(path("Info.ini"), "[Setting]\nLanguage=Chinese\n");
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    startWindow();
+    EXPECT_EQ(GetCurLanguage(), "Chinese");
+    EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "输出设置");
+    EXPECT_EQ(window->control(COrrin_SlateDlg::kLabelConnection)->property("text").toString(), "连接状态:");
+}
+
+TEST_F(StartupTest, EnglishSystemOverridesTheSavedLanguage)
+{
+    writeInfoIni(path("Info.ini"), "[Setting]\nLanguage=Russian\n");
+    prepare(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    startWindow();
+    EXPECT_EQ(GetCurLanguage(), "English");
+}
+
+TEST_F(StartupTest, MissingLastProjectIsCreatedAndOfferedForLoading)
+{
+    const QString project = path("shows/main.pro");
+    writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
+    prepare();
+    CFXSocket::ConfigureInstance(quietLink());
+    window = std::make_unique<COrrin_SlateDlg>();
+    window->SetLoginPrompt([] { return true; });
+    QString offered;
+    QObject::connect(window.get(), &COrrin_SlateDlg::loadProjectRequested,
+                     [&](const QString &p) { offered = p; });
+    window->Init();
+    EXPECT_EQ(offered, project);
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"));
+}
+
+TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
+{
+    prepare();
+    startWindow();
+    QStringList titles;
+    QObject::connect(window.get(), &COrrin_SlateDlg::titleChanged, [&](const QString &t) { titles << t; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles.size() >= 3; }, 3000));
+    EXPECT_EQ(titles[0], COrrin_SlateDlg::kBanner);
+    EXPECT_EQ(titles[1], g_strProjectFile);
+    EXPECT_EQ(titles[2], COrrin_SlateDlg::kBanner);
+    EXPECT_EQ(window->windowTitle(), titles.back());
+}
+
+TEST_F(StartupTest, CloseAsksAndCancelKeepsTheWindow)
+{
+    prepare();
+    startWindow();
+    SetMessageResponder([this](const MessageRequest &r) {
+        messages.push_back(r);
+        return QMessageBox::Cancel;
+    });
+    EXPECT_FALSE(window->OnClose());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Exit");
+    EXPECT_EQ(messages[0].caption, "System");
+    EXPECT_FALSE(window->IsShutDown());
+    EXPECT_NE(CFXSocket::GetInstance(), nullptr);
+}
+
+TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
+{
+    prepare();
+    startWindow();
+    const QString project = g_strProjectFile;
+    QString saved;
+    QObject::connect(window.get(), &COrrin_SlateDlg::saveProjectRequested, [&](const QString &p) { saved = p; });
+    const QString log = g_pCmdLog.load()->currentPath();
+
+    ASSERT_TRUE(window->OnClose());
+    EXPECT_TRUE(window->IsShutDown());
+    EXPECT_FALSE(window->Worker()->isRunning());
+    EXPECT_EQ(CFXSocket::GetInstance(), nullptr); // no new link after the end
+    EXPECT_EQ(g_pCmdLog.load(), nullptr);
+    EXPECT_EQ(g_pUser, nullptr);
+    EXPECT_EQ(saved, project);
+    EXPECT_EQ(Settings().ProjectFilePath(), project);
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerTitle));
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.readAll().constData() + 2));
+    const QStringList order{"Init System .", "ResetAll", "CloseSocket", "FREE CIOCP", "FREE MiddleHandler",
+                            "Exit System ."};
+    qsizetype at = 0;
+    for (const QString &entry : order) {
+        const qsizetype next = text.indexOf(entry, at);
+        EXPECT_GE(next, at) << entry.toStdString();
+        at = next;
+    }
+}
+
+TEST_F(StartupTest, PasswordRequiredAndFailedLoginKeepsTheWindowWithoutAsking)
+{
+    writeInfoIni(path("Info.ini"), "[authority]\nNoInputPassWord=0\n");
+    prepare();
+    startWindow();
+    int prompts = 0;
+    window->SetLoginPrompt([&] {
+        ++prompts;
+        return false;
+    });
+    EXPECT_FALSE(window->OnClose());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(window->IsShutDown());
+    window->SetLoginPrompt([] { return true; }); // the fixture closes it later
+}
+
+TEST_F(StartupTest, EnterAndEscapeCloseNothing)
+{
+    prepare();
+    startWindow();
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QTest::keyClick(window->control(COrrin_SlateDlg::kTabLayer), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->IsShutDown());
+}
+
+} // namespace
