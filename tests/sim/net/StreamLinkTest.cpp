@@ -397,3 +397,35 @@ TEST(AsySocketAlone, PackageWriteReportsAndFrameDoesNot)
 }
 
 } // namespace
+
+namespace {
+
+// The program's shutdown stops and frees the worker pool before the link goes.
+TEST(StreamLinkShutdown, LinkOutlivingItsStoppedPoolClosesCleanly)
+{
+    ProcessorSimulator processor{"127.0.0.2"};
+    sim::SimSerialSide line{processor};
+    sim::SimTcpSide peer{processor, "127.0.0.2", 0};
+    ASSERT_TRUE(line.Start());
+    ASSERT_TRUE(peer.Start());
+    auto pool = std::make_unique<IocpPool>(2);
+    LinkSettings s;
+    s.runSender = false;
+    s.ioPool = pool.get();
+    auto link = std::make_unique<CFXSocket>(s);
+
+    std::promise<bool> connected;
+    link->ConnectTcp(QStringLiteral("127.0.0.2"), peer.Port(), kTcpConnectTimeoutMs,
+                     [&](bool ok) { connected.set_value(ok); });
+    ASSERT_TRUE(connected.get_future().get());
+    ASSERT_TRUE(link->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
+    link->SetLinkType(CFXSocket::Network);
+    ASSERT_TRUE(link->ConnectTcp(QStringLiteral("127.0.0.2"), peer.Port())); // under way at shutdown
+
+    link->CloseTcp();
+    pool.reset();
+    link.reset(); // the serial port still sits on the stopped pool's context
+    line.Hangup();
+}
+
+} // namespace
