@@ -306,6 +306,17 @@ TEST_F(TcpLink, PeerClosingGivesExactlyOneReport)
     EXPECT_FALSE(link->IsTcpConnected());
 }
 
+TEST_F(TcpLink, PeerResetGivesExactlyOneReport)
+{
+    ASSERT_TRUE(Connect(peer.Port()));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kLimit));
+    peer.ResetConnections();
+    ASSERT_TRUE(WaitForStates(2));
+    std::this_thread::sleep_for(kSettle);
+    EXPECT_EQ(LinkStates(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(link->IsTcpConnected());
+}
+
 TEST_F(TcpLink, ClosingOurselvesReportsOnceAndTheOldSocketStaysQuiet)
 {
     ASSERT_TRUE(Connect(peer.Port()));

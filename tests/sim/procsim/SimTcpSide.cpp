@@ -137,6 +137,18 @@ void SimTcpSide::CloseConnections()
     });
 }
 
+void SimTcpSide::ResetConnections()
+{
+    RunOnIo([this] {
+        for (auto &c : m_connections) {
+            std::error_code ignored;
+            c->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            c->socket.close(ignored);
+        }
+        m_connections.clear();
+    });
+}
+
 std::vector<CommandFrame> SimTcpSide::Frames() const
 {
     std::lock_guard lock(m_lock);

@@ -38,6 +38,8 @@ public:
     void Send(const Answer &bytes);
     // Closes every connection: the host sees its peer close.
     void CloseConnections();
+    // Resets every connection (linger 0): the host's read fails with a reset.
+    void ResetConnections();
 
     std::vector<CommandFrame> Frames() const;
     std::vector<std::vector<std::uint8_t>> Packages() const;
