@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace slate::sim {
+
+// Cuts whole frames and packages (any kind) out of the bytes the host sends
+// on a stream (TCP, serial), as they arrive: one cut by the end of a read is
+// kept for the next. Bytes that start neither are skipped.
+class SentStream {
+public:
+    std::vector<std::vector<std::uint8_t>> Feed(std::span<const std::uint8_t> bytes);
+
+private:
+    std::vector<std::uint8_t> m_pending;
+};
+
+} // namespace slate::sim
