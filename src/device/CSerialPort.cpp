@@ -32,16 +32,21 @@ CSerialPort::~CSerialPort()
     Close();
 }
 
+bool CSerialPort::ClaimForOpening()
+{
+    std::lock_guard lock(m_ioLock);
+    if (m_used) {
+        m_lastError = std::make_error_code(std::errc::already_connected);
+        return false;
+    }
+    m_used = true;
+    return true;
+}
+
 bool CSerialPort::Open(int port, int baud)
 {
-    {
-        std::lock_guard lock(m_ioLock);
-        if (m_used) {
-            m_lastError = std::make_error_code(std::errc::already_connected);
-            return false;
-        }
-        m_used = true;
-    }
+    if (!ClaimForOpening())
+        return false;
     std::error_code error;
     platform::SerialHandle handle = platform::openSerialPort(port, baud, error);
     return Adopt(std::move(handle), error);
@@ -49,14 +54,8 @@ bool CSerialPort::Open(int port, int baud)
 
 bool CSerialPort::OpenDevice(const QString &devicePath, int baud)
 {
-    {
-        std::lock_guard lock(m_ioLock);
-        if (m_used) {
-            m_lastError = std::make_error_code(std::errc::already_connected);
-            return false;
-        }
-        m_used = true;
-    }
+    if (!ClaimForOpening())
+        return false;
     std::error_code error;
     platform::SerialHandle handle = platform::openSerialDevice(devicePath, baud, error);
     return Adopt(std::move(handle), error);

@@ -77,6 +77,8 @@ public:
 
 private:
     CSerialPort() = default;
+    // A port object opens once; false (already_connected) on a second try.
+    bool ClaimForOpening();
     bool Adopt(platform::SerialHandle handle, std::error_code error);
     bool EnsureStream();
     void ContinueWrite(IoBuffer *buffer, std::size_t done);

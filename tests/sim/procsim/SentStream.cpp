@@ -1,5 +1,7 @@
 #include "sim/procsim/SentStream.h"
 
+#include "sim/procsim/SimReplies.h"
+
 #include "device/CommandFrame.h"
 #include "device/LargePackage.h"
 
@@ -53,6 +55,24 @@ std::vector<std::vector<std::uint8_t>> SentStream::Feed(std::span<const std::uin
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(i));
     return units;
+}
+
+std::vector<CommandFrame> FramesAmong(const std::vector<std::vector<std::uint8_t>> &units)
+{
+    std::vector<CommandFrame> frames;
+    for (const auto &unit : units)
+        if (auto frame = CommandFrame::parse(unit))
+            frames.push_back(*frame);
+    return frames;
+}
+
+std::vector<std::vector<std::uint8_t>> PackagesAmong(const std::vector<std::vector<std::uint8_t>> &units)
+{
+    std::vector<std::vector<std::uint8_t>> packages;
+    for (const auto &unit : units)
+        if (IsSentPackage(unit))
+            packages.push_back(unit);
+    return packages;
 }
 
 } // namespace slate::sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CommandFrame.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,5 +18,9 @@ public:
 private:
     std::vector<std::uint8_t> m_pending;
 };
+
+// The valid frames, and the whole packages, among units cut by a SentStream.
+std::vector<CommandFrame> FramesAmong(const std::vector<std::vector<std::uint8_t>> &units);
+std::vector<std::vector<std::uint8_t>> PackagesAmong(const std::vector<std::vector<std::uint8_t>> &units);
 
 } // namespace slate::sim

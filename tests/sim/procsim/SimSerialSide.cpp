@@ -111,21 +111,13 @@ std::size_t SimSerialSide::BytesReceived() const
 std::vector<CommandFrame> SimSerialSide::Frames() const
 {
     std::lock_guard lock(m_lock);
-    std::vector<CommandFrame> frames;
-    for (const auto &unit : m_units)
-        if (auto frame = CommandFrame::parse(unit))
-            frames.push_back(*frame);
-    return frames;
+    return FramesAmong(m_units);
 }
 
 std::vector<std::vector<std::uint8_t>> SimSerialSide::Packages() const
 {
     std::lock_guard lock(m_lock);
-    std::vector<std::vector<std::uint8_t>> packages;
-    for (const auto &unit : m_units)
-        if (IsSentPackage(unit))
-            packages.push_back(unit);
-    return packages;
+    return PackagesAmong(m_units);
 }
 
 } // namespace slate::sim
