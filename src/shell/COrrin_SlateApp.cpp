@@ -1,5 +1,6 @@
 #include "shell/COrrin_SlateApp.h"
 
+#include "device/CFXSocket.h"
 #include "device/LanguageFile.h"
 #include "device/PathText.h"
 #include "device/SettingsFile.h"
@@ -20,6 +21,13 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system)
 int COrrin_SlateApp::InitInstance()
 {
     PrepareServices();
+    // Where the device search broadcasts: [NetWork] Broadcast of the settings
+    // file, so a run on a test network never reaches a real one.
+    LinkSettings link;
+    const QString broadcast = Settings().Read(u"NetWork", u"Broadcast", link.broadcastAddress, 15);
+    if (IsValidIPText(broadcast))
+        link.broadcastAddress = broadcast;
+    CFXSocket::ConfigureInstance(std::move(link));
     COrrin_SlateDlg window;
     window.Init();
     window.show();
