@@ -1,6 +1,5 @@
 #include "shell/COrrin_SlateApp.h"
 
-#include "device/CFXSocket.h"
 #include "device/LanguageFile.h"
 #include "device/PathText.h"
 #include "device/SettingsFile.h"
@@ -18,16 +17,20 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system)
     InitLanguage(GetSystemLanguageName(system));
 }
 
-int COrrin_SlateApp::InitInstance()
+LinkSettings COrrin_SlateApp::ReadLinkSettings()
 {
-    PrepareServices();
-    // Where the device search broadcasts: [NetWork] Broadcast of the settings
-    // file, so a run on a test network never reaches a real one.
+    // A run on a test network never has to broadcast into a real one.
     LinkSettings link;
     const QString broadcast = Settings().Read(u"NetWork", u"Broadcast", link.broadcastAddress, 15);
     if (IsValidIPText(broadcast))
         link.broadcastAddress = broadcast;
-    CFXSocket::ConfigureInstance(std::move(link));
+    return link;
+}
+
+int COrrin_SlateApp::InitInstance()
+{
+    PrepareServices();
+    CFXSocket::ConfigureInstance(ReadLinkSettings());
     COrrin_SlateDlg window;
     window.Init();
     window.show();

@@ -420,3 +420,34 @@ TEST(NetworkConfigTest, ParametersAndReplyText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetworkDialogTest, BroadcastAddressIsASettingWithTheProtocolDefault)
+{
+    prepare();
+    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "255.255.255.255");
+    Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "127.0.0.9");
+    Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0"));
+    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "255.255.255.255");
+}
+
+TEST_F(NetworkDialogTest, TextsFollowTheLanguage)
+{
+    prepare(QLocale(QLocale::Chinese, QLocale::China));
+    startWindow(loopback());
+    CNetWorkDlg *dialog = window->NetworkDlg();
+    EXPECT_EQ(dialog->windowTitle(), "网络连接");
+    EXPECT_EQ(dialog->ResultList()->horizontalHeaderItem(0)->text(), "序号");
+    EXPECT_EQ(dialog->ResultList()->horizontalHeaderItem(1)->text(), "IP 地址");
+    auto *button = qobject_cast<QAbstractButton *>(window->ConnectionDlg()->control(CConnectionDlg::kButtonCom));
+    EXPECT_EQ(button->text(), "串口连接");
+
+    Type(dialog, CNetWorkDlg::kEditDestIp, QStringLiteral("1.2.3"));
+    dialog->OnConnect();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "请输入正确的IP");
+}
+
+} // namespace
