@@ -202,6 +202,33 @@ def thermometer(name, colour):
     c.png(name)
 
 
+def connection_panel():
+    # The connection panel's picture, 800 x 300: the processor in the middle,
+    # a network link to its left and a serial link to its right.
+    c = Canvas(800, 300)
+    c.vgradient(0, 0, 800, 300, (0x26, 0x26, 0x26), (0x14, 0x14, 0x14))
+    c.rect(300, 90, 500, 210, (0x10, 0x10, 0x10, 255))
+    c.frame(300, 90, 500, 210, TEXT)
+    for i in range(6):
+        c.rect(320 + i * 28, 120, 340 + i * 28, 135, (0x3A, 0x3A, 0x3A, 255))
+    c.rect(320, 175, 480, 180, ORANGE)
+    # network: a small switch with four ports
+    c.rect(80, 125, 200, 175, (0x10, 0x10, 0x10, 255))
+    c.frame(80, 125, 200, 175, TEXT)
+    for i in range(4):
+        c.frame(92 + i * 26, 140, 110 + i * 26, 158, TEXT)
+    c.line(200, 150, 300, 150, ORANGE, 3)
+    # serial: a nine-pin plug
+    c.rect(620, 125, 720, 175, (0x10, 0x10, 0x10, 255))
+    c.frame(620, 125, 720, 175, TEXT)
+    for i in range(5):
+        c.rect(636 + i * 16, 138, 642 + i * 16, 144, TEXT)
+    for i in range(4):
+        c.rect(644 + i * 16, 156, 650 + i * 16, 162, TEXT)
+    c.line(500, 150, 620, 150, ORANGE, 3)
+    c.png("connection_panel.png")
+
+
 if __name__ == "__main__":
     thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
     thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
@@ -217,3 +244,4 @@ if __name__ == "__main__":
     slider_channel()
     slider_thumb()
     gif_busy()
+    connection_panel()

@@ -148,7 +148,10 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
     }
     if (id == CMD_GET_DEVICE_STATE || id == CMD_DATA_EXCHANGE) {
         // Never queued: they go out even while the queue is full.
-        Pace(0, 0, [this, id, params = frame.params()] { SendDirect(id, params); });
+        // A copy of the parameters: the frame is gone when a paced send runs.
+        CommandFrame::Params params{};
+        std::copy(frame.params().begin(), frame.params().end(), params.begin());
+        Pace(0, 0, [this, id, params] { SendDirect(id, params); });
         return;
     }
     Pace(m_settings.queueSpacingMs, 0, [this, frame] { m_queue.EnqueueCommand(frame); });

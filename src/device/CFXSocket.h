@@ -122,6 +122,8 @@ public:
     // The processor's address for the command channel ("peer"). Once set,
     // only search answers are taken from other addresses.
     void SetPeerIp(const QString &text);
+    // Empties both send queues (a new connection starts with nothing pending).
+    void ResetSendQueues() { m_queue.Reset(); }
     QString PeerIp() const { return m_cmdChannel.PeerIpText(); }
     // Opens a search round: the request goes to the broadcast address
     // searchRepeats times, searchSpacingMs apart; the list is emptied after

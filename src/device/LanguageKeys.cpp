@@ -12,6 +12,11 @@ QStringList LanguageKeys()
     // The main window's tabs and status labels, by control id.
     for (int id : {1052, 1001, 1002, 1135, 1170, 1100, 1176})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The network connection dialog and the connection panel.
+    keys.append(QStringLiteral("IDD118_Title"));
+    for (int id : {1079, 1201, 1205, 1223, 1077, 1081, 1226, 33152, 33156, 33158, 33159, 33157, 33153, 33154,
+                   32861, 32872})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

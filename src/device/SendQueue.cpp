@@ -57,6 +57,19 @@ void SendQueue::GiveUp()
     m_cmdHeadSent = m_pkgHeadSent = false;
 }
 
+void SendQueue::Reset()
+{
+    std::lock_guard lock(m_lock);
+    m_lastSendTick = kNever;
+    m_nResendCount = 0;
+    m_bSenderIdle = true;
+    m_bQueueReset = false;
+    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
+    m_cmdBusy.fill(false);
+    m_pkgBusy.fill(false);
+    m_cmdHeadSent = m_pkgHeadSent = false;
+}
+
 SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
 {
     std::lock_guard lock(m_lock);

@@ -63,6 +63,9 @@ public:
     // queue whose head it retired, or Kind::None.
     Kind MatchAck(const AckPayload &ack);
 
+    // Empties both queues at once, as a new connection starts them afresh.
+    void Reset();
+
     int PendingCommands() const;
     int PendingPackages() const;
     bool AwaitingAck() const;

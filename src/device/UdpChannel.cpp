@@ -86,6 +86,9 @@ bool UdpChannel::Start(const QString &host)
         run->socket.open(asio::ip::udp::v4(), ec);
         if (!ec && m_config.broadcast)
             run->socket.set_option(asio::socket_base::broadcast(true), ec);
+        // The announcement listener holds the same port on any address.
+        if (!ec && m_config.broadcast)
+            run->socket.set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec && !m_config.broadcast) {
             // A smaller buffer than asked for still works; the system may cap it.
             std::error_code ignored;

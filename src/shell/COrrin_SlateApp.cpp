@@ -17,9 +17,20 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system)
     InitLanguage(GetSystemLanguageName(system));
 }
 
+LinkSettings COrrin_SlateApp::ReadLinkSettings()
+{
+    // A run on a test network never has to broadcast into a real one.
+    LinkSettings link;
+    const QString broadcast = Settings().Read(u"NetWork", u"Broadcast", link.broadcastAddress, 15);
+    if (IsValidIPText(broadcast))
+        link.broadcastAddress = broadcast;
+    return link;
+}
+
 int COrrin_SlateApp::InitInstance()
 {
     PrepareServices();
+    CFXSocket::ConfigureInstance(ReadLinkSettings());
     COrrin_SlateDlg window;
     window.Init();
     window.show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CFXSocket.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -11,6 +13,9 @@ class COrrin_SlateApp {
 public:
     // Everything before the main window: default files, "Info.ini", language.
     static void PrepareServices(const QLocale &system = QLocale::system());
+    // The link's settings from "Info.ini": the search's broadcast address is
+    // [NetWork] Broadcast (255.255.255.255 when unset or not an address).
+    static LinkSettings ReadLinkSettings();
     // Runs the whole program; the exit code of the event loop.
     int InitInstance();
 };

@@ -16,6 +16,8 @@
 #include "device/ReplyIds.h"
 #include "device/SettingsFile.h"
 #include "device/UserStore.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
@@ -259,6 +261,37 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_rcWorkArea = m_rcClient.adjusted(0, 0, 0, -50);
     m_progressDlg = new CProgressDlg(this);
     m_progressDlg->hide();
+    CreateConnectionWindows();
+}
+
+void COrrin_SlateDlg::CreateConnectionWindows()
+{
+    m_networkDlg = new CNetWorkDlg(this, this);
+    m_networkDlg->hide();
+    connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
+    connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
+
+    // Over the work area, centred, while no processor is connected.
+    m_connectionDlg = new CConnectionDlg(this);
+    QRect panel(QPoint(0, 0), m_connectionDlg->size());
+    panel.moveCenter(m_rcWorkArea.center());
+    m_connectionDlg->setGeometry(panel);
+    m_connectionDlg->setVisible(!m_bConnected);
+    m_rcConnectionPanel = m_connectionDlg->geometry();
+    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, [this](bool connected) {
+        m_connectionDlg->raise();
+        m_connectionDlg->setGeometry(m_rcConnectionPanel);
+        m_connectionDlg->setVisible(!connected);
+    });
+}
+
+void COrrin_SlateDlg::OnNetworkConnection()
+{
+    if (!m_networkDlg || !EnsureLogin())
+        return;
+    m_networkDlg->show();
+    m_networkDlg->raise();
+    m_networkDlg->activateWindow();
 }
 
 void COrrin_SlateDlg::CreateStatusPanel()
@@ -356,6 +389,10 @@ void COrrin_SlateDlg::LoadStartupProject()
 void COrrin_SlateDlg::ApplyLanguageTexts()
 {
     ApplyLangToDialog(this, *this, kDialogId);
+    if (m_connectionDlg)
+        ApplyLangToDialog(m_connectionDlg, *m_connectionDlg, CConnectionDlg::kDialogId);
+    if (m_networkDlg)
+        m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
         lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
                                                                           : QStringLiteral("锁定图层"));
@@ -466,8 +503,12 @@ void COrrin_SlateDlg::DrawStatusIcons(QPainter &painter)
 
 void COrrin_SlateDlg::mousePressEvent(QMouseEvent *event)
 {
-    // The system status window and the connection dialogs attach here as they
-    // are built; the status area itself takes no other action.
+    // The system status window and the COM dialog attach here as they are
+    // built; a network link opens the network dialog after the login.
+    const QPoint at = event->position().toPoint();
+    const bool onLink = m_rcLinkLamp.contains(at) || (m_labelConnection && m_labelConnection->geometry().contains(at));
+    if (event->button() == Qt::LeftButton && onLink && !IsSerialLink())
+        OnNetworkConnection();
     QDialog::mousePressEvent(event);
 }
 
@@ -548,7 +589,8 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         OnTitleTick();
         break;
     case kTimerListenerRestart:
-        // The network-search dialog restarts its listener here once it exists.
+        if (m_networkDlg)
+            m_networkDlg->RestartListener();
         break;
     case kTimerPortQuery:
         SendParams(0x0175, {});
@@ -902,6 +944,8 @@ bool COrrin_SlateDlg::OnClose()
     CFXSocket *link = CFXSocket::GetInstance();
     if (link)
         link->CloseUdp();
+    if (m_networkDlg)
+        m_networkDlg->StopListener();
 
     Settings().WriteProjectFilePath(g_strProjectFile);
     m_bSetCurrent = 1;

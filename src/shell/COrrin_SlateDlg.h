@@ -22,7 +22,9 @@ class QTimer;
 
 namespace slate {
 
+class CConnectionDlg;
 class CGdipButton;
+class CNetWorkDlg;
 class CProgressDlg;
 class MainWorker;
 enum class WorkerJob;
@@ -103,6 +105,10 @@ public:
     void RequestJob(WorkerJob job);
     void RequestBusy(int busy);
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
+    CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
+    CConnectionDlg *ConnectionDlg() const { return m_connectionDlg; }
+    // The "Network" command: after the login, the network connection dialog.
+    void OnNetworkConnection();
     MainWorker *Worker() const { return m_worker.get(); }
     QString JobPath() const { return m_strJobPath; }
 
@@ -161,6 +167,7 @@ protected:
 
 private:
     void CreateChildWindows();
+    void CreateConnectionWindows();
     void CreateStatusPanel();
     void ReadNetworkIp();
     void StartWorker();
@@ -177,6 +184,9 @@ private:
     std::map<int, int> m_periods;
 
     CProgressDlg *m_progressDlg = nullptr;
+    CNetWorkDlg *m_networkDlg = nullptr;
+    CConnectionDlg *m_connectionDlg = nullptr;
+    QRect m_rcConnectionPanel;
     std::unique_ptr<MainWorker> m_worker;
     std::array<CGdipButton *, 6> m_buttons{};
     QLabel *m_labelStatus = nullptr;

@@ -1,0 +1,108 @@
+#include "shell/CConnectionDlg.h"
+
+#include "controls/CButtonST.h"
+#include "controls/GradientFill.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
+#include "shell/COrrin_SlateDlg.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace slate {
+
+namespace {
+
+QRect Dlu(int x, int y, int w, int h)
+{
+    auto px = [](int v) { return int(v * 1.5 + 0.5); };
+    auto py = [](int v) { return int(v * 1.625 + 0.5); };
+    return QRect(px(x), py(y), px(w), py(h));
+}
+
+} // namespace
+
+CConnectionDlg::CConnectionDlg(COrrin_SlateDlg *mainDlg) : QWidget(mainDlg), m_pMainDlg(mainDlg)
+{
+    resize(Dlu(0, 0, 561, 234).size());
+    m_background = LoadPngResource(106);
+
+    auto *picture = new QLabel(this);
+    const QImage image = LoadPngResource(32850);
+    picture->setPixmap(QPixmap::fromImage(image));
+    picture->setGeometry(QRect(Dlu(15, 22, 0, 0).topLeft(), image.isNull() ? QSize(800, 300) : image.size()));
+    bindControl(kPicture, picture);
+
+    const QFont font = SkinFont(18, QFont::Bold, kArialFamily);
+    auto addButton = [&](int id, const QString &text, const QRect &rect) {
+        auto *button = new CButtonST(this);
+        button->setText(text);
+        button->setGeometry(rect);
+        button->SetFlat(false);
+        for (int index : {CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_FOCUS})
+            button->SetColor(index, skin::kAccent);
+        button->setFont(font);
+        bindControl(id, button);
+        return button;
+    };
+    auto *network = addButton(kButtonNetwork, QStringLiteral("NetWork Connection"), Dlu(93, 209, 106, 18));
+    auto *com = addButton(kButtonCom, QStringLiteral("Com Connection"), Dlu(351, 209, 106, 18));
+    connect(network, &QAbstractButton::clicked, this, [this] { OnNetworkConnection(); });
+    connect(com, &QAbstractButton::clicked, this, [this] { OnComConnection(); });
+}
+
+void CConnectionDlg::OnNetworkConnection()
+{
+    if (m_pMainDlg)
+        m_pMainDlg->OnNetworkConnection();
+}
+
+void CConnectionDlg::OnComConnection()
+{
+    emit comConnectionRequested();
+}
+
+void CConnectionDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_background.isNull())
+        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        painter.drawImage(rect(), m_background);
+    const int half = kTitleStripHeight / 2;
+    FillGradientRect(painter, QRect(0, 0, width(), half), ColorFromRef(skin::kFaceUpperStart),
+                     ColorFromRef(skin::kFaceUpperEnd), 1);
+    FillGradientRect(painter, QRect(0, half, width(), half), ColorFromRef(skin::kFaceLowerStart),
+                     ColorFromRef(skin::kFaceLowerEnd), 1);
+}
+
+void CConnectionDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && HitTestTitleStrip(event->position().toPoint())) {
+        m_dragging = true;
+        m_dragOffset = event->position().toPoint();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CConnectionDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        move(mapToParent(event->position().toPoint()) - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CConnectionDlg::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace slate

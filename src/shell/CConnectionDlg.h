@@ -1,0 +1,47 @@
+#pragma once
+
+#include "controls/ControlIdMap.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+namespace slate {
+
+class CButtonST;
+class COrrin_SlateDlg;
+
+// The panel over the work area while no processor is connected: a picture
+// and the two ways to connect. Shown and hidden by the main window's link
+// indicator; it can be dragged by its title strip.
+class CConnectionDlg : public QWidget, public ControlIdMap {
+    Q_OBJECT
+public:
+    enum : int { kDialogId = 32851, kPicture = 33097, kButtonNetwork = 32861, kButtonCom = 32872 };
+    static constexpr int kTitleStripHeight = 26;
+
+    explicit CConnectionDlg(COrrin_SlateDlg *mainDlg);
+
+    void OnNetworkConnection();
+    void OnComConnection();
+    // The caption-less panels are dragged by the top 26 pixels.
+    static bool HitTestTitleStrip(const QPoint &clientPos) { return clientPos.y() >= 0 && clientPos.y() < kTitleStripHeight; }
+
+signals:
+    // The COM connection (login check, then the COM dialog) is the main window's.
+    void comConnectionRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    COrrin_SlateDlg *m_pMainDlg;
+    QImage m_background;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace slate

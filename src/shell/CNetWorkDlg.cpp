@@ -1,0 +1,468 @@
+#include "shell/CNetWorkDlg.h"
+
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
+#include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
+#include "controls/CMyEdit.h"
+#include "controls/CSxGroupBox.h"
+#include "controls/LanguageRelabel.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+#include "device/CFXSocket.h"
+#include "device/CommandLog.h"
+#include "device/PathText.h"
+#include "device/SettingsFile.h"
+#include "shell/BroadcastListener.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/LocalAddresses.h"
+#include "shell/MessageBoxes.h"
+#include "shell/NetworkConfig.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace slate {
+
+namespace {
+
+// The dialog's template is laid out in dialog units of an 8-point font.
+QRect Dlu(int x, int y, int w, int h)
+{
+    auto px = [](int v) { return int(v * 1.5 + 0.5); };
+    auto py = [](int v) { return int(v * 1.625 + 0.5); };
+    return QRect(px(x), py(y), px(w), py(h));
+}
+
+QString IncorrectIpText()
+{
+    return ByLanguage(QStringLiteral("Input Correct Ip"), QStringLiteral("请输入正确的IP"),
+                      QStringLiteral("Введите правильный IP-адрес"));
+}
+
+} // namespace
+
+CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
+    : QDialog(parent), m_pMainDlg(mainDlg), m_addressSource(HostIpv4Addresses)
+{
+    setWindowTitle(QStringLiteral("Network Connection"));
+    setFixedSize(Dlu(0, 0, 417, 202).size());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorFromRef(skin::kBackground));
+    pal.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
+    pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
+    pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const QFont groupFont = SkinPointFont(10, QFont::Normal, kArialFamily);
+    auto addGroup = [&](int id, const QString &title, const QRect &rect) {
+        auto *group = new CSxGroupBox(this);
+        group->setGeometry(rect);
+        group->setText(title);
+        group->SetFont(groupFont);
+        group->SetTextColor(skin::kText);
+        group->SetBorderColor(skin::kFrame, skin::kFrame);
+        group->lower();
+        bindControl(id, group);
+    };
+    addGroup(kGroupConnection, QStringLiteral("Connection"), Dlu(2, 0, 190, 44));
+    addGroup(kGroupSearch, QStringLiteral("Refreh And Select Local IP To Search Dest."), Dlu(2, 46, 190, 32));
+    addGroup(kGroupChange, QStringLiteral("Change Nework "), Dlu(205, 0, 210, 199));
+
+    addLabel(kLabelDestIp, QStringLiteral(" Desitination Ip"), Dlu(9, 10, 66, 12));
+    addEdit(kEditDestIp, Dlu(82, 8, 61, 13));
+    // Three buttons take 80 x 32 pixels at their template place.
+    auto wide = [](QRect r) { return QRect(r.topLeft(), QSize(80, 32)); };
+    addButton(kButtonConnect, QStringLiteral("Connect"), wide(Dlu(19, 24, 50, 14)));
+    addButton(kButtonDisconnect, QStringLiteral("Disconnect"), wide(Dlu(123, 24, 50, 14)));
+    addLabel(kLabelLocalIp, QStringLiteral("Local Ip"), Dlu(10, 60, 46, 12));
+    addButton(kButtonRefresh, QStringLiteral("Refresh"), wide(Dlu(123, 57, 46, 14)));
+
+    m_list = new CListCtrlCl(this);
+    m_list->setGeometry(Dlu(0, 105, 193, 98).intersected(rect()));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->SetBkColor(skin::kFace);
+    m_list->SetHeaderBkColor(83, 83, 83, 6);
+    m_list->SetHeaderTextColor(skin::kText);
+    m_list->SetTextColor(skin::kText);
+    m_list->InsertColumn(0, m_headerTexts[0], CListCtrlCl::LVCFMT_LEFT, 80);
+    m_list->InsertColumn(1, m_headerTexts[1], CListCtrlCl::LVCFMT_LEFT, 200);
+    bindControl(kResultList, m_list);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int, int) { OnListDblClk(); });
+
+    addLabel(kLabelIp, QStringLiteral("Ip:"), Dlu(219, 17, 50, 8), Qt::AlignRight);
+    addLabel(kLabelMask, QStringLiteral("Mask:"), Dlu(219, 38, 50, 8), Qt::AlignRight);
+    addLabel(kLabelGateway, QStringLiteral("Gateway:"), Dlu(219, 60, 50, 8), Qt::AlignRight);
+    for (auto [id, r] : {std::pair{int(kEditIp), Dlu(304, 15, 80, 14)}, std::pair{int(kEditMask), Dlu(304, 37, 80, 14)},
+                         std::pair{int(kEditGateway), Dlu(304, 60, 80, 14)}})
+        addEdit(id, r)->setAlignment(Qt::AlignCenter);
+    m_macLabel = addLabel(kLabelMac, QStringLiteral("MAC:"), Dlu(213, 110, 190, 19));
+    addButton(kButtonSetIp, QStringLiteral("Set Ip "), Dlu(247, 148, 62, 18));
+    addButton(kButtonResetIp, QStringLiteral("Reset Ip"), Dlu(328, 148, 62, 18));
+    addButton(kButtonResetMac, QStringLiteral("Reset MAC "), Dlu(247, 173, 143, 18));
+
+    connect(controlAs<CGdipButton>(kButtonRefresh), &QAbstractButton::clicked, this, [this] { RefreshLocalIps(); });
+    connect(controlAs<CGdipButton>(kButtonConnect), &QAbstractButton::clicked, this, [this] { OnConnect(); });
+    connect(controlAs<CGdipButton>(kButtonDisconnect), &QAbstractButton::clicked, this, [this] { OnDisconnect(); });
+    connect(controlAs<CGdipButton>(kButtonSetIp), &QAbstractButton::clicked, this, [this] { OnSetIp(); });
+    connect(controlAs<CGdipButton>(kButtonResetIp), &QAbstractButton::clicked, this, [this] { OnResetIp(); });
+    connect(controlAs<CGdipButton>(kButtonResetMac), &QAbstractButton::clicked, this, [this] { OnResetMac(); });
+
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { OnSearchTimeout(); });
+
+    const CFXSocket *link = CFXSocket::GetInstance();
+    const std::uint16_t port = link ? link->Settings().searchPort : 61215;
+    // Announcements arrive on the listener's thread; the window thread takes them.
+    m_listener = std::make_unique<BroadcastListener>(port, [this](const QString &ip) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ip] {
+                if (IsSearching())
+                    EndSearch();
+                AddFoundIp(ip);
+            },
+            Qt::QueuedConnection);
+    });
+
+    RefreshLocalIps();
+    LoadSavedIp();
+    OpenListenSocket();
+    ApplyLanguage();
+}
+
+CNetWorkDlg::~CNetWorkDlg()
+{
+    StopListener();
+}
+
+CMyEdit *CNetWorkDlg::addEdit(int id, const QRect &rect)
+{
+    auto *edit = new CMyEdit(this);
+    edit->setGeometry(rect);
+    bindControl(id, edit);
+    return edit;
+}
+
+QLabel *CNetWorkDlg::addLabel(int id, const QString &text, const QRect &rect, Qt::Alignment align)
+{
+    auto *label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setGeometry(rect);
+    bindControl(id, label);
+    return label;
+}
+
+CGdipButton *CNetWorkDlg::addButton(int id, const QString &text, const QRect &rect)
+{
+    auto *button = new CGdipButton(this);
+    button->Create(text, rect, this, id);
+    button->LoadStdImage(162);
+    button->LoadAltImage(162);
+    button->SetCaptionFont(SkinFont(15, QFont::Bold, kArialFamily));
+    bindControl(id, button);
+    return button;
+}
+
+void CNetWorkDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- texts and addresses
+
+void CNetWorkDlg::ApplyLanguage()
+{
+    ApplyLangToDialog(this, *this, kDialogId);
+    const QString language = GetCurLanguage();
+    if (language == QLatin1String("English"))
+        m_headerTexts = {QStringLiteral("NO."), QStringLiteral("IP Address")};
+    else if (language == QLatin1String("Chinese"))
+        m_headerTexts = {QStringLiteral("序号"), QStringLiteral("IP 地址")};
+    else if (language == QLatin1String("Russian"))
+        m_headerTexts = {QStringLiteral("№"), QStringLiteral("IP-адрес")};
+    m_list->setHorizontalHeaderLabels({m_headerTexts[0], m_headerTexts[1]});
+    m_list->viewport()->update();
+}
+
+void CNetWorkDlg::RefreshLocalIps()
+{
+    if (!m_pLocalIpList) {
+        const QRect label = control(kLabelLocalIp)->geometry();
+        m_pLocalIpList = new CDropButton(this);
+        m_pLocalIpList->Create(QStringLiteral("N/A"), QRect(label.right() + 1, label.top(), 100, 20), this,
+                               kLocalIpList);
+        m_pLocalIpList->List()->SetBkColor(skin::kBackground);
+        m_pLocalIpList->List()->SetHighlightBrush();
+        connect(m_pLocalIpList, &CDropButton::dropListSelect, this,
+                [this](int id, int index) { OnDropListSelect(id, index); });
+    }
+    m_pLocalIpList->List()->ResetContent();
+    const QStringList addresses = m_addressSource ? m_addressSource() : QStringList();
+    for (const QString &address : addresses)
+        if (!address.isEmpty() && !address.startsWith(QLatin1Char('0')))
+            m_pLocalIpList->List()->AddItem(address);
+    // Choosing this way starts no search.
+    if (m_pLocalIpList->List()->GetCount() > 0)
+        m_pLocalIpList->SetCurSel(0);
+    else
+        m_pLocalIpList->setText(QStringLiteral("N/A"));
+}
+
+void CNetWorkDlg::LoadSavedIp()
+{
+    const QString ip = Settings().NetworkIp();
+    SetControlText(control(kEditDestIp), ip);
+    if (CFXSocket *link = CFXSocket::GetInstance(); link && IsValidIPText(ip))
+        link->SetPeerIp(ip);
+}
+
+QString CNetWorkDlg::HostAddress() const
+{
+    return m_pLocalIpList ? m_pLocalIpList->text() : QString();
+}
+
+// ---------------------------------------------------------------- search
+
+void CNetWorkDlg::ClearResults()
+{
+    m_list->DeleteAllItems();
+    m_foundIps.clear();
+}
+
+void CNetWorkDlg::OnDropListSelect(int controlId, int)
+{
+    if (controlId != kLocalIpList)
+        return;
+    ClearResults();
+    SearchDevices();
+}
+
+void CNetWorkDlg::SearchDevices()
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    const QString host = HostAddress();
+    // Only a chosen host address ("N/A" is none) can be searched from.
+    if (!link || !IsValidIPText(host))
+        return;
+    link->ResetSendQueues();
+    link->StartCommandChannel(host);
+    if (!link->StartSearchChannel(host) || !link->StartSearch())
+        return;
+    m_listener->SetAccepting(true);
+    const QString text = QStringLiteral("Search Machine...");
+    if (m_pMainDlg)
+        m_pMainDlg->ShowBusy(true, &text);
+    m_searchTimer->start(m_searchTimeoutMs);
+    setEnabled(false);
+}
+
+bool CNetWorkDlg::IsSearching() const
+{
+    return m_searchTimer->isActive();
+}
+
+void CNetWorkDlg::EndSearch()
+{
+    m_searchTimer->stop();
+    m_listener->SetAccepting(false);
+    setEnabled(true);
+    if (m_pMainDlg)
+        m_pMainDlg->ShowBusy(false);
+}
+
+void CNetWorkDlg::OnSearchResult(const DeviceFound &found)
+{
+    EndSearch();
+    AddFoundIp(found.ip);
+}
+
+bool CNetWorkDlg::AddFoundIp(const QString &ip)
+{
+    if (m_foundIps.contains(ip))
+        return false;
+    m_foundIps.append(ip);
+    const int n = m_list->GetItemCount();
+    m_list->InsertItem(n, QString::number(n + 1));
+    m_list->SetItemText(n, 1, ip);
+    if (n == 0)
+        OnDeviceFound(ip);
+    return true;
+}
+
+void CNetWorkDlg::OnDeviceFound(const QString &ip)
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    if (!link)
+        return;
+    m_searchTimer->stop();
+    m_listener->SetAccepting(false);
+    SwitchLinkToNetwork();
+    link->SetPeerIp(ip);
+    SetControlText(control(kEditDestIp), ip);
+    link->SetConnected(true);
+    HideIfVisible();
+}
+
+void CNetWorkDlg::OnSearchTimeout()
+{
+    EndSearch();
+    if (CFXSocket *link = CFXSocket::GetInstance())
+        link->SetConnected(false);
+}
+
+void CNetWorkDlg::OnListDblClk()
+{
+    const int row = m_list->GetSelectionMark();
+    if (row < 0)
+        return;
+    const QString text = ByLanguage(QStringLiteral("Select This IP？ "), QStringLiteral("是否选取此IP？ "),
+                                    QStringLiteral("Выбрать этот IP-адрес?"));
+    const QString caption = ByLanguage(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка"));
+    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+        SetControlText(control(kEditDestIp), m_list->GetItemText(row, 1));
+}
+
+// ---------------------------------------------------------------- connect and disconnect
+
+void CNetWorkDlg::SwitchLinkToNetwork()
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    if (!link)
+        return;
+    // The serial port of the link closes here once the link offers closing it.
+    link->SetLinkType(CFXSocket::Network);
+}
+
+void CNetWorkDlg::OnConnect()
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    if (!link)
+        return;
+    SwitchLinkToNetwork();
+    const QString typed = qobject_cast<QLineEdit *>(control(kEditDestIp))->text().trimmed();
+    if (!IsValidIPText(typed)) {
+        ShowMessage(this, IncorrectIpText(), QString());
+        return;
+    }
+    m_searchTimer->stop();
+    link->ResetSendQueues();
+    // Without a channel to send on the link must not look connected.
+    if (!link->StartCommandChannel(HostAddress()))
+        return;
+    link->SetPeerIp(typed);
+    Settings().WriteNetworkIp(typed);
+    link->SetConnected(true);
+    HideIfVisible();
+}
+
+void CNetWorkDlg::OnDisconnect()
+{
+    if (CFXSocket *link = CFXSocket::GetInstance())
+        link->CloseUdp();
+    HideIfVisible();
+}
+
+void CNetWorkDlg::HideIfVisible()
+{
+    if (isVisible())
+        QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- the processor's address
+
+bool CNetWorkDlg::CheckAddress(const QString &text)
+{
+    if (IsValidIPText(text))
+        return true;
+    ShowMessage(this, IncorrectIpText(), QString());
+    return false;
+}
+
+void CNetWorkDlg::SendNetworkConfig(const std::array<std::uint8_t, 32> &params)
+{
+    if (CFXSocket *link = CFXSocket::GetInstance())
+        link->SendCommand(CMD_NETWORK_CONFIG, params);
+}
+
+void CNetWorkDlg::OnSetIp()
+{
+    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+        return;
+    auto text = [this](int id) { return qobject_cast<QLineEdit *>(control(id))->text().trimmed(); };
+    const QString ip = text(kEditIp);
+    const QString mask = text(kEditMask);
+    const QString gateway = text(kEditGateway);
+    // Nothing reaches the processor unless all three are addresses.
+    if (!CheckAddress(ip) || !CheckAddress(mask) || !CheckAddress(gateway))
+        return;
+    SendNetworkConfig(SetAddressParams(*ParseIpv4(ip), *ParseIpv4(mask), *ParseIpv4(gateway)));
+}
+
+void CNetWorkDlg::OnResetIp()
+{
+    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+        return;
+    SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
+}
+
+void CNetWorkDlg::OnResetMac()
+{
+    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+        return;
+    SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
+}
+
+void CNetWorkDlg::ShowDeviceReply(const QByteArray &bytes)
+{
+    const auto reply = NetworkConfigReply::parse(bytes);
+    if (!reply)
+        return;
+    if (CFXSocket *link = CFXSocket::GetInstance()) {
+        // The reply reaches us from the chosen processor only (or over the
+        // serial port); before a choice it names no one to follow.
+        if (link->GetLinkType() == CFXSocket::Serial || link->CommandChannel().PeerChosen())
+            link->SetPeerIp(reply->ip);
+    }
+    SetControlText(control(kEditIp), reply->ip);
+    SetControlText(control(kEditMask), reply->mask);
+    SetControlText(control(kEditGateway), reply->gateway);
+    m_macLabel->setText(reply->macText);
+}
+
+QString CNetWorkDlg::MacText() const
+{
+    return m_macLabel->text();
+}
+
+// ---------------------------------------------------------------- listener
+
+bool CNetWorkDlg::OpenListenSocket()
+{
+    return m_listener->Open();
+}
+
+void CNetWorkDlg::RestartListener()
+{
+    ClearResults();
+    StopListener();
+    if (!OpenListenSocket())
+        LogCommandText(QStringLiteral("broadcast listener bind failed\n"));
+}
+
+void CNetWorkDlg::StopListener()
+{
+    if (m_listener)
+        m_listener->Close();
+}
+
+} // namespace slate
