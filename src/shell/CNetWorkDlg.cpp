@@ -339,7 +339,10 @@ void CNetWorkDlg::SwitchLinkToNetwork()
     CFXSocket *link = CFXSocket::GetInstance();
     if (!link)
         return;
-    // The serial port of the link closes here once the link offers closing it.
+    // A processor found on the network replaces a serial link: its port is
+    // released so another program (or a later COM connection) can have it.
+    if (link->IsSerialOpen())
+        link->CloseSerial();
     link->SetLinkType(CFXSocket::Network);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/CProgressDlg.h"
 #include "shell/NetworkConfig.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimSerialSide.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -138,10 +139,14 @@ TEST_F(NetworkDialogTest, SearchFindsTheSimulatorListsItAndConnects)
 TEST_F(NetworkDialogTest, SearchThatConnectsMovesASerialLinkToTheNetwork)
 {
     open();
-    link()->SetLinkType(CFXSocket::Serial);
+    sim::SimSerialSide line{processor};
+    ASSERT_TRUE(line.Start());
+    ASSERT_TRUE(link()->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
+    ASSERT_EQ(link()->GetLinkType(), CFXSocket::Serial);
     dialog->LocalIpList()->OnListChoice(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
     EXPECT_EQ(link()->GetLinkType(), CFXSocket::Network);
+    EXPECT_FALSE(link()->IsSerialOpen()); // the port is released
 }
 
 TEST_F(NetworkDialogTest, SearchWithoutAnswerEndsOnceAndLeavesALaterLinkAlone)
