@@ -12,6 +12,13 @@ QStringList LanguageKeys()
     // The main window's tabs and status labels, by control id.
     for (int id : {1052, 1001, 1002, 1135, 1170, 1100, 1176})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The COM connection dialog.
+    keys.append(QStringLiteral("IDD167_Title"));
+    for (int id : {1236, 1237, 1238, 1240, 1086})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The login and change-password dialogs (their captions have no text).
+    for (int id : {33076, 33078, 33082, 33087, 33075, 33074, 33077, 33080})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

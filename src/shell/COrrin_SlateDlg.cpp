@@ -16,7 +16,10 @@
 #include "device/ReplyIds.h"
 #include "device/SettingsFile.h"
 #include "device/UserStore.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CComDlg.h"
 #include "shell/CProgressDlg.h"
+#include "shell/CUserLoginDlg.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StartupProject.h"
@@ -25,8 +28,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
-#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -466,8 +469,14 @@ void COrrin_SlateDlg::DrawStatusIcons(QPainter &painter)
 
 void COrrin_SlateDlg::mousePressEvent(QMouseEvent *event)
 {
-    // The system status window and the connection dialogs attach here as they
-    // are built; the status area itself takes no other action.
+    // The system status window and the network dialog attach here as they
+    // are built.
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_labelConnection
+        && (m_labelConnection->geometry().contains(point) || m_rcLinkLamp.contains(point))) {
+        if (IsSerialLink())
+            OnComConnect();
+    }
     QDialog::mousePressEvent(event);
 }
 
@@ -714,24 +723,62 @@ bool COrrin_SlateDlg::EnsureLogin()
     bool ok = false;
     if (m_loginPrompt) {
         ok = m_loginPrompt();
-    } else if (g_pUser) {
-        bool accepted = false;
-        QString typed = QInputDialog::getText(this, ByLanguage("Login", "登录", "Вход"),
-                                              ByLanguage("Password:", "密码:", "Пароль:"), QLineEdit::Password,
-                                              QString(), &accepted);
-        ok = accepted && g_pUser->Login(typed);
-        typed.fill(QChar(0));
+    } else {
+        CUserLoginDlg dialog(this);
+        ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff();
     }
-    if (ok)
-        SetTimer(kTimerIdleLogout);
+    if (ok) {
+        m_ptIdleCursor = QCursor::pos();
+        // No idle logout when the operator chose to type no password.
+        if (g_pUser && g_pUser->promptOff)
+            KillTimer(kTimerIdleLogout);
+        else
+            SetTimer(kTimerIdleLogout);
+    }
     return ok;
 }
 
 void COrrin_SlateDlg::Logout()
 {
-    if (g_pUser)
+    if (g_pUser) {
+        g_pUser->SetNoPasswordPrompt(0);
         g_pUser->loggedIn = false;
+    }
     KillTimer(kTimerIdleLogout);
+}
+
+void COrrin_SlateDlg::OnLogin()
+{
+    EnsureLogin();
+}
+
+void COrrin_SlateDlg::OnChangePassword()
+{
+    CChangePasswordDlg dialog(this);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- COM connection
+
+void COrrin_SlateDlg::OnComConnect()
+{
+    if (!EnsureLogin())
+        return;
+    ComConnection connection(m_comLink, m_comPorts);
+    CComDlg dialog(connection,
+                   {[this](bool opened) { OnComLinkOpened(opened); }, [this] { UpdateLinkIndicator(0); }}, this);
+    dialog.exec();
+}
+
+void COrrin_SlateDlg::OnComLinkOpened(bool opened)
+{
+    if (!opened) {
+        UpdateLinkIndicator(0);
+        return;
+    }
+    // A serial link shows itself up at once and reads the processor back.
+    UpdateLinkIndicator(1);
+    emit readBackRequested();
 }
 
 // ---------------------------------------------------------------- reply handlers
