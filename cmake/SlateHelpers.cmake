@@ -8,6 +8,10 @@ function(slate_library target)
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(SLATE_BUILD_FUZZ)
+    # A fuzz build compiles only what its targets link.
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN])

@@ -1,8 +1,12 @@
 #include "controls/CListCtrlCl.h"
 
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
 #include "controls/CHeaderCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "controls/ControlIdMap.h"
+#include "controls/DropItemData.h"
+#include "controls/InputPickerEntries.h"
 #include "controls/SkinFonts.h"
 
 #include <QKeyEvent>
@@ -202,9 +206,20 @@ void CListCtrlCl::AddEditColumn(int column)
         m_editColumns.push_back(column);
 }
 
+void CListCtrlCl::AddDropListColumn(int column)
+{
+    if (int(m_pickerColumns.size()) < kMaxSpecialColumns)
+        m_pickerColumns.push_back(column);
+}
+
 bool CListCtrlCl::isEditColumn(int column) const
 {
     return std::find(m_editColumns.begin(), m_editColumns.end(), column) != m_editColumns.end();
+}
+
+bool CListCtrlCl::isPickerColumn(int column) const
+{
+    return std::find(m_pickerColumns.begin(), m_pickerColumns.end(), column) != m_pickerColumns.end();
 }
 
 void CListCtrlCl::PaintCell(QPainter *p, const QRect &rect, int row, int column) const
@@ -241,10 +256,16 @@ bool CListCtrlCl::BeginEdit(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
+    if (isPickerColumn(column)) {
+        openPicker(row, column);
+        return true;
+    }
     const bool allowed = isEditColumn(column)
                          && (m_onlyEditColumn == -1 || (column == m_onlyEditColumn && m_onlyEditEnabled));
     if (!allowed)
         return false;
+    if (m_picker)
+        m_picker->hide();
     m_editRow = row;
     m_editColumn = column;
     if (!m_edit) {
@@ -265,6 +286,53 @@ bool CListCtrlCl::BeginEdit(int row, int column)
     m_edit->setFocus(Qt::OtherFocusReason);
     m_edit->selectAll();
     return true;
+}
+
+void CListCtrlCl::openPicker(int row, int column)
+{
+    if (m_edit)
+        m_edit->hide();
+    m_editRow = row;
+    m_editColumn = column;
+    const QRect cellRect = visualRect(model()->index(row, column));
+    if (!m_picker) {
+        m_picker = new CDropButton;
+        m_picker->Create(QStringLiteral("N/A"), cellRect, viewport(), kPickerControlId);
+        CDropList *list = m_picker->List();
+        list->SetBkColor(skin::kBackground);
+        list->SetHighlightBrush();
+        list->SetItemData(list->AddItem(QStringLiteral("N/A")), kPickerNoSource);
+        connect(m_picker, &CDropButton::dropListSelect, this, &CListCtrlCl::onPickerChoice);
+    }
+    refillPicker();
+    SelectDropItemByData(m_picker, m_rowSource ? m_rowSource(row) : kPickerNoSource);
+    m_picker->setGeometry(cellRect);
+    m_picker->show();
+    m_picker->raise();
+    m_picker->setFocus(Qt::OtherFocusReason);
+}
+
+void CListCtrlCl::refillPicker()
+{
+    const std::vector<InputPickerEntry> entries = InputPickerEntries(GlobalInputTable());
+    if (entries.empty())
+        return; // nothing reported yet: keep what the picker offered before
+    CDropList *list = m_picker->List();
+    list->ResetContent();
+    for (const InputPickerEntry &entry : entries)
+        list->SetItemData(list->AddItem(entry.text), entry.data);
+}
+
+void CListCtrlCl::onPickerChoice(int controlId, int index)
+{
+    if (controlId != kPickerControlId || m_editRow < 0 || m_editColumn < 0)
+        return;
+    const int row = m_editRow;
+    if (row >= rowCount() || m_editColumn >= columnCount())
+        return; // the row went away while the list was open
+    const std::uint32_t data = m_picker->List()->GetItemData(index);
+    SetItemText(row, m_editColumn, InputPickerCellText(data, GlobalInputTable()));
+    emit listSourceSelected(int(data), row);
 }
 
 void CListCtrlCl::commitEdit()
@@ -312,8 +380,13 @@ void CListCtrlCl::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CListCtrlCl::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_edit && m_edit->isVisible())
-        commitEdit();
+    if (event->button() == Qt::LeftButton) {
+        if (m_edit && m_edit->isVisible())
+            commitEdit();
+        if (m_picker && isPickerColumn(m_editColumn))
+            m_picker->hide();
+        m_editRow = m_editColumn = -1;
+    }
     QTableWidget::mousePressEvent(event);
 }
 

@@ -6,10 +6,13 @@
 #include <QTableWidget>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace slate {
 
+class CDropButton;
 class CHeaderCtrlCl;
 class CMyEdit;
 
@@ -17,13 +20,15 @@ class CMyEdit;
 // colours per column and per cell, a light yellow selected row, the gradient
 // header, and in-place editing of chosen columns that reports
 // listCellEdited(row, column) once the edit is committed (Enter, or leaving the
-// edit); Escape drops it.
+// edit); Escape drops it. Source columns get a drop-down input picker instead,
+// which reports listSourceSelected(data, row) for the chosen input.
 class CListCtrlCl : public QTableWidget
 {
     Q_OBJECT
 public:
     enum ColumnFormat { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
     static constexpr int kEditControlId = 0xFFFF;
+    static constexpr int kPickerControlId = 0x7FFF;
     static constexpr int kMaxSpecialColumns = 100;
 
     explicit CListCtrlCl(QWidget *parent = nullptr);
@@ -64,14 +69,21 @@ public:
     void SetNoHighlightColumn(int column) { m_noHighlightColumn = column; viewport()->update(); }
     void SetSelectionColors(COLORREF background, COLORREF text);
     void AddEditColumn(int column);
+    void AddDropListColumn(int column);
+    // Tells the input picker which entry a row's source is: the source's
+    // PortId * 10 + area, or 0xFFFF for none. Read each time the picker opens.
+    void SetRowSourceData(std::function<std::uint32_t(int row)> rowSource) { m_rowSource = std::move(rowSource); }
     void SetOnlyEditColumn(int column) { m_onlyEditColumn = column; }
     void EnableOnlyEditColumn(bool enable) { m_onlyEditEnabled = enable; }
 
     // The in-place edit, created on first use; null before.
     CMyEdit *InPlaceEdit() const { return m_edit; }
+    // The input picker, created on first use; null before.
+    CDropButton *InputPicker() const { return m_picker; }
     int EditRow() const { return m_editRow; }
     int EditColumn() const { return m_editColumn; }
-    // Opens the in-place edit over a cell, as a double-click does; false when the cell is not editable.
+    // Opens the input picker or the in-place edit over a cell, as a double-click
+    // does; false when the cell is not editable.
     bool BeginEdit(int row, int column);
 
     // Draws one cell; the item delegate calls it.
@@ -80,6 +92,8 @@ public:
 signals:
     // WM_LIST_CELL_EDITED
     void listCellEdited(int row, int column);
+    // WM_LIST_SOURCE_SELECT: data of the chosen picker entry (PortId * 10 + area, 0xFFFF for "N/A").
+    void listSourceSelected(int data, int row);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -88,6 +102,10 @@ protected:
 
 private:
     bool isEditColumn(int column) const;
+    bool isPickerColumn(int column) const;
+    void openPicker(int row, int column);
+    void refillPicker();
+    void onPickerChoice(int controlId, int index);
     void commitEdit();
     void cancelEdit();
     QTableWidgetItem *cell(int row, int column);
@@ -106,6 +124,9 @@ private:
     int m_editRow = -1;
     int m_editColumn = -1;
     std::vector<int> m_editColumns;
+    CDropButton *m_picker = nullptr;
+    std::vector<int> m_pickerColumns;
+    std::function<std::uint32_t(int row)> m_rowSource;
     int m_onlyEditColumn = -1;
     bool m_onlyEditEnabled = true;
 };

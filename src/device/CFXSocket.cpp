@@ -3,6 +3,9 @@
 #include "device/AckPayload.h"
 #include "device/CommandLog.h"
 #include "device/FrameScanner.h"
+#include "device/IocpPool.h"
+
+#include <asio/ip/address_v4.hpp>
 
 #include <chrono>
 
@@ -106,8 +109,11 @@ CFXSocket::~CFXSocket()
         m_sender.join();
     m_searchChannel.Stop();
     m_cmdChannel.Stop();
+    // Closed devices call nothing here any more, whatever completes later.
     if (auto tcp = TcpLink())
         tcp->Close();
+    CloseSerialPort();
+    m_serialEvents.SetOwner(nullptr);
     m_callbacks.Clear();
 }
 
@@ -391,6 +397,181 @@ void CFXSocket::OnTcpClosed()
 {
     m_bConnected.store(false);
     ReportLink(false);
+}
+
+// ---------------------------------------------------------------- opening the byte links
+
+IocpPool *CFXSocket::IoPool() const
+{
+    return m_settings.ioPool ? m_settings.ioPool : GetIocpPool(true);
+}
+
+bool CFXSocket::OpenSerial(int portNumber, int baud)
+{
+    return OpenSerialWith([&](CSerialPort &port) { return port.Open(portNumber, baud); });
+}
+
+bool CFXSocket::OpenSerialDevice(const QString &devicePath, int baud)
+{
+    return OpenSerialWith([&](CSerialPort &port) { return port.OpenDevice(devicePath, baud); });
+}
+
+bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
+{
+    CloseTcp();
+    // The pause lets a port just closed go before it is opened again.
+    if (CloseSerialPort() && m_settings.reopenPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.reopenPauseMs));
+
+    auto port = CSerialPort::Create();
+    const bool opened = open(*port) && IocpAssociate(IoPool(), port.get());
+    if (!opened) {
+        port->Close();
+        {
+            std::lock_guard lock(m_transportLock);
+            m_serialError = port->LastError() ? port->LastError()
+                                              : std::make_error_code(std::errc::resource_unavailable_try_again);
+        }
+        m_bConnected.store(false);
+        return false;
+    }
+
+    // Listener, empty reassembly and link flags before the first read, so
+    // not a byte of it is lost and a port that fails at once is shown down.
+    m_serialEvents.SetOwner(this);
+    port->AddListener(&m_serialEvents);
+    ResetSerialReassembly();
+    {
+        std::lock_guard lock(m_transportLock);
+        m_serialPort = port;
+        m_serial = port;
+        m_serialError.clear();
+    }
+    m_nLinkType.store(Serial);
+    m_bConnected.store(true);
+
+    IoBuffer *first = port->ReadPool().Acquire();
+    if (first)
+        first->kind = IoBuffer::Read;
+    port->PostRead(first);
+    return true;
+}
+
+bool CFXSocket::CloseSerialPort()
+{
+    std::shared_ptr<CSerialPort> port;
+    {
+        std::lock_guard lock(m_transportLock);
+        port = std::move(m_serialPort);
+        if (port && m_serial.get() == static_cast<LinkTransport *>(port.get()))
+            m_serial.reset();
+    }
+    if (!port)
+        return false;
+    port->RemoveListener(&m_serialEvents);
+    port->Close();
+    return true;
+}
+
+void CFXSocket::CloseSerial()
+{
+    CloseSerialPort();
+}
+
+bool CFXSocket::IsSerialOpen() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_serialPort && m_serialPort->IsOpen();
+}
+
+std::error_code CFXSocket::SerialOpenError() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_serialError;
+}
+
+void CFXSocket::OnSerialPortLost(CSerialPort *port)
+{
+    {
+        std::lock_guard lock(m_transportLock);
+        if (!port || m_serialPort.get() != port)
+            return; // an older port
+        m_serialPort.reset();
+        if (m_serial.get() == static_cast<LinkTransport *>(port))
+            m_serial.reset();
+    }
+    // An unplugged adapter: the link is down, not left shown as up.
+    if (GetLinkType() == Serial) {
+        m_bConnected.store(false);
+        ReportLink(false);
+    }
+}
+
+bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs, ConnectDone done)
+{
+    // A socket left from before goes without a report.
+    std::shared_ptr<LinkTransport> old;
+    {
+        std::lock_guard lock(m_transportLock);
+        old = std::move(m_tcp);
+    }
+    if (old)
+        old->Close();
+
+    std::error_code ec;
+    const auto address = asio::ip::make_address_v4(ip.toUtf8().left(50).toStdString(), ec);
+    AsySocket::Events events;
+    events.connected = [this](AsySocket *socket, bool ok) { OnTcpConnected(socket, ok); };
+    events.bytes = [this](AsySocket *, std::span<const std::uint8_t> bytes) { OnTcpBytes(bytes); };
+    events.packageSent = [this](AsySocket *) { OnTcpPackageSent(); };
+    events.lost = [this](AsySocket *socket) { OnTcpLost(socket); };
+    auto socket = ec ? nullptr : AsySocket::Create(IoPool(), std::move(events));
+    if (!socket) {
+        m_bConnected.store(false);
+        ReportLink(false);
+        if (done)
+            done(false);
+        return false;
+    }
+    {
+        std::lock_guard lock(m_tcpRecvLock);
+        m_tcpStream.Reset(); // a new stream: nothing of the old one completes it
+    }
+    {
+        std::lock_guard lock(m_transportLock);
+        m_tcp = socket;
+    }
+    socket->Connect(asio::ip::tcp::endpoint(address, port), m_settings.reopenPauseMs, timeoutMs, std::move(done));
+    return true;
+}
+
+bool CFXSocket::IsTcpConnected() const
+{
+    std::lock_guard lock(m_transportLock);
+    auto *socket = dynamic_cast<AsySocket *>(m_tcp.get());
+    return socket && socket->IsConnected();
+}
+
+bool CFXSocket::DropTcpIfCurrent(AsySocket *socket)
+{
+    std::lock_guard lock(m_transportLock);
+    if (m_tcp.get() != static_cast<LinkTransport *>(socket))
+        return false;
+    m_tcp.reset();
+    return true;
+}
+
+void CFXSocket::OnTcpConnected(AsySocket *socket, bool ok)
+{
+    if (!ok)
+        DropTcpIfCurrent(socket);
+    SetConnected(ok);
+}
+
+void CFXSocket::OnTcpLost(AsySocket *socket)
+{
+    DropTcpIfCurrent(socket);
+    OnTcpClosed();
 }
 
 // ---------------------------------------------------------------- receiving

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "device/AsySocket.h"
+#include "device/CSerialPort.h"
 #include "device/CallbackTable.h"
 #include "device/CommandFrame.h"
 #include "device/DeviceSearch.h"
+#include "device/FXSerialPort.h"
 #include "device/LargePackage.h"
 #include "device/LinkTransport.h"
 #include "device/ReplyDecoder.h"
@@ -21,9 +24,12 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 namespace slate {
+
+class IocpPool;
 
 // Command and reply ids the link itself handles.
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
@@ -31,6 +37,10 @@ inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t WIRE_SEARCH = 0x8080;
 inline constexpr std::uint16_t WIRE_WHERE_IS_HOST = 0x8081;
 inline constexpr std::uint16_t WIRE_SET_IP_BY_MAC = 0x8100;
+
+// The processor's TCP port for background packages, and how long a connect may take.
+inline constexpr std::uint16_t kTcpLinkPort = 61213;
+inline constexpr int kTcpConnectTimeoutMs = 2000;
 
 // Every time, port and address of the link, with the protocol's values as
 // defaults, so tests run on loopback with their own clock.
@@ -53,6 +63,8 @@ struct LinkSettings {
     int searchRepeats = 3;
     int searchSpacingMs = 200;
     int searchTickMs = 200;
+    int reopenPauseMs = 50;                            // between closing a link's old port or socket and opening anew
+    IocpPool *ioPool = nullptr;                        // null: the process-wide worker pool
 };
 
 // The one communication object of the process: the send queues and their
@@ -119,6 +131,31 @@ public:
     UdpChannel &SearchChannel() { return m_searchChannel; }
     DeviceSearch &Search() { return m_search; }
 
+    // --- opening the byte links (the connection dialogs)
+    // Opens the serial link: closes the TCP link (reported down) and any
+    // serial port held; pauses reopenPauseMs when one was held; opens the
+    // port (COM number as in the settings, or a tty path) at `baud`; binds it
+    // to the worker pool and reads. Success: connected, link type serial, no
+    // link-state report. Failure: not connected, no report, false;
+    // SerialOpenError says why.
+    bool OpenSerial(int portNumber, int baud);
+    bool OpenSerialDevice(const QString &devicePath, int baud);
+    // Closes the serial port handle only: the link flags stay as they are.
+    void CloseSerial();
+    bool IsSerialOpen() const;
+    std::error_code SerialOpenError() const;
+
+    using ConnectDone = std::function<void(bool ok)>;
+    // Connects the TCP link to ip:port without blocking the caller: closes
+    // a socket left from before (no report), then after reopenPauseMs
+    // connects within timeoutMs. The result is reported under KEY_LINK_STATE
+    // (up, or down on failure) and then passed to `done`, both on a worker
+    // thread. An address that is no IPv4 address fails at once: reported
+    // down, done(false) on the calling thread, false returned.
+    bool ConnectTcp(const QString &ip, std::uint16_t port = kTcpLinkPort, int timeoutMs = kTcpConnectTimeoutMs,
+                    ConnectDone done = {});
+    bool IsTcpConnected() const;
+
     // --- byte links (serial port, TCP link) plug in here
     void AttachSerial(std::shared_ptr<LinkTransport> transport);
     void AttachTcp(std::shared_ptr<LinkTransport> transport);
@@ -127,6 +164,8 @@ public:
     void OnTcpPackageSent();
     void OnTcpClosed();
     void ResetSerialReassembly();
+    // The port failed for good; ignored unless it is the link's current port.
+    void OnSerialPortLost(CSerialPort *port);
 
     // --- receive path (public for the transports, tests and fuzzing)
     void ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
@@ -154,6 +193,12 @@ private:
     void WriteSerial(std::span<const std::uint8_t> bytes);
     std::shared_ptr<LinkTransport> SerialLink() const;
     std::shared_ptr<LinkTransport> TcpLink() const;
+    IocpPool *IoPool() const;
+    bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
+    bool CloseSerialPort();
+    void OnTcpConnected(AsySocket *socket, bool ok);
+    void OnTcpLost(AsySocket *socket);
+    bool DropTcpIfCurrent(AsySocket *socket);
     void SenderLoop();
 
     LinkSettings m_settings;
@@ -170,6 +215,9 @@ private:
     mutable std::mutex m_transportLock;
     std::shared_ptr<LinkTransport> m_serial;
     std::shared_ptr<LinkTransport> m_tcp;
+    std::shared_ptr<CSerialPort> m_serialPort; // the port OpenSerial opened
+    std::error_code m_serialError;
+    FXSerialPort m_serialEvents;
     std::mutex m_serialRecvLock;
     StreamReassembler m_serialStream;
     std::mutex m_tcpRecvLock;

@@ -29,6 +29,10 @@ public:
     IocpPool &operator=(const IocpPool &) = delete;
 
     asio::io_context &Context() { return *m_io; }
+    // The context, kept alive for as long as the caller holds it: a device
+    // whose sockets live on it may outlast the pool (the shutdown stops the
+    // pool before the communication object goes).
+    std::shared_ptr<asio::io_context> SharedContext() const { return {m_state, &m_state->io}; }
     int WorkerCount() const { return int(m_workers.size()); }
     bool Running() const;
 

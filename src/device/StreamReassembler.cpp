@@ -21,18 +21,28 @@ void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameSca
         if (CommandFrame::hasStart(rest)) {
             if (rest.size() < CommandFrame::kSize)
                 break;
-            if (auto frame = CommandFrame::parse(rest))
+            // A start that fails its sum was no frame: the scan goes on
+            // from its next byte, so a stray ED CB never swallows the
+            // frames behind it.
+            if (auto frame = CommandFrame::parse(rest)) {
                 onFrame(*frame);
-            i += CommandFrame::kSize;
+                i += CommandFrame::kSize;
+            } else {
+                ++i;
+            }
         } else if (LargePackage::hasPackageMagic(rest)) {
             if (rest.size() < LargePackage::kSize)
                 break;
             const auto package = rest.first(LargePackage::kSize);
-            if (LargePackage::isValid(package))
+            if (LargePackage::isValid(package)) {
                 FrameScanner::ScanPackageFrames(package, onFrame);
-            else if (onBadPackage)
-                onBadPackage(package.first(LargePackage::kDataSize));
-            i += LargePackage::kSize;
+                i += LargePackage::kSize;
+            } else {
+                // Likewise for a magic that starts no package.
+                if (onBadPackage)
+                    onBadPackage(package.first(LargePackage::kDataSize));
+                ++i;
+            }
         } else if ((rest.size() == 1 && rest[0] == CommandFrame::kStart0) ||
                    (rest.size() < LargePackage::kMagicSize && LargePackage::couldBePackagePrefix(rest))) {
             // The start of a frame or package whose next bytes are still on the way.

@@ -10,8 +10,10 @@ namespace slate {
 
 // The scan for byte streams (serial port, TCP), whose reads return whatever
 // has arrived: a frame or package cut by the end of a read is kept and
-// completed by the next one, so it is delivered once. Keeps less than one
-// package's bytes between reads.
+// completed by the next one, so it is delivered once. A frame start or
+// package magic whose sum fails is skipped by one byte only, so stray bytes
+// never take the replies behind them along. Keeps less than one package's
+// bytes between reads.
 class StreamReassembler {
 public:
     void Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,

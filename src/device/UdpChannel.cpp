@@ -257,11 +257,7 @@ QString UdpChannel::HostText() const
 
 UdpChannel::Endpoint UdpChannel::LocalEndpoint() const
 {
-    std::shared_ptr<Run> run;
-    {
-        std::lock_guard lock(m_lock);
-        run = m_run;
-    }
+    const std::shared_ptr<Run> run = CurrentRun();
     if (!run)
         return {};
     std::lock_guard lock(run->socketLock);
@@ -280,13 +276,15 @@ void UdpChannel::SendToPeer(std::span<const std::uint8_t> bytes)
     SendTo(bytes, Peer());
 }
 
+std::shared_ptr<UdpChannel::Run> UdpChannel::CurrentRun() const
+{
+    std::lock_guard lock(m_lock);
+    return m_run;
+}
+
 void UdpChannel::SendTo(std::span<const std::uint8_t> bytes, const Endpoint &to)
 {
-    std::shared_ptr<Run> run;
-    {
-        std::lock_guard lock(m_lock);
-        run = m_run;
-    }
+    const std::shared_ptr<Run> run = CurrentRun();
     if (!run)
         return;
     std::lock_guard lock(run->socketLock);
@@ -298,11 +296,7 @@ void UdpChannel::SendTo(std::span<const std::uint8_t> bytes, const Endpoint &to)
 
 void UdpChannel::After(int delayMs, std::function<void()> action)
 {
-    std::shared_ptr<Run> run;
-    {
-        std::lock_guard lock(m_lock);
-        run = m_run;
-    }
+    const std::shared_ptr<Run> run = CurrentRun();
     if (!run)
         return;
     std::lock_guard lock(run->socketLock);

@@ -77,6 +77,7 @@ private:
     void Tick(const std::shared_ptr<Run> &run);
     void Retire(std::shared_ptr<Run> run);
     void LogStopLine(const char *stage) const;
+    std::shared_ptr<Run> CurrentRun() const;
 
     const Config m_config;
     mutable std::mutex m_lock;

@@ -60,7 +60,7 @@ TEST(GifFrames, MalformedBlocksEndTheWalk)
     EXPECT_FALSE(SplitGif(QByteArray("GIF88a0000000")).isGif);
     EXPECT_FALSE(SplitGif(QByteArray("GIF89a")).isGif);
     EXPECT_EQ(GifBlockLength(QByteArray("\x21\xF9\x04"), 0), -1);  // extension past the end
-    EXPECT_EQ(GifBlockLength(QByteArray("\x21\xFE\x05ab"), 0), -1); // sub-block past the end
+    EXPECT_EQ(GifBlockLength(QByteArray("\x21\xFE\x05" "ab"), 0), -1); // sub-block past the end
     EXPECT_EQ(GifBlockLength(QByteArray("\x3B"), 0), 1);
 }
 

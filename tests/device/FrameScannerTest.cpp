@@ -177,6 +177,60 @@ TEST_F(StreamFixture, ByteByByteStillFindsEverything)
     EXPECT_EQ(stream.pending(), 0u);
 }
 
+TEST_F(StreamFixture, EverySplitPointOfAPackageDeliversItOnce)
+{
+    const Bytes pkg = Package({Frame(0x0102, 1), Frame(0x0102, 2)});
+    for (std::size_t cut = 1; cut < pkg.size(); ++cut) {
+        tags.clear();
+        stream.Reset();
+        Feed(pkg, 0, cut);
+        Feed(pkg, cut, pkg.size());
+        ASSERT_EQ(tags, (std::vector<int>{1, 2})) << cut;
+    }
+}
+
+// Bytes that only look like the start of a frame or package, right before
+// real replies: the replies still arrive, in one read and byte by byte.
+struct StrayCase {
+    const char *name;
+    Bytes stray;
+    int badPackages;
+};
+
+struct StrayStarts : testing::TestWithParam<StrayCase> {};
+
+TEST_P(StrayStarts, NeverSwallowTheRepliesBehindThem)
+{
+    Bytes run = GetParam().stray;
+    std::vector<int> expected;
+    // Enough replies to fill a package's length behind a stray magic.
+    for (int tag = 1; tag <= 40; ++tag) {
+        const Bytes f = Frame(0x0102, std::uint8_t(tag));
+        run.insert(run.end(), f.begin(), f.end());
+        expected.push_back(tag);
+    }
+    for (std::size_t readSize : {run.size(), std::size_t(1), std::size_t(39)}) {
+        StreamReassembler stream;
+        std::vector<int> tags;
+        int bad = 0;
+        for (std::size_t at = 0; at < run.size(); at += readSize)
+            stream.Feed(std::span<const std::uint8_t>(run).subspan(at, std::min(readSize, run.size() - at)),
+                        [&](const CommandFrame &f) { tags.push_back(f.params()[0]); },
+                        [&](std::span<const std::uint8_t>) { ++bad; });
+        EXPECT_EQ(tags, expected) << readSize;
+        EXPECT_EQ(bad, GetParam().badPackages) << readSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stream, StrayStarts,
+    testing::Values(StrayCase{"frameStart", Bytes{0xED, 0xCB, 0x28}, 0},
+                    StrayCase{"loneStartByte", Bytes{0xED}, 0},
+                    StrayCase{"cutFrame", Prefix(Frame(0x0102, 99), 20), 0},
+                    StrayCase{"magicPrefix", Bytes{0xD1, 0xE2, 0xF3, 0x04}, 0},
+                    StrayCase{"wholeMagic", Bytes{0xD1, 0xE2, 0xF3, 0x04, 0x15, 0x26, 0x37, 0x48}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(StreamFixture, JunkIsNotKept)
 {
     Feed(Bytes{0x00, 0x11, 0x22}, 0, 3);

@@ -107,16 +107,21 @@ void ProcessorSimulator::Receive()
     });
 }
 
-std::vector<Answer> ProcessorSimulator::AnswersFor(const std::vector<std::uint8_t> &bytes)
+std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t> bytes, Side side)
 {
     std::vector<sim::Answer> answers;
     const SimState state = State();
     std::size_t at = 0;
     // Whole frames and packages as the host sends them, one after the other.
     while (at < bytes.size()) {
-        const auto rest = std::span<const std::uint8_t>(bytes).subspan(at);
+        const auto rest = bytes.subspan(at);
         if (IsSentPackage(rest)) {
-            answers.push_back(AckOfPackage(rest.first<LargePackage::kSize>(), state));
+            const auto package = rest.first<LargePackage::kSize>();
+            const auto &chunkMagic = LargePackage::magic(LargePackageKind::Package);
+            if (side == Side::Udp)
+                answers.push_back(AckOfPackage(package, state));
+            else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin()))
+                answers.push_back(UploadStatusOf(package));
             at += LargePackage::kSize;
             continue;
         }
@@ -128,9 +133,9 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(const std::vector<std::uint8_
                 if (it != m_responders.end())
                     responder = it->second;
             }
-            // Queued frames (ordinary header) are acknowledged; the search and
-            // the direct frames are not.
-            if (!frame->isDirectHeader() && frame->id() != kSearch)
+            // Queued frames (ordinary header) are acknowledged on UDP; the
+            // search and the direct frames are not.
+            if (side == Side::Udp && !frame->isDirectHeader() && frame->id() != kSearch)
                 answers.push_back(AckOf(*frame, state));
             if (responder)
                 for (auto &a : responder(*frame, state))

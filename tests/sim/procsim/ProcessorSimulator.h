@@ -30,6 +30,10 @@ public:
     using Responder = std::function<std::vector<Answer>(const CommandFrame &, const SimState &)>;
 
     enum class Fault { None, Drop, Delay, Duplicate, Corrupt };
+    // Where the host's bytes came in: UDP frames and packages are
+    // acknowledged; TCP background chunks get an upload status; the serial
+    // line acknowledges nothing. Requests are answered alike on all three.
+    enum class Side { Udp, Tcp, Serial };
 
     struct Received {
         std::vector<std::uint8_t> bytes;
@@ -64,13 +68,15 @@ public:
     // Whole packages received (any kind), in order.
     std::vector<std::vector<std::uint8_t>> Packages() const;
     std::size_t AnswersSent() const;
+    // The answers to the whole frames and packages in `bytes`, received on `side`.
+    std::vector<Answer> AnswersFor(std::span<const std::uint8_t> bytes, Side side = Side::Udp);
+
     // Polls `done` until it holds or the time is up.
     static bool WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit);
 
 private:
     void Receive();
     void OnDatagram(std::vector<std::uint8_t> bytes, const Endpoint &from);
-    std::vector<Answer> AnswersFor(const std::vector<std::uint8_t> &bytes);
     void SendAnswer(std::vector<std::uint8_t> bytes, const Endpoint &to);
     void Send(const std::vector<std::uint8_t> &bytes, const Endpoint &to);
 

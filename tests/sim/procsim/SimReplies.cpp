@@ -1,6 +1,7 @@
 #include "sim/procsim/SimReplies.h"
 
 #include "device/AckPayload.h"
+#include "device/ReplyIds.h"
 
 #include <algorithm>
 
@@ -41,6 +42,16 @@ Answer AckOfPackage(std::span<const std::uint8_t, LargePackage::kSize> package, 
 {
     return Bytes(CommandFrame::build(RPL_ACK, AckParams(package[LargePackage::kChecksumOffset],
                                                         package[LargePackage::kHeaderOffset], 0x00, state)));
+}
+
+Answer UploadStatusOf(std::span<const std::uint8_t, LargePackage::kSize> package)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = 0x00;
+    p[1] = 0x00;
+    p[3] = 0x00; // accepted
+    std::copy_n(package.begin() + LargePackage::kHeaderOffset, 4, p.begin() + 4); // offset, low byte first
+    return Bytes(CommandFrame::build(RPL_UPLOAD_STATUS, p));
 }
 
 bool IsSentPackage(std::span<const std::uint8_t> bytes)

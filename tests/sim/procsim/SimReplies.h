@@ -25,6 +25,8 @@ using Answer = std::vector<std::uint8_t>;
 Answer AckOf(const CommandFrame &frame, const SimState &state);
 // 0x0400 for a package of any kind: its checksum byte and its byte 8.
 Answer AckOfPackage(std::span<const std::uint8_t, LargePackage::kSize> package, const SimState &state);
+// 0x0134 for a background chunk over TCP: accepted, with the chunk's offset.
+Answer UploadStatusOf(std::span<const std::uint8_t, LargePackage::kSize> package);
 // A whole package as the host sends them (package, scene or caption kind).
 bool IsSentPackage(std::span<const std::uint8_t> bytes);
 // 0x8080 answer to a search request: MAC and address.

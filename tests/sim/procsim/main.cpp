@@ -1,7 +1,12 @@
 // slate-procsim: a simulated processor on a loopback address, for trying the
 // link by hand. Point the program's peer (and search address) at it.
-//   slate-procsim [--address 127.0.0.2] [--port 61214] [--drop|--corrupt|--duplicate|--delay MS]
+// It also listens for the TCP link on --tcp-port and offers a serial line on a
+// pseudo-terminal whose path it prints.
+//   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
+//                 [--drop|--corrupt|--duplicate|--delay MS]
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimSerialSide.h"
+#include "sim/procsim/SimTcpSide.h"
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +15,8 @@
 #include <string>
 
 using slate::sim::ProcessorSimulator;
+using slate::sim::SimSerialSide;
+using slate::sim::SimTcpSide;
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -17,7 +24,7 @@ void OnSignal(int) { g_stop = 1; }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] "
+    std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] "
                          "[--drop | --corrupt | --duplicate | --delay MS]\n");
     return 2;
 }
@@ -27,6 +34,7 @@ int main(int argc, char **argv)
 {
     std::string address = "127.0.0.2";
     int port = 61214;
+    int tcpPort = 61213;
     auto fault = ProcessorSimulator::Fault::None;
     int delayMs = 0;
     for (int i = 1; i < argc; ++i) {
@@ -36,6 +44,8 @@ int main(int argc, char **argv)
             address = argv[++i];
         else if (arg == "--port" && hasValue)
             port = std::atoi(argv[++i]);
+        else if (arg == "--tcp-port" && hasValue)
+            tcpPort = std::atoi(argv[++i]);
         else if (arg == "--drop")
             fault = ProcessorSimulator::Fault::Drop;
         else if (arg == "--corrupt")
@@ -48,7 +58,7 @@ int main(int argc, char **argv)
         } else
             return Usage();
     }
-    if (port < 0 || port > 65535)
+    if (port < 0 || port > 65535 || tcpPort < 0 || tcpPort > 65535)
         return Usage();
 
     ProcessorSimulator sim(address, std::uint16_t(port));
@@ -59,6 +69,14 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("slate-procsim listening on %s:%u\n", address.c_str(), unsigned(sim.Port()));
+    SimTcpSide tcp(sim, address, std::uint16_t(tcpPort));
+    if (tcp.Start())
+        std::printf("TCP link on %s:%u\n", address.c_str(), unsigned(tcp.Port()));
+    else
+        std::fprintf(stderr, "slate-procsim: no TCP link on %s:%d\n", address.c_str(), tcpPort);
+    SimSerialSide serial(sim);
+    if (serial.Start())
+        std::printf("serial line on %s\n", serial.DevicePath().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -1,0 +1,120 @@
+// Opening the serial and TCP links where it fails before any byte moves.
+// The links themselves run against the simulator in tests/sim/net.
+#include "device/CFXSocket.h"
+#include "device/IocpPool.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace slate;
+
+namespace {
+
+struct LinkOpening : testing::Test {
+    IocpPool pool{2};
+    std::mutex lock;
+    std::vector<bool> linkStates;
+    std::unique_ptr<CFXSocket> link;
+
+    void SetUp() override
+    {
+        LinkSettings s;
+        s.runSender = false;
+        s.ioPool = &pool;
+        s.reopenPauseMs = 0;
+        link = std::make_unique<CFXSocket>(s);
+        link->RegisterCallback(
+            [this](const ReplyRecord &r) {
+                std::lock_guard l(lock);
+                linkStates.push_back(std::get<LinkState>(r).up);
+            },
+            KEY_LINK_STATE);
+    }
+    std::vector<bool> States()
+    {
+        std::lock_guard l(lock);
+        return linkStates;
+    }
+};
+
+} // namespace
+
+TEST_F(LinkOpening, SerialPortThatCannotOpenLeavesTheLinkDownAndSaysWhy)
+{
+    struct Case {
+        const char *what;
+        std::function<bool()> open;
+        std::errc reason;
+    };
+    const Case cases[] = {
+        {"port 0", [&] { return link->OpenSerial(0, 115200); }, std::errc::invalid_argument},
+        {"no device for the number", [&] { return link->OpenSerial(100, 115200); }, std::errc::no_such_device},
+        {"not a tty", [&] { return link->OpenSerialDevice(QStringLiteral("/dev/null"), 115200); },
+         std::errc::inappropriate_io_control_operation},
+        {"absent", [&] { return link->OpenSerialDevice(QStringLiteral("/dev/ttyUSB-none"), 115200); },
+         std::errc::no_such_file_or_directory},
+    };
+    for (const Case &c : cases) {
+        link->SetConnected(true);
+        linkStates.clear();
+        EXPECT_FALSE(c.open()) << c.what;
+        EXPECT_EQ(link->SerialOpenError(), c.reason) << c.what;
+        EXPECT_FALSE(link->IsConnected()) << c.what;
+        EXPECT_FALSE(link->IsSerialOpen()) << c.what;
+        // Only the TCP close that comes first reports.
+        EXPECT_EQ(States(), std::vector<bool>{false}) << c.what;
+    }
+}
+
+TEST_F(LinkOpening, TcpConnectToNoAddressFailsAtOnce)
+{
+    for (const char *text : {"", "192.168.1", "256.1.1.1", "host.example", "127.0.0.1:61213"}) {
+        linkStates.clear();
+        int calls = 0;
+        bool result = true;
+        const auto caller = std::this_thread::get_id();
+        EXPECT_FALSE(link->ConnectTcp(QString::fromLatin1(text), kTcpLinkPort, kTcpConnectTimeoutMs, [&](bool ok) {
+            ++calls;
+            result = ok;
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+        })) << text;
+        EXPECT_EQ(calls, 1) << text;
+        EXPECT_FALSE(result) << text;
+        EXPECT_EQ(States(), std::vector<bool>{false}) << text;
+        EXPECT_FALSE(link->IsTcpConnected());
+    }
+}
+
+TEST_F(LinkOpening, NoWorkerPoolNoLink)
+{
+    pool.Stop();
+    EXPECT_FALSE(link->ConnectTcp(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(AsySocket::Create(&pool, {}), nullptr);
+    EXPECT_EQ(AsySocket::Create(nullptr, {}), nullptr);
+}
+
+TEST_F(LinkOpening, LossOfAPortThatIsNotTheLinksChangesNothing)
+{
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    linkStates.clear();
+    auto stranger = CSerialPort::Create();
+    link->OnSerialPortLost(stranger.get());
+    link->OnSerialPortLost(nullptr);
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_TRUE(States().empty());
+}
+
+TEST(CSerialPort, ClosedPortDropsWritesAndOpensOnlyOnce)
+{
+    auto port = CSerialPort::Create();
+    const std::uint8_t bytes[3] = {1, 2, 3};
+    port->WriteBytes(bytes); // nothing open: gone without a trace
+    EXPECT_EQ(port->QueuedWrites(), 0u);
+    EXPECT_FALSE(port->Open(0, 9600));
+    EXPECT_FALSE(port->OpenDevice(QStringLiteral("/dev/null"), 9600));
+    EXPECT_EQ(port->LastError(), std::errc::already_connected);
+}

@@ -1,0 +1,164 @@
+#include "sim/procsim/SimTcpSide.h"
+
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <future>
+
+namespace slate::sim {
+
+SimTcpSide::SimTcpSide(ProcessorSimulator &processor, std::string address, std::uint16_t port)
+    : m_processor(processor), m_address(std::move(address)), m_port(port)
+{
+}
+
+SimTcpSide::~SimTcpSide()
+{
+    Stop();
+}
+
+bool SimTcpSide::Start()
+{
+    std::error_code ec;
+    const auto address = asio::ip::make_address_v4(m_address, ec);
+    if (ec || (address.to_uint() >> 24) != 127)
+        return false; // the simulator never leaves the loopback network
+    const asio::ip::tcp::endpoint local(address, m_port);
+    m_acceptor.open(local.protocol(), ec);
+    if (!ec)
+        m_acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        m_acceptor.bind(local, ec);
+    if (!ec)
+        m_acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        return false;
+    m_port = m_acceptor.local_endpoint(ec).port();
+    Accept();
+    m_thread = std::thread([this] { m_io.run(); });
+    return true;
+}
+
+void SimTcpSide::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    RunOnIo([this] {
+        std::error_code ignored;
+        m_acceptor.close(ignored);
+        for (auto &c : m_connections)
+            c->socket.close(ignored);
+        m_connections.clear();
+    });
+    m_work.reset();
+    m_io.stop();
+    m_thread.join();
+}
+
+void SimTcpSide::RunOnIo(const std::function<void()> &job)
+{
+    if (!m_thread.joinable()) {
+        job();
+        return;
+    }
+    std::promise<void> ran;
+    asio::post(m_io, [&] {
+        job();
+        ran.set_value();
+    });
+    ran.get_future().wait();
+}
+
+void SimTcpSide::Accept()
+{
+    auto connection = std::make_shared<Connection>(m_io);
+    m_acceptor.async_accept(connection->socket, [this, connection](const std::error_code &ec) {
+        if (ec == asio::error::operation_aborted || !m_acceptor.is_open())
+            return;
+        if (!ec) {
+            {
+                std::lock_guard lock(m_lock);
+                ++m_accepted;
+            }
+            m_connections.push_back(connection);
+            Read(connection);
+        }
+        Accept();
+    });
+}
+
+void SimTcpSide::Read(const std::shared_ptr<Connection> &connection)
+{
+    connection->socket.async_read_some(
+        asio::buffer(connection->buffer), [this, connection](const std::error_code &ec, std::size_t n) {
+            if (ec) {
+                std::error_code ignored;
+                connection->socket.close(ignored);
+                return;
+            }
+            for (auto &unit : connection->stream.Feed(std::span<const std::uint8_t>(connection->buffer).first(n))) {
+                for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Tcp)) {
+                    std::error_code ignored;
+                    asio::write(connection->socket, asio::buffer(answer), ignored);
+                }
+                std::lock_guard lock(m_lock);
+                m_units.push_back(std::move(unit));
+            }
+            Read(connection);
+        });
+}
+
+std::size_t SimTcpSide::Accepted() const
+{
+    std::lock_guard lock(m_lock);
+    return m_accepted;
+}
+
+void SimTcpSide::Send(const Answer &bytes)
+{
+    RunOnIo([&] {
+        for (auto &c : m_connections) {
+            std::error_code ignored;
+            if (c->socket.is_open())
+                asio::write(c->socket, asio::buffer(bytes), ignored);
+        }
+    });
+}
+
+void SimTcpSide::CloseConnections()
+{
+    RunOnIo([this] {
+        for (auto &c : m_connections) {
+            std::error_code ignored;
+            c->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            c->socket.close(ignored);
+        }
+        m_connections.clear();
+    });
+}
+
+void SimTcpSide::ResetConnections()
+{
+    RunOnIo([this] {
+        for (auto &c : m_connections) {
+            std::error_code ignored;
+            c->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            c->socket.close(ignored);
+        }
+        m_connections.clear();
+    });
+}
+
+std::vector<CommandFrame> SimTcpSide::Frames() const
+{
+    std::lock_guard lock(m_lock);
+    return FramesAmong(m_units);
+}
+
+std::vector<std::vector<std::uint8_t>> SimTcpSide::Packages() const
+{
+    std::lock_guard lock(m_lock);
+    return PackagesAmong(m_units);
+}
+
+} // namespace slate::sim
