@@ -9,13 +9,18 @@ namespace slate {
 ComLinkOps ComLinkOps::Default()
 {
     ComLinkOps ops;
-    ops.closeTcp = [] {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->CloseTcp();
+    ops.openSerial = [](const platform::SerialPortEntry &port, int baud) {
+        CFXSocket *link = CFXSocket::GetInstance();
+        if (!link)
+            return false;
+        // The device the list found; a port known only by number is looked up.
+        return port.devicePath.isEmpty() ? link->OpenSerial(port.number, baud)
+                                         : link->OpenSerialDevice(port.devicePath, baud);
     };
-    // The serial transport of the link attaches here.
-    ops.openSerial = [](const platform::SerialPortEntry &, int) { return false; };
-    ops.closeSerial = [] {};
+    ops.closeSerial = [] {
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->CloseSerial();
+    };
     return ops;
 }
 
@@ -59,8 +64,6 @@ ComConnection::Outcome ComConnection::Connect(const QString &baudText, const QSt
     if (m_selection < 0 || m_selection >= m_ports.size())
         return Outcome::NothingSelected;
     const platform::SerialPortEntry port = m_ports[m_selection];
-    if (m_link.closeTcp)
-        m_link.closeTcp();
     const int baud = LeadingInt(baudText);
     const bool opened = m_link.openSerial && m_link.openSerial(port, baud);
     WriteComSettings(kIniName, port.number, timeoutText);

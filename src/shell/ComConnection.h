@@ -12,10 +12,9 @@ namespace slate {
 // What the COM connection needs of the device link, so the dialog's steps
 // can run against a fake link or a pseudo-terminal.
 struct ComLinkOps {
-    // Closes the TCP link (reported down).
-    std::function<void()> closeTcp;
-    // Closes any serial port held, then opens this one at baud; true when the
-    // link is up on it (connected, link type serial).
+    // Closes the TCP link (reported down) and any serial port held, then
+    // opens this one at baud; true when the link is up on it (connected,
+    // link type serial, no link-state report).
     std::function<bool(const platform::SerialPortEntry &port, int baud)> openSerial;
     // Closes the serial port handle only.
     std::function<void()> closeSerial;
@@ -50,9 +49,9 @@ public:
     static QString InitialBaudText() { return QString::number(kDefaultBaud); }
 
     enum class Outcome { NothingSelected, Opened, OpenFailed };
-    // Closes TCP, opens the chosen port at the typed rate (a text that is no
-    // number gives 0, which fails), and stores [COM] port and timeout in
-    // either case. The rate is used for this opening only.
+    // Opens the chosen port at the typed rate (a text that is no number
+    // gives 0, which fails), and stores [COM] port and timeout in either
+    // case. The rate is used for this opening only.
     Outcome Connect(const QString &baudText, const QString &timeoutText);
     // Closes the serial port handle; the link flags stay as they are.
     void Disconnect();

@@ -29,7 +29,6 @@ struct FakeLink {
     ComLinkOps ops()
     {
         ComLinkOps o;
-        o.closeTcp = [this] { calls << "closeTcp"; };
         o.openSerial = [this](const platform::SerialPortEntry &port, int baud) {
             calls << "open";
             lastPort = port.number;
@@ -93,7 +92,7 @@ TEST_F(ComConnectionTest, NoPortMeansConnectDoesNothing)
     EXPECT_EQ(stored("timeout"), "9");
 }
 
-TEST_F(ComConnectionTest, ConnectClosesTcpOpensAtTheTypedRateAndStoresNoRate)
+TEST_F(ComConnectionTest, ConnectOpensAtTheTypedRateAndStoresNoRate)
 {
     struct Case {
         const char *baud;
@@ -116,7 +115,7 @@ TEST_F(ComConnectionTest, ConnectClosesTcpOpensAtTheTypedRateAndStoresNoRate)
         com.Load();
         com.Select(1);
         EXPECT_EQ(com.Connect(c.baud, "42"), c.outcome);
-        EXPECT_EQ(link.calls, QStringList({"closeTcp", "open"}));
+        EXPECT_EQ(link.calls, QStringList({"open"}));
         EXPECT_EQ(link.lastPort, 12);
         EXPECT_EQ(link.lastBaud, c.expectedBaud);
         // Stored whether or not the port opened; the rate never is.
@@ -197,7 +196,7 @@ TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
     QWidget *label = window->control(COrrin_SlateDlg::kLabelConnection);
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, label->geometry().center());
     EXPECT_TRUE(ran);
-    EXPECT_EQ(link.calls, QStringList({"closeTcp", "open"}));
+    EXPECT_EQ(link.calls, QStringList({"open"}));
     EXPECT_TRUE(window->IsConnected());
     EXPECT_EQ(readBack.count(), 1);
 
