@@ -194,7 +194,8 @@ TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
         dialog.OnConnect();
     });
     QWidget *label = window->control(COrrin_SlateDlg::kLabelConnection);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, label->geometry().center());
+    // The label passes the click on to the window.
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     EXPECT_TRUE(ran);
     EXPECT_EQ(link.calls, QStringList({"open"}));
     EXPECT_TRUE(window->IsConnected());
