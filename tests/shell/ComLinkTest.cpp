@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "ShellFixture.h"
 
+#include "device/IocpPool.h"
 #include "device/SettingsFile.h"
 #include "shell/CComDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -25,6 +26,8 @@ sim::Answer DeviceStateAnswer()
 }
 
 struct ComOnPseudoTerminal : ShellFixture {
+    // A pool of its own: the process-wide one ends with the first window.
+    IocpPool pool{2};
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
     sim::SimSerialSide line{processor};
 
@@ -50,6 +53,7 @@ struct ComOnPseudoTerminal : ShellFixture {
     {
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();
+        s.ioPool = &pool;
         prepare();
         startWindow(s);
         CFXSocket *link = CFXSocket::GetInstance();
