@@ -105,6 +105,17 @@ def choice(name, chosen):
     c.png(name)
 
 
+def check_picture(name, checked):
+    # The login dialog's "No Input Password Next Time" check box.
+    c = Canvas(16, 16)
+    c.rect(0, 0, 16, 16, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 16, 16, TEXT)
+    if checked:
+        c.line(3, 8, 6, 11, ORANGE, 2)
+        c.line(6, 11, 12, 4, ORANGE, 2)
+    c.png(name)
+
+
 def lock(name, closed):
     c = Canvas(36, 36)
     c.rect(9, 16, 27, 31, TEXT)
@@ -238,6 +249,8 @@ if __name__ == "__main__":
     tab("tab_chosen.png", True)
     choice("choice.png", False)
     choice("choice_chosen.png", True)
+    check_picture("checkout.png", False)
+    check_picture("checkin.png", True)
     lock("lock_open.png", False)
     lock("lock_closed.png", True)
     close_button()

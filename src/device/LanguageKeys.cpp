@@ -17,6 +17,13 @@ QStringList LanguageKeys()
     for (int id : {1079, 1201, 1205, 1223, 1077, 1081, 1226, 33152, 33156, 33158, 33159, 33157, 33153, 33154,
                    32861, 32872})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The COM connection dialog.
+    keys.append(QStringLiteral("IDD167_Title"));
+    for (int id : {1236, 1237, 1238, 1240, 1086})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The login and change-password dialogs (their captions have no text).
+    for (int id : {33076, 33078, 33082, 33087, 33075, 33074, 33077, 33080})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

@@ -16,9 +16,12 @@
 #include "device/ReplyIds.h"
 #include "device/SettingsFile.h"
 #include "device/UserStore.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
+#include "shell/CUserLoginDlg.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StartupProject.h"
@@ -27,8 +30,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
-#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -283,6 +286,7 @@ void COrrin_SlateDlg::CreateConnectionWindows()
         m_connectionDlg->setGeometry(m_rcConnectionPanel);
         m_connectionDlg->setVisible(!connected);
     });
+    connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
 }
 
 void COrrin_SlateDlg::OnNetworkConnection()
@@ -503,12 +507,16 @@ void COrrin_SlateDlg::DrawStatusIcons(QPainter &painter)
 
 void COrrin_SlateDlg::mousePressEvent(QMouseEvent *event)
 {
-    // The system status window and the COM dialog attach here as they are
-    // built; a network link opens the network dialog after the login.
+    // The system status window attaches here once it is built. The link lamp
+    // and its label open the connection dialog of the link in use.
     const QPoint at = event->position().toPoint();
     const bool onLink = m_rcLinkLamp.contains(at) || (m_labelConnection && m_labelConnection->geometry().contains(at));
-    if (event->button() == Qt::LeftButton && onLink && !IsSerialLink())
-        OnNetworkConnection();
+    if (event->button() == Qt::LeftButton && onLink) {
+        if (IsSerialLink())
+            OnComConnect();
+        else
+            OnNetworkConnection();
+    }
     QDialog::mousePressEvent(event);
 }
 
@@ -756,24 +764,62 @@ bool COrrin_SlateDlg::EnsureLogin()
     bool ok = false;
     if (m_loginPrompt) {
         ok = m_loginPrompt();
-    } else if (g_pUser) {
-        bool accepted = false;
-        QString typed = QInputDialog::getText(this, ByLanguage("Login", "登录", "Вход"),
-                                              ByLanguage("Password:", "密码:", "Пароль:"), QLineEdit::Password,
-                                              QString(), &accepted);
-        ok = accepted && g_pUser->Login(typed);
-        typed.fill(QChar(0));
+    } else {
+        CUserLoginDlg dialog(this);
+        ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff();
     }
-    if (ok)
-        SetTimer(kTimerIdleLogout);
+    if (ok) {
+        m_ptIdleCursor = QCursor::pos();
+        // No idle logout when the operator chose to type no password.
+        if (g_pUser && g_pUser->promptOff)
+            KillTimer(kTimerIdleLogout);
+        else
+            SetTimer(kTimerIdleLogout);
+    }
     return ok;
 }
 
 void COrrin_SlateDlg::Logout()
 {
-    if (g_pUser)
+    if (g_pUser) {
+        g_pUser->SetNoPasswordPrompt(0);
         g_pUser->loggedIn = false;
+    }
     KillTimer(kTimerIdleLogout);
+}
+
+void COrrin_SlateDlg::OnLogin()
+{
+    EnsureLogin();
+}
+
+void COrrin_SlateDlg::OnChangePassword()
+{
+    CChangePasswordDlg dialog(this);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- COM connection
+
+void COrrin_SlateDlg::OnComConnect()
+{
+    if (!EnsureLogin())
+        return;
+    ComConnection connection(m_comLink, m_comPorts);
+    CComDlg dialog(connection,
+                   {[this](bool opened) { OnComLinkOpened(opened); }, [this] { UpdateLinkIndicator(0); }}, this);
+    dialog.exec();
+}
+
+void COrrin_SlateDlg::OnComLinkOpened(bool opened)
+{
+    if (!opened) {
+        UpdateLinkIndicator(0);
+        return;
+    }
+    // A serial link shows itself up at once and reads the processor back.
+    UpdateLinkIndicator(1);
+    emit readBackRequested();
 }
 
 // ---------------------------------------------------------------- reply handlers

@@ -5,6 +5,7 @@
 #include "device/LinkRecords.h"
 #include "device/ReplyRecord.h"
 #include "device/StatusReplies.h"
+#include "shell/ComConnection.h"
 
 #include <QDialog>
 #include <QImage>
@@ -116,8 +117,14 @@ public:
     // True when no login is needed or the operator logged in now.
     bool EnsureLogin();
     void Logout();
-    // The prompt EnsureLogin shows; replaced by the login dialog later.
+    // Replaces the login dialog that EnsureLogin runs (tests); true = logged in.
     void SetLoginPrompt(std::function<bool()> prompt) { m_loginPrompt = std::move(prompt); }
+
+    // --- COM connection
+    // The link calls and the port list the COM dialog uses (tests: a fake
+    // link, a pseudo-terminal); set before the dialog runs.
+    void SetComLink(ComLinkOps ops) { m_comLink = std::move(ops); }
+    void SetSerialPortSource(SerialPortSource source) { m_comPorts = std::move(source); }
 
     // --- language
     void ApplyLanguageTexts();
@@ -145,6 +152,14 @@ public:
     bool IsShutDown() const { return m_bShutDown; }
     // Reply handlers that ran anywhere but on the window thread (always 0).
     static int HandlersOffWindowThread() { return s_handlersOffWindowThread.load(); }
+
+public slots:
+    // "Login": the login itself and nothing more.
+    void OnLogin();
+    // "Change Password": the change-password dialog, without a login first.
+    void OnChangePassword();
+    // "COM Connection": after the login, the COM connection dialog.
+    void OnComConnect();
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
@@ -227,6 +242,9 @@ private:
     QPoint m_ptIdleCursor;
 
     std::function<bool()> m_loginPrompt;
+    ComLinkOps m_comLink = ComLinkOps::Default();
+    SerialPortSource m_comPorts = DefaultSerialPortSource();
+    void OnComLinkOpened(bool opened);
     static std::atomic<int> s_handlersOffWindowThread;
 };
 

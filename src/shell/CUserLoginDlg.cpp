@@ -1,0 +1,127 @@
+#include "shell/CUserLoginDlg.h"
+
+#include "controls/CButtonST.h"
+#include "controls/CMyEdit.h"
+#include "controls/LanguageRelabel.h"
+#include "device/PathText.h"
+#include "device/UserStore.h"
+#include "shell/DialogUnits.h"
+#include "shell/MessageBoxes.h"
+#include "shell/PaintBitmapBackground.h"
+#include "shell/PasswordActions.h"
+#include "shell/PasswordDialogLook.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace slate {
+
+CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QString());
+    setFixedSize(DluX(191), DluY(103));
+    ApplyPasswordDialogLook(this);
+    const QFont font = PasswordDialogFont();
+
+    m_editPassword = new CMyEdit(this);
+    m_editPassword->setGeometry(DluRect(66, 12, 84, 14));
+    m_editPassword->setEchoMode(QLineEdit::Password);
+    m_editPassword->setAlignment(Qt::AlignCenter);
+    bindControl(kEditPassword, m_editPassword);
+
+    for (auto [id, text, rect] : {std::tuple{int(kLabelPassword), "Password: ", DluRect(12, 15, 48, 8)},
+                                  std::tuple{int(kLabelNoPassword), "No Input Password Next Time",
+                                             DluRect(59, 67, 106, 17)}}) {
+        auto *label = new QLabel(QString::fromLatin1(text), this);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(rect);
+        bindControl(id, label);
+    }
+
+    m_btnLogin = new CButtonST(this);
+    m_btnLogin->setText(QStringLiteral("Login"));
+    m_btnLogin->setGeometry(DluRect(18, 36, 54, 24));
+    SetupPasswordButton(m_btnLogin, 32882, font);
+    m_btnCancel = new CButtonST(this);
+    m_btnCancel->setText(QStringLiteral("Cancel"));
+    m_btnCancel->setGeometry(DluRect(114, 36, 54, 24));
+    SetupPasswordButton(m_btnCancel, 32883, font);
+    bindControl(kButtonLogin, m_btnLogin);
+    bindControl(kButtonCancel, m_btnCancel);
+    connect(m_btnLogin, &QAbstractButton::clicked, this, &CUserLoginDlg::OnLogin);
+    connect(m_btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    ApplyLangToDialog(this, *this, kDialogId);
+
+    m_imgUnchecked = QImage(GetExePath() + QStringLiteral("Image/checkout.png"));
+    m_imgChecked = QImage(GetExePath() + QStringLiteral("Image/checkin.png"));
+    const QRect login = m_btnLogin->geometry();
+    const QSize box = m_imgUnchecked.size();
+    m_checkBox = QRect(QPoint(login.center().x() - box.width() / 2, login.bottom() + 1 + 10), box);
+    m_editPassword->setFocus();
+}
+
+void CUserLoginDlg::OnLogin()
+{
+    QString typed = m_editPassword->text();
+    if (LoginWithPassword(g_pUser.get(), typed, m_checked)) {
+        m_editPassword->clear();
+        accept();
+        return;
+    }
+    const QString text = ByLanguage(QStringLiteral("The password you typed is incorrect. Please retype password."),
+                                    QStringLiteral("输入密码不正确，请重新输入."),
+                                    QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
+    const QString caption =
+        ByLanguage(QStringLiteral("Information"), QStringLiteral("提示"), QStringLiteral("Информация"));
+    ShowMessage(this, text, caption);
+    m_editPassword->clear();
+}
+
+void CUserLoginDlg::OnLButtonDown(const QPoint &point)
+{
+    if (!m_checkBox.contains(point))
+        return;
+    m_checked = !m_checked;
+    // In memory only: the setting is written by a successful login.
+    if (g_pUser)
+        g_pUser->promptOff = m_checked;
+    update(m_checkBox);
+}
+
+void CUserLoginDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CUserLoginDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintBitmapBackground(this, painter);
+    // The picture shows the store's flag, which may have been set by an
+    // earlier run of this dialog.
+    const bool on = g_pUser && g_pUser->promptOff;
+    const QImage &picture = on ? m_imgChecked : m_imgUnchecked;
+    if (!picture.isNull())
+        painter.drawImage(m_checkBox.topLeft(), picture);
+}
+
+void CUserLoginDlg::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnLogin();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace slate

@@ -1,0 +1,79 @@
+#include "shell/ComConnection.h"
+
+#include "device/CFXSocket.h"
+#include "device/LeadingInt.h"
+#include "device/SettingsFile.h"
+
+namespace slate {
+
+ComLinkOps ComLinkOps::Default()
+{
+    ComLinkOps ops;
+    ops.openSerial = [](const platform::SerialPortEntry &port, int baud) {
+        CFXSocket *link = CFXSocket::GetInstance();
+        if (!link)
+            return false;
+        // The device the list found; a port known only by number is looked up.
+        return port.devicePath.isEmpty() ? link->OpenSerial(port.number, baud)
+                                         : link->OpenSerialDevice(port.devicePath, baud);
+    };
+    ops.closeSerial = [] {
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->CloseSerial();
+    };
+    return ops;
+}
+
+SerialPortSource DefaultSerialPortSource()
+{
+    return [] {
+        QList<platform::SerialPortEntry> ports;
+        platform::EnumSerialPorts(ports);
+        return ports;
+    };
+}
+
+ComConnection::ComConnection(ComLinkOps link, SerialPortSource ports)
+    : m_link(std::move(link)), m_source(std::move(ports))
+{
+}
+
+void ComConnection::Load()
+{
+    m_ports = m_source ? m_source() : QList<platform::SerialPortEntry>{};
+    const int stored = ReadComSettings(kIniName, m_timeout);
+    m_selection = -1;
+    if (m_ports.isEmpty())
+        return;
+    m_selection = 0;
+    for (int i = 0; i < m_ports.size(); ++i) {
+        if (m_ports[i].number == stored) {
+            m_selection = i;
+            break;
+        }
+    }
+}
+
+void ComConnection::Select(int index)
+{
+    m_selection = index >= 0 && index < m_ports.size() ? index : -1;
+}
+
+ComConnection::Outcome ComConnection::Connect(const QString &baudText, const QString &timeoutText)
+{
+    if (m_selection < 0 || m_selection >= m_ports.size())
+        return Outcome::NothingSelected;
+    const platform::SerialPortEntry port = m_ports[m_selection];
+    const int baud = LeadingInt(baudText);
+    const bool opened = m_link.openSerial && m_link.openSerial(port, baud);
+    WriteComSettings(kIniName, port.number, timeoutText);
+    return opened ? Outcome::Opened : Outcome::OpenFailed;
+}
+
+void ComConnection::Disconnect()
+{
+    if (m_link.closeSerial)
+        m_link.closeSerial();
+}
+
+} // namespace slate

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/SerialPortList.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace slate {
+
+// What the COM connection needs of the device link, so the dialog's steps
+// can run against a fake link or a pseudo-terminal.
+struct ComLinkOps {
+    // Closes the TCP link (reported down) and any serial port held, then
+    // opens this one at baud; true when the link is up on it (connected,
+    // link type serial, no link-state report).
+    std::function<bool(const platform::SerialPortEntry &port, int baud)> openSerial;
+    // Closes the serial port handle only.
+    std::function<void()> closeSerial;
+
+    // The communication object's own calls.
+    static ComLinkOps Default();
+};
+
+// The machine's serial ports; EnumSerialPorts unless a test gives its own.
+using SerialPortSource = std::function<QList<platform::SerialPortEntry>()>;
+SerialPortSource DefaultSerialPortSource();
+
+// The COM connection without its window: the port list, the stored port and
+// time-out, and the connect and disconnect sequences.
+class ComConnection {
+public:
+    static constexpr int kDefaultBaud = 115200;
+    static constexpr int kTimeoutChars = 4;
+    static inline const QString kIniName = QStringLiteral("Info.ini");
+
+    ComConnection(ComLinkOps link, SerialPortSource ports);
+
+    // Lists the ports and reads [COM]: the stored port is chosen, the first
+    // one when it is gone; none when there is no port.
+    void Load();
+
+    const QList<platform::SerialPortEntry> &Ports() const { return m_ports; }
+    int Selection() const { return m_selection; }
+    void Select(int index);
+    const QString &StoredTimeout() const { return m_timeout; }
+    // The baud rate always starts at the default; it is never stored.
+    static QString InitialBaudText() { return QString::number(kDefaultBaud); }
+
+    enum class Outcome { NothingSelected, Opened, OpenFailed };
+    // Opens the chosen port at the typed rate (a text that is no number
+    // gives 0, which fails), and stores [COM] port and timeout in either
+    // case. The rate is used for this opening only.
+    Outcome Connect(const QString &baudText, const QString &timeoutText);
+    // Closes the serial port handle; the link flags stay as they are.
+    void Disconnect();
+
+private:
+    ComLinkOps m_link;
+    SerialPortSource m_source;
+    QList<platform::SerialPortEntry> m_ports;
+    int m_selection = -1;
+    QString m_timeout;
+};
+
+} // namespace slate

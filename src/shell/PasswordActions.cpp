@@ -1,0 +1,40 @@
+#include "shell/PasswordActions.h"
+
+#include "device/UserStore.h"
+
+#include <sodium.h>
+
+namespace slate {
+
+void WipeText(QString &text)
+{
+    if (!text.isEmpty()) {
+        // data() first gives this QString its own buffer, so shared copies
+        // are left intact and only ours is overwritten.
+        QChar *chars = text.data();
+        sodium_memzero(chars, static_cast<size_t>(text.size()) * sizeof(QChar));
+    }
+    text.clear();
+    text.squeeze();
+}
+
+bool LoginWithPassword(IUser_UseIniFile *user, QString &typed, bool noPromptNextTime)
+{
+    const bool right = user && user->Login(typed);
+    WipeText(typed);
+    if (right) {
+        user->SetNoPasswordPrompt(noPromptNextTime ? 1 : 0);
+        user->promptOff = noPromptNextTime;
+    }
+    return right;
+}
+
+bool ChangeUserPassword(IUser_UseIniFile *user, QString &oldPassword, QString &newPassword)
+{
+    const bool changed = user && user->ChangePassword(oldPassword, newPassword);
+    WipeText(oldPassword);
+    WipeText(newPassword);
+    return changed;
+}
+
+} // namespace slate

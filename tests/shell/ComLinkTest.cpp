@@ -1,0 +1,119 @@
+// The COM connection against the simulated processor on a pseudo-terminal.
+#include "ModalDriver.h"
+#include "ShellFixture.h"
+
+#include "device/IocpPool.h"
+#include "device/SettingsFile.h"
+#include "shell/CComDlg.h"
+#include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimSerialSide.h"
+
+#include <QSignalSpy>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+// The device-state reply: byte 2 powered up, byte 18 the state.
+sim::Answer DeviceStateAnswer()
+{
+    auto params = CommandFrame::blankParams();
+    std::fill(params.begin(), params.begin() + 19, 0);
+    params[2] = 1;
+    const auto frame = CommandFrame::build(RPL_DEVICE_STATE, params);
+    return {frame.bytes().begin(), frame.bytes().end()};
+}
+
+struct ComOnPseudoTerminal : ShellFixture {
+    // A pool of its own: the process-wide one ends with the first window.
+    IocpPool pool{2};
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    sim::SimSerialSide line{processor};
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        processor.SetResponder(CMD_GET_DEVICE_STATE, [](const CommandFrame &, const sim::SimState &) {
+            return std::vector<sim::Answer>{DeviceStateAnswer()};
+        });
+        ASSERT_TRUE(processor.Start());
+        ASSERT_TRUE(line.Start());
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        line.Stop();
+        processor.Stop();
+    }
+
+    // The window with a network link to the simulator's UDP side, so a
+    // command that went by UDP would arrive there.
+    void startOnNetwork()
+    {
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.ioPool = &pool;
+        prepare();
+        startWindow(s);
+        CFXSocket *link = CFXSocket::GetInstance();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        // The COM dialog offers COM numbers; this one is the pseudo-terminal.
+        window->SetSerialPortSource([this] {
+            return QList<platform::SerialPortEntry>{
+                {QStringLiteral("COM1"), 1, QString::fromStdString(line.DevicePath())}};
+        });
+    }
+
+    bool lineGot(std::uint16_t id) const
+    {
+        const auto frames = line.Frames();
+        return std::any_of(frames.begin(), frames.end(), [id](const CommandFrame &f) { return f.id() == id; });
+    }
+};
+
+TEST_F(ComOnPseudoTerminal, ConnectBringsTheSerialLinkUpAndCommandsGoOutOnIt)
+{
+    startOnNetwork();
+    CFXSocket *link = CFXSocket::GetInstance();
+    QSignalSpy readBack(window.get(), &COrrin_SlateDlg::readBackRequested);
+
+    WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
+    window->OnComConnect();
+
+    EXPECT_TRUE(link->IsSerialOpen()) << link->SerialOpenError().message();
+    EXPECT_EQ(link->GetLinkType(), CFXSocket::Serial);
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_EQ(readBack.count(), 1);
+    EXPECT_EQ(Settings().Read(u"COM", u"port"), "1");
+
+    // The link-up poll and any later command go out on the line; the
+    // processor's answer comes back on it to the window.
+    link->SendCommand(0x0185, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineGot(CMD_GET_DEVICE_STATE) && lineGot(0x0185); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsPoweredUp(); }, 5000));
+    EXPECT_TRUE(processor.Datagrams().empty());
+
+    // "Disconnect" closes the port and shows the link down.
+    WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnDisconnect(); });
+    window->OnComConnect();
+    EXPECT_FALSE(link->IsSerialOpen());
+    EXPECT_FALSE(window->IsConnected());
+}
+
+TEST_F(ComOnPseudoTerminal, PortThatCannotOpenShowsTheLinkDownAndStillStoresThePort)
+{
+    startOnNetwork();
+    window->SetSerialPortSource([this] {
+        return QList<platform::SerialPortEntry>{{QStringLiteral("COM7"), 7, folder.path() + "/no-such-tty"}};
+    });
+    window->UpdateLinkIndicator(1);
+    WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
+    window->OnComConnect();
+    EXPECT_FALSE(CFXSocket::GetInstance()->IsSerialOpen());
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_EQ(Settings().Read(u"COM", u"port"), "7");
+}
+
+} // namespace

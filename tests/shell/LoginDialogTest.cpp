@@ -1,0 +1,285 @@
+#include "ModalDriver.h"
+#include "ShellFixture.h"
+
+#include "controls/CMyEdit.h"
+#include "device/LanguageFile.h"
+#include "device/SettingsFile.h"
+#include "device/UserStore.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CPasswordDlg.h"
+#include "shell/CUserLoginDlg.h"
+#include "shell/PasswordActions.h"
+
+#include <QLineEdit>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+const QString kInitial = QStringLiteral("807391");
+
+struct LoginDialogTest : ShellFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+        g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+    }
+    void TearDown() override
+    {
+        g_pUser.reset();
+        ShellFixture::TearDown();
+    }
+    QString noPrompt() { return Settings().Read(u"authority", u"NoInputPassWord", "missing"); }
+
+    // Types into the login dialog and presses "Login"; true when it closed with OK.
+    bool login(const QString &typed, bool clickCheck = false)
+    {
+        CUserLoginDlg dialog;
+        if (clickCheck)
+            dialog.OnLButtonDown(dialog.CheckBoxRect().center());
+        dialog.PasswordEdit()->setText(typed);
+        dialog.OnLogin();
+        lastEditText = dialog.PasswordEdit()->text();
+        return dialog.result() == QDialog::Accepted;
+    }
+    bool change(const QString &oldPassword, const QString &newPassword)
+    {
+        CChangePasswordDlg dialog;
+        dialog.OldPasswordEdit()->setText(oldPassword);
+        dialog.NewPasswordEdit()->setText(newPassword);
+        dialog.OnSubmit();
+        lastEditText = dialog.NewPasswordEdit()->text();
+        lastOldText = dialog.OldPasswordEdit()->text();
+        return dialog.result() == QDialog::Accepted;
+    }
+    QString lastEditText;
+    QString lastOldText;
+};
+
+TEST_F(LoginDialogTest, RightPasswordLogsInAndTheCheckPictureTurnsThePromptOff)
+{
+    ASSERT_FALSE(IsPasswordPromptOff());
+    EXPECT_TRUE(login(kInitial, /*clickCheck=*/true));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(g_pUser->loggedIn);
+    EXPECT_TRUE(g_pUser->promptOff);
+    EXPECT_EQ(noPrompt(), "1");
+    EXPECT_EQ(lastEditText, "");
+
+    // Without the picture the setting is written back to 0.
+    g_pUser->loggedIn = false;
+    EXPECT_TRUE(login(kInitial));
+    EXPECT_EQ(noPrompt(), "0");
+    EXPECT_FALSE(g_pUser->promptOff);
+}
+
+TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogOpenWithAnEmptyEdit)
+{
+    struct Case {
+        const char *language;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"English", "807392", "The password you typed is incorrect. Please retype password."},
+        {"English", "", "The password you typed is incorrect. Please retype password."},
+        {"Chinese", "8073911", "输入密码不正确，请重新输入."},
+        {"Russian", "80739", "Введён неверный пароль. Введите пароль ещё раз."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        InitLanguage(QString::fromLatin1(c.language));
+        messages.clear();
+        EXPECT_FALSE(login(c.typed));
+        EXPECT_EQ(lastEditText, "");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_FALSE(g_pUser->loggedIn);
+        EXPECT_EQ(noPrompt(), "missing");
+    }
+}
+
+TEST_F(LoginDialogTest, NoStoreRefusesEveryPassword)
+{
+    g_pUser.reset();
+    EXPECT_FALSE(login(kInitial));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(change(kInitial, "abc"));
+}
+
+TEST_F(LoginDialogTest, CheckPictureThenCancelWritesNothingButTheFlagStaysInMemory)
+{
+    {
+        CUserLoginDlg dialog;
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, dialog.CheckBoxRect().center());
+        EXPECT_TRUE(dialog.IsCheckBoxChecked());
+        dialog.reject();
+    }
+    EXPECT_TRUE(g_pUser->promptOff);
+    EXPECT_EQ(noPrompt(), "missing");
+    EXPECT_FALSE(IsPasswordPromptOff());
+}
+
+TEST_F(LoginDialogTest, EnterLogsInAndEscapeIsIgnored)
+{
+    CUserLoginDlg dialog;
+    dialog.show();
+    QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.PasswordEdit()->setText(kInitial);
+    QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(g_pUser->loggedIn);
+}
+
+TEST_F(LoginDialogTest, ChangePasswordTakesEffectAndLetterCaseCounts)
+{
+    EXPECT_TRUE(change(kInitial, "Secret"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Change password OK.");
+    EXPECT_EQ(noPrompt(), "0");
+    EXPECT_FALSE(login("secret"));
+    EXPECT_FALSE(login(kInitial));
+    EXPECT_TRUE(login("Secret"));
+}
+
+TEST_F(LoginDialogTest, RefusedChangeEmptiesOnlyTheNewPassword)
+{
+    struct Case {
+        QString oldPassword;
+        QString newPassword;
+    };
+    const Case cases[] = {
+        {kInitial, "123456789012"}, // twelve characters
+        {kInitial, ""},
+        {"wrong", "abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.newPassword.toStdString());
+        messages.clear();
+        EXPECT_FALSE(change(c.oldPassword, c.newPassword));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Failed to change password, maybe the old password is error.");
+        EXPECT_EQ(messages[0].caption, "error");
+        EXPECT_EQ(lastEditText, "");
+        EXPECT_EQ(lastOldText, c.oldPassword);
+    }
+    EXPECT_TRUE(login(kInitial));
+}
+
+TEST_F(LoginDialogTest, PasswordsOfAnyScriptSurviveARestart)
+{
+    const QString cyrillic = QStringLiteral("Пароль-Ёж");
+    const QString chinese = QStringLiteral("密码安全十一个字符号");
+    ASSERT_TRUE(change(kInitial, cyrillic));
+    g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath()); // a restart
+    EXPECT_FALSE(login(QStringLiteral("пароль-ёж")));
+    EXPECT_TRUE(login(cyrillic));
+    ASSERT_TRUE(change(cyrillic, chinese));
+    g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+    EXPECT_TRUE(login(chinese));
+    // Nothing of the password is in the settings file in the clear.
+    QFile file(InfoIniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(chinese));
+    EXPECT_FALSE(text.contains(cyrillic));
+}
+
+TEST_F(LoginDialogTest, EveryPasswordEditIsMasked)
+{
+    CUserLoginDlg login;
+    CChangePasswordDlg change;
+    CPasswordDlg password;
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(login.PasswordEdit()),
+                            static_cast<QLineEdit *>(change.OldPasswordEdit()),
+                            static_cast<QLineEdit *>(change.NewPasswordEdit()), password.PasswordEdit()})
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginDialogTest, PasswordDialogHandsBackTheTextOrNothing)
+{
+    CPasswordDlg dialog;
+    dialog.PasswordEdit()->setText("calib");
+    dialog.accept();
+    EXPECT_EQ(dialog.Password(), "calib");
+    EXPECT_EQ(dialog.PasswordEdit()->text(), "");
+
+    CPasswordDlg cancelled;
+    cancelled.PasswordEdit()->setText("calib");
+    cancelled.reject();
+    EXPECT_EQ(cancelled.Password(), "");
+}
+
+TEST(WipeText, EmptiesTheTextAndLeavesSharedCopiesAlone)
+{
+    QString original = QStringLiteral("secret");
+    QString copy = original;
+    WipeText(copy);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(original, "secret");
+}
+
+// The main window's login rule with the real dialog.
+struct MainWindowLoginTest : ShellFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+        startWindow();
+        window->SetLoginPrompt({});
+    }
+    void TearDown() override
+    {
+        // The close asks for a login too; not under test here.
+        window->SetLoginPrompt([] { return true; });
+        ShellFixture::TearDown();
+    }
+    QString noPrompt() { return Settings().Read(u"authority", u"NoInputPassWord", "missing"); }
+};
+
+TEST_F(MainWindowLoginTest, LoginArmsTheIdleLogoutAndLogoutAsksAgain)
+{
+    WhenModal<CUserLoginDlg>([](CUserLoginDlg &dialog) {
+        dialog.PasswordEdit()->setText(kInitial);
+        dialog.OnLogin();
+    });
+    EXPECT_TRUE(window->EnsureLogin());
+    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerIdleLogout));
+    EXPECT_TRUE(window->EnsureLogin()); // asks nothing now
+
+    window->Logout();
+    EXPECT_EQ(noPrompt(), "0");
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerIdleLogout));
+    WhenModal<CUserLoginDlg>([](CUserLoginDlg &dialog) { dialog.reject(); });
+    EXPECT_FALSE(window->EnsureLogin());
+}
+
+TEST_F(MainWindowLoginTest, NoPasswordNextTimeRunsNoIdleLogoutAndAsksNothingLater)
+{
+    WhenModal<CUserLoginDlg>([](CUserLoginDlg &dialog) {
+        dialog.OnLButtonDown(dialog.CheckBoxRect().center());
+        dialog.PasswordEdit()->setText(kInitial);
+        dialog.OnLogin();
+    });
+    EXPECT_TRUE(window->EnsureLogin());
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerIdleLogout));
+    EXPECT_EQ(noPrompt(), "1");
+    g_pUser->loggedIn = false;
+    EXPECT_TRUE(window->EnsureLogin());
+}
+
+TEST_F(MainWindowLoginTest, ChangePasswordAsksNoLogin)
+{
+    WhenModal<CChangePasswordDlg>([](CChangePasswordDlg &dialog) {
+        dialog.OldPasswordEdit()->setText(kInitial);
+        dialog.NewPasswordEdit()->setText("new1");
+        dialog.OnSubmit();
+    });
+    window->OnChangePassword();
+    EXPECT_TRUE(g_pUser->CheckPassword("new1"));
+}
+
+} // namespace
