@@ -34,8 +34,13 @@ struct ShellFixture : ::testing::Test {
 
     void TearDown() override
     {
-        if (window && !window->IsShutDown())
+        // Whatever a test answered, the window closes for good here, so no
+        // log, user store or link outlives the test's program folder.
+        SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+        if (window && !window->IsShutDown()) {
+            window->SetLoginPrompt([] { return true; });
             window->OnClose();
+        }
         window.reset();
         CFXSocket::DestroyInstance();
         SetMessageResponder({});
