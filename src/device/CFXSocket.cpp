@@ -422,9 +422,10 @@ bool CFXSocket::OpenSerialDevice(const QString &devicePath, int baud)
 bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
 {
     CloseTcp();
-    // The pause lets a port just closed go before it is opened again.
-    if (CloseSerialPort() && m_settings.reopenPauseMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.reopenPauseMs));
+    // A tty is free again once its descriptor is closed (and its exclusive
+    // claim dropped), so no pause is needed before opening it anew; the
+    // caller is the window thread, which never sleeps.
+    CloseSerialPort();
 
     auto port = CSerialPort::Create();
     const bool opened = open(*port) && IocpAssociate(IoPool(), port.get());

@@ -63,7 +63,7 @@ struct LinkSettings {
     int searchRepeats = 3;
     int searchSpacingMs = 200;
     int searchTickMs = 200;
-    int reopenPauseMs = 50;                            // between closing a link's old port or socket and opening anew
+    int reopenPauseMs = 50;                            // between closing an old TCP socket and connecting anew
     IocpPool *ioPool = nullptr;                        // null: the process-wide worker pool
 };
 
@@ -135,7 +135,7 @@ public:
 
     // --- opening the byte links (the connection dialogs)
     // Opens the serial link: closes the TCP link (reported down) and any
-    // serial port held; pauses reopenPauseMs when one was held; opens the
+    // serial port held (no pause needed: the port is free once closed); opens the
     // port (COM number as in the settings, or a tty path) at `baud`; binds it
     // to the worker pool and reads. Success: connected, link type serial, no
     // link-state report. Failure: not connected, no report, false;
