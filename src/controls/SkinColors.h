@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 #include <cstdint>
 
 namespace slate {
@@ -34,5 +36,8 @@ constexpr COLORREF kFaceLowerEnd = 0x070707;
 constexpr COLORREF kImageCaption = 0x141414;   // default image-button caption
 constexpr COLORREF kDisabledCaptionShadow = 0x323232;
 } // namespace skin
+
+// The dark scheme on a window: panel background, light text, edit faces.
+void ApplySkinPalette(QWidget *window);
 
 } // namespace slate

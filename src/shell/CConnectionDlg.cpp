@@ -1,4 +1,5 @@
 #include "shell/CConnectionDlg.h"
+#include "shell/DialogUnits.h"
 
 #include "controls/CButtonST.h"
 #include "controls/GradientFill.h"
@@ -13,26 +14,15 @@
 
 namespace slate {
 
-namespace {
-
-QRect Dlu(int x, int y, int w, int h)
-{
-    auto px = [](int v) { return int(v * 1.5 + 0.5); };
-    auto py = [](int v) { return int(v * 1.625 + 0.5); };
-    return QRect(px(x), py(y), px(w), py(h));
-}
-
-} // namespace
-
 CConnectionDlg::CConnectionDlg(COrrin_SlateDlg *mainDlg) : QWidget(mainDlg), m_pMainDlg(mainDlg)
 {
-    resize(Dlu(0, 0, 561, 234).size());
+    resize(DluRect(0, 0, 561, 234).size());
     m_background = LoadPngResource(106);
 
     auto *picture = new QLabel(this);
     const QImage image = LoadPngResource(32850);
     picture->setPixmap(QPixmap::fromImage(image));
-    picture->setGeometry(QRect(Dlu(15, 22, 0, 0).topLeft(), image.isNull() ? QSize(800, 300) : image.size()));
+    picture->setGeometry(QRect(DluRect(15, 22, 0, 0).topLeft(), image.isNull() ? QSize(800, 300) : image.size()));
     bindControl(kPicture, picture);
 
     const QFont font = SkinFont(18, QFont::Bold, kArialFamily);
@@ -47,8 +37,8 @@ CConnectionDlg::CConnectionDlg(COrrin_SlateDlg *mainDlg) : QWidget(mainDlg), m_p
         bindControl(id, button);
         return button;
     };
-    auto *network = addButton(kButtonNetwork, QStringLiteral("NetWork Connection"), Dlu(93, 209, 106, 18));
-    auto *com = addButton(kButtonCom, QStringLiteral("Com Connection"), Dlu(351, 209, 106, 18));
+    auto *network = addButton(kButtonNetwork, QStringLiteral("NetWork Connection"), DluRect(93, 209, 106, 18));
+    auto *com = addButton(kButtonCom, QStringLiteral("Com Connection"), DluRect(351, 209, 106, 18));
     connect(network, &QAbstractButton::clicked, this, [this] { OnNetworkConnection(); });
     connect(com, &QAbstractButton::clicked, this, [this] { OnComConnection(); });
 }

@@ -1,4 +1,5 @@
 #include "shell/CNetWorkDlg.h"
+#include "shell/DialogUnits.h"
 
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
@@ -27,14 +28,6 @@ namespace slate {
 
 namespace {
 
-// The dialog's template is laid out in dialog units of an 8-point font.
-QRect Dlu(int x, int y, int w, int h)
-{
-    auto px = [](int v) { return int(v * 1.5 + 0.5); };
-    auto py = [](int v) { return int(v * 1.625 + 0.5); };
-    return QRect(px(x), py(y), px(w), py(h));
-}
-
 QString IncorrectIpText()
 {
     return ByLanguage(QStringLiteral("Input Correct Ip"), QStringLiteral("请输入正确的IP"),
@@ -47,13 +40,8 @@ CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
     : QDialog(parent), m_pMainDlg(mainDlg), m_addressSource(HostIpv4Addresses)
 {
     setWindowTitle(QStringLiteral("Network Connection"));
-    setFixedSize(Dlu(0, 0, 417, 202).size());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorFromRef(skin::kBackground));
-    pal.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
-    pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
-    pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
-    setPalette(pal);
+    setFixedSize(DluRect(0, 0, 417, 202).size());
+    ApplySkinPalette(this);
     setAutoFillBackground(true);
 
     const QFont groupFont = SkinPointFont(10, QFont::Normal, kArialFamily);
@@ -67,21 +55,21 @@ CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
         group->lower();
         bindControl(id, group);
     };
-    addGroup(kGroupConnection, QStringLiteral("Connection"), Dlu(2, 0, 190, 44));
-    addGroup(kGroupSearch, QStringLiteral("Refreh And Select Local IP To Search Dest."), Dlu(2, 46, 190, 32));
-    addGroup(kGroupChange, QStringLiteral("Change Nework "), Dlu(205, 0, 210, 199));
+    addGroup(kGroupConnection, QStringLiteral("Connection"), DluRect(2, 0, 190, 44));
+    addGroup(kGroupSearch, QStringLiteral("Refreh And Select Local IP To Search Dest."), DluRect(2, 46, 190, 32));
+    addGroup(kGroupChange, QStringLiteral("Change Nework "), DluRect(205, 0, 210, 199));
 
-    addLabel(kLabelDestIp, QStringLiteral(" Desitination Ip"), Dlu(9, 10, 66, 12));
-    addEdit(kEditDestIp, Dlu(82, 8, 61, 13));
+    addLabel(kLabelDestIp, QStringLiteral(" Desitination Ip"), DluRect(9, 10, 66, 12));
+    addEdit(kEditDestIp, DluRect(82, 8, 61, 13));
     // Three buttons take 80 x 32 pixels at their template place.
     auto wide = [](QRect r) { return QRect(r.topLeft(), QSize(80, 32)); };
-    addButton(kButtonConnect, QStringLiteral("Connect"), wide(Dlu(19, 24, 50, 14)));
-    addButton(kButtonDisconnect, QStringLiteral("Disconnect"), wide(Dlu(123, 24, 50, 14)));
-    addLabel(kLabelLocalIp, QStringLiteral("Local Ip"), Dlu(10, 60, 46, 12));
-    addButton(kButtonRefresh, QStringLiteral("Refresh"), wide(Dlu(123, 57, 46, 14)));
+    addButton(kButtonConnect, QStringLiteral("Connect"), wide(DluRect(19, 24, 50, 14)));
+    addButton(kButtonDisconnect, QStringLiteral("Disconnect"), wide(DluRect(123, 24, 50, 14)));
+    addLabel(kLabelLocalIp, QStringLiteral("Local Ip"), DluRect(10, 60, 46, 12));
+    addButton(kButtonRefresh, QStringLiteral("Refresh"), wide(DluRect(123, 57, 46, 14)));
 
     m_list = new CListCtrlCl(this);
-    m_list->setGeometry(Dlu(0, 105, 193, 98).intersected(rect()));
+    m_list->setGeometry(DluRect(0, 105, 193, 98).intersected(rect()));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->SetBkColor(skin::kFace);
@@ -93,16 +81,16 @@ CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
     bindControl(kResultList, m_list);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int, int) { OnListDblClk(); });
 
-    addLabel(kLabelIp, QStringLiteral("Ip:"), Dlu(219, 17, 50, 8), Qt::AlignRight);
-    addLabel(kLabelMask, QStringLiteral("Mask:"), Dlu(219, 38, 50, 8), Qt::AlignRight);
-    addLabel(kLabelGateway, QStringLiteral("Gateway:"), Dlu(219, 60, 50, 8), Qt::AlignRight);
-    for (auto [id, r] : {std::pair{int(kEditIp), Dlu(304, 15, 80, 14)}, std::pair{int(kEditMask), Dlu(304, 37, 80, 14)},
-                         std::pair{int(kEditGateway), Dlu(304, 60, 80, 14)}})
+    addLabel(kLabelIp, QStringLiteral("Ip:"), DluRect(219, 17, 50, 8), Qt::AlignRight);
+    addLabel(kLabelMask, QStringLiteral("Mask:"), DluRect(219, 38, 50, 8), Qt::AlignRight);
+    addLabel(kLabelGateway, QStringLiteral("Gateway:"), DluRect(219, 60, 50, 8), Qt::AlignRight);
+    for (auto [id, r] : {std::pair{int(kEditIp), DluRect(304, 15, 80, 14)}, std::pair{int(kEditMask), DluRect(304, 37, 80, 14)},
+                         std::pair{int(kEditGateway), DluRect(304, 60, 80, 14)}})
         addEdit(id, r)->setAlignment(Qt::AlignCenter);
-    m_macLabel = addLabel(kLabelMac, QStringLiteral("MAC:"), Dlu(213, 110, 190, 19));
-    addButton(kButtonSetIp, QStringLiteral("Set Ip "), Dlu(247, 148, 62, 18));
-    addButton(kButtonResetIp, QStringLiteral("Reset Ip"), Dlu(328, 148, 62, 18));
-    addButton(kButtonResetMac, QStringLiteral("Reset MAC "), Dlu(247, 173, 143, 18));
+    m_macLabel = addLabel(kLabelMac, QStringLiteral("MAC:"), DluRect(213, 110, 190, 19));
+    addButton(kButtonSetIp, QStringLiteral("Set Ip "), DluRect(247, 148, 62, 18));
+    addButton(kButtonResetIp, QStringLiteral("Reset Ip"), DluRect(328, 148, 62, 18));
+    addButton(kButtonResetMac, QStringLiteral("Reset MAC "), DluRect(247, 173, 143, 18));
 
     connect(controlAs<CGdipButton>(kButtonRefresh), &QAbstractButton::clicked, this, [this] { RefreshLocalIps(); });
     connect(controlAs<CGdipButton>(kButtonConnect), &QAbstractButton::clicked, this, [this] { OnConnect(); });

@@ -181,12 +181,7 @@ void COrrin_SlateDlg::Init()
     m_bInitialised = true;
     InstallFontSubstitutions();
     resize(kInitialClient);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Ref(skin::kBackground));
-    pal.setColor(QPalette::WindowText, Ref(skin::kText));
-    pal.setColor(QPalette::Base, Ref(skin::kFace));
-    pal.setColor(QPalette::Text, Ref(skin::kText));
-    setPalette(pal);
+    ApplySkinPalette(this);
 
     for (int i = 0; i < kLayerCount; ++i) {
         _LAYER_INFO &layer = m_layerSnapshot[std::size_t(i)];

@@ -16,12 +16,7 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Esc To Exit"));
     setFixedSize(230, 164); // 153 x 101 dialog units
     setFont(SkinPointFont(9, QFont::Normal, kChineseFamily));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorFromRef(skin::kBackground));
-    pal.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
-    pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
-    pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
-    setPalette(pal);
+    ApplySkinPalette(this);
     setAutoFillBackground(true);
 
     m_picture = new CPictureEx(this);

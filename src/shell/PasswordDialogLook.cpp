@@ -10,12 +10,7 @@ namespace slate {
 
 void ApplyPasswordDialogLook(QWidget *dialog)
 {
-    QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, ColorFromRef(skin::kBackground));
-    pal.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
-    pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
-    pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
-    dialog->setPalette(pal);
+    ApplySkinPalette(dialog);
 }
 
 QFont PasswordDialogFont()
