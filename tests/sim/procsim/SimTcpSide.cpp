@@ -1,5 +1,7 @@
 #include "sim/procsim/SimTcpSide.h"
 
+#include "sim/procsim/IoThread.h"
+
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
@@ -57,16 +59,7 @@ void SimTcpSide::Stop()
 
 void SimTcpSide::RunOnIo(const std::function<void()> &job)
 {
-    if (!m_thread.joinable()) {
-        job();
-        return;
-    }
-    std::promise<void> ran;
-    asio::post(m_io, [&] {
-        job();
-        ran.set_value();
-    });
-    ran.get_future().wait();
+    RunOnIoThread(m_io, m_thread, job);
 }
 
 void SimTcpSide::Accept()
