@@ -127,7 +127,8 @@ TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
 
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.readAll().constData() + 2));
+    const QByteArray bytes = file.readAll().mid(2); // after the byte-order mark
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
     const QStringList order{"Init System .", "ResetAll", "CloseSocket", "FREE CIOCP", "FREE MiddleHandler",
                             "Exit System ."};
     qsizetype at = 0;
