@@ -11,12 +11,6 @@ using namespace slate::test;
 
 namespace {
 
-struct Case {
-    const char *name;
-    CommandFrame frame;
-    std::vector<DeliveredReply> expected;
-};
-
 _PORT_INFO Port(PortId id, std::uint32_t index, std::uint32_t total)
 {
     _PORT_INFO port;
@@ -291,12 +285,6 @@ std::vector<Case> OutputValueCases()
                                         {24, 0x00}, {25, 0x02}, {26, 0x00}}),
          {Delivered(RPL_EDGE_BLENDING, blend)}},
     };
-}
-
-void RunCases(const std::vector<Case> &cases)
-{
-    for (const auto &c : cases)
-        EXPECT_EQ(DecodeReply(c.frame), c.expected) << c.name;
 }
 
 TEST(ReplyDecoderPorts, PortReports) { RunCases(PortCases()); }

@@ -14,18 +14,6 @@ using namespace slate::test;
 
 namespace {
 
-struct Case {
-    const char *name;
-    CommandFrame frame;
-    std::vector<DeliveredReply> expected;
-};
-
-void RunCases(const std::vector<Case> &cases)
-{
-    for (const auto &c : cases)
-        EXPECT_EQ(DecodeReply(c.frame), c.expected) << c.name;
-}
-
 _ETHPORT_INFO CameraPacket(int packet, int count, std::vector<std::uint8_t> cameras)
 {
     _ETHPORT_INFO port;

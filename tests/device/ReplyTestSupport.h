@@ -3,8 +3,11 @@
 #include "device/CommandFrame.h"
 #include "device/ReplyDecoder.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace slate::test {
 
@@ -21,6 +24,19 @@ inline CommandFrame ReplyFrame(std::uint16_t id, std::initializer_list<std::pair
 inline DeliveredReply Delivered(std::uint16_t key, ReplyRecord record)
 {
     return {std::int16_t(key), std::move(record)};
+}
+
+// One decoding case: frame bytes in, the (key, record) list expected out.
+struct Case {
+    const char *name;
+    CommandFrame frame;
+    std::vector<DeliveredReply> expected;
+};
+
+inline void RunCases(const std::vector<Case> &cases)
+{
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeReply(c.frame), c.expected) << c.name;
 }
 
 } // namespace slate::test
