@@ -2,7 +2,7 @@
 // loopback, timed until the last one is acknowledged. Reports commands per
 // second beside what the pacing allows: one caller may queue one command per
 // queue spacing, and the sender puts one frame on the wire per step.
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <benchmark/benchmark.h>

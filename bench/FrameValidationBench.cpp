@@ -1,6 +1,6 @@
 // Validation of a long received stream of mixed valid and broken frames, beside
 // a plain copy of the same buffer, in MB/s.
-#include "device/CommandFrame.h"
+#include "device/protocol/CommandFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "controls/InputPickerEntries.h"
 
-#include "device/PortName.h"
+#include "device/tables/PortName.h"
 
 namespace slate {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/InputTable.h"
+#include "device/tables/InputTable.h"
 
 #include <QString>
 

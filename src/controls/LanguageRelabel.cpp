@@ -1,7 +1,7 @@
 #include "controls/LanguageRelabel.h"
 
 #include "controls/ControlIdMap.h"
-#include "device/LanguageFile.h"
+#include "device/files/LanguageFile.h"
 
 #include <QWidget>
 

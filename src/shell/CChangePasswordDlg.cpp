@@ -3,7 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
-#include "device/UserStore.h"
+#include "device/files/UserStore.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
-#include "device/LinkRecords.h"
+#include "device/link/LinkRecords.h"
 
 #include <QDialog>
 #include <QStringList>

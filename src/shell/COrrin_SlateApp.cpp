@@ -1,8 +1,8 @@
 #include "shell/COrrin_SlateApp.h"
 
-#include "device/LanguageFile.h"
-#include "device/PathText.h"
-#include "device/SettingsFile.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
 

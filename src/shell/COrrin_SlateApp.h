@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 
 #include <QLocale>
 #include <QString>

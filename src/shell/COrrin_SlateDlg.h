@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
-#include "device/LayerInfo.h"
-#include "device/LinkRecords.h"
-#include "device/ReplyRecord.h"
-#include "device/StatusReplies.h"
+#include "device/tables/LayerInfo.h"
+#include "device/link/LinkRecords.h"
+#include "device/protocol/ReplyRecord.h"
+#include "device/protocol/StatusReplies.h"
 #include "shell/ComConnection.h"
 
 #include <QDialog>

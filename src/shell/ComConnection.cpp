@@ -1,8 +1,8 @@
 #include "shell/ComConnection.h"
 
-#include "device/CFXSocket.h"
-#include "device/LeadingInt.h"
-#include "device/SettingsFile.h"
+#include "device/link/CFXSocket.h"
+#include "device/files/LeadingInt.h"
+#include "device/files/SettingsFile.h"
 
 namespace slate {
 

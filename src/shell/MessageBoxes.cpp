@@ -1,6 +1,6 @@
 #include "shell/MessageBoxes.h"
 
-#include "device/SettingsFile.h"
+#include "device/files/SettingsFile.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "shell/NetworkConfig.h"
 
-#include "device/PathText.h"
+#include "device/files/PathText.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/CommandFrame.h"
+#include "device/protocol/CommandFrame.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shell/PasswordActions.h"
 
-#include "device/UserStore.h"
+#include "device/files/UserStore.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
 #include "shell/StartupProject.h"
 
-#include "device/PathText.h"
+#include "device/files/PathText.h"
 
 #include <QDir>
 #include <QFile>

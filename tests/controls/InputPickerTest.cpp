@@ -6,8 +6,8 @@
 #include "controls/CMyEdit.h"
 #include "controls/ControlIdMap.h"
 #include "controls/InputPickerEntries.h"
-#include "device/InputTable.h"
-#include "device/PortName.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/PortName.h"
 
 #include <gtest/gtest.h>
 

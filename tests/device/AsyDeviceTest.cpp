@@ -1,5 +1,5 @@
-#include "device/AsyDevice.h"
-#include "device/IocpPool.h"
+#include "device/link/AsyDevice.h"
+#include "device/link/IocpPool.h"
 
 #include <asio/post.hpp>
 

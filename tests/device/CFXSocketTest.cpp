@@ -1,4 +1,4 @@
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>

@@ -1,5 +1,5 @@
-#include "device/CallbackTable.h"
-#include "device/QueuedCallback.h"
+#include "device/link/CallbackTable.h"
+#include "device/link/QueuedCallback.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "device/AckPayload.h"
-#include "device/ByteReader.h"
-#include "device/CommandFrame.h"
-#include "device/LargePackage.h"
+#include "device/protocol/AckPayload.h"
+#include "device/protocol/ByteReader.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/LargePackage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "device/CommandFrame.h"
-#include "device/CommandLog.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/files/CommandLog.h"
 
 #include <gtest/gtest.h>
 

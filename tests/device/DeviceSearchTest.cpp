@@ -1,4 +1,4 @@
-#include "device/DeviceSearch.h"
+#include "device/link/DeviceSearch.h"
 
 #include <QSet>
 #include <QStringList>

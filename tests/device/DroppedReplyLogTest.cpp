@@ -1,7 +1,7 @@
 #include "ReplyTestSupport.h"
 
-#include "device/CommandLog.h"
-#include "device/ReplyIds.h"
+#include "device/files/CommandLog.h"
+#include "device/protocol/ReplyIds.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/SettingsFile.h"
+#include "device/files/SettingsFile.h"
 #include "platform/LegacyCodePage.h"
 #include "platform/ProgramFolder.h"
 

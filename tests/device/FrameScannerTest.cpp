@@ -1,6 +1,6 @@
-#include "device/FrameScanner.h"
-#include "device/LargePackage.h"
-#include "device/StreamReassembler.h"
+#include "device/protocol/FrameScanner.h"
+#include "device/protocol/LargePackage.h"
+#include "device/link/StreamReassembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FileFixture.h"
 
-#include "device/IniDoc.h"
+#include "device/files/IniDoc.h"
 
 using namespace slate;
 

@@ -1,4 +1,4 @@
-#include "device/InputTable.h"
+#include "device/tables/InputTable.h"
 
 #include <gtest/gtest.h>
 

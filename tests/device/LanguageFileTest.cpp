@@ -1,7 +1,7 @@
 #include "FileFixture.h"
 
-#include "device/LanguageFile.h"
-#include "device/Profile.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/Profile.h"
 
 using namespace slate;
 

@@ -1,6 +1,6 @@
 // The shipped language files against the keys the program looks up.
-#include "device/LanguageKeys.h"
-#include "device/Profile.h"
+#include "device/files/LanguageKeys.h"
+#include "device/files/Profile.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Opening the serial and TCP links where it fails before any byte moves.
 // The links themselves run against the simulator in tests/sim/net.
-#include "device/CFXSocket.h"
-#include "device/IocpPool.h"
+#include "device/link/CFXSocket.h"
+#include "device/link/IocpPool.h"
 
 #include <gtest/gtest.h>
 

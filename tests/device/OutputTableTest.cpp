@@ -1,6 +1,6 @@
-#include "device/InputTable.h"
-#include "device/OutputReplies.h"
-#include "device/OutputTable.h"
+#include "device/tables/InputTable.h"
+#include "device/protocol/OutputReplies.h"
+#include "device/tables/OutputTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/PathText.h"
+#include "device/files/PathText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "device/InputTable.h"
-#include "device/PortName.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/PortName.h"
 
 #include <gtest/gtest.h>
 

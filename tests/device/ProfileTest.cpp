@@ -1,6 +1,6 @@
 #include "FileFixture.h"
 
-#include "device/Profile.h"
+#include "device/files/Profile.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // in, (key, record) list out.
 #include "ReplyTestSupport.h"
 
-#include "device/ReplyIds.h"
+#include "device/protocol/ReplyIds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Ethernet input boards: frame bytes in, (key, record) list out.
 #include "ReplyTestSupport.h"
 
-#include "device/AckPayload.h"
-#include "device/ReplyIds.h"
+#include "device/protocol/AckPayload.h"
+#include "device/protocol/ReplyIds.h"
 
 #include <gtest/gtest.h>
 

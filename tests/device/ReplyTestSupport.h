@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CommandFrame.h"
-#include "device/ReplyDecoder.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/ReplyDecoder.h"
 
 #include <gtest/gtest.h>
 

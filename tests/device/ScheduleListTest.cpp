@@ -1,6 +1,6 @@
 #include "FileFixture.h"
 
-#include "device/ScheduleList.h"
+#include "device/files/ScheduleList.h"
 
 using namespace slate;
 

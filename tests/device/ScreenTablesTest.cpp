@@ -1,7 +1,7 @@
-#include "device/GammaTable.h"
-#include "device/LayerInfo.h"
-#include "device/ResolutionTable.h"
-#include "device/ScreenInfo.h"
+#include "device/tables/GammaTable.h"
+#include "device/tables/LayerInfo.h"
+#include "device/tables/ResolutionTable.h"
+#include "device/tables/ScreenInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/SendPacer.h"
+#include "device/link/SendPacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/SendQueue.h"
+#include "device/link/SendQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FileFixture.h"
 
-#include "device/TextFile.h"
+#include "device/files/TextFile.h"
 
 using namespace slate;
 

@@ -1,8 +1,8 @@
 #include "FileFixture.h"
 
-#include "device/LanguageFile.h"
-#include "device/ScheduleList.h"
-#include "device/TextTables.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/ScheduleList.h"
+#include "device/tables/TextTables.h"
 
 using namespace slate;
 

@@ -1,4 +1,4 @@
-#include "device/UdpChannel.h"
+#include "device/link/UdpChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FileFixture.h"
 
-#include "device/Profile.h"
-#include "device/UserStore.h"
+#include "device/files/Profile.h"
+#include "device/files/UserStore.h"
 
 using namespace slate;
 

@@ -1,10 +1,10 @@
 // Random parameter bytes through every reply decoder: the first input byte
 // picks the reply id, the next 32 are the parameters (missing ones are zero).
-#include "device/CommandFrame.h"
-#include "device/InputTable.h"
-#include "device/OutputTable.h"
-#include "device/ReplyIds.h"
-#include "device/ReplyDecoder.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "device/protocol/ReplyIds.h"
+#include "device/protocol/ReplyDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

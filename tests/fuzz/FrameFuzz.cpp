@@ -1,8 +1,8 @@
 // Random bytes through frame and package validation: every offset is tried as
 // a start, as a stream reader would.
-#include "device/AckPayload.h"
-#include "device/CommandFrame.h"
-#include "device/LargePackage.h"
+#include "device/protocol/AckPayload.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/LargePackage.h"
 
 #include <cstddef>
 #include <cstdint>

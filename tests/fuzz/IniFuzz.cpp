@@ -1,7 +1,7 @@
 // Random bytes as an INI file: lookups never fail, and a key that is set can
 // always be read back from the rewritten file.
-#include "device/Profile.h"
-#include "device/TextFile.h"
+#include "device/files/Profile.h"
+#include "device/files/TextFile.h"
 #include "platform/LegacyCodePage.h"
 
 #include <cstddef>

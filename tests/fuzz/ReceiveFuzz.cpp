@@ -2,7 +2,7 @@
 // its peer check, acknowledgements, search answers and packages, and the
 // stream reassembly of the serial and TCP paths, cut at a random point, up to
 // the reply decoders and the callback table.
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 
 #include <asio/ip/address_v4.hpp>
 

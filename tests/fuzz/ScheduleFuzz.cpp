@@ -1,8 +1,8 @@
 // Random bytes as a schedule file: every line parses or is refused, and a
 // parsed task comes back unchanged from its own line.
-#include "device/Profile.h"
-#include "device/ScheduleList.h"
-#include "device/TextFile.h"
+#include "device/files/Profile.h"
+#include "device/files/ScheduleList.h"
+#include "device/files/TextFile.h"
 
 #include <cstddef>
 #include <cstdint>

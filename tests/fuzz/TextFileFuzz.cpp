@@ -1,6 +1,6 @@
 // Random bytes as a text file in every encoding the reader knows: decoding and
 // line splitting never fail, and UTF-16 text survives a write and a read.
-#include "device/TextFile.h"
+#include "device/files/TextFile.h"
 #include "platform/LegacyCodePage.h"
 
 #include <cstddef>

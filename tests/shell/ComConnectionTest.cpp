@@ -3,7 +3,7 @@
 
 #include "controls/CDropButton.h"
 #include "controls/CMyEdit.h"
-#include "device/SettingsFile.h"
+#include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
 #include "shell/ComConnection.h"
 

@@ -2,8 +2,8 @@
 #include "ModalDriver.h"
 #include "ShellFixture.h"
 
-#include "device/IocpPool.h"
-#include "device/SettingsFile.h"
+#include "device/link/IocpPool.h"
+#include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"

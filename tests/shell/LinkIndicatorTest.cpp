@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "device/ReplyIds.h"
+#include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
 

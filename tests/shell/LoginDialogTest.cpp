@@ -2,9 +2,9 @@
 #include "ShellFixture.h"
 
 #include "controls/CMyEdit.h"
-#include "device/LanguageFile.h"
-#include "device/SettingsFile.h"
-#include "device/UserStore.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/SettingsFile.h"
+#include "device/files/UserStore.h"
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CPasswordDlg.h"
 #include "shell/CUserLoginDlg.h"

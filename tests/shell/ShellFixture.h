@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CFXSocket.h"
-#include "device/CommandLog.h"
+#include "device/link/CFXSocket.h"
+#include "device/files/CommandLog.h"
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"

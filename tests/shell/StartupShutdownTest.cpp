@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "controls/ControlIdMap.h"
-#include "device/SettingsFile.h"
-#include "device/UserStore.h"
+#include "device/files/SettingsFile.h"
+#include "device/files/UserStore.h"
 #include "shell/MainWorker.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it: slate-screenshot <out.png> [language] [delay ms].
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/MessageBoxes.h"
-#include "device/LanguageFile.h"
+#include "device/files/LanguageFile.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The link against the simulated processor over real UDP sockets on loopback:
 // host on 127.0.0.1, processor on 127.0.0.2, strangers on 127.0.0.3. Ports are
 // taken free, so tests can run side by side.
-#include "device/CFXSocket.h"
+#include "device/link/CFXSocket.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <asio/io_context.hpp>

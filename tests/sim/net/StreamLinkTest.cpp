@@ -1,7 +1,7 @@
 // The serial link on a pseudo-terminal and the TCP link on loopback, against
 // the simulated processor, through the worker pool as the program runs them.
-#include "device/CFXSocket.h"
-#include "device/IocpPool.h"
+#include "device/link/CFXSocket.h"
+#include "device/link/IocpPool.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 #include "sim/procsim/SimTcpSide.h"

@@ -1,6 +1,6 @@
 #include "sim/procsim/ProcessorSimulator.h"
 
-#include "device/FrameScanner.h"
+#include "device/protocol/FrameScanner.h"
 
 #include <asio/post.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "sim/procsim/SimReplies.h"
 
-#include "device/CommandFrame.h"
-#include "device/LargePackage.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/LargePackage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "sim/procsim/SimReplies.h"
 
-#include "device/AckPayload.h"
-#include "device/ReplyIds.h"
+#include "device/protocol/AckPayload.h"
+#include "device/protocol/ReplyIds.h"
 
 #include <algorithm>
 

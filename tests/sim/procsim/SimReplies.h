@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CommandFrame.h"
-#include "device/LargePackage.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/LargePackage.h"
 
 #include <array>
 #include <cstdint>

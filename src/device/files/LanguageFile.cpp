@@ -1,0 +1,103 @@
+#include "device/files/LanguageFile.h"
+
+#include "device/files/Profile.h"
+#include "device/files/SettingsFile.h"
+#include "platform/LegacyCodePage.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+
+#include <mutex>
+
+namespace slate {
+
+namespace {
+
+// The old lookups read into a buffer of 1000 characters.
+constexpr int kMaxTextChars = 999;
+
+std::mutex g_pathLock;
+QString g_strLangFile;
+
+void setLanguageFilePath(const QString &path)
+{
+    std::lock_guard lock(g_pathLock);
+    g_strLangFile = path;
+}
+
+QString rawText(const QString &key)
+{
+    return ReadProfileString(LanguageFilePath(), u"String", key, {}, kMaxTextChars);
+}
+
+} // namespace
+
+QString GetSystemLanguageName(const QLocale &locale)
+{
+    if (locale.language() == QLocale::English)
+        return QStringLiteral("English");
+    if (locale.language() == QLocale::Chinese && locale.territory() == QLocale::China)
+        return QStringLiteral("Chinese");
+    return {};
+}
+
+QString GetSystemLanguageName()
+{
+    return GetSystemLanguageName(QLocale::system());
+}
+
+void InitLanguage(const QString &lang)
+{
+    const SettingsFile settings = Settings();
+    QString wanted = lang.isEmpty() ? settings.Read(u"Setting", u"Language", QStringLiteral("English"),
+                                                    kMaxTextChars)
+                                    : lang;
+    const QString folder = platform::programFolder() + QStringLiteral("Language");
+    // The files of older installations without a mark are in the code page of
+    // the language they hold.
+    platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
+
+    QString chosen;
+    const QDir dir(folder);
+    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable,
+                                           QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        if (ReadProfileString(entry.filePath(), u"Setting", u"Language", {}, kMaxTextChars) == wanted) {
+            chosen = entry.filePath();
+            break;
+        }
+    }
+    if (chosen.isEmpty()) {
+        QDir().mkpath(folder);
+        chosen = dir.filePath(QStringLiteral("Chinese.ini"));
+        wanted = QStringLiteral("English");
+        platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
+    }
+    setLanguageFilePath(chosen);
+    settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted);
+}
+
+QString LanguageFilePath()
+{
+    std::lock_guard lock(g_pathLock);
+    return g_strLangFile;
+}
+
+QString LoadLangString(QStringView key)
+{
+    QString text = rawText(key.toString());
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString LangDialogTitle(int dialogId)
+{
+    return rawText(QStringLiteral("IDD%1_Title").arg(dialogId));
+}
+
+QString LangControlText(int controlId)
+{
+    return rawText(QStringLiteral("IDS_%1").arg(controlId));
+}
+
+} // namespace slate

@@ -1,0 +1,48 @@
+#include "device/files/LanguageKeys.h"
+
+#include "device/tables/TextTables.h"
+
+namespace slate {
+
+QStringList LanguageKeys()
+{
+    QStringList keys;
+    for (int i = 0; i < kScheduleTextCount; ++i)
+        keys.append(ScheduleTextKey(static_cast<ScheduleText>(i)));
+    // The main window's tabs and status labels, by control id.
+    for (int id : {1052, 1001, 1002, 1135, 1170, 1100, 1176})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The network connection dialog and the connection panel.
+    keys.append(QStringLiteral("IDD118_Title"));
+    for (int id : {1079, 1201, 1205, 1223, 1077, 1081, 1226, 33152, 33156, 33158, 33159, 33157, 33153, 33154,
+                   32861, 32872})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The COM connection dialog.
+    keys.append(QStringLiteral("IDD167_Title"));
+    for (int id : {1236, 1237, 1238, 1240, 1086})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The login and change-password dialogs (their captions have no text).
+    for (int id : {33076, 33078, 33082, 33087, 33075, 33074, 33077, 33080})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    return keys;
+}
+
+std::vector<LanguageKeyFamily> LanguageKeyFamilies()
+{
+    return {
+        // Default names of the processor's sixteen presets.
+        {QStringLiteral("IDS_LOAD_PRESET"), 1, 16},
+    };
+}
+
+QStringList AllLanguageKeys()
+{
+    QStringList keys = LanguageKeys();
+    for (const LanguageKeyFamily &family : LanguageKeyFamilies()) {
+        for (int n = family.first; n <= family.last; ++n)
+            keys.append(family.prefix + QString::number(n));
+    }
+    return keys;
+}
+
+} // namespace slate

@@ -1,0 +1,206 @@
+#include "device/files/Profile.h"
+
+#include "platform/LegacyCodePage.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace slate {
+
+namespace {
+
+struct ParsedLine {
+    enum Kind { Other, Section, Key } kind = Other;
+    QStringView name;
+    QStringView value;
+};
+
+ParsedLine parseLine(const QString &line)
+{
+    ParsedLine out;
+    const QStringView text = QStringView(line).trimmed();
+    if (text.startsWith(u'[')) {
+        out.kind = ParsedLine::Section;
+        QStringView name = text.sliced(1);
+        const qsizetype close = name.indexOf(u']');
+        if (close >= 0)
+            name.truncate(close);
+        out.name = name.trimmed();
+        return out;
+    }
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return out;
+    out.kind = ParsedLine::Key;
+    out.name = text.first(eq).trimmed();
+    QStringView value = text.sliced(eq + 1).trimmed();
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    out.value = value;
+    return out;
+}
+
+// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8.
+bool couldPassForUtf8(const QByteArray &bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decode() is lazy until converted
+    return !utf8.hasError();
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const DecodedText &decoded)
+    : lines_(SplitTextLines(decoded.text))
+    , encoding_(decoded.encoding)
+    , utf8Mark_(decoded.utf8Mark)
+    , codePage_(decoded.codePage)
+{
+}
+
+std::optional<ProfileFile> ProfileFile::Load(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return ProfileFile();
+    auto decoded = TextFile::Read(path);
+    if (!decoded)
+        return std::nullopt;
+    return ProfileFile(*decoded);
+}
+
+std::optional<QString> ProfileFile::Value(QStringView section, QStringView key) const
+{
+    bool seenSection = false;
+    bool inSection = false;
+    for (const QString &line : lines_) {
+        const ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of a name counts
+            inSection = !seenSection && sameName(parsed.name, section);
+            seenSection = seenSection || inSection;
+        } else if (inSection && parsed.kind == ParsedLine::Key && sameName(parsed.name, key)) {
+            return parsed.value.toString();
+        }
+    }
+    return std::nullopt;
+}
+
+void ProfileFile::SetValue(const QString &sectionIn, const QString &keyIn, const QString &valueIn)
+{
+    const QString section = OneLineText(sectionIn).trimmed();
+    const QString key = OneLineText(keyIn).trimmed();
+    const QString newLine = key + QLatin1Char('=') + OneLineText(valueIn);
+
+    qsizetype sectionLine = -1;
+    qsizetype lastContent = -1; // the section's last non-blank line
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const ParsedLine parsed = parseLine(lines_[i]);
+        if (sectionLine < 0) {
+            if (parsed.kind == ParsedLine::Section && sameName(parsed.name, section))
+                sectionLine = lastContent = i;
+            continue;
+        }
+        if (parsed.kind == ParsedLine::Section)
+            break;
+        if (parsed.kind == ParsedLine::Key && sameName(parsed.name, key)) {
+            lines_[i] = newLine;
+            return;
+        }
+        if (!QStringView(lines_[i]).trimmed().isEmpty())
+            lastContent = i;
+    }
+    if (sectionLine >= 0) {
+        lines_.insert(lastContent + 1, newLine);
+        return;
+    }
+    lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
+    lines_.append(newLine);
+}
+
+QByteArray ProfileFile::Encode() const
+{
+    QString text;
+    for (const QString &line : lines_)
+        text += line + QStringLiteral("\r\n");
+    switch (encoding_) {
+    case TextEncoding::Utf8: {
+        QByteArray out = utf8Mark_ ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
+        return out + text.toUtf8();
+    }
+    case TextEncoding::CodePage:
+        // Kept only while it cannot pass for UTF-8 on the next read.
+        if (auto bytes = platform::encodeCodePage(text, codePage_.constData());
+            bytes && !couldPassForUtf8(*bytes))
+            return *bytes;
+        break;
+    case TextEncoding::Utf16Le:
+        break;
+    }
+    return EncodeUtf16LeWithMark(text);
+}
+
+QString ReadProfileString(const QString &path, QStringView section, QStringView key,
+                          const QString &fallback, int maxChars)
+{
+    const auto file = ProfileFile::Load(path);
+    std::optional<QString> value = file ? file->Value(section, key) : std::nullopt;
+    if (!value)
+        return fallback;
+    if (maxChars >= 0 && value->size() > maxChars)
+        value->truncate(maxChars);
+    return *value;
+}
+
+bool WriteProfileString(const QString &path, const QString &section, const QString &key,
+                        const QString &value, FileAccess access)
+{
+    std::lock_guard lock(ProfileFileLock(path));
+    auto file = ProfileFile::Load(path);
+    if (!file)
+        return false;
+    file->SetValue(section, key, value);
+    std::optional<QFileDevice::Permissions> permissions;
+    if (access == FileAccess::OwnerOnly)
+        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return TextFile::WriteBytes(path, file->Encode(), permissions);
+}
+
+std::mutex &ProfileFileLock(const QString &path)
+{
+    static std::mutex registryLock;
+    // Never shrinks: one small entry per file the program has written.
+    static std::map<QString, std::unique_ptr<std::mutex>> locks;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(registryLock);
+    auto &slot = locks[key];
+    if (!slot)
+        slot = std::make_unique<std::mutex>();
+    return *slot;
+}
+
+QString OneLineText(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            c = u' ';
+    }
+    return out;
+}
+
+} // namespace slate

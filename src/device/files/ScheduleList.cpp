@@ -1,0 +1,261 @@
+#include "device/files/ScheduleList.h"
+
+#include "device/files/LeadingInt.h"
+#include "device/files/Profile.h"
+#include "device/files/TextFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace slate {
+
+namespace {
+
+constexpr int kFieldCount = 12;
+constexpr int kFirstTextField = 10;
+
+void storeText(std::array<char, _SCHEDULE_INFO::kTextBytes> &field, QStringView text)
+{
+    field.fill(0);
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() < _SCHEDULE_INFO::kTextBytes)
+        std::memcpy(field.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+QString loadText(const std::array<char, _SCHEDULE_INFO::kTextBytes> &field)
+{
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return QString::fromUtf8(field.data(), end - field.begin());
+}
+
+// A field in double quotes starting at pos: its text and the position after
+// the closing quote, or nullopt when it is not a well-formed quoted field
+// (then it is read as it stands, as older files were).
+std::optional<std::pair<QString, qsizetype>> quotedField(QStringView line, qsizetype pos)
+{
+    if (pos >= line.size() || line[pos] != u'"')
+        return std::nullopt;
+    QString text;
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        if (line[i] != u'"') {
+            text.append(line[i]);
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == u'"') {
+            text.append(u'"');
+            ++i;
+            continue;
+        }
+        if (i + 1 == line.size() || line[i + 1] == u',')
+            return std::pair{text, i + 1};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString formatText(const QString &original)
+{
+    // A line end inside a text would split the task in two.
+    const QString text = OneLineText(original);
+    if (!text.contains(u',') && !text.startsWith(u'"'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool isDue(const _SCHEDULE_INFO &task, const QDate &date)
+{
+    switch (task.cycle) {
+    case _SCHEDULE_INFO::EveryDay:
+        return true;
+    case _SCHEDULE_INFO::Once:
+        return task.year == date.year() && task.month == date.month() && task.day == date.day();
+    case _SCHEDULE_INFO::Weekly:
+        return (task.weekdays >> (date.dayOfWeek() - 1)) & 1; // Monday is day 1, bit 0
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void _SCHEDULE_INFO::SetPresetName(QStringView text)
+{
+    storeText(presetName, text);
+}
+
+void _SCHEDULE_INFO::SetScenePath(QStringView text)
+{
+    storeText(scenePath, text);
+}
+
+QString _SCHEDULE_INFO::PresetName() const
+{
+    return loadText(presetName);
+}
+
+QString _SCHEDULE_INFO::ScenePath() const
+{
+    return loadText(scenePath);
+}
+
+bool _SCHEDULE_INFO::SameNumbers(const _SCHEDULE_INFO &o) const
+{
+    return year == o.year && month == o.month && day == o.day && hour == o.hour
+           && minute == o.minute && second == o.second && cycle == o.cycle
+           && weekdays == o.weekdays && action == o.action && preset == o.preset;
+}
+
+bool ParseScheduleLine(QStringView line, _SCHEDULE_INFO &out)
+{
+    out = _SCHEDULE_INFO{};
+    std::array<QString, kFieldCount> fields;
+    qsizetype pos = 0;
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (pos > line.size())
+            return false; // the line ended before this field
+        if (i >= kFirstTextField) {
+            if (auto quoted = quotedField(line, pos)) {
+                fields[i] = quoted->first;
+                pos = quoted->second + 1;
+                continue;
+            }
+        }
+        qsizetype comma = line.indexOf(u',', pos);
+        if (comma < 0)
+            comma = line.size();
+        fields[i] = line.sliced(pos, comma - pos).toString();
+        pos = comma + 1;
+    }
+    out.year = LeadingInt(fields[0]);
+    out.month = LeadingInt(fields[1]);
+    out.day = LeadingInt(fields[2]);
+    out.hour = LeadingInt(fields[3]);
+    out.minute = LeadingInt(fields[4]);
+    out.second = LeadingInt(fields[5]);
+    out.cycle = LeadingInt(fields[6]);
+    out.weekdays = static_cast<std::uint8_t>(LeadingInt(fields[7]) & 0xFF);
+    out.action = LeadingInt(fields[8]);
+    out.preset = LeadingInt(fields[9]);
+    out.SetPresetName(fields[10]);
+    out.SetScenePath(fields[11]);
+    return true;
+}
+
+QString FormatScheduleLine(const _SCHEDULE_INFO &t)
+{
+    QString line;
+    for (const int n : {t.year, t.month, t.day, t.hour, t.minute, t.second, t.cycle,
+                        static_cast<int>(t.weekdays), t.action, t.preset})
+        line += QString::number(n) + QLatin1Char(',');
+    line += formatText(t.PresetName()) + QLatin1Char(',');
+    line += formatText(t.ScenePath()) + QLatin1Char(',');
+    return line;
+}
+
+std::array<QString, 5> ScheduleRowTexts(const _SCHEDULE_INFO &task, const ScheduleTexts &texts)
+{
+    std::array<QString, 5> columns;
+    switch (task.cycle) {
+    case _SCHEDULE_INFO::EveryDay:
+        columns[0] = texts[ScheduleText::EveryDay];
+        columns[1] = texts[ScheduleText::Day];
+        break;
+    case _SCHEDULE_INFO::Weekly: {
+        columns[0] = texts[ScheduleText::EveryWeek];
+        QStringList days;
+        for (int bit = 0; bit < 7; ++bit) {
+            if ((task.weekdays >> bit) & 1)
+                days.append(texts[static_cast<ScheduleText>(static_cast<int>(ScheduleText::Day1) + bit)]);
+        }
+        columns[1] = days.join(u',');
+        break;
+    }
+    case _SCHEDULE_INFO::Once:
+        columns[0] = texts[ScheduleText::Once];
+        columns[1] = QString::asprintf("%04d-%02d-%02d", task.year, task.month, task.day);
+        break;
+    default:
+        break;
+    }
+    columns[2] = QString::asprintf("%02d:%02d:%02d", task.hour, task.minute, task.second);
+    if (task.action == _SCHEDULE_INFO::LoadScene) {
+        columns[3] = texts[ScheduleText::ProcScene];
+        columns[4] = task.ScenePath();
+    } else if (task.action == _SCHEDULE_INFO::RecallPreset) {
+        columns[3] = texts[ScheduleText::ProcPreset];
+        columns[4] = task.PresetName();
+    }
+    return columns;
+}
+
+bool ScheduleList::LoadFromFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const auto lines = TextFile::ReadLines(path);
+    if (!lines)
+        return false;
+    tasks.clear();
+    for (const QString &line : *lines) {
+        _SCHEDULE_INFO task;
+        if (ParseScheduleLine(line, task))
+            tasks.append(task);
+    }
+    return true;
+}
+
+bool ScheduleList::SaveToFile(const QString &path) const
+{
+    QStringList lines;
+    lines.reserve(tasks.size());
+    for (const _SCHEDULE_INFO &task : tasks)
+        lines.append(FormatScheduleLine(task));
+    return TextFile::WriteUtf16Lines(path, lines);
+}
+
+const _SCHEDULE_INFO *FindDueSchedule(ScheduleList &list, const QDateTime &now)
+{
+    const qint64 nowSecs = now.toSecsSinceEpoch();
+    qint64 from = nowSecs;
+    if (list.lastChecked && *list.lastChecked <= nowSecs) {
+        if (nowSecs - *list.lastChecked <= kMaxScheduleCatchUpSeconds)
+            from = *list.lastChecked + 1;
+        else
+            list.lastStarted = _SCHEDULE_INFO{}; // that second is long past
+    }
+
+    for (qint64 at = from; at <= nowSecs; ++at) {
+        const QDateTime moment = now.addSecs(at - nowSecs);
+        const QTime time = moment.time();
+        const int secondOfDay = time.hour() * 3600 + time.minute() * 60 + time.second();
+        const _SCHEDULE_INFO *candidate = nullptr;
+        for (const _SCHEDULE_INFO &task : list.tasks) {
+            if (task.SecondOfDay() == secondOfDay)
+                candidate = &task;
+        }
+        if (!candidate) {
+            list.lastStarted = _SCHEDULE_INFO{};
+            continue;
+        }
+        if (candidate->SameNumbers(list.lastStarted))
+            continue; // started already in this second
+        if (isDue(*candidate, moment.date())) {
+            list.lastStarted = *candidate;
+            list.lastChecked = at;
+            return &list.lastStarted;
+        }
+    }
+    list.lastChecked = nowSecs;
+    return nullptr;
+}
+
+const _SCHEDULE_INFO *FindDueSchedule(ScheduleList &list)
+{
+    return FindDueSchedule(list, QDateTime::currentDateTime());
+}
+
+} // namespace slate

@@ -1,0 +1,115 @@
+#include "device/files/SettingsFile.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/files/LeadingInt.h"
+#include "device/files/PathText.h"
+#include "device/files/Profile.h"
+#include "platform/ProgramFolder.h"
+
+#include <mutex>
+
+namespace slate {
+
+namespace {
+
+std::mutex g_pathLock;
+QString g_strInfoIni;
+
+QString presetSection(int index)
+{
+    return QStringLiteral("PRESET%1").arg(index);
+}
+
+} // namespace
+
+QString SettingsFile::Read(QStringView section, QStringView key, const QString &fallback,
+                           int maxChars) const
+{
+    return ReadProfileString(path_, section, key, fallback, maxChars);
+}
+
+bool SettingsFile::Write(const QString &section, const QString &key, const QString &value) const
+{
+    return WriteProfileString(path_, section, key, value, FileAccess::OwnerOnly);
+}
+
+QString SettingsFile::Language() const
+{
+    return Read(u"Setting", u"Language", QStringLiteral("English"), 99);
+}
+
+QString SettingsFile::NetworkIp() const
+{
+    return Read(u"NetWork", u"IP", {}, 19);
+}
+
+bool SettingsFile::WriteNetworkIp(const QString &ip) const
+{
+    return Write(QStringLiteral("NetWork"), QStringLiteral("IP"), ip);
+}
+
+QString SettingsFile::ProjectFilePath() const
+{
+    return Read(u"Project", u"FilePath", {}, 255);
+}
+
+bool SettingsFile::WriteProjectFilePath(const QString &path) const
+{
+    return Write(QStringLiteral("Project"), QStringLiteral("FilePath"), path);
+}
+
+QString SettingsFile::PresetName(int index) const
+{
+    const QString name = Read(presetSection(index), u"PNAMESTR", {}, 99);
+    if (!name.isEmpty())
+        return name;
+    return LoadLangString(FormatKeyIndex(QStringLiteral("IDS_LOAD_PRESET"), index + 1));
+}
+
+bool SettingsFile::WritePresetName(int index, const QString &name) const
+{
+    return Write(presetSection(index), QStringLiteral("PNAMESTR"), name);
+}
+
+QString InfoIniPath()
+{
+    std::lock_guard lock(g_pathLock);
+    return g_strInfoIni;
+}
+
+void SetInfoIniPath(const QString &path)
+{
+    std::lock_guard lock(g_pathLock);
+    g_strInfoIni = path;
+}
+
+SettingsFile Settings()
+{
+    return SettingsFile(InfoIniPath());
+}
+
+SettingsFile DefaultSettings()
+{
+    return SettingsFile(platform::programFolder() + QStringLiteral("Defaults.ini"));
+}
+
+QString GetCurLanguage()
+{
+    return Settings().Language();
+}
+
+int ReadComSettings(const QString &iniName, QString &timeout)
+{
+    const SettingsFile file(platform::programFolder() + iniName);
+    timeout = file.Read(u"COM", u"timeout", {}, 4);
+    return LeadingInt(file.Read(u"COM", u"port", {}, 4));
+}
+
+bool WriteComSettings(const QString &iniName, int port, const QString &timeout)
+{
+    const SettingsFile file(platform::programFolder() + iniName);
+    return file.Write(QStringLiteral("COM"), QStringLiteral("port"), QString::number(port))
+           && file.Write(QStringLiteral("COM"), QStringLiteral("timeout"), timeout);
+}
+
+} // namespace slate

@@ -1,0 +1,694 @@
+#include "device/link/CFXSocket.h"
+
+#include "device/protocol/AckPayload.h"
+#include "device/files/CommandLog.h"
+#include "device/protocol/FrameScanner.h"
+#include "device/link/IocpPool.h"
+
+#include <asio/ip/address_v4.hpp>
+
+#include <chrono>
+
+namespace slate {
+
+namespace {
+
+std::mutex g_instanceLock;
+std::unique_ptr<CFXSocket> g_instance;
+bool g_instanceGone = false;
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void LogSent(std::span<const std::uint8_t> bytes)
+{
+    LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Sent);
+}
+
+bool IsSearchId(std::uint16_t id)
+{
+    return id == WIRE_SEARCH || id == WIRE_WHERE_IS_HOST;
+}
+
+} // namespace
+
+CFXSocket *CFXSocket::GetInstance()
+{
+    std::lock_guard lock(g_instanceLock);
+    if (!g_instance && !g_instanceGone)
+        g_instance = std::make_unique<CFXSocket>();
+    return g_instance.get();
+}
+
+bool CFXSocket::ConfigureInstance(LinkSettings settings)
+{
+    std::lock_guard lock(g_instanceLock);
+    if (g_instance)
+        return false;
+    // An explicit configuration starts a new run of the link (a test's next
+    // main window); only the implicit GetInstance stays refused after shutdown.
+    g_instanceGone = false;
+    g_instance = std::make_unique<CFXSocket>(std::move(settings));
+    return true;
+}
+
+void CFXSocket::DestroyInstance()
+{
+    std::unique_ptr<CFXSocket> doomed;
+    {
+        std::lock_guard lock(g_instanceLock);
+        g_instanceGone = true;
+        doomed = std::move(g_instance);
+    }
+}
+
+CFXSocket::CFXSocket(LinkSettings settings)
+    : m_settings(std::move(settings)),
+      m_queue(m_settings.queueTiming),
+      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, m_settings.broadcastAddress,
+                                      m_settings.processorPort, 0}),
+      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort, m_settings.broadcastAddress,
+                                         m_settings.processorPort, m_settings.searchTickMs})
+{
+    if (!m_settings.clock)
+        m_settings.clock = SteadyMs;
+    if (!m_settings.decoder)
+        m_settings.decoder = DecodeReply;
+
+    m_search.SetReporter([this](const DeviceFound &found) { m_callbacks.Deliver(KEY_DEVICE_FOUND, found); });
+    m_cmdChannel.SetHandlers(
+        [this](std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender) {
+            ParseUdpRecv(datagram, sender);
+        });
+    m_searchChannel.SetHandlers(
+        [this](std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender) {
+            OnSearchDatagram(datagram, sender);
+        },
+        [this] { m_search.Poll(Now(), m_settings.searchRoundMs); });
+
+    // Last: the sender only ever sees a whole object.
+    if (m_settings.runSender) {
+        m_bSenderRunning = true;
+        m_sender = std::thread([this] { SenderLoop(); });
+    }
+}
+
+CFXSocket::~CFXSocket()
+{
+    // The sender stops first so it never sends on a closing socket.
+    {
+        std::lock_guard lock(m_senderLock);
+        m_bSenderRunning = false;
+    }
+    m_senderWake.notify_all();
+    if (m_sender.joinable())
+        m_sender.join();
+    m_searchChannel.Stop();
+    m_cmdChannel.Stop();
+    // Closed devices call nothing here any more, whatever completes later.
+    if (auto tcp = TcpLink())
+        tcp->Close();
+    CloseSerialPort();
+    m_serialEvents.SetOwner(nullptr);
+    m_callbacks.Clear();
+}
+
+// ---------------------------------------------------------------- sending
+
+void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action)
+{
+    switch (m_pacer.Schedule(Now(), waitBefore, waitAfter, action)) {
+    case SendPacer::Outcome::RunNow:
+        action();
+        break;
+    case SendPacer::Outcome::Scheduled:
+        m_senderWake.notify_all();
+        break;
+    case SendPacer::Outcome::Rejected:
+        LogCommandText(QStringLiteral("Send dropped: too many sends waiting\n"));
+        break;
+    }
+}
+
+void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> params)
+{
+    if (!m_bConnected.load())
+        return;
+    const CommandFrame frame = CommandFrame::build(id, params);
+    if (GetLinkType() == Serial) {
+        Pace(0, m_settings.serialSpacingMs, [this, frame] {
+            WriteSerial(frame.bytes());
+            LogSent(frame.bytes());
+        });
+        return;
+    }
+    if (id == CMD_GET_DEVICE_STATE || id == CMD_DATA_EXCHANGE) {
+        // Never queued: they go out even while the queue is full.
+        // A copy of the parameters: the frame is gone when a paced send runs.
+        CommandFrame::Params params{};
+        std::copy(frame.params().begin(), frame.params().end(), params.begin());
+        Pace(0, 0, [this, id, params] { SendDirect(id, params); });
+        return;
+    }
+    Pace(m_settings.queueSpacingMs, 0, [this, frame] { m_queue.EnqueueCommand(frame); });
+}
+
+void CFXSocket::SendCommand(std::uint16_t id, const CommandFrame::Params &params)
+{
+    SendCommand(id, std::span<const std::uint8_t>(params));
+}
+
+void CFXSocket::SendDirect(std::uint16_t id, std::span<const std::uint8_t> params)
+{
+    const CommandFrame frame = CommandFrame::build(id, params, CommandFrame::Header::Direct);
+    m_cmdChannel.SendToPeer(frame.bytes());
+    LogSent(frame.bytes());
+}
+
+void CFXSocket::SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data)
+{
+    if (!m_bConnected.load())
+        return;
+    const LargePackage package = LargePackage::buildScene(cmdType, a, b, c, d, data);
+    if (GetLinkType() == Serial) {
+        Pace(0, m_settings.serialSpacingMs, [this, package] { WriteSerial(package.bytes()); });
+        return;
+    }
+    LogCommandText(QString::asprintf("SendScene cmdType:%2X\n", unsigned(cmdType)));
+    QueueLargeFrame(package);
+}
+
+void CFXSocket::SendCaption(int offset, int length, std::span<const std::uint8_t> data)
+{
+    if (!m_bConnected.load())
+        return;
+    const LargePackage package =
+        LargePackage::buildChunk(LargePackageKind::Caption, std::uint32_t(offset), std::uint16_t(length), data);
+    if (GetLinkType() == Serial) {
+        Pace(0, m_settings.serialSpacingMs, [this, package] {
+            WriteSerial(package.bytes());
+            LogCommandText(QStringLiteral("Send CAPTION"));
+            LogSent(package.bytes());
+        });
+        return;
+    }
+    QueueLargeFrame(package);
+}
+
+void CFXSocket::SendLargePackage(int offset, int length, std::span<const std::uint8_t> data)
+{
+    if (!m_bConnected.load())
+        return;
+    const LargePackage package =
+        LargePackage::buildChunk(LargePackageKind::Package, std::uint32_t(offset), std::uint16_t(length), data);
+    if (GetLinkType() == Serial) {
+        Pace(0, m_settings.serialSpacingMs, [this, package] { WriteSerial(package.bytes()); });
+        return;
+    }
+    if (auto tcp = TcpLink())
+        tcp->WriteBytes(package.bytes());
+}
+
+void CFXSocket::QueueLargeFrame(const LargePackage &package)
+{
+    Pace(m_settings.queueSpacingMs, 0, [this, package] { m_queue.EnqueuePackage(package); });
+}
+
+void CFXSocket::UdpSendStep()
+{
+    const SendQueue::StepResult step = m_queue.Step(Now());
+    if (!step.send.empty()) {
+        m_cmdChannel.SendToPeer(step.send);
+        LogSent(step.send);
+    }
+    if (step.gaveUp)
+        LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
+}
+
+void CFXSocket::SenderStep()
+{
+    for (auto &action : m_pacer.TakeDue(Now()))
+        action();
+    UdpSendStep();
+}
+
+void CFXSocket::SenderLoop()
+{
+    std::unique_lock lock(m_senderLock);
+    while (m_bSenderRunning) {
+        lock.unlock();
+        SenderStep();
+        lock.lock();
+        m_senderWake.wait_for(lock, std::chrono::milliseconds(m_settings.senderStepMs),
+                              [this] { return !m_bSenderRunning; });
+    }
+}
+
+void CFXSocket::WriteSerial(std::span<const std::uint8_t> bytes)
+{
+    if (auto serial = SerialLink())
+        serial->WriteBytes(bytes);
+}
+
+// ---------------------------------------------------------------- callbacks and link state
+
+bool CFXSocket::RegisterCallback(CallBackFunction callback, std::int16_t key)
+{
+    return m_callbacks.Register(key, std::move(callback));
+}
+
+void CFXSocket::ReportLink(bool up)
+{
+    m_callbacks.Deliver(KEY_LINK_STATE, LinkState{up});
+}
+
+void CFXSocket::SetConnected(bool connected)
+{
+    m_bConnected.store(connected);
+    ReportLink(connected);
+}
+
+void CFXSocket::CloseUdp()
+{
+    m_cmdChannel.Stop();
+    m_searchChannel.Stop();
+    m_bConnected.store(false);
+    ReportLink(false);
+}
+
+void CFXSocket::CloseTcp()
+{
+    std::shared_ptr<LinkTransport> tcp;
+    {
+        std::lock_guard lock(m_transportLock);
+        tcp = std::move(m_tcp);
+    }
+    if (tcp)
+        tcp->Close();
+    m_bConnected.store(false);
+    ReportLink(false);
+}
+
+bool CFXSocket::StartCommandChannel(const QString &host)
+{
+    if (m_cmdChannel.Start(host))
+        return true;
+    // A channel that cannot receive must not look like a working link.
+    m_bConnected.store(false);
+    ReportLink(false);
+    return false;
+}
+
+bool CFXSocket::StartSearchChannel(const QString &host)
+{
+    m_search.SetHostAddress(host);
+    m_search.ClearList();
+    return m_searchChannel.Start(host);
+}
+
+void CFXSocket::SetPeerIp(const QString &text)
+{
+    m_cmdChannel.SetPeerIp(text);
+}
+
+CommandFrame CFXSocket::HostSearchFrame() const
+{
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = 0xFF;
+    const std::uint32_t host = DeviceSearch::ParseAddress(m_search.HostAddress()).value_or(0);
+    for (int i = 0; i < 4; ++i)
+        params[std::size_t(1 + i)] = std::uint8_t(host >> (24 - 8 * i));
+    return CommandFrame::build(WIRE_SEARCH, params);
+}
+
+bool CFXSocket::StartSearch()
+{
+    if (!m_searchChannel.IsRunning())
+        return false;
+    m_search.OpenRound(Now());
+    const CommandFrame request = HostSearchFrame();
+    m_searchChannel.SendToPeer(request.bytes());
+    LogSent(request.bytes());
+    m_search.ClearList();
+    for (int i = 1; i < m_settings.searchRepeats; ++i) {
+        m_searchChannel.After(i * m_settings.searchSpacingMs, [this, request] {
+            m_searchChannel.SendToPeer(request.bytes());
+            LogSent(request.bytes());
+        });
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- byte links
+
+void CFXSocket::AttachSerial(std::shared_ptr<LinkTransport> transport)
+{
+    std::lock_guard lock(m_transportLock);
+    m_serial = std::move(transport);
+}
+
+void CFXSocket::AttachTcp(std::shared_ptr<LinkTransport> transport)
+{
+    std::lock_guard lock(m_transportLock);
+    m_tcp = std::move(transport);
+}
+
+std::shared_ptr<LinkTransport> CFXSocket::SerialLink() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_serial;
+}
+
+std::shared_ptr<LinkTransport> CFXSocket::TcpLink() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_tcp;
+}
+
+void CFXSocket::OnSerialBytes(std::span<const std::uint8_t> bytes)
+{
+    LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Received);
+    std::lock_guard lock(m_serialRecvLock);
+    // A serial package that fails its sum is dropped without a log line.
+    m_serialStream.Feed(bytes, [this](const CommandFrame &frame) { DispatchReply(frame); });
+}
+
+void CFXSocket::ResetSerialReassembly()
+{
+    std::lock_guard lock(m_serialRecvLock);
+    m_serialStream.Reset();
+}
+
+void CFXSocket::OnTcpBytes(std::span<const std::uint8_t> bytes)
+{
+    std::lock_guard lock(m_tcpRecvLock);
+    m_tcpStream.Feed(
+        bytes, [this](const CommandFrame &frame) { DispatchReply(frame); },
+        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); });
+}
+
+void CFXSocket::OnTcpPackageSent()
+{
+    m_callbacks.Deliver(KEY_PACKAGE_SENT, PackageSent{});
+}
+
+void CFXSocket::OnTcpClosed()
+{
+    m_bConnected.store(false);
+    ReportLink(false);
+}
+
+// ---------------------------------------------------------------- opening the byte links
+
+IocpPool *CFXSocket::IoPool() const
+{
+    return m_settings.ioPool ? m_settings.ioPool : GetIocpPool(true);
+}
+
+bool CFXSocket::OpenSerial(int portNumber, int baud)
+{
+    return OpenSerialWith([&](CSerialPort &port) { return port.Open(portNumber, baud); });
+}
+
+bool CFXSocket::OpenSerialDevice(const QString &devicePath, int baud)
+{
+    return OpenSerialWith([&](CSerialPort &port) { return port.OpenDevice(devicePath, baud); });
+}
+
+bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
+{
+    CloseTcp();
+    // A tty is free again once its descriptor is closed (and its exclusive
+    // claim dropped), so no pause is needed before opening it anew; the
+    // caller is the window thread, which never sleeps.
+    CloseSerialPort();
+
+    auto port = CSerialPort::Create();
+    const bool opened = open(*port) && IocpAssociate(IoPool(), port.get());
+    if (!opened) {
+        port->Close();
+        {
+            std::lock_guard lock(m_transportLock);
+            m_serialError = port->LastError() ? port->LastError()
+                                              : std::make_error_code(std::errc::resource_unavailable_try_again);
+        }
+        m_bConnected.store(false);
+        return false;
+    }
+
+    // Listener, empty reassembly and link flags before the first read, so
+    // not a byte of it is lost and a port that fails at once is shown down.
+    m_serialEvents.SetOwner(this);
+    port->AddListener(&m_serialEvents);
+    ResetSerialReassembly();
+    {
+        std::lock_guard lock(m_transportLock);
+        m_serialPort = port;
+        m_serial = port;
+        m_serialError.clear();
+    }
+    m_nLinkType.store(Serial);
+    m_bConnected.store(true);
+
+    IoBuffer *first = port->ReadPool().Acquire();
+    if (first)
+        first->kind = IoBuffer::Read;
+    port->PostRead(first);
+    return true;
+}
+
+bool CFXSocket::CloseSerialPort()
+{
+    std::shared_ptr<CSerialPort> port;
+    {
+        std::lock_guard lock(m_transportLock);
+        port = std::move(m_serialPort);
+        if (port && m_serial.get() == static_cast<LinkTransport *>(port.get()))
+            m_serial.reset();
+    }
+    if (!port)
+        return false;
+    port->RemoveListener(&m_serialEvents);
+    port->Close();
+    return true;
+}
+
+void CFXSocket::CloseSerial()
+{
+    CloseSerialPort();
+}
+
+bool CFXSocket::IsSerialOpen() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_serialPort && m_serialPort->IsOpen();
+}
+
+std::error_code CFXSocket::SerialOpenError() const
+{
+    std::lock_guard lock(m_transportLock);
+    return m_serialError;
+}
+
+void CFXSocket::OnSerialPortLost(CSerialPort *port)
+{
+    {
+        std::lock_guard lock(m_transportLock);
+        if (!port || m_serialPort.get() != port)
+            return; // an older port
+        m_serialPort.reset();
+        if (m_serial.get() == static_cast<LinkTransport *>(port))
+            m_serial.reset();
+    }
+    // An unplugged adapter: the link is down, not left shown as up.
+    if (GetLinkType() == Serial) {
+        m_bConnected.store(false);
+        ReportLink(false);
+    }
+}
+
+bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs, ConnectDone done)
+{
+    // A socket left from before goes without a report.
+    std::shared_ptr<LinkTransport> old;
+    {
+        std::lock_guard lock(m_transportLock);
+        old = std::move(m_tcp);
+    }
+    if (old)
+        old->Close();
+
+    std::error_code ec;
+    const auto address = asio::ip::make_address_v4(ip.toUtf8().left(50).toStdString(), ec);
+    AsySocket::Events events;
+    events.connected = [this](AsySocket *socket, bool ok) { OnTcpConnected(socket, ok); };
+    events.bytes = [this](AsySocket *, std::span<const std::uint8_t> bytes) { OnTcpBytes(bytes); };
+    events.packageSent = [this](AsySocket *) { OnTcpPackageSent(); };
+    events.lost = [this](AsySocket *socket) { OnTcpLost(socket); };
+    auto socket = ec ? nullptr : AsySocket::Create(IoPool(), std::move(events));
+    if (!socket) {
+        m_bConnected.store(false);
+        ReportLink(false);
+        if (done)
+            done(false);
+        return false;
+    }
+    {
+        std::lock_guard lock(m_tcpRecvLock);
+        m_tcpStream.Reset(); // a new stream: nothing of the old one completes it
+    }
+    {
+        std::lock_guard lock(m_transportLock);
+        m_tcp = socket;
+    }
+    socket->Connect(asio::ip::tcp::endpoint(address, port), m_settings.reopenPauseMs, timeoutMs, std::move(done));
+    return true;
+}
+
+bool CFXSocket::IsTcpConnected() const
+{
+    std::lock_guard lock(m_transportLock);
+    auto *socket = dynamic_cast<AsySocket *>(m_tcp.get());
+    return socket && socket->IsConnected();
+}
+
+bool CFXSocket::DropTcpIfCurrent(AsySocket *socket)
+{
+    std::lock_guard lock(m_transportLock);
+    if (m_tcp.get() != static_cast<LinkTransport *>(socket))
+        return false;
+    m_tcp.reset();
+    return true;
+}
+
+void CFXSocket::OnTcpConnected(AsySocket *socket, bool ok)
+{
+    if (!ok)
+        DropTcpIfCurrent(socket);
+    SetConnected(ok);
+}
+
+void CFXSocket::OnTcpLost(AsySocket *socket)
+{
+    DropTcpIfCurrent(socket);
+    OnTcpClosed();
+}
+
+// ---------------------------------------------------------------- receiving
+
+void CFXSocket::LogBadPackage(std::span<const std::uint8_t> first1344)
+{
+    LogCommandText(QStringLiteral("large package command chech Sum Error\n"));
+    LogHexDump(first1344.data(), int(first1344.size()), QuarnLog::Received);
+}
+
+void CFXSocket::ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender)
+{
+    const bool fromPeer =
+        !m_cmdChannel.PeerChosen() || sender.address() == m_cmdChannel.Peer().address();
+    if (!fromPeer) {
+        // Anyone may answer a search; nothing else is taken from a stranger.
+        FrameScanner::Scan(
+            datagram,
+            [&](const CommandFrame &frame) {
+                if (IsSearchId(frame.id()))
+                    DispatchUdpReply(frame, sender);
+            },
+            {}, true);
+        return;
+    }
+    FrameScanner::Scan(
+        datagram, [&](const CommandFrame &frame) { DispatchUdpReply(frame, sender); },
+        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); });
+}
+
+void CFXSocket::DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender)
+{
+    switch (frame.id()) {
+    case RPL_ACK:
+        OnAck(frame);
+        break;
+    case WIRE_SEARCH:
+        if (frame.params()[0] != 0xFF) // not our own broadcast
+            OnFoundDevice(frame, false);
+        break;
+    case WIRE_WHERE_IS_HOST:
+        OnFoundDevice(frame, true);
+        AnswerWhereIsHost(sender);
+        m_search.CloseSearchRound();
+        break;
+    case WIRE_SET_IP_BY_MAC:
+        break;
+    default:
+        DispatchReply(frame);
+        break;
+    }
+}
+
+void CFXSocket::DispatchReply(const CommandFrame &frame)
+{
+    for (const DeliveredReply &reply : m_settings.decoder(frame))
+        m_callbacks.Deliver(reply.key, reply.record);
+}
+
+void CFXSocket::OnAck(const CommandFrame &frame)
+{
+    const AckPayload ack = AckPayload::parse(frame.params());
+    const std::uint16_t acknowledged = std::uint16_t(ack.idLow | (ack.idHigh << 8));
+    const bool matched = m_queue.MatchAck(ack) != SendQueue::Kind::None;
+    if (matched || acknowledged == CMD_GET_DEVICE_STATE)
+        DeliverDeviceState(ack.deviceState);
+}
+
+void CFXSocket::DeliverDeviceState(std::span<const std::uint8_t> stateBytes)
+{
+    DispatchReply(CommandFrame::build(RPL_DEVICE_STATE, stateBytes));
+}
+
+void CFXSocket::OnFoundDevice(const CommandFrame &frame, bool asksForHost)
+{
+    const auto p = frame.params();
+    DeviceSearch::FoundDevice device;
+    std::copy_n(p.begin() + 3, 6, device.mac.begin());
+    device.ip = QStringLiteral("%1.%2.%3.%4").arg(p[9]).arg(p[10]).arg(p[11]).arg(p[12]);
+    device.asksForHost = asksForHost;
+    m_search.AddFoundDevice(std::move(device));
+}
+
+void CFXSocket::AnswerWhereIsHost(const UdpChannel::Endpoint &to)
+{
+    // Answered to the address it came from, never to one named in the datagram.
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = 0xFF;
+    const std::uint32_t host = DeviceSearch::ParseAddress(m_cmdChannel.HostText()).value_or(0);
+    for (int i = 0; i < 4; ++i)
+        params[std::size_t(1 + i)] = std::uint8_t(host >> (24 - 8 * i));
+    const CommandFrame answer = CommandFrame::build(WIRE_SEARCH, params, CommandFrame::Header::Direct);
+    m_cmdChannel.SendTo(answer.bytes(), to);
+    LogSent(answer.bytes());
+}
+
+void CFXSocket::OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender)
+{
+    FrameScanner::Scan(datagram, [&](const CommandFrame &frame) { OnSearchReply(frame, sender); }, {}, true);
+    m_search.Poll(Now(), m_settings.searchRoundMs);
+}
+
+void CFXSocket::OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender)
+{
+    if (!IsSearchId(frame.id()))
+        return;
+    OnFoundDevice(frame, frame.id() == WIRE_WHERE_IS_HOST);
+    if (frame.id() == WIRE_WHERE_IS_HOST) {
+        // To the address the question came from, not one named inside it.
+        const CommandFrame answer = HostSearchFrame();
+        m_searchChannel.SendTo(answer.bytes(), sender);
+        m_search.CloseSearchRound();
+    }
+}
+
+} // namespace slate

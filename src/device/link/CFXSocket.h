@@ -1,0 +1,234 @@
+#pragma once
+
+#include "device/link/AsySocket.h"
+#include "device/link/CSerialPort.h"
+#include "device/link/CallbackTable.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/link/DeviceSearch.h"
+#include "device/link/FXSerialPort.h"
+#include "device/protocol/LargePackage.h"
+#include "device/link/LinkTransport.h"
+#include "device/protocol/ReplyDecoder.h"
+#include "device/protocol/ReplyIds.h"
+#include "device/link/SendPacer.h"
+#include "device/link/SendQueue.h"
+#include "device/link/StreamReassembler.h"
+#include "device/link/UdpChannel.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
+
+namespace slate {
+
+class IocpPool;
+
+// Command and reply ids the link itself handles.
+inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+inline constexpr std::uint16_t WIRE_SEARCH = 0x8080;
+inline constexpr std::uint16_t WIRE_WHERE_IS_HOST = 0x8081;
+inline constexpr std::uint16_t WIRE_SET_IP_BY_MAC = 0x8100;
+
+// The processor's TCP port for background packages, and how long a connect may take.
+inline constexpr std::uint16_t kTcpLinkPort = 61213;
+inline constexpr int kTcpConnectTimeoutMs = 2000;
+
+// Every time, port and address of the link, with the protocol's values as
+// defaults, so tests run on loopback with their own clock.
+struct LinkSettings {
+    using Clock = std::function<std::int64_t()>; // milliseconds of a steady clock
+    using Decoder = std::function<std::vector<DeliveredReply>(const CommandFrame &)>;
+
+    Clock clock;                                       // empty: std::chrono::steady_clock
+    Decoder decoder = DecodeReply;
+    bool runSender = true;                             // false: tests call SenderStep themselves
+    int senderStepMs = 10;
+    SendQueue::Timing queueTiming{};                   // 3000 ms, three resends
+    int queueSpacingMs = 200;                          // a caller's pause before each queued frame
+    int serialSpacingMs = 50;                          // a caller's pause after each serial write
+    std::uint16_t commandPort = 61214;                 // host side of the command channel
+    std::uint16_t searchPort = 61215;                  // host side of the search channel
+    std::uint16_t processorPort = 61214;               // the processor's port
+    QString broadcastAddress = QStringLiteral("255.255.255.255");
+    int searchRoundMs = 3000;
+    int searchRepeats = 3;
+    int searchSpacingMs = 200;
+    int searchTickMs = 200;
+    int reopenPauseMs = 50;                            // between closing an old TCP socket and connecting anew
+    IocpPool *ioPool = nullptr;                        // null: the process-wide worker pool
+};
+
+// The one communication object of the process: the send queues and their
+// sender thread, the UDP channels, the reply dispatch and the callback table.
+// Callbacks run on the I/O thread that received the reply, in arrival order.
+class CFXSocket {
+public:
+    enum LinkType { Serial = 0, Network = 1 };
+
+    // The process-wide object, made on first use; null once DestroyInstance ran.
+    static CFXSocket *GetInstance();
+    // Makes the process-wide object with these settings (loopback runs);
+    // false when it exists already. Also allowed after DestroyInstance.
+    static bool ConfigureInstance(LinkSettings settings);
+    // Deletes the process-wide object (the last step of the link's shutdown).
+    static void DestroyInstance();
+
+    explicit CFXSocket(LinkSettings settings = {});
+    ~CFXSocket();
+    CFXSocket(const CFXSocket &) = delete;
+    CFXSocket &operator=(const CFXSocket &) = delete;
+
+    // --- sending (fire-and-forget; nothing happens while not connected)
+    void SendCommand(std::uint16_t id, const CommandFrame::Params &params);
+    void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params);
+    void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});
+    void SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data);
+    void SendCaption(int offset, int length, std::span<const std::uint8_t> data);
+    void SendLargePackage(int offset, int length, std::span<const std::uint8_t> data);
+    void QueueLargeFrame(const LargePackage &package);
+
+    // One step of the sender: releases the sends whose pause is over, then
+    // sends, resends or gives up. Run every senderStepMs by the sender thread.
+    void SenderStep();
+    void UdpSendStep();
+
+    // --- callbacks
+    // The first registration of a key wins; an empty callback is ignored.
+    bool RegisterCallback(CallBackFunction callback, std::int16_t key);
+    bool HasCallback(std::int16_t key) const { return m_callbacks.Contains(key); }
+
+    // --- link state
+    void SetLinkType(LinkType type) { m_nLinkType.store(type); }
+    LinkType GetLinkType() const { return LinkType(m_nLinkType.load()); }
+    bool IsConnected() const { return m_bConnected.load(); }
+    void SetConnected(bool connected);
+    void CloseUdp();
+    void CloseTcp();
+
+    // --- network channels
+    // Binds the command channel to host:commandPort. When it cannot, the link
+    // is reported down and false returned.
+    bool StartCommandChannel(const QString &host);
+    bool StartSearchChannel(const QString &host);
+    // The processor's address for the command channel ("peer"). Once set,
+    // only search answers are taken from other addresses.
+    void SetPeerIp(const QString &text);
+    // Empties both send queues (a new connection starts with nothing pending).
+    void ResetSendQueues() { m_queue.Reset(); }
+    QString PeerIp() const { return m_cmdChannel.PeerIpText(); }
+    // Opens a search round: the request goes to the broadcast address
+    // searchRepeats times, searchSpacingMs apart; the list is emptied after
+    // the first; searchRoundMs later the round's processors are reported.
+    bool StartSearch();
+    UdpChannel &CommandChannel() { return m_cmdChannel; }
+    UdpChannel &SearchChannel() { return m_searchChannel; }
+    DeviceSearch &Search() { return m_search; }
+
+    // --- opening the byte links (the connection dialogs)
+    // Opens the serial link: closes the TCP link (reported down) and any
+    // serial port held (no pause needed: the port is free once closed); opens the
+    // port (COM number as in the settings, or a tty path) at `baud`; binds it
+    // to the worker pool and reads. Success: connected, link type serial, no
+    // link-state report. Failure: not connected, no report, false;
+    // SerialOpenError says why.
+    bool OpenSerial(int portNumber, int baud);
+    bool OpenSerialDevice(const QString &devicePath, int baud);
+    // Closes the serial port handle only: the link flags stay as they are.
+    void CloseSerial();
+    bool IsSerialOpen() const;
+    std::error_code SerialOpenError() const;
+
+    using ConnectDone = std::function<void(bool ok)>;
+    // Connects the TCP link to ip:port without blocking the caller: closes
+    // a socket left from before (no report), then after reopenPauseMs
+    // connects within timeoutMs. The result is reported under KEY_LINK_STATE
+    // (up, or down on failure) and then passed to `done`, both on a worker
+    // thread. An address that is no IPv4 address fails at once: reported
+    // down, done(false) on the calling thread, false returned.
+    bool ConnectTcp(const QString &ip, std::uint16_t port = kTcpLinkPort, int timeoutMs = kTcpConnectTimeoutMs,
+                    ConnectDone done = {});
+    bool IsTcpConnected() const;
+
+    // --- byte links (serial port, TCP link) plug in here
+    void AttachSerial(std::shared_ptr<LinkTransport> transport);
+    void AttachTcp(std::shared_ptr<LinkTransport> transport);
+    void OnSerialBytes(std::span<const std::uint8_t> bytes); // logged as received
+    void OnTcpBytes(std::span<const std::uint8_t> bytes);
+    void OnTcpPackageSent();
+    void OnTcpClosed();
+    void ResetSerialReassembly();
+    // The port failed for good; ignored unless it is the link's current port.
+    void OnSerialPortLost(CSerialPort *port);
+
+    // --- receive path (public for the transports, tests and fuzzing)
+    void ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
+    void DispatchReply(const CommandFrame &frame);
+
+    SendQueue::Counters QueueCounters() const { return m_queue.counters(); }
+    int PendingCommands() const { return m_queue.PendingCommands(); }
+    int PendingPackages() const { return m_queue.PendingPackages(); }
+    std::size_t PacedSends() const { return m_pacer.Pending(); }
+    const LinkSettings &Settings() const { return m_settings; }
+    std::int64_t Now() const { return m_settings.clock(); }
+
+private:
+    void DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender);
+    void OnAck(const CommandFrame &frame);
+    void DeliverDeviceState(std::span<const std::uint8_t> stateBytes);
+    void OnFoundDevice(const CommandFrame &frame, bool asksForHost);
+    void AnswerWhereIsHost(const UdpChannel::Endpoint &to);
+    CommandFrame HostSearchFrame() const;
+    void OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
+    void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender);
+    void LogBadPackage(std::span<const std::uint8_t> first1344);
+    void ReportLink(bool up);
+    void Pace(int waitBefore, int waitAfter, SendPacer::Action action);
+    void WriteSerial(std::span<const std::uint8_t> bytes);
+    std::shared_ptr<LinkTransport> SerialLink() const;
+    std::shared_ptr<LinkTransport> TcpLink() const;
+    IocpPool *IoPool() const;
+    bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
+    bool CloseSerialPort();
+    void OnTcpConnected(AsySocket *socket, bool ok);
+    void OnTcpLost(AsySocket *socket);
+    bool DropTcpIfCurrent(AsySocket *socket);
+    void SenderLoop();
+
+    LinkSettings m_settings;
+    CallbackTable m_callbacks;
+    SendQueue m_queue;
+    SendPacer m_pacer;
+    DeviceSearch m_search;
+    UdpChannel m_cmdChannel;
+    UdpChannel m_searchChannel;
+
+    std::atomic<int> m_nLinkType{Network};
+    std::atomic<bool> m_bConnected{false};
+
+    mutable std::mutex m_transportLock;
+    std::shared_ptr<LinkTransport> m_serial;
+    std::shared_ptr<LinkTransport> m_tcp;
+    std::shared_ptr<CSerialPort> m_serialPort; // the port OpenSerial opened
+    std::error_code m_serialError;
+    FXSerialPort m_serialEvents;
+    std::mutex m_serialRecvLock;
+    StreamReassembler m_serialStream;
+    std::mutex m_tcpRecvLock;
+    StreamReassembler m_tcpStream;
+
+    std::mutex m_senderLock;
+    std::condition_variable m_senderWake;
+    bool m_bSenderRunning = false;
+    std::thread m_sender;
+};
+
+} // namespace slate

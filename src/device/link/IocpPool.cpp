@@ -1,0 +1,95 @@
+#include "device/link/IocpPool.h"
+
+#include "device/link/AsyDevice.h"
+
+#include <algorithm>
+
+namespace slate {
+
+int IocpPool::DefaultWorkerCount()
+{
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(2 * processors, 2, kMaxWorkers);
+}
+
+IocpPool::IocpPool(int workers) : m_state(std::make_shared<State>()), m_io(&m_state->io)
+{
+    workers = std::clamp(workers, 2, kMaxWorkers);
+    m_guard = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(m_io->get_executor());
+    m_state->running = workers;
+    for (int i = 0; i < workers; ++i) {
+        m_workers.emplace_back([state = m_state] {
+            state->io.run();
+            std::lock_guard lock(state->lock);
+            --state->running;
+            state->ended.notify_all();
+        });
+    }
+}
+
+IocpPool::~IocpPool()
+{
+    Stop();
+}
+
+bool IocpPool::Running() const
+{
+    return !m_stopped;
+}
+
+bool IocpPool::Stop(std::chrono::milliseconds limit)
+{
+    if (m_stopped)
+        return true;
+    m_stopped = true;
+    m_guard.reset();
+    m_io->stop();
+    bool allEnded;
+    {
+        std::unique_lock lock(m_state->lock);
+        allEnded = m_state->ended.wait_for(lock, limit, [&] { return m_state->running == 0; });
+    }
+    for (auto &worker : m_workers) {
+        if (worker.get_id() == std::this_thread::get_id() || !allEnded)
+            worker.detach(); // keeps m_state alive through its own copy
+        else
+            worker.join();
+    }
+    m_workers.clear();
+    return allEnded;
+}
+
+namespace {
+std::mutex g_poolLock;
+std::unique_ptr<IocpPool> g_pool;
+bool g_poolClosed = false;
+} // namespace
+
+IocpPool *GetIocpPool(bool create)
+{
+    std::unique_ptr<IocpPool> stopping;
+    {
+        std::lock_guard lock(g_poolLock);
+        if (create) {
+            if (!g_pool && !g_poolClosed)
+                g_pool = std::make_unique<IocpPool>();
+            return g_pool.get();
+        }
+        if (!g_pool)
+            return nullptr;
+        g_poolClosed = true;
+        stopping = std::move(g_pool);
+    }
+    stopping->Stop();
+    return nullptr;
+}
+
+bool IocpAssociate(IocpPool *pool, AsyIODevice *device)
+{
+    if (!pool || !device || !pool->Running())
+        return false;
+    device->m_pool.store(pool);
+    return true;
+}
+
+} // namespace slate

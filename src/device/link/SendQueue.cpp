@@ -1,0 +1,175 @@
+#include "device/link/SendQueue.h"
+
+namespace slate {
+
+void SendQueue::RestartAfterGiveUp()
+{
+    if (m_bQueueReset) {
+        m_bQueueReset = false;
+        m_bSenderIdle = true;
+    }
+}
+
+bool SendQueue::EnqueueCommand(const CommandFrame &frame)
+{
+    std::lock_guard lock(m_lock);
+    RestartAfterGiveUp();
+    if (m_cmdBusy[m_nCmdTail]) {
+        ++m_counters.droppedCommands;
+        return false;
+    }
+    m_cmdQueue[m_nCmdTail] = frame;
+    m_cmdBusy[m_nCmdTail] = true;
+    m_nCmdTail = (m_nCmdTail + 1) % kCommandSlots;
+    ++m_counters.acceptedCommands;
+    return true;
+}
+
+bool SendQueue::EnqueuePackage(const LargePackage &package)
+{
+    std::lock_guard lock(m_lock);
+    RestartAfterGiveUp();
+    if (m_pkgBusy[m_nPkgTail]) {
+        ++m_counters.droppedPackages;
+        return false;
+    }
+    m_pkgQueue[m_nPkgTail] = package;
+    m_pkgBusy[m_nPkgTail] = true;
+    m_nPkgTail = (m_nPkgTail + 1) % kPackageSlots;
+    ++m_counters.acceptedPackages;
+    return true;
+}
+
+void SendQueue::GiveUp()
+{
+    for (bool busy : m_cmdBusy)
+        m_counters.lostInGiveUp += busy ? 1 : 0;
+    for (bool busy : m_pkgBusy)
+        m_counters.lostInGiveUp += busy ? 1 : 0;
+    ++m_counters.giveUps;
+    m_lastSendTick = kNever;
+    m_nResendCount = 0;
+    m_bSenderIdle = false;
+    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
+    m_cmdBusy.fill(false);
+    m_pkgBusy.fill(false);
+    m_bQueueReset = true;
+    m_cmdHeadSent = m_pkgHeadSent = false;
+}
+
+void SendQueue::Reset()
+{
+    std::lock_guard lock(m_lock);
+    m_lastSendTick = kNever;
+    m_nResendCount = 0;
+    m_bSenderIdle = true;
+    m_bQueueReset = false;
+    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
+    m_cmdBusy.fill(false);
+    m_pkgBusy.fill(false);
+    m_cmdHeadSent = m_pkgHeadSent = false;
+}
+
+SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
+{
+    std::lock_guard lock(m_lock);
+    StepResult result;
+    if (m_bSenderIdle) {
+        if (m_cmdBusy[m_nCmdHead]) {
+            const auto &bytes = m_cmdQueue[m_nCmdHead].bytes();
+            result.send.assign(bytes.begin(), bytes.end());
+            result.kind = Kind::Command;
+        } else if (m_pkgBusy[m_nPkgHead]) {
+            const auto &bytes = m_pkgQueue[m_nPkgHead].bytes();
+            result.send.assign(bytes.begin(), bytes.end());
+            result.kind = Kind::Package;
+        } else {
+            return result;
+        }
+        m_bSenderIdle = false;
+        (result.kind == Kind::Command ? m_cmdHeadSent : m_pkgHeadSent) = true;
+        m_lastSendTick = nowMs;
+        ++m_counters.sendings;
+        return result;
+    }
+    if (m_lastSendTick == kNever || nowMs - m_lastSendTick < m_timing.resendAfterMs)
+        return result;
+    if (++m_nResendCount <= m_timing.maxResends) {
+        m_bSenderIdle = true; // the next step sends the same head again
+        return result;
+    }
+    GiveUp();
+    result.gaveUp = true;
+    return result;
+}
+
+void SendQueue::Retire(Kind kind)
+{
+    if (kind == Kind::Command) {
+        m_cmdBusy[m_nCmdHead] = false;
+        m_nCmdHead = (m_nCmdHead + 1) % kCommandSlots;
+        m_cmdHeadSent = false;
+        ++m_counters.acknowledgedCommands;
+    } else {
+        m_pkgBusy[m_nPkgHead] = false;
+        m_nPkgHead = (m_nPkgHead + 1) % kPackageSlots;
+        m_pkgHeadSent = false;
+        ++m_counters.acknowledgedPackages;
+    }
+    m_bSenderIdle = true;
+    m_nResendCount = 0;
+}
+
+SendQueue::Kind SendQueue::MatchAck(const AckPayload &ack)
+{
+    std::lock_guard lock(m_lock);
+    // Only a frame that went out can be acknowledged: a late duplicate must not
+    // retire an identical frame still waiting its turn.
+    if (m_cmdHeadSent && m_cmdBusy[m_nCmdHead] && ack.acknowledges(m_cmdQueue[m_nCmdHead])) {
+        Retire(Kind::Command);
+        return Kind::Command;
+    }
+    if (m_pkgHeadSent && m_pkgBusy[m_nPkgHead] && ack.acknowledges(m_pkgQueue[m_nPkgHead])) {
+        Retire(Kind::Package);
+        return Kind::Package;
+    }
+    return Kind::None;
+}
+
+int SendQueue::PendingCommands() const
+{
+    std::lock_guard lock(m_lock);
+    int n = 0;
+    for (bool busy : m_cmdBusy)
+        n += busy ? 1 : 0;
+    return n;
+}
+
+int SendQueue::PendingPackages() const
+{
+    std::lock_guard lock(m_lock);
+    int n = 0;
+    for (bool busy : m_pkgBusy)
+        n += busy ? 1 : 0;
+    return n;
+}
+
+bool SendQueue::AwaitingAck() const
+{
+    std::lock_guard lock(m_lock);
+    return m_cmdHeadSent || m_pkgHeadSent;
+}
+
+bool SendQueue::Stopped() const
+{
+    std::lock_guard lock(m_lock);
+    return m_bQueueReset;
+}
+
+SendQueue::Counters SendQueue::counters() const
+{
+    std::lock_guard lock(m_lock);
+    return m_counters;
+}
+
+} // namespace slate

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "device/protocol/AckPayload.h"
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/LargePackage.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace slate {
+
+// The two send queues of the network link and their pacing rules: one frame
+// awaiting acknowledgement at a time, the short queue first, a resend after
+// `resendAfterMs` without acknowledgement, and after `maxResends` resends the
+// next time-out empties both queues. Times are milliseconds of a steady clock
+// that the caller passes in, so tests drive the timeline. All operations are
+// safe from any thread.
+class SendQueue {
+public:
+    static constexpr int kCommandSlots = 40;
+    static constexpr int kPackageSlots = 30;
+
+    struct Timing {
+        std::int64_t resendAfterMs = 3000;
+        int maxResends = 3;
+    };
+
+    enum class Kind { None, Command, Package };
+
+    struct StepResult {
+        std::vector<std::uint8_t> send; // the frame or package to put on the wire, or empty
+        Kind kind = Kind::None;
+        bool gaveUp = false;
+    };
+
+    struct Counters {
+        std::uint64_t acceptedCommands = 0;
+        std::uint64_t acceptedPackages = 0;
+        std::uint64_t droppedCommands = 0;
+        std::uint64_t droppedPackages = 0;
+        std::uint64_t acknowledgedCommands = 0;
+        std::uint64_t acknowledgedPackages = 0;
+        std::uint64_t sendings = 0;
+        std::uint64_t giveUps = 0;
+        std::uint64_t lostInGiveUp = 0;
+    };
+
+    SendQueue() = default;
+    explicit SendQueue(Timing timing) : m_timing(timing) {}
+
+    // False when the slot at the write position still waits: the frame is dropped.
+    bool EnqueueCommand(const CommandFrame &frame);
+    bool EnqueuePackage(const LargePackage &package);
+
+    // One pacing step at time `nowMs`.
+    StepResult Step(std::int64_t nowMs);
+
+    // Matches an acknowledgement against the frame awaiting it. Returns the
+    // queue whose head it retired, or Kind::None.
+    Kind MatchAck(const AckPayload &ack);
+
+    // Empties both queues at once, as a new connection starts them afresh.
+    void Reset();
+
+    int PendingCommands() const;
+    int PendingPackages() const;
+    bool AwaitingAck() const;
+    bool Stopped() const; // after a give-up, until the next enqueue
+    Counters counters() const;
+
+private:
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+    void RestartAfterGiveUp();
+    void GiveUp();
+    void Retire(Kind kind);
+
+    mutable std::mutex m_lock;
+    Timing m_timing;
+    std::array<CommandFrame, kCommandSlots> m_cmdQueue{};
+    std::array<bool, kCommandSlots> m_cmdBusy{};
+    std::vector<LargePackage> m_pkgQueue = std::vector<LargePackage>(kPackageSlots);
+    std::array<bool, kPackageSlots> m_pkgBusy{};
+    int m_nCmdHead = 0, m_nCmdTail = 0;
+    int m_nPkgHead = 0, m_nPkgTail = 0;
+    bool m_bSenderIdle = true;
+    bool m_bQueueReset = false;
+    std::int64_t m_lastSendTick = kNever;
+    int m_nResendCount = 0;
+    // Whether each head went out and so may be acknowledged.
+    bool m_cmdHeadSent = false;
+    bool m_pkgHeadSent = false;
+    Counters m_counters;
+};
+
+} // namespace slate

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "device/tables/Area4kInfo.h"
+#include "device/tables/PortInfo.h"
+#include "device/tables/SignalInfo.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace slate {
+
+// One input of the processor.
+struct _INPUT_INFO {
+    std::uint8_t PORTSRC = 0; // 4K source kind: 0 HDMI, non-zero DP
+    std::array<_AREA4K_INFO, kAreasPer4kInput> areas{};
+    std::optional<_PORT_INFO> port; // from the first port report for this entry
+    std::optional<_SIGNAL_INFO> signal; // the last signal report
+
+    void SetInputSignalInfo(const _SIGNAL_INFO &record) { signal = record; }
+    // Stores a reported area under its number (1-4) and takes its source kind
+    // as the input's; false, and nothing stored, for any other number.
+    bool SetInputArea(const _AREA4K_INFO &area)
+    {
+        if (area.areaNumber < 1 || area.areaNumber > kAreasPer4kInput)
+            return false;
+        areas[area.areaNumber - 1u] = area;
+        PORTSRC = area.sourceKind;
+        return true;
+    }
+    friend bool operator==(const _INPUT_INFO &, const _INPUT_INFO &) = default;
+};
+
+// The table of the processor's inputs. It has one owner thread (the window
+// thread): reply records reach it there, so it takes no lock. The first port
+// report of a series sizes it; only FreeInputTable allows a new size.
+class InputTable {
+public:
+    // Creates count default entries when the table has none; otherwise nothing.
+    void AllocInputTable(int count);
+    void FreeInputTable();
+    // Nothing when there are no entries or the index is not below the count.
+    void SetInputPortInfo(const _PORT_INFO &record);
+
+    // Lookups: first match in table order; entries without a port never match.
+    _INPUT_INFO *FindInputByPortId(PortId id);
+    const _INPUT_INFO *FindInputByPortId(PortId id) const;
+    int FindInputIndex(PortId id) const; // -1 when none
+    // By port index and card: a 4K input matches any card, a two-half DP input
+    // matches card & 7, every other input its own card.
+    _INPUT_INFO *FindInputByPort(int portIndex, int card);
+    const _INPUT_INFO *FindInputByPort(int portIndex, int card) const;
+    // The first entry that has a port record; null when none.
+    const _INPUT_INFO *FirstInputWithPort() const;
+
+    // Input port name of the n-th entry; "N/A" outside the table or without a port.
+    QString GetInputNameAt(int n) const;
+
+    std::size_t count() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    _INPUT_INFO *at(int n);
+    const _INPUT_INFO *at(int n) const;
+    std::span<_INPUT_INFO> entries() { return entries_; }
+    std::span<const _INPUT_INFO> entries() const { return entries_; }
+
+private:
+    std::vector<_INPUT_INFO> entries_;
+};
+
+// The process-wide input table, created empty on first use.
+InputTable &GlobalInputTable();
+
+} // namespace slate

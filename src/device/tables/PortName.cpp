@@ -1,0 +1,136 @@
+#include "device/tables/PortName.h"
+
+#include "device/tables/InputTable.h"
+
+namespace slate {
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("N/A");
+
+QString cardLetter(int card)
+{
+    static const char *const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    return card < 8 ? QString::fromLatin1(letters[card]) : QString();
+}
+
+QString outputCardText(int card)
+{
+    static const char *const texts[] = {"A(A1)", "B(A2)", "C(B1)", "D(B2)", "E", "F", "G", "H"};
+    return card < 8 ? QString::fromLatin1(texts[card]) : QString();
+}
+
+QString inputSuffix(PortId id)
+{
+    const int card = PortCardOf(id);
+    const std::uint16_t type = PortTypeMaskOf(id);
+    if (type == PortType::Dp && card <= 3) {
+        static const char *const sides[] = {"A-L", "A-R", "B-L", "B-R"};
+        return QString::fromLatin1(sides[card]);
+    }
+    if (type == PortType::FourK && card <= 4) {
+        static const char *const quarters[] = {"", "A", "B", "C", "D"};
+        return QString::fromLatin1(quarters[card]);
+    }
+    return cardLetter(card);
+}
+
+} // namespace
+
+QString GetInputTypeName(PortId id, const InputTable &inputs)
+{
+    switch (PortTypeNumberOf(id)) {
+    case 0: return QStringLiteral("AV");
+    case 1: return QStringLiteral("VGA");
+    case 2: return QStringLiteral("DVI");
+    case 3: return QStringLiteral("HDMI");
+    case 4: return QStringLiteral("SDI");
+    case 5:
+    case 13: return QStringLiteral("DP");
+    case 6: return QStringLiteral("Eth");
+    case 12: {
+        // The whole-picture entry (card 0) carries the source kind.
+        const _INPUT_INFO *base = inputs.FindInputByPortId(PortId(id & 0xF87F));
+        return (base && base->PORTSRC != 0) ? QStringLiteral("DP 4K") : QStringLiteral("HDMI4K");
+    }
+    default: return kNotAvailable;
+    }
+}
+
+QString GetInputTypeName(PortId id)
+{
+    return GetInputTypeName(id, GlobalInputTable());
+}
+
+QString GetInputPortName(PortId id, const InputTable &inputs)
+{
+    return QString::number(PortIndexOf(id) + 1) + QLatin1Char('-') + GetInputTypeName(id, inputs)
+        + QLatin1Char(' ') + inputSuffix(id);
+}
+
+QString GetInputPortName(PortId id)
+{
+    return GetInputPortName(id, GlobalInputTable());
+}
+
+QString GetOutputPortName(PortId id)
+{
+    QString type;
+    switch (const int number = PortTypeNumberOf(id)) {
+    case 2: type = QStringLiteral("MPIP"); break;
+    case 3: type = QStringLiteral("ETH"); break;
+    case 7: type = QStringLiteral("SDI"); break;
+    case 8: type = QStringLiteral("HDBASE"); break;
+    default:
+        if (number < 8)
+            type = QStringLiteral("DVI");
+        break;
+    }
+    return QString::number(PortIndexOf(id) + 1) + QLatin1Char('-') + type + QLatin1Char(' ')
+        + outputCardText(PortCardOf(id));
+}
+
+QString GetOutputCardTypeName(int type)
+{
+    switch (type) {
+    case 0:
+    case 1:
+    case 4:
+    case 6: return QStringLiteral("DVI");
+    case 2: return QStringLiteral("MPIP");
+    case 3: return QStringLiteral("ETH");
+    case 7: return QStringLiteral("SDI");
+    case 8: return QStringLiteral("HDBASE");
+    default: return {};
+    }
+}
+
+QString GetInputDisplayName(PortId id, const InputTable &inputs)
+{
+    if (IsNoPort(id))
+        return kNotAvailable;
+    return GetPortNumberText(id) + QLatin1Char('-') + GetInputTypeName(id, inputs) + QLatin1Char(' ')
+        + GetPortSideText(id);
+}
+
+QString GetInputDisplayName(PortId id)
+{
+    return GetInputDisplayName(id, GlobalInputTable());
+}
+
+QString GetPortNumberText(PortId)
+{
+    return {};
+}
+
+QString GetPortNumberTextAnyType(PortId)
+{
+    return {};
+}
+
+QString GetPortSideText(PortId)
+{
+    return {};
+}
+
+} // namespace slate
