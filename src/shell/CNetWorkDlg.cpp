@@ -15,6 +15,7 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "shell/BroadcastListener.h"
+#include "shell/BusyDisplay.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/LocalAddresses.h"
 #include "shell/MessageBoxes.h"
@@ -249,7 +250,7 @@ void CNetWorkDlg::SearchDevices()
     m_listener->SetAccepting(true);
     const QString text = QStringLiteral("Search Machine...");
     if (m_pMainDlg)
-        m_pMainDlg->ShowBusy(true, &text);
+        m_pMainDlg->Busy().ShowBusy(true, &text);
     m_searchTimer->start(m_searchTimeoutMs);
     setEnabled(false);
 }
@@ -265,7 +266,7 @@ void CNetWorkDlg::EndSearch()
     m_listener->SetAccepting(false);
     setEnabled(true);
     if (m_pMainDlg)
-        m_pMainDlg->ShowBusy(false);
+        m_pMainDlg->Busy().ShowBusy(false);
 }
 
 void CNetWorkDlg::OnSearchResult(const DeviceFound &found)
