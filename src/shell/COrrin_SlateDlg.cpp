@@ -239,7 +239,9 @@ void COrrin_SlateDlg::CreateChildWindows()
 
 void COrrin_SlateDlg::CreateConnectionWindows()
 {
-    m_networkDlg = new CNetWorkDlg(this, this);
+    m_networkDlg = new CNetWorkDlg(
+        {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); }, [this] { return EnsureLogin(); }},
+        this);
     m_networkDlg->hide();
     connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
     connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
@@ -256,6 +258,8 @@ void COrrin_SlateDlg::CreateConnectionWindows()
         m_connectionDlg->setGeometry(m_rcConnectionPanel);
         m_connectionDlg->setVisible(!connected);
     });
+    connect(m_connectionDlg, &CConnectionDlg::networkConnectionRequested, this,
+            &COrrin_SlateDlg::OnNetworkConnection);
     connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
 }
 
