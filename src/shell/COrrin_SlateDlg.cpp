@@ -8,6 +8,7 @@
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
@@ -371,8 +372,7 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
-        lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
-                                                                          : QStringLiteral("锁定图层"));
+        lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
     LoadScheduleTexts();
     LayoutControls(isMaximized());
 }
