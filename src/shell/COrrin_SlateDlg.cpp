@@ -27,6 +27,7 @@
 #include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
@@ -423,10 +424,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull())
-        painter.fillRect(rect(), Ref(skin::kBackground));
-    else
-        painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_background));
+    PaintStretchedBackground(painter, rect(), m_background);
     const QColor separator = Ref(0x141414);
     painter.setPen(QPen(separator, 2));
     painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);
