@@ -21,6 +21,9 @@ bool EnsureSdlVideo()
 {
     static bool started = [] {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+        // The software renderer draws into the window's own framebuffer, not
+        // through a GL texture: no GL context is made on a render thread.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }();

@@ -34,7 +34,10 @@ struct YuvPlanes {
 class SdlVideoWindow {
 public:
     struct Options {
-        bool software = false; // the software renderer (no GPU context to share between threads)
+        // The software renderer by default: a GL context made and used on the
+        // render threads beside the toolkit's own GLX use crashed under X11.
+        // Accelerated is tried first only when asked for.
+        bool software = true;
     };
     // None when the handle is 0 or SDL can't make the window, renderer or texture.
     static std::unique_ptr<SdlVideoWindow> FromNativeHandle(std::uintptr_t handle, int textureWidth,

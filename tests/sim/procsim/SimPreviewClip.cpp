@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 namespace slate::sim {
@@ -30,7 +31,8 @@ void Collect(AVCodecContext *c, AVPacket *packet, std::vector<std::vector<std::u
 
 } // namespace
 
-SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop, int width, int height)
+SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop, int width, int height,
+                                    int noiseRows)
 {
     SimPreviewClip clip;
     clip.width = width;
@@ -54,6 +56,9 @@ SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop
     c->thread_count = 1;
     av_opt_set(c->priv_data, "preset", "ultrafast", 0);
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    // Parameter sets before every intra frame, so a receiver joining late or
+    // losing one recovers at the next.
+    av_opt_set(c->priv_data, "x264-params", "repeat-headers=1", 0);
     if (avcodec_open2(c, codec, nullptr) == 0) {
         frame->format = c->pix_fmt;
         frame->width = width;
@@ -68,6 +73,16 @@ SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop
             for (int r = 0; r < (height + 1) / 2; ++r) {
                 std::memset(frame->data[1] + std::ptrdiff_t(r) * frame->linesize[1], u, std::size_t(width + 1) / 2);
                 std::memset(frame->data[2] + std::ptrdiff_t(r) * frame->linesize[2], v, std::size_t(width + 1) / 2);
+            }
+            // A band of noise on top makes every frame span several datagrams;
+            // the rest stays flat for the colour checks.
+            std::uint32_t noise = 0x9E3779B9u * std::uint32_t(i + 1);
+            for (int r = 0; r < std::min(noiseRows, height); ++r) {
+                std::uint8_t *row = frame->data[0] + std::ptrdiff_t(r) * frame->linesize[0];
+                for (int col = 0; col < width; ++col) {
+                    noise = noise * 1664525u + 1013904223u;
+                    row[col] = std::uint8_t(noise >> 24);
+                }
             }
             frame->pts = i;
             if (avcodec_send_frame(c, frame) == 0)
