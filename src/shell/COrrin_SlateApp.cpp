@@ -3,6 +3,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/TextFile.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
 
@@ -12,6 +13,7 @@ namespace slate {
 
 void COrrin_SlateApp::PrepareServices(const QLocale &system)
 {
+    TextFile::RemoveStaleSaves(GetExePath(), {QStringLiteral("Info.ini"), QStringLiteral("Defaults.ini")});
     InstallDefaultFiles(GetExePath());
     SetInfoIniPath(GetExePath() + QStringLiteral("Info.ini"));
     InitLanguage(GetSystemLanguageName(system));
