@@ -8,6 +8,7 @@
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
@@ -26,6 +27,7 @@
 #include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
@@ -371,8 +373,7 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
-        lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
-                                                                          : QStringLiteral("锁定图层"));
+        lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
     LoadScheduleTexts();
     LayoutControls(isMaximized());
 }
@@ -423,10 +424,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull())
-        painter.fillRect(rect(), Ref(skin::kBackground));
-    else
-        painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_background));
+    PaintStretchedBackground(painter, rect(), m_background);
     const QColor separator = Ref(0x141414);
     painter.setPen(QPen(separator, 2));
     painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);

@@ -76,7 +76,7 @@ void CUserLoginDlg::OnLogin()
                                     QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
     const QString caption =
         ByLanguage(QStringLiteral("Information"), QStringLiteral("提示"), QStringLiteral("Информация"));
-    ShowMessage(this, text, caption);
+    ShowMessage(this, text, caption, QMessageBox::Ok, QMessageBox::Critical);
     m_editPassword->clear();
 }
 
