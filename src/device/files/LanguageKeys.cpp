@@ -31,6 +31,15 @@ QStringList LanguageKeys()
     // The system status window's group boxes.
     for (int id : {1235, 1293, 1294, 1302, 1303, 1304, 1305, 1307})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The canvas context menu.
+    for (const char *key : {"IDS_TOP", "IDS_BOTTOM", "IDS_COPY", "IDS_PASTE", "IDS_DELLAYER", "IDS_DELALLLAYERS",
+                            "IDS_INPUTSETTING", "IDS_SETSRC", "IDS_DELBORDERS", "IDS_NEWSCREEN", "IDS_DELSCREEN",
+                            "IDS_DELALLSCREEN", "IDS_SCREENPROP", "IDS_DLSETTING", "IDS_SPLITSCREEN"})
+        keys.append(QString::fromLatin1(key));
+    // The navigation bar.
+    keys.append(QStringLiteral("IDD32854_Title"));
+    for (int id = 32862; id <= 32871; ++id)
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 
