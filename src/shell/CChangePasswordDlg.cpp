@@ -79,7 +79,8 @@ void CChangePasswordDlg::OnSubmit()
                 ByLanguage(QStringLiteral("Failed to change password, maybe the old password is error."),
                            QStringLiteral("修改密码失败,请确认旧密码是否正确."),
                            QStringLiteral("Не удалось изменить пароль. Проверьте старый пароль.")),
-                ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка")));
+                ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка")), QMessageBox::Ok,
+                QMessageBox::Critical);
     m_editNewPassword->clear();
 }
 

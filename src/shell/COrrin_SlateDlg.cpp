@@ -8,9 +8,11 @@
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
+#include "device/tables/TextTables.h"
 #include "device/files/PathText.h"
 #include "device/protocol/CommandIds.h"
 #include "device/files/SettingsFile.h"
@@ -25,11 +27,13 @@
 #include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -190,7 +194,8 @@ void COrrin_SlateDlg::Init()
     g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     LogCommandText(QStringLiteral("Init System ."));
 
-    m_status->LoadPictures(GetExePath() + QStringLiteral("Image/"));
+    m_status->LoadPictures(platform::programFile(QStringLiteral("Image/temp_OK.png")),
+                           platform::programFile(QStringLiteral("Image/temp_Error.png")));
     m_background = LoadPngResource(106);
 
     ApplyLanguageTexts();
@@ -368,8 +373,8 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
-        lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
-                                                                          : QStringLiteral("锁定图层"));
+        lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
+    LoadScheduleTexts();
     LayoutControls(isMaximized());
 }
 
@@ -419,10 +424,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull())
-        painter.fillRect(rect(), Ref(skin::kBackground));
-    else
-        painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_background));
+    PaintStretchedBackground(painter, rect(), m_background);
     const QColor separator = Ref(0x141414);
     painter.setPen(QPen(separator, 2));
     painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);
@@ -710,7 +712,9 @@ bool COrrin_SlateDlg::OnClose()
         return true;
     const QString text = ByLanguage("Exit", "退出", "выход");
     const QString caption = ByLanguage("System", "系统提示", "система");
-    if (!IsPasswordPromptOff() && !EnsureLogin())
+    // A store that no password can open must not keep the program from ending.
+    const bool loginPossible = g_pUser && g_pUser->HasPassword();
+    if (loginPossible && !IsPasswordPromptOff() && !EnsureLogin())
         return false;
     if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
