@@ -257,6 +257,7 @@ TEST(SearchBroadcast, GoesToTheChosenAdaptersBroadcastAddressUnlessSet)
     s.processorPort = listener.local_endpoint().port();
     CFXSocket link(s);
     ASSERT_TRUE(link.StartSearchChannel(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(link.SearchChannel().PeerIpText(), "127.255.255.255"); // never a real broadcast
     ASSERT_TRUE(link.StartSearch());
     std::array<std::uint8_t, 64> buffer{};
     Endpoint from;
