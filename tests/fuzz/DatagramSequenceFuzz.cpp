@@ -17,6 +17,7 @@ using namespace slate;
 namespace {
 
 constexpr std::size_t kListLimit = 8;
+constexpr std::int64_t kRoundMs = 3000;
 
 const UdpChannel::Endpoint kSenders[] = {
     {asio::ip::make_address_v4("127.0.0.2"), 61214}, // the processor
@@ -25,23 +26,40 @@ const UdpChannel::Endpoint kSenders[] = {
     {asio::ip::make_address_v4("127.0.0.4"), 61215},
 };
 
+std::int64_t g_now = 0;
+std::size_t g_reports = 0;
+
+CFXSocket &Link()
+{
+    static CFXSocket *link = [] {
+        LinkSettings s;
+        s.runSender = false;
+        s.clock = [] { return g_now; };
+        s.searchListLimit = kListLimit;
+        s.searchRoundMs = int(kRoundMs);
+        auto *l = new CFXSocket(s); // lives for the whole run; no socket is opened
+        l->RegisterCallback([](const ReplyRecord &) { ++g_reports; }, KEY_DEVICE_FOUND);
+        l->Search().SetHostAddress(QStringLiteral("127.0.0.1"));
+        l->SetPeerIp(QStringLiteral("127.0.0.2"));
+        l->SetConnected(true);
+        return l;
+    }();
+    return *link;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::int64_t now = 0;
-    std::size_t reports = 0;
+    CFXSocket &link = Link();
+    // Each input starts with no round, an empty list and every earlier
+    // answer long enough ago not to count.
+    std::int64_t &now = g_now;
+    now += 3'600'000;
+    link.Search().Poll(now, 0);
+    link.Search().ClearList();
+    g_reports = 0;
     std::size_t rounds = 0;
-    LinkSettings s;
-    s.runSender = false;
-    s.clock = [&now] { return now; };
-    s.searchListLimit = kListLimit;
-    s.searchRoundMs = 3000;
-    CFXSocket link(s); // no socket is opened
-    link.RegisterCallback([&](const ReplyRecord &) { ++reports; }, KEY_DEVICE_FOUND);
-    link.Search().SetHostAddress(QStringLiteral("127.0.0.1"));
-    link.SetPeerIp(QStringLiteral("127.0.0.2"));
-    link.SetConnected(true);
 
     std::span<const std::uint8_t> rest(data, size);
     while (rest.size() >= 2) {
@@ -57,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (control & 0x08)
             now += 1000;
         if (control & 0x10)
-            link.Search().Poll(now, s.searchRoundMs);
+            link.Search().Poll(now, kRoundMs);
         link.ParseUdpRecv(datagram, kSenders[control & 0x03]);
         if (link.Search().Devices().size() > kListLimit)
             std::abort();
     }
-    link.Search().Poll(now + s.searchRoundMs, s.searchRoundMs);
+    link.Search().Poll(now + kRoundMs, kRoundMs);
     // Datagrams never move the peer, and a round reports at most a full list.
-    if (link.PeerIp() != QStringLiteral("127.0.0.2") || reports > rounds * kListLimit)
+    if (link.PeerIp() != QStringLiteral("127.0.0.2") || g_reports > rounds * kListLimit)
         std::abort();
     return 0;
 }
