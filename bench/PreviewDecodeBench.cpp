@@ -12,6 +12,8 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -52,13 +54,31 @@ void BM_BareAvcodec(benchmark::State &state)
 }
 BENCHMARK(BM_BareAvcodec)->Unit(benchmark::kMicrosecond);
 
+// Counts pictures; a waiter sleeps until the next one instead of spinning,
+// so process CPU time is the player's own.
 class CountingSink : public PreviewVideoSink {
 public:
     std::atomic<int> drawn{0};
-    void Draw(CellVideoSink &, const platform::YuvPlanes &) override { ++drawn; }
+    void Draw(CellVideoSink &, const platform::YuvPlanes &) override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            ++drawn;
+        }
+        m_wake.notify_all();
+    }
+    void WaitBeyond(int count)
+    {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [&] { return drawn > count; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
 };
 
-// The player's whole path without drawing: ring, decode, picture copy, hand-over.
+// The player's whole path up to the sink: ring, decode, picture copy, render hand-over.
 void BM_PlayerDecodeAndCopy(benchmark::State &state)
 {
     const auto &frames = Clip().frames;
@@ -71,10 +91,9 @@ void BM_PlayerDecodeAndCopy(benchmark::State &state)
     player.Start();
     std::size_t i = 0;
     for (auto _ : state) {
-        const int before = player.counts().framesDecoded;
+        const int before = sink->drawn;
         player.PushPacket(frames[i]);
-        while (player.counts().framesDecoded == before)
-            std::this_thread::yield();
+        sink->WaitBeyond(before);
         i = (i + 1) % frames.size();
     }
     player.Stop();
