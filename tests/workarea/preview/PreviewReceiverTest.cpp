@@ -136,11 +136,14 @@ TEST_P(PreviewReceiverStreams, FramesReachTheBoundCell)
     rig.Play();
     PreviewPlayer *player = rig.receiver->player(0);
     ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= 10; }));
-    EXPECT_TRUE(NearPalette(PaintedPreviewSink::Snapshot(*rig.cell).pixel(176, 180)));
     const auto counts = player->counts();
     const int handed = counts.framesDecoded + counts.decodeErrors + counts.framesDropped;
     if (spoil.drop || spoil.truncate) {
-        EXPECT_LT(handed, rig.board->framesSent()); // frames with holes are never handed on
+        // Frames with holes are never handed on; the decoder conceals the
+        // missing ones, so the colours are not checked.
+        EXPECT_LT(handed, rig.board->framesSent());
+    } else {
+        EXPECT_TRUE(NearPalette(PaintedPreviewSink::Snapshot(*rig.cell).pixel(176, 180)));
     }
     rig.receiver->StopAllDecode();
     EXPECT_EQ(rig.receiver->runningPairs(), 0);
