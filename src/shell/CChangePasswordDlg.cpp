@@ -58,6 +58,16 @@ CChangePasswordDlg::CChangePasswordDlg(QWidget *owner) : QDialog(owner)
     connect(m_btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
     ApplyLangToDialog(this, *this, kDialogId);
+    // A label too narrow for its text grows to the left, towards the free margin.
+    for (int id : {kLabelOldPassword, kLabelNewPassword}) {
+        QWidget *label = control(id);
+        const int needed = label->fontMetrics().horizontalAdvance(qobject_cast<QLabel *>(label)->text()) + 2;
+        if (needed > label->width()) {
+            QRect grown = label->geometry();
+            grown.setLeft(std::max(2, grown.right() + 1 - needed));
+            label->setGeometry(grown);
+        }
+    }
     m_editOldPassword->setFocus();
 }
 

@@ -444,8 +444,10 @@ void COrrin_SlateDlg::LoadStartupProject()
 void COrrin_SlateDlg::ApplyLanguageTexts()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    if (m_connectionDlg)
+    if (m_connectionDlg) {
         ApplyLangToDialog(m_connectionDlg, *m_connectionDlg, CConnectionDlg::kDialogId);
+        m_connectionDlg->FitButtonsToTexts();
+    }
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
@@ -491,6 +493,15 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     int left = client.right() + 1 - 30 - m_status->LabelWidth();
     if (!maximised)
         left = std::max(left, lock->geometry().right() + 1 + 30);
+    // Long label texts (Russian) keep the lamps inside the window; the lock
+    // button moves left with them.
+    constexpr int kRightMargin = 4;
+    const int lampsFit = client.right() + 1 - kRightMargin - m_status->WidthFromLabels();
+    if (left > lampsFit) {
+        left = lampsFit;
+        const int lockRight = std::min(lock->geometry().right(), left - 30 - 1);
+        lock->move(lockRight + 1 - lock->width(), top);
+    }
     m_status->Place(left, top);
     update();
 }

@@ -1,18 +1,26 @@
 // Starts the main window in a program folder of its own, lets it settle and
-// writes a picture of it: slate-screenshot <out.png> [language] [delay ms].
-// Then it gives the work area a processor state as a read-back leaves it and
-// writes "<out>-outputs.png", "<out>-layers.png" and "<out>-navigation.png".
+// writes a picture of it or of one of its dialogs:
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation] [delay ms]
+// "outputs" and "layers" draw the work area with a processor state as a
+// read-back leaves it, in the output and in the layer view.
+#include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
+#include "shell/BusyDisplay.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CComDlg.h"
+#include "shell/CNetWorkDlg.h"
 #include "shell/COrrin_SlateApp.h"
-#include "shell/CConnectionDlg.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/CProgressDlg.h"
+#include "shell/CUserLoginDlg.h"
+#include "shell/ComConnection.h"
 #include "shell/MessageBoxes.h"
-#include "device/files/LanguageFile.h"
-#include "device/tables/LayerTable.h"
-#include "device/tables/OutputTable.h"
+#include "shell/CConnectionDlg.h"
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/sync/DeviceModel.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -22,6 +30,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -69,12 +78,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] [delay ms]\n");
+        std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
+                             "[main|network|com|login|password|busy|outputs|layers|navigation] [delay ms]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
-    const int delay = argc > 3 ? std::atoi(argv[3]) : 1500;
+    const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("main");
+    const int delay = argc > 4 ? std::atoi(argv[4]) : 1500;
 
     QTemporaryDir folder;
     slate::platform::setProgramFolder(folder.path());
@@ -92,32 +103,55 @@ int main(int argc, char **argv)
     window.Init();
     window.show();
 
-    int status = 1;
-    QTimer::singleShot(delay, [&] {
-        status = window.grab().save(out) ? 0 : 1;
-        slate::DeviceModel model;
+    // The dialog to draw, shown over the main window.
+    QWidget *target = &window;
+    std::unique_ptr<QWidget> owned;
+    slate::ComConnection com(slate::ComLinkOps{}, [] {
+        return QList<slate::platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, QStringLiteral("/dev/ttyS0")}};
+    });
+    const QString busyText = slate::LoadLangString(u"IDS_SEARCH_MACHINE");
+    if (which == QLatin1String("network")) {
+        target = window.NetworkDlg();
+    } else if (which == QLatin1String("com")) {
+        owned = std::make_unique<slate::CComDlg>(com, slate::CComDlg::Notices{}, &window);
+    } else if (which == QLatin1String("login")) {
+        owned = std::make_unique<slate::CUserLoginDlg>(&window);
+    } else if (which == QLatin1String("password")) {
+        owned = std::make_unique<slate::CChangePasswordDlg>(&window);
+    } else if (which == QLatin1String("busy")) {
+        window.Busy().ShowBusy(true, &busyText);
+        target = window.ProgressDlg();
+    } else if (which == QLatin1String("outputs") || which == QLatin1String("layers")) {
+        static slate::DeviceModel model;
         slate::ConnectWorkAreaToModel(model, *window.WorkArea());
         ReportSampleState(model);
-        const QString base = out.endsWith(".png") ? out.chopped(4) : out;
         window.ConnectionDlg()->hide(); // as with a processor connected
-        window.OnOutputSetting();
-        window.WorkArea()->PaintDlg()->SelectScreen(slate::PortId(0x0201));
-        QApplication::processEvents();
-        if (!window.grab().save(base + "-outputs.png"))
-            status = 1;
-        window.OnLayerSetting();
         auto &canvas = window.WorkArea()->PaintDlg()->canvas();
-        canvas.model().SelectCell(canvas.model().FindLayer(1));
-        canvas.blink().Start(3); // the next paint draws the refused layer's frame
-        QApplication::processEvents();
-        if (!window.grab().save(base + "-layers.png"))
-            status = 1;
+        if (which == QLatin1String("outputs")) {
+            window.OnOutputSetting();
+            window.WorkArea()->PaintDlg()->SelectScreen(slate::PortId(0x0201));
+        } else {
+            window.OnLayerSetting();
+            canvas.model().SelectCell(canvas.model().FindLayer(1));
+            canvas.blink().Start(3); // a refused layer: its red frame blinks
+        }
+    } else if (which == QLatin1String("navigation")) {
         window.NavigationBar()->ApplyLanguage();
-        window.NavigationBar()->show();
         window.NavigationBar()->SetButtonState(slate::kPanelLayerList, false);
-        QApplication::processEvents();
-        if (!window.NavigationBar()->grab().save(base + "-navigation.png"))
-            status = 1;
+        target = window.NavigationBar();
+    } else if (which != QLatin1String("main")) {
+        std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
+        return 2;
+    }
+    if (owned)
+        target = owned.get();
+    target->show();
+
+    int status = 1;
+    QTimer::singleShot(delay, [&] {
+        status = target->grab().save(out) ? 0 : 1;
+        owned.reset();
+        window.Busy().ShowBusy(false);
         window.OnClose();
         app.quit();
     });
