@@ -54,6 +54,9 @@ public:
 
     // Replaces the answer to one id; the search answer is one of these.
     void SetResponder(std::uint16_t id, Responder responder);
+    // Answers the host's device-state poll (0x012C) with the state's bytes,
+    // as a processor does; without it a poll gets no answer.
+    void AnswerDeviceStatePolls();
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     SimState State() const;
