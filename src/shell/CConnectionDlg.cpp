@@ -6,7 +6,6 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
-#include "shell/COrrin_SlateDlg.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,7 +13,7 @@
 
 namespace slate {
 
-CConnectionDlg::CConnectionDlg(COrrin_SlateDlg *mainDlg) : QWidget(mainDlg), m_pMainDlg(mainDlg)
+CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
 {
     resize(DluRect(0, 0, 561, 234).size());
     m_background = LoadPngResource(106);
@@ -45,8 +44,7 @@ CConnectionDlg::CConnectionDlg(COrrin_SlateDlg *mainDlg) : QWidget(mainDlg), m_p
 
 void CConnectionDlg::OnNetworkConnection()
 {
-    if (m_pMainDlg)
-        m_pMainDlg->OnNetworkConnection();
+    emit networkConnectionRequested();
 }
 
 void CConnectionDlg::OnComConnection()

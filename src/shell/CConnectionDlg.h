@@ -9,7 +9,6 @@
 namespace slate {
 
 class CButtonST;
-class COrrin_SlateDlg;
 
 // The panel over the work area while no processor is connected: a picture
 // and the two ways to connect. Shown and hidden by the main window's link
@@ -20,7 +19,7 @@ public:
     enum : int { kDialogId = 32851, kPicture = 33097, kButtonNetwork = 32861, kButtonCom = 32872 };
     static constexpr int kTitleStripHeight = 26;
 
-    explicit CConnectionDlg(COrrin_SlateDlg *mainDlg);
+    explicit CConnectionDlg(QWidget *parent);
 
     void OnNetworkConnection();
     void OnComConnection();
@@ -28,7 +27,8 @@ public:
     static bool HitTestTitleStrip(const QPoint &clientPos) { return clientPos.y() >= 0 && clientPos.y() < kTitleStripHeight; }
 
 signals:
-    // The COM connection (login check, then the COM dialog) is the main window's.
+    // Both connections (login check, then the dialog) are the main window's.
+    void networkConnectionRequested();
     void comConnectionRequested();
 
 protected:
@@ -38,7 +38,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    COrrin_SlateDlg *m_pMainDlg;
     QImage m_background;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -10,12 +10,10 @@
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
-#include "device/link/CFXSocket.h"
 #include "device/files/CommandLog.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "shell/BroadcastListener.h"
-#include "shell/COrrin_SlateDlg.h"
 #include "shell/LocalAddresses.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NetworkConfig.h"
@@ -36,8 +34,8 @@ QString IncorrectIpText()
 
 } // namespace
 
-CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
-    : QDialog(parent), m_pMainDlg(mainDlg), m_addressSource(HostIpv4Addresses)
+CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
+    : QDialog(parent), m_hooks(std::move(hooks)), m_connection(std::move(link)), m_addressSource(HostIpv4Addresses)
 {
     setWindowTitle(QStringLiteral("Network Connection"));
     setFixedSize(DluRect(0, 0, 417, 202).size());
@@ -103,8 +101,7 @@ CNetWorkDlg::CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent)
     m_searchTimer->setSingleShot(true);
     connect(m_searchTimer, &QTimer::timeout, this, [this] { OnSearchTimeout(); });
 
-    const CFXSocket *link = CFXSocket::GetInstance();
-    const std::uint16_t port = link ? link->Settings().searchPort : 61215;
+    const std::uint16_t port = m_connection.SearchPort();
     // Announcements arrive on the listener's thread; the window thread takes them.
     m_listener = std::make_unique<BroadcastListener>(port, [this](const QString &ip) {
         QMetaObject::invokeMethod(
@@ -210,8 +207,7 @@ void CNetWorkDlg::LoadSavedIp()
 {
     const QString ip = Settings().NetworkIp();
     SetControlText(control(kEditDestIp), ip);
-    if (CFXSocket *link = CFXSocket::GetInstance(); link && IsValidIPText(ip))
-        link->SetPeerIp(ip);
+    m_connection.UseSavedAddress(ip);
 }
 
 QString CNetWorkDlg::HostAddress() const
@@ -224,7 +220,18 @@ QString CNetWorkDlg::HostAddress() const
 void CNetWorkDlg::ClearResults()
 {
     m_list->DeleteAllItems();
-    m_foundIps.clear();
+    m_connection.ClearFound();
+}
+
+void CNetWorkDlg::ShowBusy(bool show, const QString *text)
+{
+    if (m_hooks.showBusy)
+        m_hooks.showBusy(show, text);
+}
+
+bool CNetWorkDlg::EnsureLogin()
+{
+    return !m_hooks.ensureLogin || m_hooks.ensureLogin();
 }
 
 void CNetWorkDlg::OnDropListSelect(int controlId, int)
@@ -237,19 +244,11 @@ void CNetWorkDlg::OnDropListSelect(int controlId, int)
 
 void CNetWorkDlg::SearchDevices()
 {
-    CFXSocket *link = CFXSocket::GetInstance();
-    const QString host = HostAddress();
-    // Only a chosen host address ("N/A" is none) can be searched from.
-    if (!link || !IsValidIPText(host))
-        return;
-    link->ResetSendQueues();
-    link->StartCommandChannel(host);
-    if (!link->StartSearchChannel(host) || !link->StartSearch())
+    if (!m_connection.StartSearch(HostAddress()))
         return;
     m_listener->SetAccepting(true);
     const QString text = QStringLiteral("Search Machine...");
-    if (m_pMainDlg)
-        m_pMainDlg->ShowBusy(true, &text);
+    ShowBusy(true, &text);
     m_searchTimer->start(m_searchTimeoutMs);
     setEnabled(false);
 }
@@ -264,8 +263,7 @@ void CNetWorkDlg::EndSearch()
     m_searchTimer->stop();
     m_listener->SetAccepting(false);
     setEnabled(true);
-    if (m_pMainDlg)
-        m_pMainDlg->ShowBusy(false);
+    ShowBusy(false);
 }
 
 void CNetWorkDlg::OnSearchResult(const DeviceFound &found)
@@ -276,36 +274,30 @@ void CNetWorkDlg::OnSearchResult(const DeviceFound &found)
 
 bool CNetWorkDlg::AddFoundIp(const QString &ip)
 {
-    if (m_foundIps.contains(ip))
+    const NetworkConnection::Found found = m_connection.AddFound(ip);
+    if (found == NetworkConnection::Found::AlreadyListed)
         return false;
-    m_foundIps.append(ip);
     const int n = m_list->GetItemCount();
     m_list->InsertItem(n, QString::number(n + 1));
     m_list->SetItemText(n, 1, ip);
-    if (n == 0)
+    if (found == NetworkConnection::Found::Connected)
         OnDeviceFound(ip);
     return true;
 }
 
 void CNetWorkDlg::OnDeviceFound(const QString &ip)
 {
-    CFXSocket *link = CFXSocket::GetInstance();
-    if (!link)
-        return;
+    // The connection has moved the link to this processor.
     m_searchTimer->stop();
     m_listener->SetAccepting(false);
-    SwitchLinkToNetwork();
-    link->SetPeerIp(ip);
     SetControlText(control(kEditDestIp), ip);
-    link->SetConnected(true);
     HideIfVisible();
 }
 
 void CNetWorkDlg::OnSearchTimeout()
 {
     EndSearch();
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->SetConnected(false);
+    m_connection.SearchTimedOut();
 }
 
 void CNetWorkDlg::OnListDblClk()
@@ -322,44 +314,26 @@ void CNetWorkDlg::OnListDblClk()
 
 // ---------------------------------------------------------------- connect and disconnect
 
-void CNetWorkDlg::SwitchLinkToNetwork()
-{
-    CFXSocket *link = CFXSocket::GetInstance();
-    if (!link)
-        return;
-    // A processor found on the network replaces a serial link: its port is
-    // released so another program (or a later COM connection) can have it.
-    if (link->IsSerialOpen())
-        link->CloseSerial();
-    link->SetLinkType(CFXSocket::Network);
-}
-
 void CNetWorkDlg::OnConnect()
 {
-    CFXSocket *link = CFXSocket::GetInstance();
-    if (!link)
-        return;
-    SwitchLinkToNetwork();
     const QString typed = qobject_cast<QLineEdit *>(control(kEditDestIp))->text().trimmed();
-    if (!IsValidIPText(typed)) {
+    switch (m_connection.Connect(HostAddress(), typed)) {
+    case NetworkConnection::Outcome::WrongAddress:
         ShowMessage(this, IncorrectIpText(), QString());
         return;
-    }
-    m_searchTimer->stop();
-    link->ResetSendQueues();
-    // Without a channel to send on the link must not look connected.
-    if (!link->StartCommandChannel(HostAddress()))
+    case NetworkConnection::Outcome::NoChannel:
+        m_searchTimer->stop();
         return;
-    link->SetPeerIp(typed);
-    Settings().WriteNetworkIp(typed);
-    link->SetConnected(true);
-    HideIfVisible();
+    case NetworkConnection::Outcome::Connected:
+        m_searchTimer->stop();
+        HideIfVisible();
+        return;
+    }
 }
 
 void CNetWorkDlg::OnDisconnect()
 {
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->CloseUdp();
+    m_connection.Disconnect();
     HideIfVisible();
 }
 
@@ -379,15 +353,9 @@ bool CNetWorkDlg::CheckAddress(const QString &text)
     return false;
 }
 
-void CNetWorkDlg::SendNetworkConfig(const std::array<std::uint8_t, 32> &params)
-{
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->SendCommand(CMD_NETWORK_CONFIG, params);
-}
-
 void CNetWorkDlg::OnSetIp()
 {
-    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+    if (!EnsureLogin())
         return;
     auto text = [this](int id) { return qobject_cast<QLineEdit *>(control(id))->text().trimmed(); };
     const QString ip = text(kEditIp);
@@ -396,21 +364,21 @@ void CNetWorkDlg::OnSetIp()
     // Nothing reaches the processor unless all three are addresses.
     if (!CheckAddress(ip) || !CheckAddress(mask) || !CheckAddress(gateway))
         return;
-    SendNetworkConfig(SetAddressParams(*ParseIpv4(ip), *ParseIpv4(mask), *ParseIpv4(gateway)));
+    m_connection.SendNetworkConfig(SetAddressParams(*ParseIpv4(ip), *ParseIpv4(mask), *ParseIpv4(gateway)));
 }
 
 void CNetWorkDlg::OnResetIp()
 {
-    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+    if (!EnsureLogin())
         return;
-    SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
+    m_connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
 }
 
 void CNetWorkDlg::OnResetMac()
 {
-    if (m_pMainDlg && !m_pMainDlg->EnsureLogin())
+    if (!EnsureLogin())
         return;
-    SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
+    m_connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
 }
 
 void CNetWorkDlg::ShowDeviceReply(const QByteArray &bytes)
@@ -418,12 +386,7 @@ void CNetWorkDlg::ShowDeviceReply(const QByteArray &bytes)
     const auto reply = NetworkConfigReply::parse(bytes);
     if (!reply)
         return;
-    if (CFXSocket *link = CFXSocket::GetInstance()) {
-        // The reply reaches us from the chosen processor only (or over the
-        // serial port); before a choice it names no one to follow.
-        if (link->GetLinkType() == CFXSocket::Serial || link->CommandChannel().PeerChosen())
-            link->SetPeerIp(reply->ip);
-    }
+    m_connection.FollowReportedAddress(reply->ip);
     SetControlText(control(kEditIp), reply->ip);
     SetControlText(control(kEditMask), reply->mask);
     SetControlText(control(kEditGateway), reply->gateway);

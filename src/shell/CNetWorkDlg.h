@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "device/link/LinkRecords.h"
+#include "shell/NetworkConnection.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -20,12 +21,12 @@ class CDropButton;
 class CGdipButton;
 class CListCtrlCl;
 class CMyEdit;
-class COrrin_SlateDlg;
 
 // The network connection dialog: lists the host's addresses, searches the
 // chosen network for processors and connects to the first that answers, or
 // to a typed address, and changes the connected processor's own address.
-// Created once, hidden; closing only hides it.
+// Created once, hidden; closing only hides it. The sequences on the link are
+// NetworkConnection's; the dialog keeps the widgets.
 class CNetWorkDlg : public QDialog, public ControlIdMap {
     Q_OBJECT
 public:
@@ -56,7 +57,15 @@ public:
     };
     static constexpr int kSearchTimeoutMs = 6000;
 
-    explicit CNetWorkDlg(COrrin_SlateDlg *mainDlg, QWidget *parent = nullptr);
+    // What the dialog borrows from the main window.
+    struct Hooks {
+        // Shows the busy display with that text, or ends it.
+        std::function<void(bool show, const QString *text)> showBusy;
+        // True when no login is needed or the operator logged in now.
+        std::function<bool()> ensureLogin;
+    };
+
+    explicit CNetWorkDlg(Hooks hooks, QWidget *parent = nullptr, NetworkLinkOps link = NetworkLinkOps::Default());
     ~CNetWorkDlg() override;
 
     // Where the host's addresses come from (tests give their own).
@@ -92,7 +101,7 @@ public:
     void StopListener();
     BroadcastListener *Listener() const { return m_listener.get(); }
 
-    const QStringList &FoundIps() const { return m_foundIps; }
+    const QStringList &FoundIps() const { return m_connection.FoundIps(); }
     void ClearResults();
     CListCtrlCl *ResultList() const { return m_list; }
     CDropButton *LocalIpList() const { return m_pLocalIpList; }
@@ -108,18 +117,17 @@ private:
     CGdipButton *addButton(int id, const QString &text, const QRect &rect);
     QString HostAddress() const;
     void EndSearch();
-    // The link moves to the network; a serial port that was open is closed.
-    void SwitchLinkToNetwork();
+    void ShowBusy(bool show, const QString *text = nullptr);
+    bool EnsureLogin();
     bool CheckAddress(const QString &text);
-    void SendNetworkConfig(const std::array<std::uint8_t, 32> &params);
     void HideIfVisible();
 
-    COrrin_SlateDlg *m_pMainDlg;
+    Hooks m_hooks;
+    NetworkConnection m_connection;
     CDropButton *m_pLocalIpList = nullptr;
     CListCtrlCl *m_list = nullptr;
     QLabel *m_macLabel = nullptr;
     QTimer *m_searchTimer = nullptr;
-    QStringList m_foundIps;
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
     std::unique_ptr<BroadcastListener> m_listener;
     std::function<QStringList()> m_addressSource;

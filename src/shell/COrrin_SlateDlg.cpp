@@ -12,34 +12,36 @@
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
 #include "device/files/PathText.h"
-#include "device/protocol/RawReplies.h"
-#include "device/protocol/ReplyIds.h"
+#include "device/protocol/CommandIds.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
+#include "shell/BusyDisplay.h"
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
+#include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
+#include "shell/ProjectFile.h"
+#include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
+#include "shell/StatusArea.h"
+#include "shell/StatusHandlers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
 
 namespace slate {
-
-QString g_strProjectFile;
 
 std::atomic<int> COrrin_SlateDlg::s_handlersOffWindowThread{0};
 
@@ -69,9 +71,6 @@ int DefaultPeriod(int id)
     case COrrin_SlateDlg::kTimerReadBack: return 60000;
     case COrrin_SlateDlg::kTimerWatchdog: return 35000;
     case COrrin_SlateDlg::kTimerPowerUp: return 3000;
-    case COrrin_SlateDlg::kTimerElectrical: return 8000;
-    case COrrin_SlateDlg::kTimerLinkBlink: return 300;
-    case COrrin_SlateDlg::kTimerStatusBlink: return 300;
     case COrrin_SlateDlg::kTimerTitle: return 5000;
     case COrrin_SlateDlg::kTimerListenerRestart: return 5000;
     case COrrin_SlateDlg::kTimerPortQuery: return 100;
@@ -85,32 +84,15 @@ int DefaultPeriod(int id)
     }
 }
 
-void SendParams(std::uint16_t id, std::initializer_list<std::uint8_t> first)
-{
-    if (CFXSocket *link = CFXSocket::GetInstance()) {
-        auto params = CommandFrame::blankParams();
-        std::copy(first.begin(), first.end(), params.begin());
-        link->SendCommand(id, params);
-    }
-}
-
-bool IsSerialLink()
-{
-    CFXSocket *link = CFXSocket::GetInstance();
-    return link && link->GetLinkType() == CFXSocket::Serial;
-}
-
 QColor Ref(COLORREF ref) { return ColorFromRef(ref); }
 
-// A handler of one record type; a record of another type is not for it.
-template <class Record, class Handler>
-auto As(Handler handler)
-{
-    return [handler](const ReplyRecord &record) {
-        if (auto *value = std::get_if<Record>(&record))
-            handler(*value);
-    };
-}
+// Timers the close stops before the link goes down, so none of them sends
+// or shows anything while the program ends.
+constexpr int kTimersStoppedAtClose[] = {
+    COrrin_SlateDlg::kTimerWatchdog,   COrrin_SlateDlg::kTimerBackgroundLoad,  COrrin_SlateDlg::kTimerReadBack,
+    COrrin_SlateDlg::kTimerPowerUp,    COrrin_SlateDlg::kTimerTitle,           COrrin_SlateDlg::kTimerListenerRestart,
+    COrrin_SlateDlg::kTimerPortQuery,  COrrin_SlateDlg::kTimerEthPortType,
+};
 
 constexpr int kTabWidth = 189;
 constexpr int kTabHeight = 30;
@@ -124,6 +106,8 @@ COrrin_SlateDlg::COrrin_SlateDlg(QWidget *parent) : QDialog(parent)
     // Constructs members only: no window content, socket, file or thread yet.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    m_statusHandlers = std::make_unique<StatusHandlers>(*this);
+    m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
 }
 
 COrrin_SlateDlg::~COrrin_SlateDlg()
@@ -206,8 +190,7 @@ void COrrin_SlateDlg::Init()
     g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     LogCommandText(QStringLiteral("Init System ."));
 
-    m_imgTempOk = QImage(GetExePath() + QStringLiteral("Image/temp_OK.png"));
-    m_imgTempError = QImage(GetExePath() + QStringLiteral("Image/temp_Error.png"));
+    m_status->LoadPictures(GetExePath() + QStringLiteral("Image/"));
     m_background = LoadPngResource(106);
 
     ApplyLanguageTexts();
@@ -226,30 +209,16 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     if (!link)
         return;
     // Each handler receives its record on the window thread, in arrival order.
-    auto on = [&](std::int16_t key, auto handler) {
-        link->RegisterCallback(MakeQueuedCallback(this, [this, handler](const ReplyRecord &record) {
+    for (ReplyRoute &route : MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers})) {
+        link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
+                                                            const ReplyRecord &record) {
                                    if (QThread::currentThread() != thread())
                                        ++s_handlersOffWindowThread;
                                    if (!m_bShutDown)
                                        handler(record);
                                }),
-                               key);
-    };
-    on(RPL_IDLE, [](const ReplyRecord &) {});
-    on(KEY_LINK_STATE, As<LinkState>([this](const LinkState &s) { OnLinkState(s); }));
-    on(RPL_DEVICE_STATE, As<DeviceStateReply>([this](const DeviceStateReply &r) { OnReplyDeviceState(r); }));
-    on(RPL_DEVICE_INFO, [this](const ReplyRecord &r) { OnReplyDeviceInfo(r); });
-    on(RPL_DEVICE_STATUS, As<DeviceStatusReply>([this](const DeviceStatusReply &r) { OnReplyDeviceStatus(r); }));
-    on(RPL_TEMPERATURE, As<TemperatureReply>([this](const TemperatureReply &r) { OnReplyTemperature(r); }));
-    on(RPL_VOLTAGE, As<SupplyReply>([this](const SupplyReply &r) { OnReplyVoltage(r); }));
-    on(RPL_CURRENT, As<SupplyReply>([this](const SupplyReply &r) { OnReplyCurrent(r); }));
-    on(RPL_BOARD_VERSIONS,
-       As<BoardVersionsReply>([this](const BoardVersionsReply &r) { OnReplyBoardVersions(r); }));
-    on(RPL_JOB_DONE, [this](const ReplyRecord &) { OnReplyJobDone(); });
-    on(RPL_JOB_DONE_EX, [this](const ReplyRecord &) { OnReplyJobDone(); });
-    on(KEY_PACKAGE_SENT, [this](const ReplyRecord &) { OnPackageSent(); });
-    on(KEY_DEVICE_FOUND, As<DeviceFound>([this](const DeviceFound &f) { OnDeviceFound(f); }));
-    on(RPL_NETWORK_CONFIG, [this](const ReplyRecord &r) { OnReplyNetworkConfig(r); });
+                               route.key);
+    }
 }
 
 void COrrin_SlateDlg::CreateChildWindows()
@@ -259,12 +228,20 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_rcWorkArea = m_rcClient.adjusted(0, 0, 0, -50);
     m_progressDlg = new CProgressDlg(this);
     m_progressDlg->hide();
+    m_busy = std::make_unique<BusyDisplay>(this, m_progressDlg, [this](bool busy) {
+        if (busy)
+            SetTimer(kTimerBusyGuard);
+        else
+            KillTimer(kTimerBusyGuard);
+    });
     CreateConnectionWindows();
 }
 
 void COrrin_SlateDlg::CreateConnectionWindows()
 {
-    m_networkDlg = new CNetWorkDlg(this, this);
+    m_networkDlg = new CNetWorkDlg(
+        {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); }, [this] { return EnsureLogin(); }},
+        this);
     m_networkDlg->hide();
     connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
     connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
@@ -274,13 +251,15 @@ void COrrin_SlateDlg::CreateConnectionWindows()
     QRect panel(QPoint(0, 0), m_connectionDlg->size());
     panel.moveCenter(m_rcWorkArea.center());
     m_connectionDlg->setGeometry(panel);
-    m_connectionDlg->setVisible(!m_bConnected);
+    m_connectionDlg->setVisible(!IsConnected());
     m_rcConnectionPanel = m_connectionDlg->geometry();
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, [this](bool connected) {
         m_connectionDlg->raise();
         m_connectionDlg->setGeometry(m_rcConnectionPanel);
         m_connectionDlg->setVisible(!connected);
     });
+    connect(m_connectionDlg, &CConnectionDlg::networkConnectionRequested, this,
+            &COrrin_SlateDlg::OnNetworkConnection);
     connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
 }
 
@@ -339,14 +318,10 @@ void COrrin_SlateDlg::CreateStatusPanel()
     bindControl(kLockButton, lock);
     m_buttons[5] = lock;
 
-    m_labelStatus = new QLabel(QStringLiteral("System Status:"), this);
-    m_labelConnection = new QLabel(QStringLiteral("Connection Status:"), this);
-    for (QLabel *label : {m_labelStatus, m_labelConnection}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignCenter);
-    }
-    bindControl(kLabelStatus, m_labelStatus);
-    bindControl(kLabelConnection, m_labelConnection);
+    m_status = new StatusArea(this);
+    bindControl(kLabelStatus, m_status->StatusLabel());
+    bindControl(kLabelConnection, m_status->ConnectionLabel());
+    connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
     LayoutControls(false);
 }
 
@@ -366,7 +341,7 @@ void COrrin_SlateDlg::StartWorker()
     // busy job is the window's own.
     jobs[std::size_t(WorkerJob::BusyState)] = [this] {
         const int busy = m_bBusy.load();
-        QMetaObject::invokeMethod(this, [this, busy] { SetBusyState(busy); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, busy] { m_busy->SetBusyState(busy); }, Qt::QueuedConnection);
     };
     m_worker = std::make_unique<MainWorker>(
         jobs, [this] { QMetaObject::invokeMethod(this, [this] { ReenableInterface(); }, Qt::QueuedConnection); });
@@ -377,7 +352,7 @@ void COrrin_SlateDlg::LoadStartupProject()
 {
     const StartupProject project =
         ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), QDate::currentDate());
-    g_strProjectFile = project.path;
+    SetCurrentProjectFile(project.path);
     m_strJobPath = project.path;
     if (project.load)
         emit loadProjectRequested(project.path);
@@ -411,7 +386,7 @@ void COrrin_SlateDlg::ApplyLanguageFonts(bool english)
 
 void COrrin_SlateDlg::LayoutControls(bool maximised)
 {
-    if (!m_labelStatus)
+    if (!m_status)
         return;
     const QRect client = maximised ? rect() : m_rcInitialClient;
     const int band = maximised ? 30 : 50;
@@ -424,15 +399,10 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     lock->setGeometry(client.right() + 1 - 206, top, 36, 30);
     m_rcWorkArea = client.adjusted(0, 0, 0, -(band + 3));
 
-    // Both labels are as wide as the longer text, so the lamps beside them line up.
-    const int w = std::max(m_labelStatus->sizeHint().width(), m_labelConnection->sizeHint().width());
-    const int w1 = w;
-    const int w2 = w;
-    int left = client.right() + 1 - 30 - w1;
+    int left = client.right() + 1 - 30 - m_status->LabelWidth();
     if (!maximised)
         left = std::max(left, lock->geometry().right() + 1 + 30);
-    m_labelConnection->setGeometry(left, top, w2, 15);
-    m_labelStatus->setGeometry(left, top + 15, w2, 15);
+    m_status->Place(left, top);
     update();
 }
 
@@ -453,66 +423,19 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Ref(skin::kBackground));
     else
         painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_background));
-    DrawStatusIcons(painter);
-}
-
-void COrrin_SlateDlg::DrawStatusIcons(QPainter &painter)
-{
     const QColor separator = Ref(0x141414);
     painter.setPen(QPen(separator, 2));
     painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);
     painter.drawLine(0, m_rcWorkArea.bottom() + 3, width(), m_rcWorkArea.bottom() + 3);
-    if (!m_labelConnection)
-        return;
-
-    auto lampBeside = [](const QLabel *label) {
-        const QRect r = label->geometry();
-        return QRect(r.right() + 1 + 2, r.center().y() - 5, 10, 10);
-    };
-    const QColor green = Ref(0x00FF00);
-    const QColor red = Ref(0x0000FF);
-
-    m_rcLinkLamp = lampBeside(m_labelConnection);
-    if (m_bConnected) {
-        painter.fillRect(m_rcLinkLamp, green);
-    } else {
-        m_bLinkBlink = !m_bLinkBlink;
-        if (m_bLinkBlink)
-            painter.fillRect(m_rcLinkLamp, red);
-        SetTimer(kTimerLinkBlink);
-    }
-
-    m_rcStatusLamp = lampBeside(m_labelStatus);
-    if (m_bElectricalOk) {
-        painter.fillRect(m_rcStatusLamp, green);
-    } else {
-        m_bStatusBlink = !m_bStatusBlink;
-        if (m_bStatusBlink)
-            painter.fillRect(m_rcStatusLamp, red);
-        SetTimer(kTimerStatusBlink);
-    }
-
-    const QImage &picture = m_bTemperatureOk ? m_imgTempOk : m_imgTempError;
-    if (!picture.isNull()) {
-        const QRect label = m_labelConnection->geometry();
-        m_rcTempImage = QRect(QPoint(label.left() - 5 - picture.width(), label.top()), picture.size());
-        painter.drawImage(m_rcTempImage.topLeft(), picture);
-    }
 }
 
-void COrrin_SlateDlg::mousePressEvent(QMouseEvent *event)
+void COrrin_SlateDlg::OnLinkClicked()
 {
-    // The system status window attaches here once it is built. The link lamp
-    // and its label open the connection dialog of the link in use.
-    const QPoint at = event->position().toPoint();
-    const bool onLink = m_rcLinkLamp.contains(at) || (m_labelConnection && m_labelConnection->geometry().contains(at));
-    if (event->button() == Qt::LeftButton && onLink) {
-        if (IsSerialLink())
-            OnComConnect();
-        else
-            OnNetworkConnection();
-    }
-    QDialog::mousePressEvent(event);
+    // The link lamp and its label open the connection dialog of the link in use.
+    if (IsSerialLink())
+        OnComConnect();
+    else
+        OnNetworkConnection();
 }
 
 void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
@@ -561,7 +484,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
             UpdateLinkIndicator(0);
         break;
     case kTimerPowerUp:
-        if (m_bPoweredUp) {
+        if (m_statusHandlers->IsPoweredUp()) {
             emit readBackRequested();
         } else {
             const QString caption = ByLanguage("Tips", "系统提示", "Подсказка");
@@ -576,18 +499,6 @@ void COrrin_SlateDlg::OnTimer(int timerId)
                 SetTimer(kTimerPowerUp);
         }
         break;
-    case kTimerElectrical:
-        if (!m_bElectricalOk) {
-            m_bElectricalOk = 1;
-            update(m_rcStatusLamp);
-        }
-        break;
-    case kTimerLinkBlink:
-        update(m_rcLinkLamp);
-        break;
-    case kTimerStatusBlink:
-        update(m_rcStatusLamp);
-        break;
     case kTimerTitle:
         OnTitleTick();
         break;
@@ -596,11 +507,11 @@ void COrrin_SlateDlg::OnTimer(int timerId)
             m_networkDlg->RestartListener();
         break;
     case kTimerPortQuery:
-        SendParams(0x0175, {});
+        SendCommand(CMD_ETH_PORT_QUERY, {});
         SetTimer(kTimerBusyEnd);
         break;
     case kTimerEthPortType:
-        SendParams(0x0176, {0x55, 0x55, 0x00});
+        SendCommand(CMD_ETH_PORT_STATUS, {0x55, 0x55, 0x00});
         break;
     case kTimerIdleLogout:
         OnIdleTick();
@@ -610,14 +521,14 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         RequestBusy(0);
         break;
     case kTimerEthRefresh:
-        SendParams(0x0177, {0xFF, 0x55, 0x01});
-        SendParams(0x0176, {0x55, 0x55, 0x00});
+        SendCommand(CMD_ETH_DEVICE_REMOVE, {0xFF, 0x55, 0x01});
+        SendCommand(CMD_ETH_PORT_STATUS, {0x55, 0x55, 0x00});
         break;
     case kTimerDevicePoll:
-        SendParams(CMD_GET_DEVICE_STATE, {});
+        SendCommand(CMD_GET_DEVICE_STATE, {});
         break;
     case kTimerBusyGuard:
-        SetBusyState(0);
+        m_busy->SetBusyState(0);
         ShowMessage(this,
                     ByLanguage("The processor did not answer.", "机器没有应答。", "Устройство не отвечает."),
                     ByLanguage("Tips", "系统提示", "Подсказка"));
@@ -629,7 +540,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
 
 void COrrin_SlateDlg::OnTitleTick()
 {
-    const QString title = m_nTitlePhase == 0 ? kBanner : g_strProjectFile;
+    const QString title = m_nTitlePhase == 0 ? kBanner : CurrentProjectFile();
     setWindowTitle(title);
     m_nTitlePhase = m_nTitlePhase == 0 ? 1 : 0;
     emit titleChanged(title);
@@ -651,10 +562,9 @@ void COrrin_SlateDlg::OnIdleTick()
 void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
 {
     connected = connected ? 1 : 0;
-    if (connected == m_bConnected)
+    if ((connected != 0) == m_status->IsLinkUp())
         return;
-    m_bConnected = connected;
-    update(m_rcLinkLamp);
+    m_status->SetLinkUp(connected != 0);
     emit linkIndicatorChanged(connected != 0);
     if (connected) {
         if (CFXSocket *link = CFXSocket::GetInstance())
@@ -673,69 +583,9 @@ void COrrin_SlateDlg::ReArmWatchdog()
 
 // ---------------------------------------------------------------- busy display
 
-void COrrin_SlateDlg::ShowProgressBar(const QString &text, int range, int pos)
-{
-    m_progressDlg->SetText(text);
-    m_progressDlg->ShowBar(range, pos);
-    m_progressDlg->show();
-    m_progressDlg->raise();
-    setEnabled(false);
-    m_progressDlg->setEnabled(true);
-}
-
-void COrrin_SlateDlg::GuardBusy(bool busy)
-{
-    if (busy)
-        SetTimer(kTimerBusyGuard);
-    else
-        KillTimer(kTimerBusyGuard);
-}
-
-void COrrin_SlateDlg::ShowBusy(bool show, const QString *text)
-{
-    GuardBusy(show);
-    if (show) {
-        if (text)
-            m_progressDlg->SetText(*text);
-        m_progressDlg->show();
-        m_progressDlg->raise();
-        setEnabled(false);
-        m_progressDlg->setEnabled(true);
-    } else {
-        m_progressDlg->hide();
-        m_progressDlg->HideBar();
-        setEnabled(true);
-        raise();
-    }
-}
-
-void COrrin_SlateDlg::SetBusyState(int busy)
-{
-    GuardBusy(busy != 0);
-    if (busy) {
-        m_progressDlg->show();
-        m_progressDlg->raise();
-        setEnabled(false);
-        m_progressDlg->setEnabled(true);
-    } else {
-        setEnabled(true);
-        if (m_progressDlg->isVisible()) {
-            m_progressDlg->hide();
-            m_progressDlg->HideBar();
-        }
-        raise();
-    }
-}
-
 void COrrin_SlateDlg::ReenableInterface()
 {
-    GuardBusy(false);
-    setEnabled(true);
-    if (m_progressDlg->isVisible()) {
-        m_progressDlg->hide();
-        m_progressDlg->HideBar();
-    }
-    raise();
+    m_busy->SetBusyState(0);
 }
 
 void COrrin_SlateDlg::RequestJob(WorkerJob job)
@@ -817,143 +667,31 @@ void COrrin_SlateDlg::OnComLinkOpened(bool opened)
     emit readBackRequested();
 }
 
-// ---------------------------------------------------------------- reply handlers
+// ---------------------------------------------------------------- what the handler groups ask of the window
 
-void COrrin_SlateDlg::OnLinkState(const LinkState &state)
+bool COrrin_SlateDlg::IsConnected() const
 {
-    if (state.up) {
-        m_nDeviceState = 6;
-        UpdateLinkIndicator(1);
-        SendParams(CMD_GET_DEVICE_STATE, {});
-        SetTimer(kTimerDevicePoll);
-        ReArmWatchdog();
-    } else if (m_worker && m_worker->isRunning()) {
-        UpdateLinkIndicator(0);
+    return m_status && m_status->IsLinkUp();
+}
+
+bool COrrin_SlateDlg::IsWorkerRunning() const
+{
+    return m_worker && m_worker->isRunning();
+}
+
+bool COrrin_SlateDlg::IsSerialLink() const
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    return link && link->GetLinkType() == CFXSocket::Serial;
+}
+
+void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first)
+{
+    if (CFXSocket *link = CFXSocket::GetInstance()) {
+        auto params = CommandFrame::blankParams();
+        std::copy(first.begin(), first.end(), params.begin());
+        link->SendCommand(id, params);
     }
-}
-
-void COrrin_SlateDlg::OnReplyDeviceState(const DeviceStateReply &reply)
-{
-    m_bPoweredUp = reply.poweredUp;
-
-    const bool loading = (reply.backgroundLoading & 1) != 0;
-    if (loading && m_bDeviceLoadingBackground)
-        GuardBusy(true); // still loading: the processor is answering
-    if (loading && !m_bDeviceLoadingBackground) {
-        m_bDeviceLoadingBackground = 1;
-        m_progressDlg->SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
-        SetBusyState(1);
-    } else if (reply.backgroundLoading == 0 && m_bDeviceLoadingBackground) {
-        m_bDeviceLoadingBackground = 0;
-        SetBusyState(0);
-    }
-
-    if (!IsSerialLink()) {
-        const int s = reply.deviceState;
-        switch (s) {
-        case 0:
-            if (m_nDeviceState == 6)
-                emit readBackRequested();
-            if (m_nDeviceState == 1)
-                SetBusyState(0);
-            break;
-        case 1: {
-            const QString text = ByLanguage("Machine Is Busying", "机器处于繁忙状态", "Устройство занято");
-            ShowBusy(true, &text);
-            break;
-        }
-        case 5:
-            if (m_nDeviceState == 6)
-                emit readBackRequested();
-            break;
-        default:
-            break;
-        }
-        m_nDeviceState = s;
-    }
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyDeviceInfo(const ReplyRecord &record)
-{
-    if (auto *raw = std::get_if<RawReply20>(&record)) {
-        m_deviceInfo = raw->bytes;
-        m_bDeviceInfoReceived = true;
-    }
-}
-
-void COrrin_SlateDlg::OnReplyDeviceStatus(const DeviceStatusReply &reply)
-{
-    KillTimer(kTimerElectrical);
-    SetTimer(kTimerElectrical);
-    if (reply.outputError == 255 || reply.inputError == 255) {
-        m_lastStatus = reply;
-        if (m_bElectricalOk) {
-            m_bElectricalOk = 0;
-            update(m_rcStatusLamp);
-        }
-    } else if (!m_bElectricalOk) {
-        m_bElectricalOk = 1;
-        update(m_rcStatusLamp);
-    }
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyTemperature(const TemperatureReply &reply)
-{
-    m_lastTemperature = reply;
-    const bool alarm = (reply.alarmBits & 1) != 0;
-    if (alarm && m_bTemperatureOk) {
-        m_bTemperatureOk = 0;
-        update(m_rcTempImage);
-    } else if (!alarm && !m_bTemperatureOk) {
-        m_bTemperatureOk = 1;
-        update(m_rcTempImage);
-    }
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyVoltage(const SupplyReply &)
-{
-    KillTimer(kTimerElectrical);
-    SetTimer(kTimerElectrical);
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyCurrent(const SupplyReply &)
-{
-    KillTimer(kTimerElectrical);
-    SetTimer(kTimerElectrical);
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyBoardVersions(const BoardVersionsReply &)
-{
-    ReArmWatchdog();
-}
-
-void COrrin_SlateDlg::OnReplyJobDone()
-{
-    m_progressDlg->SetText(QString());
-    RequestBusy(0);
-}
-
-void COrrin_SlateDlg::OnPackageSent()
-{
-    ReArmWatchdog();
-    emit packageSent();
-}
-
-void COrrin_SlateDlg::OnDeviceFound(const DeviceFound &found)
-{
-    emit deviceFound(found);
-}
-
-void COrrin_SlateDlg::OnReplyNetworkConfig(const ReplyRecord &record)
-{
-    if (auto *raw = std::get_if<RawReply18>(&record))
-        emit networkConfigReceived(QByteArray(reinterpret_cast<const char *>(raw->bytes.data()),
-                                              int(raw->bytes.size())));
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -980,17 +718,19 @@ bool COrrin_SlateDlg::OnClose()
     m_bShutDown = true;
     if (m_worker)
         m_worker->stop();
-    for (int id : {3, 1, 2, 4, 5, 6, 7, 9, 10, 11, 13})
+    for (int id : kTimersStoppedAtClose)
         KillTimer(id);
+    m_status->Stop();
     CFXSocket *link = CFXSocket::GetInstance();
     if (link)
         link->CloseUdp();
     if (m_networkDlg)
         m_networkDlg->StopListener();
 
-    Settings().WriteProjectFilePath(g_strProjectFile);
+    const QString project = CurrentProjectFile();
+    Settings().WriteProjectFilePath(project);
     m_bSetCurrent = 1;
-    emit saveProjectRequested(g_strProjectFile);
+    emit saveProjectRequested(project);
 
     g_pUser.reset();
     LogCommandText(QStringLiteral("ResetAll\n"));

@@ -1,39 +1,39 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
-#include "device/tables/LayerInfo.h"
 #include "device/link/LinkRecords.h"
-#include "device/protocol/ReplyRecord.h"
-#include "device/protocol/StatusReplies.h"
+#include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
+#include "shell/ReplyHandlerHost.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QPointer>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
-class QLabel;
 class QTimer;
 
 namespace slate {
 
+class BusyDisplay;
 class CConnectionDlg;
 class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
+class LinkHandlers;
 class MainWorker;
+class StatusArea;
+class StatusHandlers;
 enum class WorkerJob;
 
-// The main window: owns the panels, the reply handlers, the worker, the
-// timers and the status area, and runs the orderly start and end of the
-// program. Reply handlers run here, on the window thread, in arrival order.
-class COrrin_SlateDlg : public QDialog, public ControlIdMap {
+// The main window: owns the panels, the reply handler groups, the worker and
+// the timers, and runs the orderly start and end of the program. Reply
+// handlers run on the window thread, in arrival order.
+class COrrin_SlateDlg : public QDialog, public ControlIdMap, public ReplyHandlerHost {
     Q_OBJECT
 public:
     enum : int {
@@ -47,25 +47,6 @@ public:
         kLabelStatus = 1100,
         kLabelConnection = 1176,
     };
-    enum TimerId : int {
-        kTimerBackgroundLoad = 1,
-        kTimerReadBack = 2,
-        kTimerWatchdog = 3,
-        kTimerPowerUp = 4,
-        kTimerElectrical = 5,
-        kTimerLinkBlink = 6,
-        kTimerStatusBlink = 7,
-        kTimerTitle = 9,
-        kTimerListenerRestart = 10,
-        kTimerPortQuery = 11,
-        kTimerEthPortType = 13,
-        kTimerIdleLogout = 14,
-        kTimerBusyEnd = 15,
-        kTimerEthRefresh = 16,
-        kTimerDevicePoll = 1669,
-        // Ends a busy display that waits for a processor that no longer answers.
-        kTimerBusyGuard = 1670,
-    };
     static constexpr int kLayerCount = 432;
     static const QString kBanner;
 
@@ -78,33 +59,25 @@ public:
     void Init();
 
     // --- timers
-    void SetTimer(int timerId, int periodMs = -1);
-    void KillTimer(int timerId);
+    void SetTimer(int timerId, int periodMs = -1) override;
+    void KillTimer(int timerId) override;
     bool IsTimerActive(int timerId) const;
     int TimerPeriod(int timerId) const;
     void OnTimer(int timerId);
 
-    // --- link indicator and status
-    void UpdateLinkIndicator(int connected);
-    bool IsConnected() const { return m_bConnected != 0; }
-    bool IsElectricalOk() const { return m_bElectricalOk != 0; }
-    bool IsTemperatureOk() const { return m_bTemperatureOk != 0; }
-    int DeviceState() const { return m_nDeviceState; }
-    bool IsPoweredUp() const { return m_bPoweredUp != 0; }
-    const std::optional<TemperatureReply> &LastTemperature() const { return m_lastTemperature; }
-    const std::array<std::uint8_t, 20> &DeviceInfo() const { return m_deviceInfo; }
-    bool DeviceInfoReceived() const { return m_bDeviceInfoReceived; }
-    QRect LinkLampRect() const { return m_rcLinkLamp; }
-    QRect StatusLampRect() const { return m_rcStatusLamp; }
-    QRect TempImageRect() const { return m_rcTempImage; }
+    // --- link indicator, status area and reply handler groups
+    void UpdateLinkIndicator(int connected) override;
+    void ReArmWatchdog() override;
+    bool IsConnected() const;
+    StatusArea &Status() override { return *m_status; }
+    StatusHandlers &StatusReplies() { return *m_statusHandlers; }
+    LinkHandlers &LinkReplies() { return *m_linkHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
     // --- busy display and worker
-    void ShowProgressBar(const QString &text, int range, int pos);
-    void ShowBusy(bool show, const QString *text = nullptr);
-    void SetBusyState(int busy);
+    BusyDisplay &Busy() override { return *m_busy; }
     void RequestJob(WorkerJob job);
-    void RequestBusy(int busy);
+    void RequestBusy(int busy) override;
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
     CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
     CConnectionDlg *ConnectionDlg() const { return m_connectionDlg; }
@@ -132,20 +105,6 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
-    void OnLinkState(const LinkState &state);
-    void OnReplyDeviceState(const DeviceStateReply &reply);
-    void OnReplyDeviceInfo(const ReplyRecord &record);
-    void OnReplyDeviceStatus(const DeviceStatusReply &reply);
-    void OnReplyTemperature(const TemperatureReply &reply);
-    void OnReplyVoltage(const SupplyReply &reply);
-    void OnReplyCurrent(const SupplyReply &reply);
-    void OnReplyBoardVersions(const BoardVersionsReply &reply);
-    void OnReplyJobDone();
-    void OnPackageSent();
-    void OnDeviceFound(const DeviceFound &found);
-    void OnReplyNetworkConfig(const ReplyRecord &record);
-    // Kill the watchdog, show the link up, arm the watchdog again.
-    void ReArmWatchdog();
 
     // The orderly end; false when the operator kept the window open.
     bool OnClose();
@@ -174,7 +133,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -188,24 +146,35 @@ private:
     void StartWorker();
     void LoadStartupProject();
     void LayoutControls(bool maximised);
-    void DrawStatusIcons(QPainter &painter);
+    void OnLinkClicked();
     void ReenableInterface();
-    void GuardBusy(bool busy);
     void OnTitleTick();
     void OnIdleTick();
+    void OnComLinkOpened(bool opened);
     QTimer *timer(int timerId);
+
+    // ReplyHandlerHost
+    bool IsWorkerRunning() const override;
+    bool IsSerialLink() const override;
+    void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
+    void RequestReadBack() override { emit readBackRequested(); }
+    void ReportPackageSent() override { emit packageSent(); }
+    void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
+    void ReportNetworkConfig(const QByteArray &bytes) override { emit networkConfigReceived(bytes); }
 
     std::map<int, QTimer *> m_timers;
     std::map<int, int> m_periods;
 
     CProgressDlg *m_progressDlg = nullptr;
+    std::unique_ptr<BusyDisplay> m_busy;
     CNetWorkDlg *m_networkDlg = nullptr;
     CConnectionDlg *m_connectionDlg = nullptr;
+    StatusArea *m_status = nullptr;
+    std::unique_ptr<StatusHandlers> m_statusHandlers;
+    std::unique_ptr<LinkHandlers> m_linkHandlers;
     QRect m_rcConnectionPanel;
     std::unique_ptr<MainWorker> m_worker;
     std::array<CGdipButton *, 6> m_buttons{};
-    QLabel *m_labelStatus = nullptr;
-    QLabel *m_labelConnection = nullptr;
     QFont m_fontTabs;
 
     std::array<_LAYER_INFO, kLayerCount> m_layerSnapshot{};
@@ -213,42 +182,20 @@ private:
     int m_bSetCurrent = 0;
     std::atomic<int> m_bBusy{0};
 
-    int m_bConnected = 0;
-    int m_bElectricalOk = 1;
-    int m_bTemperatureOk = 1;
-    int m_bPoweredUp = 0;
-    int m_nDeviceState = 0;
-    int m_bDeviceLoadingBackground = 0;
     int m_nTitlePhase = 0;
-    bool m_bLinkBlink = false;
-    bool m_bStatusBlink = false;
     bool m_bShutDown = false;
     bool m_bInitialised = false;
-
-    std::optional<TemperatureReply> m_lastTemperature;
-    std::optional<DeviceStatusReply> m_lastStatus;
-    std::array<std::uint8_t, 20> m_deviceInfo{};
-    bool m_bDeviceInfoReceived = false;
 
     QRect m_rcClient;
     QRect m_rcInitialClient;
     QRect m_rcWorkArea;
-    QRect m_rcLinkLamp;
-    QRect m_rcStatusLamp;
-    QRect m_rcTempImage;
-    QImage m_imgTempOk;
-    QImage m_imgTempError;
     QImage m_background;
     QPoint m_ptIdleCursor;
 
     std::function<bool()> m_loginPrompt;
     ComLinkOps m_comLink = ComLinkOps::Default();
     SerialPortSource m_comPorts = DefaultSerialPortSource();
-    void OnComLinkOpened(bool opened);
     static std::atomic<int> s_handlersOffWindowThread;
 };
-
-// The current project file, shared by the title, the worker jobs and the close.
-extern QString g_strProjectFile;
 
 } // namespace slate

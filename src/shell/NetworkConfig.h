@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/protocol/CommandFrame.h"
+#include "device/protocol/CommandIds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +12,7 @@
 
 namespace slate {
 
-// The processor's own address settings: command 0x0440 and its reply.
-inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
-
+// The processor's own address settings: command CMD_NETWORK_CONFIG and its reply.
 enum class NetworkConfigAction : std::uint8_t { SetAddress = 0, ResetAddress = 1, ResetMac = 2 };
 
 using Ipv4Bytes = std::array<std::uint8_t, 4>;

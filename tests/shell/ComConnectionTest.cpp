@@ -194,7 +194,7 @@ TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
         dialog.OnConnect();
     });
     QWidget *label = window->control(COrrin_SlateDlg::kLabelConnection);
-    // The label passes the click on to the window.
+    // The label passes the click on to the status area.
     QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     EXPECT_TRUE(ran);
     EXPECT_EQ(link.calls, QStringList({"open"}));

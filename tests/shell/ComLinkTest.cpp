@@ -5,6 +5,7 @@
 #include "device/link/IocpPool.h"
 #include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
+#include "shell/StatusHandlers.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 
@@ -92,7 +93,7 @@ TEST_F(ComOnPseudoTerminal, ConnectBringsTheSerialLinkUpAndCommandsGoOutOnIt)
     // processor's answer comes back on it to the window.
     link->SendCommand(0x0185, CommandFrame::blankParams());
     ASSERT_TRUE(QTest::qWaitFor([&] { return lineGot(CMD_GET_DEVICE_STATE) && lineGot(0x0185); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsPoweredUp(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusReplies().IsPoweredUp(); }, 5000));
     EXPECT_TRUE(processor.Datagrams().empty());
 
     // "Disconnect" closes the port and shows the link down.

@@ -2,6 +2,9 @@
 
 #include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
+#include "shell/LinkHandlers.h"
+#include "shell/StatusArea.h"
+#include "shell/StatusHandlers.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <QThread>
@@ -45,10 +48,10 @@ TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
 {
     prepare();
     startWindow();
-    window->OnLinkState(LinkState{true});
+    window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply busy;
     busy.deviceState = 1;
-    window->OnReplyDeviceState(busy);
+    window->StatusReplies().OnReplyDeviceState(busy);
     ASSERT_FALSE(window->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 2000));
     ASSERT_EQ(messages.size(), 1u);
@@ -66,7 +69,7 @@ TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
     EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
     EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerWatchdog)); // keeps watching
 
-    window->OnReplyTemperature(TemperatureReply{});
+    window->StatusReplies().OnReplyTemperature(TemperatureReply{});
     EXPECT_TRUE(window->IsConnected());
 }
 
@@ -84,20 +87,20 @@ TEST_F(WatchdogTest, StatusRepliesSetTheLampsAndPictures)
 {
     prepare();
     startWindow();
-    window->OnReplyDeviceStatus(DeviceStatusReply{255, 0x10, 0, 0});
-    EXPECT_FALSE(window->IsElectricalOk());
-    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerElectrical));
-    window->OnReplyDeviceStatus(DeviceStatusReply{0, 0x10, 0, 0});
-    EXPECT_TRUE(window->IsElectricalOk());
+    window->StatusReplies().OnReplyDeviceStatus(DeviceStatusReply{255, 0x10, 0, 0});
+    EXPECT_FALSE(window->Status().IsElectricalOk());
+    EXPECT_TRUE(window->Status().IsElectricalTimerActive());
+    window->StatusReplies().OnReplyDeviceStatus(DeviceStatusReply{0, 0x10, 0, 0});
+    EXPECT_TRUE(window->Status().IsElectricalOk());
 
     TemperatureReply hot;
     hot.alarmBits = 1;
     hot.temperature1 = 71;
-    window->OnReplyTemperature(hot);
-    EXPECT_FALSE(window->IsTemperatureOk());
-    EXPECT_EQ(window->LastTemperature()->temperature1, 71);
-    window->OnReplyTemperature(TemperatureReply{});
-    EXPECT_TRUE(window->IsTemperatureOk());
+    window->StatusReplies().OnReplyTemperature(hot);
+    EXPECT_FALSE(window->Status().IsTemperatureOk());
+    EXPECT_EQ(window->StatusReplies().LastTemperature()->temperature1, 71);
+    window->StatusReplies().OnReplyTemperature(TemperatureReply{});
+    EXPECT_TRUE(window->Status().IsTemperatureOk());
 }
 
 TEST_F(WatchdogTest, DeviceStateStartsOneReadBackAndShowsTheBusyProcessor)
@@ -107,27 +110,27 @@ TEST_F(WatchdogTest, DeviceStateStartsOneReadBackAndShowsTheBusyProcessor)
     int readBacks = 0;
     QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
 
-    window->OnLinkState(LinkState{true});
-    EXPECT_EQ(window->DeviceState(), 6);
+    window->LinkReplies().OnLinkState(LinkState{true});
+    EXPECT_EQ(window->StatusReplies().DeviceState(), 6);
     DeviceStateReply ready;
-    window->OnReplyDeviceState(ready);
-    window->OnReplyDeviceState(ready);
+    window->StatusReplies().OnReplyDeviceState(ready);
+    window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_EQ(readBacks, 1);
 
     // 6 -> 1 -> 0: busy display shown at 1, ended at 0, no read-back.
-    window->OnLinkState(LinkState{true});
+    window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply busy;
     busy.deviceState = 1;
-    window->OnReplyDeviceState(busy);
+    window->StatusReplies().OnReplyDeviceState(busy);
     EXPECT_FALSE(window->isEnabled());
-    window->OnReplyDeviceState(ready);
+    window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(readBacks, 1);
 
     // Serial link: the device state starts nothing.
     CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
-    window->OnLinkState(LinkState{true});
-    window->OnReplyDeviceState(ready);
+    window->LinkReplies().OnLinkState(LinkState{true});
+    window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_EQ(readBacks, 1);
 }
 
@@ -193,17 +196,17 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= 3; }, 20000));
     const auto at = polls();
     EXPECT_GE(at[2] - at[1], 1800ms);
-    EXPECT_EQ(window->DeviceState(), 0);
+    EXPECT_EQ(window->StatusReplies().DeviceState(), 0);
     EXPECT_EQ(readBacks, 1); // state 0 right after link-up, once
-    EXPECT_TRUE(window->IsPoweredUp());
+    EXPECT_TRUE(window->StatusReplies().IsPoweredUp());
 
     processor.SendTo(Frame(RPL_TEMPERATURE, {40, 41, 0x01, 42, 43, 1}), asio::ip::udp::endpoint(
                                                                           asio::ip::make_address("127.0.0.1"),
                                                                           CFXSocket::GetInstance()
                                                                               ->CommandChannel()
                                                                               .LocalPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsTemperatureOk(); }, 3000));
-    EXPECT_EQ(window->LastTemperature()->temperature1, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Status().IsTemperatureOk(); }, 3000));
+    EXPECT_EQ(window->StatusReplies().LastTemperature()->temperature1, 40);
     EXPECT_EQ(handlersOffThread.load(), 0);
     EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }

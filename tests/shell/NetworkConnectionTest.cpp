@@ -296,15 +296,14 @@ TEST_F(NetworkDialogTest, CommandsThatChangeTheProcessorAskForTheLogin)
     qobject_cast<QAbstractButton *>(window->ConnectionDlg()->control(CConnectionDlg::kButtonNetwork))->click();
     EXPECT_EQ(asked, 4);
     EXPECT_FALSE(dialog->isVisible());
-    const QPoint label = window->control(COrrin_SlateDlg::kLabelConnection)->geometry().center();
-    QMouseEvent press(QEvent::MouseButtonPress, label, window->mapToGlobal(label), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &press);
+    QWidget *label = window->control(COrrin_SlateDlg::kLabelConnection);
+    // The label passes the click on to the status area.
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     EXPECT_EQ(asked, 5);
     EXPECT_FALSE(dialog->isVisible());
 
     window->SetLoginPrompt([] { return true; });
-    QApplication::sendEvent(window.get(), &press);
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     EXPECT_TRUE(dialog->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
 #include "shell/MainWorker.h"
+#include "shell/ProjectFile.h"
 
 #include <QApplication>
 #include <QDate>
@@ -37,8 +38,8 @@ TEST_F(StartupTest, FirstStartMakesSettingsLogAndADatedProjectPath)
     EXPECT_TRUE(QFile::exists(path("Language/English.ini")));
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     EXPECT_TRUE(QFile::exists(path("command_log/" + today + " Command.txt")));
-    EXPECT_EQ(g_strProjectFile, path("Project/" + today + "/" + today + ".pro"));
-    EXPECT_EQ(window->JobPath(), g_strProjectFile);
+    EXPECT_EQ(CurrentProjectFile(), path("Project/" + today + "/" + today + ".pro"));
+    EXPECT_EQ(window->JobPath(), CurrentProjectFile());
     EXPECT_TRUE(QDir(path("Project/" + today)).exists());
     EXPECT_EQ(Settings().Language(), "English");
     EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
@@ -88,7 +89,7 @@ TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
     QObject::connect(window.get(), &COrrin_SlateDlg::titleChanged, [&](const QString &t) { titles << t; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return titles.size() >= 3; }, 3000));
     EXPECT_EQ(titles[0], COrrin_SlateDlg::kBanner);
-    EXPECT_EQ(titles[1], g_strProjectFile);
+    EXPECT_EQ(titles[1], CurrentProjectFile());
     EXPECT_EQ(titles[2], COrrin_SlateDlg::kBanner);
     EXPECT_EQ(window->windowTitle(), titles.back());
 }
@@ -113,7 +114,7 @@ TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
 {
     prepare();
     startWindow();
-    const QString project = g_strProjectFile;
+    const QString project = CurrentProjectFile();
     QString saved;
     QObject::connect(window.get(), &COrrin_SlateDlg::saveProjectRequested, [&](const QString &p) { saved = p; });
     const QString log = g_pCmdLog.load()->currentPath();

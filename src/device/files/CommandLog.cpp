@@ -1,6 +1,7 @@
 #include "device/files/CommandLog.h"
 
 #include "device/files/PathText.h"
+#include "device/protocol/CommandIds.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -11,7 +12,6 @@ std::atomic<QuarnLog *> g_pCmdLog{nullptr};
 
 namespace {
 
-constexpr std::uint16_t kCameraAccountCommand = 0x0172;
 // Frame bytes 10..37 hold the camera's user name and password.
 constexpr std::size_t kCredentialsFirst = 10;
 constexpr std::size_t kCredentialsLast = 37;
@@ -112,7 +112,7 @@ QString FormatHexDump(std::span<const std::uint8_t> data)
 {
     std::vector<bool> hidden(data.size(), false);
     for (std::size_t i = 0; i + 5 < data.size(); ++i) {
-        if (data[i] == 0xED && data[i + 1] == 0xCB && (data[i + 4] | (data[i + 5] << 8)) == kCameraAccountCommand) {
+        if (data[i] == 0xED && data[i + 1] == 0xCB && (data[i + 4] | (data[i + 5] << 8)) == CMD_CAMERA_ACCOUNT) {
             for (std::size_t k = i + kCredentialsFirst; k <= i + kCredentialsLast && k < data.size(); ++k)
                 hidden[k] = true;
         }

@@ -4,6 +4,7 @@
 #include "device/link/CSerialPort.h"
 #include "device/link/CallbackTable.h"
 #include "device/protocol/CommandFrame.h"
+#include "device/protocol/CommandIds.h"
 #include "device/link/DeviceSearch.h"
 #include "device/link/FXSerialPort.h"
 #include "device/protocol/LargePackage.h"
@@ -32,13 +33,6 @@
 namespace slate {
 
 class IocpPool;
-
-// Command and reply ids the link itself handles.
-inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
-inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
-inline constexpr std::uint16_t WIRE_SEARCH = 0x8080;
-inline constexpr std::uint16_t WIRE_WHERE_IS_HOST = 0x8081;
-inline constexpr std::uint16_t WIRE_SET_IP_BY_MAC = 0x8100;
 
 // The processor's TCP port for background packages, and how long a connect may take.
 inline constexpr std::uint16_t kTcpLinkPort = 61213;

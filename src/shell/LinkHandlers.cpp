@@ -1,0 +1,43 @@
+#include "shell/LinkHandlers.h"
+
+#include "device/protocol/CommandIds.h"
+#include "device/protocol/RawReplies.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/StatusHandlers.h"
+
+namespace slate {
+
+LinkHandlers::LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status) : m_host(host), m_status(status) {}
+
+void LinkHandlers::OnLinkState(const LinkState &state)
+{
+    if (state.up) {
+        m_status.OnLinkUp();
+        m_host.UpdateLinkIndicator(1);
+        m_host.SendCommand(CMD_GET_DEVICE_STATE, {});
+        m_host.SetTimer(ReplyHandlerHost::kTimerDevicePoll, -1);
+        m_host.ReArmWatchdog();
+    } else if (m_host.IsWorkerRunning()) {
+        m_host.UpdateLinkIndicator(0);
+    }
+}
+
+void LinkHandlers::OnPackageSent()
+{
+    m_host.ReArmWatchdog();
+    m_host.ReportPackageSent();
+}
+
+void LinkHandlers::OnDeviceFound(const DeviceFound &found)
+{
+    m_host.ReportDeviceFound(found);
+}
+
+void LinkHandlers::OnReplyNetworkConfig(const ReplyRecord &record)
+{
+    if (auto *raw = std::get_if<RawReply18>(&record))
+        m_host.ReportNetworkConfig(
+            QByteArray(reinterpret_cast<const char *>(raw->bytes.data()), int(raw->bytes.size())));
+}
+
+} // namespace slate

@@ -1,0 +1,125 @@
+#include "shell/NetworkConnection.h"
+
+#include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
+#include "device/link/CFXSocket.h"
+
+#include <utility>
+
+namespace slate {
+
+NetworkLinkOps NetworkLinkOps::Default()
+{
+    // Each call finds the communication object anew: it may be gone at shutdown.
+    auto with = [](auto call) {
+        return [call](auto &&...args) {
+            if (CFXSocket *link = CFXSocket::GetInstance())
+                return call(*link, args...);
+            using Result = decltype(call(std::declval<CFXSocket &>(), args...));
+            return Result();
+        };
+    };
+    NetworkLinkOps ops;
+    ops.resetSendQueues = with([](CFXSocket &link) { link.ResetSendQueues(); });
+    ops.startCommandChannel = with([](CFXSocket &link, const QString &host) { return link.StartCommandChannel(host); });
+    ops.startSearchChannel = with([](CFXSocket &link, const QString &host) { return link.StartSearchChannel(host); });
+    ops.startSearch = with([](CFXSocket &link) { return link.StartSearch(); });
+    ops.switchToNetwork = with([](CFXSocket &link) {
+        // A processor on the network replaces a serial link: its port is
+        // released so another program (or a later COM connection) can have it.
+        if (link.IsSerialOpen())
+            link.CloseSerial();
+        link.SetLinkType(CFXSocket::Network);
+    });
+    ops.setPeerIp = with([](CFXSocket &link, const QString &ip) { link.SetPeerIp(ip); });
+    ops.setConnected = with([](CFXSocket &link, bool connected) { link.SetConnected(connected); });
+    ops.closeUdp = with([](CFXSocket &link) { link.CloseUdp(); });
+    ops.sendNetworkConfig = with(
+        [](CFXSocket &link, const CommandFrame::Params &params) { link.SendCommand(CMD_NETWORK_CONFIG, params); });
+    ops.peerChosen = with([](CFXSocket &link) {
+        return link.GetLinkType() == CFXSocket::Serial || link.CommandChannel().PeerChosen();
+    });
+    ops.searchPort = [] {
+        const CFXSocket *link = CFXSocket::GetInstance();
+        return link ? link->Settings().searchPort : LinkSettings{}.searchPort;
+    };
+    return ops;
+}
+
+NetworkConnection::NetworkConnection(NetworkLinkOps link) : m_link(std::move(link)) {}
+
+bool NetworkConnection::StartSearch(const QString &host)
+{
+    if (!IsValidIPText(host))
+        return false;
+    m_link.resetSendQueues();
+    m_link.startCommandChannel(host);
+    return m_link.startSearchChannel(host) && m_link.startSearch();
+}
+
+void NetworkConnection::SearchTimedOut()
+{
+    m_link.setConnected(false);
+}
+
+NetworkConnection::Found NetworkConnection::AddFound(const QString &ip)
+{
+    if (m_found.contains(ip))
+        return Found::AlreadyListed;
+    m_found.append(ip);
+    if (m_found.size() > 1)
+        return Found::Listed;
+    ConnectTo(ip);
+    return Found::Connected;
+}
+
+void NetworkConnection::ConnectTo(const QString &ip)
+{
+    m_link.switchToNetwork();
+    m_link.setPeerIp(ip);
+    m_link.setConnected(true);
+}
+
+NetworkConnection::Outcome NetworkConnection::Connect(const QString &host, const QString &typed)
+{
+    m_link.switchToNetwork();
+    if (!IsValidIPText(typed))
+        return Outcome::WrongAddress;
+    m_link.resetSendQueues();
+    // Without a channel to send on the link must not look connected.
+    if (!m_link.startCommandChannel(host))
+        return Outcome::NoChannel;
+    m_link.setPeerIp(typed);
+    Settings().WriteNetworkIp(typed);
+    m_link.setConnected(true);
+    return Outcome::Connected;
+}
+
+void NetworkConnection::Disconnect()
+{
+    m_link.closeUdp();
+}
+
+void NetworkConnection::SendNetworkConfig(const CommandFrame::Params &params)
+{
+    m_link.sendNetworkConfig(params);
+}
+
+void NetworkConnection::UseSavedAddress(const QString &ip)
+{
+    if (IsValidIPText(ip))
+        m_link.setPeerIp(ip);
+}
+
+void NetworkConnection::FollowReportedAddress(const QString &ip)
+{
+    if (m_link.peerChosen())
+        m_link.setPeerIp(ip);
+}
+
+std::uint16_t NetworkConnection::SearchPort() const
+{
+    return m_link.searchPort ? m_link.searchPort() : LinkSettings{}.searchPort;
+}
+
+} // namespace slate

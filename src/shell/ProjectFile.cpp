@@ -1,0 +1,26 @@
+#include "shell/ProjectFile.h"
+
+#include <mutex>
+
+namespace slate {
+
+namespace {
+
+std::mutex g_mutex;
+QString g_path;
+
+} // namespace
+
+QString CurrentProjectFile()
+{
+    std::lock_guard lock(g_mutex);
+    return g_path;
+}
+
+void SetCurrentProjectFile(const QString &path)
+{
+    std::lock_guard lock(g_mutex);
+    g_path = path;
+}
+
+} // namespace slate

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace slate {
+
+// The current project file, shared by the title, the worker jobs and the
+// close; safe to read from the worker thread.
+QString CurrentProjectFile();
+void SetCurrentProjectFile(const QString &path);
+
+} // namespace slate

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shell/MainTimerIds.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace slate {
+
+class BusyDisplay;
+class StatusArea;
+struct DeviceFound;
+
+// What the reply handler groups may ask of the main window. The window is
+// the one implementation; tests give a fake.
+class ReplyHandlerHost : public MainTimerIds {
+public:
+    virtual ~ReplyHandlerHost() = default;
+
+    virtual void SetTimer(int timerId, int periodMs) = 0; // periodMs < 0: the timer's own period
+    virtual void KillTimer(int timerId) = 0;
+    // Kill the watchdog, show the link up, arm the watchdog again.
+    virtual void ReArmWatchdog() = 0;
+    virtual void UpdateLinkIndicator(int connected) = 0;
+    virtual bool IsWorkerRunning() const = 0;
+    // The busy state through the worker, after the jobs queued before it.
+    virtual void RequestBusy(int busy) = 0;
+    virtual BusyDisplay &Busy() = 0;
+    virtual StatusArea &Status() = 0;
+    virtual bool IsSerialLink() const = 0;
+    // A command whose first parameter bytes are given, the rest 0x55.
+    virtual void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) = 0;
+
+    // What the window announces to the parts that attach to it.
+    virtual void RequestReadBack() = 0;
+    virtual void ReportPackageSent() = 0;
+    virtual void ReportDeviceFound(const DeviceFound &found) = 0;
+    virtual void ReportNetworkConfig(const QByteArray &bytes) = 0;
+};
+
+} // namespace slate

@@ -1,0 +1,61 @@
+#include "shell/ReplyRoutes.h"
+
+#include "device/protocol/ReplyIds.h"
+#include "shell/LinkHandlers.h"
+#include "shell/StatusHandlers.h"
+
+namespace slate {
+
+namespace {
+
+// A handler of one record type; a record of another type is not for it.
+template <class Record, class Group>
+std::function<void(const ReplyRecord &)> As(Group &group, void (Group::*handler)(const Record &))
+{
+    return [&group, handler](const ReplyRecord &record) {
+        if (auto *value = std::get_if<Record>(&record))
+            (group.*handler)(*value);
+    };
+}
+
+// A handler that takes the record as it comes (raw replies of several sizes).
+template <class Group>
+std::function<void(const ReplyRecord &)> Any(Group &group, void (Group::*handler)(const ReplyRecord &))
+{
+    return [&group, handler](const ReplyRecord &record) { (group.*handler)(record); };
+}
+
+// A handler for which the arrival is all that counts.
+template <class Group>
+std::function<void(const ReplyRecord &)> Arrival(Group &group, void (Group::*handler)())
+{
+    return [&group, handler](const ReplyRecord &) { (group.*handler)(); };
+}
+
+} // namespace
+
+std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
+{
+    LinkHandlers &link = groups.link;
+    StatusHandlers &status = groups.status;
+    return {
+        {RPL_IDLE, [](const ReplyRecord &) {}},
+        // link
+        {KEY_LINK_STATE, As(link, &LinkHandlers::OnLinkState)},
+        {KEY_PACKAGE_SENT, Arrival(link, &LinkHandlers::OnPackageSent)},
+        {KEY_DEVICE_FOUND, As(link, &LinkHandlers::OnDeviceFound)},
+        {RPL_NETWORK_CONFIG, Any(link, &LinkHandlers::OnReplyNetworkConfig)},
+        // status
+        {RPL_DEVICE_STATE, As(status, &StatusHandlers::OnReplyDeviceState)},
+        {RPL_DEVICE_INFO, Any(status, &StatusHandlers::OnReplyDeviceInfo)},
+        {RPL_DEVICE_STATUS, As(status, &StatusHandlers::OnReplyDeviceStatus)},
+        {RPL_TEMPERATURE, As(status, &StatusHandlers::OnReplyTemperature)},
+        {RPL_VOLTAGE, As(status, &StatusHandlers::OnReplyVoltage)},
+        {RPL_CURRENT, As(status, &StatusHandlers::OnReplyCurrent)},
+        {RPL_BOARD_VERSIONS, As(status, &StatusHandlers::OnReplyBoardVersions)},
+        {RPL_JOB_DONE, Arrival(status, &StatusHandlers::OnReplyJobDone)},
+        {RPL_JOB_DONE_EX, Arrival(status, &StatusHandlers::OnReplyJobDone)},
+    };
+}
+
+} // namespace slate

@@ -1,0 +1,181 @@
+#include "shell/StatusArea.h"
+
+#include "controls/SkinColors.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace slate {
+
+namespace {
+
+constexpr int kPictureGap = 5;
+constexpr int kLampGap = 2;
+constexpr int kLampSize = 10;
+// The picture's place is kept while it is missing, so the labels do not move.
+constexpr int kDefaultPictureWidth = 16;
+
+} // namespace
+
+StatusArea::StatusArea(QWidget *parent) : QWidget(parent)
+{
+    m_labelStatus = new QLabel(QStringLiteral("System Status:"), this);
+    m_labelConnection = new QLabel(QStringLiteral("Connection Status:"), this);
+    for (QLabel *label : {m_labelStatus, m_labelConnection}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    m_linkBlinkTimer = makeTimer(kBlinkMs);
+    connect(m_linkBlinkTimer, &QTimer::timeout, this, [this] { update(LinkLampRect()); });
+    m_statusBlinkTimer = makeTimer(kBlinkMs);
+    connect(m_statusBlinkTimer, &QTimer::timeout, this, [this] { update(StatusLampRect()); });
+    m_electricalTimer = makeTimer(kElectricalQuietMs);
+    connect(m_electricalTimer, &QTimer::timeout, this, [this] { SetElectricalOk(true); });
+}
+
+QTimer *StatusArea::makeTimer(int periodMs)
+{
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(periodMs);
+    return timer;
+}
+
+void StatusArea::LoadPictures(const QString &imageFolder)
+{
+    m_imgTempOk = QImage(imageFolder + QStringLiteral("temp_OK.png"));
+    m_imgTempError = QImage(imageFolder + QStringLiteral("temp_Error.png"));
+    update();
+}
+
+int StatusArea::PictureWidth() const
+{
+    return m_imgTempOk.isNull() ? kDefaultPictureWidth : m_imgTempOk.width();
+}
+
+int StatusArea::LabelWidth() const
+{
+    return std::max(m_labelStatus->sizeHint().width(), m_labelConnection->sizeHint().width());
+}
+
+void StatusArea::Place(int labelsLeft, int top)
+{
+    const int w = LabelWidth();
+    const int labelX = PictureWidth() + kPictureGap;
+    m_labelConnection->setGeometry(labelX, 0, w, kRowHeight);
+    m_labelStatus->setGeometry(labelX, kRowHeight, w, kRowHeight);
+    const int height = std::max({2 * kRowHeight, m_imgTempOk.height(), m_imgTempError.height()});
+    setGeometry(labelsLeft - labelX, top, labelX + w + 1 + kLampGap + kLampSize, height);
+    update();
+}
+
+QRect StatusArea::LampBeside(const QLabel *label)
+{
+    const QRect r = label->geometry();
+    return QRect(r.right() + 1 + kLampGap, r.center().y() - kLampSize / 2, kLampSize, kLampSize);
+}
+
+QRect StatusArea::LinkLampRect() const
+{
+    return LampBeside(m_labelConnection);
+}
+
+QRect StatusArea::StatusLampRect() const
+{
+    return LampBeside(m_labelStatus);
+}
+
+QRect StatusArea::TempImageRect() const
+{
+    const QImage &picture = m_temperatureOk ? m_imgTempOk : m_imgTempError;
+    const QRect label = m_labelConnection->geometry();
+    return QRect(QPoint(label.left() - kPictureGap - picture.width(), label.top()), picture.size());
+}
+
+void StatusArea::SetLinkUp(bool up)
+{
+    if (up == m_linkUp)
+        return;
+    m_linkUp = up;
+    update(LinkLampRect());
+}
+
+void StatusArea::SetElectricalOk(bool ok)
+{
+    if (ok == m_electricalOk)
+        return;
+    m_electricalOk = ok;
+    update(StatusLampRect());
+}
+
+void StatusArea::SetTemperatureOk(bool ok)
+{
+    if (ok == m_temperatureOk)
+        return;
+    m_temperatureOk = ok;
+    update(TempImageRect());
+}
+
+void StatusArea::RestartElectricalTimer()
+{
+    m_electricalTimer->start(m_electricalQuietMs);
+}
+
+bool StatusArea::IsElectricalTimerActive() const
+{
+    return m_electricalTimer->isActive();
+}
+
+void StatusArea::Stop()
+{
+    for (QTimer *timer : {m_linkBlinkTimer, m_statusBlinkTimer, m_electricalTimer})
+        timer->stop();
+}
+
+void StatusArea::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor green = ColorFromRef(0x00FF00);
+    const QColor red = ColorFromRef(0x0000FF);
+
+    // A lamp that is not green is drawn every other time; its timer asks for
+    // the next drawing.
+    if (m_linkUp) {
+        painter.fillRect(LinkLampRect(), green);
+    } else {
+        m_linkBlink = !m_linkBlink;
+        if (m_linkBlink)
+            painter.fillRect(LinkLampRect(), red);
+        m_linkBlinkTimer->start();
+    }
+
+    if (m_electricalOk) {
+        painter.fillRect(StatusLampRect(), green);
+    } else {
+        m_statusBlink = !m_statusBlink;
+        if (m_statusBlink)
+            painter.fillRect(StatusLampRect(), red);
+        m_statusBlinkTimer->start();
+    }
+
+    const QImage &picture = m_temperatureOk ? m_imgTempOk : m_imgTempError;
+    if (!picture.isNull())
+        painter.drawImage(TempImageRect().topLeft(), picture);
+}
+
+void StatusArea::mousePressEvent(QMouseEvent *event)
+{
+    // The system status window attaches here once it is built. The labels
+    // pass their clicks on to the area.
+    const QPoint at = event->position().toPoint();
+    const bool onLink = LinkLampRect().contains(at) || m_labelConnection->geometry().contains(at);
+    if (event->button() == Qt::LeftButton && onLink)
+        emit linkClicked();
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace slate

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace slate {
+
+// The status area at the right of the bottom band: the temperature picture,
+// the "Connection Status:" and "System Status:" labels and their lamps. A
+// lamp that is not green blinks red; the electrical lamp turns green again
+// when no electrical report has come for a while.
+class StatusArea : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBlinkMs = 300;
+    static constexpr int kElectricalQuietMs = 8000;
+    static constexpr int kRowHeight = 15;
+
+    explicit StatusArea(QWidget *parent);
+
+    QLabel *StatusLabel() const { return m_labelStatus; }
+    QLabel *ConnectionLabel() const { return m_labelConnection; }
+    // "temp_OK.png" and "temp_Error.png" of the pictures folder.
+    void LoadPictures(const QString &imageFolder);
+
+    // Both labels are as wide as the longer text, so the lamps line up.
+    int LabelWidth() const;
+    // Places the area so that its labels start at labelsLeft, first row at top
+    // (parent coordinates).
+    void Place(int labelsLeft, int top);
+
+    void SetLinkUp(bool up);
+    bool IsLinkUp() const { return m_linkUp; }
+    void SetElectricalOk(bool ok);
+    bool IsElectricalOk() const { return m_electricalOk; }
+    void SetTemperatureOk(bool ok);
+    bool IsTemperatureOk() const { return m_temperatureOk; }
+
+    // An electrical report came: the quiet time starts again.
+    void RestartElectricalTimer();
+    bool IsElectricalTimerActive() const;
+    void SetElectricalQuietMs(int ms) { m_electricalQuietMs = ms; }
+    // Stops every timer of the area (shutdown).
+    void Stop();
+
+    QRect LinkLampRect() const;
+    QRect StatusLampRect() const;
+    QRect TempImageRect() const;
+
+signals:
+    // A left click on the link lamp or its label.
+    void linkClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QTimer *makeTimer(int periodMs);
+    static QRect LampBeside(const QLabel *label);
+    int PictureWidth() const;
+
+    QLabel *m_labelStatus;
+    QLabel *m_labelConnection;
+    QTimer *m_linkBlinkTimer;
+    QTimer *m_statusBlinkTimer;
+    QTimer *m_electricalTimer;
+    QImage m_imgTempOk;
+    QImage m_imgTempError;
+    int m_electricalQuietMs = kElectricalQuietMs;
+    bool m_linkUp = false;
+    bool m_electricalOk = true;
+    bool m_temperatureOk = true;
+    bool m_linkBlink = false;
+    bool m_statusBlink = false;
+};
+
+} // namespace slate

@@ -1,0 +1,109 @@
+#include "shell/StatusHandlers.h"
+
+#include "device/protocol/RawReplies.h"
+#include "shell/BusyDisplay.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/StatusArea.h"
+
+namespace slate {
+
+StatusHandlers::StatusHandlers(ReplyHandlerHost &host) : m_host(host) {}
+
+void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
+{
+    m_bPoweredUp = reply.poweredUp;
+    BusyDisplay &busy = m_host.Busy();
+
+    const bool loading = (reply.backgroundLoading & 1) != 0;
+    if (loading && m_bDeviceLoadingBackground)
+        busy.GuardBusy(true); // still loading: the processor is answering
+    if (loading && !m_bDeviceLoadingBackground) {
+        m_bDeviceLoadingBackground = 1;
+        busy.SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
+        busy.SetBusyState(1);
+    } else if (reply.backgroundLoading == 0 && m_bDeviceLoadingBackground) {
+        m_bDeviceLoadingBackground = 0;
+        busy.SetBusyState(0);
+    }
+
+    if (!m_host.IsSerialLink()) {
+        const int s = reply.deviceState;
+        switch (s) {
+        case 0:
+            if (m_nDeviceState == kStateLinkJustUp)
+                m_host.RequestReadBack();
+            if (m_nDeviceState == 1)
+                busy.SetBusyState(0);
+            break;
+        case 1: {
+            const QString text = ByLanguage("Machine Is Busying", "机器处于繁忙状态", "Устройство занято");
+            busy.ShowBusy(true, &text);
+            break;
+        }
+        case 5:
+            if (m_nDeviceState == kStateLinkJustUp)
+                m_host.RequestReadBack();
+            break;
+        default:
+            break;
+        }
+        m_nDeviceState = s;
+    }
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyDeviceInfo(const ReplyRecord &record)
+{
+    if (auto *raw = std::get_if<RawReply20>(&record)) {
+        m_deviceInfo = raw->bytes;
+        m_bDeviceInfoReceived = true;
+    }
+}
+
+void StatusHandlers::OnElectricalReport()
+{
+    m_host.Status().RestartElectricalTimer();
+}
+
+void StatusHandlers::OnReplyDeviceStatus(const DeviceStatusReply &reply)
+{
+    OnElectricalReport();
+    const bool fault = reply.outputError == 255 || reply.inputError == 255;
+    if (fault)
+        m_lastStatus = reply;
+    m_host.Status().SetElectricalOk(!fault);
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyTemperature(const TemperatureReply &reply)
+{
+    m_lastTemperature = reply;
+    m_host.Status().SetTemperatureOk((reply.alarmBits & 1) == 0);
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyVoltage(const SupplyReply &)
+{
+    OnElectricalReport();
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyCurrent(const SupplyReply &)
+{
+    OnElectricalReport();
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyBoardVersions(const BoardVersionsReply &)
+{
+    m_host.ReArmWatchdog();
+}
+
+void StatusHandlers::OnReplyJobDone()
+{
+    m_host.Busy().SetText(QString());
+    m_host.RequestBusy(0);
+}
+
+} // namespace slate

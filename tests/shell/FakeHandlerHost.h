@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shell/BusyDisplay.h"
+#include "shell/CProgressDlg.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/StatusArea.h"
+
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace slate::testing_support {
+
+// The main window as a reply handler group sees it, without the window:
+// a real status area and busy display on a plain widget, and a record of
+// everything else that was asked.
+struct FakeHandlerHost : ReplyHandlerHost {
+    QWidget window;
+    StatusArea status{&window};
+    CProgressDlg *progress = new CProgressDlg(&window);
+    BusyDisplay busy{&window, progress, [this](bool on) { guarded.push_back(on); }};
+
+    std::map<int, bool> timers; // id -> running
+    std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> sent;
+    std::vector<bool> guarded;
+    std::vector<int> busyRequests;
+    int linkIndicator = -1;
+    int watchdogRearms = 0;
+    int readBacks = 0;
+    int packagesSent = 0;
+    std::vector<DeviceFound> found;
+    std::vector<QByteArray> networkConfigs;
+    bool serial = false;
+    bool workerRunning = true;
+
+    void SetTimer(int id, int) override { timers[id] = true; }
+    void KillTimer(int id) override { timers[id] = false; }
+    void ReArmWatchdog() override
+    {
+        ++watchdogRearms;
+        linkIndicator = 1;
+    }
+    void UpdateLinkIndicator(int connected) override { linkIndicator = connected; }
+    bool IsWorkerRunning() const override { return workerRunning; }
+    void RequestBusy(int b) override { busyRequests.push_back(b); }
+    BusyDisplay &Busy() override { return busy; }
+    StatusArea &Status() override { return status; }
+    bool IsSerialLink() const override { return serial; }
+    void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override
+    {
+        sent.emplace_back(id, std::vector<std::uint8_t>(first));
+    }
+    void RequestReadBack() override { ++readBacks; }
+    void ReportPackageSent() override { ++packagesSent; }
+    void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
+    void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }
+};
+
+} // namespace slate::testing_support

@@ -1,0 +1,154 @@
+// The network connection's sequences without a window, against the
+// simulator on loopback over the real link.
+#include "ShellFixture.h"
+
+#include "device/files/SettingsFile.h"
+#include "device/link/IocpPool.h"
+#include "device/protocol/ReplyIds.h"
+#include "shell/NetworkConfig.h"
+#include "shell/NetworkConnection.h"
+#include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimSerialSide.h"
+
+#include <mutex>
+
+using namespace slate;
+using namespace slate::testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct NetworkSequenceTest : ShellFixture {
+    // A pool of its own: the process-wide one ends with the first window closed.
+    IocpPool pool{2};
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    NetworkConnection connection{NetworkLinkOps::Default()};
+    std::mutex lock;
+    std::vector<DeviceFound> found;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(processor.Start());
+        prepare();
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        processor.Stop();
+    }
+
+    void startLink(const QString &broadcast = QStringLiteral("127.0.0.2"))
+    {
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.broadcastAddress = broadcast;
+        s.searchRoundMs = 100;
+        s.ioPool = &pool;
+        CFXSocket::ConfigureInstance(s);
+        link()->RegisterCallback(
+            [this](const ReplyRecord &record) {
+                if (auto *f = std::get_if<DeviceFound>(&record)) {
+                    std::lock_guard guard(lock);
+                    found.push_back(*f);
+                }
+            },
+            KEY_DEVICE_FOUND);
+    }
+
+    std::vector<DeviceFound> foundSoFar()
+    {
+        std::lock_guard guard(lock);
+        return found;
+    }
+
+    CFXSocket *link() const { return CFXSocket::GetInstance(); }
+
+    std::size_t framesOf(std::uint16_t id) const
+    {
+        std::size_t n = 0;
+        for (const auto &f : processor.Frames())
+            n += f.id() == id ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(NetworkSequenceTest, SearchFindsTheSimulatorAndTheFirstAnswerConnects)
+{
+    startLink();
+    sim::SimSerialSide line{processor};
+    ASSERT_TRUE(line.Start());
+    ASSERT_TRUE(link()->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
+
+    ASSERT_TRUE(connection.StartSearch(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return !foundSoFar().empty(); }, 3000ms));
+    const DeviceFound answer = foundSoFar()[0];
+    EXPECT_EQ(answer.ip, "127.0.0.2");
+    EXPECT_EQ(answer.mac, processor.State().mac);
+
+    EXPECT_EQ(connection.AddFound(answer.ip), NetworkConnection::Found::Connected);
+    EXPECT_TRUE(link()->IsConnected());
+    EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
+    EXPECT_EQ(link()->GetLinkType(), CFXSocket::Network);
+    EXPECT_FALSE(link()->IsSerialOpen()); // the port is released
+
+    // Listed once; a later answer is listed but does not move the link.
+    EXPECT_EQ(connection.AddFound(answer.ip), NetworkConnection::Found::AlreadyListed);
+    EXPECT_EQ(connection.AddFound(QStringLiteral("127.0.0.9")), NetworkConnection::Found::Listed);
+    EXPECT_EQ(connection.FoundIps(), (QStringList{"127.0.0.2", "127.0.0.9"}));
+    EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
+
+    // The connected link reaches the processor.
+    connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
+    EXPECT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return framesOf(CMD_NETWORK_CONFIG) == 1; }, 3000ms));
+}
+
+TEST_F(NetworkSequenceTest, NoHostAddressStartsNoSearchAndATimeOutLeavesTheLinkDown)
+{
+    startLink(QStringLiteral("127.0.0.3")); // nobody answers there
+    for (const char *host : {"N/A", "", "127.0.0"})
+        EXPECT_FALSE(connection.StartSearch(QString::fromLatin1(host))) << host;
+    EXPECT_FALSE(link()->CommandChannel().IsRunning());
+
+    ASSERT_TRUE(connection.StartSearch(QStringLiteral("127.0.0.1")));
+    std::this_thread::sleep_for(400ms);
+    connection.SearchTimedOut();
+    EXPECT_TRUE(foundSoFar().empty());
+    EXPECT_FALSE(link()->IsConnected());
+}
+
+TEST_F(NetworkSequenceTest, TypedAddressConnectsAndIsStoredAndDisconnectClosesTheChannel)
+{
+    startLink();
+    for (const char *typed : {"10.0.0", "127.0.0.256", "a.b.c.d", ""}) {
+        link()->SetLinkType(CFXSocket::Serial);
+        EXPECT_EQ(connection.Connect(QStringLiteral("127.0.0.1"), QString::fromLatin1(typed)),
+                  NetworkConnection::Outcome::WrongAddress)
+            << typed;
+        EXPECT_EQ(link()->GetLinkType(), CFXSocket::Network); // switched before the check
+    }
+    EXPECT_FALSE(link()->IsConnected());
+    EXPECT_TRUE(Settings().NetworkIp().isEmpty());
+
+    EXPECT_EQ(connection.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")),
+              NetworkConnection::Outcome::Connected);
+    EXPECT_TRUE(link()->IsConnected());
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
+    connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
+    EXPECT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return framesOf(CMD_NETWORK_CONFIG) == 1; }, 3000ms));
+
+    connection.Disconnect();
+    EXPECT_FALSE(link()->CommandChannel().IsRunning());
+}
+
+TEST_F(NetworkSequenceTest, AHostAddressWithoutAChannelDoesNotConnect)
+{
+    startLink();
+    // An address this machine does not have: no channel can be bound on it.
+    EXPECT_EQ(connection.Connect(QStringLiteral("192.0.2.1"), QStringLiteral("127.0.0.2")),
+              NetworkConnection::Outcome::NoChannel);
+    EXPECT_FALSE(link()->IsConnected());
+    EXPECT_TRUE(Settings().NetworkIp().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The main window's reply handler groups and their routing table, driven
+// through a fake window.
+#include "FakeHandlerHost.h"
+
+#include "device/protocol/CommandIds.h"
+#include "device/protocol/RawReplies.h"
+#include "device/protocol/ReplyIds.h"
+#include "shell/LinkHandlers.h"
+#include "shell/ReplyRoutes.h"
+#include "shell/StatusHandlers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <set>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+struct Groups : ::testing::Test {
+    FakeHandlerHost host;
+    StatusHandlers status{host};
+    LinkHandlers link{host, status};
+
+    void route(std::int16_t key, const ReplyRecord &record)
+    {
+        for (const ReplyRoute &r : MainWindowReplyRoutes({link, status}))
+            if (r.key == key)
+                r.handler(record);
+    }
+};
+
+DeviceStateReply State(int deviceState, int backgroundLoading = 0)
+{
+    DeviceStateReply reply;
+    reply.poweredUp = 1;
+    reply.deviceState = deviceState;
+    reply.backgroundLoading = backgroundLoading;
+    return reply;
+}
+
+TEST_F(Groups, EveryKeyIsRoutedOnce)
+{
+    std::set<std::int16_t> keys;
+    for (const ReplyRoute &r : MainWindowReplyRoutes({link, status})) {
+        EXPECT_TRUE(keys.insert(r.key).second) << "key " << r.key << " twice";
+        EXPECT_TRUE(r.handler);
+    }
+}
+
+TEST_F(Groups, ARecordOfAnotherTypeIsNotForTheHandler)
+{
+    route(RPL_TEMPERATURE, State(0));
+    route(RPL_DEVICE_STATE, TemperatureReply{});
+    EXPECT_EQ(host.watchdogRearms, 0);
+    EXPECT_FALSE(status.LastTemperature());
+
+    route(RPL_NETWORK_CONFIG, RawReply20{});
+    EXPECT_TRUE(host.networkConfigs.empty());
+    route(RPL_NETWORK_CONFIG, RawReply18{});
+    ASSERT_EQ(host.networkConfigs.size(), 1u);
+    EXPECT_EQ(host.networkConfigs[0].size(), 18);
+}
+
+TEST_F(Groups, JobDoneEndsTheBusyStateThroughTheWorker)
+{
+    for (std::int16_t key : {std::int16_t(RPL_JOB_DONE), std::int16_t(RPL_JOB_DONE_EX)})
+        route(key, std::monostate{});
+    EXPECT_EQ(host.busyRequests, (std::vector<int>{0, 0}));
+}
+
+TEST_F(Groups, LinkUpAsksForTheDeviceStateAndPolls)
+{
+    link.OnLinkState(LinkState{true});
+    EXPECT_EQ(host.linkIndicator, 1);
+    EXPECT_EQ(status.DeviceState(), StatusHandlers::kStateLinkJustUp);
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].first, CMD_GET_DEVICE_STATE);
+    EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    EXPECT_EQ(host.watchdogRearms, 1);
+
+    // Down is shown only while the program runs, not during its end.
+    host.workerRunning = false;
+    link.OnLinkState(LinkState{false});
+    EXPECT_EQ(host.linkIndicator, 1);
+    host.workerRunning = true;
+    link.OnLinkState(LinkState{false});
+    EXPECT_EQ(host.linkIndicator, 0);
+}
+
+// Device states after a link-up, and what they start.
+struct StateCase {
+    const char *name;
+    bool serial;
+    std::vector<DeviceStateReply> replies;
+    int readBacks;
+    bool busyAtEnd;
+    QString busyText; // empty: the text is not looked at
+};
+
+TEST_F(Groups, DeviceStatesAfterLinkUp)
+{
+    const StateCase cases[] = {
+        {"ready reads back once", false, {State(0), State(0)}, 1, false, ""},
+        {"state 5 reads back", false, {State(5)}, 1, false, ""},
+        {"busy then ready", false, {State(1), State(0)}, 0, false, "Machine Is Busying"},
+        {"busy stays busy", false, {State(1)}, 0, true, "Machine Is Busying"},
+        {"serial link ignores the state", true, {State(0), State(1)}, 0, false, ""},
+        {"background loading", false, {State(3, 1), State(3, 1)}, 0, true, "Loading Background..."},
+        {"background loaded", false, {State(3, 1), State(3, 0)}, 0, false, "Loading Background..."},
+    };
+    for (const StateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHandlerHost fresh;
+        StatusHandlers handlers(fresh);
+        fresh.serial = c.serial;
+        handlers.OnLinkUp();
+        for (const DeviceStateReply &reply : c.replies)
+            handlers.OnReplyDeviceState(reply);
+        EXPECT_EQ(fresh.readBacks, c.readBacks);
+        EXPECT_EQ(fresh.progress->isVisible(), c.busyAtEnd);
+        EXPECT_EQ(fresh.window.isEnabled(), !c.busyAtEnd);
+        if (!c.busyText.isEmpty())
+            EXPECT_EQ(fresh.progress->Text(), c.busyText);
+        EXPECT_TRUE(handlers.IsPoweredUp());
+        EXPECT_EQ(fresh.watchdogRearms, int(c.replies.size()));
+    }
+}
+
+TEST_F(Groups, ElectricalLampTurnsGreenAfterAQuietPeriod)
+{
+    host.status.SetElectricalQuietMs(30);
+    status.OnReplyDeviceStatus(DeviceStatusReply{255, 0x10, 0, 0});
+    EXPECT_FALSE(host.status.IsElectricalOk());
+    ASSERT_TRUE(status.LastStatus());
+
+    // Supply readings keep the lamp as it is but count as reports.
+    status.OnReplyVoltage(SupplyReply{});
+    status.OnReplyCurrent(SupplyReply{});
+    EXPECT_FALSE(host.status.IsElectricalOk());
+    EXPECT_TRUE(host.status.IsElectricalTimerActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.status.IsElectricalOk(); }, 2000));
+    EXPECT_FALSE(host.status.IsElectricalTimerActive());
+}
+
+TEST_F(Groups, TemperatureAlarmChangesThePicture)
+{
+    TemperatureReply hot;
+    hot.alarmBits = 0x03;
+    status.OnReplyTemperature(hot);
+    EXPECT_FALSE(host.status.IsTemperatureOk());
+    hot.alarmBits = 0x02; // only bit 0 is the alarm
+    status.OnReplyTemperature(hot);
+    EXPECT_TRUE(host.status.IsTemperatureOk());
+}
+
+TEST_F(Groups, DeviceInformationIsKept)
+{
+    RawReply20 info;
+    info.bytes[0] = 7;
+    route(RPL_DEVICE_INFO, info);
+    EXPECT_TRUE(status.DeviceInfoReceived());
+    EXPECT_EQ(status.DeviceInfo()[0], 7);
+}
+
+} // namespace
