@@ -117,6 +117,8 @@ private:
     CGdipButton *addButton(int id, const QString &text, const QRect &rect);
     QString HostAddress() const;
     void EndSearch();
+    // The command channel could not be opened: nothing is connected.
+    void ShowNoChannel();
     void ShowBusy(bool show, const QString *text = nullptr);
     bool EnsureLogin();
     bool CheckAddress(const QString &text);
