@@ -41,6 +41,11 @@ FileStamp stampOf(const QString &path)
 {
     struct stat st {};
     FileStamp stamp;
+    // A file compiled into the program never changes.
+    if (path.startsWith(QLatin1Char(':'))) {
+        stamp.exists = QFileInfo::exists(path);
+        return stamp;
+    }
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return stamp;
     stamp.exists = true;
