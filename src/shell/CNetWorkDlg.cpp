@@ -1,5 +1,6 @@
 #include "shell/CNetWorkDlg.h"
 #include "shell/DialogUnits.h"
+#include "shell/ButtonFit.h"
 
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
@@ -153,6 +154,7 @@ CGdipButton *CNetWorkDlg::addButton(int id, const QString &text, const QRect &re
     button->SetCaptionFont(SkinFont(15, QFont::Bold, kArialFamily));
     button->SetCaptionColor(skin::kText); // the default is nearly black on the dark face
     bindControl(id, button);
+    m_buttonRects[id] = rect;
     return button;
 }
 
@@ -179,6 +181,8 @@ void CNetWorkDlg::ApplyLanguage()
         m_headerTexts = {QStringLiteral("№"), QStringLiteral("IP-адрес")};
     m_list->SetColumnHeading(0, m_headerTexts[0]);
     m_list->SetColumnHeading(1, m_headerTexts[1]);
+    for (const auto &[id, rect] : m_buttonRects)
+        control(id)->setGeometry(FittedButtonRect(*controlAs<CGdipButton>(id), rect));
 }
 
 void CNetWorkDlg::RefreshLocalIps()

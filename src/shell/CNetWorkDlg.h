@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -130,6 +131,7 @@ private:
     CListCtrlCl *m_list = nullptr;
     QLabel *m_macLabel = nullptr;
     QTimer *m_searchTimer = nullptr;
+    std::map<int, QRect> m_buttonRects; // the buttons' template places
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
     std::unique_ptr<BroadcastListener> m_listener;
     std::function<QStringList()> m_addressSource;
