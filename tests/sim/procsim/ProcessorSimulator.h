@@ -57,6 +57,9 @@ public:
     // Answers the host's device-state poll (0x012C) with the state's bytes,
     // as a processor does; without it a poll gets no answer.
     void AnswerDeviceStatePolls();
+    // What to send back for a scene package, besides its acknowledgement.
+    using PackageResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
+    void SetPackageResponder(PackageResponder responder);
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     SimState State() const;
@@ -96,6 +99,7 @@ private:
     mutable std::mutex m_lock;
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;
+    PackageResponder m_packageResponder;
     Fault m_fault = Fault::None;
     int m_faultCount = 0;
     std::chrono::milliseconds m_delay{0};
