@@ -2,6 +2,7 @@
 
 #include "device/protocol/AckPayload.h"
 #include "device/files/CommandLog.h"
+#include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
 #include "device/link/IocpPool.h"
 
@@ -524,8 +525,9 @@ bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs,
     if (old)
         old->Close();
 
+    // The one address rule of the link and the windows; anything else fails below.
     std::error_code ec;
-    const auto address = asio::ip::make_address_v4(ip.toUtf8().left(50).toStdString(), ec);
+    const auto address = asio::ip::make_address_v4(NormaliseIpv4Text(ip).value_or(QString()).toStdString(), ec);
     AsySocket::Events events;
     events.connected = [this](AsySocket *socket, bool ok) { OnTcpConnected(socket, ok); };
     events.bytes = [this](AsySocket *, std::span<const std::uint8_t> bytes) { OnTcpBytes(bytes); };
