@@ -5,6 +5,7 @@
 #include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
 #include "device/link/IocpPool.h"
+#include "platform/InterfaceBroadcast.h"
 
 #include <asio/ip/address_v4.hpp>
 
@@ -29,6 +30,8 @@ void LogSent(std::span<const std::uint8_t> bytes)
 {
     LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Sent);
 }
+
+const QString kLimitedBroadcast = QStringLiteral("255.255.255.255");
 
 bool IsSearchId(std::uint16_t id)
 {
@@ -72,9 +75,10 @@ CFXSocket::CFXSocket(LinkSettings settings)
       m_queue(m_settings.queueTiming),
       m_search({}, m_settings.searchListLimit),
       m_answers(m_settings.answerIntervalMs),
-      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, m_settings.broadcastAddress,
-                                      m_settings.processorPort, 0}),
-      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort, m_settings.broadcastAddress,
+      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, kLimitedBroadcast, m_settings.processorPort, 0}),
+      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort,
+                                         m_settings.broadcastAddress.isEmpty() ? kLimitedBroadcast
+                                                                               : m_settings.broadcastAddress,
                                          m_settings.processorPort, m_settings.searchTickMs})
 {
     if (!m_settings.clock)
@@ -310,6 +314,11 @@ bool CFXSocket::StartSearchChannel(const QString &host)
 {
     m_search.SetHostAddress(host);
     m_search.ClearList();
+    // On Linux a broadcast to 255.255.255.255 leaves by the default route
+    // whatever the socket is bound to; the chosen adapter's own broadcast
+    // address keeps the search on the network the operator picked.
+    if (m_settings.broadcastAddress.isEmpty())
+        m_searchChannel.SetPeerIp(platform::interfaceBroadcastAddress(host).value_or(kLimitedBroadcast));
     return m_searchChannel.Start(host);
 }
 
