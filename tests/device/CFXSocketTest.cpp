@@ -9,9 +9,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace slate;
@@ -231,6 +236,44 @@ TEST_F(LinkFixture, WhereIsHostClosesOnlyAnOpenRound)
     EXPECT_EQ(link->Search().Devices().size(), 2u);
 }
 
+// The search request must leave by the adapter the operator chose, not by the
+// default route: it goes to that adapter's broadcast address unless the
+// settings name one.
+TEST(SearchBroadcast, GoesToTheChosenAdaptersBroadcastAddressUnlessSet)
+{
+    asio::io_context io;
+    asio::ip::udp::socket listener(io, Endpoint(asio::ip::address_v4::any(), 0));
+    for (const char *setting : {"", "127.0.0.9"}) {
+        LinkSettings s;
+        s.runSender = false;
+        s.searchPort = 0;
+        s.processorPort = listener.local_endpoint().port();
+        s.broadcastAddress = QString::fromLatin1(setting);
+        CFXSocket link(s);
+        ASSERT_TRUE(link.StartSearchChannel(QStringLiteral("127.0.0.1")));
+        EXPECT_EQ(link.SearchChannel().PeerIpText(), *setting ? setting : "127.255.255.255");
+    }
+    // And it arrives there.
+    LinkSettings s;
+    s.runSender = false;
+    s.searchPort = 0;
+    s.processorPort = listener.local_endpoint().port();
+    CFXSocket link(s);
+    ASSERT_TRUE(link.StartSearchChannel(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(link.SearchChannel().PeerIpText(), "127.255.255.255"); // never a real broadcast
+    ASSERT_TRUE(link.StartSearch());
+    std::array<std::uint8_t, 64> buffer{};
+    Endpoint from;
+    std::error_code ec;
+    pollfd ready{listener.native_handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    const std::size_t n = listener.receive_from(asio::buffer(buffer), from, 0, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_EQ(n, CommandFrame::kSize);
+    EXPECT_EQ(buffer[4], 0x80);
+    EXPECT_EQ(from.address().to_string(), "127.0.0.1");
+}
+
 TEST_F(LinkFixture, LinkStateIsReportedBySetConnectedAndCloseUdp)
 {
     link->SetConnected(true);
@@ -281,6 +324,39 @@ TEST_F(LinkFixture, ClosingFromAReplyHandlerDoesNotDeadlock)
     ASSERT_EQ(closed.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(other->CommandChannel().IsRunning());
     other.reset(); // joins the retired receive thread
+}
+
+// The sender thread with the real clock: it sleeps while there is nothing to
+// send, a send wakes it, and it sleeps again once the queues are empty. Counts
+// are upper bounds, so a slow machine only makes them smaller.
+TEST(CFXSocketSender, SleepsWhileIdleAndWakesForASend)
+{
+    using namespace std::chrono_literals;
+    LinkSettings s;
+    s.commandPort = 0;
+    s.queueSpacingMs = 0;
+    CFXSocket link(s);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return link.SenderThreadSteps() >= 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(link.SenderThreadSteps(), 2u) << "woke with nothing to send";
+
+    link.SetConnected(true);
+    link.SendCommand(0x0100, CommandFrame::blankParams());
+    ASSERT_TRUE(waitFor([&] { return link.QueueCounters().sendings == 1; })) << "the send did not wake it";
+
+    // Unacknowledged, the frame kept the sender stepping; with the queues
+    // emptied it goes back to sleep at its next step.
+    link.ResetSendQueues();
+    std::this_thread::sleep_for(100ms);
+    const std::uint64_t before = link.SenderThreadSteps();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(link.SenderThreadSteps(), before + 1) << "kept stepping with empty queues";
 }
 
 TEST(CFXSocketInstance, GoneForGoodAfterDestroy)

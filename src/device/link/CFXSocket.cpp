@@ -2,11 +2,14 @@
 
 #include "device/protocol/AckPayload.h"
 #include "device/files/CommandLog.h"
+#include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
 #include "device/link/IocpPool.h"
+#include "platform/InterfaceBroadcast.h"
 
 #include <asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace slate {
@@ -28,6 +31,8 @@ void LogSent(std::span<const std::uint8_t> bytes)
 {
     LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Sent);
 }
+
+const QString kLimitedBroadcast = QStringLiteral("255.255.255.255");
 
 bool IsSearchId(std::uint16_t id)
 {
@@ -71,9 +76,10 @@ CFXSocket::CFXSocket(LinkSettings settings)
       m_queue(m_settings.queueTiming),
       m_search({}, m_settings.searchListLimit),
       m_answers(m_settings.answerIntervalMs),
-      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, m_settings.broadcastAddress,
-                                      m_settings.processorPort, 0}),
-      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort, m_settings.broadcastAddress,
+      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, kLimitedBroadcast, m_settings.processorPort, 0}),
+      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort,
+                                         m_settings.broadcastAddress.isEmpty() ? kLimitedBroadcast
+                                                                               : m_settings.broadcastAddress,
                                          m_settings.processorPort, m_settings.searchTickMs})
 {
     if (!m_settings.clock)
@@ -126,9 +132,10 @@ void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action)
     switch (m_pacer.Schedule(Now(), waitBefore, waitAfter, action)) {
     case SendPacer::Outcome::RunNow:
         action();
+        WakeSender(); // the action may have queued a frame
         break;
     case SendPacer::Outcome::Scheduled:
-        m_senderWake.notify_all();
+        WakeSender();
         break;
     case SendPacer::Outcome::Rejected:
         LogCommandText(QStringLiteral("Send dropped: too many sends waiting\n"));
@@ -238,15 +245,48 @@ void CFXSocket::SenderStep()
     UdpSendStep();
 }
 
+void CFXSocket::WakeSender()
+{
+    {
+        std::lock_guard lock(m_senderLock);
+        m_bSenderWoken = true;
+    }
+    m_senderWake.notify_all();
+}
+
+// How long the sender may sleep: one step while frames wait to go out or to
+// be acknowledged, never past the next paced send, and until woken when
+// there is nothing to do.
+std::optional<std::chrono::milliseconds> CFXSocket::SenderSleep() const
+{
+    std::optional<std::int64_t> sleepMs;
+    if (m_queue.HasWork())
+        sleepMs = m_settings.senderStepMs;
+    if (const auto due = m_pacer.NextDue()) {
+        const std::int64_t untilDue = std::max<std::int64_t>(*due - Now(), 0);
+        sleepMs = sleepMs ? std::min(*sleepMs, untilDue) : untilDue;
+    }
+    if (!sleepMs)
+        return std::nullopt;
+    return std::chrono::milliseconds(*sleepMs);
+}
+
 void CFXSocket::SenderLoop()
 {
     std::unique_lock lock(m_senderLock);
     while (m_bSenderRunning) {
+        // Cleared before the step: a send during the step wakes the next one.
+        m_bSenderWoken = false;
         lock.unlock();
         SenderStep();
+        m_senderSteps.fetch_add(1);
+        const auto sleep = SenderSleep();
         lock.lock();
-        m_senderWake.wait_for(lock, std::chrono::milliseconds(m_settings.senderStepMs),
-                              [this] { return !m_bSenderRunning; });
+        const auto woken = [this] { return m_bSenderWoken || !m_bSenderRunning; };
+        if (sleep)
+            m_senderWake.wait_for(lock, *sleep, woken);
+        else
+            m_senderWake.wait(lock, woken);
     }
 }
 
@@ -309,6 +349,11 @@ bool CFXSocket::StartSearchChannel(const QString &host)
 {
     m_search.SetHostAddress(host);
     m_search.ClearList();
+    // On Linux a broadcast to 255.255.255.255 leaves by the default route
+    // whatever the socket is bound to; the chosen adapter's own broadcast
+    // address keeps the search on the network the operator picked.
+    if (m_settings.broadcastAddress.isEmpty())
+        m_searchChannel.SetPeerIp(platform::interfaceBroadcastAddress(host).value_or(kLimitedBroadcast));
     return m_searchChannel.Start(host);
 }
 
@@ -524,8 +569,9 @@ bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs,
     if (old)
         old->Close();
 
+    // The one address rule of the link and the windows; anything else fails below.
     std::error_code ec;
-    const auto address = asio::ip::make_address_v4(ip.toUtf8().left(50).toStdString(), ec);
+    const auto address = asio::ip::make_address_v4(NormaliseIpv4Text(ip).value_or(QString()).toStdString(), ec);
     AsySocket::Events events;
     events.connected = [this](AsySocket *socket, bool ok) { OnTcpConnected(socket, ok); };
     events.bytes = [this](AsySocket *, std::span<const std::uint8_t> bytes) { OnTcpBytes(bytes); };
