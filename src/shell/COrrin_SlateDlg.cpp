@@ -44,6 +44,7 @@
 
 #include <QMenuBar>
 #include <QResizeEvent>
+#include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -131,6 +132,81 @@ COrrin_SlateDlg::COrrin_SlateDlg(QWidget *parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
+    CreateStateSync();
+}
+
+void COrrin_SlateDlg::CreateStateSync()
+{
+    SyncUi ui;
+    ui.ensureLogin = [this] { return EnsureLogin(); };
+    ui.isLinkUp = [this] { return IsConnected(); };
+    ui.isPoweredUp = [this] { return m_statusHandlers->IsPoweredUp(); };
+    ui.confirm = [this](const QString &text, const QString &caption) {
+        return ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ui.message = [this](const QString &text, const QString &caption) { ShowMessage(this, text, caption); };
+    ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
+        if (!m_busy || (onlyIfHidden && m_busy->IsShown()))
+            return;
+        m_busy->SetText(text);
+        m_busy->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    };
+    ui.progressVisible = [this] { return m_busy && m_busy->IsShown(); };
+    ui.endBusy = [this] {
+        if (m_busy)
+            m_busy->SetText(QString());
+        ReenableInterface();
+    };
+    ui.updateLinkIndicator = [this](int connected) { UpdateLinkIndicator(connected); };
+    ui.rearmWatchdog = [this] { ReArmWatchdog(); };
+    ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
+    ui.startOutputSettingsJob = [this] { RequestJob(WorkerJob::OutputSettings); };
+    ui.log = [](const QString &text) { LogCommandText(text); };
+    ui.clearVersionTexts = [this] {
+        if (m_pSystemInfoDlg)
+            m_pSystemInfoDlg->ClearVersionTexts();
+    };
+    ui.disableMatrixSetting = [this] {
+        if (m_menu)
+            m_menu->EnableMatrixSetting(false);
+    };
+    m_sync = std::make_unique<StateSync>(this, std::move(ui));
+    m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
+    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
+    connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
+            [this](int index) { ShowLayerError(index); });
+}
+
+void COrrin_SlateDlg::ShowLayerError(int index)
+{
+    const QString tips = ByLanguage("Tips", "系统提示", "Подсказка");
+    QString text;
+    if (index == 255) {
+        text = ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
+    } else {
+        text = ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
+                          "Removed A Layer",
+                          "图层数量超过屏幕所容纳的最大数量,\t\t\t\t\t\t  \r\n此图层为:%1,请移除一个图层",
+                          "Число слоёв превышает предел экрана,\r\nномер слоя: %1. Удалите один слой")
+                   .arg(index + 1);
+    }
+    // Shown once the handler has returned: the replies behind it go on.
+    QTimer::singleShot(0, this, [this, text, tips] { ShowMessage(this, text, tips); });
+}
+
+void COrrin_SlateDlg::OnUploadData()
+{
+    m_sync->ReadBack().OnUploadData();
+}
+
+void COrrin_SlateDlg::OnDownloadData()
+{
+    m_sync->WriteBack().OnDownloadData();
+}
+
+void COrrin_SlateDlg::SendOutputSettings()
+{
+    m_sync->WriteBack().SendOutputSettings();
 }
 
 COrrin_SlateDlg::~COrrin_SlateDlg()
@@ -194,17 +270,7 @@ void COrrin_SlateDlg::Init()
     setMinimumSize(kMinimumClient.width(), kMinimumClient.height() + MenuBarHeight());
     ApplySkinPalette(this);
 
-    for (int i = 0; i < kLayerCount; ++i) {
-        _LAYER_INFO &layer = m_layerSnapshot[std::size_t(i)];
-        layer = _LAYER_INFO{};
-        layer.id = i;
-        layer.remarkLeft = 0;
-        layer.remarkTop = 0;
-        layer.remarkWidth = 10;
-        layer.remarkHeight = 40;
-        layer.remarkTextColor = 255;
-        layer.remarkBackColor = 0;
-    }
+    m_sync->Model().ResetLayerSnapshot();
 
     RegisterDeviceCallbacks();
     CreateChildWindows();
@@ -238,14 +304,20 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     CFXSocket *link = CFXSocket::GetInstance();
     if (!link)
         return;
-    // Each handler receives its record on the window thread, in arrival order.
-    for (ReplyRoute &route : MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()})) {
+    // Each handler receives its record on the window thread, in arrival
+    // order; a hold of the queue (after the output report) delays them all.
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
+    for (ReplyRoute &route : m_sync->Routes())
+        routes.push_back(std::move(route));
+    for (ReplyRoute &route : routes) {
         link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
                                                             const ReplyRecord &record) {
                                    if (QThread::currentThread() != thread())
                                        ++s_handlersOffWindowThread;
-                                   if (!m_bShutDown)
-                                       handler(record);
+                                   m_sync->Queue().Run([this, handler, record] {
+                                       if (!m_bShutDown)
+                                           handler(record);
+                                   });
                                }),
                                route.key);
     }
@@ -946,6 +1018,25 @@ void COrrin_SlateDlg::ConnectMenuCommands()
     menu.Connect(MainMenu::kLanguageEnglish, [this] { OnLanguage(QStringLiteral("English")); });
     menu.Connect(MainMenu::kLanguageRussian, [this] { OnLanguage(QStringLiteral("Russian")); });
     menu.Connect(MainMenu::kAbout, [this] { ShowAboutBox(); });
+    menu.Connect(MainMenu::kUploadData, [this] { OnUploadData(); });
+    menu.Connect(MainMenu::kDownloadData, [this] { OnDownloadData(); });
+    if (m_sync) {
+        connect(this, &COrrin_SlateDlg::resetAllRequested, this,
+                [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
+        connect(&m_sync->Model(), &DeviceModel::firmwareSlotListsReset, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->ResetSlotLists();
+        });
+        // The port list is reported anew: the firmware dialog lists the outputs again.
+        connect(&m_sync->Model(), &DeviceModel::deviceDataCleared, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->FillOutputSlots();
+        });
+        connect(&m_sync->Model(), &DeviceModel::inputPortsComplete, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->FillInputSlots();
+        });
+    }
 }
 
 void COrrin_SlateDlg::ApplyMenuLanguage()

@@ -25,6 +25,7 @@ class CConnectionDlg;
 class CNavigationDlg;
 class COPInfoDlg;
 class LayerTableCanvasList;
+class StateSync;
 class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
@@ -89,6 +90,8 @@ public:
     // The client area: the window below its menu bar.
     QRect ClientRect() const;
     int MenuBarHeight() const;
+    // The processor's state: model, read-back, write-back, their replies.
+    StateSync &Sync() { return *m_sync; }
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
@@ -165,6 +168,10 @@ public slots:
     void LoadBackground();
     // A click on the status lamps: the system status window.
     void ShowSystemInfo();
+    // "Upload Data", "Download Data" and the output settings' download.
+    void OnUploadData();
+    void OnDownloadData();
+    void SendOutputSettings();
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
@@ -208,6 +215,8 @@ private:
     void OnTitleTick();
     void OnIdleTick();
     void OnComLinkOpened(bool opened);
+    void CreateStateSync();
+    void ShowLayerError(int index);
     QTimer *timer(int timerId);
 
     // ReplyHandlerHost
@@ -231,6 +240,7 @@ private:
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
+    std::unique_ptr<StateSync> m_sync;
     std::unique_ptr<LinkHandlers> m_linkHandlers;
     MainMenu *m_menu = nullptr;
     std::unique_ptr<MenuHandlers> m_menuHandlers;
@@ -245,7 +255,6 @@ private:
     std::array<CGdipButton *, 6> m_buttons{};
     QFont m_fontTabs;
 
-    std::array<_LAYER_INFO, kLayerCount> m_layerSnapshot{};
     QString m_strJobPath;
     int m_bSetCurrent = 0;
     std::atomic<int> m_bBusy{0};
