@@ -561,6 +561,10 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
         m_pSystemInfoDlg->ApplyLanguage();
     if (m_updateDlg)
         m_updateDlg->ApplyLanguage();
+    if (m_opInfoDlg)
+        m_opInfoDlg->ApplyLanguage();
+    if (m_navigationDlg)
+        m_navigationDlg->ApplyLanguage();
     LoadScheduleTexts();
     const bool english = GetCurLanguage() == QLatin1String("English");
     for (const auto &relabel : m_languageRelabels)
