@@ -1,0 +1,94 @@
+#pragma once
+
+#include "device/tables/PortId.h"
+#include "workarea/CanvasZoom.h"
+#include "workarea/CellVideoSink.h"
+#include "workarea/EdgeRect.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace slate {
+
+// How the canvas names an item, so that nothing holds a pointer to it that
+// could outlive it: a layer by its number, a screen by its output port.
+struct CellKey {
+    bool screen = false;
+    int value = -1; // layer number, or the output PortId's identity bits
+
+    static CellKey Layer(int layerId) { return {false, layerId}; }
+    static CellKey Screen(PortId port) { return {true, port & kPortIdentityMask}; }
+    friend bool operator==(const CellKey &, const CellKey &) = default;
+};
+
+inline constexpr std::uint32_t kDefaultBorderColor = 0x009CEF; // COLORREF (orange)
+inline constexpr int kScreenLayerId = 0xFFFF;
+
+// One item of the canvas: a screen (the display area of an output) or a layer
+// (a window showing an input). Keeps its rectangle in canvas pixels and in
+// output pixels, with the remainders that make the conversion exact.
+class CCell {
+public:
+    enum Flag : std::uint32_t { kSelected = 1, kHidden = 2 };
+
+    CCell() = default;
+    explicit CCell(const EdgeRect &canvas) : m_rcCanvas(canvas) {}
+
+    bool isScreen() const { return m_bScreen; }
+    bool isLayer() const { return !m_bScreen; }
+    bool isSelected() const { return m_nFlags & kSelected; }
+    bool isHidden() const { return m_nFlags & kHidden; }
+    void setSelected(bool on) { m_nFlags = on ? (m_nFlags | kSelected) : (m_nFlags & ~kSelected); }
+    void setHidden(bool on) { m_nFlags = on ? (m_nFlags | kHidden) : (m_nFlags & ~kHidden); }
+    CellKey key() const { return m_bScreen ? CellKey::Screen(m_nPortId) : CellKey::Layer(m_nLayerId); }
+    // A screen in preview mode shows the picture look and can't be picked.
+    bool isPickable() const { return !isHidden() && (isLayer() || !m_bPreviewMode); }
+
+    // Whether the normalised canvas rectangles have a non-empty intersection.
+    bool Intersects(const EdgeRect &r) const { return IntersectsNonEmpty(m_rcCanvas.normalized(), r.normalized()); }
+
+    // "Pos:[%d,%d]" and "Size:[%d,%d]" of the output rectangle.
+    QString PosText() const;
+    QString SizeText() const;
+
+    // The part of the preview picture that shows the part rectangle of the
+    // full one; nothing when full has no width or height.
+    void SetSourceCrop(const EdgeRect &full, const EdgeRect &part);
+
+    std::uint32_t m_nFlags = 0;
+    EdgeRect m_rcCanvas;
+    EdgeRect m_rcSeamCanvas; // screens: seam widths left, top, right, bottom
+    ZoomRemainders m_remainders;
+    PortId m_nPortId = kNoPort; // a screen's output, a layer's source
+    bool m_bPictureLook = false;
+    bool m_bScreen = false;
+    // Screens: preview view. Layers: locked (can't be moved, sized or banded).
+    bool m_bPreviewMode = false;
+    QString m_strLabel;
+    int m_nLayerId = kScreenLayerId;
+    EdgeRect m_rcSavedCanvas; // before the last double-click growth
+    EdgeRect m_rcOutput; // output pixels, normalised, left and top >= 0
+    EdgeRect m_rcSeamOutput;
+    EdgeRect m_rcSavedOutput;
+    QString m_strExtra;
+    bool m_bShowExtra = false;
+    std::uint32_t m_crBorder = kDefaultBorderColor; // COLORREF
+    bool m_bBorder = false;
+    bool m_bShowPicture = false;
+    int m_nSplitType = 0;
+    int m_nQuarter = 0; // layers: the 4K area of the source, as stored in the layer
+    VideoRect m_rcSource; // shown part of the preview picture
+
+    // Live preview (layers): the video window's sink, the bound stream.
+    std::shared_ptr<CellVideoSink> m_sink;
+    int m_nStream = -1;
+    bool m_bLive = false;
+    bool m_bSurfaceHidden = false; // video window hidden by the work area's buttons
+};
+
+using CellList = std::vector<std::unique_ptr<CCell>>;
+
+} // namespace slate

@@ -1,0 +1,260 @@
+#include "workarea/CanvasModel.h"
+
+#include "device/tables/LayerInfo.h"
+#include "workarea/ClampRect.h"
+#include "workarea/SplitPattern.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace slate {
+
+void CanvasModel::SetZooms(CanvasZoom screens, CanvasZoom layers)
+{
+    m_screenZoom = screens;
+    m_layerZoom = layers;
+}
+
+CanvasZoom CanvasModel::ZoomFor(const CCell &cell) const
+{
+    return cell.isScreen() && !cell.m_bPreviewMode ? m_screenZoom : m_layerZoom;
+}
+
+EdgeRect CanvasModel::OutputToCanvas(const EdgeRect &output, CCell &cell) const
+{
+    return slate::OutputToCanvas(output, ZoomFor(cell), m_client, cell.m_remainders);
+}
+
+EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const
+{
+    return slate::CanvasToOutput(canvas, ZoomFor(cell), cell.m_remainders);
+}
+
+CCell *CanvasModel::AddScreenCell(int width, int height, const QString &caption, int x, int y, PortId port)
+{
+    auto cell = std::make_unique<CCell>(EdgeRect{10, 10, 10, 10});
+    cell->m_bScreen = true;
+    cell->m_nPortId = port;
+    cell->m_strLabel = caption;
+    cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
+    cell->m_rcCanvas = slate::OutputToCanvas(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
+    m_items.push_back(std::move(cell));
+    Redraw();
+    return m_items.back().get();
+}
+
+CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId,
+                                 PortId source, int quarter)
+{
+    CCell *cell = FindLayer(layerId);
+    if (cell) {
+        if (m_observer)
+            m_observer->OnCellUnbinding(*cell);
+    } else {
+        m_items.push_back(std::make_unique<CCell>(EdgeRect{10, 10, 10, 10}));
+        cell = m_items.back().get();
+    }
+    cell->m_bScreen = false;
+    cell->m_nLayerId = layerId;
+    cell->m_nPortId = source;
+    cell->m_strLabel = label;
+    cell->m_nQuarter = quarter;
+    cell->setHidden(false);
+    cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
+    cell->m_rcCanvas = OutputToCanvas(cell->m_rcOutput, *cell);
+    InsertLayerCellSorted(*cell);
+    if (m_observer) {
+        m_observer->OnLayerCellAdded(*cell);
+        m_observer->OnLayerOrderChanged();
+    }
+    return cell;
+}
+
+void CanvasModel::PlaceCell(const EdgeRect &output, CCell &cell)
+{
+    cell.m_rcOutput = NormalizeOutputRect(output);
+    const CanvasZoom zoom = ZoomFor(cell);
+    cell.m_rcCanvas = ClampRectInto(m_client, OutputToCanvas(cell.m_rcOutput, cell));
+    if (cell.isScreen()) {
+        const EdgeRect &s = cell.m_rcSeamOutput;
+        cell.m_rcSeamCanvas = SeamsToCanvas(s, zoom);
+    }
+    if (m_observer)
+        m_observer->OnCellPlaced(cell);
+    Redraw();
+}
+
+void CanvasModel::PlaceAll()
+{
+    for (auto &cell : m_items)
+        PlaceCell(cell->m_rcOutput, *cell);
+}
+
+void CanvasModel::Delete(CellList::iterator it)
+{
+    if (m_observer)
+        m_observer->OnCellRemoving(**it);
+    if (m_current && *m_current == (*it)->key())
+        m_current.reset();
+    m_items.erase(it);
+}
+
+void CanvasModel::RemoveCell(const CellKey &key)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c->key() == key; });
+    if (it == m_items.end())
+        return;
+    Delete(it);
+    Redraw();
+}
+
+void CanvasModel::RemoveAllLayerCells()
+{
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if ((*it)->isLayer()) {
+            if (m_observer)
+                m_observer->OnCellRemoving(**it);
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_current.reset();
+    Redraw();
+}
+
+void CanvasModel::RemoveAllCells()
+{
+    for (auto &cell : m_items)
+        if (m_observer)
+            m_observer->OnCellRemoving(*cell);
+    m_items.clear();
+    m_current.reset();
+    Redraw();
+}
+
+CCell *CanvasModel::Find(const CellKey &key) const
+{
+    for (const auto &cell : m_items)
+        if (cell->key() == key)
+            return cell.get();
+    return nullptr;
+}
+
+CCell *CanvasModel::FindCellAt(QPoint p) const
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        const CCell &cell = **it;
+        if (cell.isPickable() && cell.m_rcCanvas.normalized().contains(p))
+            return it->get();
+    }
+    return nullptr;
+}
+
+void CanvasModel::SelectCell(CCell *cell)
+{
+    CCell *old = current();
+    if (old == cell)
+        return;
+    if (old) {
+        old->setSelected(false);
+        Redraw(old->m_rcCanvas);
+    }
+    m_current = cell ? std::optional(cell->key()) : std::nullopt;
+    if (cell) {
+        cell->setSelected(true);
+        Redraw(cell->m_rcCanvas.grown(4, 5, 5, 4));
+    }
+}
+
+void CanvasModel::InsertLayerCellSorted(CCell &cell)
+{
+    auto self = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c.get() == &cell; });
+    if (self == m_items.end())
+        return;
+    std::unique_ptr<CCell> owned = std::move(*self);
+    m_items.erase(self);
+    if (cell.m_nLayerId == 0 || m_items.empty()) {
+        m_items.insert(m_items.begin(), std::move(owned));
+        return;
+    }
+    const auto before = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) {
+        return c->isScreen() || c->m_nLayerId > cell.m_nLayerId;
+    });
+    m_items.insert(before, std::move(owned));
+}
+
+int CanvasModel::FirstLayerId() const
+{
+    for (const auto &cell : m_items)
+        if (cell->isLayer())
+            return cell->m_nLayerId;
+    return kLayerCount;
+}
+
+int CanvasModel::LastLayerId() const
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->isLayer())
+            return (*it)->m_nLayerId;
+    return kLayerCount;
+}
+
+std::optional<SplitAreaHit> CanvasModel::GetSplitAreaAt(QPoint p) const
+{
+    std::optional<SplitAreaHit> hit;
+    for (const auto &cell : m_items) {
+        if (!cell->isScreen() || !cell->m_rcCanvas.contains(p))
+            continue;
+        const auto canvasAreas = SplitAreas(cell->m_rcCanvas, cell->m_nSplitType);
+        const auto outputAreas = SplitAreas(cell->m_rcOutput, cell->m_nSplitType);
+        for (std::size_t i = 0; i < canvasAreas.size(); ++i)
+            if (canvasAreas[i].containsInclusive(p)) {
+                hit = SplitAreaHit{canvasAreas[i], outputAreas[i]};
+                break;
+            }
+    }
+    return hit;
+}
+
+SplitAreaHit CanvasModel::GetSplitAreaUnion(const CCell &layer) const
+{
+    const EdgeRect mine = layer.m_rcCanvas.normalized();
+    EdgeRect canvas{10000, 10000, 0, 0};
+    EdgeRect output;
+    bool any = false;
+    for (const auto &cell : m_items) {
+        if (!cell->isScreen() || !cell->Intersects(layer.m_rcCanvas))
+            continue;
+        any = true;
+        const auto canvasAreas = SplitAreas(cell->m_rcCanvas, cell->m_nSplitType);
+        const auto outputAreas = SplitAreas(cell->m_rcOutput, cell->m_nSplitType);
+        for (std::size_t i = 0; i < canvasAreas.size(); ++i) {
+            const EdgeRect &a = canvasAreas[i];
+            const EdgeRect &o = outputAreas[i];
+            if (!IntersectsNonEmpty(a, mine))
+                continue;
+            if (a.left < canvas.left) {
+                canvas.left = a.left;
+                output.left = o.left;
+            }
+            if (a.top < canvas.top) {
+                canvas.top = a.top;
+                output.top = o.top;
+            }
+            if (a.right > canvas.right) {
+                canvas.right = a.right;
+                output.right = o.right;
+            }
+            if (a.bottom > canvas.bottom) {
+                canvas.bottom = a.bottom;
+                output.bottom = o.bottom;
+            }
+        }
+    }
+    if (!any || canvas.isEmpty())
+        return {};
+    return {canvas, output};
+}
+
+} // namespace slate

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "workarea/CCell.h"
+#include "workarea/CanvasZoom.h"
+
+#include <QPoint>
+
+#include <optional>
+
+namespace slate {
+
+// What the canvas window does when the item list changes: the video windows
+// of layers, their stacking, and repainting.
+class CanvasModelObserver {
+public:
+    virtual ~CanvasModelObserver() = default;
+    // A layer item was made or reused for a layer (previews may start).
+    virtual void OnLayerCellAdded(CCell &) {}
+    // A layer item is reused for a new record: unbind it from its stream.
+    virtual void OnCellUnbinding(CCell &) {}
+    // An item's canvas rectangle changed: move its video window.
+    virtual void OnCellPlaced(CCell &) {}
+    // An item is about to be deleted: unbind and destroy its video window.
+    virtual void OnCellRemoving(CCell &) {}
+    // The layer order changed: restack the video windows.
+    virtual void OnLayerOrderChanged() {}
+    // Something needs painting; an empty rectangle means everything.
+    virtual void OnRedraw(const EdgeRect &) {}
+};
+
+// A split area of a screen in canvas and output pixels.
+struct SplitAreaHit {
+    EdgeRect canvas;
+    EdgeRect output;
+};
+
+// The canvas items in z-order with their zooms and the client area: layers
+// first in ascending layer number, then screens in the order they were added.
+// The head is the lowest: painting runs head to tail, hit testing tail to
+// head. Items are named by CellKey from outside; a pointer returned here is
+// valid only until the list changes.
+class CanvasModel {
+public:
+    void SetObserver(CanvasModelObserver *observer) { m_observer = observer; }
+
+    const CellList &items() const { return m_items; }
+    EdgeRect client() const { return m_client; }
+    void SetClient(const EdgeRect &client) { m_client = client; }
+
+    // Both zoom pairs (screens in the editing look, and layers and previews).
+    void SetZooms(CanvasZoom screens, CanvasZoom layers);
+    CanvasZoom screenZoom() const { return m_screenZoom; }
+    CanvasZoom layerZoom() const { return m_layerZoom; }
+    CanvasZoom ZoomFor(const CCell &cell) const;
+
+    CCell *AddScreenCell(int width, int height, const QString &caption, int x, int y, PortId port);
+    CCell *AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId, PortId source,
+                        int quarter);
+    // Moves an item to a new output rectangle; the canvas rectangle follows,
+    // clamped into the client area.
+    void PlaceCell(const EdgeRect &output, CCell &cell);
+    // The item's canvas rectangle changed by editing: move its video window.
+    void PlaceCanvasOnly(CCell &cell)
+    {
+        if (m_observer)
+            m_observer->OnCellPlaced(cell);
+    }
+    // Every item placed again from its output rectangle (after a zoom change).
+    void PlaceAll();
+    // Nothing happens for a key that names no item.
+    void RemoveCell(const CellKey &key);
+    void RemoveAllLayerCells();
+    void RemoveAllCells();
+
+    CCell *Find(const CellKey &key) const;
+    CCell *FindLayer(int layerId) const { return Find(CellKey::Layer(layerId)); }
+    CCell *FindScreen(PortId port) const { return Find(CellKey::Screen(port)); }
+    // The topmost pickable item whose canvas rectangle holds p (right and
+    // bottom edges outside).
+    CCell *FindCellAt(QPoint p) const;
+
+    CCell *current() const { return m_current ? Find(*m_current) : nullptr; }
+    // Makes an item (or none) current and selected; repaints both.
+    void SelectCell(CCell *cell);
+    // Makes an item current without touching any selection (group moves).
+    void SetCurrent(const CCell *cell) { m_current = cell ? std::optional(cell->key()) : std::nullopt; }
+
+    // Moves a listed layer item to its place in the layer order.
+    void InsertLayerCellSorted(CCell &cell);
+    // Layer numbers of the lowest and highest layer item; 432 when none.
+    int FirstLayerId() const;
+    int LastLayerId() const;
+
+    // The split area under p: screens holding p (right and bottom outside)
+    // in list order, a later one overriding an earlier one.
+    std::optional<SplitAreaHit> GetSplitAreaAt(QPoint p) const;
+    // The bounds of every split area of the screens under a layer that the
+    // layer overlaps; empty canvas rectangle when there is none.
+    SplitAreaHit GetSplitAreaUnion(const CCell &layer) const;
+
+    EdgeRect OutputToCanvas(const EdgeRect &output, CCell &cell) const;
+    EdgeRect CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const;
+
+    void Redraw(const EdgeRect &area = {}) const
+    {
+        if (m_observer)
+            m_observer->OnRedraw(area);
+    }
+
+private:
+    void Delete(CellList::iterator it);
+
+    CellList m_items;
+    std::optional<CellKey> m_current;
+    EdgeRect m_client{0, 0, 10000, 10000};
+    CanvasZoom m_screenZoom{kStartZoomDifferent, kStartZoomDifferent};
+    CanvasZoom m_layerZoom{kStartZoomUniform, kStartZoomUniform};
+    CanvasModelObserver *m_observer = nullptr;
+};
+
+} // namespace slate

@@ -1,0 +1,175 @@
+#include "CanvasFixture.h"
+
+#include "workarea/OverlapLimits.h"
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+using namespace slate::test;
+
+namespace {
+
+std::vector<int> Order(const CanvasModel &model)
+{
+    std::vector<int> ids;
+    for (const auto &cell : model.items())
+        ids.push_back(cell->isScreen() ? -int(cell->m_nPortId) - 1 : cell->m_nLayerId);
+    return ids;
+}
+
+TEST(CanvasModel, LayersSortedBelowScreens)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    AddLayer(model, 2, {0, 0, 10, 10});
+    AddScreen(model, 0x0001, {0, 0, 100, 100});
+    AddLayer(model, 7, {0, 0, 10, 10});
+    AddScreen(model, 0x0002, {100, 0, 200, 100});
+    AddLayer(model, 5, {0, 0, 10, 10});
+    EXPECT_EQ(Order(model), (std::vector<int>{2, 5, 7, -2, -3}));
+    AddLayer(model, 0, {0, 0, 10, 10});
+    EXPECT_EQ(Order(model).front(), 0);
+    // A layer added again is reused and keeps one place.
+    AddLayer(model, 7, {50, 50, 60, 60});
+    EXPECT_EQ(Order(model), (std::vector<int>{0, 2, 5, 7, -2, -3}));
+    EXPECT_EQ(model.FindLayer(7)->m_rcOutput, (EdgeRect{50, 50, 60, 60}));
+    EXPECT_EQ(model.FirstLayerId(), 0);
+    EXPECT_EQ(model.LastLayerId(), 7);
+}
+
+TEST(CanvasModel, FindCellAtTopmostPickableItem)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    EXPECT_EQ(model.FindCellAt({5, 5}), nullptr);
+    AddLayer(model, 1, {10, 10, 50, 50});
+    CCell *screen = AddScreen(model, 0x0001, {0, 0, 100, 100});
+    EXPECT_EQ(model.FindCellAt({20, 20}), screen); // screens lie above layers
+    screen->m_bPreviewMode = true;
+    EXPECT_EQ(model.FindCellAt({20, 20}), model.FindLayer(1));
+    EXPECT_EQ(model.FindCellAt({50, 20}), nullptr); // right edge is outside
+    model.FindLayer(1)->setHidden(true);
+    EXPECT_EQ(model.FindCellAt({20, 20}), nullptr);
+}
+
+TEST(CanvasModel, StableKeysSurviveDeletion)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    CCell *layer = AddLayer(model, 3, {10, 10, 50, 50});
+    model.SelectCell(layer);
+    EXPECT_TRUE(layer->isSelected());
+    const CellKey key = layer->key();
+    model.RemoveCell(key);
+    EXPECT_EQ(model.current(), nullptr);
+    EXPECT_EQ(model.Find(key), nullptr);
+    model.RemoveCell(key); // twice: nothing
+    EXPECT_TRUE(model.items().empty());
+    // The same layer number made again is a new item under the same key.
+    AddLayer(model, 3, {0, 0, 5, 5});
+    EXPECT_NE(model.Find(key), nullptr);
+    // A screen's key ignores bit 15 of its port.
+    AddScreen(model, 0x0081, {0, 0, 5, 5});
+    EXPECT_NE(model.Find(CellKey::Screen(0x8081)), nullptr);
+}
+
+TEST(CanvasModel, SplitAreaUnderAPoint)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    AddScreen(model, 0x0001, {0, 0, 100, 11}, 1);
+    const auto lastRow = model.GetSplitAreaAt({50, 10});
+    ASSERT_TRUE(lastRow);
+    EXPECT_EQ(lastRow->canvas, (EdgeRect{0, 5, 100, 10}));
+    EXPECT_FALSE(model.GetSplitAreaAt({100, 5})); // right edge of the screen
+    EXPECT_FALSE(model.GetSplitAreaAt({50, 11}));
+    // A later screen overrides an earlier one.
+    AddScreen(model, 0x0002, {40, 0, 140, 11}, 0);
+    EXPECT_EQ(model.GetSplitAreaAt({50, 2})->canvas, (EdgeRect{40, 0, 140, 11}));
+}
+
+TEST(CanvasModel, SplitAreaUnionUnderALayer)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    AddScreen(model, 0x0001, {100, 100, 300, 300}, 3);
+    CCell *inQuarter = AddLayer(model, 1, {110, 110, 150, 150});
+    EXPECT_EQ(model.GetSplitAreaUnion(*inQuarter).canvas, (EdgeRect{100, 100, 200, 200}));
+    CCell *acrossTwo = AddLayer(model, 2, {150, 110, 250, 150});
+    EXPECT_EQ(model.GetSplitAreaUnion(*acrossTwo).output, (EdgeRect{100, 100, 300, 200}));
+    CCell *outside = AddLayer(model, 3, {400, 400, 450, 450});
+    EXPECT_TRUE(model.GetSplitAreaUnion(*outside).canvas.isEmpty());
+}
+
+struct LimitCase {
+    PortId port;
+    int canvasLimit; // IsOverlapLimitExceeded
+    int portLimit; // IsPortLayerLimitExceeded
+};
+
+TEST(OverlapLimits, TablesPerPortType)
+{
+    const LimitCase cases[] = {
+        {0x0000, 2, 2}, {0x0800, 4, 4},  {0x1000, 4, 4}, {0x1800, 4, 4},
+        {0x2000, 6, 4}, {0x2800, 12, 12}, {0x3800, 4, 4}, {0x4000, 6, 4},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CanvasLayerLimit(c.port), c.canvasLimit) << std::hex << c.port;
+        EXPECT_EQ(PortLayerLimit(c.port), c.portLimit) << std::hex << c.port;
+        for (int layers : {c.canvasLimit, c.canvasLimit + 1}) {
+            CanvasModel model;
+            UseUnitZoom(model);
+            AddScreen(model, c.port | 0x0003, {0, 0, 1920, 1080});
+            for (int i = 0; i < layers; ++i)
+                AddLayer(model, i, {10 * i, 10, 10 * i + 500, 500});
+            EXPECT_EQ(IsOverlapLimitExceeded(model.items()), layers > c.canvasLimit) << std::hex << c.port;
+        }
+        for (int layers : {c.portLimit, c.portLimit + 1}) {
+            CanvasModel model;
+            UseUnitZoom(model);
+            AddScreen(model, c.port | 0x0003, {0, 0, 1920, 1080});
+            for (int i = 0; i < layers; ++i)
+                AddLayer(model, i, {10 * i, 10, 10 * i + 500, 500});
+            EXPECT_EQ(IsPortLayerLimitExceeded(model.items(), c.port | 0x8003), layers > c.portLimit)
+                << std::hex << c.port;
+            EXPECT_FALSE(IsPortLayerLimitExceeded(model.items(), c.port | 0x0004)) << "another port";
+        }
+    }
+}
+
+TEST(OverlapLimits, HiddenAndTouchingLayersDoNotCount)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    AddScreen(model, 0x0000, {100, 100, 1000, 1000});
+    AddLayer(model, 0, {200, 200, 300, 300});
+    AddLayer(model, 1, {200, 200, 300, 300});
+    AddLayer(model, 2, {0, 0, 100, 1000})->setHidden(false); // ends where the screen begins
+    EXPECT_FALSE(IsOverlapLimitExceeded(model.items()));
+    CCell *third = AddLayer(model, 3, {900, 900, 1200, 1200});
+    EXPECT_TRUE(IsOverlapLimitExceeded(model.items()));
+    EXPECT_TRUE(IsPortLayerLimitExceeded(model.items(), 0x0000));
+    third->setHidden(true);
+    EXPECT_FALSE(IsOverlapLimitExceeded(model.items()));
+    EXPECT_FALSE(IsPortLayerLimitExceeded(model.items(), 0x0000));
+    // A layer in preview mode (locked) counts.
+    third->setHidden(false);
+    third->m_bPreviewMode = true;
+    EXPECT_TRUE(IsOverlapLimitExceeded(model.items()));
+}
+
+TEST(OverlapLimits, ALayerOverTwoScreensCountsForBoth)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    AddScreen(model, 0x0000, {0, 0, 1000, 1000});
+    AddScreen(model, 0x0001, {1000, 0, 2000, 1000});
+    AddLayer(model, 0, {900, 0, 1100, 100});
+    AddLayer(model, 1, {1100, 0, 1200, 100});
+    AddLayer(model, 2, {1200, 0, 1300, 100});
+    EXPECT_TRUE(IsOverlapLimitExceeded(model.items())); // three over the second screen
+    EXPECT_FALSE(IsPortLayerLimitExceeded(model.items(), 0x0000));
+    EXPECT_TRUE(IsPortLayerLimitExceeded(model.items(), 0x0001));
+}
+
+} // namespace
