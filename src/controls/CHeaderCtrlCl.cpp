@@ -22,6 +22,14 @@ void CHeaderCtrlCl::AddColumn(const QString &heading, QChar format)
     m_format.append(format);
 }
 
+void CHeaderCtrlCl::SetHeading(int column, const QString &heading)
+{
+    if (column < 0 || column >= m_headings.size())
+        return;
+    m_headings[column] = heading;
+    viewport()->update();
+}
+
 Qt::Alignment CHeaderCtrlCl::ColumnAlignment(int column) const
 {
     const QChar c = column >= 0 && column < m_format.size() ? m_format.at(column) : QChar('1');

@@ -17,6 +17,8 @@ public:
 
     void AddColumn(const QString &heading, QChar format);
     QString Heading(int column) const { return m_headings.value(column); }
+    // A new title for a column, painted from then on (a language switch).
+    void SetHeading(int column, const QString &heading);
     // One character per column: '0' left, '1' centre, '2' right.
     const QString &Format() const { return m_format; }
     // Alignment of a column from the format string; past its end: centred.

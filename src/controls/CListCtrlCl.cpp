@@ -62,6 +62,16 @@ int CListCtrlCl::InsertColumn(int column, const QString &heading, int format, in
     return at;
 }
 
+void CListCtrlCl::SetColumnHeading(int column, const QString &heading)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_header->SetHeading(column, heading);
+    if (QTableWidgetItem *item = horizontalHeaderItem(column))
+        item->setText(heading);
+    updateGeometries(); // another script may need another header height
+}
+
 QTableWidgetItem *CListCtrlCl::cell(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

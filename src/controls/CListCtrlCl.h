@@ -37,6 +37,8 @@ public:
     CHeaderCtrlCl *Header() const { return m_header; }
 
     int InsertColumn(int column, const QString &heading, int format = LVCFMT_LEFT, int width = 80);
+    // Relabels a column: the header paints the new title.
+    void SetColumnHeading(int column, const QString &heading);
     int InsertItem(int row, const QString &text);
     bool SetItemText(int row, int column, const QString &text);
     QString GetItemText(int row, int column) const;

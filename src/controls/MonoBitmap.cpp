@@ -3,6 +3,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <array>
+
 namespace slate {
 
 namespace {
@@ -37,25 +39,26 @@ QByteArray EncodeMonoBmp(const QImage &image)
     put16(out, 28, 1);
     // Compression, image size, resolution and colour counts stay 0.
 
-    const QList<QRgb> table = mono.colorTable();
+    // Black then white, white pixels as 1 bits: the processor takes the bytes as they stand.
+    const std::array<QRgb, 2> palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     for (int i = 0; i < 2; ++i) {
-        const QRgb rgb = i < table.size() ? table[i] : (i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
         const int at = 54 + i * 4;
-        out[at] = char(qBlue(rgb));
-        out[at + 1] = char(qGreen(rgb));
-        out[at + 2] = char(qRed(rgb));
+        out[at] = char(qBlue(palette[i]));
+        out[at + 1] = char(qGreen(palette[i]));
+        out[at + 2] = char(qRed(palette[i]));
         out[at + 3] = 0;
     }
 
-    // Bits past the width are cleared so the same picture always gives the same file.
-    const int fullBytes = width / 8;
-    const int restBits = width % 8;
+    // The conversion's own table may list white first: each pixel is looked up.
+    const QList<QRgb> table = mono.colorTable();
+    const auto isWhite = [&](int index) { return index < table.size() && qGray(table[index]) >= 128; };
     for (int row = 0; row < height; ++row) {
-        const uchar *src = mono.constScanLine(height - 1 - row);
-        char *dst = out.data() + kHeaderSize + row * stride;
-        std::memcpy(dst, src, size_t(fullBytes));
-        if (restBits)
-            dst[fullBytes] = char(src[fullBytes] & (0xFF << (8 - restBits)));
+        const int y = height - 1 - row;
+        uchar *dst = reinterpret_cast<uchar *>(out.data()) + kHeaderSize + row * stride;
+        for (int x = 0; x < width; ++x) {
+            if (isWhite(mono.pixelIndex(x, y)))
+                dst[x / 8] |= uchar(0x80 >> (x % 8));
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <mutex>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace {
 
 std::mutex g_mutex;
 QString g_folder;
+QString g_shipped;
 
 QString withSlash(QString path)
 {
@@ -62,6 +64,35 @@ void setProgramFolder(const QString &folder)
 {
     std::lock_guard lock(g_mutex);
     g_folder = folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath());
+}
+
+QString shippedFilesFolder()
+{
+    std::lock_guard lock(g_mutex);
+    return g_shipped;
+}
+
+void setShippedFilesFolder(const QString &folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_shipped = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString programFile(const QString &relative)
+{
+    const QString own = programFolder() + relative;
+    if (QFileInfo::exists(own))
+        return own;
+    const QString shipped = shippedFilesFolder();
+    if (!shipped.isEmpty() && QFileInfo::exists(shipped + relative))
+        return shipped + relative;
+    return own;
+}
+
+bool isProgramFolderWritable()
+{
+    QTemporaryFile probe(programFolder() + QStringLiteral(".write-test-XXXXXX"));
+    return probe.open();
 }
 
 } // namespace slate::platform

@@ -16,4 +16,18 @@ void setProgramFolder(const QString &folder);
 // The folder of the running executable, with a trailing '/'.
 QString executableFolder();
 
+// Where the installation keeps the files the program folder starts with
+// (language files, default settings, pictures); empty until set.
+QString shippedFilesFolder();
+void setShippedFilesFolder(const QString &folder);
+
+// A file the program folder starts with: the folder's own copy when there is
+// one, else the installation's when that exists, else the folder's path. So a
+// folder that cannot take the copies still finds the shipped files.
+QString programFile(const QString &relative);
+
+// Whether a file can be created in the program folder now: tried, not guessed
+// from permission bits (a read-only mount or a missing folder says no).
+bool isProgramFolderWritable();
+
 } // namespace slate::platform

@@ -8,7 +8,9 @@
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "device/files/LanguageFile.h"
 #include "shell/DialogUnits.h"
+#include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
 
 #include <QKeyEvent>
@@ -44,7 +46,6 @@ CComDlg::CComDlg(ComConnection &connection, Notices notices, QWidget *owner)
     m_editBaud->setGeometry(DluRect(106, 44, 40, 14));
     m_editTimeout = new CMyEdit(this);
     m_editTimeout->setGeometry(DluRect(106, 71, 40, 14));
-    m_editTimeout->setMaxLength(ComConnection::kTimeoutChars);
     for (CMyEdit *edit : {m_editBaud, m_editTimeout})
         edit->setAlignment(Qt::AlignCenter);
     bindControl(kEditBaud, m_editBaud);
@@ -81,10 +82,11 @@ void CComDlg::SetupButtons()
 {
     const QFont font = SkinFont(15, QFont::Bold);
     m_btnConnect = new CGdipButton(this);
+    // Both on one line (the template had them one unit apart).
     m_btnConnect->Create(QStringLiteral("Connect"), QRect(QPoint(DluX(44), DluY(106)), QSize(80, 32)), this,
                          kButtonConnect);
     m_btnDisconnect = new CGdipButton(this);
-    m_btnDisconnect->Create(QStringLiteral("Disconnect"), QRect(QPoint(DluX(131), DluY(105)), QSize(80, 32)),
+    m_btnDisconnect->Create(QStringLiteral("Disconnect"), QRect(QPoint(DluX(131), DluY(106)), QSize(80, 32)),
                             this, kButtonDisconnect);
     for (CGdipButton *button : {m_btnConnect, m_btnDisconnect}) {
         button->LoadStdImage(162);
@@ -105,11 +107,29 @@ void CComDlg::OnConnect()
         return;
     m_connection.Select(sel);
     const ComConnection::Outcome outcome = m_connection.Connect(m_editBaud->text(), m_editTimeout->text());
-    if (outcome == ComConnection::Outcome::NothingSelected)
+    switch (outcome) {
+    case ComConnection::Outcome::NothingSelected:
         return;
+    case ComConnection::Outcome::BadBaud:
+        refuseInput(m_editBaud, LoadLangString(u"IDS_COM_BAD_BAUD"));
+        return;
+    case ComConnection::Outcome::TimeoutTooLong:
+        refuseInput(m_editTimeout, LoadLangString(u"IDS_COM_TIMEOUT_TOO_LONG").arg(ComConnection::kTimeoutChars));
+        return;
+    case ComConnection::Outcome::Opened:
+    case ComConnection::Outcome::OpenFailed:
+        break;
+    }
     if (m_notices.connected)
         m_notices.connected(outcome == ComConnection::Outcome::Opened);
     accept();
+}
+
+void CComDlg::refuseInput(CMyEdit *edit, const QString &message)
+{
+    ShowMessage(this, message, LoadLangString(u"IDS_TIPS"), QMessageBox::Ok, QMessageBox::Warning);
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void CComDlg::OnDisconnect()

@@ -54,6 +54,8 @@ protected:
 private:
     void InitPortList();
     void SetupButtons();
+    // Says why the typed text was not taken; the dialog stays open on it.
+    void refuseInput(CMyEdit *edit, const QString &message);
 
     ComConnection &m_connection;
     Notices m_notices;

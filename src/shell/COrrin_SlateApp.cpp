@@ -5,16 +5,34 @@
 #include "device/files/SettingsFile.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
+#include "shell/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 
 namespace slate {
 
 void COrrin_SlateApp::PrepareServices(const QLocale &system)
 {
-    InstallDefaultFiles(GetExePath());
-    SetInfoIniPath(GetExePath() + QStringLiteral("Info.ini"));
+    const DefaultFilesResult defaults = InstallDefaultFiles(GetExePath());
+    const QString infoIni = GetExePath() + QStringLiteral("Info.ini");
+    const DamagedSettings damaged = SetAsideDamagedSettings(infoIni, QDateTime::currentDateTime());
+    SetInfoIniPath(infoIni);
     InitLanguage(GetSystemLanguageName(system));
+
+    // Said once here, in the operator's language, rather than at each failed write.
+    const QString caption = LoadLangString(u"IDS_TIPS");
+    if (damaged.outcome == DamagedSettings::KeptAside)
+        ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_KEPT_ASIDE").arg(QDir::toNativeSeparators(damaged.keptAs)),
+                    caption, QMessageBox::Ok, QMessageBox::Warning);
+    else if (damaged.outcome == DamagedSettings::Unreadable)
+        ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_UNREADABLE").arg(QDir::toNativeSeparators(infoIni)),
+                    caption, QMessageBox::Ok, QMessageBox::Warning);
+    else if (!defaults.failed.isEmpty() || !platform::isProgramFolderWritable())
+        ShowMessage(nullptr, LoadLangString(u"IDS_FOLDER_READONLY").arg(QDir::toNativeSeparators(GetExePath())),
+                    caption, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 LinkSettings COrrin_SlateApp::ReadLinkSettings()

@@ -11,6 +11,7 @@
 #include "device/tables/InputTable.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
+#include "device/tables/TextTables.h"
 #include "device/files/PathText.h"
 #include "device/protocol/CommandIds.h"
 #include "device/files/SettingsFile.h"
@@ -30,6 +31,7 @@
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -190,7 +192,8 @@ void COrrin_SlateDlg::Init()
     g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     LogCommandText(QStringLiteral("Init System ."));
 
-    m_status->LoadPictures(GetExePath() + QStringLiteral("Image/"));
+    m_status->LoadPictures(platform::programFile(QStringLiteral("Image/temp_OK.png")),
+                           platform::programFile(QStringLiteral("Image/temp_Error.png")));
     m_background = LoadPngResource(106);
 
     ApplyLanguageTexts();
@@ -370,6 +373,7 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
         lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
                                                                           : QStringLiteral("锁定图层"));
+    LoadScheduleTexts();
     LayoutControls(isMaximized());
 }
 
@@ -710,7 +714,9 @@ bool COrrin_SlateDlg::OnClose()
         return true;
     const QString text = ByLanguage("Exit", "退出", "выход");
     const QString caption = ByLanguage("System", "系统提示", "система");
-    if (!IsPasswordPromptOff() && !EnsureLogin())
+    // A store that no password can open must not keep the program from ending.
+    const bool loginPossible = g_pUser && g_pUser->HasPassword();
+    if (loginPossible && !IsPasswordPromptOff() && !EnsureLogin())
         return false;
     if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;

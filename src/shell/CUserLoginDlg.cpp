@@ -10,6 +10,7 @@
 #include "shell/PaintBitmapBackground.h"
 #include "shell/PasswordActions.h"
 #include "shell/PasswordDialogLook.h"
+#include "platform/ProgramFolder.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,8 +55,8 @@ CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
 
     ApplyLangToDialog(this, *this, kDialogId);
 
-    m_imgUnchecked = QImage(GetExePath() + QStringLiteral("Image/checkout.png"));
-    m_imgChecked = QImage(GetExePath() + QStringLiteral("Image/checkin.png"));
+    m_imgUnchecked = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_imgChecked = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
     const QRect login = m_btnLogin->geometry();
     const QSize box = m_imgUnchecked.size();
     m_checkBox = QRect(QPoint(login.center().x() - box.width() / 2, login.bottom() + 1 + 10), box);

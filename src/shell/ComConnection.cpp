@@ -1,7 +1,6 @@
 #include "shell/ComConnection.h"
 
 #include "device/link/CFXSocket.h"
-#include "device/files/LeadingInt.h"
 #include "device/files/SettingsFile.h"
 
 namespace slate {
@@ -63,11 +62,31 @@ ComConnection::Outcome ComConnection::Connect(const QString &baudText, const QSt
 {
     if (m_selection < 0 || m_selection >= m_ports.size())
         return Outcome::NothingSelected;
+    const std::optional<int> baud = ParseBaud(baudText);
+    if (!baud)
+        return Outcome::BadBaud;
+    if (timeoutText.size() > kTimeoutChars)
+        return Outcome::TimeoutTooLong;
     const platform::SerialPortEntry port = m_ports[m_selection];
-    const int baud = LeadingInt(baudText);
-    const bool opened = m_link.openSerial && m_link.openSerial(port, baud);
+    const bool opened = m_link.openSerial && m_link.openSerial(port, *baud);
     WriteComSettings(kIniName, port.number, timeoutText);
     return opened ? Outcome::Opened : Outcome::OpenFailed;
+}
+
+std::optional<int> ComConnection::ParseBaud(const QString &text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value <= 0)
+        return std::nullopt;
+    return value;
 }
 
 void ComConnection::Disconnect()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace slate {
 
@@ -48,11 +49,18 @@ public:
     // The baud rate always starts at the default; it is never stored.
     static QString InitialBaudText() { return QString::number(kDefaultBaud); }
 
-    enum class Outcome { NothingSelected, Opened, OpenFailed };
-    // Opens the chosen port at the typed rate (a text that is no number
-    // gives 0, which fails), and stores [COM] port and timeout in either
-    // case. The rate is used for this opening only.
+    enum class Outcome {
+        NothingSelected,
+        BadBaud,        // the rate is no whole number above 0: nothing opened or stored
+        TimeoutTooLong, // more than kTimeoutChars characters: nothing opened or stored
+        Opened,
+        OpenFailed,
+    };
+    // Opens the chosen port at the typed rate and stores [COM] port and
+    // timeout whether or not it opened. The rate is used for this opening only.
     Outcome Connect(const QString &baudText, const QString &timeoutText);
+    // The typed rate: a whole number above 0 (blanks around it allowed).
+    static std::optional<int> ParseBaud(const QString &text);
     // Closes the serial port handle; the link flags stay as they are.
     void Disconnect();
 

@@ -1,5 +1,7 @@
 #include "shell/DefaultFiles.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,11 +14,12 @@ static void initDefaultFiles()
 
 namespace slate {
 
-QStringList InstallDefaultFiles(const QString &programFolder)
+DefaultFilesResult InstallDefaultFiles(const QString &programFolder)
 {
     initDefaultFiles();
-    QStringList copied;
     const QString root = QStringLiteral(":/defaults/");
+    platform::setShippedFilesFolder(root);
+    DefaultFilesResult result;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
@@ -27,13 +30,11 @@ QStringList InstallDefaultFiles(const QString &programFolder)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile in(source);
         QSaveFile out(target);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-            continue;
-        out.write(in.readAll());
-        if (out.commit())
-            copied << relative;
+        const bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+                            && out.write(in.readAll()) == in.size() && out.commit();
+        (copied ? result.copied : result.failed) << relative;
     }
-    return copied;
+    return result;
 }
 
 } // namespace slate

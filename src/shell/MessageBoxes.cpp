@@ -15,12 +15,15 @@ MessageResponder &responder()
 } // namespace
 
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
-                                        QMessageBox::StandardButtons buttons)
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                        bool topmost)
 {
     if (responder())
-        return responder()(MessageRequest{text, caption, buttons});
-    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, owner);
+        return responder()(MessageRequest{text, caption, buttons, icon, topmost});
+    QMessageBox box(icon, caption, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    if (topmost)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());
 }
 

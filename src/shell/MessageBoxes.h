@@ -14,13 +14,17 @@ struct MessageRequest {
     QString text;
     QString caption;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool topmost = false;
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
 
 // Every message box of the program goes through here. Modal on the window
-// thread; the text is shown as plain text, never as markup.
+// thread; the text is shown as plain text, never as markup. A topmost box
+// stays above every other window.
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false);
 
 // Replaces the real boxes (tests); an empty responder restores them.
 void SetMessageResponder(MessageResponder responder);

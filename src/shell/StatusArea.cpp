@@ -45,10 +45,10 @@ QTimer *StatusArea::makeTimer(int periodMs)
     return timer;
 }
 
-void StatusArea::LoadPictures(const QString &imageFolder)
+void StatusArea::LoadPictures(const QString &okPath, const QString &errorPath)
 {
-    m_imgTempOk = QImage(imageFolder + QStringLiteral("temp_OK.png"));
-    m_imgTempError = QImage(imageFolder + QStringLiteral("temp_Error.png"));
+    m_imgTempOk = QImage(okPath);
+    m_imgTempError = QImage(errorPath);
     update();
 }
 

@@ -23,8 +23,8 @@ public:
 
     QLabel *StatusLabel() const { return m_labelStatus; }
     QLabel *ConnectionLabel() const { return m_labelConnection; }
-    // "temp_OK.png" and "temp_Error.png" of the pictures folder.
-    void LoadPictures(const QString &imageFolder);
+    // The two status pictures ("temp_OK.png" and "temp_Error.png").
+    void LoadPictures(const QString &okPath, const QString &errorPath);
 
     // Both labels are as wide as the longer text, so the lamps line up.
     int LabelWidth() const;

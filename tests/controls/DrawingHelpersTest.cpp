@@ -42,7 +42,8 @@ TEST(MonoBitmap, LayoutOfA17By3Picture)
 {
     QImage img(17, 3, QImage::Format_RGB32);
     img.fill(Qt::black);
-    img.setPixel(0, 0, qRgb(255, 255, 255)); // top-left white: last row in the file, MSB
+    img.setPixel(0, 0, qRgb(255, 255, 255));  // top-left: last row in the file, MSB
+    img.setPixel(16, 2, qRgb(255, 255, 255)); // bottom-right: first row, 17th bit
     const QByteArray bmp = EncodeMonoBmp(img);
     ASSERT_EQ(bmp.size(), 74);
     const auto *d = reinterpret_cast<const uchar *>(bmp.constData());
@@ -55,10 +56,10 @@ TEST(MonoBitmap, LayoutOfA17By3Picture)
     EXPECT_EQ(qFromLittleEndian<quint16>(d + 26), 1);
     EXPECT_EQ(qFromLittleEndian<quint16>(d + 28), 1);
     EXPECT_EQ(qFromLittleEndian<quint32>(d + 34), 0u);
-    const int whiteIndex = (d[54] == 0xFF) ? 0 : 1;
-    const uchar topRowFirstByte = d[62 + 2 * 4];
-    EXPECT_EQ((topRowFirstByte >> 7) & 1, whiteIndex);
-    EXPECT_EQ(d[62 + 2] & 0x7F, 0); // padding bits past the 17th pixel are clear
+    // Black then white in the palette, white pixels as 1 bits, padding clear.
+    const QByteArray expected = QByteArray::fromHex("00000000" "ffffff00"
+                                                    "00008000" "00000000" "80000000");
+    EXPECT_EQ(bmp.mid(54).toHex(' '), expected.toHex(' '));
 }
 
 TEST(MonoBitmap, FailedWriteIsReportedAndKeepsOldFile)

@@ -25,24 +25,29 @@ struct SkinnedList : ::testing::Test
 
     void SetUp() override
     {
-        list->setGeometry(0, 0, 700, 200);
         elsewhere->setGeometry(0, 220, 100, 24);
+        fill(list, QStringLiteral("C0"));
+        list->SetNoHighlightColumn(8);
+        list->SetItemBkColor(1, kLayerColour);
+        elsewhere->show();
+        edited = std::make_unique<QSignalSpy>(list, &CListCtrlCl::listCellEdited);
+    }
+    static void fill(CListCtrlCl *list, const QString &firstHeading)
+    {
+        list->setGeometry(0, 0, 700, 200);
         for (int c = 0; c < 9; ++c)
-            list->InsertColumn(c, QStringLiteral("C%1").arg(c), c == 1 ? CListCtrlCl::LVCFMT_CENTER : CListCtrlCl::LVCFMT_LEFT, 60);
+            list->InsertColumn(c, c == 0 ? firstHeading : QStringLiteral("C%1").arg(c),
+                               c == 1 ? CListCtrlCl::LVCFMT_CENTER : CListCtrlCl::LVCFMT_LEFT, 60);
         list->SetHeaderBkColor(83, 83, 83, 6);
         list->SetHeaderTextColor(skin::kText);
         list->SetTextColor(skin::kText);
         list->SetRowHeight(22);
-        list->SetNoHighlightColumn(8);
         for (int r = 0; r < 3; ++r) {
             list->InsertItem(r, QString::number(r + 1));
             for (int c = 1; c < 9; ++c)
                 list->SetItemText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
         }
-        list->SetItemBkColor(1, kLayerColour);
         list->show();
-        elsewhere->show();
-        edited = std::make_unique<QSignalSpy>(list, &CListCtrlCl::listCellEdited);
     }
     QPoint cellCentre(int row, int column) const
     {
@@ -88,6 +93,27 @@ TEST_F(SkinnedList, HeaderDarkensBySixPerRowDownToBlack)
     const int standard = list->Header()->sizeHint().height();
     list->SetHeaderHeight(1.5f);
     EXPECT_EQ(list->Header()->sizeHint().height(), int(standard * 1.5f));
+}
+
+TEST_F(SkinnedList, RelabelledColumnsPaintTheirNewTitles)
+{
+    CListCtrlCl fresh(window.get());
+    fill(&fresh, u"序号"_qs);
+
+    // The first column's title as painted.
+    const auto firstTitle = [](CListCtrlCl &l) {
+        const QImage header = Render(l.Header());
+        return header.copy(l.columnViewportPosition(0), 0, l.columnWidth(0), header.height());
+    };
+    const QImage before = firstTitle(*list);
+    list->SetColumnHeading(0, u"序号"_qs);
+    list->SetColumnHeading(42, "no such column");
+    const QImage after = firstTitle(*list);
+    EXPECT_NE(after, before);
+    const QImage expected = firstTitle(fresh);
+    EXPECT_EQ(after.size(), expected.size());
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(list->Header()->Heading(0), u"序号"_qs);
 }
 
 TEST_F(SkinnedList, EnterCommitsTheCellOnce)

@@ -63,6 +63,14 @@ protected:
             out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         return out;
     }
+    // The text as UTF-16BE, with the mark FE FF or without one.
+    static QByteArray utf16be(const QString &text, bool mark = true)
+    {
+        QByteArray out = mark ? QByteArray("\xFE\xFF", 2) : QByteArray();
+        for (QChar c : text)
+            out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        return out;
+    }
 
 private:
     QTemporaryDir dir_;

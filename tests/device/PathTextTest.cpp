@@ -64,18 +64,23 @@ TEST(PathText, SplitAtCharAndBrackets)
     EXPECT_EQ(IntToText(-3), "-3");
 }
 
-TEST(PathText, AddressCheckAcceptsOnlyFourNumbersUpTo255)
+TEST(PathText, AddressesAreNormalisedOrRefusedByOneRule)
 {
     struct Case {
         const char *text;
-        bool valid;
+        const char *normal; // nullptr: refused
     } cases[] = {
-        {"192.168.0.10", true}, {"0.0.0.0", true},   {"255.255.255.255", true}, {"a.b.c.d", false},
-        {"1.2.3", false},       {"1234.1.1.1", false}, {"256.1.1.1", false},    {"1.2.3.4.5", false},
-        {"1..3.4", false},      {"", false},           {"1.2.3.-4", false},     {" 1.2.3.4", false},
+        {"192.168.0.10", "192.168.0.10"}, {"0.0.0.0", "0.0.0.0"}, {"255.255.255.255", "255.255.255.255"},
+        {"127.000.000.002", "127.0.0.2"}, {"010.001.002.099", "10.1.2.99"}, // decimal, never octal
+        {"a.b.c.d", nullptr},   {"1.2.3", nullptr},    {"1234.1.1.1", nullptr}, {"256.1.1.1", nullptr},
+        {"1.2.3.4.5", nullptr}, {"1..3.4", nullptr},   {"", nullptr},           {"1.2.3.-4", nullptr},
+        {" 1.2.3.4", nullptr},  {"0x7f.0.0.1", nullptr}, {"１.2.3.4", nullptr}, // full-width digit
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(IsValidIPText(c.text), c.valid) << c.text;
+    for (const auto &c : cases) {
+        const auto normal = NormaliseIpv4Text(QString::fromUtf8(c.text));
+        EXPECT_EQ(normal.value_or("refused"), c.normal ? QString(c.normal) : QString("refused")) << c.text;
+        EXPECT_EQ(IsValidIPText(QString::fromUtf8(c.text)), c.normal != nullptr) << c.text;
+    }
 }
 
 TEST(PathText, ParseHexText)

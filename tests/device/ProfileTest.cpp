@@ -1,5 +1,6 @@
 #include "FileFixture.h"
 
+#include "device/files/IniDoc.h"
 #include "device/files/Profile.h"
 
 #include <QFileInfo>
@@ -82,6 +83,12 @@ TEST_F(ProfileTest, KeepsTheFilesOwnEncoding)
         // Left in the code page, the rest of the file would read as UTF-8 ("Рђ" as "А").
         {"cp1251 passing for utf8", "[S]\r\nm=\xD0\x90\r\nn=\xCF\xF0\r\n", "CP1251", "x",
          utf16(u"[S]\r\nm=Рђ\r\nn=x\r\n"_qs)},
+        // UTF-16 without its mark gets one; big-endian stays big-endian.
+        {"utf16 no mark", utf16(u"[S]\r\np=Пароль\r\nk=1\r\n"_qs).mid(2), "CP1252", "2",
+         utf16(u"[S]\r\np=Пароль\r\nk=2\r\n"_qs)},
+        {"utf16be", utf16be(u"[S]\r\nk=1\r\n"_qs), "CP1252", u"中"_qs, utf16be(u"[S]\r\nk=中\r\n"_qs)},
+        {"utf16be no mark", utf16be(u"[S]\r\nk=1\r\n"_qs, false), "CP1252", "2",
+         utf16be(u"[S]\r\nk=2\r\n"_qs)},
     };
     for (const auto &c : cases) {
         platform::setLegacyCodePage(c.codePage);
@@ -128,6 +135,19 @@ TEST_F(ProfileTest, AnUnreadableFileIsNotReplaced)
     EXPECT_FALSE(WriteProfileString(file, "S", "j", "2"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readBytes(file), "[S]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileTest, AFileOfNoTextIsReadButNeverRewritten)
+{
+    const QString file = path("garbage.ini");
+    const QByteArray garbage = QByteArray("[S]\r\nk=1\r\n") + QByteArray("\x01\x02\0\x03\xFF\0\x04", 7);
+    writeBytes(file, garbage);
+    EXPECT_EQ(ReadProfileString(file, u"S", u"k"), "1");
+    EXPECT_FALSE(WriteProfileString(file, "S", "k", "2"));
+    IniDoc doc;
+    doc.SetValue("S", "k", "3");
+    EXPECT_FALSE(doc.SaveFile(file));
+    EXPECT_EQ(readBytes(file), garbage);
 }
 
 TEST_F(ProfileTest, AFileTooLargeToBeOursIsNotReplaced)

@@ -93,4 +93,14 @@ TEST(LayerInfo, FreshRecord)
     EXPECT_FALSE(layer.isOpen());
 }
 
+TEST(LayerInfo, AnyNonZeroOnOffIsOpen)
+{
+    // The decoder keeps the low four bits of the on/off byte.
+    for (const std::uint8_t onOff : {std::uint8_t(1), std::uint8_t(2), std::uint8_t(15)}) {
+        _LAYER_INFO layer;
+        layer.onOff = onOff;
+        EXPECT_TRUE(layer.isOpen()) << int(onOff);
+    }
+}
+
 } // namespace

@@ -26,8 +26,13 @@ TEST_F(TextFileTest, DetectsTheEncodingOfEachFile)
         {"cp1251", QByteArray("k=\xCF\xF0\xE8\xE2\xE5\xF2"), "CP1251", u"k=Привет"_qs,
          TextEncoding::CodePage},
         {"cp1252", QByteArray("caf\xE9"), "CP1252", u"café"_qs, TextEncoding::CodePage},
-        // A big-endian mark is no mark: its bytes are read as text.
-        {"utf16be mark", QByteArray("\xFE\xFF" "a"), "CP1252", u"þÿa"_qs, TextEncoding::CodePage},
+        {"utf16be mark", utf16be(u"a\r\nПр中"_qs), "CP1252", u"a\r\nПр中"_qs, TextEncoding::Utf16Be},
+        // Without a mark the NULs of the ASCII characters tell the byte order;
+        // U+4E00 puts one on the other side.
+        {"utf16le no mark", utf16(u"[S]\r\nk=一中"_qs).mid(2), "CP1252", u"[S]\r\nk=一中"_qs,
+         TextEncoding::Utf16Le},
+        {"utf16be no mark", utf16be(u"[S]\r\nk=一中"_qs, false), "CP1252", u"[S]\r\nk=一中"_qs,
+         TextEncoding::Utf16Be},
         {"empty", QByteArray(), "CP1252", QString(), TextEncoding::Utf8},
         {"mark only", QByteArray("\xFF\xFE"), "CP1252", QString(), TextEncoding::Utf16Le},
     };
@@ -40,6 +45,32 @@ TEST_F(TextFileTest, DetectsTheEncodingOfEachFile)
         EXPECT_EQ(decoded->text, c.text) << c.name;
         EXPECT_EQ(decoded->encoding, c.encoding) << c.name;
     }
+}
+
+TEST_F(TextFileTest, BytesThatAreNoTextAreNotReliable)
+{
+    const auto withNuls = [](QByteArray bytes, std::initializer_list<int> at) {
+        for (int i : at)
+            bytes[i] = '\0';
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool reliable;
+    } cases[] = {
+        {"plain", "[S]\r\n\tk=1\r\n", true},
+        {"utf16 without mark", utf16(u"[S]\r\nk=1"_qs).mid(2), true},
+        {"nul in utf8", QByteArray("[S]\nk=\0\n", 8), false},
+        {"two nuls in a long text", withNuls("[Setting]\r\nLanguage=English\r\nKey=Value\r\n\r\n", {10, 20}), false},
+        {"nuls on both sides", QByteArray("\x01\0\0\x02\x03\0\0\x04", 8), false},
+        {"odd length with nuls", QByteArray("[\0S\0]", 5), false},
+        {"control bytes", "[S]\nk=\x01\x02\x7F\x1B", false},
+        {"utf16 with control", utf16(u"k=\u0002"_qs), false},
+        {"utf16 cut short", utf16(u"k=1"_qs) + 'x', false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeText(c.bytes).reliable, c.reliable) << c.name;
 }
 
 TEST_F(TextFileTest, UndefinedBytesOfACodePageAreMarkedNotDropped)

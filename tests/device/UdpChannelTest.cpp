@@ -4,13 +4,15 @@
 
 using namespace slate;
 
-TEST(UdpChannel, PeerChangesOnlyForANewAddress)
+TEST(UdpChannel, PeerTakesEveryAddressOfTheOneRuleAndRefusesTheRest)
 {
     UdpChannel channel(UdpChannel::Config{});
     EXPECT_EQ(channel.PeerIpText(), QStringLiteral("255.255.255.255"));
     EXPECT_FALSE(channel.PeerChosen());
     EXPECT_TRUE(channel.SetPeerIp(QStringLiteral("192.168.1.10")));
-    EXPECT_FALSE(channel.SetPeerIp(QStringLiteral("192.168.1.10")));
+    EXPECT_TRUE(channel.SetPeerIp(QStringLiteral("192.168.1.10"))); // the same peer is still the peer
+    EXPECT_TRUE(channel.SetPeerIp(QStringLiteral("127.000.000.002")));
+    EXPECT_EQ(channel.PeerIpText(), QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(channel.SetPeerIp(QStringLiteral("192.168.1.1")));
     EXPECT_EQ(channel.PeerIpText(), QStringLiteral("192.168.1.1"));
     EXPECT_EQ(channel.Peer().port(), 61214);

@@ -102,6 +102,22 @@ TEST_F(UserStoreTest, TheOldFormIsAcceptedAndRewrittenAsAHash)
     EXPECT_TRUE(start()->CheckPassword("807391"));
 }
 
+TEST_F(UserStoreTest, AUtf16FileWithoutItsMarkKeepsThePassword)
+{
+    const QString hash = HashPassword("secret");
+    const QString text = "[Setting]\r\nLanguage=Russian\r\n[authority]\r\npassword=" + hash + "\r\n";
+    for (const QByteArray &bytes : {utf16(text).mid(2), utf16be(text, false)}) {
+        writeBytes(path("Info.ini"), bytes);
+        auto user = start();
+        EXPECT_TRUE(user->CheckPassword("secret"));
+        ASSERT_TRUE(user->SetNoPasswordPrompt(1));
+        // The rewrite keeps every line and the file reads the same afterwards.
+        EXPECT_EQ(stored(), hash);
+        EXPECT_EQ(ReadProfileString(path("Info.ini"), u"Setting", u"Language"), "Russian");
+        EXPECT_TRUE(start()->CheckPassword("secret"));
+    }
+}
+
 TEST_F(UserStoreTest, AStoredTextOfTheWrongShapeMeansTheDefault)
 {
     for (const char *text : {"0038a19a1e", "", "$argon2", "$argon2id$v=19$m=65536,t=2,p=1$xyz"}) {

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <pty.h>
+#include <unistd.h>
+
 using namespace slate::platform;
 
 namespace {
@@ -90,6 +93,21 @@ TEST_F(SerialPortListTest, OneEntryPerNumber)
     ASSERT_TRUE(enumerate(ports));
     ASSERT_EQ(ports.size(), 1);
     EXPECT_EQ(ports[0].devicePath, m_dev.filePath("ttyS1"));
+}
+
+// How a pseudo-terminal (the simulator's serial side) reaches the COM dialog.
+TEST_F(SerialPortListTest, ALinkToAPseudoTerminalIsListedUnderTheLinksName)
+{
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(name), m_dev.filePath("ttyUSB29")));
+    QList<SerialPortEntry> ports;
+    EXPECT_TRUE(enumerate(ports));
+    EXPECT_EQ(ports, QList<SerialPortEntry>({{"COM70", 70, m_dev.filePath("ttyUSB29")}}));
+    ::close(slave);
+    ::close(master);
 }
 
 TEST_F(SerialPortListTest, NoSerialDeviceGivesFalseAndAnEmptyList)

@@ -103,7 +103,6 @@ TEST_F(ComConnectionTest, ConnectOpensAtTheTypedRateAndStoresNoRate)
     const Case cases[] = {
         {"9600", true, 9600, ComConnection::Outcome::Opened},
         {"250000", true, 250000, ComConnection::Outcome::Opened}, // a rate with no constant of its own
-        {"fast", false, 0, ComConnection::Outcome::OpenFailed},   // no number: 0, which fails
         {"115200", false, 115200, ComConnection::Outcome::OpenFailed},
     };
     for (const Case &c : cases) {
@@ -123,6 +122,53 @@ TEST_F(ComConnectionTest, ConnectOpensAtTheTypedRateAndStoresNoRate)
         EXPECT_EQ(stored("timeout"), "42");
         EXPECT_TRUE(Settings().Read(u"COM", u"baud", "none") == "none");
     }
+}
+
+TEST_F(ComConnectionTest, ARateOrTimeOutItCannotUseIsRefusedWithoutOpeningOrStoring)
+{
+    struct Case {
+        const char *baud;
+        const char *timeout;
+        ComConnection::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"fast", "1", ComConnection::Outcome::BadBaud},        {"0", "1", ComConnection::Outcome::BadBaud},
+        {"-9600", "1", ComConnection::Outcome::BadBaud},       {"9600x", "1", ComConnection::Outcome::BadBaud},
+        {"", "1", ComConnection::Outcome::BadBaud},            {"99999999999", "1", ComConnection::Outcome::BadBaud},
+        {"9600", "123456", ComConnection::Outcome::TimeoutTooLong},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.baud);
+        storeCom("3", "7");
+        link = FakeLink{};
+        ComConnection com = connection();
+        com.Load();
+        EXPECT_EQ(com.Connect(c.baud, c.timeout), c.outcome);
+        EXPECT_TRUE(link.calls.isEmpty());
+        EXPECT_EQ(stored("timeout"), "7");
+    }
+    EXPECT_EQ(ComConnection::ParseBaud(" 9600 "), 9600);
+}
+
+TEST_F(ComConnectionTest, DialogSaysWhyItRefusesAndStaysOpen)
+{
+    ComConnection com = connection();
+    bool notified = false;
+    CComDlg dialog(com, {[&](bool) { notified = true; }, {}});
+    dialog.show();
+    dialog.BaudEdit()->setText("0");
+    dialog.OnConnect();
+    dialog.BaudEdit()->setText("9600");
+    dialog.TimeoutEdit()->setText("123456");
+    EXPECT_EQ(dialog.TimeoutEdit()->text(), "123456"); // nothing cut without a sign
+    dialog.OnConnect();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "The baud rate must be a whole number above 0.");
+    EXPECT_EQ(messages[1].text, "The time-out holds at most 4 characters.");
+    EXPECT_EQ(messages[1].icon, QMessageBox::Warning);
+    EXPECT_FALSE(notified);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(link.calls.isEmpty());
 }
 
 TEST_F(ComConnectionTest, DialogShowsThePortsAndReportsTheOpening)

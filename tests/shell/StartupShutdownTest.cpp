@@ -3,8 +3,11 @@
 #include "controls/ControlIdMap.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
+#include "device/files/LanguageFile.h"
+#include "device/tables/TextTables.h"
 #include "shell/MainWorker.h"
 #include "shell/ProjectFile.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,6 +53,7 @@ TEST_F(StartupTest, SavedLanguageAppliesWhereTheSystemLanguageIsNeitherEnglishNo
     EXPECT_EQ(GetCurLanguage(), "Chinese");
     EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "输出设置");
     EXPECT_EQ(window->control(COrrin_SlateDlg::kLabelConnection)->property("text").toString(), "连接状态:");
+    EXPECT_EQ(g_scheduleTexts()[ScheduleText::EveryDay], u"每天"_qs);
 }
 
 TEST_F(StartupTest, EnglishSystemOverridesTheSavedLanguage)
@@ -155,6 +159,67 @@ TEST_F(StartupTest, PasswordRequiredAndFailedLoginKeepsTheWindowWithoutAsking)
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(window->IsShutDown());
     window->SetLoginPrompt([] { return true; }); // the fixture closes it later
+}
+
+TEST_F(StartupTest, ReadOnlyFolderWithoutSettingsStillLogsInAndCloses)
+{
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        prepare();
+        ASSERT_EQ(messages.size(), 1u); // said once
+        EXPECT_TRUE(messages[0].text.startsWith("The program folder")) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+        startWindow();
+    }
+    // The installation's language file and default password serve.
+    EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
+    window->SetLoginPrompt([] { return g_pUser->Login("807391"); });
+    SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+    EXPECT_TRUE(window->OnClose());
+}
+
+TEST_F(StartupTest, AStoreNoPasswordOpensDoesNotKeepTheWindowOpen)
+{
+    writeInfoIni(path("Info.ini"), "[authority]\nNoInputPassWord=0\n");
+    prepare();
+    QFile::remove(path("Defaults.ini"));
+    platform::setShippedFilesFolder({});
+    startWindow();
+    ASSERT_FALSE(g_pUser->HasPassword());
+    window->SetLoginPrompt([] { return false; });
+    EXPECT_TRUE(window->OnClose());
+}
+
+TEST_F(StartupTest, AnExistingReadOnlyFolderSaysSoOnceInTheOperatorsLanguage)
+{
+    prepare(); // the shipped files are in place
+    messages.clear();
+    writeInfoIni(path("Info.ini"), "[Setting]\nLanguage=Russian\n");
+    QFile::setPermissions(path("Info.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ReadOnlyFolder readOnly(folder.path());
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(u"Папка программы"_qs)) << messages[0].text.toStdString();
+}
+
+TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)
+{
+    const QByteArray garbage("\x01\x02\x03\0\x05\0\0\x08garbage", 15);
+    {
+        QFile file(path("Info.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    prepare();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("The settings file could not be read")) << messages[0].text.toStdString();
+    const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains(kept[0]));
+    QFile file(path(kept[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_EQ(Settings().Language(), "English"); // a fresh file on the defaults
 }
 
 TEST_F(StartupTest, EnterAndEscapeCloseNothing)

@@ -48,7 +48,7 @@ bool IniDoc::SaveFile(const QString &path) const
     QString text;
     if (QFileInfo::exists(path)) {
         auto old = TextFile::Read(path);
-        if (!old)
+        if (!old || !old->reliable)
             return false;
         text = old->text;
         // Lines appended to a last line without its line end would join it.

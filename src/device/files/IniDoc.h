@@ -22,7 +22,7 @@ public:
     // A new file starts with the mark FF FE. What the file held before stays in
     // front; if it was not UTF-16LE it is converted, so the whole file is one
     // encoding. The file is replaced in one step: false, with the old file
-    // kept, when it cannot be read or written.
+    // kept, when it cannot be read, holds no text, or cannot be written.
     bool SaveFile(const QString &path) const;
 
     // The lines SaveFile appends.

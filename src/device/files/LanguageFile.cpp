@@ -25,6 +25,18 @@ void setLanguageFilePath(const QString &path)
     g_strLangFile = path;
 }
 
+// The first "*.ini" of folder (in name order) whose [Setting] Language is name.
+QString findLanguageFile(const QString &folder, const QString &name)
+{
+    const auto entries = QDir(folder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable,
+                                                    QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        if (ReadProfileString(entry.filePath(), u"Setting", u"Language", {}, kMaxTextChars) == name)
+            return entry.filePath();
+    }
+    return {};
+}
+
 QString rawText(const QString &key)
 {
     return ReadProfileString(LanguageFilePath(), u"String", key, {}, kMaxTextChars);
@@ -52,24 +64,19 @@ void InitLanguage(const QString &lang)
     QString wanted = lang.isEmpty() ? settings.Read(u"Setting", u"Language", QStringLiteral("English"),
                                                     kMaxTextChars)
                                     : lang;
-    const QString folder = platform::programFolder() + QStringLiteral("Language");
     // The files of older installations without a mark are in the code page of
     // the language they hold.
     platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
 
-    QString chosen;
-    const QDir dir(folder);
-    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable,
-                                           QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        if (ReadProfileString(entry.filePath(), u"Setting", u"Language", {}, kMaxTextChars) == wanted) {
-            chosen = entry.filePath();
-            break;
-        }
-    }
+    // The program folder's files first; the installation's when the folder
+    // could not take copies of them.
+    const QString folder = platform::programFolder() + QStringLiteral("Language");
+    QString chosen = findLanguageFile(folder, wanted);
+    if (chosen.isEmpty() && !platform::shippedFilesFolder().isEmpty())
+        chosen = findLanguageFile(platform::shippedFilesFolder() + QStringLiteral("Language"), wanted);
     if (chosen.isEmpty()) {
         QDir().mkpath(folder);
-        chosen = dir.filePath(QStringLiteral("Chinese.ini"));
+        chosen = platform::programFile(QStringLiteral("Language/Chinese.ini"));
         wanted = QStringLiteral("English");
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
     }

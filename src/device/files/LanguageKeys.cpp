@@ -24,6 +24,19 @@ QStringList LanguageKeys()
     // The login and change-password dialogs (their captions have no text).
     for (int id : {33076, 33078, 33082, 33087, 33075, 33074, 33077, 33080})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // Messages of the start-up and of the connection windows.
+    for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
+                            "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG"})
+        keys.append(QString::fromLatin1(key));
+    // The canvas context menu.
+    for (const char *key : {"IDS_TOP", "IDS_BOTTOM", "IDS_COPY", "IDS_PASTE", "IDS_DELLAYER", "IDS_DELALLLAYERS",
+                            "IDS_INPUTSETTING", "IDS_SETSRC", "IDS_DELBORDERS", "IDS_NEWSCREEN", "IDS_DELSCREEN",
+                            "IDS_DELALLSCREEN", "IDS_SCREENPROP", "IDS_DLSETTING", "IDS_SPLITSCREEN"})
+        keys.append(QString::fromLatin1(key));
+    // The navigation bar.
+    keys.append(QStringLiteral("IDD32854_Title"));
+    for (int id = 32862; id <= 32871; ++id)
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

@@ -76,21 +76,31 @@ QString IntToText(int n)
     return QString::number(n);
 }
 
-bool IsValidIPText(const QString &text)
+std::optional<QString> NormaliseIpv4Text(const QString &text)
 {
     const QStringList pieces = text.split(QLatin1Char('.'));
     if (pieces.size() != 4)
-        return false;
+        return std::nullopt;
+    QStringList numbers;
     for (const QString &piece : pieces) {
         if (piece.isEmpty() || piece.size() > 3)
-            return false;
-        for (QChar ch : piece)
+            return std::nullopt;
+        int value = 0;
+        for (QChar ch : piece) {
             if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-                return false;
-        if (piece.toInt() > 255)
-            return false;
+                return std::nullopt;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        if (value > 255)
+            return std::nullopt;
+        numbers << QString::number(value);
     }
-    return true;
+    return numbers.join(QLatin1Char('.'));
+}
+
+bool IsValidIPText(const QString &text)
+{
+    return NormaliseIpv4Text(text).has_value();
 }
 
 std::uint32_t ParseHexText(const QString &text)

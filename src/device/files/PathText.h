@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace slate {
 
@@ -32,7 +33,12 @@ int ExtractBracketText(const QString &text, QString &out);
 QString FormatKeyIndex(const QString &key, int n);
 QString IntToText(int n);
 
-// True for exactly four dot-separated decimal numbers 0-255.
+// The one rule for IPv4 address texts, the link's and every window's: exactly
+// four dot-separated decimal numbers of 1 to 3 digits, each 0-255, given back
+// without leading zeros ("127.000.000.002" is "127.0.0.2", never octal);
+// nullopt for any other text, blanks included.
+std::optional<QString> NormaliseIpv4Text(const QString &text);
+// Whether NormaliseIpv4Text takes the text.
 bool IsValidIPText(const QString &text);
 
 // The text read as hexadecimal; 0 when empty or holding any other character.

@@ -69,6 +69,7 @@ ProfileFile::ProfileFile(const DecodedText &decoded)
     , encoding_(decoded.encoding)
     , utf8Mark_(decoded.utf8Mark)
     , codePage_(decoded.codePage)
+    , reliable_(decoded.reliable)
 {
 }
 
@@ -148,6 +149,8 @@ QByteArray ProfileFile::Encode() const
             bytes && !couldPassForUtf8(*bytes))
             return *bytes;
         break;
+    case TextEncoding::Utf16Be:
+        return EncodeUtf16BeWithMark(text);
     case TextEncoding::Utf16Le:
         break;
     }
@@ -171,7 +174,7 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
 {
     std::lock_guard lock(ProfileFileLock(path));
     auto file = ProfileFile::Load(path);
-    if (!file)
+    if (!file || !file->reliable())
         return false;
     file->SetValue(section, key, value);
     std::optional<QFileDevice::Permissions> permissions;

@@ -19,7 +19,8 @@ namespace slate {
 // line it sets, and the file keeps its own encoding.
 class ProfileFile {
 public:
-    // A new, empty file: written as UTF-16LE with the mark.
+    // A new, empty file: written as UTF-16LE with the mark. A file read as
+    // UTF-16 without its mark gets one when written.
     ProfileFile() = default;
     explicit ProfileFile(const DecodedText &decoded);
 
@@ -35,6 +36,8 @@ public:
 
     const QStringList &lines() const { return lines_; }
     TextEncoding encoding() const { return encoding_; }
+    // False when the file's bytes fit no text form: it is read, never rewritten.
+    bool reliable() const { return reliable_; }
 
     // The whole file in its own encoding. A legacy code page gives way to
     // UTF-16LE with the mark when it cannot hold every character, or when its
@@ -46,6 +49,7 @@ private:
     TextEncoding encoding_ = TextEncoding::Utf16Le;
     bool utf8Mark_ = false;
     QByteArray codePage_;
+    bool reliable_ = true;
 };
 
 // Who may read a file that a write creates or replaces.
@@ -61,7 +65,8 @@ QString ReadProfileString(const QString &path, QStringView section, QStringView 
 
 // Sets one key and writes the whole file in one step, creating it when
 // missing. False, with the file unchanged, when it exists but cannot be read
-// or when the new file cannot be written.
+// or holds no text (ProfileFile::reliable), or when the new file cannot be
+// written.
 bool WriteProfileString(const QString &path, const QString &section, const QString &key,
                         const QString &value, FileAccess access = FileAccess::Default);
 

@@ -6,6 +6,9 @@
 #include "device/files/Profile.h"
 #include "platform/ProgramFolder.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <mutex>
 
 namespace slate {
@@ -90,7 +93,24 @@ SettingsFile Settings()
 
 SettingsFile DefaultSettings()
 {
-    return SettingsFile(platform::programFolder() + QStringLiteral("Defaults.ini"));
+    return SettingsFile(platform::programFile(QStringLiteral("Defaults.ini")));
+}
+
+DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    std::lock_guard lock(ProfileFileLock(path));
+    const auto decoded = TextFile::Read(path);
+    if (decoded && decoded->reliable)
+        return {};
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString keptAs = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(keptAs); ++n)
+        keptAs = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, keptAs))
+        return {DamagedSettings::Unreadable, {}};
+    return {DamagedSettings::KeptAside, keptAs};
 }
 
 QString GetCurLanguage()

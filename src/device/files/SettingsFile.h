@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -42,10 +43,28 @@ void SetInfoIniPath(const QString &path);
 // The process-wide settings file at InfoIniPath().
 SettingsFile Settings();
 
-// The settings the program ships with, "Defaults.ini" in the program folder:
-// values that apply while the settings file holds none of its own (such as
-// the initial password, kept there as a hash). Read only.
+// The settings the program ships with, "Defaults.ini" in the program folder
+// (the installation's copy while the folder has none): values that apply while
+// the settings file holds none of its own (such as the initial password, kept
+// there as a hash). Read only.
 SettingsFile DefaultSettings();
+
+// What start-up did with a settings file it could not use.
+struct DamagedSettings {
+    enum Outcome {
+        None,       // missing, or read as text: in use
+        KeptAside,  // renamed to keptAs; the defaults apply
+        Unreadable, // could not be renamed: read as far as it goes, never written
+    };
+    Outcome outcome = None;
+    QString keptAs;
+};
+
+// A settings file that exists but cannot be read, or whose bytes are no text,
+// is renamed to "<name>.damaged-<yyyyMMdd-hhmmss>" beside it, so the operator
+// keeps its bytes and the program starts on the defaults instead of rewriting
+// a file it could not read.
+DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now);
 
 // The current language as the settings file names it; "English" when none.
 QString GetCurLanguage();

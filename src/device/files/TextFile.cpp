@@ -6,22 +6,88 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace slate {
+
+namespace {
+
+// Copied out byte by byte: the buffer need not be 2-byte aligned.
+QString decodeUtf16(QByteArrayView body, bool littleEndian)
+{
+    QString text(body.size() / 2, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(text.data());
+    const int low = littleEndian ? 0 : 1;
+    for (qsizetype i = 0; i + 1 < body.size(); i += 2)
+        dst[i / 2] = static_cast<char16_t>(static_cast<unsigned char>(body[i + low])
+                                           | static_cast<unsigned char>(body[i + 1 - low]) << 8);
+    return text;
+}
+
+bool hasMark(QByteArrayView bytes, unsigned char first, unsigned char second)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == first
+           && static_cast<unsigned char>(bytes[1]) == second;
+}
+
+// Text holds no control character but tab, line feed and carriage return.
+bool looksLikeText(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+}
+
+// Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:
+// little-endian): the ASCII characters of every INI or list line (names, '=',
+// line ends) put theirs on the high side. nullopt when they fit neither.
+std::optional<bool> utf16WithoutMark(QByteArrayView bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0)
+            ++(i % 2 ? oddNuls : evenNuls);
+    }
+    // Characters such as U+4E00 put a NUL on the other side now and then; a
+    // stray NUL or two in a long 8-bit text is no UTF-16.
+    const qsizetype pairs = bytes.size() / 2;
+    const auto dominant = [pairs](qsizetype side, qsizetype other) {
+        return side >= 2 && side * 8 >= pairs && side >= 4 * other;
+    };
+    if (dominant(oddNuls, evenNuls))
+        return true;
+    if (dominant(evenNuls, oddNuls))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
 
 DecodedText DecodeText(QByteArrayView bytes)
 {
     DecodedText out;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        const QByteArrayView body = bytes.sliced(2);
-        out.encoding = TextEncoding::Utf16Le;
-        // Copied out byte by byte: the buffer need not be 2-byte aligned.
-        out.text.resize(body.size() / 2);
-        char16_t *dst = reinterpret_cast<char16_t *>(out.text.data());
-        for (qsizetype i = 0; i + 1 < body.size(); i += 2)
-            dst[i / 2] = static_cast<char16_t>(static_cast<unsigned char>(body[i])
-                                               | static_cast<unsigned char>(body[i + 1]) << 8);
+    if (hasMark(bytes, 0xFF, 0xFE) || hasMark(bytes, 0xFE, 0xFF)) {
+        const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+        out.encoding = little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        out.text = decodeUtf16(bytes.sliced(2), little);
+        out.reliable = bytes.size() % 2 == 0 && looksLikeText(out.text);
         return out;
+    }
+
+    if (bytes.contains('\0')) {
+        // No UTF-8 or code-page text holds a NUL byte.
+        if (const auto little = utf16WithoutMark(bytes)) {
+            out.encoding = *little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+            out.text = decodeUtf16(bytes, *little);
+            out.reliable = looksLikeText(out.text);
+            if (out.reliable)
+                return out;
+        }
+        out = DecodedText();
+        out.reliable = false;
     }
 
     // Stateless: a sequence cut off at the end is an error, not a pending state.
@@ -33,6 +99,7 @@ DecodedText DecodeText(QByteArrayView bytes)
                        && static_cast<unsigned char>(bytes[1]) == 0xBB
                        && static_cast<unsigned char>(bytes[2]) == 0xBF;
         out.text = std::move(text);
+        out.reliable = out.reliable && looksLikeText(out.text);
         return out;
     }
 
@@ -42,6 +109,7 @@ DecodedText DecodeText(QByteArrayView bytes)
         out.text = std::move(*decoded);
     else
         out.text = QString::fromLatin1(bytes); // the code page is unknown to iconv
+    out.reliable = out.reliable && looksLikeText(out.text);
     return out;
 }
 
@@ -63,6 +131,18 @@ QStringList SplitTextLines(QStringView text)
         start = end + 1;
     }
     return lines;
+}
+
+QByteArray EncodeUtf16BeWithMark(QStringView text)
+{
+    QByteArray out;
+    out.reserve(2 + text.size() * 2);
+    out.append('\xFE').append('\xFF');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        out.append(static_cast<char>(u >> 8)).append(static_cast<char>(u & 0xFF));
+    }
+    return out;
 }
 
 QByteArray EncodeUtf16LeWithMark(QStringView text)

@@ -13,7 +13,8 @@ namespace slate {
 
 // How a text file's bytes were stored.
 enum class TextEncoding {
-    Utf16Le,  // began with the mark FF FE
+    Utf16Le,  // began with the mark FF FE, or UTF-16LE text without it
+    Utf16Be,  // began with the mark FE FF, or UTF-16BE text without it
     Utf8,     // valid UTF-8, with or without the mark EF BB BF
     CodePage, // anything else: the legacy code page of the current language
 };
@@ -23,15 +24,21 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Utf16Le;
     bool utf8Mark = false; // the UTF-8 form began with EF BB BF
     QByteArray codePage;   // the code page used, for TextEncoding::CodePage
+    // False when the bytes fit no text form (NUL or other control characters
+    // that no text file of ours holds): the text is a guess, and writing it
+    // back would damage the file.
+    bool reliable = true;
 };
 
 // Files larger than this are not read as text: every text file of the program
 // is small, and a bigger one is not one of ours.
 inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 
-// FF FE means UTF-16LE (a trailing odd byte is dropped); otherwise valid UTF-8
-// is UTF-8, and anything else is read in the legacy code page of the current
-// language. A big-endian mark is not a mark: it is read as text like the rest.
+// FF FE means UTF-16LE and FE FF UTF-16BE (a trailing odd byte is dropped).
+// Bytes with NULs are UTF-16 without a mark when the NULs fall on one side of
+// the byte pairs, as the ASCII characters of any INI or list file put them.
+// Otherwise valid UTF-8 is UTF-8, and anything else is read in the legacy code
+// page of the current language.
 DecodedText DecodeText(QByteArrayView bytes);
 
 // Lines end at LF; each loses one CR before it, or a CR that ends the text.
@@ -40,6 +47,8 @@ QStringList SplitTextLines(QStringView text);
 
 // The mark FF FE followed by the text as UTF-16LE.
 QByteArray EncodeUtf16LeWithMark(QStringView text);
+// The mark FE FF followed by the text as UTF-16BE.
+QByteArray EncodeUtf16BeWithMark(QStringView text);
 
 // The program's line-oriented text files: read whole with encoding detection,
 // written whole (or not at all) as UTF-16LE with the mark.

@@ -40,6 +40,8 @@ public:
     // Writes [authority] NoInputPassWord = on; promptOff is left alone.
     virtual bool SetNoPasswordPrompt(int on);
 
+    // Whether any password can open the store: one stored or a shipped default.
+    bool HasPassword() const { return form_ != Form::None || !defaultHash_.isEmpty(); }
     // Whether typed is the current password (exact, letter case included).
     bool CheckPassword(const QString &typed) const;
     // CheckPassword, remembered in loggedIn; a password still in the old form

@@ -310,9 +310,9 @@ bool CFXSocket::StartSearchChannel(const QString &host)
     return m_searchChannel.Start(host);
 }
 
-void CFXSocket::SetPeerIp(const QString &text)
+bool CFXSocket::SetPeerIp(const QString &text)
 {
-    m_cmdChannel.SetPeerIp(text);
+    return m_cmdChannel.SetPeerIp(text);
 }
 
 CommandFrame CFXSocket::HostSearchFrame() const

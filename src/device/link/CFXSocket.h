@@ -114,8 +114,9 @@ public:
     bool StartCommandChannel(const QString &host);
     bool StartSearchChannel(const QString &host);
     // The processor's address for the command channel ("peer"). Once set,
-    // only search answers are taken from other addresses.
-    void SetPeerIp(const QString &text);
+    // only search answers are taken from other addresses. False, with the
+    // peer unchanged, when the text is no address the link takes.
+    bool SetPeerIp(const QString &text);
     // Empties both send queues (a new connection starts with nothing pending).
     void ResetSendQueues() { m_queue.Reset(); }
     QString PeerIp() const { return m_cmdChannel.PeerIpText(); }

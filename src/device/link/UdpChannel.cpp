@@ -1,6 +1,7 @@
 #include "device/link/UdpChannel.h"
 
 #include "device/files/CommandLog.h"
+#include "device/files/PathText.h"
 
 #include <asio/ip/address_v4.hpp>
 #include <asio/post.hpp>
@@ -23,10 +24,15 @@ struct UdpChannel::Run {
 
 namespace {
 
+// Through the rule every window checks addresses with, so a text the windows
+// take is one the link takes.
 std::optional<asio::ip::address_v4> ParseV4(const QString &text)
 {
+    const auto normal = NormaliseIpv4Text(text);
+    if (!normal)
+        return std::nullopt;
     std::error_code ec;
-    const auto address = asio::ip::make_address_v4(text.trimmed().toStdString(), ec);
+    const auto address = asio::ip::make_address_v4(normal->toStdString(), ec);
     if (ec)
         return std::nullopt;
     return address;
@@ -227,7 +233,7 @@ bool UdpChannel::SetPeerIp(const QString &text)
     std::lock_guard lock(m_lock);
     const QString canonical = QString::fromStdString(address->to_string());
     if (canonical == m_peerText && m_peerChosen)
-        return false;
+        return true;
     m_peerText = canonical;
     m_peer = Endpoint(*address, m_config.peerPort);
     m_peerChosen = true;

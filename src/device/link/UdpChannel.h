@@ -55,7 +55,8 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    // False, changing nothing, when the text is no address or the current one.
+    // False, changing nothing, when the text is no address (NormaliseIpv4Text);
+    // true when the peer is that address now.
     bool SetPeerIp(const QString &text);
     QString PeerIpText() const;
     Endpoint Peer() const;

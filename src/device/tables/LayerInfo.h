@@ -26,7 +26,7 @@ struct _LAYER_INFO {
     std::int32_t HACTIVE = kLayerDefaultWidth;
     std::int32_t VACTIVE = kLayerDefaultHeight;
     CCell *canvasItem = nullptr;
-    std::uint8_t onOff = 0; // 1 open, 0 closed (free)
+    std::uint8_t onOff = 0; // 0 closed (free), any other value open
     std::uint16_t ZOOMHACTIVE = kLayerZoomFull;
     std::uint16_t ZOOMVACTIVE = kLayerZoomFull;
     std::uint16_t ZOOMHS = 0;
@@ -52,7 +52,7 @@ struct _LAYER_INFO {
     std::uint32_t remarkTextColor = 0; // COLORREF
     std::uint32_t remarkBackColor = 0; // COLORREF
 
-    bool isOpen() const { return onOff == 1; }
+    bool isOpen() const { return onOff != 0; }
     PortId sourcePort() const { return PortId(source & 0xFFFF); }
     friend bool operator==(const _LAYER_INFO &, const _LAYER_INFO &) = default;
 };

@@ -1,0 +1,78 @@
+#include "shell/sync/DeviceModel.h"
+
+#include "device/files/CommandLog.h"
+
+namespace slate {
+
+DeviceModel::DeviceModel(InputTable &inputs, OutputTable &outputs, LayerTable &layers, QObject *parent)
+    : QObject(parent), inputs_(inputs), outputs_(outputs), layers_(layers)
+{
+    ResetLayerSnapshot();
+}
+
+void DeviceModel::ResetLayerSnapshot()
+{
+    for (int i = 0; i < kLayerCount; ++i) {
+        _LAYER_INFO &layer = layerSnapshot[std::size_t(i)];
+        layer = _LAYER_INFO{};
+        layer.id = i;
+        layer.remarkWidth = 10;
+        layer.remarkHeight = 40;
+        layer.remarkTextColor = 255;
+    }
+}
+
+void DeviceModel::TakeLayerSnapshot()
+{
+    const auto records = layers_.records();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        CopyLayerInfo(layerSnapshot[i], records[i]);
+}
+
+void DeviceModel::ApplyLayerSnapshot()
+{
+    for (const _LAYER_INFO &record : layerSnapshot)
+        layers_.ApplyLayer(&record);
+    emit layerWindowsRestored();
+    emit layerViewRequested();
+}
+
+void DeviceModel::ClearDeviceData()
+{
+    emit allScreensDeleted();
+    emit viewModeCleared();
+    emit inputCellsCleared();
+    for (auto &output : outputs_.entries()) {
+        output.screen.reset();
+        output.mpip.reset();
+    }
+    emit multiPreviewReset();
+    emit firmwareSlotListsReset();
+    emit outputGroupsReset();
+    emit sourceListsCleared();
+    emit ethernetInputsReset();
+    mpipOutputs = 0;
+    normalOutputs = kMaxOutputs;
+    portTypeReplies = 0;
+    emit deviceDataCleared();
+}
+
+void DeviceModel::ResetAll(bool releaseBoards)
+{
+    emit allScreensDeleted();
+    emit viewModeCleared();
+    emit inputCellsCleared();
+    emit previewBoardsReleased(releaseBoards);
+    emit multiPreviewReset();
+    emit firmwareSlotListsReset();
+    emit outputGroupsReset();
+    emit sourceListsCleared();
+    emit ethernetInputsReset();
+    outputs_.FreeOutputTable();
+    inputs_.FreeInputTable();
+    mpipOutputs = 0;
+    portTypeReplies = 0;
+    normalOutputs = kMaxOutputs;
+}
+
+} // namespace slate

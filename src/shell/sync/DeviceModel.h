@@ -1,0 +1,111 @@
+#pragma once
+
+#include "device/protocol/InputReplies.h"
+#include "device/protocol/OutputReplies.h"
+#include "device/protocol/SceneEncoder.h"
+#include "device/tables/BoardInfo.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/MpipInfo.h"
+#include "device/tables/OutputTable.h"
+#include "device/tables/PortInfo.h"
+#include "device/tables/ScreenInfo.h"
+#include "device/tables/SignalInfo.h"
+
+#include <QObject>
+
+#include <array>
+#include <mutex>
+
+namespace slate {
+
+inline constexpr int kMaxNewScreens = 72;
+
+// The program's picture of the processor beyond the process-wide tables: the
+// layer and group snapshots that a read-back fills and a write-back sends,
+// and the counters of the reports. One owner thread (the window thread).
+// The windows that show the model attach to its signals.
+class DeviceModel : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceModel(InputTable &inputs = GlobalInputTable(), OutputTable &outputs = GlobalOutputTable(),
+                         LayerTable &layers = GlobalLayerTable(), QObject *parent = nullptr);
+
+    InputTable &inputs() { return inputs_; }
+    OutputTable &outputs() { return outputs_; }
+    LayerTable &layers() { return layers_; }
+
+    // The layers as last reported, or as taken when a download started.
+    std::array<_LAYER_INFO, kLayerCount> layerSnapshot{};
+    LayerGroupMasks groupMaskSnapshot{};
+    // The member masks of the eight layer groups as the group panel keeps them.
+    LayerGroupMasks groupMasks{};
+
+    int newScreens = 0;    // screens made from reports since the read-back began
+    int screenReports = 0; // all screen reports since then
+    int mpipOutputs = 0;   // multi-preview outputs (the scene table's count)
+    int normalOutputs = kMaxOutputs;
+    int portTypeReplies = 0;
+    int ethPreviewReplyCount = 0;
+    int ethPreviewOutputCount = 0;
+    bool boardPreview = false;
+    bool deviceInfoReceived = false;
+    bool poweredUpRead = false;
+    // The worker's job lock: a screen report waits for a running job. Null: none.
+    std::mutex *jobLock = nullptr;
+    // The project whose sections name reported screens.
+    QString projectFile;
+
+    // Every snapshot record gets its index as id and the remark defaults.
+    void ResetLayerSnapshot();
+    // Copies the live layer table (a download's snapshot).
+    void TakeLayerSnapshot();
+    // The group masks into their snapshot (a download's copy).
+    void CopyGroupMasks() { groupMaskSnapshot = groupMasks; }
+    // Stores the snapshot into the layer table (the end of a read-back).
+    void ApplyLayerSnapshot();
+    // The processor reports its ports anew: screens and preview records go,
+    // the port tables stay.
+    void ClearDeviceData();
+    // Empties the model in its fixed order; nothing is sent, no file written.
+    void ResetAll(bool releaseBoards);
+
+signals:
+    // Calls into windows of their own (canvas, input panels, multi-preview,
+    // output groups, firmware lists); each connects its own.
+    void inputPortAdded(const slate::_PORT_INFO &port);
+    void outputPortAdded(const slate::_PORT_INFO &port);
+    void inputPortsComplete();
+    void deviceDataCleared();
+    void inputSignalChanged(const slate::_SIGNAL_INFO &signal);
+    void sourceListRefreshRequested();
+    void inputTimingChanged(slate::PortId input, int area);
+    void portIconsChanged();
+    void screenReported(const slate::_SCREEN_INFO &screen);
+    void outputViewRequested();
+    void layerWindowsRestored();
+    void layerViewRequested();
+    void groupMasksReceived(const slate::LayerGroupMasks &masks);
+    void vgaAdjustReceived(const slate::VgaAdjustReply &values);
+    void vgaClockReceived(const slate::VgaClockReply &values);
+    void mpipWindowReported(const slate::_MPIP_WINDOW &window);
+    void boardInfoReceived(const slate::_BOARD_INFO &board);
+    void layerBlinkRequested(int layerId);
+    // Model reset, in its order.
+    void allScreensDeleted();
+    void viewModeCleared();
+    void inputCellsCleared();
+    void previewBoardsReleased(bool released); // false: only decoding stopped
+    void multiPreviewReset();
+    void firmwareSlotListsReset();
+    void outputGroupsReset();
+    void sourceListsCleared();
+    void ethernetInputsReset();
+
+private:
+    InputTable &inputs_;
+    OutputTable &outputs_;
+    LayerTable &layers_;
+};
+
+} // namespace slate

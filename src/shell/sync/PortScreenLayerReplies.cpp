@@ -1,0 +1,376 @@
+#include "shell/sync/PortScreenLayerReplies.h"
+
+#include "device/files/CommandLog.h"
+#include "device/files/IniDoc.h"
+#include "device/files/Profile.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace slate {
+
+namespace {
+
+constexpr int kLayerErrorBox = 255;
+constexpr int kScreenNameMaxChars = 30;
+constexpr int kLayerGroupChunkBytes = 29; // 32 parameter bytes less group, first and count
+constexpr int kEthRepliesPerOutput = 8;
+
+void LogRefused(const QString &what)
+{
+    LogCommandText(QStringLiteral("Reply refused: %1").arg(what));
+}
+
+} // namespace
+
+PortScreenLayerReplies::PortScreenLayerReplies(DeviceModel &model, Hooks hooks, QObject *parent)
+    : QObject(parent), model_(model), hooks_(std::move(hooks))
+{
+}
+
+void PortScreenLayerReplies::rearm()
+{
+    if (hooks_.rearmWatchdog)
+        hooks_.rearmWatchdog();
+}
+
+void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
+{
+    InputTable &inputs = model_.inputs();
+    if (inputs.empty())
+        inputs.AllocInputTable(int(port.total));
+    if (port.index >= inputs.count()) {
+        LogRefused(QStringLiteral("input port %1 of %2 outside the table").arg(port.index).arg(port.total));
+        rearm();
+        return;
+    }
+    inputs.SetInputPortInfo(port);
+    emit model_.inputPortAdded(port);
+    if (port.isLast())
+        emit model_.inputPortsComplete();
+    rearm();
+}
+
+void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
+{
+    OutputTable &outputs = model_.outputs();
+    if (outputs.empty())
+        outputs.AllocOutputTable(int(port.total));
+    if (port.index >= outputs.count()) {
+        LogRefused(QStringLiteral("output port %1 of %2 outside the table").arg(port.index).arg(port.total));
+        rearm();
+        return;
+    }
+    outputs.SetOutputPortInfo(port);
+    emit model_.outputPortAdded(port);
+    if (port.isLast()) {
+        model_.ClearDeviceData();
+        countOutputKinds();
+        // The screen reports behind this one wait, so the clear never
+        // overtakes them.
+        if (hooks_.holdReplies)
+            hooks_.holdReplies(kOutputReportHoldMs);
+    }
+    rearm();
+}
+
+void PortScreenLayerReplies::countOutputKinds()
+{
+    int mpip = 0;
+    int normal = 0;
+    for (const auto &output : model_.outputs().entries()) {
+        if (!output.port)
+            continue;
+        const std::uint16_t type = PortTypeMaskOf(output.port->id);
+        if (type == PortType::OutMultiPreview)
+            ++mpip;
+        else if (type != PortType::OutEthernet)
+            ++normal;
+    }
+    model_.mpipOutputs = mpip;
+    model_.normalOutputs = normal;
+}
+
+void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
+{
+    InputTable &inputs = model_.inputs();
+    const _INPUT_INFO *byPort = inputs.FindInputByPort(PortIndexOf(signal.id), PortCardOf(signal.id));
+    if (!inputs.empty())
+        if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id))
+            input->SetInputSignalInfo(signal);
+    emit model_.inputSignalChanged(signal);
+    if (byPort && byPort->port && byPort->port->isLast())
+        emit model_.sourceListRefreshRequested();
+    rearm();
+}
+
+void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
+{
+    InputTable &inputs = model_.inputs();
+    if (!inputs.empty())
+        if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id))
+            input->SetInputSignalInfo(signal);
+    emit model_.inputSignalChanged(signal);
+}
+
+void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
+{
+    rearm();
+    const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
+    for (auto &input : model_.inputs().entries()) {
+        if (!input.port || PortIndexOf(input.port->id) != area.portIndex)
+            continue;
+        if (validArea) {
+            input.areas[area.areaNumber - 1u] = area;
+            emit model_.inputTimingChanged(input.port->id, area.areaNumber);
+        }
+        input.PORTSRC = area.sourceKind;
+        if (area.areaNumber == kAreasPer4kInput) {
+            emit model_.portIconsChanged();
+            emit model_.sourceListRefreshRequested();
+        }
+    }
+}
+
+void PortScreenLayerReplies::nameScreen(_SCREEN_INFO &screen) const
+{
+    const QString section = QStringLiteral("SCREEN-%1").arg(screen.id + 1);
+    QString name;
+    if (!model_.projectFile.isEmpty())
+        name = ReadProfileString(model_.projectFile, section, u"SCREENNAME", {}, kScreenNameMaxChars);
+    screen.name = name.isEmpty() ? DefaultScreenName(screen.id + 1) : name;
+}
+
+void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
+{
+    std::unique_lock<std::mutex> job;
+    if (model_.jobLock)
+        job = std::unique_lock(*model_.jobLock);
+    ++model_.screenReports;
+    _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(report.outputPortId());
+    if (!output) {
+        LogRefused(QStringLiteral("screen of unknown output 0x%1").arg(report.outputPort, 4, 16, QLatin1Char('0')));
+    } else if (report.onOff == 1) {
+        if (model_.newScreens < kMaxNewScreens) {
+            _SCREEN_INFO screen = report;
+            if (output->screen) {
+                screen.id = output->screen->id;
+                screen.canvasItem = output->screen->canvasItem;
+            } else {
+                screen.id = std::uint16_t(model_.newScreens + 1);
+                screen.canvasItem = nullptr;
+                ++model_.newScreens;
+            }
+            nameScreen(screen);
+            screen.captionShown = {};
+            screen.captionValue = {};
+            const QString project = model_.projectFile;
+            ReadSeamsFromIni(screen.outputPortId(), screen.leftSeam, screen.topSeam, screen.rightSeam,
+                             screen.bottomSeam, project);
+            screen.splitType = ReadSplitTypeFromIni(screen.outputPortId(), project);
+            // Blending and gamma arrive in their own reports; a new report keeps them.
+            if (output->screen) {
+                screen.edgeBlend = output->screen->edgeBlend;
+                screen.userTables = output->screen->userTables;
+                screen.timeAdjust = output->screen->timeAdjust;
+            }
+            model_.outputs().UpdateOutputScreenInfo(screen);
+            emit model_.screenReported(screen);
+        }
+    } else if (output->screen) {
+        _SCREEN_INFO screen = report;
+        screen.id = output->screen->id;
+        screen.canvasItem = output->screen->canvasItem;
+        nameScreen(screen);
+        emit model_.screenReported(screen);
+    }
+    emit model_.outputViewRequested();
+    job = {};
+    rearm();
+}
+
+void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
+{
+    rearm();
+    _LAYER_INFO layer = reply.layer;
+    if (layer.id < 0 || layer.id >= kLayerCount) {
+        LogRefused(QStringLiteral("layer id %1").arg(layer.id));
+        return;
+    }
+    const _LAYER_INFO &kept = model_.layerSnapshot[std::size_t(layer.id)];
+    layer.remark = kept.remark;
+    layer.remarkLeft = kept.remarkLeft;
+    layer.remarkTop = kept.remarkTop;
+    layer.remarkWidth = kept.remarkWidth;
+    layer.remarkHeight = kept.remarkHeight;
+    layer.remarkTextColor = kept.remarkTextColor;
+    layer.remarkBackColor = kept.remarkBackColor;
+    const InputTable &inputs = model_.inputs();
+    if (!inputs.empty() && !inputs.FindInputByPortId(layer.sourcePort())) {
+        if (const _INPUT_INFO *first = inputs.FirstInputWithPort())
+            layer.source = first->port->id;
+    }
+    layer.area4k = NormalisedLayerArea(layer.source, layer.area4k);
+    CopyLayerInfo(model_.layerSnapshot[std::size_t(layer.id)], layer);
+    if (layer.id + 1 == reply.total) {
+        model_.ApplyLayerSnapshot();
+        if (hooks_.layersComplete)
+            hooks_.layersComplete();
+    }
+}
+
+void PortScreenLayerReplies::OnReplyLayerError(const LayerErrorReply &reply)
+{
+    rearm();
+    if (reply.layerId != kLayerErrorBox && (reply.layerId < 0 || reply.layerId >= kLayerCount)) {
+        LogRefused(QStringLiteral("layer error for layer %1").arg(reply.layerId));
+        return;
+    }
+    emit layerErrorReported(reply.layerId);
+    if (reply.layerId != kLayerErrorBox)
+        emit model_.layerBlinkRequested(reply.layerId);
+}
+
+void PortScreenLayerReplies::OnReplyLayerGroups(const RawReply32 &chunk)
+{
+    rearm();
+    const int group = chunk.bytes[0];
+    const int first = chunk.bytes[1];
+    const int count = chunk.bytes[2];
+    if (group >= kLayerGroupCount || count > kLayerGroupChunkBytes || first + count > kLayerGroupMaskBytes) {
+        LogRefused(QStringLiteral("layer group %1 bytes %2..%3").arg(group).arg(first).arg(first + count));
+        return;
+    }
+    auto &mask = model_.groupMaskSnapshot[std::size_t(group)];
+    std::copy_n(chunk.bytes.begin() + 3, count, mask.begin() + first);
+    if (group == kLayerGroupCount - 1 && first + count == kLayerGroupMaskBytes) {
+        model_.groupMasks = model_.groupMaskSnapshot;
+        emit model_.groupMasksReceived(model_.groupMaskSnapshot);
+    }
+}
+
+void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
+{
+    rearm();
+    _OUTPUT_INFO *output = model_.outputs().at(reply.index);
+    if (!output || reply.index < 0 || std::size_t(reply.index) >= model_.outputs().count()) {
+        LogRefused(QStringLiteral("output level for output %1 of %2").arg(reply.index).arg(model_.outputs().count()));
+        return;
+    }
+    if (reply.kind > 1)
+        return;
+    if (!output->adjust) {
+        output->adjust = _OUTPUT_ADJUST{};
+        if (output->port)
+            output->adjust->port = output->port->id;
+    }
+    if (reply.kind == 0) {
+        output->adjust->brightness = reply.value;
+        if (output->screen)
+            output->screen->brightness = reply.value;
+    } else {
+        output->adjust->contrast = reply.value;
+        if (output->screen)
+            output->screen->contrast = reply.value;
+    }
+}
+
+void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
+{
+    rearm();
+    model_.outputs().SetOutputEdgeBlending(reply);
+}
+
+void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
+{
+    rearm();
+    model_.outputs().SetOutputGammaPoints(reply);
+}
+
+void PortScreenLayerReplies::OnReplyVgaAdjust(const VgaAdjustReply &reply)
+{
+    rearm();
+    emit model_.vgaAdjustReceived(reply);
+}
+
+void PortScreenLayerReplies::OnReplyVgaClock(const VgaClockReply &reply)
+{
+    rearm();
+    emit model_.vgaClockReceived(reply);
+}
+
+void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
+{
+    rearm();
+    OutputTable &outputs = model_.outputs();
+    _OUTPUT_INFO *output = outputs.FindOutputByPortId(record.outputPort());
+    if (!output || !output->port) {
+        LogRefused(QStringLiteral("multi-preview record of unknown output 0x%1")
+                       .arg(record.MPREVIEWOPPORT & 0xFFFF, 4, 16, QLatin1Char('0')));
+        return;
+    }
+    if (!output->mpip)
+        outputs.SetOutputMpipInfo(record);
+    if (!output->mpip)
+        return;
+    _MPIP_INFO &stored = *output->mpip;
+    const std::uint16_t type = PortTypeMaskOf(output->port->id);
+    for (std::size_t k = 0; k < kMpipWindowCount; ++k) {
+        if (record.windows[k].ID == kMpipWindowNotReported)
+            continue;
+        stored.MPREVIEWTYPE = record.MPREVIEWTYPE;
+        stored.windows[k] = record.windows[k];
+        stored.MPREVIEWIPPORT[k] = record.MPREVIEWIPPORT[k];
+        if (type == PortType::OutMultiPreview)
+            emit model_.mpipWindowReported(stored.windows[k]);
+        break;
+    }
+    if (type != PortType::OutEthernet)
+        return;
+    if (++model_.ethPreviewReplyCount % kEthRepliesPerOutput == 0)
+        ++model_.ethPreviewOutputCount;
+    std::vector<const _OUTPUT_INFO *> eth;
+    for (const auto &o : outputs.entries())
+        if (o.port && PortTypeMaskOf(o.port->id) == PortType::OutEthernet)
+            eth.push_back(&o);
+    if (model_.ethPreviewOutputCount != int(eth.size()))
+        return;
+    for (std::size_t j = 0; j < eth.size(); ++j) {
+        _BOARD_INFO board;
+        board.streamCount = kMpipWindowCount;
+        board.boardCount = std::uint8_t(eth.size());
+        board.boardIndex = std::uint8_t(j);
+        board.portIndex = std::uint8_t(PortIndexOf(eth[j]->port->id));
+        board.card = std::uint8_t(PortCardOf(eth[j]->port->id));
+        if (eth[j]->mpip)
+            for (std::size_t k = 0; k < kMpipWindowCount && k < board.portIds.size(); ++k)
+                board.portIds[k] = PortId(eth[j]->mpip->MPREVIEWIPPORT[k] & 0xFFFF);
+        model_.boardPreview = true;
+        emit model_.boardInfoReceived(board);
+    }
+    model_.ethPreviewReplyCount = 0;
+    model_.ethPreviewOutputCount = 0;
+}
+
+void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
+{
+    const auto record = ResolveMpipWindowReply(reply, model_.inputs(), model_.outputs());
+    if (!record) {
+        rearm();
+        LogRefused(QStringLiteral("multi-preview window of unknown output %1/%2")
+                       .arg(reply.outputPortIndex)
+                       .arg(reply.outputCard));
+        return;
+    }
+    OnReplyMpipInfo(*record);
+}
+
+void PortScreenLayerReplies::OnReplyInputPreview(const _BOARD_INFO &board)
+{
+    rearm();
+    emit model_.boardInfoReceived(board);
+    model_.boardPreview = true;
+}
+
+} // namespace slate

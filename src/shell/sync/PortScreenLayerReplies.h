@@ -1,0 +1,76 @@
+#pragma once
+
+#include "device/protocol/InputReplies.h"
+#include "device/protocol/LayerReplies.h"
+#include "device/protocol/OutputReplies.h"
+#include "device/protocol/RawReplies.h"
+#include "device/tables/Area4kInfo.h"
+#include "device/tables/BoardInfo.h"
+#include "device/tables/MpipInfo.h"
+#include "device/tables/PortInfo.h"
+#include "device/tables/ScreenInfo.h"
+#include "device/tables/SignalInfo.h"
+#include "shell/sync/DeviceModel.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace slate {
+
+// The handlers of the processor's reports on ports, signals, timings,
+// screens, layers, layer groups, output levels, blending, gamma curves and
+// preview windows. They run on the window thread, in arrival order, and
+// store into the model; a value that would index past a table is logged and
+// stored nowhere.
+class PortScreenLayerReplies : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kOutputReportHoldMs = 1000;
+
+    struct Hooks {
+        std::function<void()> rearmWatchdog;
+        // Holds the replies behind this one for ms (the ordered reply queue).
+        std::function<void(int ms)> holdReplies;
+        // The last layer record arrived and the snapshot is applied.
+        std::function<void()> layersComplete;
+    };
+
+    explicit PortScreenLayerReplies(DeviceModel &model, Hooks hooks = {}, QObject *parent = nullptr);
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    void OnReplyInputPortInfo(const _PORT_INFO &port);
+    void OnReplyOutputPortInfo(const _PORT_INFO &port);
+    void OnReplyInputSignal(const _SIGNAL_INFO &signal);
+    void OnReplyInputPort(const _SIGNAL_INFO &signal);
+    void OnReplyInputTiming(const _AREA4K_INFO &area);
+    void OnReplyScreen(const _SCREEN_INFO &screen);
+    void OnReplyLayer(const LayerReply &reply);
+    void OnReplyLayerError(const LayerErrorReply &reply);
+    void OnReplyLayerGroups(const RawReply32 &chunk);
+    void OnReplyOutputAdjust(const OutputAdjustReply &reply);
+    void OnReplyEdgeBlending(const EdgeBlendingReply &reply);
+    void OnReplyGammaCurve(const GammaCurveReply &reply);
+    void OnReplyVgaAdjust(const VgaAdjustReply &reply);
+    void OnReplyVgaClock(const VgaClockReply &reply);
+    void OnReplyMpipInfo(const _MPIP_INFO &record);
+    // 0x013F: one window, named by port index and card until resolved here.
+    void OnReplyMpipWindow(const MpipWindowReply &reply);
+    void OnReplyInputPreview(const _BOARD_INFO &board);
+
+signals:
+    // 255: the processor refused a layer ("Layer Error!"); otherwise the
+    // index of the layer past the screen's limit (the notice). The window
+    // shows either without waiting on it.
+    void layerErrorReported(int index);
+
+private:
+    void rearm();
+    void countOutputKinds();
+    void nameScreen(_SCREEN_INFO &screen) const;
+
+    DeviceModel &model_;
+    Hooks hooks_;
+};
+
+} // namespace slate

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/SyncLink.h"
+#include "shell/sync/SyncTimers.h"
+#include "shell/sync/SyncUi.h"
+
+#include <QObject>
+#include <QString>
+
+namespace slate {
+
+// Reads the processor's state back: 0x0250, a 3 s continuation, then
+// 0x0185 (read all) once the processor is powered up; the replies refill the
+// model and the last layer record, or the 60 s time-out, ends it.
+class ReadBackSequence {
+public:
+    enum TimerId : int { kTimerReadBack = 2, kTimerPowerUp = 4, kTimerAfterDeviceInfo = 7002 };
+    static constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
+    static constexpr std::uint16_t CMD_READ_DATA = 0x0185;
+    static constexpr std::uint8_t kReadAll = 0xFF;
+    static constexpr int kDeviceInfoWaitMs = 3000;
+    static constexpr int kReadTimeoutMs = 60000;
+    static constexpr int kPowerUpPollMs = 3000;
+
+    ReadBackSequence(DeviceModel &model, SyncLink &link, SyncTimers &timers, SyncUi &ui)
+        : model_(model), link_(link), timers_(timers), ui_(ui)
+    {
+    }
+
+    // The main window's connection check: the message when the link is down.
+    bool IsConnected();
+    // "Upload Data": login, connection, confirmation, then RestAllAndGetData.
+    void OnUploadData();
+    void RestAllAndGetData();
+    void StartGetData(const QString &text);
+    void OpenPresetFromDevice();
+    // The last layer record arrived (the snapshot is applied already).
+    void OnLayersComplete();
+
+    bool Reading() const { return timers_.isActive(kTimerReadBack); }
+    bool WaitingForDeviceInfo() const { return timers_.isActive(kTimerAfterDeviceInfo); }
+    static QString GettingDataText();
+
+private:
+    void AfterDeviceInfo(const QString &text);
+    void ReadAll(const QString &text, bool onlyIfHidden);
+    void OnPowerUpPoll();
+    void OnReadTimeout();
+    bool hasEthernetOutput() const;
+
+    DeviceModel &model_;
+    SyncLink &link_;
+    SyncTimers &timers_;
+    SyncUi &ui_;
+};
+
+} // namespace slate

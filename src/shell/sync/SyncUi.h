@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace slate {
+
+// What the state-sync sequences ask of the main window. Each may be left
+// empty (tests, a window that does not show that part).
+struct SyncUi {
+    std::function<bool()> ensureLogin;
+    std::function<bool()> isLinkUp;  // the main window's link flag, no message
+    std::function<bool()> isPoweredUp;
+    std::function<bool(const QString &text, const QString &caption)> confirm; // OK pressed
+    std::function<void(const QString &text, const QString &caption)> message;
+    // Text into the progress window; shown and the window disabled. With
+    // onlyIfHidden a visible progress window is left as it is.
+    std::function<void(const QString &text, bool onlyIfHidden)> showProgress;
+    std::function<bool()> progressVisible;
+    // Progress text emptied, busy display ended, the window usable again.
+    std::function<void()> endBusy;
+    std::function<void(int connected)> updateLinkIndicator;
+    std::function<void()> rearmWatchdog;
+    std::function<void()> clearVersionTexts;
+    std::function<void()> disableMatrixSetting;
+    std::function<void(bool releaseBoards)> resetAll;
+    std::function<void()> startOutputSettingsJob;
+    std::function<void(const QString &text)> log;
+};
+
+} // namespace slate

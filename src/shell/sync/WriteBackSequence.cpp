@@ -1,0 +1,159 @@
+#include "shell/sync/WriteBackSequence.h"
+
+#include "shell/MessageBoxes.h"
+
+namespace slate {
+
+void WriteBackSequence::OnDownloadData()
+{
+    if (ui_.ensureLogin && !ui_.ensureLogin())
+        return;
+    if (!readBack_.IsConnected())
+        return;
+    if (ui_.showProgress)
+        ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
+                                    QStringLiteral("Запись данных в устройство...")),
+                         false);
+    PrepareDownload();
+    // The exchange itself runs without the busy display; its end replies end
+    // the display once more.
+    if (ui_.endBusy)
+        ui_.endBusy();
+}
+
+void WriteBackSequence::PrepareDownload()
+{
+    // Copies taken now: edits made while the exchange runs are not sent.
+    model_.TakeLayerSnapshot();
+    model_.CopyGroupMasks();
+    SendAreas4K();
+    OpenWhenSettled(kDownload);
+}
+
+void WriteBackSequence::SendAreas4K()
+{
+    for (const auto &input : model_.inputs().entries()) {
+        if (!input.port || PortTypeMaskOf(input.port->id) != PortType::FourK)
+            continue;
+        link_.send(CMD_SET_4K_SOURCE, {input.areas[0].portIndex, input.PORTSRC});
+        const std::uint8_t port = std::uint8_t(input.port->id & 0xFF);
+        for (const _AREA4K_INFO &a : input.areas) {
+            auto lo = [](int v) { return std::uint8_t(v); };
+            auto hi = [](int v) { return std::uint8_t(v >> 8); };
+            link_.send(CMD_SET_LIVE_CROP,
+                       {port, a.areaNumber, lo(a.W_Hs), hi(a.W_Hs), lo(a.W_Vs), hi(a.W_Vs), lo(a.W_Hactive),
+                        hi(a.W_Hactive), lo(a.W_Vactive), hi(a.W_Vactive), lo(a.W_Stand_Hact), hi(a.W_Stand_Hact),
+                        lo(a.W_Stand_Vact), hi(a.W_Stand_Vact)});
+        }
+    }
+}
+
+void WriteBackSequence::OpenWhenSettled(Exchange exchange)
+{
+    // The exchange frame goes out directly; it waits until the queued 4K
+    // frames were acknowledged (or given up), so it never overtakes them.
+    if (link_.commandsSettled && !link_.commandsSettled()) {
+        timers_.start(kTimerSettle, kSettlePollMs, [this, exchange] { OpenWhenSettled(exchange); });
+        return;
+    }
+    open_ = exchange;
+    link_.send(CMD_DATA_EXCHANGE, {exchange});
+}
+
+void WriteBackSequence::OpenOutputSettingsExchange()
+{
+    OpenWhenSettled(kOutputSettings);
+}
+
+void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
+{
+    if (ui_.rearmWatchdog)
+        ui_.rearmWatchdog();
+    const int sub = reply.values[0];
+    const std::uint8_t result = std::uint8_t(reply.values[1]);
+    switch (sub) {
+    case kDownload:
+        // Only inside an exchange this program opened; a repeat resends.
+        if (open_ == kDownload)
+            AnswerDownload(result);
+        break;
+    case kOutputSettings:
+        if (open_ == kOutputSettings)
+            AnswerOutputSettings(result);
+        break;
+    case kExchangeEnd:
+        if (result == 0) {
+            open_ = kNone;
+            EndBusy();
+            model_.outputs().ClearOutputCaptionFlags();
+        } else if (result == 255) {
+            open_ = kNone;
+            EndBusy();
+            if (ui_.message)
+                ui_.message(ByLanguage(QStringLiteral("Scence Data Error！"), QStringLiteral("场景数据错误!"),
+                                       QStringLiteral("Ошибка данных сцены!")),
+                            QString());
+        }
+        break;
+    case kDone:
+        open_ = kNone;
+        EndBusy();
+        break;
+    case kReadBack:
+        readBack_.StartGetData(ReadBackSequence::GettingDataText());
+        break;
+    default:
+        break;
+    }
+}
+
+void WriteBackSequence::AnswerDownload(std::uint8_t result)
+{
+    switch (result) {
+    case 255: SendScreenSettings(); break;
+    case 0: SendScreenBlending(); break;
+    case 5: SendLayers(); break;
+    case 2: SendInputSignals(); break;
+    case 3: SendInputs4K(); break;
+    case 6: SendMultiPreview(); break;
+    case 1: SendLayerGroups(); break;
+    case 4: link_.send(CMD_DATA_EXCHANGE, {kExchangeEnd}); break;
+    default: break;
+    }
+}
+
+void WriteBackSequence::AnswerOutputSettings(std::uint8_t result)
+{
+    switch (result) {
+    case 255: SendScreenSettings(); break;
+    case 0: SendScreenBlending(); break;
+    case 5: link_.send(CMD_DATA_EXCHANGE, {kOutputEnd}); break;
+    default: break;
+    }
+}
+
+void WriteBackSequence::EndBusy()
+{
+    if (ui_.endBusy)
+        ui_.endBusy();
+}
+
+void WriteBackSequence::SendOutputSettings()
+{
+    if (ui_.showProgress)
+        ui_.showProgress(ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),
+                                    QStringLiteral("Запись настроек выходов...")),
+                         false);
+    if (ui_.startOutputSettingsJob)
+        ui_.startOutputSettingsJob();
+}
+
+void WriteBackSequence::SendScreenSettings() { stage_.Send(EncodeScreenSettings(model_.outputs())); }
+void WriteBackSequence::SendScreenBlending() { stage_.Send(EncodeScreenBlending(model_.outputs())); }
+void WriteBackSequence::SendLayers() { stage_.Send(EncodeLayers(model_.layerSnapshot)); }
+void WriteBackSequence::SendInputSignals() { stage_.Send(EncodeInputSignals(model_.inputs())); }
+void WriteBackSequence::SendInputs4K() { stage_.Send(EncodeInputs4K(model_.inputs())); }
+void WriteBackSequence::SendMultiPreview() { stage_.Send(EncodeMultiPreview(model_.outputs(), model_.mpipOutputs)); }
+void WriteBackSequence::SendLayerGroups() { stage_.Send(EncodeLayerGroups(model_.groupMaskSnapshot)); }
+
+} // namespace slate

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "device/protocol/StatusReplies.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/SceneSendStage.h"
+#include "shell/sync/SyncLink.h"
+#include "shell/sync/SyncTimers.h"
+#include "shell/sync/SyncUi.h"
+
+namespace slate {
+
+// Writes the program's layout into the processor: the 4K areas, then a data
+// exchange (0x0105 [5]) in which each processor reply names the table it
+// took last and the next table goes out as scene packages. The shorter
+// output-settings exchange (0x0105 [7]) is answered the same way.
+class WriteBackSequence {
+public:
+    enum TimerId : int { kTimerSettle = 7003 };
+    static constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
+    static constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+    static constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+    static constexpr int kSettlePollMs = 20;
+    enum Exchange : std::uint8_t {
+        kNone = 0,
+        kExchangeEnd = 4,
+        kDownload = 5,
+        kOutputEnd = 6,
+        kOutputSettings = 7,
+        kDone = 8,
+        kReadBack = 9,
+    };
+
+    WriteBackSequence(DeviceModel &model, SyncLink &link, SyncTimers &timers, SyncUi &ui, ReadBackSequence &readBack)
+        : model_(model), link_(link), timers_(timers), ui_(ui), readBack_(readBack), stage_(link, timers)
+    {
+    }
+
+    // "Download Data": login, connection, busy display, then PrepareDownload.
+    void OnDownloadData();
+    // Snapshot, 4K areas, and 0x0105 [5] once they are on their way.
+    void PrepareDownload();
+    // Opens the output-settings exchange (its own job sends the rest first).
+    void OpenOutputSettingsExchange();
+    void OnReplyDataExchange(const DataExchangeReply &reply);
+    void SendOutputSettings();
+
+    Exchange OpenExchange() const { return open_; }
+    SceneSendStage &Stage() { return stage_; }
+
+    // The seven tables of the exchange.
+    void SendScreenSettings();
+    void SendScreenBlending();
+    void SendLayers();
+    void SendInputSignals();
+    void SendInputs4K();
+    void SendMultiPreview();
+    void SendLayerGroups();
+
+private:
+    void SendAreas4K();
+    void OpenWhenSettled(Exchange exchange);
+    void AnswerDownload(std::uint8_t result);
+    void AnswerOutputSettings(std::uint8_t result);
+    void EndBusy();
+
+    DeviceModel &model_;
+    SyncLink &link_;
+    SyncTimers &timers_;
+    SyncUi &ui_;
+    ReadBackSequence &readBack_;
+    SceneSendStage stage_;
+    Exchange open_ = kNone;
+    // The snapshot of the groups taken with the layers.
+    LayerGroupMasks groups_{};
+};
+
+} // namespace slate

@@ -1,0 +1,149 @@
+#include "workarea/CNavigationDlg.h"
+
+#include "controls/CGdipButton.h"
+#include "controls/LanguageRelabel.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinResources.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace slate {
+namespace {
+
+struct ButtonSpec {
+    int id;
+    int type;
+    const char *caption; // the template's caption, until the language file relabels it
+    int x, y; // template position, dialog units
+};
+
+// Index = PanelType (9: close all).
+constexpr ButtonSpec kButtons[CNavigationDlg::kButtonCount] = {
+    {CNavigationDlg::kButtonLayerInfo, kPanelLayerInfo, "图层信息", 10, 18},
+    {CNavigationDlg::kButtonOutputInfo, kPanelOutputInfo, "输出信息", 10, 43},
+    {CNavigationDlg::kButtonScenes, kPanelScenes, "场景设置", 94, 18},
+    {CNavigationDlg::kButtonInputInfo, kPanelInputInfo, "输入信息", 10, 66},
+    {CNavigationDlg::kButtonSceneSwitch, kPanelSceneSwitch, "场景切换", 94, 43},
+    {CNavigationDlg::kButtonMultiPreview, kPanelMultiPreview, "多画面预览", 94, 66},
+    {CNavigationDlg::kButtonNetworkInputs, kPanelNetworkInputs, "网络输入板", 94, 91},
+    {CNavigationDlg::kButtonLayerList, kPanelLayerList, "图层列表", 10, 91},
+    {CNavigationDlg::kButtonSources, kPanelSources, "输入源", 10, 116},
+    {CNavigationDlg::kButtonCloseAll, kPanelAll, "关闭全部", 94, 116},
+};
+
+// Dialog units of the 8-point dialog font.
+constexpr int DluX(int x) { return x * 3 / 2; }
+constexpr int DluY(int y) { return y * 13 / 8; }
+
+} // namespace
+
+CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Navigation"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    resize(DluX(169), DluY(149));
+    ApplySkinPalette(this);
+    m_font = QFont(QStringLiteral("Microsoft YaHei"));
+    m_font.setPixelSize(18);
+    m_font.setBold(true);
+    for (const ButtonSpec &spec : kButtons) {
+        auto *button = new CGdipButton(this);
+        button->Create(QString::fromUtf8(spec.caption), QRect(DluX(spec.x), DluY(spec.y), 108, 32), this, spec.id);
+        button->LoadStdImage(kImageStandard);
+        button->LoadAltImage(spec.type == kPanelAll ? kImageStandard : kImagePressed);
+        button->SetCaptionFont(m_font);
+        button->EnableToggle(true);
+        button->SetCaptionColor(0x101010);
+        button->SetChecked(false);
+        bindControl(spec.id, button);
+        m_buttons[std::size_t(spec.type)] = button;
+        const int type = spec.type;
+        connect(button, &QAbstractButton::clicked, this, [this, type] {
+            if (type == kPanelAll)
+                OnCloseAll();
+            else
+                OnPanelButton(type);
+        });
+    }
+}
+
+CGdipButton *CNavigationDlg::Button(int type) const
+{
+    return type >= 0 && type < kButtonCount ? m_buttons[std::size_t(type)] : nullptr;
+}
+
+void CNavigationDlg::SetButtonState(int type, bool released)
+{
+    if (type >= 0 && type < kPanelCount) {
+        m_buttons[std::size_t(type)]->SetChecked(!released);
+        m_buttons[std::size_t(type)]->update();
+    } else if (type == kPanelAll) {
+        for (int t = 0; t < kPanelCount; ++t) {
+            m_buttons[std::size_t(t)]->SetChecked(false);
+            m_buttons[std::size_t(t)]->update();
+        }
+    }
+}
+
+void CNavigationDlg::SetButtonAvailable(int type, bool available)
+{
+    if (CGdipButton *button = Button(type)) {
+        button->setEnabled(available);
+        button->EnableButton(available);
+    }
+}
+
+void CNavigationDlg::OnPanelButton(int type)
+{
+    const bool pressed = Button(type)->GetChecked();
+    if (!m_ensureLogin || m_ensureLogin()) {
+        if (m_host)
+            m_host->ShowPanel(pressed, PanelType(type));
+    } else {
+        SetButtonState(type, true);
+    }
+}
+
+void CNavigationDlg::OnCloseAll()
+{
+    SetButtonState(kPanelAll, true);
+    if (!m_ensureLogin || m_ensureLogin()) {
+        if (m_host)
+            m_host->ShowPanel(Button(kPanelAll)->GetChecked(), kPanelAll);
+    } else {
+        SetButtonState(kPanelAll, true);
+    }
+}
+
+void CNavigationDlg::ApplyLanguage() { ApplyLangToDialog(this, *this, kDialogId); }
+
+void CNavigationDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    showMinimized();
+}
+
+void CNavigationDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CNavigationDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage background = LoadPngResource(106);
+    if (background.isNull())
+        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        painter.drawImage(rect(), background);
+}
+
+} // namespace slate

@@ -1,0 +1,227 @@
+#include "workarea/COPInfoDlg.h"
+
+#include "controls/SkinColors.h"
+#include "controls/SkinResources.h"
+#include "device/files/PathText.h"
+#include "device/files/Profile.h"
+#include "device/files/SettingsFile.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/SceneFileName.h"
+#include "workarea/ViewModeSwitch.h"
+
+#include <QPainter>
+
+namespace slate {
+
+COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
+{
+    m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
+    m_pPaintDlg->setParent(this);
+    ApplyLanguage();
+}
+
+COPInfoDlg::~COPInfoDlg() = default;
+
+QString COPInfoDlg::UserPreFile() { return GetExePath() + QStringLiteral("userPre.ini"); }
+
+void COPInfoDlg::SetHooks(WorkAreaHostHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    m_pPaintDlg->SetMessageAsker(m_hooks.ask);
+}
+
+void COPInfoDlg::SetPanel(PanelType type, QWidget *panel)
+{
+    if (type >= 0 && type < kPanelCount)
+        m_panels[std::size_t(type)] = panel;
+}
+
+QWidget *COPInfoDlg::Panel(PanelType type) const
+{
+    return type >= 0 && type < kPanelCount ? m_panels[std::size_t(type)] : nullptr;
+}
+
+void COPInfoDlg::ShowPanel(bool show, PanelType type)
+{
+    if (type == kPanelAll) {
+        for (QWidget *panel : m_panels)
+            if (panel)
+                panel->hide();
+        return;
+    }
+    QWidget *panel = Panel(type);
+    if (!panel)
+        return;
+    if (!show) {
+        panel->hide();
+        return;
+    }
+    if (panel->isMinimized())
+        panel->showNormal();
+    panel->show();
+}
+
+void COPInfoDlg::EnablePanels(bool enable)
+{
+    setEnabled(enable);
+    m_pPaintDlg->setEnabled(enable);
+    for (int type = 0; type < kPanelCount; ++type)
+        if (QWidget *panel = m_panels[std::size_t(type)]; panel && type != kPanelSources)
+            panel->setEnabled(enable);
+}
+
+void COPInfoDlg::SetCanvasRect(const QRect &rect)
+{
+    m_rcCanvas = rect;
+    m_pPaintDlg->setGeometry(rect);
+    m_pPaintDlg->show();
+}
+
+void COPInfoDlg::SetScenePreviewLoaded(bool scenes, bool sceneSwitch)
+{
+    m_bScenesPreview = scenes;
+    m_bSwitchPreview = sceneSwitch;
+}
+
+void COPInfoDlg::SetViewMode(int mode)
+{
+    const ViewModeSteps steps = PlanViewModeChange(m_nViewMode, mode, ScenePreviewLoaded());
+    if (!steps.changes)
+        return;
+    if (steps.askLeavePreview) {
+        const auto answer = m_hooks.ask ? m_hooks.ask(this, m_strPreviewQuestion, m_strPreviewCaption,
+                                                      QMessageBox::Ok | QMessageBox::Cancel)
+                                        : QMessageBox::Cancel;
+        if (answer == QMessageBox::Ok && m_hooks.reloadProject)
+            m_hooks.reloadProject(UserPreFile());
+    }
+    if (steps.clearPreviewFlags)
+        SetScenePreviewLoaded(false, false);
+    if (steps.showLayerPreviews >= 0)
+        m_pPaintDlg->ShowLayerPreviews(steps.showLayerPreviews == 1);
+    if (steps.saveUserPreState && m_hooks.savePreviewState)
+        m_hooks.savePreviewState(UserPreFile());
+
+    m_nPrevViewMode = m_nViewMode;
+    m_nViewMode = mode;
+
+    CanvasModel &model = m_pPaintDlg->canvas().model();
+    if (mode == kViewLayerSetting || mode == kViewScenesSetting || mode == kViewScenesSwitch) {
+        const bool preview = mode == kViewLayerSetting ? m_pPaintDlg->LayerPreview() : true;
+        for (const auto &cell : model.items())
+            if (cell->isLayer())
+                cell->m_bPreviewMode = preview;
+        m_pPaintDlg->canvas().update();
+    }
+    m_pPaintDlg->SetViewMode(mode);
+    update();
+    emit viewModeChanged(mode);
+}
+
+void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
+{
+    if (const auto done = m_counts.AddInputPort(record))
+        emit networkInputsAvailable(done->ethernetInputs != 0);
+}
+
+void COPInfoDlg::AddOutputPort(const _PORT_INFO &record)
+{
+    const auto done = m_counts.AddOutputPort(record);
+    if (!done)
+        return;
+    emit outputCountsReported(done->ordinary(), done->multiPreview);
+    emit multiPreviewAvailable(done->multiPreview > 0);
+    if (done->ethernet > 0)
+        m_bBoardMutex = true;
+}
+
+bool COPInfoDlg::RegisterScene(const QString &projectFile, const QString &path, const QString &name)
+{
+    const int index = m_sceneNames.indexOf(name);
+    if (index < 0)
+        return false;
+    const QString section = QStringLiteral("Scene-%1").arg(index);
+    return WriteProfileString(projectFile, section, QStringLiteral("FilePath"), path)
+           && WriteProfileString(projectFile, section, QStringLiteral("FileName"), name);
+}
+
+bool COPInfoDlg::LoadSceneFile(const QString &projectFile, const QString &name)
+{
+    if (!IsOnePathComponent(name))
+        return false;
+    if (m_hooks.reloadProject)
+        m_hooks.reloadProject(GetFolderOfPath(projectFile) + name + QStringLiteral(".sce"));
+    return true;
+}
+
+void COPInfoDlg::ApplyLanguage()
+{
+    const QString language = GetCurLanguage();
+    const bool english = language == QLatin1String("English");
+    if (!english && language != QLatin1String("Chinese"))
+        return;
+    m_pPaintDlg->SetDeleteScreensTexts(english ? QStringLiteral("All Layers Will Be Cleared When All Screens Deleted !")
+                                               : QStringLiteral("删除屏幕后会清除所有图层"),
+                                       english ? QStringLiteral("Tips") : QStringLiteral("提示"));
+    m_strPreviewQuestion = english ? QStringLiteral("Preview has been loaded, Restored to previous state")
+                                   : QStringLiteral("已加载预览,是否要恢复到之前的状态");
+    m_strPreviewCaption = english ? QStringLiteral("Tips") : QStringLiteral("提示");
+}
+
+void COPInfoDlg::PostBusyState(bool busy)
+{
+    const QString language = GetCurLanguage();
+    if (language == QLatin1String("English"))
+        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("Wait for the operation to complete")) : void();
+    else if (language == QLatin1String("Chinese"))
+        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("等待操作完成")) : void();
+}
+
+void COPInfoDlg::OnLedButton()
+{
+    m_pPaintDlg->canvas().ShowAllLayerSurfaces(false);
+    m_pPaintDlg->RefreshScreenViews(false);
+}
+
+void COPInfoDlg::OnMediaButton()
+{
+    m_pPaintDlg->RefreshScreenViews(true);
+    m_pPaintDlg->canvas().ShowAllLayerSurfaces(true);
+}
+
+void COPInfoDlg::OnSendButton()
+{
+    if (m_hooks.sendOutputSettings)
+        m_hooks.sendOutputSettings();
+}
+
+void COPInfoDlg::OnConnectButton(bool pressed)
+{
+    if (m_hooks.connectTcp)
+        m_hooks.connectTcp(pressed);
+}
+
+void COPInfoDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage background = LoadPngResource(106);
+    if (background.isNull())
+        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        painter.drawImage(rect(), background);
+    painter.setPen(QPen(ColorFromRef(0x141414), 2));
+    const QWidget *side = m_nViewMode == kViewLayerSetting    ? Panel(kPanelLayerInfo)
+                          : m_nViewMode == kViewOutputSetting ? Panel(kPanelOutputInfo)
+                                                              : nullptr;
+    const QWidget *sources = Panel(kPanelSources);
+    const bool horizontal = m_nViewMode == kViewLayerSetting || m_nViewMode == kViewOutputSetting
+                            || m_nViewMode == kViewScenesSetting || m_nViewMode == kViewInputSetting
+                            || m_nViewMode == kViewMultiPreview;
+    if (side && side->isVisible())
+        painter.drawLine(side->x() - 1, side->y(), side->x() - 1, side->y() + side->height());
+    if (horizontal && sources && sources->isVisible())
+        painter.drawLine(sources->x(), sources->y() + sources->height() + 1, sources->x() + sources->width(),
+                         sources->y() + sources->height() + 1);
+}
+
+} // namespace slate

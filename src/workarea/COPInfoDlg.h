@@ -1,0 +1,127 @@
+#pragma once
+
+#include "device/tables/PortInfo.h"
+#include "workarea/PortReportCounts.h"
+#include "workarea/WorkAreaMessages.h"
+#include "workarea/WorkAreaTypes.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace slate {
+
+class CPaintDlg;
+
+// What the work area asks of the main window.
+struct WorkAreaHostHooks {
+    MessageAsker ask;
+    // Saves the whole state to the given file on the worker, without the
+    // scene list (job 4, the include-scenes flag cleared first).
+    std::function<void(const QString &path)> savePreviewState;
+    // Reloads the project from a file on the window thread.
+    std::function<void(const QString &path)> reloadProject;
+    // Shows or ends the busy display (worker job 5).
+    std::function<void(bool busy, const QString &text)> postBusy;
+    // The output-settings download.
+    std::function<void()> sendOutputSettings;
+    // Opens (true) or closes (false) the TCP link to the processor.
+    std::function<void(bool open)> connectTcp;
+};
+
+// The work area of the main window: the canvas dialog and the side panels,
+// the view modes, the processor's port reports as far as the work area
+// counts them, and the scene files of the current project.
+class COPInfoDlg : public QWidget {
+    Q_OBJECT
+public:
+    enum : int {
+        kDialogId = 121,
+        kButtonLed = 1075,
+        kButtonMedia = 1076,
+        kButtonSend = 1084,
+        kButtonConnect = 1085,
+        kBottomBand = 53,
+    };
+
+    explicit COPInfoDlg(QWidget *parent = nullptr, CPaintDlg *canvas = nullptr);
+    ~COPInfoDlg() override;
+
+    CPaintDlg *PaintDlg() const { return m_pPaintDlg; }
+    void SetHooks(WorkAreaHostHooks hooks);
+
+    // The panels other parts of the program create; the host shows, hides and
+    // enables them. A type without a panel is skipped.
+    void SetPanel(PanelType type, QWidget *panel);
+    QWidget *Panel(PanelType type) const;
+    void ShowPanel(bool show, PanelType type);
+    void EnablePanels(bool enable);
+
+    void SetCanvasRect(const QRect &rect);
+    QRect CanvasRect() const { return m_rcCanvas; }
+
+    int ViewMode() const { return m_nViewMode; }
+    int PreviousViewMode() const { return m_nPrevViewMode; }
+    void SetViewMode(int mode);
+    // The multi-preview and network-input panels go back to the previous view.
+    void RestorePreviousViewMode() { m_nViewMode = m_nPrevViewMode; }
+    // The model reset: no view.
+    void ResetViewMode() { m_nViewMode = kViewNone; }
+    // Whether the scene panel or the scene switch panel has a scene preview loaded.
+    void SetScenePreviewLoaded(bool scenes, bool sceneSwitch);
+    bool ScenePreviewLoaded() const { return m_bScenesPreview || m_bSwitchPreview; }
+
+    void AddInputPort(const _PORT_INFO &record);
+    void AddOutputPort(const _PORT_INFO &record);
+    const PortReportCounts &Counts() const { return m_counts; }
+    PortReportCounts &Counts() { return m_counts; }
+    bool HasBoardMutex() const { return m_bBoardMutex; }
+
+    // Writes "FilePath" and "FileName" of a known scene into "Scene-%d" of
+    // the project file; the scene list is the scene panel's.
+    void SetSceneNames(const QStringList &names) { m_sceneNames = names; }
+    bool RegisterScene(const QString &projectFile, const QString &path, const QString &name);
+    // Reloads the scene file beside the project; false for a name that is not
+    // one plain file name.
+    bool LoadSceneFile(const QString &projectFile, const QString &name);
+
+    void ApplyLanguage();
+    void PostBusyState(bool busy);
+
+    // Buttons 1075, 1076, 1084 and 1085.
+    void OnLedButton();
+    void OnMediaButton();
+    void OnSendButton();
+    void OnConnectButton(bool pressed);
+
+    static QString UserPreFile();
+
+signals:
+    void viewModeChanged(int mode);
+    // The navigation bar's network-input and multi-preview buttons.
+    void networkInputsAvailable(bool available);
+    void multiPreviewAvailable(bool available);
+    // The main window keeps the numbers of ordinary and multi-preview outputs.
+    void outputCountsReported(int ordinary, int multiPreview);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CPaintDlg *m_pPaintDlg = nullptr;
+    std::array<QWidget *, kPanelCount> m_panels{};
+    WorkAreaHostHooks m_hooks;
+    QRect m_rcCanvas;
+    int m_nViewMode = kViewNone;
+    int m_nPrevViewMode = kViewNone;
+    bool m_bScenesPreview = false;
+    bool m_bSwitchPreview = false;
+    PortReportCounts m_counts;
+    bool m_bBoardMutex = false;
+    QStringList m_sceneNames;
+    QString m_strPreviewQuestion;
+    QString m_strPreviewCaption;
+};
+
+} // namespace slate

@@ -1,0 +1,773 @@
+#include "workarea/CPaintDlg.h"
+
+#include "controls/SkinColors.h"
+#include "device/files/LanguageFile.h"
+#include "device/link/CFXSocket.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "workarea/CanvasLabels.h"
+#include "workarea/SplitPattern.h"
+#include "workarea/WorkAreaMessages.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace slate {
+namespace {
+
+struct MenuItem {
+    int id;
+    const char *key;
+    const char *text;
+};
+
+// The layer menu ("Media") and the screen menu ("LED Property"), in order.
+constexpr MenuItem kLayerMenu[] = {
+    {CPaintDlg::kCmdTop, "IDS_TOP", "Top"},
+    {CPaintDlg::kCmdBottom, "IDS_BOTTOM", "Bottom"},
+    {CPaintDlg::kCmdCopy, "IDS_COPY", "Copy"},
+    {CPaintDlg::kCmdPaste, "IDS_PASTE", "Paste"},
+    {CPaintDlg::kCmdDeleteLayer, "IDS_DELLAYER", "Delete Layer"},
+    {CPaintDlg::kCmdDeleteAllLayers, "IDS_DELALLLAYERS", "Delete All Layers"},
+    {CPaintDlg::kCmdInputSetting, "IDS_INPUTSETTING", "Input Setting"},
+    {CPaintDlg::kCmdSetSourceToAll, "IDS_SETSRC", "Set The Source To All Layers"},
+    {CPaintDlg::kCmdDeleteAllBorders, "IDS_DELBORDERS", "Delete All Layer Borders"},
+};
+constexpr MenuItem kScreenMenu[] = {
+    {CPaintDlg::kCmdNewScreen, "IDS_NEWSCREEN", "New Screen"},
+    {CPaintDlg::kCmdDeleteScreen, "IDS_DELSCREEN", "Delete Screen"},
+    {CPaintDlg::kCmdDeleteAllScreens, "IDS_DELALLSCREEN", "Delete All Screens"},
+    {CPaintDlg::kCmdScreenProperty, "IDS_SCREENPROP", "Screen Property"},
+    {CPaintDlg::kCmdDownloadOutputSettings, "IDS_DLSETTING", "Download Output Settings"},
+    {CPaintDlg::kCmdSplitScreen, "IDS_SPLITSCREEN", "Split Screen Setting"},
+};
+
+// Items greyed when the right click hit nothing.
+bool NeedsItem(int id)
+{
+    switch (id) {
+    case CPaintDlg::kCmdDeleteLayer:
+    case CPaintDlg::kCmdTop:
+    case CPaintDlg::kCmdBottom:
+    case CPaintDlg::kCmdInputSetting:
+    case CPaintDlg::kCmdSetSourceToAll:
+    case CPaintDlg::kCmdCopy:
+    case CPaintDlg::kCmdScreenProperty:
+    case CPaintDlg::kCmdDeleteScreen: return true;
+    default: return false;
+    }
+}
+
+bool UniformLayout(int mode) { return mode == 0 || mode == 2; }
+
+EdgeRect LayerWindow(const _LAYER_INFO &layer)
+{
+    return EdgeRect::fromSize(layer.HS, layer.VS, layer.HACTIVE, layer.VACTIVE);
+}
+
+EdgeRect MosaicRect(const _SCREEN_INFO &screen)
+{
+    return EdgeRect::fromSize(screen.mosaicLeft, screen.mosaicTop, screen.mosaicWidth, screen.mosaicHeight);
+}
+
+} // namespace
+
+CPaintDlg::CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs)
+    : CScrollDialog(parent), m_outputs(outputs ? *outputs : GlobalOutputTable()),
+      m_inputs(inputs ? *inputs : GlobalInputTable())
+{
+    setFocusPolicy(Qt::ClickFocus);
+    SetScrollRange(kCanvasSize, kCanvasSize);
+    m_canvas = new CPictureCtrl(contents());
+    m_canvas->setGeometry(0, 0, kCanvasSize, kCanvasSize);
+    m_canvas->model().SetClient({0, 0, kCanvasSize, kCanvasSize});
+    m_canvas->SetGrid(true);
+    m_canvas->SetVisibleAreaSource([this] {
+        return EdgeRect::fromSize(m_nScrollX, m_nScrollY, viewport()->width(), viewport()->height());
+    });
+    connect(m_canvas, &CPictureCtrl::itemSelected, this, &CPaintDlg::OnItemSelected);
+    connect(m_canvas, &CPictureCtrl::itemChanged, this, &CPaintDlg::OnItemChanged);
+    connect(m_canvas, &CPictureCtrl::autoScrollRequested, this, [this](int dx, int dy) {
+        if (dx)
+            ScrollTo(Qt::Horizontal, dx < 0 ? kScrollLineUp : kScrollLineDown);
+        if (dy)
+            ScrollTo(Qt::Vertical, dy < 0 ? kScrollLineUp : kScrollLineDown);
+    });
+    m_send = [](std::uint16_t id, const CommandFrame::Params &params) {
+        CFXSocket::GetInstance()->SendCommand(id, params);
+    };
+    SetZoom(kStartZoomDifferent, kStartZoomUniform);
+}
+
+CPaintDlg::~CPaintDlg() = default;
+
+void CPaintDlg::Send(std::uint16_t id, const CommandFrame::Params &params)
+{
+    if (m_send)
+        m_send(id, params);
+}
+
+QMessageBox::StandardButton CPaintDlg::Ask(const QString &text, const QString &caption,
+                                           QMessageBox::StandardButtons buttons)
+{
+    if (m_ask)
+        return m_ask(this, text, caption, buttons);
+    return QMessageBox::question(this, caption, text, buttons);
+}
+
+void CPaintDlg::SetDeleteScreensTexts(const QString &text, const QString &caption)
+{
+    m_strDeleteScreensText = text;
+    m_strDeleteScreensCaption = caption;
+}
+
+CanvasZoom CPaintDlg::CurrentZoom() const
+{
+    const double z = m_nLayoutMode == 1 ? m_dZoomDifferent : m_dZoomUniform;
+    return {z, z};
+}
+
+void CPaintDlg::SetZoom(double zoomDifferent, double zoomUniform)
+{
+    m_dZoomDifferent = zoomDifferent;
+    m_dZoomUniform = zoomUniform;
+    const CanvasZoom zoom = CurrentZoom();
+    m_canvas->model().SetZooms(zoom, zoom);
+    m_canvas->model().PlaceAll();
+}
+
+QPoint CPaintDlg::CursorCanvasPoint() const
+{
+    if (m_cursorPoint)
+        return m_cursorPoint();
+    return m_canvas->mapFromGlobal(QCursor::pos());
+}
+
+void CPaintDlg::OnScrolled()
+{
+    m_nScrollX = axis(Qt::Horizontal).position();
+    m_nScrollY = axis(Qt::Vertical).position();
+}
+
+void CPaintDlg::ScrollToItem(const CellKey &key)
+{
+    const CCell *cell = m_canvas->model().Find(key);
+    if (!cell)
+        return;
+    const EdgeRect r = cell->m_rcCanvas;
+    ScrollToPosition(Qt::Horizontal, r.left < axis(Qt::Horizontal).page() ? 0 : r.left);
+    ScrollToPosition(Qt::Vertical, r.top < axis(Qt::Vertical).page() ? 0 : r.top);
+}
+
+void CPaintDlg::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        const CanvasModel &model = m_canvas->model();
+        const int delta = event->angleDelta().y();
+        if (!model.items().empty()) {
+            if (m_nLayoutMode == 0 || m_nLayoutMode == 2)
+                SetZoom(m_dZoomDifferent, NextWheelZoom(m_dZoomUniform, delta));
+            else if (m_nLayoutMode == 1)
+                SetZoom(NextWheelZoom(m_dZoomDifferent, delta), m_dZoomUniform);
+            ScrollToItem(model.items().front()->key());
+        } else {
+            const QPoint p = m_canvas->mapFrom(this, event->position().toPoint());
+            const int half[2] = {p.x() / 2, p.y() / 2};
+            ScrollToPosition(Qt::Horizontal, p.x() < axis(Qt::Horizontal).page() ? 0 : half[0]);
+            ScrollToPosition(Qt::Vertical, p.y() < axis(Qt::Vertical).page() ? 0 : half[1]);
+        }
+        event->accept();
+        return;
+    }
+    CScrollDialog::wheelEvent(event);
+}
+
+void CPaintDlg::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CScrollDialog::mousePressEvent(event);
+}
+
+// --- items from records
+
+void CPaintDlg::SetSeams(CCell &cell, const _SCREEN_INFO &screen)
+{
+    cell.m_rcSeamOutput = {screen.leftSeam, screen.topSeam, screen.rightSeam, screen.bottomSeam};
+    cell.m_rcSeamCanvas = SeamsToCanvas(cell.m_rcSeamOutput, m_canvas->model().ZoomFor(cell));
+}
+
+_SCREEN_INFO *CPaintDlg::ScreenOf(const CellKey &key)
+{
+    if (!key.screen)
+        return nullptr;
+    _OUTPUT_INFO *output = m_outputs.FindOutputByPortId(PortId(key.value));
+    return output && output->screen ? &*output->screen : nullptr;
+}
+
+void CPaintDlg::OnScreenAdded(const _SCREEN_INFO &record)
+{
+    CanvasModel &model = m_canvas->model();
+    const PortId port = record.outputPortId();
+    if (record.onOff) {
+        const QString label = ScreenCellLabel(record, !m_outputs.empty());
+        CCell *cell = model.FindScreen(port);
+        if (cell)
+            model.PlaceCell(MosaicRect(record), *cell);
+        else
+            cell = model.AddScreenCell(record.mosaicWidth, record.mosaicHeight, label, record.mosaicLeft,
+                                       record.mosaicTop, port);
+        cell->m_strLabel = label;
+        cell->setHidden(false);
+        cell->m_nSplitType = record.splitType;
+        SetSeams(*cell, record);
+        _SCREEN_INFO copy = record;
+        m_outputs.UpdateOutputScreenInfo(copy);
+        emit screenShown(port);
+    } else {
+        model.RemoveCell(CellKey::Screen(port));
+    }
+    m_canvas->ShowAllLayerSurfaces(false);
+    m_canvas->update();
+    RefreshScreenViews(false);
+}
+
+void CPaintDlg::OnScreenChanged(const _SCREEN_INFO &record)
+{
+    CCell *cell = m_canvas->model().FindScreen(record.outputPortId());
+    if (!cell)
+        return;
+    cell->m_strLabel = ScreenCellLabel(record, !m_outputs.empty());
+    SetSeams(*cell, record);
+    m_canvas->model().PlaceCell(MosaicRect(record), *cell);
+    emit screenShown(record.outputPortId());
+}
+
+void CPaintDlg::DeleteScreen(const CellKey &key)
+{
+    _OUTPUT_INFO *output = key.screen ? m_outputs.FindOutputByPortId(PortId(key.value)) : nullptr;
+    if (!output || !output->screen)
+        return;
+    const PortId port = output->screen->outputPortId();
+    emit screenPortFreed(port);
+    output->screen.reset();
+    m_canvas->model().RemoveCell(key);
+    if (m_contextCell == key)
+        m_contextCell.reset();
+}
+
+void CPaintDlg::DeleteAllScreens()
+{
+    for (_OUTPUT_INFO &output : m_outputs.entries())
+        output.screen.reset();
+    if (m_layers)
+        m_layers->CloseAllLayers();
+    m_canvas->model().RemoveAllCells();
+    m_contextCell.reset();
+    m_copiedLayer.reset();
+    m_copiedScreen.reset();
+    m_canvas->update();
+}
+
+void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
+{
+    _SCREEN_INFO copy = source;
+    const QPoint p = CursorCanvasPoint();
+    const CanvasZoom zoom = CurrentZoom();
+    copy.mosaicLeft = int(std::trunc(p.x() * zoom.x));
+    copy.mosaicTop = int(std::trunc(p.y() * zoom.y));
+    copy.id = std::uint16_t(newId);
+    copy.name = DefaultScreenName(newId);
+    // The first output without a screen takes the copy.
+    _OUTPUT_INFO *free = nullptr;
+    for (_OUTPUT_INFO &output : m_outputs.entries())
+        if (output.port && !output.screen) {
+            free = &output;
+            break;
+        }
+    if (!free) {
+        Ask(WorkAreaText(QStringLiteral("The Output Port Been Used,Please Select Another Port!"),
+                         QStringLiteral("输出端口已被使用，请选择其他端口！"),
+                         QStringLiteral("Выходной порт занят, выберите другой порт!")),
+            WorkAreaText(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка")),
+            QMessageBox::Ok);
+        return;
+    }
+    if (copy.onOff) {
+        copy.outputPort = free->port->id;
+        copy.canvasItem = nullptr;
+        LoadOutputLevels(copy, m_outputs);
+        OnScreenAdded(copy);
+    }
+    emit outputTabRequested();
+}
+
+void CPaintDlg::SelectScreen(std::optional<PortId> port)
+{
+    CanvasModel &model = m_canvas->model();
+    if (!port) {
+        model.SelectCell(nullptr);
+        return;
+    }
+    CCell *cell = model.FindScreen(*port);
+    if (!cell)
+        return;
+    model.SelectCell(cell);
+    ScrollToItem(cell->key());
+    emit outputTabRequested();
+}
+
+void CPaintDlg::RefreshScreenViews(bool show)
+{
+    CanvasModel &model = m_canvas->model();
+    for (const _OUTPUT_INFO &output : m_outputs.entries()) {
+        if (!output.screen)
+            continue;
+        CCell *cell = model.FindScreen(output.screen->outputPortId());
+        if (!cell)
+            continue;
+        cell->m_bPictureLook = show;
+        cell->m_bPreviewMode = show;
+        model.PlaceCell(MosaicRect(*output.screen), *cell);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::ShowLayerPreviews(bool show)
+{
+    const bool sceneView = m_nViewMode == kViewScenes || m_nViewMode == kViewSceneSwitch;
+    if (show) {
+        RefreshScreenViews(true);
+        m_canvas->ShowAllLayerSurfaces(true);
+        for (const auto &cell : m_canvas->model().items())
+            if (cell->isLayer())
+                cell->m_bPreviewMode = sceneView ? true : m_bLayerPreview;
+    } else {
+        m_canvas->ShowAllLayerSurfaces(false);
+        RefreshScreenViews(false);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::SetLayersLocked(bool locked)
+{
+    m_bLayerPreview = locked;
+    for (const auto &cell : m_canvas->model().items())
+        if (cell->isLayer())
+            cell->m_bPreviewMode = locked;
+    m_canvas->update();
+}
+
+CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
+{
+    CCell *cell = m_canvas->model().AddLayerCell(layer.HACTIVE, layer.VACTIVE, layer.HS, layer.VS,
+                                                 LayerCellLabel(layer, withAreaEnding, m_inputs), layer.id,
+                                                 layer.sourcePort(), layer.area4k);
+    cell->m_bPreviewMode = m_bLayerPreview;
+    cell->m_bBorder = layer.borderOn != 0;
+    cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
+                                      : kDefaultBorderColor;
+    m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+    return cell;
+}
+
+// A layer record as an item makes it: its previous window is its window, and it is on.
+static void MarkOpened(_LAYER_INFO &layer)
+{
+    layer.lastLeft = layer.HS;
+    layer.lastTop = layer.VS;
+    layer.lastRight = layer.HS + layer.HACTIVE;
+    layer.lastBottom = layer.VS + layer.VACTIVE;
+    layer.onOff = 1;
+}
+
+bool CPaintDlg::PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint)
+{
+    if (!UniformLayout(m_nLayoutMode))
+        return false;
+    if (const auto area = m_canvas->model().GetSplitAreaAt(canvasPoint)) {
+        layer.HS = area->output.left;
+        layer.VS = area->output.top;
+        layer.HACTIVE = area->output.width();
+        layer.VACTIVE = area->output.height();
+    } else {
+        layer.HS = int(std::trunc(canvasPoint.x() * m_dZoomUniform));
+        layer.VS = int(std::trunc(canvasPoint.y() * m_dZoomUniform));
+    }
+    MarkOpened(layer);
+    CCell *cell = MakeLayerCell(layer, true);
+    m_canvas->model().SelectCell(cell);
+    if (m_layers)
+        m_layers->ApplyLayer(layer);
+    emit layerTabRequested();
+    return true;
+}
+
+void CPaintDlg::OpenLayerWindow(const _LAYER_INFO &record)
+{
+    if (!UniformLayout(m_nLayoutMode))
+        return;
+    _LAYER_INFO layer = record;
+    if (layer.isOpen()) {
+        MarkOpened(layer);
+        m_canvas->model().SelectCell(MakeLayerCell(layer, true));
+        if (m_layers)
+            m_layers->ApplyLayer(layer);
+    } else {
+        m_canvas->model().RemoveCell(CellKey::Layer(layer.id));
+        layer.onOff = 0;
+        if (m_layers) {
+            m_layers->SendLayerWindow(layer);
+            m_layers->ApplyLayer(layer);
+        }
+    }
+}
+
+void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
+{
+    for (const _LAYER_INFO &record : layers) {
+        if (!record.isOpen()) {
+            m_canvas->model().RemoveCell(CellKey::Layer(record.id));
+            continue;
+        }
+        if (UniformLayout(m_nLayoutMode)) {
+            _LAYER_INFO layer = record;
+            MarkOpened(layer);
+            MakeLayerCell(layer, true);
+        }
+    }
+    if (m_layers)
+        for (const _LAYER_INFO &record : layers)
+            m_layers->ApplyLayer(record);
+}
+
+void CPaintDlg::RestoreLayerWindow(const _LAYER_INFO &record)
+{
+    if (!record.isOpen()) {
+        m_canvas->model().RemoveCell(CellKey::Layer(record.id));
+    } else if (UniformLayout(m_nLayoutMode)) {
+        _LAYER_INFO layer = record;
+        MarkOpened(layer);
+        MakeLayerCell(layer, false);
+    }
+    if (m_layers)
+        m_layers->ApplyLayer(record);
+}
+
+void CPaintDlg::PasteLayer()
+{
+    if (!m_copiedLayer || !m_layers)
+        return;
+    const CCell *copied = m_canvas->model().Find(*m_copiedLayer);
+    const _LAYER_INFO *source = copied ? m_layers->Layer(copied->m_nLayerId) : nullptr;
+    const int freeId = m_layers->FirstClosedLayer();
+    if (!source || freeId < 0)
+        return;
+    _LAYER_INFO layer = *source;
+    layer.id = freeId;
+    if (UniformLayout(m_nLayoutMode)) {
+        const QPoint p = CursorCanvasPoint();
+        layer.HS = int(std::trunc(p.x() * m_dZoomUniform));
+        layer.VS = int(std::trunc(p.y() * m_dZoomUniform));
+        MarkOpened(layer);
+        m_canvas->model().SelectCell(MakeLayerCell(layer, false));
+        m_layers->ApplyLayer(layer);
+        m_layers->SendLayerWindow(layer);
+    }
+}
+
+void CPaintDlg::DeleteLayer()
+{
+    const CCell *cell = m_contextCell ? m_canvas->model().Find(*m_contextCell) : nullptr;
+    if (!cell || !cell->isLayer())
+        return;
+    const int id = cell->m_nLayerId;
+    m_canvas->model().RemoveCell(cell->key());
+    if (m_layers) {
+        if (const _LAYER_INFO *stored = m_layers->Layer(id)) {
+            _LAYER_INFO layer = *stored;
+            layer.onOff = 0;
+            m_layers->SendLayerWindow(layer);
+            m_layers->ApplyLayer(layer);
+        }
+    }
+    m_contextCell.reset();
+    m_copiedLayer.reset();
+}
+
+void CPaintDlg::DeleteAllLayers()
+{
+    if (m_layers)
+        m_layers->CloseAllLayers();
+    m_canvas->model().RemoveAllLayerCells();
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = 3;
+    Send(kCmdDeviceState, params);
+    m_contextCell.reset();
+    m_copiedLayer.reset();
+    m_canvas->update();
+}
+
+void CPaintDlg::DeleteAllLayerBorders()
+{
+    Send(kCmdClearBorders, CommandFrame::blankParams());
+    for (int id = 0; id < kLayerCount && m_layers; ++id) {
+        const _LAYER_INFO *stored = m_layers->Layer(id);
+        if (!stored)
+            continue;
+        _LAYER_INFO layer = *stored;
+        layer.borderOn = 0;
+        if (CCell *cell = m_canvas->model().FindLayer(id)) {
+            cell->m_bBorder = false;
+            cell->m_crBorder = RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue);
+        }
+        m_layers->ApplyLayer(layer);
+    }
+    m_canvas->update();
+}
+
+// --- messages of the canvas control
+
+void CPaintDlg::OnItemSelected(const CellKey &key)
+{
+    const CCell *cell = m_canvas->model().Find(key);
+    if (!cell)
+        return; // deleted before the message arrived
+    m_contextCell = key;
+    if (cell->isLayer()) {
+        if (m_layers)
+            m_layers->SelectLayer(cell->m_nLayerId);
+        emit viewModeRequested(kViewLayers);
+    } else {
+        emit screenShown(PortId(key.value));
+    }
+}
+
+void CPaintDlg::OnItemChanged(const CanvasItemChange &change)
+{
+    CanvasModel &model = m_canvas->model();
+    CCell *cell = model.Find(change.key);
+    if (!cell)
+        return; // deleted before the message arrived
+    if (change.isScreen()) {
+        if (_SCREEN_INFO *screen = ScreenOf(change.key)) {
+            screen->mosaicLeft = change.mosaicLeft;
+            screen->mosaicTop = change.mosaicTop;
+            emit screenShown(screen->outputPortId());
+        }
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const _LAYER_INFO *stored = m_layers ? m_layers->Layer(change.layer.id) : nullptr;
+    if (!stored)
+        return;
+    _LAYER_INFO layer = change.layer;
+    if (UniformLayout(m_nLayoutMode)) {
+        layer.lastLeft = stored->HS;
+        layer.lastTop = stored->VS;
+        layer.lastRight = stored->HS + stored->HACTIVE;
+        layer.lastBottom = stored->VS + stored->VACTIVE;
+    }
+    layer.ZOOMHACTIVE = stored->ZOOMHACTIVE;
+    layer.ZOOMVACTIVE = stored->ZOOMVACTIVE;
+    layer.ZOOMHS = stored->ZOOMHS;
+    layer.ZOOMVS = stored->ZOOMVS;
+    layer.transparency = stored->transparency;
+    layer.remark = stored->remark;
+    layer.remarkLeft = stored->remarkLeft;
+    layer.remarkTop = stored->remarkTop;
+    layer.remarkWidth = stored->remarkWidth;
+    layer.remarkHeight = stored->remarkHeight;
+    layer.remarkTextColor = stored->remarkTextColor;
+    layer.remarkBackColor = stored->remarkBackColor;
+    layer.area4k = stored->area4k;
+    m_layers->AdjustToOutputSlices(layer);
+    model.PlaceCell(LayerWindow(layer), *cell);
+    m_layers->ApplyLayer(layer);
+    m_layers->SendLayerWindow(layer);
+    m_layers->SelectLayer(layer.id);
+}
+
+// --- context menu and commands
+
+QMenu *CPaintDlg::BuildContextMenu(QPoint canvasPoint)
+{
+    std::span<const MenuItem> items;
+    if (m_nViewMode == kViewLayers)
+        items = kLayerMenu;
+    else if (m_nViewMode == kViewOutputs)
+        items = kScreenMenu;
+    else
+        return nullptr;
+
+    CanvasModel &model = m_canvas->model();
+    CCell *hit = model.FindCellAt(canvasPoint);
+    model.SelectCell(hit);
+    m_contextCell = hit ? std::optional(hit->key()) : std::nullopt;
+    if (hit && hit->isLayer() && m_nViewMode == kViewLayers && m_layers)
+        m_layers->SelectLayer(hit->m_nLayerId);
+
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem &item : items) {
+        QString text = LoadLangString(QString::fromLatin1(item.key));
+        if (text.isEmpty())
+            text = QString::fromLatin1(item.text);
+        QAction *action = menu->addAction(text);
+        action->setData(item.id);
+        action->setEnabled(hit || !NeedsItem(item.id));
+        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
+    }
+    return menu;
+}
+
+void CPaintDlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPoint canvasPoint = m_canvas->mapFrom(this, event->pos());
+    if (QMenu *menu = BuildContextMenu(canvasPoint))
+        menu->popup(event->globalPos());
+}
+
+void CPaintDlg::OnCommand(int id)
+{
+    CanvasModel &model = m_canvas->model();
+    const CCell *context = m_contextCell ? model.Find(*m_contextCell) : nullptr;
+    const CCell *current = model.current();
+    switch (id) {
+    case kCmdScreenProperty:
+        emit screenPropertyRequested(context && context->isScreen() ? context->m_nPortId : kNoPort);
+        break;
+    case kCmdNewScreen: emit newScreenRequested(); break;
+    case kCmdDeleteScreen:
+        if (context && context->isScreen())
+            DeleteScreen(context->key());
+        break;
+    case kCmdDeleteAllScreens:
+        if (Ask(m_strDeleteScreensText, m_strDeleteScreensCaption, QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok)
+            DeleteAllScreens();
+        break;
+    case kCmdDownloadOutputSettings: emit outputSettingsRequested(); break;
+    case kCmdDeleteLayer: DeleteLayer(); break;
+    case kCmdDeleteAllLayers: DeleteAllLayers(); break;
+    case kCmdDeleteAllBorders: DeleteAllLayerBorders(); break;
+    case kCmdCopy: m_copiedLayer = m_contextCell; break;
+    case kCmdPaste: PasteLayer(); break;
+    case kCmdTop:
+        if (current && current->isLayer() && m_layers)
+            m_layers->MoveLayerOrder(current->m_nLayerId, model.LastLayerId());
+        break;
+    case kCmdBottom:
+        if (current && current->isLayer() && m_layers)
+            m_layers->MoveLayerOrder(current->m_nLayerId, model.FirstLayerId());
+        break;
+    case kCmdInputSetting:
+        if (current && current->isLayer())
+            emit inputSettingRequested(current->m_nPortId, current->m_nQuarter);
+        break;
+    case kCmdSetSourceToAll:
+        if (current && current->isLayer())
+            emit setSourceToAllRequested(current->m_nPortId, current->m_nQuarter);
+        break;
+    case kCmdSplitScreen: {
+        bool enabled[kSplitPatternCount];
+        std::fill(std::begin(enabled), std::end(enabled), true);
+        for (const auto &cell : model.items())
+            if (cell->isScreen() && cell->isSelected())
+                SplitPatternsForOutput(cell->m_nPortId, enabled);
+        emit splitScreenRequested(QList<bool>(std::begin(enabled), std::end(enabled)));
+        break;
+    }
+    default: break;
+    }
+}
+
+// --- keys
+
+void CPaintDlg::NudgeSelectedLayer(int key)
+{
+    if (!m_layers || !UniformLayout(m_nLayoutMode))
+        return;
+    const _LAYER_INFO *stored = m_layers->Layer(m_layers->SelectedLayer());
+    if (!stored || !stored->isOpen())
+        return;
+    _LAYER_INFO layer = *stored;
+    switch (key) {
+    case Qt::Key_Left: layer.HS = std::max(0, layer.HS - 1); break;
+    case Qt::Key_Right: layer.HS += 1; break;
+    case Qt::Key_Up: layer.VS = std::max(0, layer.VS - 1); break;
+    default: layer.VS += 1; break;
+    }
+    m_layers->ApplyLayer(layer);
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id))
+        m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+}
+
+void CPaintDlg::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    CanvasModel &model = m_canvas->model();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: NudgeSelectedLayer(event->key()); break;
+    case Qt::Key_C:
+        if (!ctrl)
+            return CScrollDialog::keyPressEvent(event);
+        if (m_nViewMode == kViewLayers)
+            m_copiedLayer = m_contextCell;
+        else if (m_nViewMode == kViewOutputs)
+            m_copiedScreen = m_contextCell;
+        break;
+    case Qt::Key_V:
+        if (!ctrl)
+            return CScrollDialog::keyPressEvent(event);
+        if (m_nViewMode == kViewLayers) {
+            PasteLayer();
+        } else if (m_nViewMode == kViewOutputs && m_copiedScreen) {
+            // The copied screen may have been deleted since: then nothing.
+            if (const _SCREEN_INFO *screen = ScreenOf(*m_copiedScreen); screen && model.Find(*m_copiedScreen)) {
+                const _SCREEN_INFO copy = *screen;
+                PasteScreen(copy, m_outputs.GetFreeScreenId());
+            }
+        }
+        break;
+    case Qt::Key_Delete:
+        if (const CCell *cell = m_contextCell ? model.Find(*m_contextCell) : nullptr) {
+            if (cell->isScreen())
+                DeleteScreen(cell->key());
+            else
+                DeleteLayer();
+        }
+        break;
+    default: return CScrollDialog::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void CPaintDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // A held key sends the layer once, when it is let go.
+        if (!event->isAutoRepeat() && m_layers)
+            if (const _LAYER_INFO *layer = m_layers->Layer(m_layers->SelectedLayer()))
+                m_layers->SendLayerWindow(*layer);
+        event->accept();
+        return;
+    default: CScrollDialog::keyReleaseEvent(event);
+    }
+}
+
+} // namespace slate

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "device/protocol/CommandFrame.h"
+#include "device/tables/LayerInfo.h"
+#include "device/tables/ScreenInfo.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/CScrollDialog.h"
+#include "workarea/CanvasLayerList.h"
+#include "workarea/WorkAreaMessages.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+
+class QMenu;
+
+namespace slate {
+
+class InputTable;
+class OutputTable;
+
+// The scrolling dialog that carries the layout canvas: zoom, scrolling, the
+// context menu and its commands, keyboard editing, and the operations that
+// keep the canvas items in step with the screen and layer records. Items are
+// remembered by key, so a deleted item leaves nothing dangling.
+class CPaintDlg : public CScrollDialog {
+    Q_OBJECT
+public:
+    enum : int { kDialogId = 105, kCanvasSize = 10000 };
+    enum Command : int {
+        kCmdScreenProperty = 32779,
+        kCmdDeleteScreen = 32780,
+        kCmdDeleteLayer = 32782,
+        kCmdNewScreen = 32787,
+        kCmdDeleteAllLayers = 32788,
+        kCmdDownloadOutputSettings = 32789,
+        kCmdDeleteAllBorders = 32825,
+        kCmdDeleteAllScreens = 32826,
+        kCmdTop = 32828,
+        kCmdBottom = 32829,
+        kCmdInputSetting = 32837,
+        kCmdSetSourceToAll = 32840,
+        kCmdCopy = 32852,
+        kCmdPaste = 32853,
+        kCmdSplitScreen = 32863,
+    };
+    // View modes the dialog reacts to.
+    enum : int { kViewLayers = 0, kViewOutputs = 1, kViewScenes = 2, kViewSceneSwitch = 4 };
+    static constexpr std::uint16_t kCmdDeviceState = 0x0105;
+    static constexpr std::uint16_t kCmdClearBorders = 0x0110;
+    using CommandSender = std::function<void(std::uint16_t, const CommandFrame::Params &)>;
+
+    explicit CPaintDlg(QWidget *parent = nullptr, OutputTable *outputs = nullptr, InputTable *inputs = nullptr);
+    ~CPaintDlg() override;
+
+    CPictureCtrl &canvas() { return *m_canvas; }
+    void SetLayerList(CanvasLayerList *list) { m_layers = list; }
+    void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
+    void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
+    // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
+    void SetCursorPointSource(std::function<QPoint()> source) { m_cursorPoint = std::move(source); }
+
+    void SetViewMode(int mode) { m_nViewMode = mode; }
+    int ViewMode() const { return m_nViewMode; }
+    // The project's layout type: 0 and 2 uniform, 1 different.
+    void SetLayoutMode(int mode) { m_nLayoutMode = mode; }
+    int LayoutMode() const { return m_nLayoutMode; }
+    void SetZoom(double zoomDifferent, double zoomUniform);
+    double ZoomUniform() const { return m_dZoomUniform; }
+    double ZoomDifferent() const { return m_dZoomDifferent; }
+    int ScrollX() const { return m_nScrollX; }
+    int ScrollY() const { return m_nScrollY; }
+
+    // The preview setting new layer items take; the lock button sets it and
+    // the locked state of every layer item (screens stay movable).
+    bool LayerPreview() const { return m_bLayerPreview; }
+    void SetLayersLocked(bool locked);
+
+    std::optional<CellKey> ContextCell() const { return m_contextCell; }
+    std::optional<CellKey> CopiedLayer() const { return m_copiedLayer; }
+    std::optional<CellKey> CopiedScreen() const { return m_copiedScreen; }
+    void SetDeleteScreensTexts(const QString &text, const QString &caption);
+
+    // --- screens
+    void OnScreenAdded(const _SCREEN_INFO &screen);
+    void OnScreenChanged(const _SCREEN_INFO &screen);
+    void DeleteScreen(const CellKey &key);
+    void DeleteAllScreens();
+    void PasteScreen(const _SCREEN_INFO &source, int newId);
+    void SelectScreen(std::optional<PortId> port);
+    void ScrollToItem(const CellKey &key);
+    void RefreshScreenViews(bool show);
+    void ShowLayerPreviews(bool show);
+
+    // --- layers
+    // A dropped layer at a canvas point: the split area under it, or the
+    // point times the zoom with its size kept. False outside layout types 0, 2.
+    bool PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint);
+    void OpenLayerWindow(const _LAYER_INFO &layer);
+    void RestoreLayerWindows(std::span<const _LAYER_INFO> layers);
+    void RestoreLayerWindow(const _LAYER_INFO &layer);
+    void PasteLayer();
+    void DeleteLayer();
+    void DeleteAllLayers();
+    void DeleteAllLayerBorders();
+
+    // The context menu for a canvas point, by view mode (null in other modes);
+    // the item there becomes selected and the context item.
+    QMenu *BuildContextMenu(QPoint canvasPoint);
+    void OnCommand(int id);
+
+signals:
+    void viewModeRequested(int mode);
+    void outputTabRequested();
+    void layerTabRequested();
+    void screenShown(slate::PortId port);
+    void screenPortFreed(slate::PortId port);
+    void screenPropertyRequested(slate::PortId port);
+    void newScreenRequested();
+    void outputSettingsRequested();
+    void splitScreenRequested(QList<bool> enabled);
+    void inputSettingRequested(slate::PortId source, int quarter);
+    void setSourceToAllRequested(slate::PortId source, int quarter);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void OnScrolled() override;
+
+private:
+    void OnItemSelected(const CellKey &key);
+    void OnItemChanged(const CanvasItemChange &change);
+    CCell *MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding);
+    void SetSeams(CCell &cell, const _SCREEN_INFO &screen);
+    _SCREEN_INFO *ScreenOf(const CellKey &key);
+    QPoint CursorCanvasPoint() const;
+    CanvasZoom CurrentZoom() const;
+    void Send(std::uint16_t id, const CommandFrame::Params &params);
+    QMessageBox::StandardButton Ask(const QString &text, const QString &caption, QMessageBox::StandardButtons buttons);
+    void NudgeSelectedLayer(int key);
+
+    CPictureCtrl *m_canvas = nullptr;
+    OutputTable &m_outputs;
+    InputTable &m_inputs;
+    CanvasLayerList *m_layers = nullptr;
+    CommandSender m_send;
+    MessageAsker m_ask;
+    std::function<QPoint()> m_cursorPoint;
+
+    int m_nScrollX = 0;
+    int m_nScrollY = 0;
+    std::optional<CellKey> m_contextCell;
+    std::optional<CellKey> m_copiedLayer;
+    std::optional<CellKey> m_copiedScreen;
+    int m_nViewMode = 9;
+    int m_nLayoutMode = 0;
+    bool m_bLayerPreview = false;
+    double m_dZoomUniform = kStartZoomUniform;
+    double m_dZoomDifferent = kStartZoomDifferent;
+    QString m_strDeleteScreensText;
+    QString m_strDeleteScreensCaption;
+};
+
+} // namespace slate

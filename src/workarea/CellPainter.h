@@ -1,0 +1,31 @@
+#pragma once
+
+#include "workarea/CCell.h"
+
+#include <QColor>
+#include <QFont>
+
+class QPainter;
+
+namespace slate {
+
+// The brushes and font the canvas hands to every item.
+struct CellLook {
+    QColor fill{0, 128, 192}; // layers, a screen's seam band
+    QColor screen{0, 192, 192};
+    QColor select{165, 193, 165};
+    QFont font;
+};
+
+// The canvas font: Arial, 16 pixels, bold.
+QFont CanvasFont();
+
+// Paints one item: the editing look (fill, texts, frames) or the picture look
+// (a dotted frame, or a border frame). A hidden item draws nothing.
+void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look);
+
+// A screen's caption once more in its bottom-right corner, and for a screen
+// in preview mode its split lines.
+void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look);
+
+} // namespace slate

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+namespace slate {
+
+// How the work area asks the operator: the main window hands in the
+// program's one message-box function, so tests answer without a window.
+using MessageAsker = std::function<QMessageBox::StandardButton(QWidget *owner, const QString &text,
+                                                                const QString &caption,
+                                                                QMessageBox::StandardButtons buttons)>;
+
+// A text built into the work area, for the current language.
+QString WorkAreaText(const QString &english, const QString &chinese, const QString &russian);
+
+} // namespace slate

@@ -1,0 +1,229 @@
+#include "shell/sync/PortScreenLayerReplies.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace slate;
+
+namespace {
+
+_PORT_INFO Port(PortId id, int index, int total)
+{
+    _PORT_INFO port;
+    port.id = id;
+    port.index = std::uint32_t(index);
+    port.total = std::uint32_t(total);
+    return port;
+}
+
+constexpr PortId kHdmi = MakePortId(1, 0, PortType::Hdmi);
+constexpr PortId kFourK = MakePortId(2, 0, PortType::FourK);
+
+struct RepliesTest : ::testing::Test {
+    InputTable inputs;
+    OutputTable outputs;
+    LayerTable layers;
+    DeviceModel model{inputs, outputs, layers};
+    std::vector<int> holds;
+    int layersComplete = 0;
+    PortScreenLayerReplies replies{model,
+                                   {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }}};
+
+    void reportPorts(int inputCount, int outputCount)
+    {
+        for (int i = 0; i < inputCount; ++i)
+            replies.OnReplyInputPortInfo(Port(i == 0 ? kHdmi : MakePortId(i + 1, 0, PortType::Dvi), i, inputCount));
+        for (int i = 0; i < outputCount; ++i)
+            replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, outputCount));
+    }
+    _SCREEN_INFO screenOn(int outputIndex)
+    {
+        _SCREEN_INFO s;
+        s.outputPort = MakePortId(outputIndex, 0, 0);
+        s.onOff = 1;
+        s.mosaicWidth = 1920;
+        return s;
+    }
+};
+
+TEST_F(RepliesTest, HostileRepliesWriteNowhere)
+{
+    reportPorts(2, 2);
+    outputs.at(0)->screen = NewScreenInfo(1, MakePortId(0, 0, 0));
+    const auto inputsBefore = std::vector<_INPUT_INFO>(inputs.entries().begin(), inputs.entries().end());
+    const auto outputsBefore = std::vector<_OUTPUT_INFO>(outputs.entries().begin(), outputs.entries().end());
+    const auto snapshotBefore = model.layerSnapshot;
+    const auto groupsBefore = model.groupMaskSnapshot;
+
+    auto chunk = [](int group, int first, int count) {
+        RawReply32 raw;
+        raw.bytes[0] = std::uint8_t(group);
+        raw.bytes[1] = std::uint8_t(first);
+        raw.bytes[2] = std::uint8_t(count);
+        raw.bytes.fill(0xAA);
+        raw.bytes[0] = std::uint8_t(group);
+        raw.bytes[1] = std::uint8_t(first);
+        raw.bytes[2] = std::uint8_t(count);
+        return raw;
+    };
+    LayerReply layer432;
+    layer432.layer.id = 432;
+    layer432.total = 433;
+    LayerReply layer65535;
+    layer65535.layer.id = 65535;
+    layer65535.total = 0;
+    LayerReply negative;
+    negative.layer.id = -1;
+
+    replies.OnReplyLayer(layer432);
+    replies.OnReplyLayer(layer65535);
+    replies.OnReplyLayer(negative);
+    replies.OnReplyLayerError({432});
+    replies.OnReplyLayerError({65535});
+    replies.OnReplyLayerGroups(chunk(8, 0, 10));
+    replies.OnReplyLayerGroups(chunk(0, 50, 10));
+    replies.OnReplyLayerGroups(chunk(0, 0, 30));
+    replies.OnReplyOutputAdjust({0, 99, 2, 2});
+    replies.OnReplyOutputAdjust({1, 99, -1, 2});
+    replies.OnReplyOutputAdjust({0, 99, 72, 72});
+    _SIGNAL_INFO unknown;
+    unknown.id = MakePortId(9, 3, PortType::Sdi);
+    unknown.SIGNALHACTIVE = 1;
+    replies.OnReplyInputSignal(unknown);
+    replies.OnReplyInputPort(unknown);
+    _AREA4K_INFO area;
+    area.portIndex = 9;
+    area.areaNumber = 2;
+    replies.OnReplyInputTiming(area);
+    area.portIndex = 1;
+    area.areaNumber = 9;
+    replies.OnReplyInputTiming(area);
+    replies.OnReplyScreen(screenOn(5));
+    _MPIP_INFO mpip;
+    mpip.MPREVIEWOPPORT = MakePortId(9, 9, PortType::OutMultiPreview);
+    replies.OnReplyMpipInfo(mpip);
+    MpipWindowReply window;
+    window.outputPortIndex = 40;
+    replies.OnReplyMpipWindow(window);
+
+    EXPECT_EQ(model.layerSnapshot, snapshotBefore);
+    EXPECT_EQ(model.groupMaskSnapshot, groupsBefore);
+    EXPECT_EQ(layersComplete, 0);
+    // Area 9 is not stored, its source kind is (as for any area number).
+    inputs.at(0)->PORTSRC = inputsBefore[0].PORTSRC;
+    EXPECT_EQ(std::vector<_INPUT_INFO>(inputs.entries().begin(), inputs.entries().end()), inputsBefore);
+    EXPECT_EQ(std::vector<_OUTPUT_INFO>(outputs.entries().begin(), outputs.entries().end()), outputsBefore);
+}
+
+TEST_F(RepliesTest, OutputReportClearsScreensAndHoldsTheRepliesBehindIt)
+{
+    reportPorts(1, 3);
+    EXPECT_EQ(holds, (std::vector<int>{1000}));
+    replies.OnReplyScreen(screenOn(1));
+    ASSERT_TRUE(outputs.at(1)->screen);
+    replies.OnReplyOutputPortInfo(Port(MakePortId(2, 0, 0), 2, 3));
+    EXPECT_FALSE(outputs.at(1)->screen);
+    EXPECT_EQ(holds.size(), 2u);
+    EXPECT_EQ(model.normalOutputs, 3);
+}
+
+TEST_F(RepliesTest, ScreensAreNumberedInReportOrderUpToSeventyTwo)
+{
+    reportPorts(1, 72);
+    outputs.FreeOutputTable();
+    outputs.AllocOutputTable(73);
+    for (int i = 0; i < 73; ++i)
+        outputs.SetOutputPortInfo(Port(MakePortId(i % 128, 0, 0), i, 73));
+    model.newScreens = 0;
+    for (int i = 0; i < 73; ++i)
+        replies.OnReplyScreen(screenOn(i));
+    EXPECT_EQ(model.newScreens, 72);
+    EXPECT_EQ(model.screenReports, 73);
+    ASSERT_TRUE(outputs.at(0)->screen);
+    EXPECT_EQ(outputs.at(0)->screen->id, 1);
+    EXPECT_EQ(outputs.at(0)->screen->name, QStringLiteral("Screen-2"));
+    EXPECT_FALSE(outputs.at(72)->screen);
+    // A report for an output with a screen keeps its id.
+    replies.OnReplyScreen(screenOn(0));
+    EXPECT_EQ(outputs.at(0)->screen->id, 1);
+    EXPECT_EQ(model.newScreens, 72);
+}
+
+TEST_F(RepliesTest, LayerReportsFillTheSnapshotAndTheLastAppliesIt)
+{
+    reportPorts(2, 1);
+    model.layerSnapshot[3].remark = QStringLiteral("kept");
+    LayerReply r;
+    r.layer.id = 3;
+    r.layer.onOff = 1;
+    r.layer.source = MakePortId(7, 7, PortType::Sdi); // not an input: the first input instead
+    r.layer.HS = 100;
+    r.total = 5;
+    replies.OnReplyLayer(r);
+    EXPECT_EQ(model.layerSnapshot[3].source, kHdmi);
+    EXPECT_EQ(model.layerSnapshot[3].remark, QStringLiteral("kept"));
+    EXPECT_FALSE(layers.FindLayer(3)->isOpen());
+
+    r.layer.id = 4; // the last, whatever came before
+    r.layer.source = kHdmi;
+    replies.OnReplyLayer(r);
+    EXPECT_EQ(layersComplete, 1);
+    EXPECT_TRUE(layers.FindLayer(3)->isOpen());
+    EXPECT_EQ(layers.FindLayer(3)->HS, 100);
+}
+
+TEST_F(RepliesTest, LayerErrorsAndGroupMasks)
+{
+    QSignalSpy errors(&replies, &PortScreenLayerReplies::layerErrorReported);
+    QSignalSpy blinks(&model, &DeviceModel::layerBlinkRequested);
+    replies.OnReplyLayerError({255});
+    replies.OnReplyLayerError({3});
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1][0].toInt(), 3);
+    ASSERT_EQ(blinks.size(), 1);
+    EXPECT_EQ(blinks[0][0].toInt(), 3);
+
+    QSignalSpy masks(&model, &DeviceModel::groupMasksReceived);
+    for (int group = 0; group < 8; ++group)
+        for (int first = 0; first < 54; first += 27) {
+            RawReply32 raw;
+            raw.bytes[0] = std::uint8_t(group);
+            raw.bytes[1] = std::uint8_t(first);
+            raw.bytes[2] = 27;
+            for (int k = 0; k < 27; ++k)
+                raw.bytes[std::size_t(3 + k)] = std::uint8_t(group * 54 + first + k);
+            replies.OnReplyLayerGroups(raw);
+        }
+    EXPECT_EQ(masks.size(), 1);
+    EXPECT_EQ(model.groupMasks[7][53], std::uint8_t(7 * 54 + 53));
+    EXPECT_EQ(model.groupMasks, model.groupMaskSnapshot);
+}
+
+TEST_F(RepliesTest, TimingUpdatesEveryInputWithThePortIndex)
+{
+    replies.OnReplyInputPortInfo(Port(MakePortId(2, 0, PortType::FourK), 0, 3));
+    replies.OnReplyInputPortInfo(Port(MakePortId(2, 5, PortType::Hdmi), 1, 3));
+    replies.OnReplyInputPortInfo(Port(MakePortId(3, 0, PortType::Hdmi), 2, 3));
+    _AREA4K_INFO area{2, 3, 1, 10, 20, 30, 40, 3840, 2160};
+    replies.OnReplyInputTiming(area);
+    EXPECT_EQ(inputs.at(0)->areas[2], area);
+    EXPECT_EQ(inputs.at(1)->areas[2], area);
+    EXPECT_EQ(inputs.at(1)->PORTSRC, 1);
+    EXPECT_NE(inputs.at(2)->areas[2], area);
+}
+
+TEST_F(RepliesTest, OutputLevelsReachTheScreen)
+{
+    reportPorts(1, 2);
+    replies.OnReplyScreen(screenOn(1));
+    replies.OnReplyOutputAdjust({0, 300, 1, 2});
+    replies.OnReplyOutputAdjust({1, 90, 1, 2});
+    replies.OnReplyOutputAdjust({2, 1, 1, 2});
+    EXPECT_EQ(outputs.at(1)->screen->brightness, 300);
+    EXPECT_EQ(outputs.at(1)->screen->contrast, 90);
+    EXPECT_EQ(outputs.at(1)->adjust->brightness, 300);
+    EXPECT_FALSE(outputs.at(0)->adjust);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "device/protocol/CommandFrame.h"
+#include "shell/sync/SyncLink.h"
+#include "shell/sync/SyncTimers.h"
+#include "shell/sync/SyncUi.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace slate::test {
+
+// Timers on a clock the test moves.
+class ManualTimers : public SyncTimers {
+public:
+    void start(int id, int ms, std::function<void()> job) override { due_[id] = {now_ + ms, std::move(job)}; }
+    void stop(int id) override { due_.erase(id); }
+    bool isActive(int id) const override { return due_.count(id) != 0; }
+
+    // Moves the clock on, running every job that falls due, in time order.
+    void advance(int ms)
+    {
+        const std::int64_t end = now_ + ms;
+        for (;;) {
+            auto next = due_.end();
+            for (auto it = due_.begin(); it != due_.end(); ++it)
+                if (it->second.at <= end && (next == due_.end() || it->second.at < next->second.at))
+                    next = it;
+            if (next == due_.end())
+                break;
+            now_ = next->second.at;
+            auto job = std::move(next->second.job);
+            due_.erase(next);
+            job();
+        }
+        now_ = end;
+    }
+    std::int64_t now() const { return now_; }
+
+private:
+    struct Due {
+        std::int64_t at;
+        std::function<void()> job;
+    };
+    std::int64_t now_ = 0;
+    std::map<int, Due> due_;
+};
+
+struct SentItem {
+    std::int64_t at;
+    std::uint16_t id; // 0 for a scene package
+    CommandFrame::Params params{};
+    ScenePackage package{};
+};
+
+// A link that records what was sent, when.
+struct RecordingLink {
+    ManualTimers &timers;
+    bool serial = false;
+    bool settled = true;
+    std::vector<SentItem> sent;
+    SyncLink link;
+
+    explicit RecordingLink(ManualTimers &t) : timers(t)
+    {
+        link.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) {
+            sent.push_back({timers.now(), id, p, {}});
+        };
+        link.sendScene = [this](const ScenePackage &p) { sent.push_back({timers.now(), 0, {}, p}); };
+        link.isSerial = [this] { return serial; };
+        link.commandsSettled = [this] { return settled; };
+    }
+
+    std::vector<std::uint16_t> ids() const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto &s : sent)
+            out.push_back(s.id);
+        return out;
+    }
+    std::vector<int> sceneKinds() const
+    {
+        std::vector<int> out;
+        for (const auto &s : sent)
+            if (s.id == 0)
+                out.push_back(int(s.package.kind));
+        return out;
+    }
+};
+
+// A window that records what it was asked to show.
+struct RecordingUi {
+    bool linkUp = true;
+    bool poweredUp = true;
+    bool confirmAnswer = true;
+    bool progressShown = false;
+    int busyEnded = 0;
+    int resets = 0;
+    int watchdog = 0;
+    std::vector<QString> messages;
+    std::vector<QString> progressTexts;
+    SyncUi ui;
+
+    RecordingUi()
+    {
+        ui.isLinkUp = [this] { return linkUp; };
+        ui.isPoweredUp = [this] { return poweredUp; };
+        ui.confirm = [this](const QString &, const QString &) { return confirmAnswer; };
+        ui.message = [this](const QString &text, const QString &) { messages.push_back(text); };
+        ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
+            if (onlyIfHidden && progressShown)
+                return;
+            progressShown = true;
+            progressTexts.push_back(text);
+        };
+        ui.progressVisible = [this] { return progressShown; };
+        ui.endBusy = [this] {
+            progressShown = false;
+            ++busyEnded;
+        };
+        ui.rearmWatchdog = [this] { ++watchdog; };
+    }
+};
+
+} // namespace slate::test
