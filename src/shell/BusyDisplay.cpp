@@ -11,8 +11,19 @@ BusyDisplay::BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<
 {
 }
 
-void BusyDisplay::Present()
+void BusyDisplay::Guard(bool on)
 {
+    if (m_guard)
+        m_guard(on);
+}
+
+void BusyDisplay::Present(Wait wait, bool topmost)
+{
+    m_waitsForProcessor = wait == Wait::ForProcessor;
+    Guard(m_waitsForProcessor);
+    // Changing the flag hides a shown window; it is shown again right after.
+    if (IsTopmost() != topmost)
+        m_progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     m_progress->show();
     m_progress->raise();
     if (m_window)
@@ -22,6 +33,8 @@ void BusyDisplay::Present()
 
 void BusyDisplay::Dismiss()
 {
+    m_waitsForProcessor = false;
+    Guard(false);
     // The bar goes too, so the next busy display without one shows none.
     m_progress->hide();
     m_progress->HideBar();
@@ -35,35 +48,47 @@ void BusyDisplay::ShowProgressBar(const QString &text, int range, int pos)
 {
     m_progress->SetText(text);
     m_progress->ShowBar(range, pos);
-    Present();
+    Present(Wait::ForNothing, false);
 }
 
-void BusyDisplay::GuardBusy(bool busy)
+void BusyDisplay::ShowBusy(bool show, const QString *text, Wait wait)
 {
-    if (m_guard)
-        m_guard(busy);
-}
-
-void BusyDisplay::ShowBusy(bool show, const QString *text)
-{
-    GuardBusy(show);
-    if (show) {
-        if (text)
-            m_progress->SetText(*text);
-        Present();
-    } else {
+    if (!show) {
         Dismiss();
+        return;
     }
+    if (text)
+        m_progress->SetText(*text);
+    Present(wait, false);
 }
 
-void BusyDisplay::SetBusyState(int busy)
+void BusyDisplay::SetBusyState(int busy, Wait wait)
 {
-    ShowBusy(busy != 0);
+    if (busy != 0)
+        Present(wait, true);
+    else
+        Dismiss();
+}
+
+void BusyDisplay::ProcessorAnswered()
+{
+    if (m_waitsForProcessor && IsShown())
+        Guard(true);
 }
 
 void BusyDisplay::SetText(const QString &text)
 {
     m_progress->SetText(text);
+}
+
+bool BusyDisplay::IsShown() const
+{
+    return m_progress->isVisible();
+}
+
+bool BusyDisplay::IsTopmost() const
+{
+    return m_progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 } // namespace slate

@@ -16,28 +16,39 @@ class CProgressDlg;
 // through here, so the two always change together.
 class BusyDisplay {
 public:
-    // guard(true) arms the time-out that ends a display nobody ends;
-    // guard(false) stops it.
+    // What a display waits for. Only a wait for the processor has the
+    // time-out that ends a display the processor never ends; a display for
+    // the program's own work (or one with its own time-out) has none.
+    enum class Wait { ForNothing, ForProcessor };
+
+    // guard(true) arms the time-out; guard(false) stops it.
     BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<void(bool)> guard);
 
-    // The upload form: text and a bar, without the time-out.
+    // The upload form: text and a bar, brought to the top but not topmost.
     void ShowProgressBar(const QString &text, int range, int pos);
-    // Shown (with a new text when one is given) or ended.
-    void ShowBusy(bool show, const QString *text = nullptr);
-    void SetBusyState(int busy);
-    // Re-arms the time-out when shown, stops it when not.
-    void GuardBusy(bool busy);
+    // Shown (with a new text when one is given) and brought to the top, or ended.
+    void ShowBusy(bool show, const QString *text = nullptr, Wait wait = Wait::ForNothing);
+    // Shown topmost, or ended.
+    void SetBusyState(int busy, Wait wait = Wait::ForNothing);
+    // A reply of the processor while the display waits for it: the time-out
+    // starts again. Nothing otherwise.
+    void ProcessorAnswered();
     void SetText(const QString &text);
 
+    bool IsShown() const;
+    bool IsTopmost() const;
+    bool WaitsForProcessor() const { return m_waitsForProcessor; }
     CProgressDlg *Progress() const { return m_progress; }
 
 private:
-    void Present();
+    void Present(Wait wait, bool topmost);
     void Dismiss();
+    void Guard(bool on);
 
     QPointer<QWidget> m_window;
     CProgressDlg *m_progress;
     std::function<void(bool)> m_guard;
+    bool m_waitsForProcessor = false;
 };
 
 } // namespace slate

@@ -58,6 +58,16 @@ CChangePasswordDlg::CChangePasswordDlg(QWidget *owner) : QDialog(owner)
     connect(m_btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
     ApplyLangToDialog(this, *this, kDialogId);
+    // A label too narrow for its text grows to the left, towards the free margin.
+    for (int id : {kLabelOldPassword, kLabelNewPassword}) {
+        QWidget *label = control(id);
+        const int needed = label->fontMetrics().horizontalAdvance(qobject_cast<QLabel *>(label)->text()) + 2;
+        if (needed > label->width()) {
+            QRect grown = label->geometry();
+            grown.setLeft(std::max(2, grown.right() + 1 - needed));
+            label->setGeometry(grown);
+        }
+    }
     m_editOldPassword->setFocus();
 }
 
@@ -79,7 +89,8 @@ void CChangePasswordDlg::OnSubmit()
                 ByLanguage(QStringLiteral("Failed to change password, maybe the old password is error."),
                            QStringLiteral("修改密码失败,请确认旧密码是否正确."),
                            QStringLiteral("Не удалось изменить пароль. Проверьте старый пароль.")),
-                ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка")));
+                ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка")), QMessageBox::Ok,
+                QMessageBox::Critical);
     m_editNewPassword->clear();
 }
 

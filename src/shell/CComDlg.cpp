@@ -9,6 +9,7 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
+#include "shell/ButtonFit.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
@@ -61,6 +62,8 @@ CComDlg::CComDlg(ComConnection &connection, Notices notices, QWidget *owner)
 
     SetupButtons();
     ApplyLangToDialog(this, *this, kDialogId);
+    for (CGdipButton *button : {m_btnConnect, m_btnDisconnect})
+        button->setGeometry(FittedButtonRect(*button, button->geometry()));
 }
 
 void CComDlg::InitPortList()

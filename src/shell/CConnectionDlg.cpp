@@ -1,5 +1,6 @@
 #include "shell/CConnectionDlg.h"
 #include "shell/DialogUnits.h"
+#include "shell/ButtonFit.h"
 
 #include "controls/CButtonST.h"
 #include "controls/GradientFill.h"
@@ -34,12 +35,21 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
             button->SetColor(index, skin::kAccent);
         button->setFont(font);
         bindControl(id, button);
+        m_templateRects[id] = rect;
         return button;
     };
     auto *network = addButton(kButtonNetwork, QStringLiteral("NetWork Connection"), DluRect(93, 209, 106, 18));
     auto *com = addButton(kButtonCom, QStringLiteral("Com Connection"), DluRect(351, 209, 106, 18));
     connect(network, &QAbstractButton::clicked, this, [this] { OnNetworkConnection(); });
     connect(com, &QAbstractButton::clicked, this, [this] { OnComConnection(); });
+}
+
+void CConnectionDlg::FitButtonsToTexts()
+{
+    for (const auto &[id, rect] : m_templateRects) {
+        if (auto *button = qobject_cast<QAbstractButton *>(control(id)))
+            button->setGeometry(FittedButtonRect(*button, rect));
+    }
 }
 
 void CConnectionDlg::OnNetworkConnection()

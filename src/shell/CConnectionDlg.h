@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <map>
+
 namespace slate {
 
 class CButtonST;
@@ -23,6 +25,9 @@ public:
 
     void OnNetworkConnection();
     void OnComConnection();
+    // After a relabel: a button whose text is wider than its template size
+    // grows about its centre, so no language's caption is cut.
+    void FitButtonsToTexts();
     // The caption-less panels are dragged by the top 26 pixels.
     static bool HitTestTitleStrip(const QPoint &clientPos) { return clientPos.y() >= 0 && clientPos.y() < kTitleStripHeight; }
 
@@ -39,6 +44,7 @@ protected:
 
 private:
     QImage m_background;
+    std::map<int, QRect> m_templateRects; // the buttons' template places
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -1,5 +1,6 @@
 #include "shell/CNetWorkDlg.h"
 #include "shell/DialogUnits.h"
+#include "shell/ButtonFit.h"
 
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
@@ -11,6 +12,7 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "shell/BroadcastListener.h"
@@ -150,7 +152,9 @@ CGdipButton *CNetWorkDlg::addButton(int id, const QString &text, const QRect &re
     button->LoadStdImage(162);
     button->LoadAltImage(162);
     button->SetCaptionFont(SkinFont(15, QFont::Bold, kArialFamily));
+    button->SetCaptionColor(skin::kText); // the default is nearly black on the dark face
     bindControl(id, button);
+    m_buttonRects[id] = rect;
     return button;
 }
 
@@ -175,8 +179,10 @@ void CNetWorkDlg::ApplyLanguage()
         m_headerTexts = {QStringLiteral("序号"), QStringLiteral("IP 地址")};
     else if (language == QLatin1String("Russian"))
         m_headerTexts = {QStringLiteral("№"), QStringLiteral("IP-адрес")};
-    m_list->setHorizontalHeaderLabels({m_headerTexts[0], m_headerTexts[1]});
-    m_list->viewport()->update();
+    m_list->SetColumnHeading(0, m_headerTexts[0]);
+    m_list->SetColumnHeading(1, m_headerTexts[1]);
+    for (const auto &[id, rect] : m_buttonRects)
+        control(id)->setGeometry(FittedButtonRect(*controlAs<CGdipButton>(id), rect));
 }
 
 void CNetWorkDlg::RefreshLocalIps()
@@ -244,10 +250,18 @@ void CNetWorkDlg::OnDropListSelect(int controlId, int)
 
 void CNetWorkDlg::SearchDevices()
 {
-    if (!m_connection.StartSearch(HostAddress()))
+    switch (m_connection.StartSearch(HostAddress())) {
+    case NetworkConnection::SearchStart::NoAddress:
         return;
+    case NetworkConnection::SearchStart::NoChannel:
+        ShowNoChannel();
+        return;
+    case NetworkConnection::SearchStart::Started:
+        break;
+    }
     m_listener->SetAccepting(true);
-    const QString text = QStringLiteral("Search Machine...");
+    const QString text = LoadLangString(u"IDS_SEARCH_MACHINE");
+    // The search's own time-out ends this display.
     ShowBusy(true, &text);
     m_searchTimer->start(m_searchTimeoutMs);
     setEnabled(false);
@@ -298,6 +312,14 @@ void CNetWorkDlg::OnSearchTimeout()
 {
     EndSearch();
     m_connection.SearchTimedOut();
+    ShowMessage(this, LoadLangString(u"IDS_NET_NOTHING_FOUND"), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
+                QMessageBox::Information);
+}
+
+void CNetWorkDlg::ShowNoChannel()
+{
+    ShowMessage(this, LoadLangString(u"IDS_NET_NO_CHANNEL"), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
+                QMessageBox::Warning);
 }
 
 void CNetWorkDlg::OnListDblClk()
@@ -323,9 +345,12 @@ void CNetWorkDlg::OnConnect()
         return;
     case NetworkConnection::Outcome::NoChannel:
         m_searchTimer->stop();
+        ShowNoChannel();
         return;
     case NetworkConnection::Outcome::Connected:
         m_searchTimer->stop();
+        // The address as the link took it ("127.000.000.002" is "127.0.0.2").
+        SetControlText(control(kEditDestIp), m_connection.ConnectedAddress());
         HideIfVisible();
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -117,6 +118,8 @@ private:
     CGdipButton *addButton(int id, const QString &text, const QRect &rect);
     QString HostAddress() const;
     void EndSearch();
+    // The command channel could not be opened: nothing is connected.
+    void ShowNoChannel();
     void ShowBusy(bool show, const QString *text = nullptr);
     bool EnsureLogin();
     bool CheckAddress(const QString &text);
@@ -128,6 +131,7 @@ private:
     CListCtrlCl *m_list = nullptr;
     QLabel *m_macLabel = nullptr;
     QTimer *m_searchTimer = nullptr;
+    std::map<int, QRect> m_buttonRects; // the buttons' template places
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
     std::unique_ptr<BroadcastListener> m_listener;
     std::function<QStringList()> m_addressSource;

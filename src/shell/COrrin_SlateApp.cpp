@@ -3,6 +3,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/TextFile.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
 #include "shell/MessageBoxes.h"
@@ -16,6 +17,7 @@ namespace slate {
 
 void COrrin_SlateApp::PrepareServices(const QLocale &system)
 {
+    TextFile::RemoveStaleSaves(GetExePath(), {QStringLiteral("Info.ini"), QStringLiteral("Defaults.ini")});
     const DefaultFilesResult defaults = InstallDefaultFiles(GetExePath());
     const QString infoIni = GetExePath() + QStringLiteral("Info.ini");
     const DamagedSettings damaged = SetAsideDamagedSettings(infoIni, QDateTime::currentDateTime());

@@ -8,7 +8,9 @@
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/LayerTable.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
@@ -26,12 +28,18 @@
 #include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "platform/ProgramFolder.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/LayerTableCanvasList.h"
+#include "workarea/OverlapLimits.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -199,6 +207,7 @@ void COrrin_SlateDlg::Init()
     ApplyLanguageTexts();
     ApplyLanguageFonts(GetCurLanguage() == QLatin1String("English"));
     LoadStartupProject();
+    OnOutputSetting();
 
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
@@ -237,7 +246,72 @@ void COrrin_SlateDlg::CreateChildWindows()
         else
             KillTimer(kTimerBusyGuard);
     });
+    CreateWorkArea();
     CreateConnectionWindows();
+}
+
+void COrrin_SlateDlg::CreateWorkArea()
+{
+    m_opInfoDlg = new COPInfoDlg(this);
+    m_opInfoDlg->setGeometry(m_rcWorkArea);
+    m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
+    WorkAreaHostHooks hooks;
+    hooks.ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
+        return ShowMessage(owner, text, caption, buttons);
+    };
+    hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
+    hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
+    m_opInfoDlg->SetHooks(std::move(hooks));
+    m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
+    m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
+    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
+    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
+    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
+
+    m_navigationDlg = new CNavigationDlg(this);
+    m_navigationDlg->SetHost(m_opInfoDlg);
+    m_navigationDlg->SetLoginCheck([this] { return EnsureLogin(); });
+    m_navigationDlg->hide();
+    connect(m_opInfoDlg, &COPInfoDlg::networkInputsAvailable, m_navigationDlg,
+            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelNetworkInputs, on); });
+    connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
+            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
+}
+
+void COrrin_SlateDlg::SelectTab(int tabId)
+{
+    CGdipButton *clicked = controlAs<CGdipButton>(tabId);
+    CheckOnlyButton({m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3], m_buttons[4]}, clicked);
+    for (CGdipButton *button : m_buttons)
+        if (button)
+            button->SetCaptionColor(button == clicked ? skin::kAccent : skin::kText);
+}
+
+void COrrin_SlateDlg::OnLayerSetting()
+{
+    SelectTab(kTabLayer);
+    if (m_opInfoDlg)
+        m_opInfoDlg->SetViewMode(kViewLayerSetting);
+}
+
+void COrrin_SlateDlg::OnOutputSetting()
+{
+    SelectTab(kTabOutput);
+    if (m_opInfoDlg)
+        m_opInfoDlg->SetViewMode(kViewOutputSetting);
+}
+
+void COrrin_SlateDlg::OnLockLayers()
+{
+    const auto *lock = controlAs<CGdipButton>(kLockButton);
+    if (m_opInfoDlg && lock)
+        m_opInfoDlg->PaintDlg()->SetLayersLocked(!lock->GetChecked());
+}
+
+bool COrrin_SlateDlg::IsPortLayerLimitExceeded(std::uint16_t portId) const
+{
+    return m_opInfoDlg && slate::IsPortLayerLimitExceeded(m_opInfoDlg->PaintDlg()->canvas().model().items(), portId);
 }
 
 void COrrin_SlateDlg::CreateConnectionWindows()
@@ -299,10 +373,13 @@ void COrrin_SlateDlg::CreateStatusPanel()
         button->SetCaptionColor(skin::kText);
         bindControl(tab.id, button);
         m_buttons[slot++] = button;
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
-            CheckOnlyButton({m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3], m_buttons[4]}, button);
-            for (std::size_t i = 0; i < 5; ++i)
-                m_buttons[i]->SetCaptionColor(m_buttons[i] == button ? skin::kAccent : skin::kText);
+        connect(button, &QAbstractButton::clicked, this, [this, id = tab.id] {
+            if (id == kTabOutput)
+                OnOutputSetting();
+            else if (id == kTabLayer)
+                OnLayerSetting();
+            else
+                SelectTab(id);
         });
     }
     m_buttons[0]->SetChecked(true);
@@ -320,6 +397,7 @@ void COrrin_SlateDlg::CreateStatusPanel()
     lock->SetToolTipText(QStringLiteral("Lock Layers"));
     bindControl(kLockButton, lock);
     m_buttons[5] = lock;
+    connect(lock, &QAbstractButton::clicked, this, &COrrin_SlateDlg::OnLockLayers);
 
     m_status = new StatusArea(this);
     bindControl(kLabelStatus, m_status->StatusLabel());
@@ -366,13 +444,14 @@ void COrrin_SlateDlg::LoadStartupProject()
 void COrrin_SlateDlg::ApplyLanguageTexts()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    if (m_connectionDlg)
+    if (m_connectionDlg) {
         ApplyLangToDialog(m_connectionDlg, *m_connectionDlg, CConnectionDlg::kDialogId);
+        m_connectionDlg->FitButtonsToTexts();
+    }
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
-        lock->SetToolTipText(GetCurLanguage() == QLatin1String("English") ? QStringLiteral("Lock Layers")
-                                                                          : QStringLiteral("锁定图层"));
+        lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
     LoadScheduleTexts();
     LayoutControls(isMaximized());
 }
@@ -402,10 +481,23 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     QWidget *lock = control(kLockButton);
     lock->setGeometry(client.right() + 1 - 206, top, 36, 30);
     m_rcWorkArea = client.adjusted(0, 0, 0, -(band + 3));
+    if (m_opInfoDlg) {
+        m_opInfoDlg->setGeometry(m_rcWorkArea);
+        m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
+    }
 
     int left = client.right() + 1 - 30 - m_status->LabelWidth();
     if (!maximised)
         left = std::max(left, lock->geometry().right() + 1 + 30);
+    // Long label texts (Russian) keep the lamps inside the window; the lock
+    // button moves left with them.
+    constexpr int kRightMargin = 4;
+    const int lampsFit = client.right() + 1 - kRightMargin - m_status->WidthFromLabels();
+    if (left > lampsFit) {
+        left = lampsFit;
+        const int lockRight = std::min(lock->geometry().right(), left - 30 - 1);
+        lock->move(lockRight + 1 - lock->width(), top);
+    }
     m_status->Place(left, top);
     update();
 }
@@ -423,10 +515,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull())
-        painter.fillRect(rect(), Ref(skin::kBackground));
-    else
-        painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_background));
+    PaintStretchedBackground(painter, rect(), m_background);
     const QColor separator = Ref(0x141414);
     painter.setPen(QPen(separator, 2));
     painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);
@@ -618,6 +707,10 @@ bool COrrin_SlateDlg::EnsureLogin()
         ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff();
     }
     if (ok) {
+        if (m_opInfoDlg)
+            m_opInfoDlg->setEnabled(true);
+        if (m_navigationDlg)
+            m_navigationDlg->setEnabled(true);
         m_ptIdleCursor = QCursor::pos();
         // No idle logout when the operator chose to type no password.
         if (g_pUser && g_pUser->promptOff)
@@ -630,6 +723,12 @@ bool COrrin_SlateDlg::EnsureLogin()
 
 void COrrin_SlateDlg::Logout()
 {
+    if (m_navigationDlg) {
+        m_navigationDlg->OnCloseAll();
+        m_navigationDlg->setEnabled(false);
+    }
+    if (m_opInfoDlg)
+        m_opInfoDlg->setEnabled(false);
     if (g_pUser) {
         g_pUser->SetNoPasswordPrompt(0);
         g_pUser->loggedIn = false;

@@ -21,6 +21,9 @@ namespace slate {
 
 class BusyDisplay;
 class CConnectionDlg;
+class CNavigationDlg;
+class COPInfoDlg;
+class LayerTableCanvasList;
 class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
@@ -81,6 +84,17 @@ public:
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
     CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
     CConnectionDlg *ConnectionDlg() const { return m_connectionDlg; }
+    // The work area (canvas and panels) and the navigation bar.
+    COPInfoDlg *WorkArea() const { return m_opInfoDlg; }
+    CNavigationDlg *NavigationBar() const { return m_navigationDlg; }
+    // The two view tabs: layer setting (view 0) and output setting (view 1).
+    void OnLayerSetting();
+    void OnOutputSetting();
+    // The lock button: unchecked locks the layers on the canvas.
+    void OnLockLayers();
+    // Whether a screen on that output has more layers over it than the output
+    // shows (bit 15 of the id ignored); asked before a preset is saved.
+    bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
     // The "Network" command: after the login, the network connection dialog.
     void OnNetworkConnection();
     MainWorker *Worker() const { return m_worker.get(); }
@@ -141,6 +155,9 @@ protected:
 private:
     void CreateChildWindows();
     void CreateConnectionWindows();
+    void CreateWorkArea();
+    // Checks one tab button and gives it the accent caption colour.
+    void SelectTab(int tabId);
     void CreateStatusPanel();
     void ReadNetworkIp();
     void StartWorker();
@@ -169,6 +186,9 @@ private:
     std::unique_ptr<BusyDisplay> m_busy;
     CNetWorkDlg *m_networkDlg = nullptr;
     CConnectionDlg *m_connectionDlg = nullptr;
+    COPInfoDlg *m_opInfoDlg = nullptr;
+    CNavigationDlg *m_navigationDlg = nullptr;
+    std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
     std::unique_ptr<LinkHandlers> m_linkHandlers;

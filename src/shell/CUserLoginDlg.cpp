@@ -36,6 +36,11 @@ CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
                                              DluRect(59, 67, 106, 17)}}) {
         auto *label = new QLabel(QString::fromLatin1(text), this);
         label->setTextFormat(Qt::PlainText);
+        // The check's text has two lines of room: a long one wraps, never cut.
+        if (id == kLabelNoPassword) {
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
         label->setGeometry(rect);
         bindControl(id, label);
     }
@@ -54,6 +59,8 @@ CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
     connect(m_btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
     ApplyLangToDialog(this, *this, kDialogId);
+    if (auto *check = qobject_cast<QLabel *>(control(kLabelNoPassword)))
+        check->resize(check->width(), std::max(check->height(), check->heightForWidth(check->width())));
 
     m_imgUnchecked = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
     m_imgChecked = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
@@ -76,7 +83,7 @@ void CUserLoginDlg::OnLogin()
                                     QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
     const QString caption =
         ByLanguage(QStringLiteral("Information"), QStringLiteral("提示"), QStringLiteral("Информация"));
-    ShowMessage(this, text, caption);
+    ShowMessage(this, text, caption, QMessageBox::Ok, QMessageBox::Critical);
     m_editPassword->clear();
 }
 

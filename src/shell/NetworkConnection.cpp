@@ -31,7 +31,7 @@ NetworkLinkOps NetworkLinkOps::Default()
             link.CloseSerial();
         link.SetLinkType(CFXSocket::Network);
     });
-    ops.setPeerIp = with([](CFXSocket &link, const QString &ip) { link.SetPeerIp(ip); });
+    ops.setPeerIp = with([](CFXSocket &link, const QString &ip) { return link.SetPeerIp(ip); });
     ops.setConnected = with([](CFXSocket &link, bool connected) { link.SetConnected(connected); });
     ops.closeUdp = with([](CFXSocket &link) { link.CloseUdp(); });
     ops.sendNetworkConfig = with(
@@ -48,13 +48,15 @@ NetworkLinkOps NetworkLinkOps::Default()
 
 NetworkConnection::NetworkConnection(NetworkLinkOps link) : m_link(std::move(link)) {}
 
-bool NetworkConnection::StartSearch(const QString &host)
+NetworkConnection::SearchStart NetworkConnection::StartSearch(const QString &host)
 {
     if (!IsValidIPText(host))
-        return false;
+        return SearchStart::NoAddress;
     m_link.resetSendQueues();
-    m_link.startCommandChannel(host);
-    return m_link.startSearchChannel(host) && m_link.startSearch();
+    // A processor found without a command channel could not be connected.
+    if (!m_link.startCommandChannel(host) || !m_link.startSearchChannel(host) || !m_link.startSearch())
+        return SearchStart::NoChannel;
+    return SearchStart::Started;
 }
 
 void NetworkConnection::SearchTimedOut()
@@ -67,30 +69,36 @@ NetworkConnection::Found NetworkConnection::AddFound(const QString &ip)
     if (m_found.contains(ip))
         return Found::AlreadyListed;
     m_found.append(ip);
-    if (m_found.size() > 1)
+    if (m_found.size() > 1 || !ConnectTo(ip))
         return Found::Listed;
-    ConnectTo(ip);
     return Found::Connected;
 }
 
-void NetworkConnection::ConnectTo(const QString &ip)
+bool NetworkConnection::ConnectTo(const QString &ip)
 {
     m_link.switchToNetwork();
-    m_link.setPeerIp(ip);
+    // A refused address never shows as connected to it.
+    if (!m_link.setPeerIp(ip))
+        return false;
+    m_connected = ip;
     m_link.setConnected(true);
+    return true;
 }
 
 NetworkConnection::Outcome NetworkConnection::Connect(const QString &host, const QString &typed)
 {
     m_link.switchToNetwork();
-    if (!IsValidIPText(typed))
+    const std::optional<QString> address = NormaliseIpv4Text(typed);
+    if (!address)
         return Outcome::WrongAddress;
     m_link.resetSendQueues();
     // Without a channel to send on the link must not look connected.
     if (!m_link.startCommandChannel(host))
         return Outcome::NoChannel;
-    m_link.setPeerIp(typed);
-    Settings().WriteNetworkIp(typed);
+    if (!m_link.setPeerIp(*address))
+        return Outcome::WrongAddress;
+    m_connected = *address;
+    Settings().WriteNetworkIp(*address);
     m_link.setConnected(true);
     return Outcome::Connected;
 }
@@ -107,8 +115,8 @@ void NetworkConnection::SendNetworkConfig(const CommandFrame::Params &params)
 
 void NetworkConnection::UseSavedAddress(const QString &ip)
 {
-    if (IsValidIPText(ip))
-        m_link.setPeerIp(ip);
+    if (const auto address = NormaliseIpv4Text(ip))
+        m_link.setPeerIp(*address);
 }
 
 void NetworkConnection::FollowReportedAddress(const QString &ip)

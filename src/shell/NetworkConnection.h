@@ -22,7 +22,8 @@ struct NetworkLinkOps {
     std::function<bool()> startSearch;
     // The link moves to the network; a serial port that was open is closed.
     std::function<void()> switchToNetwork;
-    std::function<void(const QString &ip)> setPeerIp;
+    // False when the link refuses the address (the peer stays as it was).
+    std::function<bool(const QString &ip)> setPeerIp;
     std::function<void(bool connected)> setConnected;
     // Closes the UDP channels (the link reports itself down).
     std::function<void()> closeUdp;
@@ -43,22 +44,31 @@ class NetworkConnection {
 public:
     explicit NetworkConnection(NetworkLinkOps link);
 
-    // Starts a search from the host's address ("N/A" or any other text that
-    // is no address: none). False when no search was started.
-    bool StartSearch(const QString &host);
+    enum class SearchStart {
+        NoAddress, // "N/A" or any other text that is no address: nothing done
+        NoChannel, // the command or search channel could not be opened (another
+                   // program may hold its port): nothing sent
+        Started,
+    };
+    // Starts a search from the host's address. The command channel is opened
+    // first, as the processor that answers is connected on it.
+    SearchStart StartSearch(const QString &host);
     // Nobody answered in time: the link is not connected.
     void SearchTimedOut();
 
     enum class Found { AlreadyListed, Listed, Connected };
-    // An address that answered: listed once; the first one connects.
+    // An address that answered: listed once; the first one connects (it is
+    // only listed when the link refuses it).
     Found AddFound(const QString &ip);
     const QStringList &FoundIps() const { return m_found; }
     void ClearFound() { m_found.clear(); }
 
     enum class Outcome { WrongAddress, NoChannel, Connected };
-    // Connects to the typed address from the host's address and stores it.
-    // The link moves to the network before the address is checked.
+    // Connects to the typed address from the host's address and stores it in
+    // the form the link uses (NormaliseIpv4Text), which ConnectedAddress()
+    // gives. The link moves to the network before the address is checked.
     Outcome Connect(const QString &host, const QString &typed);
+    const QString &ConnectedAddress() const { return m_connected; }
     void Disconnect();
 
     // The processor's own address settings (command 0x0440).
@@ -71,10 +81,11 @@ public:
     std::uint16_t SearchPort() const;
 
 private:
-    void ConnectTo(const QString &ip);
+    bool ConnectTo(const QString &ip);
 
     NetworkLinkOps m_link;
     QStringList m_found;
+    QString m_connected;
 };
 
 } // namespace slate

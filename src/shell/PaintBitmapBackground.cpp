@@ -3,6 +3,7 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinResources.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -14,6 +15,16 @@ void PaintBitmapBackground(QWidget *window, QPainter &painter)
     painter.fillRect(window->rect(), ColorFromRef(skin::kBackground));
     if (!picture.isNull())
         painter.drawImage(QPoint(0, 0), picture, window->rect());
+}
+
+void PaintStretchedBackground(QPainter &painter, const QRect &client, const QImage &picture)
+{
+    if (picture.isNull()) {
+        painter.fillRect(client, ColorFromRef(skin::kBackground));
+        return;
+    }
+    painter.drawImage(client, picture);
+    painter.drawImage(client.topLeft(), picture, QRect(QPoint(0, 0), client.size()));
 }
 
 } // namespace slate

@@ -1,7 +1,9 @@
 #pragma once
 
-class QWidget;
+class QImage;
 class QPainter;
+class QRect;
+class QWidget;
 
 namespace slate {
 
@@ -9,5 +11,11 @@ namespace slate {
 // background picture at its own scale, as large as the window; the plain
 // background colour where the picture is missing or too small.
 void PaintBitmapBackground(QWidget *window, QPainter &painter);
+
+// The main window's background: the picture stretched over the client area,
+// then at its own scale from the top-left corner, so it shows at its natural
+// size and stretched only where the client area is larger than it. The plain
+// background colour when the picture is missing.
+void PaintStretchedBackground(QPainter &painter, const QRect &client, const QImage &picture);
 
 } // namespace slate

@@ -62,10 +62,20 @@ int StatusArea::LabelWidth() const
     return std::max(m_labelStatus->sizeHint().width(), m_labelConnection->sizeHint().width());
 }
 
+int StatusArea::WidthFromLabels() const
+{
+    return LabelWidth() + 1 + kLampGap + kLampSize;
+}
+
+int StatusArea::WidthBeforeLabels() const
+{
+    return PictureWidth() + kPictureGap;
+}
+
 void StatusArea::Place(int labelsLeft, int top)
 {
     const int w = LabelWidth();
-    const int labelX = PictureWidth() + kPictureGap;
+    const int labelX = WidthBeforeLabels();
     m_labelConnection->setGeometry(labelX, 0, w, kRowHeight);
     m_labelStatus->setGeometry(labelX, kRowHeight, w, kRowHeight);
     const int height = std::max({2 * kRowHeight, m_imgTempOk.height(), m_imgTempError.height()});

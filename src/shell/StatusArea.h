@@ -28,6 +28,10 @@ public:
 
     // Both labels are as wide as the longer text, so the lamps line up.
     int LabelWidth() const;
+    // From the labels' left edge to the lamps' right edge.
+    int WidthFromLabels() const;
+    // From the area's left edge (the picture) to the labels.
+    int WidthBeforeLabels() const;
     // Places the area so that its labels start at labelsLeft, first row at top
     // (parent coordinates).
     void Place(int labelsLeft, int top);

@@ -14,14 +14,14 @@ void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
 {
     m_bPoweredUp = reply.poweredUp;
     BusyDisplay &busy = m_host.Busy();
+    // A display that waits for the processor (loading, busy) is answered.
+    busy.ProcessorAnswered();
 
     const bool loading = (reply.backgroundLoading & 1) != 0;
-    if (loading && m_bDeviceLoadingBackground)
-        busy.GuardBusy(true); // still loading: the processor is answering
     if (loading && !m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 1;
         busy.SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
-        busy.SetBusyState(1);
+        busy.SetBusyState(1, BusyDisplay::Wait::ForProcessor);
     } else if (reply.backgroundLoading == 0 && m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 0;
         busy.SetBusyState(0);
@@ -38,7 +38,7 @@ void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
             break;
         case 1: {
             const QString text = ByLanguage("Machine Is Busying", "机器处于繁忙状态", "Устройство занято");
-            busy.ShowBusy(true, &text);
+            busy.ShowBusy(true, &text, BusyDisplay::Wait::ForProcessor);
             break;
         }
         case 5:

@@ -1,3 +1,4 @@
+#include "device/files/CommandLog.h"
 #include "device/link/CFXSocket.h"
 #include "support/RecordingLink.h"
 
@@ -5,6 +6,9 @@
 #include <asio/ip/udp.hpp>
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <future>
@@ -18,7 +22,10 @@ namespace {
 
 using Endpoint = UdpChannel::Endpoint;
 
-Endpoint From(const char *address) { return Endpoint(asio::ip::make_address_v4(address), 61214); }
+Endpoint From(const char *address, std::uint16_t port = 61214)
+{
+    return Endpoint(asio::ip::make_address_v4(address), port);
+}
 
 std::vector<std::uint8_t> Bytes(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
 
@@ -66,9 +73,9 @@ struct LinkFixture : RecordingLink {
             link->SenderStep();
         }
     }
-    void Receive(const CommandFrame &frame, const char *from)
+    void Receive(const CommandFrame &frame, const char *from, std::uint16_t port = 61214)
     {
-        link->ParseUdpRecv(frame.bytes(), From(from));
+        link->ParseUdpRecv(frame.bytes(), From(from, port));
     }
 };
 
@@ -152,6 +159,7 @@ TEST_F(LinkFixture, OtherRepliesGoToTheDecoderOnlyFromThePeer)
     Receive(reply, "10.9.9.9"); // no peer chosen yet: taken
     link->SetPeerIp(QStringLiteral("127.0.0.2"));
     Receive(reply, "127.0.0.3");
+    Receive(reply, "127.0.0.2", 61000); // another program on the processor's host
     Receive(reply, "127.0.0.2");
     EXPECT_EQ(decoded.size(), 2u);
     Receive(CommandFrame::build(WIRE_SET_IP_BY_MAC, CommandFrame::blankParams()), "127.0.0.2");
@@ -161,6 +169,7 @@ TEST_F(LinkFixture, OtherRepliesGoToTheDecoderOnlyFromThePeer)
 TEST_F(LinkFixture, SearchAnswersAreTakenFromAnyoneButNotOurOwnBroadcast)
 {
     link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    link->Search().OpenRound(link->Now());
     Receive(SearchAnswer(WIRE_SEARCH, 1, {10, 0, 0, 9}, 0xFF), "127.0.0.1");
     EXPECT_TRUE(link->Search().Devices().empty());
     Receive(SearchAnswer(WIRE_SEARCH, 2, {10, 0, 0, 9}), "127.0.0.7");
@@ -169,6 +178,39 @@ TEST_F(LinkFixture, SearchAnswersAreTakenFromAnyoneButNotOurOwnBroadcast)
     link->Search().CloseSearchRound();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].mac[5], 2);
+}
+
+// A search answer naming another address, then a "where is the host", in one
+// datagram from a stranger: outside a search the operator started it must
+// neither report a device (the dialog would connect to it) nor touch the list.
+TEST_F(LinkFixture, HijackDatagramFromAStrangerChangesNothing)
+{
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    link->SetConnected(true);
+    std::vector<std::uint8_t> datagram = Bytes(SearchAnswer(WIRE_SEARCH, 9, {127, 0, 0, 3}));
+    const auto where = Bytes(SearchAnswer(WIRE_WHERE_IS_HOST, 9, {127, 0, 0, 3}));
+    datagram.insert(datagram.end(), where.begin(), where.end());
+    ASSERT_EQ(datagram.size(), 78u);
+    for (const char *from : {"127.0.0.3", "127.0.0.2"}) {
+        link->ParseUdpRecv(datagram, From(from));
+        EXPECT_TRUE(found.empty()) << from;
+        EXPECT_TRUE(link->Search().Devices().empty()) << from;
+        EXPECT_EQ(link->PeerIp(), QStringLiteral("127.0.0.2"));
+    }
+}
+
+TEST_F(LinkFixture, WhereIsHostClosesOnlyAnOpenRound)
+{
+    link->Search().OpenRound(link->Now());
+    Receive(SearchAnswer(WIRE_SEARCH, 1, {10, 0, 0, 9}), "127.0.0.7");
+    Receive(SearchAnswer(WIRE_WHERE_IS_HOST, 2, {10, 0, 0, 8}), "127.0.0.8");
+    EXPECT_FALSE(link->Search().RoundOpen());
+    ASSERT_EQ(found.size(), 1u);
+    // Late answers of the closed round are not taken.
+    Receive(SearchAnswer(WIRE_SEARCH, 3, {10, 0, 0, 7}), "127.0.0.9");
+    Receive(SearchAnswer(WIRE_WHERE_IS_HOST, 3, {10, 0, 0, 7}), "127.0.0.9");
+    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ(link->Search().Devices().size(), 2u);
 }
 
 TEST_F(LinkFixture, LinkStateIsReportedBySetConnectedAndCloseUdp)
@@ -267,3 +309,59 @@ TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].id(), 0x0107);
 }
+
+// ---------------------------------------------------------------- bad bytes and the command log
+
+namespace {
+
+std::vector<std::uint8_t> BadPackage()
+{
+    auto bytes = LargePackage::buildChunk(LargePackageKind::Package, 0, 10, std::vector<std::uint8_t>(10, 7)).bytes();
+    bytes[LargePackage::kChecksumOffset] ^= 0x5A;
+    return {bytes.begin(), bytes.end()};
+}
+
+struct FloodCase {
+    const char *name;
+    std::function<void(CFXSocket &, std::function<void()> tick)> flood;
+};
+
+} // namespace
+
+class BadPackageFlood : public LinkFixture, public testing::WithParamInterface<FloodCase> {};
+
+// A processor (or someone sending from its address) can produce bad packages
+// at will; each used to write a 1344-byte dump (11 KB of log).
+TEST_P(BadPackageFlood, LeavesLessThanAMegabyteOfLog)
+{
+    QTemporaryDir dir;
+    QDateTime clock(QDate(2026, 3, 5), QTime(10, 0));
+    QuarnLog log(" Command", dir.path(), [&] { return clock; });
+    g_pCmdLog.store(&log);
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    GetParam().flood(*link, [&] { clock = clock.addMSecs(15); });
+    g_pCmdLog.store(nullptr);
+    const qint64 size = QFileInfo(log.currentPath()).size();
+    EXPECT_GT(size, 0);
+    EXPECT_LT(size, 1024 * 1024) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, BadPackageFlood,
+    testing::Values(
+        FloodCase{"15 s of UDP datagrams from the processor's address",
+                  [](CFXSocket &link, std::function<void()> tick) {
+                      const auto bad = BadPackage();
+                      for (int i = 0; i < 1000; ++i, tick())
+                          link.ParseUdpRecv(bad, From("127.0.0.2"));
+                  }},
+        FloodCase{"a TCP stream of package starts, resynchronised byte by byte",
+                  [](CFXSocket &link, std::function<void()> tick) {
+                      const auto &magic = LargePackage::magic(LargePackageKind::Package);
+                      std::vector<std::uint8_t> stream;
+                      while (stream.size() < 16 * 1024)
+                          stream.insert(stream.end(), magic.begin(), magic.end());
+                      for (std::size_t at = 0; at < stream.size(); at += 1024, tick())
+                          link.OnTcpBytes(std::span<const std::uint8_t>(stream).subspan(at, 1024));
+                  }}),
+    [](const testing::TestParamInfo<FloodCase> &info) { return std::string(info.index ? "Tcp" : "Udp"); });

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slate;
 
@@ -57,7 +61,7 @@ TEST_F(CommandLogTest, TextAndFrameLinesAreExactlyFormatted)
     EXPECT_TRUE(bom);
     const QStringList lines = text.split("\r\n");
     ASSERT_EQ(lines.size(), 4); // three entries and the empty rest after the last CR LF
-    EXPECT_EQ(lines[0], "2026.03.05  23:59:58\tConnect\n");
+    EXPECT_EQ(lines[0], "2026.03.05  23:59:58\tConnect"); // its line break ends no blank line
     EXPECT_TRUE(lines[1].startsWith("2026.03.05  23:59:58\tSendCommand:  ED  CB  28  00  2C  01  55"));
     EXPECT_TRUE(lines[1].endsWith("  55  CD"));
     EXPECT_EQ(lines[1].size(), QString("2026.03.05  23:59:58\tSendCommand:").size() + 39 * 4);
@@ -86,6 +90,101 @@ TEST_F(CommandLogTest, NewDayOpensNewFileAndExistingFileGetsNoSecondMark)
     const QByteArray raw = f.readAll();
     EXPECT_EQ(raw.count(QByteArray("\xFF\xFE")), 1);
     EXPECT_TRUE(readUtf16(day2).contains("reopened"));
+}
+
+TEST_F(CommandLogTest, EveryTextIsOneLine)
+{
+    auto log = makeLog();
+    log->LogText("ResetAll\n");
+    log->LogText("CloseSocket\r\n");
+    log->LogText("Exit System .");
+    const QStringList lines = readUtf16(folder() + "/2026-03-05 Command.txt").split("\r\n");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith("\tResetAll"));
+    EXPECT_TRUE(lines[1].endsWith("\tCloseSocket"));
+}
+
+TEST_F(CommandLogTest, NewFileIsPrivateAndAnExistingFolderIsTightened)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    const mode_t oldMask = ::umask(0);
+    auto log = makeLog();
+    log->LogText("first");
+    ::umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(log->currentPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Something else in place of today's file: nothing is written through it or
+// made elsewhere, and the writer does not hang.
+TEST_F(CommandLogTest, LinkOrFifoInPlaceOfTodaysFileIsNotWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString today = folder() + "/2026-03-05 Command.txt";
+    const QString elsewhere = dir.path() + "/elsewhere.txt";
+    const QString existing = dir.path() + "/existing.txt";
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const std::vector<std::function<void()>> planted = {
+        [&] { ASSERT_TRUE(QFile::link(elsewhere, today)); }, // dangling
+        [&] { ASSERT_TRUE(QFile::link(existing, today)); },
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(today).constData(), 0600), 0); },
+    };
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        QFile::remove(today);
+        planted[i]();
+        auto log = makeLog();
+        log->LogText("entry");
+        EXPECT_FALSE(QFile::exists(elsewhere)) << i;
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("keep")) << i;
+    }
+}
+
+TEST_F(CommandLogTest, RepeatedErrorsAreWrittenOncePerIntervalWithACount)
+{
+    now = QDateTime(QDate(2026, 3, 5), QTime(12, 0));
+    auto log = std::make_unique<QuarnLog>(" Command", folder(), [this] { return now; },
+                                          QuarnLog::Limits{1024 * 1024, 10'000});
+    const std::uint8_t bytes[] = {0xAB, 0xCD};
+    for (int i = 0; i < 50; ++i)
+        log->LogError("bad package", "bad package", bytes);
+    log->LogError("other", "other error");
+    now = now.addSecs(10);
+    log->LogError("bad package", "bad package", bytes);
+    log->LogError("bad package", "bad package", bytes);
+    log.reset(); // the count of the last interval is not lost
+
+    const QString text = readUtf16(folder() + "/2026-03-05 Command.txt");
+    EXPECT_EQ(text.count("\tbad package\r\n"), 2);
+    EXPECT_EQ(text.count("RecvData:  AB  CD"), 2);
+    EXPECT_EQ(text.count("\tother error"), 1);
+    EXPECT_TRUE(text.contains("\tbad package: 49 more not logged\r\n"));
+    EXPECT_TRUE(text.contains("\tbad package: 1 more not logged\r\n"));
+}
+
+TEST_F(CommandLogTest, DaysFileStopsAtItsSizeLimitWithOneLineSayingSo)
+{
+    auto log = std::make_unique<QuarnLog>(" Command", folder(), [this] { return now; },
+                                          QuarnLog::Limits{4096, 10'000});
+    for (int i = 0; i < 200; ++i)
+        log->LogText(QString("entry %1").arg(i));
+    const QString day1 = folder() + "/2026-03-05 Command.txt";
+    const QString text = readUtf16(day1);
+    EXPECT_LE(QFileInfo(day1).size(), 4096 + 200);
+    EXPECT_EQ(text.count("size limit"), 1);
+    EXPECT_TRUE(text.trimmed().endsWith("no more entries today"));
+    now = now.addSecs(5); // the next day starts afresh
+    log->LogText("next day");
+    EXPECT_TRUE(readUtf16(folder() + "/2026-03-06 Command.txt").contains("next day"));
 }
 
 TEST_F(CommandLogTest, WritersDoNothingWithoutTheLog)

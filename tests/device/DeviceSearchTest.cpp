@@ -24,7 +24,11 @@ struct SearchFixture : testing::Test {
     std::vector<DeviceFound> reports;
     DeviceSearch search{[this](const DeviceFound &f) { reports.push_back(f); }};
 
-    void SetUp() override { search.SetHostAddress(QStringLiteral("192.168.1.5")); }
+    void SetUp() override
+    {
+        search.SetHostAddress(QStringLiteral("192.168.1.5"));
+        search.OpenRound(0);
+    }
     QStringList ReportedIps() const
     {
         QStringList ips;
@@ -60,6 +64,40 @@ TEST_F(SearchFixture, RoundClosesOnlyAfterItsTime)
     search.Poll(4000);
     EXPECT_FALSE(search.RoundOpen());
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(DeviceSearchRound, AnswersOutsideARoundChangeNothing)
+{
+    std::vector<DeviceFound> reports;
+    DeviceSearch search{[&](const DeviceFound &f) { reports.push_back(f); }};
+    EXPECT_FALSE(search.AddFoundDevice(Device(1, "10.0.0.9")));
+    search.CloseSearchRound();
+    EXPECT_TRUE(search.Devices().empty());
+
+    // Nor after the round: a closed round takes no late answers.
+    search.OpenRound(0);
+    EXPECT_TRUE(search.AddFoundDevice(Device(1, "10.0.0.9")));
+    search.CloseSearchRound();
+    EXPECT_FALSE(search.RoundOpen());
+    EXPECT_FALSE(search.AddFoundDevice(Device(2, "10.0.0.8")));
+    search.CloseSearchRound();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(search.Devices().size(), 1u);
+}
+
+TEST(DeviceSearchRound, FoundListIsBoundedButKnownDevicesStillUpdate)
+{
+    DeviceSearch search{{}, 3};
+    search.OpenRound(0);
+    for (std::uint8_t mac = 1; mac <= 5; ++mac)
+        search.AddFoundDevice(Device(mac, "10.0.0.9"));
+    EXPECT_EQ(search.Devices().size(), 3u);
+    EXPECT_EQ(search.DroppedAnswers(), 2u);
+    EXPECT_TRUE(search.AddFoundDevice(Device(2, "10.0.0.7")));
+    EXPECT_EQ(search.Devices()[1].ip, QStringLiteral("10.0.0.7"));
+    search.OpenRound(10); // a new search starts with room again
+    EXPECT_EQ(search.DroppedAnswers(), 0u);
+    EXPECT_TRUE(search.AddFoundDevice(Device(4, "10.0.0.4")));
 }
 
 TEST_F(SearchFixture, RoundWithoutAnswersReportsNothing)
@@ -186,6 +224,7 @@ TEST(DeviceSearchNumbers, ReportCanCallBackIntoTheSearch)
         (void)self->Devices(); // would deadlock if reported under the lock
     });
     self = &search;
+    search.OpenRound(0);
     search.AddFoundDevice(Device(1, "10.0.0.1"));
     search.CloseSearchRound();
     EXPECT_EQ(seen, 1);

@@ -17,6 +17,10 @@ class CapturingLog : public QuarnLog {
 public:
     explicit CapturingLog(const QString &folder) : QuarnLog(QStringLiteral(" Command"), folder) {}
     void LogText(const QString &text) override { texts.append(text); }
+    void LogError(const QString &, const QString &text, std::span<const std::uint8_t>) override
+    {
+        texts.append(text);
+    }
     QStringList texts;
 };
 

@@ -32,11 +32,12 @@ std::vector<Case> PortCases()
          ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 8}, {2, 6}, {4, 0x10}, {8, 0x11}, {12, 0x12}}),
          {Delivered(RPL_OUTPUT_PORT_INFO, Port(0x0010, 6, 8)), Delivered(RPL_OUTPUT_PORT_INFO, Port(0x0011, 7, 8))}},
         {"first past the total", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 2}, {2, 2}}), {}},
-        {"a full reply of six", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 0x00}, {1, 0x01}, {2, 0}}),
-         {Delivered(RPL_INPUT_PORT_INFO, Port(0, 0, 256)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 1, 256)),
-          Delivered(RPL_INPUT_PORT_INFO, Port(0, 2, 256)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 3, 256)),
-          Delivered(RPL_INPUT_PORT_INFO, Port(0, 4, 256)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 5, 256))}},
+        {"a full reply of six", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 180}, {2, 0}}),
+         {Delivered(RPL_INPUT_PORT_INFO, Port(0, 0, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 1, 180)),
+          Delivered(RPL_INPUT_PORT_INFO, Port(0, 2, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 3, 180)),
+          Delivered(RPL_INPUT_PORT_INFO, Port(0, 4, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 5, 180))}},
         {"more outputs than the processor can drive", ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 73}, {2, 0}}), {}},
+        {"more inputs than the sources panel holds", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 0xFF}, {1, 0xFF}}), {}},
     };
 }
 

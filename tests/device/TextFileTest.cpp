@@ -130,4 +130,30 @@ TEST_F(TextFileTest, MissingOrUnwritablePathsFail)
     EXPECT_FALSE(TextFile::WriteUtf16Lines(path("no/such/folder/out.txt"), {"x"}));
 }
 
+TEST_F(TextFileTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
+{
+    writeBytes(path("target.ini"), "keep");
+    ASSERT_TRUE(QFile::link(path("target.ini"), path("Info.ini")));
+    EXPECT_FALSE(TextFile::WriteBytes(path("Info.ini"), "new"));
+    EXPECT_EQ(readBytes(path("target.ini")), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo(path("Info.ini")).isSymLink());
+}
+
+TEST_F(TextFileTest, StaleSavesOfTheProgramsOwnFilesAreRemoved)
+{
+    const struct {
+        const char *name;
+        bool removed;
+    } files[] = {
+        {"Info.ini.a1B2c3", true},   {"Info.ini.XyZ9Qw", true},  {"Defaults.ini.000000", true},
+        {"Info.ini", false},         {"Info.ini.backup", false}, {"Info.ini.a1B2c", false},
+        {"Other.ini.a1B2c3", false}, {"Info.ini.a1B2c3d", false}, {"Info.ini.a1-2c3", false},
+    };
+    for (const auto &f : files)
+        writeBytes(path(f.name), "x");
+    EXPECT_EQ(TextFile::RemoveStaleSaves(QFileInfo(path("Info.ini")).absolutePath(), {"Info.ini", "Defaults.ini"}), 3);
+    for (const auto &f : files)
+        EXPECT_EQ(QFile::exists(path(f.name)), !f.removed) << f.name;
+}
+
 } // namespace

@@ -59,6 +59,41 @@ TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
     EXPECT_FALSE(window->ProgressDlg()->isVisible());
 }
 
+TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
+{
+    prepare();
+    startWindow();
+    window->LinkReplies().OnLinkState(LinkState{true});
+    DeviceStateReply busy;
+    busy.deviceState = 1;
+    // Replies every 60 ms for three time-out periods: the display stays.
+    for (int i = 0; i < 8; ++i) {
+        window->StatusReplies().OnReplyDeviceState(busy);
+        QTest::qWait(60);
+    }
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
+    EXPECT_TRUE(messages.empty());
+    DeviceStateReply ready;
+    window->StatusReplies().OnReplyDeviceState(ready);
+    EXPECT_FALSE(window->ProgressDlg()->isVisible());
+    QTest::qWait(250);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WatchdogTest, ADisplayThatWaitsForNoProcessorIsNotEndedByTheTimeOut)
+{
+    prepare();
+    startWindow();
+    // The program's own work (worker job) keeps the display past the time-out.
+    window->RequestBusy(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgressDlg()->isVisible(); }, 1000));
+    QTest::qWait(400);
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
+    EXPECT_TRUE(messages.empty());
+    window->RequestBusy(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible(); }, 1000));
+}
+
 TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
 {
     prepare();

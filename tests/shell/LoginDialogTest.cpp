@@ -96,6 +96,7 @@ TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogOpenWithAnEmptyEdit)
         EXPECT_EQ(lastEditText, "");
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].icon, QMessageBox::Critical); // the stop icon
         EXPECT_FALSE(g_pUser->loggedIn);
         EXPECT_EQ(noPrompt(), "missing");
     }
@@ -139,6 +140,7 @@ TEST_F(LoginDialogTest, ChangePasswordTakesEffectAndLetterCaseCounts)
     EXPECT_TRUE(change(kInitial, "Secret"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Change password OK.");
+    EXPECT_EQ(messages[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(noPrompt(), "0");
     EXPECT_FALSE(login("secret"));
     EXPECT_FALSE(login(kInitial));
@@ -163,6 +165,7 @@ TEST_F(LoginDialogTest, RefusedChangeEmptiesOnlyTheNewPassword)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, "Failed to change password, maybe the old password is error.");
         EXPECT_EQ(messages[0].caption, "error");
+        EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
         EXPECT_EQ(lastEditText, "");
         EXPECT_EQ(lastOldText, c.oldPassword);
     }

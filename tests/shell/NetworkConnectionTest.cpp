@@ -4,6 +4,8 @@
 
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
+#include "controls/CGdipButton.h"
+#include "controls/CHeaderCtrlCl.h"
 #include "controls/CListCtrlCl.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/files/SettingsFile.h"
@@ -164,6 +166,10 @@ TEST_F(NetworkDialogTest, SearchWithoutAnswerEndsOnceAndLeavesALaterLinkAlone)
     EXPECT_FALSE(link()->IsConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 2000));
     EXPECT_TRUE(dialog->FoundIps().isEmpty());
+    // Said, not just an empty list.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("No processor answered the search.")) << messages[0].text.toStdString();
+    messages.clear();
 
     connectTyped();
     QTest::qWait(600);
@@ -181,6 +187,44 @@ TEST_F(NetworkDialogTest, ConnectByTypedAddressSavesItAndHidesThePanel)
     EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !framesOf(CMD_GET_DEVICE_STATE).empty(); }, 3000));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NetworkDialogTest, ZeroPaddedAddressConnectsToThatProcessor)
+{
+    open();
+    Type(dialog, CNetWorkDlg::kEditDestIp, QStringLiteral("127.000.000.002"));
+    dialog->OnConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
+    EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
+    EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditDestIp), "127.0.0.2");
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !framesOf(CMD_GET_DEVICE_STATE).empty(); }, 3000));
+}
+
+TEST_F(NetworkDialogTest, ACommandPortHeldElsewhereIsSaidAndTheDialogStays)
+{
+    // Another instance holds the command port on the host's address.
+    asio::io_context io;
+    asio::ip::udp::socket holder(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    LinkSettings s = loopback();
+    s.commandPort = holder.local_endpoint().port();
+    open(s);
+    window->OnNetworkConnection();
+    ASSERT_TRUE(dialog->isVisible());
+
+    Type(dialog, CNetWorkDlg::kEditDestIp, QStringLiteral("127.0.0.2"));
+    dialog->OnConnect();
+    dialog->LocalIpList()->OnListChoice(0); // a search cannot connect either
+    ASSERT_EQ(messages.size(), 2u);
+    for (const MessageRequest &m : messages)
+        EXPECT_TRUE(m.text.startsWith("The network port could not be opened")) << m.text.toStdString();
+    EXPECT_FALSE(dialog->IsSearching());
+    EXPECT_FALSE(window->ProgressDlg()->isVisible());
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(link()->IsConnected());
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_TRUE(Settings().NetworkIp().isEmpty());
 }
 
 TEST_F(NetworkDialogTest, WrongTypedAddressIsRefusedWithAMessage)
@@ -427,6 +471,23 @@ TEST(NetworkConfigTest, ParametersAndReplyText)
 
 namespace {
 
+TEST_F(NetworkDialogTest, RussianTextsComeFromTheLanguageFile)
+{
+    prepare();
+    Settings().Write(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("Russian"));
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    startWindow(loopback(QStringLiteral("127.0.0.3")));
+    dialog = window->NetworkDlg();
+    dialog->SetAddressSource([] { return QStringList{QStringLiteral("127.0.0.1")}; });
+    dialog->RefreshLocalIps();
+    dialog->SetSearchTimeoutMs(200);
+    dialog->LocalIpList()->OnListChoice(0);
+    EXPECT_EQ(window->ProgressDlg()->Text(), u"Поиск устройства..."_qs);
+    EXPECT_TRUE(window->controlAs<CGdipButton>(COrrin_SlateDlg::kLockButton)->toolTip().contains(u"Заблокировать слои"_qs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 2000));
+    EXPECT_TRUE(messages[0].text.startsWith(u"Ни одно устройство"_qs));
+}
+
 TEST_F(NetworkDialogTest, BroadcastAddressIsASettingWithTheProtocolDefault)
 {
     prepare();
@@ -443,8 +504,11 @@ TEST_F(NetworkDialogTest, TextsFollowTheLanguage)
     startWindow(loopback());
     CNetWorkDlg *dialog = window->NetworkDlg();
     EXPECT_EQ(dialog->windowTitle(), "网络连接");
-    EXPECT_EQ(dialog->ResultList()->horizontalHeaderItem(0)->text(), "序号");
-    EXPECT_EQ(dialog->ResultList()->horizontalHeaderItem(1)->text(), "IP 地址");
+    // The titles the header paints.
+    EXPECT_EQ(dialog->ResultList()->Header()->Heading(0), "序号");
+    EXPECT_EQ(dialog->ResultList()->Header()->Heading(1), "IP 地址");
+    for (int id : {CNetWorkDlg::kButtonConnect, CNetWorkDlg::kButtonRefresh, CNetWorkDlg::kButtonResetMac})
+        EXPECT_EQ(dialog->controlAs<CGdipButton>(id)->CaptionColor(), skin::kText) << id;
     auto *button = qobject_cast<QAbstractButton *>(window->ConnectionDlg()->control(CConnectionDlg::kButtonCom));
     EXPECT_EQ(button->text(), "串口连接");
 

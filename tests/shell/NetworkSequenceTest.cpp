@@ -80,7 +80,7 @@ TEST_F(NetworkSequenceTest, SearchFindsTheSimulatorAndTheFirstAnswerConnects)
     ASSERT_TRUE(line.Start());
     ASSERT_TRUE(link()->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
 
-    ASSERT_TRUE(connection.StartSearch(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(connection.StartSearch(QStringLiteral("127.0.0.1")), NetworkConnection::SearchStart::Started);
     ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return !foundSoFar().empty(); }, 3000ms));
     const DeviceFound answer = foundSoFar()[0];
     EXPECT_EQ(answer.ip, "127.0.0.2");
@@ -107,10 +107,11 @@ TEST_F(NetworkSequenceTest, NoHostAddressStartsNoSearchAndATimeOutLeavesTheLinkD
 {
     startLink(QStringLiteral("127.0.0.3")); // nobody answers there
     for (const char *host : {"N/A", "", "127.0.0"})
-        EXPECT_FALSE(connection.StartSearch(QString::fromLatin1(host))) << host;
+        EXPECT_EQ(connection.StartSearch(QString::fromLatin1(host)), NetworkConnection::SearchStart::NoAddress)
+            << host;
     EXPECT_FALSE(link()->CommandChannel().IsRunning());
 
-    ASSERT_TRUE(connection.StartSearch(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(connection.StartSearch(QStringLiteral("127.0.0.1")), NetworkConnection::SearchStart::Started);
     std::this_thread::sleep_for(400ms);
     connection.SearchTimedOut();
     EXPECT_TRUE(foundSoFar().empty());
@@ -130,15 +131,49 @@ TEST_F(NetworkSequenceTest, TypedAddressConnectsAndIsStoredAndDisconnectClosesTh
     EXPECT_FALSE(link()->IsConnected());
     EXPECT_TRUE(Settings().NetworkIp().isEmpty());
 
-    EXPECT_EQ(connection.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")),
+    // Zero-padded numbers are the same address, stored and used as the link has it.
+    EXPECT_EQ(connection.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("127.000.000.002")),
               NetworkConnection::Outcome::Connected);
     EXPECT_TRUE(link()->IsConnected());
+    EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
+    EXPECT_EQ(connection.ConnectedAddress(), "127.0.0.2");
     EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
     connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
     EXPECT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return framesOf(CMD_NETWORK_CONFIG) == 1; }, 3000ms));
 
     connection.Disconnect();
     EXPECT_FALSE(link()->CommandChannel().IsRunning());
+}
+
+TEST_F(NetworkSequenceTest, ACommandPortHeldElsewhereStartsNoSearch)
+{
+    // Another program (another instance) holds the command port.
+    asio::io_context io;
+    asio::ip::udp::socket holder(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    LinkSettings s = quietLink();
+    s.commandPort = holder.local_endpoint().port();
+    s.broadcastAddress = QStringLiteral("127.0.0.2");
+    s.ioPool = &pool;
+    CFXSocket::ConfigureInstance(s);
+    EXPECT_EQ(connection.StartSearch(QStringLiteral("127.0.0.1")), NetworkConnection::SearchStart::NoChannel);
+    EXPECT_FALSE(link()->IsConnected());
+}
+
+TEST_F(NetworkSequenceTest, AnAddressTheLinkRefusesNeverShowsAsConnected)
+{
+    NetworkLinkOps ops = NetworkLinkOps::Default();
+    bool connected = false;
+    ops.startCommandChannel = [](const QString &) { return true; };
+    ops.switchToNetwork = [] {};
+    ops.resetSendQueues = [] {};
+    ops.setPeerIp = [](const QString &) { return false; };
+    ops.setConnected = [&](bool on) { connected = on; };
+    NetworkConnection refusing(ops);
+    EXPECT_EQ(refusing.AddFound(QStringLiteral("127.0.0.2")), NetworkConnection::Found::Listed);
+    EXPECT_EQ(refusing.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")),
+              NetworkConnection::Outcome::WrongAddress);
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(Settings().NetworkIp().isEmpty());
 }
 
 TEST_F(NetworkSequenceTest, AHostAddressWithoutAChannelDoesNotConnect)

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace slate {
 
 std::atomic<QuarnLog *> g_pCmdLog{nullptr};
@@ -16,7 +21,6 @@ namespace {
 constexpr std::size_t kCredentialsFirst = 10;
 constexpr std::size_t kCredentialsLast = 37;
 
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -28,15 +32,46 @@ QByteArray utf16le(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Opens the log file without following a link: a new file is made 0600 in
+// one step; an existing one is taken only when it is a plain file. -1 when
+// neither.
+int OpenLogFile(const QString &path, bool &created)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK: a FIFO planted in its place must not hang the writer.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(native.constData(), kFlags | O_CREAT | O_EXCL, 0600);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(native.constData(), kFlags);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 Log::Log(const QString &path) : file_(path)
 {
-    const bool existed = file_.exists();
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+    bool created = false;
+    const int fd = OpenLogFile(path, created);
+    if (fd < 0 || !file_.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return;
-    if (!existed) {
-        file_.setPermissions(kPrivateFile);
+    }
+    size_ = file_.size();
+    if (created) {
         static const char bom[] = {char(0xFF), char(0xFE)};
-        file_.write(bom, sizeof bom);
+        size_ += file_.write(bom, sizeof bom);
         file_.flush();
     }
 }
@@ -45,12 +80,14 @@ void Log::Write(const QString &line)
 {
     if (!file_.isOpen())
         return;
-    file_.write(utf16le(line + QStringLiteral("\r\n")));
+    const qint64 written = file_.write(utf16le(line + QStringLiteral("\r\n")));
+    if (written > 0)
+        size_ += written;
     file_.flush();
 }
 
-QuarnLog::QuarnLog(const QString &name, QString folder, Clock clock)
-    : name_(name), folder_(std::move(folder)), clock_(std::move(clock))
+QuarnLog::QuarnLog(const QString &name, QString folder, Clock clock, Limits limits)
+    : name_(name), folder_(std::move(folder)), clock_(std::move(clock)), limits_(limits)
 {
     if (folder_.isEmpty())
         folder_ = GetExePath() + QStringLiteral("command_log/");
@@ -58,15 +95,24 @@ QuarnLog::QuarnLog(const QString &name, QString folder, Clock clock)
         folder_ += QLatin1Char('/');
     if (!clock_)
         clock_ = [] { return QDateTime::currentDateTime(); };
-    QDir dir;
-    if (!dir.exists(folder_) && dir.mkpath(folder_))
-        QFile::setPermissions(folder_, kPrivateFolder);
+    tightenFolder();
 }
 
 QuarnLog::~QuarnLog()
 {
     QuarnLog *self = this;
     g_pCmdLog.compare_exchange_strong(self, nullptr);
+    std::lock_guard lock(m_lock);
+    flushRepeatsLocked(clock_());
+}
+
+// Made when missing, and kept private whether it was made now or found.
+void QuarnLog::tightenFolder() const
+{
+    QDir dir;
+    if (!dir.exists(folder_) && !dir.mkpath(folder_))
+        return;
+    QFile::setPermissions(folder_, kPrivateFolder);
 }
 
 QString QuarnLog::pathFor(const QDate &day) const
@@ -83,24 +129,70 @@ QString QuarnLog::currentPath() const
 void QuarnLog::writeLine(const QString &body)
 {
     std::lock_guard lock(m_lock);
-    const QDateTime now = clock_();
+    writeLineLocked(clock_(), body);
+}
+
+void QuarnLog::writeLineLocked(const QDateTime &now, const QString &body)
+{
     if (!log_ || now.date() != day_) {
         log_.reset();
         day_ = now.date();
+        full_ = false;
         // A folder removed while running (or never made) is tried again here.
-        QDir dir;
-        if (!dir.exists(folder_) && dir.mkpath(folder_))
-            QFile::setPermissions(folder_, kPrivateFolder);
+        tightenFolder();
         log_ = std::make_unique<Log>(pathFor(day_));
     }
-    if (!log_->isOpen())
+    if (!log_->isOpen() || full_)
         return;
-    log_->Write(now.toString(QStringLiteral("yyyy.MM.dd  HH:mm:ss")) + QLatin1Char('\t') + body);
+    const QString stamp = now.toString(QStringLiteral("yyyy.MM.dd  HH:mm:ss")) + QLatin1Char('\t');
+    // UTF-16: two bytes a character, and CR LF.
+    const qint64 lineBytes = 2 * (qint64(stamp.size()) + body.size() + 2);
+    if (log_->size() + lineBytes > limits_.dayBytes) {
+        full_ = true;
+        log_->Write(stamp + QStringLiteral("Log size limit of %1 bytes reached: no more entries today")
+                                .arg(limits_.dayBytes));
+        return;
+    }
+    log_->Write(stamp + body);
+}
+
+void QuarnLog::flushRepeatsLocked(const QDateTime &now)
+{
+    for (auto &[kind, repeats] : repeats_) {
+        if (repeats.suppressed == 0)
+            continue;
+        writeLineLocked(now, QStringLiteral("%1: %2 more not logged").arg(kind).arg(repeats.suppressed));
+        repeats.suppressed = 0;
+    }
+}
+
+void QuarnLog::LogError(const QString &kind, const QString &text, std::span<const std::uint8_t> received)
+{
+    std::lock_guard lock(m_lock);
+    const QDateTime now = clock_();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    auto it = repeats_.find(kind);
+    if (it != repeats_.end() && nowMs - it->second.windowStartMs < limits_.repeatIntervalMs &&
+        nowMs >= it->second.windowStartMs) {
+        ++it->second.suppressed;
+        return;
+    }
+    if (it == repeats_.end())
+        it = repeats_.emplace(kind, Repeats{}).first;
+    if (it->second.suppressed > 0)
+        writeLineLocked(now, QStringLiteral("%1: %2 more not logged").arg(kind).arg(it->second.suppressed));
+    it->second = Repeats{nowMs, 0};
+    writeLineLocked(now, text);
+    if (!received.empty())
+        writeLineLocked(now, QStringLiteral("RecvData:") + FormatHexDump(received));
 }
 
 void QuarnLog::LogText(const QString &text)
 {
-    writeLine(text);
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == QLatin1Char('\n') || text[end - 1] == QLatin1Char('\r')))
+        --end;
+    writeLine(text.first(end));
 }
 
 void QuarnLog::LogFrame(const QString &hexText, int direction)
@@ -144,6 +236,12 @@ void LogCommandText(const QString &text)
 {
     if (QuarnLog *log = g_pCmdLog.load())
         log->LogText(text);
+}
+
+void LogCommandError(const QString &kind, const QString &text, std::span<const std::uint8_t> received)
+{
+    if (QuarnLog *log = g_pCmdLog.load())
+        log->LogError(kind, text, received);
 }
 
 } // namespace slate

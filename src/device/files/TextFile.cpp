@@ -2,7 +2,10 @@
 
 #include "platform/LegacyCodePage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -181,6 +184,9 @@ std::optional<QStringList> TextFile::ReadLines(const QString &path)
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
                           std::optional<QFileDevice::Permissions> permissions)
 {
+    // A save would write through a link to wherever it points.
+    if (QFileInfo(path).isSymLink())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -201,6 +207,31 @@ bool TextFile::WriteUtf16Lines(const QString &path, const QStringList &lines)
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
     return WriteBytes(path, EncodeUtf16LeWithMark(text));
+}
+
+int TextFile::RemoveStaleSaves(const QString &folder, const QStringList &names)
+{
+    // A save writes "<name>.XXXXXX" beside the file and renames it over the
+    // file; an interrupted one leaves it behind. Six letters of one case are
+    // more likely a word ("Info.ini.backup") than a save's random tail.
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression word(QStringLiteral("^\\.([a-z]{6}|[A-Z]{6})$"));
+    const QDir dir(folder);
+    int removed = 0;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString fileName = entry.fileName();
+        for (const QString &name : names) {
+            if (fileName.size() != name.size() + 7 || !fileName.startsWith(name))
+                continue;
+            const QString suffix = fileName.mid(name.size());
+            if (!tail.match(suffix).hasMatch() || word.match(suffix).hasMatch() || entry.isSymLink())
+                continue;
+            if (QFile::remove(entry.filePath()))
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace slate

@@ -59,11 +59,16 @@ public:
     static std::optional<QStringList> ReadLines(const QString &path);
 
     // Replaces the file in one step; the old file stays when anything fails.
-    // With permissions given they are set on the new file.
+    // With permissions given they are set on the new file. A symbolic link in
+    // the file's place is not written through: false.
     static bool WriteBytes(const QString &path, const QByteArray &bytes,
                            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // Each line is written followed by CR LF.
     static bool WriteUtf16Lines(const QString &path, const QStringList &lines);
+
+    // Removes the temporary files that interrupted saves of `names` left in
+    // `folder` (start-up); returns how many.
+    static int RemoveStaleSaves(const QString &folder, const QStringList &names);
 };
 
 } // namespace slate

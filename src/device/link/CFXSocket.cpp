@@ -69,6 +69,8 @@ void CFXSocket::DestroyInstance()
 CFXSocket::CFXSocket(LinkSettings settings)
     : m_settings(std::move(settings)),
       m_queue(m_settings.queueTiming),
+      m_search({}, m_settings.searchListLimit),
+      m_answers(m_settings.answerIntervalMs),
       m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, m_settings.broadcastAddress,
                                       m_settings.processorPort, 0}),
       m_searchChannel(UdpChannel::Config{true, m_settings.searchPort, m_settings.broadcastAddress,
@@ -582,31 +584,34 @@ void CFXSocket::OnTcpLost(AsySocket *socket)
 
 void CFXSocket::LogBadPackage(std::span<const std::uint8_t> first1344)
 {
-    LogCommandText(QStringLiteral("large package command chech Sum Error\n"));
-    LogHexDump(first1344.data(), int(first1344.size()), QuarnLog::Received);
+    // Bytes from outside: logged once per interval, then counted.
+    const QString text = QStringLiteral("large package command chech Sum Error");
+    LogCommandError(text, text, first1344);
 }
 
 void CFXSocket::ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender)
 {
-    const bool fromPeer =
-        !m_cmdChannel.PeerChosen() || sender.address() == m_cmdChannel.Peer().address();
+    // The processor is its address and its port: another program on the
+    // processor's host is a stranger too.
+    const bool fromPeer = !m_cmdChannel.PeerChosen() || sender == m_cmdChannel.Peer();
+    bool answered = false; // one answer per datagram, however many questions it holds
     if (!fromPeer) {
         // Anyone may answer a search; nothing else is taken from a stranger.
         FrameScanner::Scan(
             datagram,
             [&](const CommandFrame &frame) {
                 if (IsSearchId(frame.id()))
-                    DispatchUdpReply(frame, sender);
+                    DispatchUdpReply(frame, sender, answered);
             },
             {}, true);
         return;
     }
     FrameScanner::Scan(
-        datagram, [&](const CommandFrame &frame) { DispatchUdpReply(frame, sender); },
+        datagram, [&](const CommandFrame &frame) { DispatchUdpReply(frame, sender, answered); },
         [this](std::span<const std::uint8_t> first) { LogBadPackage(first); });
 }
 
-void CFXSocket::DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender)
+void CFXSocket::DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered)
 {
     switch (frame.id()) {
     case RPL_ACK:
@@ -618,7 +623,7 @@ void CFXSocket::DispatchUdpReply(const CommandFrame &frame, const UdpChannel::En
         break;
     case WIRE_WHERE_IS_HOST:
         OnFoundDevice(frame, true);
-        AnswerWhereIsHost(sender);
+        AnswerWhereIsHost(sender, answered);
         m_search.CloseSearchRound();
         break;
     case WIRE_SET_IP_BY_MAC:
@@ -651,6 +656,9 @@ void CFXSocket::DeliverDeviceState(std::span<const std::uint8_t> stateBytes)
 
 void CFXSocket::OnFoundDevice(const CommandFrame &frame, bool asksForHost)
 {
+    // Outside a search that the operator started, answers change nothing.
+    if (!m_search.RoundOpen())
+        return;
     const auto p = frame.params();
     DeviceSearch::FoundDevice device;
     std::copy_n(p.begin() + 3, 6, device.mac.begin());
@@ -659,8 +667,18 @@ void CFXSocket::OnFoundDevice(const CommandFrame &frame, bool asksForHost)
     m_search.AddFoundDevice(std::move(device));
 }
 
-void CFXSocket::AnswerWhereIsHost(const UdpChannel::Endpoint &to)
+bool CFXSocket::MayAnswer(const UdpChannel::Endpoint &to, bool &answered)
 {
+    if (answered)
+        return false;
+    answered = true;
+    return to.address().is_v4() && m_answers.Allow(to.address().to_v4().to_uint(), Now());
+}
+
+void CFXSocket::AnswerWhereIsHost(const UdpChannel::Endpoint &to, bool &answered)
+{
+    if (!MayAnswer(to, answered))
+        return;
     // Answered to the address it came from, never to one named in the datagram.
     CommandFrame::Params params = CommandFrame::blankParams();
     params[0] = 0xFF;
@@ -674,19 +692,23 @@ void CFXSocket::AnswerWhereIsHost(const UdpChannel::Endpoint &to)
 
 void CFXSocket::OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender)
 {
-    FrameScanner::Scan(datagram, [&](const CommandFrame &frame) { OnSearchReply(frame, sender); }, {}, true);
+    bool answered = false;
+    FrameScanner::Scan(
+        datagram, [&](const CommandFrame &frame) { OnSearchReply(frame, sender, answered); }, {}, true);
     m_search.Poll(Now(), m_settings.searchRoundMs);
 }
 
-void CFXSocket::OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender)
+void CFXSocket::OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered)
 {
     if (!IsSearchId(frame.id()))
         return;
     OnFoundDevice(frame, frame.id() == WIRE_WHERE_IS_HOST);
     if (frame.id() == WIRE_WHERE_IS_HOST) {
         // To the address the question came from, not one named inside it.
-        const CommandFrame answer = HostSearchFrame();
-        m_searchChannel.SendTo(answer.bytes(), sender);
+        if (MayAnswer(sender, answered)) {
+            const CommandFrame answer = HostSearchFrame();
+            m_searchChannel.SendTo(answer.bytes(), sender);
+        }
         m_search.CloseSearchRound();
     }
 }

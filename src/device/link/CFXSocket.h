@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/AnswerLimiter.h"
 #include "device/link/AsySocket.h"
 #include "device/link/CSerialPort.h"
 #include "device/link/CallbackTable.h"
@@ -57,6 +58,8 @@ struct LinkSettings {
     int searchRepeats = 3;
     int searchSpacingMs = 200;
     int searchTickMs = 200;
+    std::size_t searchListLimit = DeviceSearch::kMaxFoundDevices;
+    int answerIntervalMs = int(AnswerLimiter::kDefaultIntervalMs); // per sender, for "where is the host"
     int reopenPauseMs = 50;                            // between closing an old TCP socket and connecting anew
     IocpPool *ioPool = nullptr;                        // null: the process-wide worker pool
 };
@@ -114,8 +117,8 @@ public:
     bool StartCommandChannel(const QString &host);
     bool StartSearchChannel(const QString &host);
     // The processor's address for the command channel ("peer"). Once set,
-    // only search answers are taken from other addresses. False, with the
-    // peer unchanged, when the text is no address the link takes.
+    // only search answers are taken from another address or port. False, with
+    // the peer unchanged, when the text is no address the link takes.
     bool SetPeerIp(const QString &text);
     // Empties both send queues (a new connection starts with nothing pending).
     void ResetSendQueues() { m_queue.Reset(); }
@@ -176,14 +179,15 @@ public:
     std::int64_t Now() const { return m_settings.clock(); }
 
 private:
-    void DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender);
+    void DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered);
     void OnAck(const CommandFrame &frame);
     void DeliverDeviceState(std::span<const std::uint8_t> stateBytes);
     void OnFoundDevice(const CommandFrame &frame, bool asksForHost);
-    void AnswerWhereIsHost(const UdpChannel::Endpoint &to);
+    void AnswerWhereIsHost(const UdpChannel::Endpoint &to, bool &answered);
+    bool MayAnswer(const UdpChannel::Endpoint &to, bool &answered);
     CommandFrame HostSearchFrame() const;
     void OnSearchDatagram(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
-    void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender);
+    void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered);
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action);
@@ -203,6 +207,7 @@ private:
     SendQueue m_queue;
     SendPacer m_pacer;
     DeviceSearch m_search;
+    AnswerLimiter m_answers;
     UdpChannel m_cmdChannel;
     UdpChannel m_searchChannel;
 

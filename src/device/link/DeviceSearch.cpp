@@ -1,5 +1,7 @@
 #include "device/link/DeviceSearch.h"
 
+#include "device/files/CommandLog.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -16,10 +18,16 @@ std::uint32_t SortKey(const QString &ip)
     return DeviceSearch::ParseAddress(ip).value_or(kBroadcast);
 }
 
+// Each address text is read once, not at every comparison.
 void SortByAddress(std::vector<DeviceSearch::FoundDevice> &devices)
 {
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const auto &a, const auto &b) { return SortKey(a.ip) < SortKey(b.ip); });
+    std::vector<std::pair<std::uint32_t, DeviceSearch::FoundDevice>> keyed;
+    keyed.reserve(devices.size());
+    for (auto &d : devices)
+        keyed.emplace_back(SortKey(d.ip), std::move(d));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        devices[i] = std::move(keyed[i].second);
 }
 
 // A free address in the /24 of `base`, starting after host number `k`;
@@ -81,18 +89,40 @@ QString DeviceSearch::HostAddress() const
     return m_host;
 }
 
+void DeviceSearch::ClearLocked()
+{
+    m_devices.clear();
+    m_byMac.clear();
+    m_dropped = 0;
+}
+
 void DeviceSearch::OpenRound(std::int64_t nowMs)
 {
     std::lock_guard lock(m_lock);
     m_roundOpen = true;
     m_roundStart = nowMs;
-    m_devices.clear();
+    ClearLocked();
 }
 
 void DeviceSearch::ClearList()
 {
     std::lock_guard lock(m_lock);
-    m_devices.clear();
+    ClearLocked();
+}
+
+std::size_t DeviceSearch::DroppedAnswers() const
+{
+    std::lock_guard lock(m_lock);
+    return m_dropped;
+}
+
+void DeviceSearch::Report(const std::vector<DeviceFound> &reports, const Reporter &reporter, std::size_t dropped)
+{
+    if (dropped > 0)
+        LogCommandText(QStringLiteral("Search: found list full, %1 answers dropped").arg(dropped));
+    if (reporter)
+        for (const auto &r : reports)
+            reporter(r);
 }
 
 bool DeviceSearch::RoundOpen() const
@@ -105,6 +135,7 @@ void DeviceSearch::Poll(std::int64_t nowMs, std::int64_t roundMs)
 {
     std::vector<DeviceFound> reports;
     Reporter reporter;
+    std::size_t dropped = 0;
     {
         std::lock_guard lock(m_lock);
         if (!m_roundOpen || nowMs - m_roundStart < roundMs)
@@ -112,51 +143,61 @@ void DeviceSearch::Poll(std::int64_t nowMs, std::int64_t roundMs)
         m_roundOpen = false;
         reports = CloseRoundLocked();
         reporter = m_reporter;
+        dropped = m_dropped;
     }
-    if (reporter)
-        for (const auto &r : reports)
-            reporter(r);
+    Report(reports, reporter, dropped);
 }
 
-void DeviceSearch::AddFoundDevice(FoundDevice device)
+bool DeviceSearch::AddFoundDevice(FoundDevice device)
 {
     const auto address = ParseAddress(device.ip);
     if (!address || *address == kBroadcast)
-        return;
+        return false;
     device.ip = AddressText(*address);
     std::lock_guard lock(m_lock);
+    if (!m_roundOpen)
+        return false;
     // Another subnet (first three numbers differ): the round proposes an
     // address in the host's subnet, starting from the host's own.
     const auto host = ParseAddress(m_host);
     if (host && (*host >> 8) != (*address >> 8))
         device.ip = AddressText(*host);
-    auto listed = std::find_if(m_devices.begin(), m_devices.end(),
-                               [&](const FoundDevice &d) { return d.mac == device.mac; });
-    if (listed == m_devices.end()) {
+    const auto indexed = m_byMac.find(device.mac);
+    if (indexed == m_byMac.end()) {
+        if (m_devices.size() >= m_limit) {
+            ++m_dropped;
+            return false;
+        }
         device.reported = false;
+        m_byMac.emplace(device.mac, m_devices.size());
         m_devices.push_back(std::move(device));
-        return;
+        return true;
     }
-    if (listed->ip != device.ip) {
-        listed->ip = device.ip;
+    FoundDevice &listed = m_devices[indexed->second];
+    if (listed.ip != device.ip) {
+        listed.ip = device.ip;
     } else if (device.asksForHost) {
-        listed->asksForHost = true;
-        listed->reported = false;
+        listed.asksForHost = true;
+        listed.reported = false;
     }
+    return true;
 }
 
 void DeviceSearch::CloseSearchRound()
 {
     std::vector<DeviceFound> reports;
     Reporter reporter;
+    std::size_t dropped = 0;
     {
         std::lock_guard lock(m_lock);
+        if (!m_roundOpen)
+            return;
+        m_roundOpen = false;
         reports = CloseRoundLocked();
         reporter = m_reporter;
+        dropped = m_dropped;
     }
-    if (reporter)
-        for (const auto &r : reports)
-            reporter(r);
+    Report(reports, reporter, dropped);
 }
 
 std::vector<DeviceFound> DeviceSearch::CloseRoundLocked()
@@ -201,6 +242,9 @@ std::vector<DeviceFound> DeviceSearch::CloseRoundLocked()
     }
 
     SortByAddress(m_devices);
+    m_byMac.clear();
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        m_byMac.emplace(m_devices[i].mac, i);
     return ReportDevicesLocked();
 }
 

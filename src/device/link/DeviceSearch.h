@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,6 +17,8 @@ namespace slate {
 // The processors found by a search and the report of each search round.
 // Written by both UDP receive threads and emptied by the search itself, so
 // every operation takes the list's lock; reports are made outside it.
+// Answers count only while a round that the operator started is open, and
+// the list is bounded: anyone on the network can send them.
 class DeviceSearch {
 public:
     struct FoundDevice {
@@ -27,7 +30,13 @@ public:
 
     using Reporter = std::function<void(const DeviceFound &)>;
 
-    explicit DeviceSearch(Reporter reporter = {}) : m_reporter(std::move(reporter)) {}
+    // One /24 subnet holds no more processors than this.
+    static constexpr std::size_t kMaxFoundDevices = 256;
+
+    explicit DeviceSearch(Reporter reporter = {}, std::size_t limit = kMaxFoundDevices)
+        : m_reporter(std::move(reporter)), m_limit(limit)
+    {
+    }
 
     void SetReporter(Reporter reporter);
     void SetHostAddress(const QString &host);
@@ -40,10 +49,15 @@ public:
     // Closes an open round once `roundMs` have passed since it opened.
     void Poll(std::int64_t nowMs, std::int64_t roundMs = 3000);
 
-    void AddFoundDevice(FoundDevice device);
-    // Sorts the list, proposes free addresses for devices that clash with the
-    // host or each other, and reports what was not reported yet.
+    // False when no round is open, the address is none, or the list is full
+    // and the MAC new.
+    bool AddFoundDevice(FoundDevice device);
+    // Closes an open round at once: sorts the list, proposes free addresses
+    // for devices that clash with the host or each other, and reports what
+    // was not reported yet. Nothing when no round is open.
     void CloseSearchRound();
+    // Answers turned away in the current round because the list was full.
+    std::size_t DroppedAnswers() const;
 
     std::vector<FoundDevice> Devices() const;
 
@@ -59,11 +73,16 @@ private:
     // Marks the unreported devices reported and returns those to report
     // (not those that asked for the host).
     std::vector<DeviceFound> ReportDevicesLocked();
+    void ClearLocked();
+    static void Report(const std::vector<DeviceFound> &reports, const Reporter &reporter, std::size_t dropped);
 
     mutable std::mutex m_lock;
     Reporter m_reporter;
     QString m_host;
     std::vector<FoundDevice> m_devices;
+    std::map<std::array<std::uint8_t, 6>, std::size_t> m_byMac; // index into m_devices
+    std::size_t m_limit;
+    std::size_t m_dropped = 0;
     bool m_roundOpen = false;
     std::int64_t m_roundStart = 0;
 };

@@ -16,7 +16,8 @@ struct UdpChannel::Run {
     asio::ip::udp::socket socket{io};
     asio::steady_timer tick{io};
     std::list<asio::steady_timer> delayed; // After(); destroyed before io
-    std::array<std::uint8_t, kDatagramSize> buffer{};
+    // One byte more than a datagram may hold, so a longer one shows as cut.
+    std::array<std::uint8_t, kDatagramSize + 1> buffer{};
     Endpoint sender;
     bool open = false;
     std::thread thread;
@@ -140,7 +141,11 @@ void UdpChannel::Receive(const std::shared_ptr<Run> &run)
                                            self = m_run;
                                            handler = m_onDatagram;
                                        }
-                                       if (!ec && bytes > 0 && handler)
+                                       if (!ec && bytes > kDatagramSize)
+                                           LogCommandError(QStringLiteral("UDP datagram longer than %1 bytes "
+                                                                          "dropped")
+                                                               .arg(kDatagramSize));
+                                       else if (!ec && bytes > 0 && handler)
                                            handler(std::span<const std::uint8_t>(r->buffer.data(), bytes),
                                                    r->sender);
                                        Receive(self);

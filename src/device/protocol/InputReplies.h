@@ -9,6 +9,10 @@
 
 namespace slate {
 
+// Inputs a port report may announce: the sources panel holds one tile per
+// ordinary input and no more than 180 tiles.
+inline constexpr int kMaxInputs = 180;
+
 // 0x010C: the input's PortId, then nine VGA timing values.
 struct VgaAdjustReply {
     std::array<std::int32_t, 10> values{};

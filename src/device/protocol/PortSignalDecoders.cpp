@@ -74,6 +74,10 @@ void DecodePortInfo(ReplyBytes &p, ReplySink &sink)
         sink.drop(QStringLiteral("output total %1 above %2").arg(total).arg(kMaxOutputs));
         return;
     }
+    if (sink.id() == RPL_INPUT_PORT_INFO && total > std::uint32_t(kMaxInputs)) {
+        sink.drop(QStringLiteral("input total %1 above %2").arg(total).arg(kMaxInputs));
+        return;
+    }
     for (int k = 0; k < kPortsPerReport; ++k) {
         const std::uint32_t index = first + std::uint32_t(k);
         if (index >= total)

@@ -13,7 +13,9 @@ namespace decoding {
 
 void ReplySink::drop(const QString &reason) const
 {
-    LogCommandText(QStringLiteral("Reply 0x%1 dropped: %2").arg(id_, 4, 16, QLatin1Char('0')).arg(reason));
+    // The processor's values: a stream of bad ones is logged once per interval.
+    const QString kind = QStringLiteral("Reply 0x%1 dropped").arg(id_, 4, 16, QLatin1Char('0'));
+    LogCommandError(kind, kind + QStringLiteral(": ") + reason);
 }
 
 QString ByteText(ReplyBytes &p, std::size_t first, std::size_t max)

@@ -211,6 +211,7 @@ TEST_F(LoopbackLink, SearchRoundFindsTheSimulator)
 TEST_F(LoopbackLink, WhereIsHostIsAnsweredToItsSenderEvenFromAnotherAddress)
 {
     Connect();
+    link->Search().OpenRound(link->Now()); // as a search does
     ProcessorSimulator other{"127.0.0.3"};
     ASSERT_TRUE(other.Start());
     other.SendTo(sim::WhereIsHost(other.State()), link->CommandChannel().LocalEndpoint());
@@ -223,6 +224,7 @@ TEST_F(LoopbackLink, WhereIsHostIsAnsweredToItsSenderEvenFromAnotherAddress)
     EXPECT_TRUE(sim.Frames().empty()); // not sent to the chosen processor
     ASSERT_EQ(link->Search().Devices().size(), 1u);
     EXPECT_TRUE(link->Search().Devices()[0].reported);
+    EXPECT_FALSE(link->Search().RoundOpen()); // the question closed the round
     std::lock_guard l(lock);
     EXPECT_TRUE(found.empty()); // it asked for us; it is not reported as found
 }

@@ -1,0 +1,70 @@
+// No text of the connection windows is cut or runs out of its control, in
+// any of the three languages.
+#include "ShellFixture.h"
+
+#include "controls/CSxGroupBox.h"
+#include "device/files/LanguageFile.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CComDlg.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/CNetWorkDlg.h"
+#include "shell/CUserLoginDlg.h"
+#include "shell/ComConnection.h"
+#include "shell/StatusArea.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+void ExpectTextsFit(QWidget *root, const char *window)
+{
+    for (auto *button : root->findChildren<QAbstractButton *>()) {
+        if (!button->text().isEmpty())
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4)
+                << window << ": " << button->text().toStdString();
+    }
+    for (auto *label : root->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << window << ": " << label->text().toStdString();
+        else
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << window << ": " << label->text().toStdString();
+    }
+    for (auto *group : root->findChildren<CSxGroupBox *>())
+        EXPECT_LE(group->titleSpan().d, group->width()) << window << ": " << group->text().toStdString();
+}
+
+struct TextFitTest : ShellFixture {};
+
+TEST_F(TextFitTest, EveryConnectionWindowInEveryLanguage)
+{
+    prepare();
+    startWindow();
+    ComConnection com(ComLinkOps{}, [] {
+        return QList<platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, QStringLiteral("/dev/ttyS0")}};
+    });
+    for (const char *language : {"English", "Chinese", "Russian"}) {
+        SCOPED_TRACE(language);
+        InitLanguage(QString::fromLatin1(language));
+        window->ApplyLanguageTexts();
+        ExpectTextsFit(window->NetworkDlg(), "network");
+        ExpectTextsFit(window->ConnectionDlg(), "connection panel");
+        // The status lamps stay inside the window.
+        EXPECT_LE(window->Status().geometry().right(), window->width() - 1);
+        CComDlg comDialog(com, {});
+        ExpectTextsFit(&comDialog, "COM");
+        CUserLoginDlg login;
+        ExpectTextsFit(&login, "login");
+        CChangePasswordDlg change;
+        ExpectTextsFit(&change, "change password");
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "ShellFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "device/files/UserStore.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+struct WorkAreaTabsTest : ShellFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+        startWindow();
+    }
+    COPInfoDlg &host() { return *window->WorkArea(); }
+    CanvasModel &canvas() { return host().PaintDlg()->canvas().model(); }
+};
+
+TEST_F(WorkAreaTabsTest, TabsSwitchTheViewAndTheFirstViewIsOutputs)
+{
+    EXPECT_EQ(host().ViewMode(), kViewOutputSetting);
+    QTest::mouseClick(window->control(COrrin_SlateDlg::kTabLayer), Qt::LeftButton);
+    EXPECT_EQ(host().ViewMode(), kViewLayerSetting);
+    EXPECT_EQ(host().PaintDlg()->ViewMode(), kViewLayerSetting);
+    auto *layerTab = window->controlAs<CGdipButton>(COrrin_SlateDlg::kTabLayer);
+    auto *outputTab = window->controlAs<CGdipButton>(COrrin_SlateDlg::kTabOutput);
+    EXPECT_TRUE(layerTab->GetChecked());
+    EXPECT_FALSE(outputTab->GetChecked());
+    QTest::mouseClick(outputTab, Qt::LeftButton);
+    EXPECT_EQ(host().ViewMode(), kViewOutputSetting);
+    EXPECT_TRUE(outputTab->GetChecked());
+    EXPECT_FALSE(layerTab->GetChecked());
+}
+
+TEST_F(WorkAreaTabsTest, LockClickedTwiceLocksThenUnlocksTheLayersOnly)
+{
+    CCell *layer = canvas().AddLayerCell(100, 100, 0, 0, "Layer-1", 0, 0x0001, 0);
+    CCell *screen = canvas().AddScreenCell(1920, 1080, "Screen-1", 0, 0, 0x0200);
+    QWidget *lock = window->control(COrrin_SlateDlg::kLockButton);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_TRUE(host().PaintDlg()->LayerPreview());
+    EXPECT_TRUE(layer->m_bPreviewMode);
+    EXPECT_FALSE(screen->m_bPreviewMode);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_FALSE(host().PaintDlg()->LayerPreview());
+    EXPECT_FALSE(layer->m_bPreviewMode);
+}
+
+TEST_F(WorkAreaTabsTest, PortLayerLimitPerOutputType)
+{
+    canvas().SetZooms({1, 1}, {1, 1});
+    canvas().AddScreenCell(1920, 1080, "AV", 0, 0, 0x0000);
+    canvas().AddScreenCell(1920, 1080, "DP", 0, 2000, 0x2803);
+    for (int i = 0; i < 3; ++i) {
+        canvas().AddLayerCell(500, 500, 100 * i, 100, "", i, 0x0001, 0);
+        canvas().AddLayerCell(500, 500, 100 * i, 2100, "", 10 + i, 0x0001, 0);
+    }
+    EXPECT_TRUE(window->IsPortLayerLimitExceeded(0x8000));
+    EXPECT_FALSE(window->IsPortLayerLimitExceeded(0x2803));
+}
+
+TEST_F(WorkAreaTabsTest, LogoutClosesThePanelsAndDisablesTheWorkArea)
+{
+    QWidget panel;
+    host().SetPanel(kPanelLayerList, &panel);
+    window->NavigationBar()->Button(kPanelLayerList)->SetChecked(true);
+    panel.show();
+    window->Logout();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(window->NavigationBar()->Button(kPanelLayerList)->GetChecked());
+    EXPECT_FALSE(host().isEnabled());
+    EXPECT_FALSE(window->NavigationBar()->isEnabled());
+    host().SetPanel(kPanelLayerList, nullptr);
+}
+
+} // namespace
