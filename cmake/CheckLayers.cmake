@@ -2,7 +2,12 @@
 # Fails when a source folder includes a header of a folder built after it
 # (src/CMakeLists.txt lists them in the order they build on each other), or
 # when a file of shell/ other than the application includes the main window.
-set(_order platform device controls shell workarea layers inputs outputs projects overlays)
+file(READ ${SOURCE_DIR}/src/CMakeLists.txt _build)
+string(REGEX MATCH "foreach\\(dir ([^)]*)\\)" _match "${_build}")
+string(REGEX REPLACE "[ \t\n]+" ";" _order "${CMAKE_MATCH_1}")
+if(NOT _order)
+  message(FATAL_ERROR "src/CMakeLists.txt lists no folders")
+endif()
 set(_errors "")
 
 foreach(_dir IN LISTS _order)
