@@ -71,7 +71,7 @@ void ReadBackSequence::StartGetData(const QString &text)
     if (ui_.disableMatrixSetting)
         ui_.disableMatrixSetting();
     link_.send(CMD_GET_DEVICE_INFO);
-    timers_.start(kTimerAfterDeviceInfo, kDeviceInfoWaitMs, [this, text] { AfterDeviceInfo(text); });
+    timers_.start(kTimerAfterDeviceInfo, timing_.deviceInfoWaitMs, [this, text] { AfterDeviceInfo(text); });
 }
 
 void ReadBackSequence::AfterDeviceInfo(const QString &text)
@@ -87,7 +87,7 @@ void ReadBackSequence::AfterDeviceInfo(const QString &text)
         ReadAll(text, true);
         return;
     }
-    timers_.start(kTimerPowerUp, kPowerUpPollMs, [this] { OnPowerUpPoll(); });
+    timers_.start(kTimerPowerUp, timing_.powerUpPollMs, [this] { OnPowerUpPoll(); });
     if (ui_.updateLinkIndicator)
         ui_.updateLinkIndicator(1);
 }
@@ -100,7 +100,7 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     link_.send(CMD_READ_DATA, {kReadAll});
     if (ui_.showProgress)
         ui_.showProgress(text, onlyIfHidden);
-    timers_.start(kTimerReadBack, kReadTimeoutMs, [this] { OnReadTimeout(); });
+    timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
     if (ui_.updateLinkIndicator)
         ui_.updateLinkIndicator(1);
 }
@@ -116,7 +116,7 @@ void ReadBackSequence::OnPowerUpPoll()
                                QStringLiteral("Ожидание включения устройства")),
                     TipsCaption());
     if (ui_.isLinkUp && ui_.isLinkUp())
-        timers_.start(kTimerPowerUp, kPowerUpPollMs, [this] { OnPowerUpPoll(); });
+        timers_.start(kTimerPowerUp, timing_.powerUpPollMs, [this] { OnPowerUpPoll(); });
 }
 
 void ReadBackSequence::OnReadTimeout()

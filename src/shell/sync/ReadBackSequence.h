@@ -10,6 +10,13 @@
 
 namespace slate {
 
+// The protocol's waits of a read-back; tests on a real link shorten them.
+struct ReadBackTiming {
+    int deviceInfoWaitMs = 3000;
+    int readTimeoutMs = 60000;
+    int powerUpPollMs = 3000;
+};
+
 // Reads the processor's state back: 0x0250, a 3 s continuation, then
 // 0x0185 (read all) once the processor is powered up; the replies refill the
 // model and the last layer record, or the 60 s time-out, ends it.
@@ -23,8 +30,10 @@ public:
     static constexpr int kReadTimeoutMs = 60000;
     static constexpr int kPowerUpPollMs = 3000;
 
-    ReadBackSequence(DeviceModel &model, SyncLink &link, SyncTimers &timers, SyncUi &ui)
-        : model_(model), link_(link), timers_(timers), ui_(ui)
+    using Timing = ReadBackTiming;
+
+    ReadBackSequence(DeviceModel &model, SyncLink &link, SyncTimers &timers, SyncUi &ui, Timing timing = Timing())
+        : model_(model), link_(link), timers_(timers), ui_(ui), timing_(timing)
     {
     }
 
@@ -53,6 +62,7 @@ private:
     SyncLink &link_;
     SyncTimers &timers_;
     SyncUi &ui_;
+    Timing timing_;
 };
 
 } // namespace slate

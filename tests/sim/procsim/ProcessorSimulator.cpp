@@ -76,6 +76,12 @@ void ProcessorSimulator::SetResponder(std::uint16_t id, Responder responder)
     m_responders[id] = std::move(responder);
 }
 
+void ProcessorSimulator::SetPackageResponder(PackageResponder responder)
+{
+    std::lock_guard lock(m_lock);
+    m_packageResponder = std::move(responder);
+}
+
 void ProcessorSimulator::SetFault(Fault fault, int count, std::chrono::milliseconds delay)
 {
     std::lock_guard lock(m_lock);
@@ -122,6 +128,15 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
                 answers.push_back(AckOfPackage(package, state));
             else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin()))
                 answers.push_back(UploadStatusOf(package));
+            const auto &sceneMagic = LargePackage::magic(LargePackageKind::Scene);
+            PackageResponder responder;
+            {
+                std::lock_guard lock(m_lock);
+                responder = m_packageResponder;
+            }
+            if (responder && std::equal(sceneMagic.begin(), sceneMagic.end(), package.begin()))
+                for (auto &a : responder(package))
+                    answers.push_back(std::move(a));
             at += LargePackage::kSize;
             continue;
         }

@@ -54,6 +54,9 @@ public:
 
     // Replaces the answer to one id; the search answer is one of these.
     void SetResponder(std::uint16_t id, Responder responder);
+    // What to send back for a scene package, besides its acknowledgement.
+    using PackageResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
+    void SetPackageResponder(PackageResponder responder);
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     SimState State() const;
@@ -93,6 +96,7 @@ private:
     mutable std::mutex m_lock;
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;
+    PackageResponder m_packageResponder;
     Fault m_fault = Fault::None;
     int m_faultCount = 0;
     std::chrono::milliseconds m_delay{0};

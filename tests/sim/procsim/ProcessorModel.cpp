@@ -1,0 +1,178 @@
+#include "sim/procsim/ProcessorModel.h"
+
+#include "device/protocol/ReplyIds.h"
+#include "sim/procsim/SceneStore.h"
+#include "sim/procsim/StateReports.h"
+
+namespace slate::sim {
+
+namespace {
+
+constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
+constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
+constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
+constexpr std::uint16_t CMD_READ_DATA = 0x0185;
+constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
+constexpr int kDownload = 5;
+constexpr int kOutputSettings = 7;
+
+Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
+
+int Le16(const CommandFrame &f, std::size_t at) { return f.params()[at] | f.params()[at + 1] << 8; }
+int Be16(const CommandFrame &f, std::size_t at) { return f.params()[at] << 8 | f.params()[at + 1]; }
+std::int32_t Le32(const CommandFrame &f, std::size_t at)
+{
+    return std::int32_t(std::uint32_t(Le16(f, at)) | std::uint32_t(Le16(f, at + 2)) << 16);
+}
+
+} // namespace
+
+void ProcessorModel::Install(ProcessorSimulator &simulator)
+{
+    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_EDGE_BLENDING, CMD_SET_GAMMA_CURVE,
+                             CMD_READ_DATA, CMD_GET_DEVICE_INFO})
+        simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
+    simulator.SetPackageResponder(
+        [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
+}
+
+ProcessorState ProcessorModel::State() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+void ProcessorModel::SetState(ProcessorState state)
+{
+    std::lock_guard lock(m_lock);
+    m_state = std::move(state);
+}
+
+std::vector<std::pair<int, int>> ProcessorModel::ExchangeReplies() const
+{
+    std::lock_guard lock(m_lock);
+    return m_exchangeReplies;
+}
+
+int ProcessorModel::ReadAllRequests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_readAll;
+}
+
+Answer ProcessorModel::ExchangeReply(int sub, int result)
+{
+    m_exchangeReplies.emplace_back(sub, result);
+    CommandFrame::Params p{};
+    p[0] = std::uint8_t(sub);
+    p[1] = std::uint8_t(result);
+    return Bytes(CommandFrame::build(RPL_DATA_EXCHANGE, p));
+}
+
+std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
+{
+    std::lock_guard lock(m_lock);
+    const auto &p = frame.params();
+    switch (frame.id()) {
+    case CMD_GET_DEVICE_INFO:
+        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, CommandFrame::Params{}))};
+    case CMD_READ_DATA:
+        if (p[0] != 0xFF)
+            return {};
+        ++m_readAll;
+        return PackReplies(ReadAllReports(m_state));
+    case CMD_DATA_EXCHANGE:
+        switch (p[0]) {
+        case kDownload:
+        case kOutputSettings:
+            m_openExchange = p[0];
+            return {ExchangeReply(p[0], 255)};
+        case 4:
+            m_openExchange = 0;
+            return {ExchangeReply(4, 0)};
+        case 6:
+            m_openExchange = 0;
+            return {ExchangeReply(8, 0)};
+        default:
+            return {};
+        }
+    case CMD_SET_LAYER_WINDOW: {
+        const int id = p[29] << 8 | p[30];
+        if (id >= int(m_state.layers.size())) {
+            CommandFrame::Params error{};
+            error[0] = 1;
+            error[1] = std::uint8_t(id);
+            error[2] = std::uint8_t(id >> 8);
+            return {Bytes(CommandFrame::build(RPL_LAYER_ERROR, error))};
+        }
+        StoreLayerWindow(frame);
+        return {};
+    }
+    case CMD_SET_EDGE_BLENDING:
+        StoreBlending(frame);
+        return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
+    case CMD_SET_GAMMA_CURVE:
+        StoreGamma(frame);
+        return {Bytes(CommandFrame::build(RPL_GAMMA_CURVE, p))};
+    default:
+        return {};
+    }
+}
+
+void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimLayer &l = m_state.layers[std::size_t(p[29] << 8 | p[30])];
+    l.source = PortId(Le16(f, 0));
+    l.zoomLeft = std::uint16_t(Le16(f, 2));
+    l.zoomTop = std::uint16_t(Le16(f, 4));
+    l.zoomWidth = std::uint16_t(Le16(f, 6));
+    l.zoomHeight = std::uint16_t(Le16(f, 8));
+    l.left = Le32(f, 10);
+    l.top = Le32(f, 14);
+    l.width = Le32(f, 18);
+    l.height = Le32(f, 22);
+    l.on = p[26] & 0x0F;
+    l.area = p[27];
+    l.transparency = p[31];
+}
+
+void ProcessorModel::StoreBlending(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimOutput *output = m_state.outputByPort(p[0], p[1]);
+    if (!output || !output->screen)
+        return;
+    for (std::size_t j = 0; j < 4; ++j) {
+        SimBlendZone &z = output->screen->blend[j];
+        z.enable = (p[2] >> (2 * j)) & 1;
+        z.direction = (p[2] >> (2 * j + 1)) & 1;
+        z.gammaCode = p[3 + 6 * j];
+        z.userTable = p[4 + 6 * j];
+        z.start = std::uint16_t(Be16(f, 5 + 6 * j));
+        z.width = std::uint16_t(Be16(f, 7 + 6 * j));
+    }
+}
+
+void ProcessorModel::StoreGamma(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimOutput *output = m_state.outputByPort(p[20], p[21]);
+    if (!output || !output->screen)
+        return;
+    std::copy_n(p.begin(), 16, output->screen->gamma.begin());
+}
+
+std::vector<Answer> ProcessorModel::OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package)
+{
+    std::lock_guard lock(m_lock);
+    if (m_openExchange == 0)
+        return {};
+    const auto table = StoreScenePackage(package, m_state);
+    if (!table)
+        return {};
+    return {ExchangeReply(m_openExchange, *table)};
+}
+
+} // namespace slate::sim

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "device/protocol/CommandFrame.h"
+#include "sim/procsim/ProcessorState.h"
+#include "sim/procsim/SimReplies.h"
+
+#include <vector>
+
+namespace slate::sim {
+
+// The processor's answer to "read all" (0x0185 [0xFF]): ports, signals,
+// 4K timings, screens, output levels, blending, gamma, multi-preview,
+// layer groups and last the layers, whose final record ends the read.
+std::vector<CommandFrame> ReadAllReports(const ProcessorState &state);
+
+// Frames grouped into packages of the package kind, at most 34 a package,
+// as the processor sends long answers.
+std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
+
+// One layer record (0x010D) of a report of `total` layers.
+CommandFrame LayerReport(int id, const SimLayer &layer, int total);
+
+} // namespace slate::sim
