@@ -14,7 +14,8 @@ public:
     // Everything before the main window: default files, "Info.ini", language.
     static void PrepareServices(const QLocale &system = QLocale::system());
     // The link's settings from "Info.ini": the search's broadcast address is
-    // [NetWork] Broadcast (255.255.255.255 when unset or not an address).
+    // [NetWork] Broadcast (when unset or not an address: the broadcast address
+    // of the adapter the search is made on).
     static LinkSettings ReadLinkSettings();
     // Runs the whole program; the exit code of the event loop.
     int InitInstance();

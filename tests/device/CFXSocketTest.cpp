@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <poll.h>
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -211,6 +213,44 @@ TEST_F(LinkFixture, WhereIsHostClosesOnlyAnOpenRound)
     Receive(SearchAnswer(WIRE_WHERE_IS_HOST, 3, {10, 0, 0, 7}), "127.0.0.9");
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(link->Search().Devices().size(), 2u);
+}
+
+// The search request must leave by the adapter the operator chose, not by the
+// default route: it goes to that adapter's broadcast address unless the
+// settings name one.
+TEST(SearchBroadcast, GoesToTheChosenAdaptersBroadcastAddressUnlessSet)
+{
+    asio::io_context io;
+    asio::ip::udp::socket listener(io, Endpoint(asio::ip::address_v4::any(), 0));
+    for (const char *setting : {"", "127.0.0.9"}) {
+        LinkSettings s;
+        s.runSender = false;
+        s.searchPort = 0;
+        s.processorPort = listener.local_endpoint().port();
+        s.broadcastAddress = QString::fromLatin1(setting);
+        CFXSocket link(s);
+        ASSERT_TRUE(link.StartSearchChannel(QStringLiteral("127.0.0.1")));
+        EXPECT_EQ(link.SearchChannel().PeerIpText(), *setting ? setting : "127.255.255.255");
+    }
+    // And it arrives there.
+    LinkSettings s;
+    s.runSender = false;
+    s.searchPort = 0;
+    s.processorPort = listener.local_endpoint().port();
+    CFXSocket link(s);
+    ASSERT_TRUE(link.StartSearchChannel(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(link.SearchChannel().PeerIpText(), "127.255.255.255"); // never a real broadcast
+    ASSERT_TRUE(link.StartSearch());
+    std::array<std::uint8_t, 64> buffer{};
+    Endpoint from;
+    std::error_code ec;
+    pollfd ready{listener.native_handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    const std::size_t n = listener.receive_from(asio::buffer(buffer), from, 0, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_EQ(n, CommandFrame::kSize);
+    EXPECT_EQ(buffer[4], 0x80);
+    EXPECT_EQ(from.address().to_string(), "127.0.0.1");
 }
 
 TEST_F(LinkFixture, LinkStateIsReportedBySetConnectedAndCloseUdp)

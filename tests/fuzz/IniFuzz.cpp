@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ProfileFile file(DecodeText(bytes));
     (void)file.Value(u"Setting", u"Language");
     (void)file.Value(u"String", u"IDS_DAY");
+    // Bytes that are no text are read, never written back.
+    if (!file.reliable())
+        return 0;
 
     file.SetValue(QStringLiteral("Fuzz"), QStringLiteral("key"), QStringLiteral("v\r\n[x]"));
     const ProfileFile reread(DecodeText(file.Encode()));

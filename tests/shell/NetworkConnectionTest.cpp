@@ -488,14 +488,14 @@ TEST_F(NetworkDialogTest, RussianTextsComeFromTheLanguageFile)
     EXPECT_TRUE(messages[0].text.startsWith(u"Ни одно устройство"_qs));
 }
 
-TEST_F(NetworkDialogTest, BroadcastAddressIsASettingWithTheProtocolDefault)
+TEST_F(NetworkDialogTest, BroadcastAddressIsASettingWithTheAdaptersOwnAsDefault)
 {
     prepare();
-    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "255.255.255.255");
+    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, ""); // the chosen adapter's
     Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0.9"));
     EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "127.0.0.9");
     Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0"));
-    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "255.255.255.255");
+    EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "");
 }
 
 TEST_F(NetworkDialogTest, TextsFollowTheLanguage)

@@ -24,6 +24,13 @@ QStringList LanguageKeys()
     // The login and change-password dialogs (their captions have no text).
     for (int id : {33076, 33078, 33082, 33087, 33075, 33074, 33077, 33080})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The firmware dialog.
+    keys.append(QStringLiteral("IDD168_Title"));
+    for (int id : {33057, 33061, 33060, 33063, 33059, 33058, 33054, 33056, 33062, 33055})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The system status window's group boxes.
+    for (int id : {1235, 1293, 1294, 1302, 1303, 1304, 1305, 1307})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     // Messages of the start-up and of the connection windows.
     for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
                             "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG", "IDS_SEARCH_MACHINE",

@@ -2,8 +2,10 @@
 
 #include "device/protocol/AckPayload.h"
 #include "device/files/CommandLog.h"
+#include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
 #include "device/link/IocpPool.h"
+#include "platform/InterfaceBroadcast.h"
 
 #include <asio/ip/address_v4.hpp>
 
@@ -28,6 +30,8 @@ void LogSent(std::span<const std::uint8_t> bytes)
 {
     LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Sent);
 }
+
+const QString kLimitedBroadcast = QStringLiteral("255.255.255.255");
 
 bool IsSearchId(std::uint16_t id)
 {
@@ -71,9 +75,10 @@ CFXSocket::CFXSocket(LinkSettings settings)
       m_queue(m_settings.queueTiming),
       m_search({}, m_settings.searchListLimit),
       m_answers(m_settings.answerIntervalMs),
-      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, m_settings.broadcastAddress,
-                                      m_settings.processorPort, 0}),
-      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort, m_settings.broadcastAddress,
+      m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, kLimitedBroadcast, m_settings.processorPort, 0}),
+      m_searchChannel(UdpChannel::Config{true, m_settings.searchPort,
+                                         m_settings.broadcastAddress.isEmpty() ? kLimitedBroadcast
+                                                                               : m_settings.broadcastAddress,
                                          m_settings.processorPort, m_settings.searchTickMs})
 {
     if (!m_settings.clock)
@@ -309,6 +314,11 @@ bool CFXSocket::StartSearchChannel(const QString &host)
 {
     m_search.SetHostAddress(host);
     m_search.ClearList();
+    // On Linux a broadcast to 255.255.255.255 leaves by the default route
+    // whatever the socket is bound to; the chosen adapter's own broadcast
+    // address keeps the search on the network the operator picked.
+    if (m_settings.broadcastAddress.isEmpty())
+        m_searchChannel.SetPeerIp(platform::interfaceBroadcastAddress(host).value_or(kLimitedBroadcast));
     return m_searchChannel.Start(host);
 }
 
@@ -524,8 +534,9 @@ bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs,
     if (old)
         old->Close();
 
+    // The one address rule of the link and the windows; anything else fails below.
     std::error_code ec;
-    const auto address = asio::ip::make_address_v4(ip.toUtf8().left(50).toStdString(), ec);
+    const auto address = asio::ip::make_address_v4(NormaliseIpv4Text(ip).value_or(QString()).toStdString(), ec);
     AsySocket::Events events;
     events.connected = [this](AsySocket *socket, bool ok) { OnTcpConnected(socket, ok); };
     events.bytes = [this](AsySocket *, std::span<const std::uint8_t> bytes) { OnTcpBytes(bytes); };

@@ -53,7 +53,10 @@ struct LinkSettings {
     std::uint16_t commandPort = 61214;                 // host side of the command channel
     std::uint16_t searchPort = 61215;                  // host side of the search channel
     std::uint16_t processorPort = 61214;               // the processor's port
-    QString broadcastAddress = QStringLiteral("255.255.255.255");
+    // Where the search goes. Empty: the broadcast address of the adapter
+    // the search channel is bound to, so the request leaves by that adapter
+    // (255.255.255.255 when it has none).
+    QString broadcastAddress;
     int searchRoundMs = 3000;
     int searchRepeats = 3;
     int searchSpacingMs = 200;

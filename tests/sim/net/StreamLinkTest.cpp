@@ -232,15 +232,22 @@ struct TcpLink : StreamLink {
     }
 
     // Connects and waits for the outcome.
-    bool Connect(std::uint16_t port, int timeoutMs = kTcpConnectTimeoutMs)
+    bool Connect(std::uint16_t port, int timeoutMs = kTcpConnectTimeoutMs,
+                 const QString &address = QStringLiteral("127.0.0.2"))
     {
         std::promise<bool> result;
-        link->ConnectTcp(QStringLiteral("127.0.0.2"), port, timeoutMs, [&](bool ok) { result.set_value(ok); });
+        link->ConnectTcp(address, port, timeoutMs, [&](bool ok) { result.set_value(ok); });
         auto future = result.get_future();
         EXPECT_EQ(future.wait_for(kLimit), std::future_status::ready);
         return future.get();
     }
 };
+
+TEST_F(TcpLink, AZeroPaddedAddressIsTheSamePeer)
+{
+    // The address rule of the windows: decimal numbers, leading zeros allowed.
+    EXPECT_TRUE(Connect(peer.Port(), kTcpConnectTimeoutMs, QStringLiteral("127.000.000.002")));
+}
 
 TEST_F(TcpLink, RefusedConnectFailsAndReportsTheLinkDown)
 {

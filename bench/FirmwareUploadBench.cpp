@@ -1,0 +1,120 @@
+// A firmware upload to a simulated board on loopback beside a plain socket
+// copy of the same file in the same 2048-byte pieces to a reader that only
+// drains, so the cost of the exchange itself (frames, progress, the SHA-256
+// check of what was sent) shows as the gap between the two.
+#include "shell/firmware/FirmwareSession.h"
+#include "sim/procsim/SimFirmwareBoard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <asio/connect.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include <thread>
+
+using namespace slate;
+
+namespace {
+
+constexpr int kPackageBytes = 16 * 1024 * 1024;
+
+struct PackageFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("netVdoInput_main.tar.gz"));
+    PackageDigest digest;
+    PackageFile()
+    {
+        QByteArray bytes(kPackageBytes, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 31 + (i >> 9));
+        bytes[0] = char(0x1F);
+        bytes[1] = char(0x8B);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        digest = InspectPackage(path).digest;
+    }
+};
+
+PackageFile &Package()
+{
+    static PackageFile package;
+    return package;
+}
+
+void BM_UploadToSimulatedBoard(benchmark::State &state)
+{
+    sim::SimFirmwareBoard board(sim::SimFirmwareBoard::Kind::Input);
+    if (!board.Start()) {
+        state.SkipWithError("board cannot listen on 127.0.0.1");
+        return;
+    }
+    FirmwareTiming timing;
+    timing.afterStart = timing.beforeEndInput = std::chrono::milliseconds(0);
+    std::atomic<bool> stop{false};
+    const FirmwareTarget target{BoardKind::Input, 0x3000, asio::ip::make_address_v4("127.0.0.1"), board.Port()};
+    for (auto _ : state) {
+        FirmwareUpload upload(target, Package().path, Package().digest, timing, stop);
+        if (upload.Run([](int) {}) != FirmwareOutcome::Succeeded) {
+            state.SkipWithError("upload failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kPackageBytes);
+}
+
+void BM_PlainSocketCopy(benchmark::State &state)
+{
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    const auto endpoint = acceptor.local_endpoint();
+    std::atomic<bool> stopping{false};
+    std::thread drain([&] {
+        for (;;) {
+            asio::ip::tcp::socket peer(io);
+            std::error_code ec;
+            acceptor.accept(peer, ec);
+            if (ec || stopping)
+                return;
+            std::array<char, 65536> sink{};
+            std::size_t total = 0;
+            while (total < std::size_t(kPackageBytes)) {
+                const std::size_t n = peer.read_some(asio::buffer(sink), ec);
+                if (ec)
+                    break;
+                total += n;
+            }
+            const char done = 1;
+            asio::write(peer, asio::buffer(&done, 1), ec);
+        }
+    });
+    for (auto _ : state) {
+        asio::io_context client;
+        asio::ip::tcp::socket socket(client);
+        socket.connect(endpoint);
+        QFile file(Package().path);
+        file.open(QIODevice::ReadOnly);
+        std::array<char, kFirmwarePiece> piece{};
+        for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0;)
+            asio::write(socket, asio::buffer(piece.data(), std::size_t(n)));
+        char done = 0;
+        asio::read(socket, asio::buffer(&done, 1));
+    }
+    state.SetBytesProcessed(state.iterations() * kPackageBytes);
+    // The drain thread is blocked in accept: one last connection releases it.
+    stopping = true;
+    std::error_code ignored;
+    asio::ip::tcp::socket wake(io);
+    wake.connect(endpoint, ignored);
+    drain.join();
+}
+
+} // namespace
+
+BENCHMARK(BM_UploadToSimulatedBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainSocketCopy)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "controls/ControlIdMap.h"
+#include "device/tables/PortId.h"
+#include "shell/firmware/FirmwareJobs.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace slate {
+
+class CGdipButton;
+
+// The firmware dialog: the processor's input slots above and output slots
+// below, each row with a tick, the package path, the board's version and the
+// progress or result of an upload. Uploads and version queries run on threads
+// of their own (FirmwareJobs) and report here, on the window thread.
+class CUpdateDlg : public QDialog, public ControlIdMap {
+    Q_OBJECT
+public:
+    enum : int {
+        kDialogId = 168,
+        kTargetArmIn = 33057,
+        kTargetFpgaIn = 33061,
+        kTargetMediaIn = 33060,
+        kTargetArmOut = 33063,
+        kTargetFpgaOut = 33059,
+        kTargetMediaOut = 33058,
+        kListInputs = 33064,
+        kListOutputs = 33053,
+        kGetVersionIn = 33054,
+        kUpdateIn = 33056,
+        kGetVersionOut = 33062,
+        kUpdateOut = 33055,
+    };
+    enum Column { kColSlot = 0, kColFile = 1, kColVersion = 2, kColProgress = 3 };
+    enum Text {
+        kTextList,
+        kTextSelectFile,
+        kTextVersion,
+        kTextProgress,
+        kTextInput,
+        kTextOutput,
+        kTextFailed,
+        kTextVersionFailed,
+        kTextSuccess,
+        kTextNoAddress,
+        kTextCount
+    };
+
+    // The address text the processor reported for a board's port; empty when none.
+    using AddressSource = std::function<QString(PortId)>;
+    // The operator's choice of a package file; empty when cancelled.
+    using FilePicker = std::function<QString(BoardKind)>;
+
+    explicit CUpdateDlg(QWidget *owner = nullptr);
+    ~CUpdateDlg() override;
+
+    // Input boards: the Ethernet input panel's port addresses; display boards:
+    // the preview boards' addresses. Nothing else is ever connected to.
+    void SetBoardAddresses(AddressSource input, AddressSource display);
+    void SetBoardPorts(std::uint16_t inputPort, std::uint16_t displayPort);
+    void SetTiming(const FirmwareTiming &timing) { m_jobs.SetTiming(timing); }
+    void SetFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+
+    void ApplyLanguage();
+    void ResetSlotLists();
+    void FillInputSlots();  // appends the input table's slots
+    void FillOutputSlots(); // appends the output table's slots
+    // The program's end: stops and joins every firmware thread.
+    void Shutdown();
+
+    QTableWidget *List(BoardKind kind) const;
+    QString CellText(BoardKind kind, int row, int column) const;
+    void SetRowChecked(BoardKind kind, int row, bool checked);
+    bool IsRowChecked(BoardKind kind, int row) const;
+    const QString &LanguageText(Text text) const { return m_texts[std::size_t(text)]; }
+    // Uploads and package checks still running (the dialog is disabled meanwhile).
+    int ActiveJobs() const { return m_activeJobs; }
+
+public slots:
+    void OnSelectTarget(int buttonId);
+    void OnPickFile(BoardKind kind, int row, int column);
+    void OnUpdateBoards(BoardKind kind);
+    void QueryBoardVersions(BoardKind kind);
+
+signals:
+    // A job's last report was handled (tests wait for it).
+    void jobEnded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Pending {
+        FirmwareTarget target;
+        QString path;
+        QString slot;
+    };
+
+    void SetupButtons();
+    QTableWidget *MakeList(int id, const QRect &rect);
+    void AppendRow(BoardKind kind, const QString &text, PortId port);
+    void OnRowChanged(BoardKind kind, QTableWidgetItem *item);
+    void SetCell(BoardKind kind, int row, int column, const QString &text);
+    int FindRow(BoardKind kind, PortId port) const;
+    bool TargetIsMultiMedia(BoardKind kind) const;
+    std::optional<FirmwareTarget> TargetOf(BoardKind kind, int row) const;
+    void OnFirmwareEvent(const FirmwareEvent &event);
+    void OnPackagesInspected(std::vector<Pending> pending, std::vector<QString> paths,
+                             std::vector<PackageCheck> checks);
+    void JobStarted();
+    void JobEnded();
+
+    std::array<QString, kTextCount> m_texts;
+    std::array<CGdipButton *, 6> m_btnTarget{};
+    QTableWidget *m_listInputs = nullptr;
+    QTableWidget *m_listOutputs = nullptr;
+    AddressSource m_inputAddress;
+    AddressSource m_displayAddress;
+    std::uint16_t m_inputPort = kInputBoardPort;
+    std::uint16_t m_displayPort = kDisplayBoardPort;
+    FilePicker m_pickFile;
+    int m_activeJobs = 0;
+    bool m_filling = false;
+    FirmwareJobs m_jobs;
+};
+
+} // namespace slate

@@ -1,0 +1,111 @@
+// Draws the firmware dialog and the system status window with sample
+// content in a program folder of its own and writes one picture of each:
+//   slate-dialog-screenshot <out-folder> [English|Chinese|Russian]
+#include "device/files/LanguageFile.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/status/CSystemInfoDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace slate;
+
+namespace {
+
+void FillTables()
+{
+    InputTable &inputs = GlobalInputTable();
+    const PortId in[] = {MakePortId(0, 0, PortType::Hdmi), MakePortId(1, 0, PortType::Dvi),
+                         MakePortId(0, 0, PortType::Ethernet), MakePortId(1, 0, PortType::Ethernet)};
+    inputs.AllocInputTable(4);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        inputs.SetInputPortInfo({in[i], i, 4, {}});
+    OutputTable &outputs = GlobalOutputTable();
+    const PortId out[] = {MakePortId(0, 0, 0), MakePortId(0, 2, PortType::OutEthernet),
+                          MakePortId(1, 2, PortType::OutEthernet)};
+    outputs.AllocOutputTable(3);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        outputs.SetOutputPortInfo({out[i], i, 3, {}});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-dialog-screenshot <out-folder> [English|Chinese|Russian]\n");
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    QDir().mkpath(outDir);
+
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+    FillTables();
+
+    CUpdateDlg update;
+    update.ApplyLanguage();
+    update.SetRowChecked(BoardKind::Input, 2, true);
+    update.List(BoardKind::Input)->item(2, 1)->setText(QStringLiteral("/home/op/netVdoInput_main.tar.gz"));
+    update.List(BoardKind::Input)->item(2, 2)->setText(QStringLiteral("2.a"));
+    update.List(BoardKind::Input)->item(2, 3)->setText(update.LanguageText(CUpdateDlg::kTextSuccess));
+    update.List(BoardKind::Display)->item(1, 3)->setText(QStringLiteral("39%"));
+    update.show();
+
+    CSystemInfoDlg status;
+    status.ApplyLanguage();
+    TemperatureReply t;
+    t.temperature1 = 41;
+    t.temperature2 = 38;
+    t.temperature3 = 130;
+    t.temperature4 = 45;
+    t.powerUpCheck = 1;
+    status.OnTemperature(t);
+    status.OnStatusReply({255, MakePortId(0, 0, 0), 255, MakePortId(0, 0, PortType::Hdmi)});
+    SupplyReply supply;
+    supply.value3 = 1;
+    supply.value4 = 2;
+    supply.value5 = 1200;
+    supply.value7 = 1100;
+    status.OnVoltageReply(supply);
+    BoardVersionsReply v;
+    v.kind = 1;
+    v.g = 0x0102;
+    v.h = 0x0304;
+    status.OnVersionReply(v);
+    v.kind = 0;
+    v.a = 1;
+    status.OnVersionReply(v);
+    v.kind = 2;
+    v.text = QStringLiteral("V1.048");
+    status.OnVersionReply(v);
+    status.show();
+
+    int result = 1;
+    QTimer::singleShot(800, [&] {
+        const bool a = update.grab().save(outDir + QStringLiteral("/update-%1.png").arg(language));
+        const bool b = status.grab().save(outDir + QStringLiteral("/status-%1.png").arg(language));
+        result = a && b ? 0 : 1;
+        update.Shutdown();
+        app.quit();
+    });
+    app.exec();
+    GlobalInputTable().FreeInputTable();
+    GlobalOutputTable().FreeOutputTable();
+    if (result == 0)
+        std::printf("%s\n", qPrintable(outDir));
+    return result;
+}
