@@ -1,9 +1,13 @@
 // Validation of a long received stream of mixed valid and broken frames, beside
-// a plain copy of the same buffer, in MB/s.
+// a plain copy and a plain byte scan of the same buffer, in MB/s; and the same
+// stream cut into reads through the scanner and the stream reassembler.
+#include "device/link/StreamReassembler.h"
 #include "device/protocol/CommandFrame.h"
+#include "device/protocol/FrameScanner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -70,5 +74,48 @@ void BM_PlainCopy(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(buf.size()));
 }
 BENCHMARK(BM_PlainCopy);
+
+// Every byte looked at once: the floor for any scan of the stream.
+void BM_PlainScan(benchmark::State &state)
+{
+    const auto &buf = stream();
+    for (auto _ : state) {
+        const auto starts = std::count(buf.begin(), buf.end(), CommandFrame::kStart0);
+        benchmark::DoNotOptimize(starts);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(buf.size()));
+}
+BENCHMARK(BM_PlainScan);
+
+void BM_ScanWholeRun(benchmark::State &state)
+{
+    const auto &buf = stream();
+    std::size_t frames = 0;
+    const FrameScanner::FrameHandler count = [&frames](const CommandFrame &) { ++frames; };
+    for (auto _ : state)
+        FrameScanner::Scan(buf, count);
+    benchmark::DoNotOptimize(frames);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(buf.size()));
+}
+BENCHMARK(BM_ScanWholeRun);
+
+// The stream as a serial port or TCP socket delivers it: reads of the given
+// size that cut frames, so bytes are pending between most reads.
+void BM_ReassembleReads(benchmark::State &state)
+{
+    const auto &buf = stream();
+    const std::size_t readSize = std::size_t(state.range(0));
+    std::size_t frames = 0;
+    const FrameScanner::FrameHandler count = [&frames](const CommandFrame &) { ++frames; };
+    for (auto _ : state) {
+        StreamReassembler reassembler;
+        const std::span<const std::uint8_t> all(buf);
+        for (std::size_t at = 0; at < all.size(); at += readSize)
+            reassembler.Feed(all.subspan(at, std::min(readSize, all.size() - at)), count);
+    }
+    benchmark::DoNotOptimize(frames);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(buf.size()));
+}
+BENCHMARK(BM_ReassembleReads)->Arg(100)->Arg(4096)->Arg(65536);
 
 } // namespace

@@ -255,12 +255,15 @@ TEST_F(ImageButtons, CreatedAsAChildWithCaptionAndId)
 
 TEST_F(ImageButtons, MissingPictureDrawsNothingFromIt)
 {
-    auto *b = new CGdipButton(window.get());
-    EXPECT_FALSE(b->LoadStdImage(4242));
-    b->resize(30, 20);
-    SendEnter(b);
-    (void)Render(b); // must not touch the missing picture
-    SUCCEED();
+    // Drawn exactly as a button that never asked for a picture.
+    auto *missing = new CGdipButton(window.get());
+    EXPECT_FALSE(missing->LoadStdImage(4242));
+    auto *plain = new CGdipButton(window.get());
+    for (CGdipButton *b : {missing, plain}) {
+        b->resize(30, 20);
+        SendEnter(b);
+    }
+    EXPECT_EQ(Render(missing), Render(plain));
 }
 
 TEST(ImagePictures, ColourMatrices)

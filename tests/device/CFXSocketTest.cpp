@@ -13,8 +13,11 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace slate;
@@ -303,6 +306,39 @@ TEST_F(LinkFixture, ClosingFromAReplyHandlerDoesNotDeadlock)
     ASSERT_EQ(closed.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(other->CommandChannel().IsRunning());
     other.reset(); // joins the retired receive thread
+}
+
+// The sender thread with the real clock: it sleeps while there is nothing to
+// send, a send wakes it, and it sleeps again once the queues are empty. Counts
+// are upper bounds, so a slow machine only makes them smaller.
+TEST(CFXSocketSender, SleepsWhileIdleAndWakesForASend)
+{
+    using namespace std::chrono_literals;
+    LinkSettings s;
+    s.commandPort = 0;
+    s.queueSpacingMs = 0;
+    CFXSocket link(s);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return link.SenderThreadSteps() >= 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(link.SenderThreadSteps(), 2u) << "woke with nothing to send";
+
+    link.SetConnected(true);
+    link.SendCommand(0x0100, CommandFrame::blankParams());
+    ASSERT_TRUE(waitFor([&] { return link.QueueCounters().sendings == 1; })) << "the send did not wake it";
+
+    // Unacknowledged, the frame kept the sender stepping; with the queues
+    // emptied it goes back to sleep at its next step.
+    link.ResetSendQueues();
+    std::this_thread::sleep_for(100ms);
+    const std::uint64_t before = link.SenderThreadSteps();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(link.SenderThreadSteps(), before + 1) << "kept stepping with empty queues";
 }
 
 TEST(CFXSocketInstance, GoneForGoodAfterDestroy)

@@ -220,6 +220,17 @@ TEST_P(StrayStarts, NeverSwallowTheRepliesBehindThem)
         EXPECT_EQ(tags, expected) << readSize;
         EXPECT_EQ(bad, GetParam().badPackages) << readSize;
     }
+    // A few bytes kept from a short read, then a read longer than a package.
+    StreamReassembler stream;
+    std::vector<int> tags;
+    int bad = 0;
+    const auto all = std::span<const std::uint8_t>(run);
+    for (const auto read : {all.first(5), all.subspan(5)})
+        stream.Feed(read, [&](const CommandFrame &f) { tags.push_back(f.params()[0]); },
+                    [&](std::span<const std::uint8_t>) { ++bad; });
+    EXPECT_EQ(tags, expected);
+    EXPECT_EQ(bad, GetParam().badPackages);
+    EXPECT_EQ(stream.pending(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

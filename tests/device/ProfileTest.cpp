@@ -163,6 +163,36 @@ TEST_F(ProfileTest, AFileTooLargeToBeOursIsNotReplaced)
     EXPECT_EQ(QFileInfo(file).size(), kMaxTextFileBytes + 1);
 }
 
+// Lookups keep the parsed file, yet each sees the file as it is now: each
+// step changes it one way and reads it back at once, within the same tick of
+// the file system's clock.
+TEST_F(ProfileTest, ALookupSeesTheFileAsItIsNow)
+{
+    const QString file = path("p.ini");
+    const auto value = [&] { return ReadProfileString(file, u"S", u"k", "none"); };
+    EXPECT_EQ(value(), "none");                          // missing
+    writeBytes(file, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(value(), "1");                             // created
+    writeBytes(file, "[S]\r\nk=2\r\n");
+    EXPECT_EQ(value(), "2");                             // rewritten in place, same size
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "3"));
+    EXPECT_EQ(value(), "3");                             // written by the program
+    IniDoc doc;
+    doc.SetValue("S", "k", "4");
+    ASSERT_TRUE(doc.SaveFile(path("q.ini")));
+    ASSERT_TRUE(QFile::remove(file) && QFile::rename(path("q.ini"), file));
+    EXPECT_EQ(value(), "4");                             // replaced by another file
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(value(), "none");                          // removed
+
+    // Without a mark and not UTF-8: read in the code page of the language.
+    writeBytes(file, "[S]\r\nk=\xCF\xF0\r\n");
+    platform::setLegacyCodePage("CP1251");
+    EXPECT_EQ(value(), u"Пр"_qs);
+    platform::setLegacyCodePage("CP1252");
+    EXPECT_EQ(value(), u"Ïð"_qs);
+}
+
 TEST_F(ProfileTest, OwnerOnlyFilesStaySo)
 {
     const QString file = path("private.ini");

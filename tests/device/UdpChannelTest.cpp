@@ -1,6 +1,12 @@
 #include "device/link/UdpChannel.h"
 
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace slate;
 
@@ -23,13 +29,28 @@ TEST(UdpChannel, PeerTakesEveryAddressOfTheOneRuleAndRefusesTheRest)
 
 TEST(UdpChannel, CommandChannelNeedsAHostAddress)
 {
-    UdpChannel command(UdpChannel::Config{false, 0});
+    // A processor on loopback that counts what reaches it.
+    asio::io_context io;
+    asio::ip::udp::socket processor(io, UdpChannel::Endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    const auto received = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // loopback delivers in microseconds
+        return processor.available();
+    };
+    UdpChannel command(UdpChannel::Config{false, 0, QStringLiteral("127.0.0.1"), processor.local_endpoint().port()});
+    const std::uint8_t byte = 1;
+
     EXPECT_FALSE(command.Start(QString()));
     EXPECT_FALSE(command.Start(QStringLiteral("not an address")));
     EXPECT_FALSE(command.IsRunning());
     // Sending while stopped does nothing.
-    const std::uint8_t byte = 1;
     command.SendToPeer(std::span<const std::uint8_t>(&byte, 1));
+    EXPECT_EQ(received(), 0u);
+
+    // The same send from a started channel arrives.
+    ASSERT_TRUE(command.Start(QStringLiteral("127.0.0.1")));
+    command.SendToPeer(std::span<const std::uint8_t>(&byte, 1));
+    EXPECT_EQ(received(), 1u);
+    command.Stop();
 }
 
 TEST(UdpChannel, StartsOnLoopbackAndStopsTwice)

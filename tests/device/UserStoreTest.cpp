@@ -14,10 +14,16 @@ protected:
     void SetUp() override
     {
         FileFixture::SetUp();
-        // The shipped default, as resources/Defaults.ini carries it.
+        SetPasswordHashCost(PasswordHashCost::Minimum());
+        // The shipped default, as resources/Defaults.ini carries it, at the lowest cost.
         static const QString hash = HashPassword(kInitial);
         ASSERT_FALSE(hash.isEmpty());
         WriteProfileString(path("Defaults.ini"), "authority", "password", hash);
+    }
+    void TearDown() override
+    {
+        SetPasswordHashCost(PasswordHashCost::Shipped());
+        FileFixture::TearDown();
     }
     // A store as the program makes it at start-up, on the folder's Info.ini.
     std::unique_ptr<IUser_UseIniFile> start() const
@@ -29,6 +35,22 @@ protected:
         return ReadProfileString(path("Info.ini"), u"authority", key);
     }
 };
+
+// The one test at the cost the program ships with: a changed password is
+// hashed at it, and the shipped default opens with the initial password.
+TEST_F(UserStoreTest, ShippedCostHashesAndTheShippedDefaultChecks)
+{
+    SetPasswordHashCost(PasswordHashCost::Shipped());
+    auto user = start();
+    ASSERT_TRUE(user->ChangePassword(kInitial, "secret"));
+    EXPECT_TRUE(stored().startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << stored().toStdString();
+    EXPECT_TRUE(start()->CheckPassword("secret"));
+
+    const QString shipped =
+        ReadProfileString(QStringLiteral(SLATE_RESOURCE_DIR "/Defaults.ini"), u"authority", u"password");
+    EXPECT_TRUE(VerifyPasswordHash(shipped, kInitial));
+    EXPECT_FALSE(VerifyPasswordHash(shipped, "807392"));
+}
 
 TEST_F(UserStoreTest, WithoutAStoredPasswordTheDefaultApplies)
 {

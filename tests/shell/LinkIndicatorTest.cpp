@@ -224,10 +224,13 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
     EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= 3; }, 6000));
+    EXPECT_EQ(window->TimerPeriod(COrrin_SlateDlg::kTimerDevicePoll), 2000);
+
+    // The polls repeat on that timer. Only the lower bound of their spacing is
+    // asserted: a loaded machine delivers them late, never early.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= 3; }, 20000));
     const auto at = polls();
     EXPECT_GE(at[2] - at[1], 1800ms);
-    EXPECT_LE(at[2] - at[1], 2600ms);
     EXPECT_EQ(window->StatusReplies().DeviceState(), 0);
     EXPECT_EQ(readBacks, 1); // state 0 right after link-up, once
     EXPECT_TRUE(window->StatusReplies().IsPoweredUp());

@@ -24,11 +24,17 @@ struct LoginDialogTest : ShellFixture {
     {
         ShellFixture::SetUp();
         prepare();
+        // The shipped default password again, hashed at the lowest cost: each
+        // check of the shipped hash would take a fifth of a second.
+        SetPasswordHashCost(PasswordHashCost::Minimum());
+        static const QString initialHash = HashPassword(kInitial);
+        ASSERT_TRUE(DefaultSettings().Write("authority", "password", initialHash));
         g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     }
     void TearDown() override
     {
         g_pUser.reset();
+        SetPasswordHashCost(PasswordHashCost::Shipped());
         ShellFixture::TearDown();
     }
     QString noPrompt() { return Settings().Read(u"authority", u"NoInputPassWord", "missing"); }

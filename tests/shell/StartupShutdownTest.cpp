@@ -9,9 +9,12 @@
 #include "shell/ProjectFile.h"
 #include "support/ReadOnlyFolder.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QSettings>
 
 using namespace slate;
@@ -227,8 +230,20 @@ TEST_F(StartupTest, EnterAndEscapeCloseNothing)
     prepare();
     startWindow();
     window->show();
-    QTest::keyClick(window.get(), Qt::Key_Escape);
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    // The keys the window swallows, and one it passes on as any dialog does.
+    const struct {
+        Qt::Key key;
+        bool swallowed;
+    } cases[] = {{Qt::Key_Escape, true}, {Qt::Key_Return, true},   {Qt::Key_Enter, true},
+                 {Qt::Key_B, true},      {Qt::Key_F5, true},       {Qt::Key_PageUp, true},
+                 {Qt::Key_PageDown, true}, {Qt::Key_A, false}};
+    for (const auto &c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        EXPECT_EQ(press.isAccepted(), c.swallowed) << QKeySequence(c.key).toString().toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->IsShutDown());
+    }
     QTest::keyClick(window->control(COrrin_SlateDlg::kTabLayer), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->IsShutDown());

@@ -2,6 +2,7 @@
 
 #include "device/files/LeadingInt.h"
 #include "device/files/Profile.h"
+#include "device/files/ProfileCache.h"
 #include "device/files/TextFile.h"
 
 #include <QFileInfo>
@@ -56,7 +57,9 @@ bool IniDoc::SaveFile(const QString &path) const
             text += QStringLiteral("\r\n");
     }
     text += Text();
-    return TextFile::WriteBytes(path, EncodeUtf16LeWithMark(text));
+    const bool written = TextFile::WriteBytes(path, EncodeUtf16LeWithMark(text));
+    ForgetCachedProfile(path);
+    return written;
 }
 
 void ReadSeamsFromIni(std::uint16_t outputPort, int &left, int &top, int &right, int &bottom,

@@ -1,5 +1,7 @@
 #include "device/files/Profile.h"
 
+#include "device/files/ProfileCache.h"
+
 #include "platform/LegacyCodePage.h"
 
 #include <QFileInfo>
@@ -19,10 +21,10 @@ struct ParsedLine {
     QStringView value;
 };
 
-ParsedLine parseLine(const QString &line)
+ParsedLine parseLine(QStringView line)
 {
     ParsedLine out;
-    const QStringView text = QStringView(line).trimmed();
+    const QStringView text = line.trimmed();
     if (text.startsWith(u'[')) {
         out.kind = ParsedLine::Section;
         QStringView name = text.sliced(1);
@@ -62,6 +64,17 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The form under which the index keeps a name: folded unit by unit, as the
+// case-insensitive comparison above compares them.
+QString foldedName(QStringView name)
+{
+    QString out(name.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (const QChar c : name)
+        *dst++ = c.toCaseFolded();
+    return out;
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(const DecodedText &decoded)
@@ -99,6 +112,39 @@ std::optional<QString> ProfileFile::Value(QStringView section, QStringView key) 
         }
     }
     return std::nullopt;
+}
+
+ProfileIndex::ProfileIndex(QStringView text)
+{
+    QHash<QString, QString> *current = nullptr;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const ParsedLine parsed = parseLine(text.sliced(start, end - start));
+        start = end + 1;
+        if (parsed.kind == ParsedLine::Section) {
+            const QString name = foldedName(parsed.name);
+            // Only the first section of a name counts.
+            current = sections_.contains(name) ? nullptr : &sections_[name];
+        } else if (current && parsed.kind == ParsedLine::Key) {
+            const QString name = foldedName(parsed.name);
+            if (!current->contains(name))
+                current->insert(name, parsed.value.toString());
+        }
+    }
+}
+
+std::optional<QString> ProfileIndex::Value(QStringView section, QStringView key) const
+{
+    const auto found = sections_.constFind(foldedName(section));
+    if (found == sections_.cend())
+        return std::nullopt;
+    const auto value = found->constFind(foldedName(key));
+    if (value == found->cend())
+        return std::nullopt;
+    return *value;
 }
 
 void ProfileFile::SetValue(const QString &sectionIn, const QString &keyIn, const QString &valueIn)
@@ -160,8 +206,7 @@ QByteArray ProfileFile::Encode() const
 QString ReadProfileString(const QString &path, QStringView section, QStringView key,
                           const QString &fallback, int maxChars)
 {
-    const auto file = ProfileFile::Load(path);
-    std::optional<QString> value = file ? file->Value(section, key) : std::nullopt;
+    std::optional<QString> value = CachedProfileValue(path, section, key);
     if (!value)
         return fallback;
     if (maxChars >= 0 && value->size() > maxChars)
@@ -180,7 +225,9 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     std::optional<QFileDevice::Permissions> permissions;
     if (access == FileAccess::OwnerOnly)
         permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return TextFile::WriteBytes(path, file->Encode(), permissions);
+    const bool written = TextFile::WriteBytes(path, file->Encode(), permissions);
+    ForgetCachedProfile(path);
+    return written;
 }
 
 std::mutex &ProfileFileLock(const QString &path)

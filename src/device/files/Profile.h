@@ -2,6 +2,7 @@
 
 #include "device/files/TextFile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -52,6 +53,20 @@ private:
     bool reliable_ = true;
 };
 
+// What lookups of an unchanged file need: the value of each key of each first
+// section of a name, by names folded to one letter case, the first of a
+// repeated key winning, exactly as ProfileFile::Value finds them.
+class ProfileIndex {
+public:
+    ProfileIndex() = default;
+    explicit ProfileIndex(QStringView text);
+
+    std::optional<QString> Value(QStringView section, QStringView key) const;
+
+private:
+    QHash<QString, QHash<QString, QString>> sections_;
+};
+
 // Who may read a file that a write creates or replaces.
 enum class FileAccess {
     Default,   // a new file gets the usual permissions, an existing one keeps its own
@@ -59,7 +74,8 @@ enum class FileAccess {
 };
 
 // The value of key in section, at most maxChars characters (no limit when
-// negative); fallback when the file, the section or the key is missing.
+// negative); fallback when the file, the section or the key is missing. The
+// parsed file is kept between lookups until it changes on disk or is written.
 QString ReadProfileString(const QString &path, QStringView section, QStringView key,
                           const QString &fallback = {}, int maxChars = -1);
 

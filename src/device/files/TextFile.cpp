@@ -165,9 +165,19 @@ std::optional<DecodedText> TextFile::Read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (file.size() > kMaxTextFileBytes)
+    const qint64 size = file.size();
+    if (size > kMaxTextFileBytes)
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    // Read as large as the file is (asking for the limit would reserve all of
+    // it), then on to the end in case it grew meanwhile, still within the limit.
+    QByteArray bytes = file.read(size);
+    constexpr qint64 kChunk = 64 * 1024;
+    while (file.error() == QFileDevice::NoError && bytes.size() <= kMaxTextFileBytes) {
+        const QByteArray more = file.read(kChunk);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > kMaxTextFileBytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return DecodeText(bytes);

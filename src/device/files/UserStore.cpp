@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 namespace slate {
 
 std::unique_ptr<IUser_UseIniFile> g_pUser;
@@ -74,17 +76,40 @@ int hexDigit(QChar c)
     return -1;
 }
 
+std::atomic<unsigned long long> g_hashOps{crypto_pwhash_OPSLIMIT_INTERACTIVE};
+std::atomic<std::size_t> g_hashMemory{crypto_pwhash_MEMLIMIT_INTERACTIVE};
+
 } // namespace
+
+PasswordHashCost PasswordHashCost::Shipped()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost PasswordHashCost::Minimum()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+void SetPasswordHashCost(PasswordHashCost cost)
+{
+    g_hashOps.store(cost.opsLimit);
+    g_hashMemory.store(cost.memLimit);
+}
+
+PasswordHashCost CurrentPasswordHashCost()
+{
+    return {g_hashOps.load(), g_hashMemory.load()};
+}
 
 QString HashPassword(const QString &password)
 {
     if (!sodiumReady())
         return {};
     const PasswordBytes bytes(password);
+    const PasswordHashCost cost = CurrentPasswordHashCost();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), cost.opsLimit, cost.memLimit) != 0)
         return {};
     return QString::fromLatin1(hash);
 }

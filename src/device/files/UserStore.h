@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -76,8 +77,23 @@ extern std::unique_ptr<IUser_UseIniFile> g_pUser;
 bool IsPasswordPromptOff(IUser_UseIniFile *user);
 bool IsPasswordPromptOff();
 
-// An Argon2id hash of the password as crypto_pwhash_str writes it; empty when
-// hashing failed. Any character of any language may be part of it.
+// What a new password hash costs. The program hashes at libsodium's
+// interactive level; tests lower it to the minimum so a hash takes
+// microseconds rather than a fifth of a second and 64 MiB. Checking a hash
+// costs what its own text says, whatever is set here.
+struct PasswordHashCost {
+    unsigned long long opsLimit = 0;
+    std::size_t memLimit = 0;
+
+    static PasswordHashCost Shipped();
+    static PasswordHashCost Minimum();
+};
+void SetPasswordHashCost(PasswordHashCost cost);
+PasswordHashCost CurrentPasswordHashCost();
+
+// An Argon2id hash of the password as crypto_pwhash_str writes it, at the
+// current cost; empty when hashing failed. Any character of any language may
+// be part of it.
 QString HashPassword(const QString &password);
 bool VerifyPasswordHash(const QString &hash, const QString &password);
 

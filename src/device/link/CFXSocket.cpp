@@ -9,6 +9,7 @@
 
 #include <asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace slate {
@@ -131,9 +132,10 @@ void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action)
     switch (m_pacer.Schedule(Now(), waitBefore, waitAfter, action)) {
     case SendPacer::Outcome::RunNow:
         action();
+        WakeSender(); // the action may have queued a frame
         break;
     case SendPacer::Outcome::Scheduled:
-        m_senderWake.notify_all();
+        WakeSender();
         break;
     case SendPacer::Outcome::Rejected:
         LogCommandText(QStringLiteral("Send dropped: too many sends waiting\n"));
@@ -243,15 +245,48 @@ void CFXSocket::SenderStep()
     UdpSendStep();
 }
 
+void CFXSocket::WakeSender()
+{
+    {
+        std::lock_guard lock(m_senderLock);
+        m_bSenderWoken = true;
+    }
+    m_senderWake.notify_all();
+}
+
+// How long the sender may sleep: one step while frames wait to go out or to
+// be acknowledged, never past the next paced send, and until woken when
+// there is nothing to do.
+std::optional<std::chrono::milliseconds> CFXSocket::SenderSleep() const
+{
+    std::optional<std::int64_t> sleepMs;
+    if (m_queue.HasWork())
+        sleepMs = m_settings.senderStepMs;
+    if (const auto due = m_pacer.NextDue()) {
+        const std::int64_t untilDue = std::max<std::int64_t>(*due - Now(), 0);
+        sleepMs = sleepMs ? std::min(*sleepMs, untilDue) : untilDue;
+    }
+    if (!sleepMs)
+        return std::nullopt;
+    return std::chrono::milliseconds(*sleepMs);
+}
+
 void CFXSocket::SenderLoop()
 {
     std::unique_lock lock(m_senderLock);
     while (m_bSenderRunning) {
+        // Cleared before the step: a send during the step wakes the next one.
+        m_bSenderWoken = false;
         lock.unlock();
         SenderStep();
+        m_senderSteps.fetch_add(1);
+        const auto sleep = SenderSleep();
         lock.lock();
-        m_senderWake.wait_for(lock, std::chrono::milliseconds(m_settings.senderStepMs),
-                              [this] { return !m_bSenderRunning; });
+        const auto woken = [this] { return m_bSenderWoken || !m_bSenderRunning; };
+        if (sleep)
+            m_senderWake.wait_for(lock, *sleep, woken);
+        else
+            m_senderWake.wait(lock, woken);
     }
 }
 

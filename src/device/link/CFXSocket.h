@@ -20,11 +20,13 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -46,7 +48,7 @@ struct LinkSettings {
     Clock clock;                                       // empty: std::chrono::steady_clock
     Decoder decoder = DecodeReply;
     bool runSender = true;                             // false: tests call SenderStep themselves
-    int senderStepMs = 10;
+    int senderStepMs = 10;                             // the sender's step while frames wait; idle, it sleeps
     SendQueue::Timing queueTiming{};                   // 3000 ms, three resends
     int queueSpacingMs = 200;                          // a caller's pause before each queued frame
     int serialSpacingMs = 50;                          // a caller's pause after each serial write
@@ -97,8 +99,12 @@ public:
     void QueueLargeFrame(const LargePackage &package);
 
     // One step of the sender: releases the sends whose pause is over, then
-    // sends, resends or gives up. Run every senderStepMs by the sender thread.
+    // sends, resends or gives up. The sender thread runs it every senderStepMs
+    // while frames wait to go out or to be acknowledged, when the next paced
+    // send falls due, and when a send wakes it; otherwise it sleeps.
     void SenderStep();
+    // How many steps the sender thread has run.
+    std::uint64_t SenderThreadSteps() const { return m_senderSteps.load(); }
     void UdpSendStep();
 
     // --- callbacks
@@ -204,6 +210,8 @@ private:
     void OnTcpLost(AsySocket *socket);
     bool DropTcpIfCurrent(AsySocket *socket);
     void SenderLoop();
+    void WakeSender();
+    std::optional<std::chrono::milliseconds> SenderSleep() const;
 
     LinkSettings m_settings;
     CallbackTable m_callbacks;
@@ -231,6 +239,8 @@ private:
     std::mutex m_senderLock;
     std::condition_variable m_senderWake;
     bool m_bSenderRunning = false;
+    bool m_bSenderWoken = false;
+    std::atomic<std::uint64_t> m_senderSteps{0};
     std::thread m_sender;
 };
 

@@ -44,6 +44,14 @@ std::vector<SendPacer::Action> SendPacer::TakeDue(std::int64_t nowMs)
     return ready;
 }
 
+std::optional<std::int64_t> SendPacer::NextDue() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_due.empty())
+        return std::nullopt;
+    return m_due.begin()->first.first;
+}
+
 std::size_t SendPacer::Pending() const
 {
     std::lock_guard lock(m_lock);

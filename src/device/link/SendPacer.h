@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 
     // The actions due at `nowMs`, in due order.
     std::vector<Action> TakeDue(std::int64_t nowMs);
+
+    // When the earliest pending send falls due; nullopt when none is pending.
+    std::optional<std::int64_t> NextDue() const;
 
     std::size_t Pending() const;
     void Clear();

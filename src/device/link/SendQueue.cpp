@@ -1,5 +1,7 @@
 #include "device/link/SendQueue.h"
 
+#include <algorithm>
+
 namespace slate {
 
 void SendQueue::RestartAfterGiveUp()
@@ -158,6 +160,14 @@ bool SendQueue::AwaitingAck() const
 {
     std::lock_guard lock(m_lock);
     return m_cmdHeadSent || m_pkgHeadSent;
+}
+
+bool SendQueue::HasWork() const
+{
+    std::lock_guard lock(m_lock);
+    const auto busy = [](bool b) { return b; };
+    return std::any_of(m_cmdBusy.begin(), m_cmdBusy.end(), busy)
+           || std::any_of(m_pkgBusy.begin(), m_pkgBusy.end(), busy);
 }
 
 bool SendQueue::Stopped() const

@@ -69,6 +69,9 @@ public:
     int PendingCommands() const;
     int PendingPackages() const;
     bool AwaitingAck() const;
+    // True while a frame waits to go out or for its acknowledgement, so a
+    // later step may send, resend or give up.
+    bool HasWork() const;
     bool Stopped() const; // after a give-up, until the next enqueue
     Counters counters() const;
 

@@ -2,21 +2,16 @@
 
 #include "device/protocol/LargePackage.h"
 
+#include <algorithm>
+
 namespace slate {
 
-void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,
-                             const FrameScanner::BadPackageHandler &onBadPackage)
+std::size_t StreamReassembler::Scan(std::span<const std::uint8_t> run, std::size_t stopAt,
+                                    const FrameScanner::FrameHandler &onFrame,
+                                    const FrameScanner::BadPackageHandler &onBadPackage)
 {
-    std::vector<std::uint8_t> joined;
-    std::span<const std::uint8_t> run = bytes;
-    if (!m_pending.empty()) {
-        joined.swap(m_pending);
-        joined.insert(joined.end(), bytes.begin(), bytes.end());
-        run = joined;
-    }
-
     std::size_t i = 0;
-    while (i < run.size()) {
+    while (i < stopAt) {
         const auto rest = run.subspan(i);
         if (CommandFrame::hasStart(rest)) {
             if (rest.size() < CommandFrame::kSize)
@@ -51,8 +46,31 @@ void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameSca
             ++i;
         }
     }
+    return i;
+}
+
+void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,
+                             const FrameScanner::BadPackageHandler &onBadPackage)
+{
+    std::span<const std::uint8_t> run = bytes;
+    if (!m_pending.empty()) {
+        // Only as much of the read joins the kept bytes as a package needs:
+        // whatever starts among them ends within it.
+        const std::size_t kept = m_pending.size();
+        const std::size_t joined = std::min(bytes.size(), LargePackage::kSize);
+        m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(joined));
+        const std::size_t at = Scan(m_pending, kept, onFrame, onBadPackage);
+        if (at < kept) {
+            // Still incomplete, which it can only be when the whole read joined.
+            m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(at));
+            return;
+        }
+        m_pending.clear();
+        run = bytes.subspan(at - kept);
+    }
+    const std::size_t at = Scan(run, run.size(), onFrame, onBadPackage);
     // Whatever stopped the scan is shorter than a package, so this stays bounded.
-    m_pending.assign(run.begin() + std::ptrdiff_t(i), run.end());
+    m_pending.assign(run.begin() + std::ptrdiff_t(at), run.end());
 }
 
 } // namespace slate

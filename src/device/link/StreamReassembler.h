@@ -22,6 +22,12 @@ public:
     std::size_t pending() const { return m_pending.size(); }
 
 private:
+    // Scans run from its start until the scan reaches stopAt or waits for
+    // bytes still to come; returns where it stopped.
+    static std::size_t Scan(std::span<const std::uint8_t> run, std::size_t stopAt,
+                            const FrameScanner::FrameHandler &onFrame,
+                            const FrameScanner::BadPackageHandler &onBadPackage);
+
     std::vector<std::uint8_t> m_pending;
 };
 

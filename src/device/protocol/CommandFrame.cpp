@@ -38,27 +38,6 @@ CommandFrame CommandFrame::build(std::uint16_t id, std::span<const std::uint8_t>
     return build(id, full, header);
 }
 
-std::uint8_t CommandFrame::checksumOf(std::span<const std::uint8_t, kSize> bytes)
-{
-    std::uint8_t sum = 0;
-    for (std::size_t i = 3; i < kChecksumOffset; ++i)
-        sum = std::uint8_t(sum + bytes[i]);
-    return sum;
-}
-
-bool CommandFrame::hasStart(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 2 && bytes[0] == kStart0 && bytes[1] == kStart1;
-}
-
-bool CommandFrame::isValid(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < kSize || !hasStart(bytes))
-        return false;
-    auto frame = bytes.first<kSize>();
-    return checksumOf(frame) == frame[kChecksumOffset];
-}
-
 std::optional<CommandFrame> CommandFrame::parse(std::span<const std::uint8_t> bytes)
 {
     if (!isValid(bytes))

@@ -37,13 +37,30 @@ public:
     static CommandFrame build(std::uint16_t id, std::span<const std::uint8_t> params,
                               Header header = Header::Ordinary);
 
+    // The checks run for every byte a scan looks at, so they are inline.
+
     // The sum of bytes 3..37 of a 39-byte buffer.
-    static std::uint8_t checksumOf(std::span<const std::uint8_t, kSize> bytes);
+    static std::uint8_t checksumOf(std::span<const std::uint8_t, kSize> bytes)
+    {
+        std::uint8_t sum = 0;
+        for (std::size_t i = 3; i < kChecksumOffset; ++i)
+            sum = std::uint8_t(sum + bytes[i]);
+        return sum;
+    }
 
     // True when the buffer starts with ED CB (bytes 2 and 3 are not looked at).
-    static bool hasStart(std::span<const std::uint8_t> bytes);
+    static bool hasStart(std::span<const std::uint8_t> bytes)
+    {
+        return bytes.size() >= 2 && bytes[0] == kStart0 && bytes[1] == kStart1;
+    }
     // True when at least 39 bytes are there, they start with ED CB and the sum holds.
-    static bool isValid(std::span<const std::uint8_t> bytes);
+    static bool isValid(std::span<const std::uint8_t> bytes)
+    {
+        if (bytes.size() < kSize || !hasStart(bytes))
+            return false;
+        const auto frame = bytes.first<kSize>();
+        return checksumOf(frame) == frame[kChecksumOffset];
+    }
     // The frame at the front of the buffer when it is valid.
     static std::optional<CommandFrame> parse(std::span<const std::uint8_t> bytes);
 

@@ -5,7 +5,6 @@
 namespace slate {
 
 namespace {
-const std::array<std::uint8_t, 8> kPackageMagic{0xD1, 0xE2, 0xF3, 0x04, 0x15, 0x26, 0x37, 0x48};
 const std::array<std::uint8_t, 8> kSceneMagic{0xD2, 0xE3, 0xF4, 0x05, 0x16, 0x27, 0x38, 0x49};
 const std::array<std::uint8_t, 8> kCaptionMagic{0xD3, 0xE4, 0xF5, 0x06, 0x17, 0x28, 0x39, 0x4A};
 } // namespace
@@ -20,7 +19,7 @@ const std::array<std::uint8_t, LargePackage::kMagicSize> &LargePackage::magic(La
     case LargePackageKind::Package:
         break;
     }
-    return kPackageMagic;
+    return LargePackage::kPackageMagic;
 }
 
 LargePackage LargePackage::build(LargePackageKind kind, const std::array<std::uint8_t, 6> &header, Data data)
@@ -52,33 +51,6 @@ LargePackage LargePackage::buildScene(int cmdType, int a, int b, int c, int d, D
         std::uint8_t(cmdType), std::uint8_t(b), byte10, std::uint8_t(d),
         std::uint8_t(a >> 8), std::uint8_t(a)};
     return build(LargePackageKind::Scene, header, data);
-}
-
-std::uint8_t LargePackage::checksumOf(std::span<const std::uint8_t, kSize> bytes)
-{
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < kChecksumOffset; ++i)
-        sum = std::uint8_t(sum + bytes[i]);
-    return sum;
-}
-
-bool LargePackage::hasPackageMagic(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= kMagicSize && std::equal(kPackageMagic.begin(), kPackageMagic.end(), bytes.begin());
-}
-
-bool LargePackage::couldBePackagePrefix(std::span<const std::uint8_t> bytes)
-{
-    const std::size_t n = std::min(bytes.size(), kMagicSize);
-    return n > 0 && std::equal(bytes.begin(), bytes.begin() + n, kPackageMagic.begin());
-}
-
-bool LargePackage::isValid(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < kSize || !hasPackageMagic(bytes))
-        return false;
-    auto whole = bytes.first<kSize>();
-    return checksumOf(whole) == whole[kChecksumOffset];
 }
 
 std::optional<LargePackage> LargePackage::parse(std::span<const std::uint8_t> bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
     using Bytes = std::array<std::uint8_t, kSize>;
     using Data = std::span<const std::uint8_t>;
 
+    // The magic of the package kind.
+    static constexpr std::array<std::uint8_t, kMagicSize> kPackageMagic{0xD1, 0xE2, 0xF3, 0x04,
+                                                                        0x15, 0x26, 0x37, 0x48};
+
     static const std::array<std::uint8_t, kMagicSize> &magic(LargePackageKind kind);
 
     // A picture chunk (package or caption kind): offset low byte first, length high byte first.
@@ -41,15 +46,36 @@ public:
     // Scene data; a, b, c, d and cmdType are the scene command's arguments.
     static LargePackage buildScene(int cmdType, int a, int b, int c, int d, Data data);
 
-    static std::uint8_t checksumOf(std::span<const std::uint8_t, kSize> bytes);
+    // The checks run for every byte a scan looks at, so they are inline.
+
+    static std::uint8_t checksumOf(std::span<const std::uint8_t, kSize> bytes)
+    {
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i < kChecksumOffset; ++i)
+            sum = std::uint8_t(sum + bytes[i]);
+        return sum;
+    }
 
     // True when the buffer starts with the magic of the package kind, the only
     // kind the processor sends.
-    static bool hasPackageMagic(std::span<const std::uint8_t> bytes);
+    static bool hasPackageMagic(std::span<const std::uint8_t> bytes)
+    {
+        return bytes.size() >= kMagicSize && std::equal(kPackageMagic.begin(), kPackageMagic.end(), bytes.begin());
+    }
     // True when the magic prefix seen so far matches the package kind, so a
     // stream reader knows to wait for more bytes.
-    static bool couldBePackagePrefix(std::span<const std::uint8_t> bytes);
-    static bool isValid(std::span<const std::uint8_t> bytes);
+    static bool couldBePackagePrefix(std::span<const std::uint8_t> bytes)
+    {
+        const std::size_t n = std::min(bytes.size(), kMagicSize);
+        return n > 0 && std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(n), kPackageMagic.begin());
+    }
+    static bool isValid(std::span<const std::uint8_t> bytes)
+    {
+        if (bytes.size() < kSize || !hasPackageMagic(bytes))
+            return false;
+        const auto whole = bytes.first<kSize>();
+        return checksumOf(whole) == whole[kChecksumOffset];
+    }
     static std::optional<LargePackage> parse(std::span<const std::uint8_t> bytes);
 
     // The valid frames inside a received package: `count` consecutive frames

@@ -269,3 +269,25 @@ TEST_F(LoopbackLink, SeveralThreadsSendingWhileAcknowledgementsArriveLoseNothing
             }
     }
 }
+
+TEST_F(LoopbackLink, DeviceStatePollIsAnsweredWithTheProcessorsState)
+{
+    sim::SimState state;
+    state.deviceState[2] = 1; // powered up
+    state.deviceState[18] = 6;
+    sim.SetState(state);
+    sim.AnswerDeviceStatePolls();
+    Connect();
+    std::atomic<int> poweredUp{-1}, deviceState{-1};
+    link->RegisterCallback(
+        [&](const ReplyRecord &r) {
+            const auto &reply = std::get<DeviceStateReply>(r);
+            deviceState = int(reply.deviceState);
+            poweredUp = int(reply.poweredUp);
+        },
+        RPL_DEVICE_STATE);
+    link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return poweredUp.load() >= 0; }, kLimit));
+    EXPECT_EQ(poweredUp.load(), 1);
+    EXPECT_EQ(deviceState.load(), 6);
+}

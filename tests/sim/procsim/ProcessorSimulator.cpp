@@ -1,6 +1,7 @@
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include "device/protocol/FrameScanner.h"
+#include "device/protocol/ReplyIds.h"
 
 #include <asio/post.hpp>
 
@@ -110,6 +111,13 @@ void ProcessorSimulator::Receive()
         if (!ec)
             OnDatagram(std::vector<std::uint8_t>(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(n)), m_sender);
         Receive();
+    });
+}
+
+void ProcessorSimulator::AnswerDeviceStatePolls()
+{
+    SetResponder(RPL_DEVICE_STATE, [](const CommandFrame &, const SimState &state) {
+        return std::vector<Answer>{DeviceStateOf(state)};
     });
 }
 

@@ -54,6 +54,9 @@ public:
 
     // Replaces the answer to one id; the search answer is one of these.
     void SetResponder(std::uint16_t id, Responder responder);
+    // Answers the host's device-state poll (0x012C) with the state's bytes,
+    // as a processor does; without it a poll gets no answer.
+    void AnswerDeviceStatePolls();
     // What to send back for a scene package, besides its acknowledgement.
     using PackageResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
     void SetPackageResponder(PackageResponder responder);

@@ -77,4 +77,9 @@ Answer WhereIsHost(const SimState &state)
     return Bytes(CommandFrame::build(0x8081, Identity(state)));
 }
 
+Answer DeviceStateOf(const SimState &state)
+{
+    return Bytes(CommandFrame::build(RPL_DEVICE_STATE, state.deviceState));
+}
+
 } // namespace slate::sim

@@ -27,6 +27,8 @@ Answer AckOf(const CommandFrame &frame, const SimState &state);
 Answer AckOfPackage(std::span<const std::uint8_t, LargePackage::kSize> package, const SimState &state);
 // 0x0134 for a background chunk over TCP: accepted, with the chunk's offset.
 Answer UploadStatusOf(std::span<const std::uint8_t, LargePackage::kSize> package);
+// 0x012C for the device-state poll: the state's 19 bytes.
+Answer DeviceStateOf(const SimState &state);
 // A whole package as the host sends them (package, scene or caption kind).
 bool IsSentPackage(std::span<const std::uint8_t> bytes);
 // 0x8080 answer to a search request: MAC and address.

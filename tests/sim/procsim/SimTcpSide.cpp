@@ -90,12 +90,16 @@ void SimTcpSide::Read(const std::shared_ptr<Connection> &connection)
                 return;
             }
             for (auto &unit : connection->stream.Feed(std::span<const std::uint8_t>(connection->buffer).first(n))) {
-                for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Tcp)) {
+                const auto answers = m_processor.AnswersFor(unit, ProcessorSimulator::Side::Tcp);
+                {
+                    // Recorded before it is answered: whoever sees the answer sees the unit.
+                    std::lock_guard lock(m_lock);
+                    m_units.push_back(std::move(unit));
+                }
+                for (auto &answer : answers) {
                     std::error_code ignored;
                     asio::write(connection->socket, asio::buffer(answer), ignored);
                 }
-                std::lock_guard lock(m_lock);
-                m_units.push_back(std::move(unit));
             }
             Read(connection);
         });

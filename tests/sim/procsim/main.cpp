@@ -19,6 +19,9 @@ using slate::sim::SimSerialSide;
 using slate::sim::SimTcpSide;
 
 namespace {
+// Byte 2 of the device state: the processor is powered up.
+constexpr std::size_t kPoweredUpByte = 2;
+
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
@@ -61,7 +64,12 @@ int main(int argc, char **argv)
     if (port < 0 || port > 65535 || tcpPort < 0 || tcpPort > 65535)
         return Usage();
 
-    ProcessorSimulator sim(address, std::uint16_t(port));
+    // A processor that is powered up and idle, and answers the host's poll:
+    // without the answer the host drops the link.
+    slate::sim::SimState state;
+    state.deviceState[kPoweredUpByte] = 1;
+    ProcessorSimulator sim(address, std::uint16_t(port), state);
+    sim.AnswerDeviceStatePolls();
     sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
     if (!sim.Start()) {
         std::fprintf(stderr, "slate-procsim: cannot listen on %s:%d (loopback addresses only)\n", address.c_str(),

@@ -1,0 +1,115 @@
+// Live-preview decoding: the player's decode and picture copy per frame of a
+// 352 x 240 clip beside libavcodec alone on the same stream, and nine players
+// fed at 30 frames a second (process CPU time over real time = cores used).
+#include "platform/H264Decoder.h"
+#include "sim/procsim/SimPreviewClip.h"
+#include "workarea/preview/PreviewPlayer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace slate;
+using namespace std::chrono_literals;
+
+namespace {
+
+const sim::SimPreviewClip &Clip()
+{
+    static const sim::SimPreviewClip clip = sim::SimPreviewClip::Make(60, 5, 30, 352, 240, 48);
+    return clip;
+}
+
+// libavcodec alone: send each frame, receive its picture.
+void BM_BareAvcodec(benchmark::State &state)
+{
+    const auto &frames = Clip().frames;
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext *c = avcodec_alloc_context3(codec);
+    c->thread_count = 1;
+    c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(c, codec, nullptr);
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        packet->data = const_cast<std::uint8_t *>(frames[i].data());
+        packet->size = int(frames[i].size());
+        avcodec_send_packet(c, packet);
+        while (avcodec_receive_frame(c, frame) == 0)
+            av_frame_unref(frame);
+        i = (i + 1) % frames.size();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&c);
+}
+BENCHMARK(BM_BareAvcodec)->Unit(benchmark::kMicrosecond);
+
+class CountingSink : public PreviewVideoSink {
+public:
+    std::atomic<int> drawn{0};
+    void Draw(CellVideoSink &, const platform::YuvPlanes &) override { ++drawn; }
+};
+
+// The player's whole path without drawing: ring, decode, picture copy, hand-over.
+void BM_PlayerDecodeAndCopy(benchmark::State &state)
+{
+    const auto &frames = Clip().frames;
+    auto sink = std::make_shared<CountingSink>();
+    PreviewPlayer player({platform::H264DecoderFactory(), sink, 0ms});
+    player.SetPictureSize(352, 240);
+    auto output = std::make_shared<CellVideoSink>(0);
+    output->window = 1;
+    player.SetOutput(0, output);
+    player.Start();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const int before = player.counts().framesDecoded;
+        player.PushPacket(frames[i]);
+        while (player.counts().framesDecoded == before)
+            std::this_thread::yield();
+        i = (i + 1) % frames.size();
+    }
+    player.Stop();
+}
+BENCHMARK(BM_PlayerDecodeAndCopy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// Nine players, each fed one frame every 33 ms, for one second per iteration.
+void BM_NineStreamsAt30Fps(benchmark::State &state)
+{
+    const auto &frames = Clip().frames;
+    auto sink = std::make_shared<CountingSink>();
+    std::vector<std::unique_ptr<PreviewPlayer>> players;
+    for (int p = 0; p < 9; ++p) {
+        players.push_back(std::make_unique<PreviewPlayer>(PreviewPlayer::Settings{platform::H264DecoderFactory(), sink, 10ms}));
+        auto output = std::make_shared<CellVideoSink>(p);
+        output->window = 1;
+        players.back()->SetPictureSize(352, 240);
+        players.back()->SetOutput(0, output);
+        players.back()->Start();
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto next = std::chrono::steady_clock::now();
+        for (int tick = 0; tick < 30; ++tick) {
+            for (auto &p : players)
+                p->PushPacket(frames[i]);
+            i = (i + 1) % frames.size();
+            next += 33ms;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    for (auto &p : players)
+        p->Stop();
+    state.counters["pictures"] = double(sink->drawn.load());
+}
+BENCHMARK(BM_NineStreamsAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the window programs of the idle and start-up figures share: the
+// process's own CPU time and context switches (all threads, ended ones too),
+// and the run's timeline: print "shown" once the window is up, then after a
+// settling pause measure an idle stretch and print it.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include <sys/resource.h>
+
+namespace slate::bench {
+
+struct Usage {
+    double cpuMs = 0;
+    long switches = 0;
+};
+
+inline Usage UsageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
+}
+
+struct RunOptions {
+    int settleMs = 3000;
+    int idleSeconds = 0; // 0: exit once shown
+};
+
+inline RunOptions ParseRunOptions(int argc, char **argv)
+{
+    RunOptions options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--idle-seconds"))
+            options.idleSeconds = std::atoi(argv[++i]);
+        else if (arg == QLatin1String("--settle-ms"))
+            options.settleMs = std::atoi(argv[++i]);
+    }
+    return options;
+}
+
+// Call right after the window's show(); afterShown runs on the first turn of
+// the event loop (before the settling pause).
+inline void ScheduleRun(const RunOptions &options, std::function<void()> afterShown = {})
+{
+    QTimer::singleShot(0, [options, afterShown] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+        if (afterShown)
+            afterShown();
+        if (options.idleSeconds <= 0) {
+            std::_Exit(0);
+        }
+        QTimer::singleShot(options.settleMs, [options] {
+            const Usage start = UsageNow();
+            QTimer::singleShot(options.idleSeconds * 1000, [options, start] {
+                const Usage end = UsageNow();
+                std::printf("idle seconds=%d cpu_ms=%.1f switches=%ld\n", options.idleSeconds, end.cpuMs - start.cpuMs,
+                            end.switches - start.switches);
+                std::fflush(stdout);
+                // No orderly close: it may ask for a login.
+                std::_Exit(0);
+            });
+        });
+    });
+}
+
+} // namespace slate::bench

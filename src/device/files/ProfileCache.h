@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace slate {
+
+// The settings and language files parsed once and kept, so a lookup is a map
+// access rather than a read of the whole file. An entry is read again when the
+// file on disk is another one or changed (size, times, identity), when it was
+// changed in the very tick it was read (such an entry is never trusted), when
+// the legacy code page it was decoded in changed, or after the program wrote
+// the file. A handful of files are kept; the least recently used goes first.
+
+// The value of key in section; nullopt when the file, the section or the key
+// is missing, or the file cannot be read.
+std::optional<QString> CachedProfileValue(const QString &path, QStringView section, QStringView key);
+
+// Drops the parsed file: the program has just written it.
+void ForgetCachedProfile(const QString &path);
+
+} // namespace slate

@@ -1,0 +1,85 @@
+#include "platform/H264Decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/error.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <cerrno>
+
+namespace slate::platform {
+
+std::unique_ptr<H264Decoder> H264Decoder::Create(const VideoDecoderConfig &config)
+{
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    if (!codec)
+        return nullptr;
+    std::unique_ptr<H264Decoder> decoder(new H264Decoder);
+    decoder->m_context = avcodec_alloc_context3(codec);
+    decoder->m_frame = av_frame_alloc();
+    decoder->m_packet = av_packet_alloc();
+    if (!decoder->m_context || !decoder->m_frame || !decoder->m_packet)
+        return nullptr;
+    AVCodecContext *c = decoder->m_context;
+    // The size is a hint; the stream's own headers decide.
+    c->width = config.widthMacroblocks * 16;
+    c->height = config.heightMacroblocks * 16;
+    c->thread_count = 1;
+    c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(c, codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+H264Decoder::~H264Decoder()
+{
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_context);
+}
+
+bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture)
+{
+    if (data.empty())
+        return true;
+    m_packet->data = const_cast<std::uint8_t *>(data.data());
+    m_packet->size = int(data.size());
+    const int sent = avcodec_send_packet(m_context, m_packet);
+    m_packet->data = nullptr;
+    m_packet->size = 0;
+    if (sent < 0 && sent != AVERROR(EAGAIN))
+        return false;
+    for (;;) {
+        const int got = avcodec_receive_frame(m_context, m_frame);
+        if (got == AVERROR(EAGAIN))
+            return true;
+        if (got < 0)
+            return false; // end of stream or a decoding error: the loop ends
+        const AVFrame *f = m_frame;
+        // Only planar 4:2:0 is drawn; another layout would be read past its planes.
+        if ((f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) && f->width > 0 &&
+            f->height > 0 && f->linesize[0] >= f->width && f->linesize[1] >= (f->width + 1) / 2 &&
+            f->linesize[1] == f->linesize[2]) {
+            DecodedPicture picture;
+            picture.y = f->data[0];
+            picture.u = f->data[1];
+            picture.v = f->data[2];
+            picture.yStride = f->linesize[0];
+            picture.uvStride = f->linesize[1];
+            picture.width = f->width;
+            picture.height = f->height;
+            onPicture(picture);
+        }
+        av_frame_unref(m_frame);
+    }
+}
+
+VideoDecoderFactory H264DecoderFactory()
+{
+    return [](const VideoDecoderConfig &config) -> std::unique_ptr<VideoDecoder> {
+        return H264Decoder::Create(config);
+    };
+}
+
+} // namespace slate::platform

@@ -1,0 +1,110 @@
+#include "platform/SdlVideoWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace slate::platform {
+
+namespace {
+
+std::mutex &SdlLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Starts SDL's video layer once, under the SDL lock. Qt owns the windows and
+// their events; SDL only draws into them.
+bool EnsureSdlVideo()
+{
+    static bool started = [] {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+        // The software renderer draws into the window's own framebuffer, not
+        // through a GL texture: no GL context is made on a render thread.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    return started;
+}
+
+SDL_Rect Clip(SdlRect r, int w, int h)
+{
+    const int x0 = std::clamp(r.x, 0, w), y0 = std::clamp(r.y, 0, h);
+    const int x1 = std::clamp(r.x + std::max(r.w, 0), 0, w), y1 = std::clamp(r.y + std::max(r.h, 0), 0, h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+bool SdlVideoAvailable()
+{
+    std::lock_guard lock(SdlLock());
+    return EnsureSdlVideo();
+}
+
+std::unique_ptr<SdlVideoWindow> SdlVideoWindow::FromNativeHandle(std::uintptr_t handle, int textureWidth,
+                                                                 int textureHeight, Options options)
+{
+    if (handle == 0 || textureWidth <= 0 || textureHeight <= 0)
+        return nullptr;
+    std::lock_guard lock(SdlLock());
+    if (!EnsureSdlVideo())
+        return nullptr;
+    std::unique_ptr<SdlVideoWindow> out(new SdlVideoWindow);
+    out->m_window = SDL_CreateWindowFrom(reinterpret_cast<const void *>(handle));
+    if (!out->m_window)
+        return nullptr;
+    if (!options.software)
+        out->m_renderer = SDL_CreateRenderer(out->m_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!out->m_renderer)
+        out->m_renderer = SDL_CreateRenderer(out->m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!out->m_renderer)
+        return nullptr;
+    out->m_texture = SDL_CreateTexture(out->m_renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING,
+                                       textureWidth, textureHeight);
+    if (!out->m_texture)
+        return nullptr;
+    out->m_textureWidth = textureWidth;
+    out->m_textureHeight = textureHeight;
+    return out;
+}
+
+SdlVideoWindow::~SdlVideoWindow()
+{
+    std::lock_guard lock(SdlLock());
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    // A window made from a foreign handle is only forgotten by SDL, not destroyed.
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+}
+
+void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX,
+                          float scaleY)
+{
+    std::lock_guard lock(SdlLock());
+    // The texture takes only what both it and the picture hold.
+    SDL_Rect area = Clip(update, m_textureWidth, m_textureHeight);
+    area.w = std::min(area.w, planes.width);
+    area.h = std::min(area.h, planes.height);
+    if (area.w > 0 && area.h > 0 && planes.y && planes.u && planes.v)
+        SDL_UpdateYUVTexture(m_texture, &area, planes.y, planes.yPitch, planes.u, planes.uvPitch, planes.v,
+                             planes.uvPitch);
+    SDL_RenderSetScale(m_renderer, scaleX, scaleY);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect src = Clip(source, m_textureWidth, m_textureHeight);
+    const SDL_Rect dst{dest.x, dest.y, dest.w, dest.h};
+    if (src.w > 0 && src.h > 0)
+        SDL_RenderCopy(m_renderer, m_texture, &src, &dst);
+    SDL_RenderPresent(m_renderer);
+    // SDL's own queue of the foreign window's events is never read; keep it empty.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+} // namespace slate::platform

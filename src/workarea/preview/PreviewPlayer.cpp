@@ -1,0 +1,269 @@
+#include "workarea/preview/PreviewPlayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace slate {
+
+PreviewPlayer::PreviewPlayer(Settings settings) : m_settings(std::move(settings)) {}
+
+PreviewPlayer::~PreviewPlayer() { Stop(); }
+
+void PreviewPlayer::SetPictureSize(int width, int height)
+{
+    std::lock_guard lock(m_control);
+    m_width = width;
+    m_height = height;
+}
+
+platform::VideoDecoderConfig PreviewPlayer::DecoderConfigFor(int width, int height)
+{
+    return {(std::max(width, 0) + 15) / 16, (std::max(height, 0) + 15) / 16, 16};
+}
+
+bool PreviewPlayer::HasDecoder() const
+{
+    std::lock_guard lock(m_control);
+    return m_decoder != nullptr;
+}
+
+void PreviewPlayer::Start()
+{
+    std::lock_guard lock(m_control);
+    if (!m_decoder && m_settings.decoderFactory)
+        m_decoder = m_settings.decoderFactory(DecoderConfigFor(m_width, m_height));
+    if (m_decoder && !m_decodeThread.joinable()) {
+        m_decodeStop = false;
+        m_decodeThread = std::thread([this] { DecodeLoop(); });
+        m_decoding = true;
+    }
+    // The render thread runs even without a decoder.
+    if (!m_renderThread.joinable()) {
+        m_renderStop = false;
+        m_renderThread = std::thread([this] { RenderLoop(); });
+    }
+}
+
+void PreviewPlayer::Stop()
+{
+    std::lock_guard lock(m_control);
+    if (m_renderThread.joinable()) {
+        {
+            std::lock_guard frames(m_frameLock);
+            m_renderStop = true;
+        }
+        m_frameWake.notify_all();
+        m_renderThread.join();
+        std::lock_guard frames(m_frameLock);
+        m_frames = {};
+        m_frameReady = {};
+        m_nFrameWrite = m_nFrameRead = 0;
+    }
+    if (m_decodeThread.joinable()) {
+        {
+            std::lock_guard ring(m_ringLock);
+            m_decoding = false;
+            m_decodeStop = true;
+        }
+        m_ringWake.notify_all();
+        m_decodeThread.join();
+        {
+            std::lock_guard ring(m_ringLock);
+            m_packets = {};
+            m_packetBusy = {};
+            m_nWritePos = m_nReadPos = 0;
+        }
+        std::array<std::shared_ptr<CellVideoSink>, kOutputs> outputs;
+        {
+            std::lock_guard surfaces(m_surfaceLock);
+            outputs.swap(m_outputs);
+        }
+        // The outputs' windows stay the sources panel's; what was made for them goes.
+        for (const auto &output : outputs) {
+            if (output) {
+                std::lock_guard surface(output->mutex());
+                output->resources.reset();
+            }
+        }
+        m_decoder.reset();
+    }
+    std::lock_guard surfaces(m_surfaceLock);
+    m_cells = {};
+}
+
+void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
+{
+    {
+        std::lock_guard ring(m_ringLock);
+        if (m_decoding && !m_packetBusy[std::size_t(m_nWritePos)]) {
+            m_packets[std::size_t(m_nWritePos)].assign(frame.begin(), frame.end());
+            m_packetBusy[std::size_t(m_nWritePos)] = true;
+            m_nWritePos = (m_nWritePos + 1) % kRingSlots;
+            m_ringWake.notify_one();
+            return;
+        }
+    }
+    std::lock_guard counts(m_countLock);
+    ++m_counts.framesDropped;
+}
+
+void PreviewPlayer::DecodeLoop()
+{
+    std::unique_lock ring(m_ringLock);
+    while (!m_decodeStop) {
+        m_ringWake.wait_for(ring, m_settings.pace,
+                            [this] { return m_decodeStop || m_packetBusy[std::size_t(m_nReadPos)]; });
+        if (m_decodeStop)
+            break;
+        if (!m_packetBusy[std::size_t(m_nReadPos)])
+            continue;
+        std::vector<std::uint8_t> packet;
+        packet.swap(m_packets[std::size_t(m_nReadPos)]);
+        m_packetBusy[std::size_t(m_nReadPos)] = false;
+        m_nReadPos = (m_nReadPos + 1) % kRingSlots;
+        ring.unlock();
+        if (!m_paused) {
+            const bool ok = m_decoder->Decode(packet, [this](const platform::DecodedPicture &p) { StorePicture(p); });
+            std::lock_guard counts(m_countLock);
+            ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
+        }
+        ring.lock();
+        // At most one frame per pass.
+        m_ringWake.wait_for(ring, m_settings.pace, [this] { return m_decodeStop.load(); });
+    }
+}
+
+void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded)
+{
+    const int rows = decoded.height - std::clamp(decoded.cropBottom, 0, decoded.height);
+    if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
+        decoded.uvStride < (decoded.width + 1) / 2)
+        return;
+    {
+        std::lock_guard frames(m_frameLock);
+        if (m_frameReady[std::size_t(m_nFrameWrite)]) {
+            std::lock_guard counts(m_countLock);
+            ++m_counts.picturesDropped;
+            return;
+        }
+    }
+    // Row by row with the decoder's stride, never reading past a row's pixels.
+    Picture picture;
+    picture.yPitch = decoded.yStride;
+    picture.uvPitch = decoded.uvStride;
+    picture.width = decoded.width;
+    picture.height = rows;
+    const int chromaRows = (rows + 1) / 2, chromaWidth = (decoded.width + 1) / 2;
+    picture.y.resize(std::size_t(rows) * std::size_t(decoded.yStride));
+    picture.u.resize(std::size_t(chromaRows) * std::size_t(decoded.uvStride));
+    picture.v.resize(picture.u.size());
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(picture.y.data() + std::size_t(r) * decoded.yStride, decoded.y + std::ptrdiff_t(r) * decoded.yStride,
+                    std::size_t(decoded.width));
+    for (int r = 0; r < chromaRows; ++r) {
+        const std::size_t at = std::size_t(r) * decoded.uvStride;
+        std::memcpy(picture.u.data() + at, decoded.u + at, std::size_t(chromaWidth));
+        std::memcpy(picture.v.data() + at, decoded.v + at, std::size_t(chromaWidth));
+    }
+    {
+        std::lock_guard frames(m_frameLock);
+        m_frames[std::size_t(m_nFrameWrite)] = std::move(picture);
+        m_frameReady[std::size_t(m_nFrameWrite)] = true;
+        m_nFrameWrite = (m_nFrameWrite + 1) % kPictureSlots;
+    }
+    m_frameWake.notify_one();
+}
+
+void PreviewPlayer::RenderLoop()
+{
+    std::unique_lock frames(m_frameLock);
+    while (!m_renderStop) {
+        m_frameWake.wait_for(frames, m_settings.pace,
+                             [this] { return m_renderStop || m_frameReady[std::size_t(m_nFrameRead)]; });
+        if (m_renderStop)
+            break;
+        if (!m_frameReady[std::size_t(m_nFrameRead)])
+            continue;
+        Picture picture = std::move(m_frames[std::size_t(m_nFrameRead)]);
+        m_frames[std::size_t(m_nFrameRead)] = {};
+        m_frameReady[std::size_t(m_nFrameRead)] = false;
+        m_nFrameRead = (m_nFrameRead + 1) % kPictureSlots;
+        frames.unlock();
+        if (!m_paused)
+            Render(picture);
+        frames.lock();
+        m_frameWake.wait_for(frames, m_settings.pace, [this] { return m_renderStop.load(); });
+    }
+}
+
+void PreviewPlayer::DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes)
+{
+    std::lock_guard lock(surface.mutex());
+    if (surface.window == 0 || !m_settings.sink)
+        return;
+    m_settings.sink->Draw(surface, planes);
+}
+
+void PreviewPlayer::Render(const Picture &picture)
+{
+    std::vector<std::shared_ptr<CellVideoSink>> surfaces;
+    {
+        std::lock_guard lock(m_surfaceLock);
+        for (const auto &s : m_outputs)
+            if (s)
+                surfaces.push_back(s);
+        for (const auto &s : m_cells)
+            if (s)
+                surfaces.push_back(s);
+    }
+    const platform::YuvPlanes planes{picture.y.data(), picture.u.data(), picture.v.data(), picture.yPitch,
+                                     picture.uvPitch, picture.width, picture.height};
+    // An unbound cell still held here is drawn under its own mutex, and draws
+    // nothing once its window is gone.
+    for (const auto &surface : surfaces)
+        DrawInto(*surface, planes);
+    std::lock_guard counts(m_countLock);
+    ++m_counts.picturesDrawn;
+}
+
+void PreviewPlayer::SetOutput(int index, std::shared_ptr<CellVideoSink> output)
+{
+    if (index < 0 || index >= kOutputs)
+        return;
+    std::lock_guard lock(m_surfaceLock);
+    m_outputs[std::size_t(index)] = std::move(output);
+}
+
+bool PreviewPlayer::BindCell(std::shared_ptr<CellVideoSink> cell)
+{
+    if (!cell)
+        return false;
+    std::lock_guard lock(m_surfaceLock);
+    const auto free = std::find(m_cells.begin(), m_cells.end(), nullptr);
+    if (free == m_cells.end())
+        return false;
+    *free = std::move(cell);
+    return true;
+}
+
+void PreviewPlayer::UnbindCell(const CellVideoSink *cell)
+{
+    std::lock_guard lock(m_surfaceLock);
+    for (auto &slot : m_cells)
+        if (slot.get() == cell)
+            slot.reset();
+}
+
+int PreviewPlayer::boundCells() const
+{
+    std::lock_guard lock(m_surfaceLock);
+    return int(std::count_if(m_cells.begin(), m_cells.end(), [](const auto &c) { return c != nullptr; }));
+}
+
+PreviewPlayer::Counts PreviewPlayer::counts() const
+{
+    std::lock_guard lock(m_countLock);
+    return m_counts;
+}
+
+} // namespace slate

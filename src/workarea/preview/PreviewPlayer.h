@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/H264Decoder.h"
+#include "platform/VideoDecoder.h"
+#include "workarea/CellVideoSink.h"
+#include "workarea/preview/PreviewVideoSink.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace slate {
+
+// Plays one live-preview stream: whole coded frames come from a receive
+// thread, a decode thread turns them into pictures and a render thread draws
+// each picture into the sources panel's outputs and every bound canvas cell.
+// Start, Stop, the outputs and the bindings belong to the window thread; Start
+// and Stop are guarded, so a second start or a double stop does nothing.
+class PreviewPlayer {
+public:
+    static constexpr int kRingSlots = 100;
+    static constexpr int kPictureSlots = 2;
+    static constexpr int kOutputs = 5; // the main output and four extra ones
+    static constexpr int kCellSlots = 432;
+
+    struct Settings {
+        platform::VideoDecoderFactory decoderFactory;
+        std::shared_ptr<PreviewVideoSink> sink;
+        // At most one frame decoded and one picture drawn per pass.
+        std::chrono::milliseconds pace{10};
+    };
+    // Counts for tests and benchmarks.
+    struct Counts {
+        int framesDropped = 0; // ring full or not decoding
+        int framesDecoded = 0;
+        int decodeErrors = 0;
+        int picturesDropped = 0; // both picture slots still undrawn
+        int picturesDrawn = 0;
+    };
+
+    explicit PreviewPlayer(Settings settings);
+    ~PreviewPlayer();
+    PreviewPlayer(const PreviewPlayer &) = delete;
+    PreviewPlayer &operator=(const PreviewPlayer &) = delete;
+
+    // The picture size the decoder is made for (the sources panel sets 352 x 240).
+    void SetPictureSize(int width, int height);
+    static platform::VideoDecoderConfig DecoderConfigFor(int width, int height);
+
+    void Start();
+    // Ends both threads and frees everything; never call it from a player thread.
+    void Stop();
+    // Whether the decode thread runs: the receiver hands frames only then.
+    bool IsRunning() const { return m_decoding.load(); }
+    bool HasDecoder() const;
+
+    // A receive thread hands one whole coded frame.
+    void PushPacket(std::span<const std::uint8_t> frame);
+    void SetPaused(bool paused) { m_paused = paused; }
+
+    // The sources panel's outputs: 0 main, 1-4 extra; null clears.
+    void SetOutput(int index, std::shared_ptr<CellVideoSink> output);
+    // Canvas cells: a cell is drawn from its next picture on until unbound.
+    bool BindCell(std::shared_ptr<CellVideoSink> cell);
+    void UnbindCell(const CellVideoSink *cell);
+    int boundCells() const;
+
+    Counts counts() const;
+
+private:
+    struct Picture {
+        std::vector<std::uint8_t> y, u, v;
+        int yPitch = 0;
+        int uvPitch = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    void DecodeLoop();
+    void RenderLoop();
+    void StorePicture(const platform::DecodedPicture &decoded);
+    void DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
+    void Render(const Picture &picture);
+    void FreeAll();
+
+    const Settings m_settings;
+    mutable std::mutex m_control; // Start and Stop
+    int m_width = 0;
+    int m_height = 0;
+    std::unique_ptr<platform::VideoDecoder> m_decoder;
+    std::thread m_decodeThread;
+    std::thread m_renderThread;
+    std::atomic<bool> m_decoding{false};
+    std::atomic<bool> m_decodeStop{true};
+    std::atomic<bool> m_renderStop{true};
+    std::atomic<bool> m_paused{false};
+
+    // Coded frames: their own lock, waited on by the decode thread.
+    mutable std::mutex m_ringLock;
+    std::condition_variable m_ringWake;
+    std::array<std::vector<std::uint8_t>, kRingSlots> m_packets;
+    std::array<bool, kRingSlots> m_packetBusy{};
+    int m_nWritePos = 0;
+    int m_nReadPos = 0;
+
+    mutable std::mutex m_frameLock;
+    std::condition_variable m_frameWake;
+    std::array<Picture, kPictureSlots> m_frames;
+    std::array<bool, kPictureSlots> m_frameReady{};
+    int m_nFrameWrite = 0;
+    int m_nFrameRead = 0;
+
+    // Outputs and cells: taken by the render thread only to copy the list.
+    mutable std::mutex m_surfaceLock;
+    std::array<std::shared_ptr<CellVideoSink>, kOutputs> m_outputs;
+    std::array<std::shared_ptr<CellVideoSink>, kCellSlots> m_cells;
+
+    mutable std::mutex m_countLock;
+    Counts m_counts;
+};
+
+} // namespace slate

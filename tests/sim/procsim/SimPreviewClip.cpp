@@ -1,0 +1,100 @@
+#include "sim/procsim/SimPreviewClip.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace slate::sim {
+
+namespace {
+
+void ToYuv(ClipColour c, std::uint8_t &y, std::uint8_t &u, std::uint8_t &v)
+{
+    y = std::uint8_t(((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8) + 16);
+    u = std::uint8_t(((-38 * c.r - 74 * c.g + 112 * c.b + 128) >> 8) + 128);
+    v = std::uint8_t(((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8) + 128);
+}
+
+void Collect(AVCodecContext *c, AVPacket *packet, std::vector<std::vector<std::uint8_t>> &out)
+{
+    while (avcodec_receive_packet(c, packet) == 0) {
+        out.emplace_back(packet->data, packet->data + packet->size);
+        av_packet_unref(packet);
+    }
+}
+
+} // namespace
+
+SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop, int width, int height,
+                                    int noiseRows)
+{
+    SimPreviewClip clip;
+    clip.width = width;
+    clip.height = height;
+    clip.palette = {{220, 30, 30}, {30, 200, 40}, {40, 60, 220}, {230, 210, 40}};
+    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!codec)
+        return clip;
+    AVCodecContext *c = avcodec_alloc_context3(codec);
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    c->width = width;
+    c->height = height;
+    c->time_base = {1, 30};
+    c->framerate = {30, 1};
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->gop_size = gop;
+    c->max_b_frames = 0;
+    c->thread_count = 1;
+    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    // Parameter sets before every intra frame, so a receiver joining late or
+    // losing one recovers at the next.
+    av_opt_set(c->priv_data, "x264-params", "repeat-headers=1", 0);
+    if (avcodec_open2(c, codec, nullptr) == 0) {
+        frame->format = c->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        av_frame_get_buffer(frame, 0);
+        for (int i = 0; i < frameCount; ++i) {
+            av_frame_make_writable(frame);
+            std::uint8_t y, u, v;
+            ToYuv(clip.palette[std::size_t(i / framesPerColour) % clip.palette.size()], y, u, v);
+            for (int r = 0; r < height; ++r)
+                std::memset(frame->data[0] + std::ptrdiff_t(r) * frame->linesize[0], y, std::size_t(width));
+            for (int r = 0; r < (height + 1) / 2; ++r) {
+                std::memset(frame->data[1] + std::ptrdiff_t(r) * frame->linesize[1], u, std::size_t(width + 1) / 2);
+                std::memset(frame->data[2] + std::ptrdiff_t(r) * frame->linesize[2], v, std::size_t(width + 1) / 2);
+            }
+            // A band of noise on top makes every frame span several datagrams;
+            // the rest stays flat for the colour checks.
+            std::uint32_t noise = 0x9E3779B9u * std::uint32_t(i + 1);
+            for (int r = 0; r < std::min(noiseRows, height); ++r) {
+                std::uint8_t *row = frame->data[0] + std::ptrdiff_t(r) * frame->linesize[0];
+                for (int col = 0; col < width; ++col) {
+                    noise = noise * 1664525u + 1013904223u;
+                    row[col] = std::uint8_t(noise >> 24);
+                }
+            }
+            frame->pts = i;
+            if (avcodec_send_frame(c, frame) == 0)
+                Collect(c, packet, clip.frames);
+        }
+        avcodec_send_frame(c, nullptr);
+        Collect(c, packet, clip.frames);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&c);
+    return clip;
+}
+
+} // namespace slate::sim

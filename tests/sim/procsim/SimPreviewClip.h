@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace slate::sim {
+
+// A colour of the clip in RGB.
+struct ClipColour {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+// A short H.264 clip made with libavcodec's encoder: each frame is one flat
+// colour of the palette under a band of noise `noiseRows` high, each colour
+// held for `framesPerColour` frames, so a picture shows where in the clip it is. Every coded frame is a whole Annex B
+// access unit; an intra frame starts every `gop` frames.
+struct SimPreviewClip {
+    int width = 352;
+    int height = 240;
+    std::vector<ClipColour> palette;
+    std::vector<std::vector<std::uint8_t>> frames;
+
+    // Empty frames when no H.264 encoder is there.
+    static SimPreviewClip Make(int frameCount = 60, int framesPerColour = 5, int gop = 10, int width = 352,
+                               int height = 240, int noiseRows = 0);
+};
+
+} // namespace slate::sim

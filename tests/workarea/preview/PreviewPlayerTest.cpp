@@ -1,0 +1,273 @@
+// The player: ring and picture bounds, strides and decoded sizes, guarded
+// start and stop, bindings changed while a picture is being drawn, and the
+// real decoder with the painted sink.
+#include "sim/procsim/SimPreviewClip.h"
+#include "workarea/preview/PaintedPreviewSink.h"
+#include "workarea/preview/PreviewPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
+
+using namespace slate;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Polls a condition the player's threads bring about; gives up after 10 s.
+bool Eventually(const std::function<bool()> &condition)
+{
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Yields `pictures` pictures of width x height (+ crop rows) per frame, with a stride wider than the width.
+class FakeDecoder : public platform::VideoDecoder {
+public:
+    int pictures = 1;
+    int width = 352, height = 240, cropBottom = 0, stride = 384;
+    bool Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture) override
+    {
+        const int rows = height + cropBottom;
+        std::vector<std::uint8_t> y(std::size_t(stride * rows), data.empty() ? 0 : data[0]);
+        std::vector<std::uint8_t> uv(std::size_t(stride / 2 * ((rows + 1) / 2)), 128);
+        for (int i = 0; i < pictures; ++i)
+            onPicture({y.data(), uv.data(), uv.data(), stride, stride / 2, width, rows, cropBottom});
+        return true;
+    }
+};
+
+struct Drawn {
+    const CellVideoSink *surface;
+    int width, height, yPitch;
+    std::uint8_t firstLuma;
+};
+
+class RecordingSink : public PreviewVideoSink {
+public:
+    std::function<void()> onDraw; // runs inside Draw, with the surface locked
+    void Draw(CellVideoSink &surface, const platform::YuvPlanes &p) override
+    {
+        if (onDraw)
+            onDraw();
+        std::lock_guard lock(m_lock);
+        drawn.push_back({&surface, p.width, p.height, p.yPitch, p.y[0]});
+    }
+    std::vector<Drawn> Take()
+    {
+        std::lock_guard lock(m_lock);
+        return drawn;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Drawn> drawn;
+};
+
+std::shared_ptr<CellVideoSink> Surface(int id, std::uintptr_t window = 1)
+{
+    auto s = std::make_shared<CellVideoSink>(id);
+    s->window = window;
+    s->live = true;
+    return s;
+}
+
+PreviewPlayer::Settings FakeSettings(std::function<void(FakeDecoder &)> configure,
+                                     std::shared_ptr<PreviewVideoSink> sink, std::chrono::milliseconds pace = 0ms)
+{
+    PreviewPlayer::Settings s;
+    s.decoderFactory = [configure](const platform::VideoDecoderConfig &) {
+        auto d = std::make_unique<FakeDecoder>();
+        configure(*d);
+        return d;
+    };
+    s.sink = std::move(sink);
+    s.pace = pace;
+    return s;
+}
+
+const std::uint8_t kFrameByte[] = {7};
+
+TEST(PreviewPlayer, DecoderSizeInMacroblocks)
+{
+    EXPECT_EQ(PreviewPlayer::DecoderConfigFor(352, 240), (platform::VideoDecoderConfig{22, 15, 16}));
+    EXPECT_EQ(PreviewPlayer::DecoderConfigFor(353, 241), (platform::VideoDecoderConfig{23, 16, 16}));
+}
+
+TEST(PreviewPlayer, RingOfAHundredDropsTheNextFrame)
+{
+    // A long pace: after its first frame the decode thread takes no other.
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(FakeSettings([](FakeDecoder &) {}, sink, 1h));
+    player.SetPictureSize(352, 240);
+    player.Start();
+    player.PushPacket(kFrameByte);
+    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+    for (int i = 0; i < PreviewPlayer::kRingSlots; ++i)
+        player.PushPacket(kFrameByte);
+    EXPECT_EQ(player.counts().framesDropped, 0);
+    player.PushPacket(kFrameByte);
+    EXPECT_EQ(player.counts().framesDropped, 1);
+    player.Stop(); // wakes the paced threads at once
+    EXPECT_FALSE(player.IsRunning());
+}
+
+TEST(PreviewPlayer, ASlowRendererDropsPicturesBeyondTwo)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(FakeSettings([](FakeDecoder &d) { d.pictures = 5; }, sink, 1h));
+    player.SetOutput(0, Surface(0));
+    player.Start();
+    player.PushPacket(kFrameByte);
+    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+    const auto counts = player.counts();
+    EXPECT_LE(counts.picturesDrawn, 1);
+    EXPECT_GE(counts.picturesDropped, 2);
+    player.Stop();
+}
+
+TEST(PreviewPlayer, DrawsWithTheDecodersStrideAndCroppedSize)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(FakeSettings(
+        [](FakeDecoder &d) {
+            d.height = 240;
+            d.cropBottom = 8;
+        },
+        sink));
+    auto output = Surface(0), cell = Surface(1), gone = Surface(2, 0);
+    player.SetOutput(0, output);
+    EXPECT_TRUE(player.BindCell(cell));
+    EXPECT_TRUE(player.BindCell(gone)); // its window is gone: skipped
+    player.Start();
+    player.PushPacket(kFrameByte);
+    ASSERT_TRUE(Eventually([&] { return player.counts().picturesDrawn == 1; }));
+    player.Stop();
+    const auto drawn = sink->Take();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].surface, output.get());
+    EXPECT_EQ(drawn[1].surface, cell.get());
+    for (const Drawn &d : drawn) {
+        EXPECT_EQ(d.width, 352);
+        EXPECT_EQ(d.height, 240); // 248 decoded rows less 8 cropped
+        EXPECT_EQ(d.yPitch, 384);
+        EXPECT_EQ(d.firstLuma, 7);
+    }
+    std::unique_lock lock(gone->mutex(), std::try_to_lock); // released after the skip
+    EXPECT_TRUE(lock.owns_lock());
+    EXPECT_EQ(player.boundCells(), 0); // Stop empties the cells
+}
+
+TEST(PreviewPlayer, StartAndStopAreGuarded)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(FakeSettings([](FakeDecoder &) {}, sink));
+    player.Stop(); // never started
+    player.Start();
+    player.Start();
+    EXPECT_TRUE(player.IsRunning());
+    player.Stop();
+    player.Stop();
+    EXPECT_FALSE(player.IsRunning());
+    player.Start(); // a new decoder after a stop
+    EXPECT_TRUE(player.IsRunning());
+    player.PushPacket(kFrameByte);
+    EXPECT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+}
+
+TEST(PreviewPlayer, WithoutADecoderFramesAreDroppedAndTheOutputsKept)
+{
+    PreviewPlayer::Settings settings;
+    settings.decoderFactory = [](const platform::VideoDecoderConfig &) { return nullptr; };
+    settings.sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(settings);
+    auto output = Surface(0);
+    output->resources = std::make_unique<SinkResources>();
+    player.SetOutput(0, output);
+    player.Start();
+    EXPECT_FALSE(player.IsRunning());
+    EXPECT_FALSE(player.HasDecoder());
+    player.PushPacket(kFrameByte);
+    EXPECT_EQ(player.counts().framesDropped, 1);
+    player.Stop();
+    EXPECT_TRUE(output->resources); // only a running decode thread's stop frees the outputs
+}
+
+// A cell unbound and detached while its picture is being drawn: unbinding
+// does not wait for the draw, detaching does, and nothing is drawn after.
+TEST(PreviewPlayer, UnbindDuringARender)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    std::promise<void> entered, release;
+    auto releasedFuture = release.get_future().share();
+    std::atomic<int> draws{0};
+    sink->onDraw = [&] {
+        if (draws++ == 0) {
+            entered.set_value();
+            releasedFuture.wait();
+        }
+    };
+    PreviewPlayer player(FakeSettings([](FakeDecoder &) {}, sink));
+    auto cell = Surface(1);
+    player.BindCell(cell);
+    player.Start();
+    player.PushPacket(kFrameByte);
+    entered.get_future().wait();
+    player.UnbindCell(cell.get());
+    EXPECT_EQ(player.boundCells(), 0);
+    std::thread detach([&] { cell->Detach(); });
+    release.set_value();
+    detach.join();
+    for (int i = 0; i < 5; ++i)
+        player.PushPacket(kFrameByte);
+    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 6; }));
+    player.Stop();
+    EXPECT_EQ(sink->Take().size(), 1u);
+    EXPECT_EQ(cell->window, 0u);
+}
+
+bool Near(QRgb pixel, const sim::ClipColour &c)
+{
+    return std::abs(qRed(pixel) - c.r) < 24 && std::abs(qGreen(pixel) - c.g) < 24 && std::abs(qBlue(pixel) - c.b) < 24;
+}
+
+TEST(PreviewPlayer, PlaysTheClipIntoAPaintedSurface)
+{
+    const auto clip = sim::SimPreviewClip::Make(10, 5, 10);
+    ASSERT_EQ(clip.frames.size(), 10u);
+    PreviewPlayer::Settings settings;
+    settings.decoderFactory = platform::H264DecoderFactory();
+    settings.sink = std::make_shared<PaintedPreviewSink>();
+    settings.pace = 0ms;
+    PreviewPlayer player(settings);
+    player.SetPictureSize(352, 240);
+    auto cell = Surface(1);
+    cell->width = 176;
+    cell->height = 120;
+    cell->dest = {0, 0, 176, 120};
+    player.BindCell(cell);
+    player.Start();
+    std::vector<QRgb> seen;
+    for (const auto &frame : clip.frames) {
+        const int drawn = player.counts().picturesDrawn;
+        player.PushPacket(frame);
+        ASSERT_TRUE(Eventually([&] { return player.counts().picturesDrawn > drawn; }));
+        const QImage image = PaintedPreviewSink::Snapshot(*cell);
+        ASSERT_EQ(image.size(), QSize(176, 120));
+        seen.push_back(image.pixel(88, 60));
+    }
+    player.Stop();
+    EXPECT_TRUE(Near(seen.front(), clip.palette[0]));
+    EXPECT_TRUE(Near(seen.back(), clip.palette[1]));
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The receiver against a simulated board on loopback: frames reassembled from
+// clean and spoiled streams reach a bound cell, a quiet board stops its pair
+// and then everything, and stopping leaves no thread behind.
+#include "sim/procsim/SimPreviewBoard.h"
+#include "workarea/preview/PaintedPreviewSink.h"
+#include "workarea/preview/PreviewReceiver.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace slate;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Eventually(const std::function<bool()> &condition, std::chrono::seconds limit = 20s)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+const sim::SimPreviewClip &Clip()
+{
+    static const sim::SimPreviewClip clip = sim::SimPreviewClip::Make(30, 5, 10, 352, 240, 48);
+    return clip;
+}
+
+constexpr PortId kInput = 0x1801;
+
+_BOARD_INFO Record(int index)
+{
+    _BOARD_INFO r;
+    r.streamCount = 9;
+    r.boardCount = 2;
+    r.boardIndex = index;
+    r.portIndex = 3; // board address 127.0.0.237
+    for (int k = 0; k < 9; ++k)
+        r.portIds[std::size_t(k)] = PortId(0x1900 + index * 16 + k);
+    if (index == 0)
+        r.portIds[0] = kInput;
+    return r;
+}
+
+struct Rig {
+    std::mutex lock;
+    std::vector<int> stops; // posted pair stops
+    std::unique_ptr<sim::SimPreviewBoard> board;
+    std::unique_ptr<PreviewReceiver> receiver;
+    std::shared_ptr<CellVideoSink> cell = std::make_shared<CellVideoSink>(1);
+
+    explicit Rig(sim::SimPreviewBoard::Settings boardSettings, std::chrono::milliseconds timeout = 1000ms)
+    {
+        boardSettings.port = 0;
+        board = std::make_unique<sim::SimPreviewBoard>(boardSettings, Clip());
+        EXPECT_TRUE(board->Start());
+        PreviewReceiver::Settings s;
+        s.boardPort = board->port();
+        s.receiveTimeout = timeout;
+        s.player.decoderFactory = platform::H264DecoderFactory();
+        s.player.sink = std::make_shared<PaintedPreviewSink>();
+        s.hooks.postStop = [this](int pair) {
+            std::lock_guard g(lock);
+            stops.push_back(pair);
+        };
+        receiver = std::make_unique<PreviewReceiver>(s);
+        const PortId inputs[] = {kInput};
+        EXPECT_EQ(receiver->SetBoardInfo(Record(1), true, QStringLiteral("127.0.0.2"), std::nullopt, inputs),
+                  PreviewReceiver::Cycle::Waiting);
+        EXPECT_EQ(receiver->SetBoardInfo(Record(0), true, QStringLiteral("127.0.0.2"), std::nullopt, inputs),
+                  PreviewReceiver::Cycle::StartDecoding);
+        cell->window = 1; // painted: any window will do
+        cell->width = 352;
+        cell->height = 240;
+        cell->live = true;
+    }
+    // What the sources panel and the canvas do with the players.
+    void Play()
+    {
+        PreviewPlayer *player = receiver->player(0);
+        player->SetPictureSize(352, 240);
+        player->Start();
+        const int stream = receiver->FindPreviewStream(kInput);
+        ASSERT_EQ(stream, 0);
+        ASSERT_TRUE(receiver->Bind(stream, cell));
+        receiver->StartDecode();
+    }
+    std::vector<int> Stops()
+    {
+        std::lock_guard g(lock);
+        return stops;
+    }
+};
+
+bool NearPalette(QRgb pixel)
+{
+    for (const auto &c : Clip().palette)
+        if (std::abs(qRed(pixel) - c.r) < 24 && std::abs(qGreen(pixel) - c.g) < 24 && std::abs(qBlue(pixel) - c.b) < 24)
+            return true;
+    return false;
+}
+
+struct Spoil {
+    const char *name;
+    bool headers;
+    int drop, duplicate, reorder, truncate;
+};
+
+class PreviewReceiverStreams : public testing::TestWithParam<Spoil> {};
+
+TEST_P(PreviewReceiverStreams, FramesReachTheBoundCell)
+{
+    ASSERT_GT(Clip().frames[1].size(), 2u * 1445) << "frames should span several datagrams";
+    const Spoil &spoil = GetParam();
+    sim::SimPreviewBoard::Settings b;
+    b.packetHeaders = spoil.headers;
+    b.frameInterval = 5ms;
+    b.dropEvery = spoil.drop;
+    b.duplicateEvery = spoil.duplicate;
+    b.reorderEvery = spoil.reorder;
+    b.truncateEvery = spoil.truncate;
+    Rig rig(b);
+    rig.Play();
+    PreviewPlayer *player = rig.receiver->player(0);
+    ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= 10; }));
+    EXPECT_TRUE(NearPalette(PaintedPreviewSink::Snapshot(*rig.cell).pixel(176, 180)));
+    const auto counts = player->counts();
+    const int handed = counts.framesDecoded + counts.decodeErrors + counts.framesDropped;
+    if (spoil.drop || spoil.truncate) {
+        EXPECT_LT(handed, rig.board->framesSent()); // frames with holes are never handed on
+    }
+    rig.receiver->StopAllDecode();
+    EXPECT_EQ(rig.receiver->runningPairs(), 0);
+    EXPECT_FALSE(player->IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoiled, PreviewReceiverStreams,
+                         testing::Values(Spoil{"clean", true, 0, 0, 0, 0}, Spoil{"headerless", false, 0, 0, 0, 0},
+                                         Spoil{"dropped", true, 13, 0, 0, 0}, Spoil{"duplicated", true, 0, 3, 0, 0},
+                                         Spoil{"reordered", true, 0, 0, 4, 0}, Spoil{"truncated", true, 0, 0, 0, 9}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PreviewReceiver, AQuietBoardStopsItsPairAndThenAll)
+{
+    sim::SimPreviewBoard::Settings b;
+    Rig rig(b, 20ms);
+    rig.board->Pause(true);
+    rig.Play();
+    ASSERT_TRUE(Eventually([&] { return rig.Stops().size() >= 2; }));
+    const auto stops = rig.Stops();
+    EXPECT_EQ(stops[0], 0);
+    EXPECT_EQ(stops[1], kStopAllPairs); // the only pair
+    EXPECT_EQ(rig.board->startRequests(), 1);
+}
+
+TEST(PreviewReceiver, StopRestartAndReleaseLeaveNoThread)
+{
+    const int before = ThreadCount();
+    {
+        sim::SimPreviewBoard::Settings b;
+        b.frameInterval = 5ms;
+        Rig rig(b);
+        rig.Play();
+        PreviewPlayer *player = rig.receiver->player(0);
+        ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= 3; }));
+        rig.receiver->StopAllDecode();
+        rig.receiver->StopAllDecode();
+        EXPECT_EQ(rig.receiver->runningPairs(), 0);
+        rig.Play(); // restart: a new start datagram, pictures again
+        const int drawn = player->counts().picturesDrawn;
+        ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= drawn + 3; }));
+        EXPECT_EQ(rig.board->startRequests(), 2);
+        rig.receiver->StopBoardDecode(0, std::array<PortId, 1>{kInput});
+        EXPECT_EQ(rig.receiver->FindPreviewStream(kInput), -1); // unbound
+        EXPECT_FALSE(player->IsRunning());
+        rig.receiver->boards().BindPreviewStream(0, kInput);
+        rig.Play(); // shut down while streaming
+        rig.receiver.reset();
+        rig.board->Stop();
+    }
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == before; }, 5s)) << ThreadCount() << " vs " << before;
+}
+
+} // namespace
