@@ -14,6 +14,7 @@ constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
+constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 constexpr int kDownload = 5;
 constexpr int kOutputSettings = 7;
 
@@ -31,7 +32,7 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_EDGE_BLENDING, CMD_SET_GAMMA_CURVE,
-                             CMD_READ_DATA, CMD_GET_DEVICE_INFO})
+                             CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
@@ -109,6 +110,14 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         StoreLayerWindow(frame);
         return {};
     }
+    case CMD_SET_SOURCE_ALL_LAYERS:
+        for (SimLayer &l : m_state.layers) {
+            if (l.on) {
+                l.source = PortId(Le16(frame, 0));
+                l.area = p[2];
+            }
+        }
+        return {};
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
         return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
@@ -134,7 +143,9 @@ void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
     l.width = Le32(f, 18);
     l.height = Le32(f, 22);
     l.on = p[26] & 0x0F;
+    l.border = (p[26] >> 4) & 1;
     l.area = p[27];
+    l.borderColour = p[28];
     l.transparency = p[31];
 }
 
