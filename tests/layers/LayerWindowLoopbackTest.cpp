@@ -2,6 +2,8 @@
 // layer slots field by field.
 #include "device/link/CFXSocket.h"
 #include "device/protocol/LayerWindowCommand.h"
+#include "device/tables/LayerOrder.h"
+#include "device/tables/LayerTable.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
@@ -148,4 +150,26 @@ TEST_F(LayerLoopback, OneSourceForEveryOpenLayer)
     EXPECT_EQ(state.layers[1].source, 0x6000);
     EXPECT_EQ(state.layers[1].area, 2);
     EXPECT_EQ(state.layers[0].source, kNoPort); // closed: untouched
+}
+
+TEST_F(LayerLoopback, TheProcessorRestacksLikeTheTable)
+{
+    LayerTable table;
+    for (int id : {2, 5}) {
+        _LAYER_INFO *l = table.FindLayer(id);
+        l->onOff = 1;
+        l->source = 0x1000 + id;
+        SendLayerWindow(link.get(), l, false);
+    }
+    link->SendCommand(CMD_MOVE_LAYER_ORDER, MoveLayerOrderParams(5, 2));
+    ASSERT_TRUE(MoveLayerRecords(table, 5, 2));
+    ASSERT_TRUE(WaitAcknowledged(3));
+    const auto state = model.State();
+    for (int id = 0; id < 7; ++id) {
+        EXPECT_EQ(state.layers[std::size_t(id)].on, table.FindLayer(id)->onOff) << id;
+        if (table.FindLayer(id)->isOpen())
+            EXPECT_EQ(state.layers[std::size_t(id)].source, table.FindLayer(id)->sourcePort()) << id;
+    }
+    EXPECT_EQ(state.layers[2].source, 0x1005);
+    EXPECT_EQ(state.layers[3].source, 0x1002);
 }
