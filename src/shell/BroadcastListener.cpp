@@ -47,6 +47,7 @@ bool BroadcastListener::Open()
     if (ec)
         return false;
     run->port = run->socket.local_endpoint(ec).port();
+    ++m_timesOpened;
     {
         std::lock_guard lock(m_lock);
         m_run = run;

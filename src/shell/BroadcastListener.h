@@ -35,6 +35,8 @@ public:
     // Closes the socket and waits for the thread.
     void Close();
     bool IsOpen() const;
+    // How many times a socket was bound (each Open that succeeded).
+    int TimesOpened() const { return m_timesOpened.load(); }
     std::uint16_t LocalPort() const;
 
     void SetAccepting(bool accepting) { m_accepting.store(accepting); }
@@ -52,6 +54,7 @@ private:
     mutable std::mutex m_lock;
     std::shared_ptr<Run> m_run;
     std::atomic<bool> m_accepting{false};
+    std::atomic<int> m_timesOpened{0};
 };
 
 } // namespace slate

@@ -433,7 +433,10 @@ bool CNetWorkDlg::OpenListenSocket()
 void CNetWorkDlg::RestartListener()
 {
     ClearResults();
-    StopListener();
+    // A listener that runs keeps listening; only one that could not bind is
+    // tried again.
+    if (m_listener->IsOpen())
+        return;
     if (!OpenListenSocket())
         LogCommandText(QStringLiteral("broadcast listener bind failed\n"));
 }

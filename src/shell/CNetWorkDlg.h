@@ -95,8 +95,8 @@ public:
     // The processor's 0x0440 reply: address, mask, gateway, MAC.
     void ShowDeviceReply(const QByteArray &reply);
 
-    // The announcement listener: opened at start, restarted by the main
-    // window's timer 10, stopped at shutdown.
+    // The announcement listener: opened at start, opened again by the main
+    // window's timer 10 when it is not running, stopped at shutdown.
     bool OpenListenSocket();
     void RestartListener();
     void StopListener();

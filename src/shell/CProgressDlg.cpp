@@ -37,8 +37,20 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_bar);
 
-    if (m_picture->LoadGif())
-        m_picture->Draw();
+    // The animation runs only while the window shows (showEvent, hideEvent).
+    m_picture->LoadGif();
+}
+
+void CProgressDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_picture->Draw();
+}
+
+void CProgressDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    m_picture->StopAnimation();
 }
 
 void CProgressDlg::SetText(const QString &text)

@@ -29,10 +29,20 @@ StatusArea::StatusArea(QWidget *parent) : QWidget(parent)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
     }
+    // The blink timers repeat while their lamp is red and the area shows; a
+    // tick flips the lamp. Repaints for any other reason change nothing.
     m_linkBlinkTimer = makeTimer(kBlinkMs);
-    connect(m_linkBlinkTimer, &QTimer::timeout, this, [this] { update(LinkLampRect()); });
+    m_linkBlinkTimer->setSingleShot(false);
+    connect(m_linkBlinkTimer, &QTimer::timeout, this, [this] {
+        m_linkBlink = !m_linkBlink;
+        update(LinkLampRect());
+    });
     m_statusBlinkTimer = makeTimer(kBlinkMs);
-    connect(m_statusBlinkTimer, &QTimer::timeout, this, [this] { update(StatusLampRect()); });
+    m_statusBlinkTimer->setSingleShot(false);
+    connect(m_statusBlinkTimer, &QTimer::timeout, this, [this] {
+        m_statusBlink = !m_statusBlink;
+        update(StatusLampRect());
+    });
     m_electricalTimer = makeTimer(kElectricalQuietMs);
     connect(m_electricalTimer, &QTimer::timeout, this, [this] { SetElectricalOk(true); });
 }
@@ -111,6 +121,7 @@ void StatusArea::SetLinkUp(bool up)
     if (up == m_linkUp)
         return;
     m_linkUp = up;
+    UpdateBlinkTimers();
     update(LinkLampRect());
 }
 
@@ -119,6 +130,7 @@ void StatusArea::SetElectricalOk(bool ok)
     if (ok == m_electricalOk)
         return;
     m_electricalOk = ok;
+    UpdateBlinkTimers();
     update(StatusLampRect());
 }
 
@@ -142,8 +154,44 @@ bool StatusArea::IsElectricalTimerActive() const
 
 void StatusArea::Stop()
 {
+    m_stopped = true;
     for (QTimer *timer : {m_linkBlinkTimer, m_statusBlinkTimer, m_electricalTimer})
         timer->stop();
+}
+
+bool StatusArea::IsLinkBlinkTimerActive() const
+{
+    return m_linkBlinkTimer->isActive();
+}
+
+bool StatusArea::IsStatusBlinkTimerActive() const
+{
+    return m_statusBlinkTimer->isActive();
+}
+
+void StatusArea::UpdateBlinkTimers()
+{
+    const bool shown = isVisible() && !m_stopped;
+    const auto keep = [](QTimer *timer, bool run) {
+        if (!run)
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start();
+    };
+    keep(m_linkBlinkTimer, shown && !m_linkUp);
+    keep(m_statusBlinkTimer, shown && !m_electricalOk);
+}
+
+void StatusArea::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    UpdateBlinkTimers();
+}
+
+void StatusArea::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    UpdateBlinkTimers();
 }
 
 void StatusArea::paintEvent(QPaintEvent *)
@@ -152,25 +200,16 @@ void StatusArea::paintEvent(QPaintEvent *)
     const QColor green = ColorFromRef(0x00FF00);
     const QColor red = ColorFromRef(0x0000FF);
 
-    // A lamp that is not green is drawn every other time; its timer asks for
-    // the next drawing.
-    if (m_linkUp) {
+    // A lamp that is not green is red in every other phase of its blink timer.
+    if (m_linkUp)
         painter.fillRect(LinkLampRect(), green);
-    } else {
-        m_linkBlink = !m_linkBlink;
-        if (m_linkBlink)
-            painter.fillRect(LinkLampRect(), red);
-        m_linkBlinkTimer->start();
-    }
+    else if (m_linkBlink)
+        painter.fillRect(LinkLampRect(), red);
 
-    if (m_electricalOk) {
+    if (m_electricalOk)
         painter.fillRect(StatusLampRect(), green);
-    } else {
-        m_statusBlink = !m_statusBlink;
-        if (m_statusBlink)
-            painter.fillRect(StatusLampRect(), red);
-        m_statusBlinkTimer->start();
-    }
+    else if (m_statusBlink)
+        painter.fillRect(StatusLampRect(), red);
 
     const QImage &picture = m_temperatureOk ? m_imgTempOk : m_imgTempError;
     if (!picture.isNull())

@@ -47,8 +47,13 @@ public:
     void RestartElectricalTimer();
     bool IsElectricalTimerActive() const;
     void SetElectricalQuietMs(int ms) { m_electricalQuietMs = ms; }
-    // Stops every timer of the area (shutdown).
+    // Stops every timer of the area for good (shutdown).
     void Stop();
+    // A red lamp blinks on its timer while the area shows; a green one has none.
+    bool IsLinkBlinkTimerActive() const;
+    bool IsStatusBlinkTimerActive() const;
+    // Whether the red lamp is lit in the current phase of its blink.
+    bool IsLinkLampLit() const { return m_linkBlink; }
 
     QRect LinkLampRect() const;
     QRect StatusLampRect() const;
@@ -60,10 +65,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QTimer *makeTimer(int periodMs);
+    void UpdateBlinkTimers();
     static QRect LampBeside(const QLabel *label);
     int PictureWidth() const;
 
@@ -80,6 +88,7 @@ private:
     bool m_temperatureOk = true;
     bool m_linkBlink = false;
     bool m_statusBlink = false;
+    bool m_stopped = false;
 };
 
 } // namespace slate

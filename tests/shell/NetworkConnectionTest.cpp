@@ -368,11 +368,18 @@ TEST_F(NetworkDialogTest, FoundAddressesAreListedOnceAndOnlyTheFirstConnects)
     EXPECT_EQ(messages[0].text, "Select This IP？ ");
     EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditDestIp), "127.0.0.9");
 
-    // Timer 10 empties the list and restarts the listener.
+    // Timer 10 empties the list; a listener that runs is left running, one
+    // that is closed is opened again.
+    const int opened = dialog->Listener()->TimesOpened();
     window->OnTimer(COrrin_SlateDlg::kTimerListenerRestart);
     EXPECT_TRUE(dialog->FoundIps().isEmpty());
     EXPECT_EQ(dialog->ResultList()->GetItemCount(), 0);
     EXPECT_TRUE(dialog->Listener()->IsOpen());
+    EXPECT_EQ(dialog->Listener()->TimesOpened(), opened);
+    dialog->StopListener();
+    window->OnTimer(COrrin_SlateDlg::kTimerListenerRestart);
+    EXPECT_TRUE(dialog->Listener()->IsOpen());
+    EXPECT_EQ(dialog->Listener()->TimesOpened(), opened + 1);
 }
 
 TEST_F(NetworkDialogTest, NoAdapterLeavesTheListAtNAAndNothingToSearch)

@@ -46,3 +46,40 @@ TEST(StatusArea, OnlyTheLinkLampAndItsLabelAnswerAClick)
 }
 
 } // namespace
+
+namespace {
+
+// A red lamp blinks on its own timer: repaints for other reasons neither flip
+// it nor restart the timer, a green lamp has no timer, nor has a hidden area.
+TEST(StatusArea, RedLampsBlinkOnTheirTimerOnly)
+{
+    QWidget window;
+    StatusArea area(&window);
+    area.Place(100, 0);
+    window.resize(400, 100);
+    window.show();
+    EXPECT_TRUE(area.IsLinkBlinkTimerActive()); // the link starts down
+    EXPECT_FALSE(area.IsStatusBlinkTimerActive());
+
+    const bool lit = area.IsLinkLampLit();
+    for (int i = 0; i < 3; ++i)
+        area.repaint();
+    EXPECT_EQ(area.IsLinkLampLit(), lit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.IsLinkLampLit() != lit; }, 5000)); // the timer flips it
+
+    area.SetElectricalOk(false);
+    EXPECT_TRUE(area.IsStatusBlinkTimerActive());
+    area.SetLinkUp(true);
+    EXPECT_FALSE(area.IsLinkBlinkTimerActive());
+
+    window.hide();
+    EXPECT_FALSE(area.IsStatusBlinkTimerActive());
+    window.show();
+    EXPECT_TRUE(area.IsStatusBlinkTimerActive());
+    area.Stop();
+    area.SetLinkUp(false);
+    EXPECT_FALSE(area.IsLinkBlinkTimerActive());
+    EXPECT_FALSE(area.IsStatusBlinkTimerActive());
+}
+
+} // namespace
