@@ -34,6 +34,7 @@
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -118,6 +119,73 @@ COrrin_SlateDlg::COrrin_SlateDlg(QWidget *parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
+    CreateStateSync();
+}
+
+void COrrin_SlateDlg::CreateStateSync()
+{
+    SyncUi ui;
+    ui.ensureLogin = [this] { return EnsureLogin(); };
+    ui.isLinkUp = [this] { return IsConnected(); };
+    ui.isPoweredUp = [this] { return m_statusHandlers->IsPoweredUp(); };
+    ui.confirm = [this](const QString &text, const QString &caption) {
+        return ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ui.message = [this](const QString &text, const QString &caption) { ShowMessage(this, text, caption); };
+    ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
+        if (!m_busy || (onlyIfHidden && m_busy->IsShown()))
+            return;
+        m_busy->SetText(text);
+        m_busy->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    };
+    ui.progressVisible = [this] { return m_busy && m_busy->IsShown(); };
+    ui.endBusy = [this] {
+        if (m_busy)
+            m_busy->SetText(QString());
+        ReenableInterface();
+    };
+    ui.updateLinkIndicator = [this](int connected) { UpdateLinkIndicator(connected); };
+    ui.rearmWatchdog = [this] { ReArmWatchdog(); };
+    ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
+    ui.startOutputSettingsJob = [this] { RequestJob(WorkerJob::OutputSettings); };
+    ui.log = [](const QString &text) { LogCommandText(text); };
+    m_sync = std::make_unique<StateSync>(this, std::move(ui));
+    m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
+    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
+    connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
+            [this](int index) { ShowLayerError(index); });
+}
+
+void COrrin_SlateDlg::ShowLayerError(int index)
+{
+    const QString tips = ByLanguage("Tips", "系统提示", "Подсказка");
+    QString text;
+    if (index == 255) {
+        text = ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
+    } else {
+        text = ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
+                          "Removed A Layer",
+                          "图层数量超过屏幕所容纳的最大数量,\t\t\t\t\t\t  \r\n此图层为:%1,请移除一个图层",
+                          "Число слоёв превышает предел экрана,\r\nномер слоя: %1. Удалите один слой")
+                   .arg(index + 1);
+    }
+    // Shown once the handler has returned: the replies behind it go on.
+    QTimer::singleShot(0, this, [this, text, tips] { ShowMessage(this, text, tips); });
+}
+
+void COrrin_SlateDlg::OnUploadData()
+{
+    m_sync->ReadBack().OnUploadData();
+}
+
+void COrrin_SlateDlg::OnDownloadData()
+{
+    m_sync->WriteBack().OnDownloadData();
+}
+
+void COrrin_SlateDlg::SendOutputSettings()
+{
+    m_sync->WriteBack().SendOutputSettings();
 }
 
 COrrin_SlateDlg::~COrrin_SlateDlg()
@@ -177,17 +245,7 @@ void COrrin_SlateDlg::Init()
     resize(kInitialClient);
     ApplySkinPalette(this);
 
-    for (int i = 0; i < kLayerCount; ++i) {
-        _LAYER_INFO &layer = m_layerSnapshot[std::size_t(i)];
-        layer = _LAYER_INFO{};
-        layer.id = i;
-        layer.remarkLeft = 0;
-        layer.remarkTop = 0;
-        layer.remarkWidth = 10;
-        layer.remarkHeight = 40;
-        layer.remarkTextColor = 255;
-        layer.remarkBackColor = 0;
-    }
+    m_sync->Model().ResetLayerSnapshot();
 
     RegisterDeviceCallbacks();
     CreateChildWindows();
@@ -220,14 +278,20 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     CFXSocket *link = CFXSocket::GetInstance();
     if (!link)
         return;
-    // Each handler receives its record on the window thread, in arrival order.
-    for (ReplyRoute &route : MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers})) {
+    // Each handler receives its record on the window thread, in arrival
+    // order; a hold of the queue (after the output report) delays them all.
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers});
+    for (ReplyRoute &route : m_sync->Routes())
+        routes.push_back(std::move(route));
+    for (ReplyRoute &route : routes) {
         link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
                                                             const ReplyRecord &record) {
                                    if (QThread::currentThread() != thread())
                                        ++s_handlersOffWindowThread;
-                                   if (!m_bShutDown)
-                                       handler(record);
+                                   m_sync->Queue().Run([this, handler, record] {
+                                       if (!m_bShutDown)
+                                           handler(record);
+                                   });
                                }),
                                route.key);
     }

@@ -24,6 +24,7 @@ class CConnectionDlg;
 class CNavigationDlg;
 class COPInfoDlg;
 class LayerTableCanvasList;
+class StateSync;
 class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
@@ -74,6 +75,8 @@ public:
     bool IsConnected() const;
     StatusArea &Status() override { return *m_status; }
     StatusHandlers &StatusReplies() { return *m_statusHandlers; }
+    // The processor's state: model, read-back, write-back, their replies.
+    StateSync &Sync() { return *m_sync; }
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
@@ -133,6 +136,10 @@ public slots:
     void OnChangePassword();
     // "COM Connection": after the login, the COM connection dialog.
     void OnComConnect();
+    // "Upload Data", "Download Data" and the output settings' download.
+    void OnUploadData();
+    void OnDownloadData();
+    void SendOutputSettings();
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
@@ -168,6 +175,8 @@ private:
     void OnTitleTick();
     void OnIdleTick();
     void OnComLinkOpened(bool opened);
+    void CreateStateSync();
+    void ShowLayerError(int index);
     QTimer *timer(int timerId);
 
     // ReplyHandlerHost
@@ -191,13 +200,13 @@ private:
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
+    std::unique_ptr<StateSync> m_sync;
     std::unique_ptr<LinkHandlers> m_linkHandlers;
     QRect m_rcConnectionPanel;
     std::unique_ptr<MainWorker> m_worker;
     std::array<CGdipButton *, 6> m_buttons{};
     QFont m_fontTabs;
 
-    std::array<_LAYER_INFO, kLayerCount> m_layerSnapshot{};
     QString m_strJobPath;
     int m_bSetCurrent = 0;
     std::atomic<int> m_bBusy{0};

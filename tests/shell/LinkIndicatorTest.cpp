@@ -182,6 +182,10 @@ struct LinkOnLoopback : ShellFixture {
         processor.SetResponder(CMD_GET_DEVICE_STATE, [](const CommandFrame &, const sim::SimState &) {
             return std::vector<sim::Answer>{DeviceState(0)};
         });
+        // Its acknowledgements carry the same device state: powered up.
+        sim::SimState state = processor.State();
+        state.deviceState[2] = 1;
+        processor.SetState(state);
         ASSERT_TRUE(processor.Start());
     }
     void TearDown() override

@@ -15,7 +15,7 @@
 #include <QObject>
 
 #include <array>
-#include <mutex>
+#include <functional>
 
 namespace slate {
 
@@ -51,10 +51,8 @@ public:
     bool boardPreview = false;
     bool deviceInfoReceived = false;
     bool poweredUpRead = false;
-    // The worker's job lock: a screen report waits for a running job. Null: none.
-    std::mutex *jobLock = nullptr;
-    // The project whose sections name reported screens.
-    QString projectFile;
+    // The project whose sections name reported screens; none when empty.
+    std::function<QString()> projectFile;
 
     // Every snapshot record gets its index as id and the remark defaults.
     void ResetLayerSnapshot();

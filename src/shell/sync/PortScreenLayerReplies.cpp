@@ -136,17 +136,15 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 void PortScreenLayerReplies::nameScreen(_SCREEN_INFO &screen) const
 {
     const QString section = QStringLiteral("SCREEN-%1").arg(screen.id + 1);
+    const QString project = model_.projectFile ? model_.projectFile() : QString();
     QString name;
-    if (!model_.projectFile.isEmpty())
-        name = ReadProfileString(model_.projectFile, section, u"SCREENNAME", {}, kScreenNameMaxChars);
+    if (!project.isEmpty())
+        name = ReadProfileString(project, section, u"SCREENNAME", {}, kScreenNameMaxChars);
     screen.name = name.isEmpty() ? DefaultScreenName(screen.id + 1) : name;
 }
 
 void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
 {
-    std::unique_lock<std::mutex> job;
-    if (model_.jobLock)
-        job = std::unique_lock(*model_.jobLock);
     ++model_.screenReports;
     _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(report.outputPortId());
     if (!output) {
@@ -165,7 +163,7 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
             nameScreen(screen);
             screen.captionShown = {};
             screen.captionValue = {};
-            const QString project = model_.projectFile;
+            const QString project = model_.projectFile ? model_.projectFile() : QString();
             ReadSeamsFromIni(screen.outputPortId(), screen.leftSeam, screen.topSeam, screen.rightSeam,
                              screen.bottomSeam, project);
             screen.splitType = ReadSplitTypeFromIni(screen.outputPortId(), project);
@@ -186,7 +184,6 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
         emit model_.screenReported(screen);
     }
     emit model_.outputViewRequested();
-    job = {};
     rearm();
 }
 

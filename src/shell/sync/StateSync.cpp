@@ -1,0 +1,14 @@
+#include "shell/sync/StateSync.h"
+
+#include "shell/sync/SyncReplyRoutes.h"
+
+namespace slate {
+
+StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link)
+    : timers_(owner), ui_(std::move(ui)), link_(std::move(link)), model_(GlobalInputTable(), GlobalOutputTable(), GlobalLayerTable())
+{
+    replies_.setHooks({ui_.rearmWatchdog, [this](int ms) { queue_.Hold(ms); },
+                       [this] { readBack_.OnLayersComplete(); }});
+}
+
+} // namespace slate

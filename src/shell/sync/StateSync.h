@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shell/ReplyRoutes.h"
+#include "shell/sync/SyncReplyRoutes.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/PortScreenLayerReplies.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/ReplyHoldQueue.h"
+#include "shell/sync/SyncLink.h"
+#include "shell/sync/SyncTimers.h"
+#include "shell/sync/SyncUi.h"
+#include "shell/sync/WriteBackSequence.h"
+
+#include <QObject>
+
+namespace slate {
+
+// The processor's state on the program's side and the sequences that read
+// and write it, put together for the main window: it fills the window's
+// part of SyncUi and routes every reply through the hold queue.
+class StateSync {
+public:
+    StateSync(QObject *owner, SyncUi ui, SyncLink link = SyncLink::ForSocket());
+
+    DeviceModel &Model() { return model_; }
+    ReadBackSequence &ReadBack() { return readBack_; }
+    WriteBackSequence &WriteBack() { return writeBack_; }
+    PortScreenLayerReplies &Replies() { return replies_; }
+    ReplyHoldQueue &Queue() { return queue_; }
+    std::vector<ReplyRoute> Routes() { return StateSyncReplyRoutes(replies_, writeBack_); }
+
+private:
+    QtSyncTimers timers_;
+    SyncUi ui_;
+    SyncLink link_;
+    DeviceModel model_;
+    ReplyHoldQueue queue_{timers_};
+    ReadBackSequence readBack_{model_, link_, timers_, ui_};
+    WriteBackSequence writeBack_{model_, link_, timers_, ui_, readBack_};
+    PortScreenLayerReplies replies_{model_};
+};
+
+} // namespace slate
