@@ -516,6 +516,10 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
         lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
+    if (m_opInfoDlg)
+        m_opInfoDlg->ApplyLanguage();
+    if (m_navigationDlg)
+        m_navigationDlg->ApplyLanguage();
     LoadScheduleTexts();
     LayoutControls(isMaximized());
 }

@@ -5,8 +5,10 @@
 #include "workarea/CellVideoSink.h"
 #include "workarea/EdgeRect.h"
 
+#include <QStaticText>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,6 +89,10 @@ public:
     int m_nStream = -1;
     bool m_bLive = false;
     bool m_bSurfaceHidden = false; // video window hidden by the work area's buttons
+
+    // Laid-out texts of the last paint (label, extra, position, size, and a
+    // screen's corner label), so a repaint only lays out what changed.
+    mutable std::array<QStaticText, 5> m_paintedTexts;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

@@ -7,6 +7,7 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -62,6 +63,7 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
         bindControl(spec.id, button);
         m_buttons[std::size_t(spec.type)] = button;
         const int type = spec.type;
+
         connect(button, &QAbstractButton::clicked, this, [this, type] {
             if (type == kPanelAll)
                 OnCloseAll();
@@ -69,6 +71,7 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
                 OnPanelButton(type);
         });
     }
+    FitCaptions();
 }
 
 CGdipButton *CNavigationDlg::Button(int type) const
@@ -119,13 +122,35 @@ void CNavigationDlg::OnCloseAll()
     }
 }
 
-void CNavigationDlg::ApplyLanguage() { ApplyLangToDialog(this, *this, kDialogId); }
+void CNavigationDlg::ApplyLanguage()
+{
+    ApplyLangToDialog(this, *this, kDialogId);
+    FitCaptions();
+}
+
+void CNavigationDlg::FitCaptions()
+{
+    // The 18-pixel font, made smaller for a caption that would not fit on one line.
+    for (CGdipButton *button : m_buttons) {
+        QFont font = m_font;
+        while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8)
+            font.setPixelSize(font.pixelSize() - 1);
+        button->SetCaptionFont(font);
+    }
+}
 
 void CNavigationDlg::closeEvent(QCloseEvent *event)
 {
+    // The operator's close box minimises the bar; the program's own end closes it.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
     event->ignore();
-    showMinimized();
+    OnClose();
 }
+
+void CNavigationDlg::OnClose() { showMinimized(); }
 
 void CNavigationDlg::keyPressEvent(QKeyEvent *event)
 {

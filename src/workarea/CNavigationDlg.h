@@ -52,6 +52,8 @@ public:
 
     void OnPanelButton(int type);
     void OnCloseAll();
+    // The close box: the bar is minimised, not closed.
+    void OnClose();
     void ApplyLanguage();
 
 protected:
@@ -60,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void FitCaptions();
+
     std::array<CGdipButton *, kButtonCount> m_buttons{};
     COPInfoDlg *m_host = nullptr;
     std::function<bool()> m_ensureLogin;

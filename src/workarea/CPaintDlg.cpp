@@ -2,6 +2,7 @@
 
 #include "controls/SkinColors.h"
 #include "device/files/LanguageFile.h"
+#include "device/files/Profile.h"
 #include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
@@ -333,6 +334,18 @@ void CPaintDlg::RefreshScreenViews(bool show)
         cell->m_bPictureLook = show;
         cell->m_bPreviewMode = show;
         model.PlaceCell(MosaicRect(*output.screen), *cell);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::SetSplitType(int type, const QString &projectFile)
+{
+    for (const auto &cell : m_canvas->model().items()) {
+        if (!cell->isScreen() || !cell->isSelected())
+            continue;
+        cell->m_nSplitType = type;
+        WriteProfileString(projectFile, QString::number(cell->m_nPortId), QStringLiteral("WNDSPLITTYPE"),
+                           QString::number(type));
     }
     m_canvas->update();
 }

@@ -90,6 +90,9 @@ public:
     void SelectScreen(std::optional<PortId> port);
     void ScrollToItem(const CellKey &key);
     void RefreshScreenViews(bool show);
+    // The split-pattern picker's choice: every selected screen takes it, and
+    // each one's "WNDSPLITTYPE" is written at once into the project file.
+    void SetSplitType(int type, const QString &projectFile);
     void ShowLayerPreviews(bool show);
 
     // --- layers

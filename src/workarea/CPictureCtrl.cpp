@@ -43,7 +43,7 @@ CellVideoWidget::CellVideoWidget(int layerId, QWidget *parent)
 
 CPictureCtrl::CPictureCtrl(QWidget *parent) : QWidget(parent)
 {
-    m_look.font = CanvasFont();
+    m_look.SetFont(CanvasFont());
     m_model.SetObserver(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -69,12 +69,14 @@ void CPictureCtrl::StartBlink(int layerId)
 void CPictureCtrl::PaintGrid(QPainter &painter, const QRect &area) const
 {
     const EdgeRect view = VisibleArea();
-    painter.setPen(Qt::white);
     const int x0 = view.left + std::max(0, (area.left() - view.left + kGridStep - 1) / kGridStep) * kGridStep;
     const int y0 = view.top + std::max(0, (area.top() - view.top + kGridStep - 1) / kGridStep) * kGridStep;
+    QList<QPoint> points;
     for (int y = y0; y <= area.bottom() && y < view.bottom; y += kGridStep)
         for (int x = x0; x <= area.right() && x < view.right; x += kGridStep)
-            painter.drawPoint(x, y);
+            points.append(QPoint(x, y));
+    painter.setPen(Qt::white);
+    painter.drawPoints(points.constData(), int(points.size()));
 }
 
 void CPictureCtrl::PaintSnapGuide(QPainter &painter) const

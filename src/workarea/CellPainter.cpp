@@ -28,20 +28,39 @@ void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const Ce
     painter.setFont(look.font);
     const QColor colour = cell.isSelected() ? Qt::black : (cell.m_bPreviewMode ? kTextGreen : Qt::black);
     painter.setPen(colour);
-    painter.save();
-    painter.setClipRect(r.toQRect());
-    const QFontMetrics metrics(look.font);
+    const QString lines[4] = {cell.m_strLabel, cell.m_bShowExtra ? cell.m_strExtra : QString(), cell.PosText(),
+                              cell.SizeText()};
+    // Clipping costs; it is needed only where a text would pass the item's edges.
+    const int lineHeight = look.metrics.height();
+    bool clip = r.height() < 4 * lineHeight;
+    for (int i = 0; i < 4 && !clip; ++i) {
+        QStaticText &text = cell.m_paintedTexts[std::size_t(i)];
+        if (text.text() != lines[i]) {
+            text.setText(lines[i]);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), look.font);
+        }
+        clip = text.size().width() + 2 > r.width();
+    }
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r.toQRect());
+    }
     int y = r.top;
-    auto line = [&](const QString &text) {
-        painter.drawText(QPoint(r.left + 2, y + metrics.ascent()), text);
-        y += metrics.height();
-    };
-    line(cell.m_strLabel);
-    if (cell.m_bShowExtra)
-        line(cell.m_strExtra);
-    line(cell.PosText());
-    line(cell.SizeText());
-    painter.restore();
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1 && !cell.m_bShowExtra)
+            continue;
+        QStaticText &text = cell.m_paintedTexts[std::size_t(i)];
+        if (text.text() != lines[i]) {
+            text.setText(lines[i]);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), look.font);
+        }
+        painter.drawStaticText(QPoint(r.left + 2, y), text);
+        y += lineHeight;
+    }
+    if (clip)
+        painter.restore();
 }
 
 } // namespace
@@ -103,9 +122,14 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     painter.setClipRect(r.toQRect());
     painter.setFont(look.font);
     painter.setPen(kTextGreen);
-    const QFontMetrics metrics(look.font);
-    const int width = metrics.horizontalAdvance(cell.m_strLabel);
-    painter.drawText(QPoint(r.right - 2 - width, r.bottom - 2 - metrics.height() + metrics.ascent()), cell.m_strLabel);
+    QStaticText &label = cell.m_paintedTexts[4];
+    if (label.text() != cell.m_strLabel) {
+        label.setText(cell.m_strLabel);
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(QTransform(), look.font);
+    }
+    const int width = int(label.size().width());
+    painter.drawStaticText(QPoint(r.right - 2 - width, r.bottom - 2 - look.metrics.height()), label);
     painter.restore();
 
     if (!cell.m_bPreviewMode)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 
 class QPainter;
 
@@ -15,6 +16,12 @@ struct CellLook {
     QColor screen{0, 192, 192};
     QColor select{165, 193, 165};
     QFont font;
+    QFontMetrics metrics{font};
+    void SetFont(const QFont &f)
+    {
+        font = f;
+        metrics = QFontMetrics(f);
+    }
 };
 
 // The canvas font: Arial, 16 pixels, bold.

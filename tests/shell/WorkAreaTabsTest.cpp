@@ -2,6 +2,10 @@
 
 #include "controls/CGdipButton.h"
 #include "device/files/UserStore.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "shell/WorkAreaModelLinks.h"
+#include "shell/sync/DeviceModel.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -77,6 +81,54 @@ TEST_F(WorkAreaTabsTest, LogoutClosesThePanelsAndDisablesTheWorkArea)
     EXPECT_FALSE(host().isEnabled());
     EXPECT_FALSE(window->NavigationBar()->isEnabled());
     host().SetPanel(kPanelLayerList, nullptr);
+}
+
+// A read-back's reports reach the canvas through the model; a layer moved on
+// the canvas changes its record by the zoom.
+TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
+{
+    DeviceModel model;
+    ConnectWorkAreaToModel(model, host());
+    OutputTable &outputs = GlobalOutputTable();
+    outputs.AllocOutputTable(2);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const _PORT_INFO port{PortId(0x0200 + i), i, 2, {}};
+        outputs.SetOutputPortInfo(port);
+        emit model.outputPortAdded(port);
+    }
+    _SCREEN_INFO screen = NewScreenInfo(1, 0x0200);
+    screen.mosaicLeft = 1920, screen.mosaicTop = 1080;
+    emit model.screenReported(screen);
+    _LAYER_INFO &layer = *GlobalLayerTable().FindLayer(4);
+    layer.onOff = 1, layer.source = 0x1801;
+    layer.HS = 2000, layer.VS = 1200, layer.HACTIVE = 1000, layer.VACTIVE = 500;
+    emit model.layerWindowsRestored();
+
+    QTest::mouseClick(window->control(COrrin_SlateDlg::kTabLayer), Qt::LeftButton);
+    const CCell *screenItem = canvas().FindScreen(0x0200);
+    const CCell *layerItem = canvas().FindLayer(4);
+    ASSERT_TRUE(screenItem && layerItem);
+    EXPECT_EQ(screenItem->m_rcCanvas, (EdgeRect{384, 216, 768, 432}));
+    EXPECT_EQ(layerItem->m_rcCanvas, (EdgeRect{400, 240, 600, 340}));
+    EXPECT_TRUE(screenItem->m_strLabel.startsWith("Screen-1:"));
+
+    CPictureCtrl &control = host().PaintDlg()->canvas();
+    QTest::mousePress(&control, Qt::LeftButton, {}, {500, 300});
+    QTest::mouseMove(&control, {505, 300});
+    QTest::mouseMove(&control, {510, 304});
+    QTest::mouseRelease(&control, Qt::LeftButton, {}, {510, 304});
+    QApplication::processEvents();
+    EXPECT_EQ(layer.HS, 2050);
+    EXPECT_EQ(layer.VS, 1220);
+    EXPECT_EQ(layer.HACTIVE, 1000);
+    EXPECT_EQ(layer.lastLeft, 2000);
+
+    emit model.layerBlinkRequested(4);
+    EXPECT_TRUE(control.blink().active());
+    emit model.allScreensDeleted();
+    EXPECT_TRUE(canvas().items().empty());
+    outputs.FreeOutputTable();
+    GlobalLayerTable().InitLayers();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it or of one of its dialogs:
-//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy] [delay ms]
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation] [delay ms]
+// "outputs" and "layers" draw the work area with a processor state as a
+// read-back leaves it, in the output and in the layer view.
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
@@ -14,6 +16,14 @@
 #include "shell/CUserLoginDlg.h"
 #include "shell/ComConnection.h"
 #include "shell/MessageBoxes.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/WorkAreaModelLinks.h"
+#include "shell/sync/DeviceModel.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,12 +32,54 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// Eight screens in two rows of four, seams between them, and layers over
+// them, reported as a read-back reports them.
+void ReportSampleState(slate::DeviceModel &model)
+{
+    using namespace slate;
+    OutputTable &outputs = GlobalOutputTable();
+    outputs.AllocOutputTable(9);
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const _PORT_INFO port{PortId(i < 8 ? 0x0200 + i : 0x1000), i, 9, {}};
+        outputs.SetOutputPortInfo(port);
+        emit model.outputPortAdded(port);
+    }
+    for (int i = 0; i < 8; ++i) {
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
+        screen.mosaicLeft = 200 + (i % 4) * 1940;
+        screen.mosaicTop = 200 + (i / 4) * 1100;
+        screen.leftSeam = screen.rightSeam = 10;
+        screen.splitType = i == 1 ? 3 : 0;
+        emit model.screenReported(screen);
+    }
+    struct Window {
+        int id, x, y, w, h;
+        PortId source;
+        int border;
+    } windows[] = {
+        {0, 300, 300, 1700, 900, 0x1801, 0},   {1, 2200, 300, 1800, 950, 0x0002, 1},
+        {2, 4300, 600, 3000, 1500, 0x6001, 0}, {3, 700, 1400, 2400, 700, 0x1000, 0},
+    };
+    for (const Window &w : windows) {
+        _LAYER_INFO &layer = *GlobalLayerTable().FindLayer(w.id);
+        layer.onOff = 1, layer.source = w.source, layer.HS = w.x, layer.VS = w.y;
+        layer.HACTIVE = w.w, layer.VACTIVE = w.h;
+        layer.borderOn = w.border, layer.borderRed = 255;
+        layer.area4k = w.source == 0x6001 ? 2 : 0;
+    }
+    emit model.layerWindowsRestored();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
-                             "[main|network|com|login|password|busy] [delay ms]\n");
+                             "[main|network|com|login|password|busy|outputs|layers|navigation] [delay ms]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -69,6 +121,24 @@ int main(int argc, char **argv)
     } else if (which == QLatin1String("busy")) {
         window.Busy().ShowBusy(true, &busyText);
         target = window.ProgressDlg();
+    } else if (which == QLatin1String("outputs") || which == QLatin1String("layers")) {
+        static slate::DeviceModel model;
+        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
+        ReportSampleState(model);
+        window.ConnectionDlg()->hide(); // as with a processor connected
+        auto &canvas = window.WorkArea()->PaintDlg()->canvas();
+        if (which == QLatin1String("outputs")) {
+            window.OnOutputSetting();
+            window.WorkArea()->PaintDlg()->SelectScreen(slate::PortId(0x0201));
+        } else {
+            window.OnLayerSetting();
+            canvas.model().SelectCell(canvas.model().FindLayer(1));
+            canvas.blink().Start(3); // a refused layer: its red frame blinks
+        }
+    } else if (which == QLatin1String("navigation")) {
+        window.NavigationBar()->ApplyLanguage();
+        window.NavigationBar()->SetButtonState(slate::kPanelLayerList, false);
+        target = window.NavigationBar();
     } else if (which != QLatin1String("main")) {
         std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
         return 2;

@@ -189,7 +189,8 @@ struct StateSyncHarness {
                           }});
     }
 
-    bool Start(Transport transport, LinkSettings s = {})
+    // fastPacing: the link's pauses shortened to 1 ms (tests); false keeps s's own.
+    bool Start(Transport transport, LinkSettings s = {}, bool fastPacing = true)
     {
         processorModel.Install(processor);
         if (!processor.Start())
@@ -198,9 +199,11 @@ struct StateSyncHarness {
         s.commandPort = 0;
         s.searchPort = 0;
         s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        s.serialSpacingMs = 1;
-        s.queueTiming.resendAfterMs = 1000;
+        if (fastPacing) {
+            s.queueSpacingMs = 1;
+            s.serialSpacingMs = 1;
+            s.queueTiming.resendAfterMs = 1000;
+        }
         link = std::make_unique<CFXSocket>(s);
         CFXSocket *raw = link.get();
         syncLink.sendCommand = [raw](std::uint16_t id, const CommandFrame::Params &p) { raw->SendCommand(id, p); };

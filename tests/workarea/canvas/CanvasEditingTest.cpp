@@ -1,5 +1,9 @@
 #include "CanvasWindowFixture.h"
 
+#include "device/files/Profile.h"
+
+#include <QTemporaryDir>
+
 #include <QMenu>
 #include <QScrollBar>
 
@@ -310,6 +314,21 @@ TEST_F(CanvasWindowTest, DroppedLayerTakesTheSplitAreaOrThePoint)
     EXPECT_EQ(layers.layers[10].HACTIVE, 1920);
     dlg.SetLayoutMode(1);
     EXPECT_FALSE(dlg.PlaceLayerAt(layer, {1000, 20}));
+}
+
+TEST_F(CanvasWindowTest, SplitTypeOfTwoSelectedScreensIsWrittenAtOnce)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("p.pro");
+    AddScreen(0, 500, 500)->setSelected(true);
+    AddScreen(1, 3000, 500)->setSelected(true);
+    AddScreen(2, 6000, 500);
+    dlg.SetSplitType(3, project);
+    EXPECT_EQ(ReadProfileString(project, u"512", u"WNDSPLITTYPE"), "3");
+    EXPECT_EQ(ReadProfileString(project, u"513", u"WNDSPLITTYPE"), "3");
+    EXPECT_EQ(ReadProfileString(project, u"514", u"WNDSPLITTYPE", "none"), "none");
+    EXPECT_EQ(canvas().model().FindScreen(0x0201)->m_nSplitType, 3);
+    EXPECT_EQ(canvas().model().FindScreen(0x0202)->m_nSplitType, 0);
 }
 
 } // namespace

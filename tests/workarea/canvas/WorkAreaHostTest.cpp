@@ -201,8 +201,9 @@ TEST_F(WorkAreaHostTest, NavigationButtonsOpenAndCloseThePanels)
             EXPECT_FALSE(panels[std::size_t(t)].isVisible()) << t;
         }
     }
-    nav.close();
-    EXPECT_TRUE(nav.isMinimized() || nav.windowState() & Qt::WindowMinimized);
+    nav.OnClose();
+    EXPECT_TRUE(nav.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(nav.close()); // the program's own end closes it
     for (int t = 0; t < kPanelCount; ++t)
         host->SetPanel(PanelType(t), nullptr);
 }

@@ -1,0 +1,125 @@
+// The canvas at wall scale: painting 72 screens and 432 layers into a
+// 1920 x 1080 view, finding the item under one mouse position, and one drag
+// step of a layer from the mouse event to the repainted view.
+#include "workarea/CPictureCtrl.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+using namespace slate;
+
+namespace {
+
+constexpr int kViewWidth = 1920;
+constexpr int kViewHeight = 1080;
+
+// 72 screens of 1920 x 1080 in nine columns and eight rows at zoom 9 fill
+// the view; 432 layers lie over them, six per screen.
+struct WallCanvas {
+    CPictureCtrl control;
+    QImage frame{kViewWidth, kViewHeight, QImage::Format_RGB32};
+
+    WallCanvas()
+    {
+        control.resize(10000, 10000);
+        control.SetGrid(true);
+        control.SetVisibleAreaSource([] { return EdgeRect{0, 0, kViewWidth, kViewHeight}; });
+        CanvasModel &model = control.model();
+        model.SetClient({0, 0, 10000, 10000});
+        model.SetZooms({9, 9}, {9, 9});
+        for (int i = 0; i < 72; ++i)
+            model.AddScreenCell(1920, 1080, QStringLiteral("Screen-%1:%2-DVI A").arg(i + 1).arg(i % 4 + 1),
+                                (i % 9) * 1920, (i / 9) * 1080, PortId(0x0200 + i));
+        for (int id = 0; id < 432; ++id) {
+            const int screen = id / 6, part = id % 6;
+            model.AddLayerCell(900, 500, (screen % 9) * 1920 + (part % 3) * 500 + 40,
+                               (screen / 9) * 1080 + (part / 3) * 520 + 30, QStringLiteral("Layer-%1 : Src.:1-HDMI A").arg(id + 1),
+                               id, 0x1801, 0);
+        }
+        // The layer view: screens drawn as frames, layers pickable.
+        for (const auto &cell : model.items())
+            if (cell->isScreen())
+                cell->m_bPictureLook = cell->m_bPreviewMode = true;
+    }
+
+    void Paint()
+    {
+        QPainter painter(&frame);
+        control.render(&painter, QPoint(), QRegion(0, 0, kViewWidth, kViewHeight), QWidget::DrawChildren);
+    }
+};
+
+WallCanvas &Wall()
+{
+    static WallCanvas wall;
+    return wall;
+}
+
+void BM_CanvasPaint72Screens432Layers(benchmark::State &state)
+{
+    WallCanvas &wall = Wall();
+    for (auto _ : state) {
+        wall.Paint();
+        benchmark::DoNotOptimize(wall.frame.constBits());
+    }
+    state.SetLabel("1920x1080 view, zoom 9");
+}
+BENCHMARK(BM_CanvasPaint72Screens432Layers)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasHitTest(benchmark::State &state)
+{
+    WallCanvas &wall = Wall();
+    // A point over the first layer: the search walks the screens and almost
+    // every layer (topmost first) before it finds it.
+    const QPoint p(10, 10);
+    const QPoint first(wall.control.model().FindLayer(0)->m_rcCanvas.left + 3,
+                       wall.control.model().FindLayer(0)->m_rcCanvas.top + 3);
+    bool found = false;
+    for (auto _ : state) {
+        found = wall.control.model().FindCellAt(state.range(0) ? first : p) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(state.range(0) ? "lowest layer" : "empty spot");
+}
+BENCHMARK(BM_CanvasHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_CanvasDragStep(benchmark::State &state)
+{
+    WallCanvas &wall = Wall();
+    const EdgeRect start = wall.control.model().FindLayer(200)->m_rcCanvas;
+    const QPoint grab(start.left + start.width() / 2, start.top + start.height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, wall.control.mapToGlobal(grab), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&wall.control, &press);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint p = grab + QPoint((step++ & 1) ? 0 : 1, 0);
+        QMouseEvent move(QEvent::MouseMove, p, wall.control.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&wall.control, &move);
+        wall.Paint();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, grab, wall.control.mapToGlobal(grab), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&wall.control, &release);
+    QApplication::processEvents();
+    state.SetLabel("mouse move, snap test against 503 items, repaint of the view");
+}
+BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
