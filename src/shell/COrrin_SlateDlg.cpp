@@ -34,6 +34,16 @@
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CMessageBox.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/menu/MenuHandlers.h"
+#include "shell/status/CSystemInfoDlg.h"
+#include "device/tables/OutputTable.h"
+
+#include <QMenuBar>
+#include <QResizeEvent>
 #include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
@@ -109,6 +119,9 @@ constexpr int kTabWidth = 189;
 constexpr int kTabHeight = 30;
 // The start-up size: 767 x 403 dialog units of the template.
 constexpr QSize kInitialClient(1150, 655);
+// The bottom band's visible tabs (380 pixels) beside the lock button and the
+// status area, and a work area to see.
+constexpr QSize kMinimumClient(720, 400);
 
 } // namespace
 
@@ -149,6 +162,14 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
     ui.startOutputSettingsJob = [this] { RequestJob(WorkerJob::OutputSettings); };
     ui.log = [](const QString &text) { LogCommandText(text); };
+    ui.clearVersionTexts = [this] {
+        if (m_pSystemInfoDlg)
+            m_pSystemInfoDlg->ClearVersionTexts();
+    };
+    ui.disableMatrixSetting = [this] {
+        if (m_menu)
+            m_menu->EnableMatrixSetting(false);
+    };
     m_sync = std::make_unique<StateSync>(this, std::move(ui));
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
@@ -242,7 +263,11 @@ void COrrin_SlateDlg::Init()
         return;
     m_bInitialised = true;
     InstallFontSubstitutions();
-    resize(kInitialClient);
+    CreateMenu();
+    resize(kInitialClient.width(), kInitialClient.height() + MenuBarHeight());
+    // Small enough for any screen, large enough that the bottom band's
+    // visible controls never overlap or leave the window.
+    setMinimumSize(kMinimumClient.width(), kMinimumClient.height() + MenuBarHeight());
     ApplySkinPalette(this);
 
     m_sync->Model().ResetLayerSnapshot();
@@ -263,6 +288,7 @@ void COrrin_SlateDlg::Init()
     m_background = LoadPngResource(106);
 
     ApplyLanguageTexts();
+    ApplyMenuLanguage();
     ApplyLanguageFonts(GetCurLanguage() == QLatin1String("English"));
     LoadStartupProject();
     OnOutputSetting();
@@ -280,7 +306,7 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
         return;
     // Each handler receives its record on the window thread, in arrival
     // order; a hold of the queue (after the output report) delays them all.
-    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers});
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
     for (ReplyRoute &route : routes) {
@@ -299,7 +325,7 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
 
 void COrrin_SlateDlg::CreateChildWindows()
 {
-    m_rcClient = QRect(QPoint(0, 0), kInitialClient);
+    m_rcClient = QRect(QPoint(0, MenuBarHeight()), kInitialClient);
     m_rcInitialClient = m_rcClient;
     m_rcWorkArea = m_rcClient.adjusted(0, 0, 0, -50);
     m_progressDlg = new CProgressDlg(this);
@@ -312,6 +338,16 @@ void COrrin_SlateDlg::CreateChildWindows()
     });
     CreateWorkArea();
     CreateConnectionWindows();
+    m_pSystemInfoDlg = new CSystemInfoDlg(this);
+    m_pSystemInfoDlg->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
+    m_pSystemInfoDlg->hide();
+    m_pMessageBox = new CMessageBox(this);
+    m_pMessageBox->hide();
+    m_updateDlg = new CUpdateDlg(this);
+    m_updateDlg->hide();
+    m_updateDlg->SetBoardAddresses(
+        [](PortId) { return QString(); }, // the Ethernet input panel's addresses attach with that panel
+        [](PortId port) { return GlobalOutputTable().GetBoardIpOfOutput(port, {}); });
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
@@ -467,6 +503,11 @@ void COrrin_SlateDlg::CreateStatusPanel()
     bindControl(kLabelStatus, m_status->StatusLabel());
     bindControl(kLabelConnection, m_status->ConnectionLabel());
     connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
+    connect(m_status, &StatusArea::statusClicked, this, &COrrin_SlateDlg::ShowSystemInfo);
+    connect(m_status, &StatusArea::electricalQuiet, this, [this] {
+        if (m_pSystemInfoDlg)
+            m_pSystemInfoDlg->ClearFaults();
+    });
     LayoutControls(false);
 }
 
@@ -516,11 +557,18 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
         m_networkDlg->ApplyLanguage();
     if (auto *lock = controlAs<CGdipButton>(kLockButton))
         lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
+    if (m_pSystemInfoDlg)
+        m_pSystemInfoDlg->ApplyLanguage();
+    if (m_updateDlg)
+        m_updateDlg->ApplyLanguage();
     if (m_opInfoDlg)
         m_opInfoDlg->ApplyLanguage();
     if (m_navigationDlg)
         m_navigationDlg->ApplyLanguage();
     LoadScheduleTexts();
+    const bool english = GetCurLanguage() == QLatin1String("English");
+    for (const auto &relabel : m_languageRelabels)
+        relabel(english);
     LayoutControls(isMaximized());
 }
 
@@ -539,7 +587,8 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
 {
     if (!m_status)
         return;
-    const QRect client = maximised ? rect() : m_rcInitialClient;
+    // The restored layout holds at any size, not only the start-up size.
+    const QRect client = ClientRect();
     const int band = maximised ? 30 : 50;
     const int top = client.bottom() + 1 - band;
     for (int id : {kTabLayer, kTabInput, kTabOutput, kTabScenes, kTabSwitch}) {
@@ -568,6 +617,24 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     }
     m_status->Place(left, top);
     update();
+}
+
+void COrrin_SlateDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_menu)
+        m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
+    LayoutControls(isMaximized());
+}
+
+QRect COrrin_SlateDlg::ClientRect() const
+{
+    return rect().adjusted(0, MenuBarHeight(), 0, 0);
+}
+
+int COrrin_SlateDlg::MenuBarHeight() const
+{
+    return m_menu ? m_menu->Bar()->sizeHint().height() : 0;
 }
 
 void COrrin_SlateDlg::changeEvent(QEvent *event)
@@ -891,6 +958,8 @@ bool COrrin_SlateDlg::OnClose()
     m_bShutDown = true;
     if (m_worker)
         m_worker->stop();
+    if (m_updateDlg)
+        m_updateDlg->Shutdown(); // joins the firmware threads
     for (int id : kTimersStoppedAtClose)
         KillTimer(id);
     m_status->Stop();
@@ -922,6 +991,132 @@ bool COrrin_SlateDlg::OnClose()
     for (auto &[id, t] : m_timers)
         t->stop();
     return true;
+}
+
+// ---------------------------------------------------------------- menu
+
+void COrrin_SlateDlg::CreateMenu()
+{
+    m_menu = new MainMenu(this, [this] { return EnsureLogin(); }, [] { return IsPasswordPromptOff(); });
+    m_menuHandlers = std::make_unique<MenuHandlers>(
+        *this, *m_menu, this,
+        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {}});
+    ConnectMenuCommands();
+    m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
+}
+
+void COrrin_SlateDlg::ConnectMenuCommands()
+{
+    MainMenu &menu = *m_menu;
+    menu.Connect(MainMenu::kLogin, [this] { OnLogin(); });
+    menu.Connect(MainMenu::kChangePassword, [this] { OnChangePassword(); });
+    menu.Connect(MainMenu::kLogout, [this] { Logout(); });
+    // The close handler asks for the login and the confirmation.
+    menu.Connect(MainMenu::kExit, [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    menu.Connect(MainMenu::kResetToDefault, [this] { OnResetToDefault(); });
+    menu.Connect(MainMenu::kNetworkDisplayBoard, [this] { OnNetworkDisplayBoard(); });
+    menu.Connect(MainMenu::kFirmwareUpdate, [this] { OnFirmwareUpdate(); });
+    menu.Connect(MainMenu::kNetwork, [this] { OnNetworkConnection(); });
+    menu.Connect(MainMenu::kComConnection, [this] { OnComConnect(); });
+    menu.Connect(MainMenu::kLanguageChinese, [this] { OnLanguage(QStringLiteral("Chinese")); });
+    menu.Connect(MainMenu::kLanguageEnglish, [this] { OnLanguage(QStringLiteral("English")); });
+    menu.Connect(MainMenu::kLanguageRussian, [this] { OnLanguage(QStringLiteral("Russian")); });
+    menu.Connect(MainMenu::kAbout, [this] { ShowAboutBox(); });
+    menu.Connect(MainMenu::kUploadData, [this] { OnUploadData(); });
+    menu.Connect(MainMenu::kDownloadData, [this] { OnDownloadData(); });
+    if (m_sync) {
+        connect(this, &COrrin_SlateDlg::resetAllRequested, this,
+                [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
+        connect(&m_sync->Model(), &DeviceModel::firmwareSlotListsReset, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->ResetSlotLists();
+        });
+        // The port list is reported anew: the firmware dialog lists the outputs again.
+        connect(&m_sync->Model(), &DeviceModel::deviceDataCleared, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->FillOutputSlots();
+        });
+        connect(&m_sync->Model(), &DeviceModel::inputPortsComplete, this, [this] {
+            if (m_updateDlg)
+                m_updateDlg->FillInputSlots();
+        });
+    }
+}
+
+void COrrin_SlateDlg::ApplyMenuLanguage()
+{
+    m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
+}
+
+void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)
+{
+    m_languageRelabels.push_back(std::move(relabel));
+}
+
+void COrrin_SlateDlg::OnLanguage(const QString &language)
+{
+    // Choosing the language in use does nothing, not even a relabelling.
+    if (GetCurLanguage() == language)
+        return;
+    InitLanguage(language);
+    ApplyMenuLanguage();
+    ApplyLanguageTexts();
+    const bool english = language == QLatin1String("English");
+    ApplyLanguageFonts(english);
+    emit languageChanged(english);
+    update();
+}
+
+void COrrin_SlateDlg::OnResetToDefault()
+{
+    if (!IsConnected()) {
+        ShowMessage(this, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
+                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        return;
+    }
+    const QString text = ByLanguage("Reset To Default!\r\nRestart The Destination After Reset",
+                                    "工厂复位\r\n复位后须重启机器",
+                                    "Сброс к заводским настройкам!\r\nПосле сброса перезапустите устройство");
+    const QString caption = ByLanguage("System Tips", "系统提示", "Системная подсказка");
+    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    SendCommand(CMD_RESET_TO_DEFAULT, {});
+    if (CFXSocket *link = CFXSocket::GetInstance())
+        link->CloseTcp();
+    emit resetAllRequested(true);
+}
+
+void COrrin_SlateDlg::OnFirmwareUpdate()
+{
+    m_updateDlg->show();
+    m_updateDlg->raise();
+    m_updateDlg->activateWindow();
+}
+
+void COrrin_SlateDlg::OnNetworkDisplayBoard()
+{
+    m_menu->SetBoardPreview(!m_menu->BoardPreview());
+    m_menu->UpdateItemStates();
+    emit boardPreviewToggled(m_menu->BoardPreview());
+}
+
+void COrrin_SlateDlg::ShowAboutBox()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void COrrin_SlateDlg::LoadBackground()
+{
+    if (!m_menuHandlers->LoadBackground(IsConnected()))
+        ShowMessage(this, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
+                    ByLanguage("Tips", "系统提示", "Подсказка"));
+}
+
+void COrrin_SlateDlg::ShowSystemInfo()
+{
+    m_pSystemInfoDlg->show();
+    m_pSystemInfoDlg->raise();
 }
 
 } // namespace slate

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,11 @@ class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
 class LinkHandlers;
+class MainMenu;
+class MenuHandlers;
+class CSystemInfoDlg;
+class CMessageBox;
+class CUpdateDlg;
 class MainWorker;
 class StatusArea;
 class StatusHandlers;
@@ -75,6 +81,15 @@ public:
     bool IsConnected() const;
     StatusArea &Status() override { return *m_status; }
     StatusHandlers &StatusReplies() { return *m_statusHandlers; }
+    CSystemInfoDlg *SystemInfo() override { return m_pSystemInfoDlg; }
+    CMessageBox *MessageBoxDlg() const { return m_pMessageBox; }
+    CUpdateDlg *UpdateDlg() const { return m_updateDlg; }
+    // --- menu
+    MainMenu &Menu() { return *m_menu; }
+    MenuHandlers &MenuReplies() { return *m_menuHandlers; }
+    // The client area: the window below its menu bar.
+    QRect ClientRect() const;
+    int MenuBarHeight() const;
     // The processor's state: model, read-back, write-back, their replies.
     StateSync &Sync() { return *m_sync; }
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
@@ -119,6 +134,11 @@ public:
     // --- language
     void ApplyLanguageTexts();
     void ApplyLanguageFonts(bool english);
+    // One of the language commands: "Chinese", "English" or "Russian".
+    void OnLanguage(const QString &language);
+    void ApplyMenuLanguage();
+    // The windows built later join the language switch here.
+    void RegisterLanguageRelabel(std::function<void(bool english)> relabel);
 
     // --- replies
     void RegisterDeviceCallbacks();
@@ -136,6 +156,18 @@ public slots:
     void OnChangePassword();
     // "COM Connection": after the login, the COM connection dialog.
     void OnComConnect();
+    // "Reset To Default": after the login, on a live link and the operator's OK.
+    void OnResetToDefault();
+    // "Firmware update", after the login.
+    void OnFirmwareUpdate();
+    // "Network Display Board", after the login: flips the board preview.
+    void OnNetworkDisplayBoard();
+    // "About", from the menu or the system menu.
+    void ShowAboutBox();
+    // Starts a background load (the background panel's call).
+    void LoadBackground();
+    // A click on the status lamps: the system status window.
+    void ShowSystemInfo();
     // "Upload Data", "Download Data" and the output settings' download.
     void OnUploadData();
     void OnDownloadData();
@@ -151,12 +183,20 @@ signals:
     void networkConfigReceived(const QByteArray &bytes);
     void linkIndicatorChanged(bool connected);
     void titleChanged(const QString &title);
+    // Reset To Default went out: the model is reset (releasing the preview boards).
+    void resetAllRequested(bool releaseBoards);
+    void boardPreviewToggled(bool on);
+    // The language changed after the main window's own relabelling.
+    void languageChanged(bool english);
+    // The processor's matrix is back: the sources panel's "Matrix Input" too.
+    void matrixPresent();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void reject() override;
 
 private:
@@ -202,6 +242,14 @@ private:
     std::unique_ptr<StatusHandlers> m_statusHandlers;
     std::unique_ptr<StateSync> m_sync;
     std::unique_ptr<LinkHandlers> m_linkHandlers;
+    MainMenu *m_menu = nullptr;
+    std::unique_ptr<MenuHandlers> m_menuHandlers;
+    CSystemInfoDlg *m_pSystemInfoDlg = nullptr;
+    CMessageBox *m_pMessageBox = nullptr;
+    CUpdateDlg *m_updateDlg = nullptr;
+    std::vector<std::function<void(bool)>> m_languageRelabels;
+    void CreateMenu();
+    void ConnectMenuCommands();
     QRect m_rcConnectionPanel;
     std::unique_ptr<MainWorker> m_worker;
     std::array<CGdipButton *, 6> m_buttons{};

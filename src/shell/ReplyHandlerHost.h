@@ -10,6 +10,7 @@
 namespace slate {
 
 class BusyDisplay;
+class CSystemInfoDlg;
 class StatusArea;
 struct DeviceFound;
 
@@ -29,6 +30,8 @@ public:
     virtual void RequestBusy(int busy) = 0;
     virtual BusyDisplay &Busy() = 0;
     virtual StatusArea &Status() = 0;
+    // The system status window; null while there is none.
+    virtual CSystemInfoDlg *SystemInfo() { return nullptr; }
     virtual bool IsSerialLink() const = 0;
     // A command whose first parameter bytes are given, the rest 0x55.
     virtual void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) = 0;

@@ -3,6 +3,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "shell/LinkHandlers.h"
 #include "shell/StatusHandlers.h"
+#include "shell/menu/MenuHandlers.h"
 
 namespace slate {
 
@@ -38,7 +39,7 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
 {
     LinkHandlers &link = groups.link;
     StatusHandlers &status = groups.status;
-    return {
+    std::vector<ReplyRoute> routes{
         {RPL_IDLE, [](const ReplyRecord &) {}},
         // link
         {KEY_LINK_STATE, As(link, &LinkHandlers::OnLinkState)},
@@ -56,6 +57,13 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
         {RPL_JOB_DONE, Arrival(status, &StatusHandlers::OnReplyJobDone)},
         {RPL_JOB_DONE_EX, Arrival(status, &StatusHandlers::OnReplyJobDone)},
     };
+    if (MenuHandlers *menu = groups.menu) {
+        // the menu and the main window
+        routes.push_back({RPL_PRESET, As(*menu, &MenuHandlers::OnReplyPreset)});
+        routes.push_back({RPL_MATRIX_PRESENT, As(*menu, &MenuHandlers::OnReplyMatrixPresent)});
+        routes.push_back({RPL_LOAD_BACKGROUND, As(*menu, &MenuHandlers::OnReplyLoadBackground)});
+    }
+    return routes;
 }
 
 } // namespace slate

@@ -9,6 +9,7 @@
 namespace slate {
 
 class LinkHandlers;
+class MenuHandlers;
 class StatusHandlers;
 
 // One callback key and the handler that takes its records.
@@ -21,6 +22,7 @@ struct ReplyRoute {
 struct ReplyHandlerGroups {
     LinkHandlers &link;
     StatusHandlers &status;
+    MenuHandlers *menu = nullptr;
 };
 
 // Every callback key the main window registers, and the handler of each.

@@ -44,7 +44,10 @@ StatusArea::StatusArea(QWidget *parent) : QWidget(parent)
         update(StatusLampRect());
     });
     m_electricalTimer = makeTimer(kElectricalQuietMs);
-    connect(m_electricalTimer, &QTimer::timeout, this, [this] { SetElectricalOk(true); });
+    connect(m_electricalTimer, &QTimer::timeout, this, [this] {
+        SetElectricalOk(true);
+        emit electricalQuiet();
+    });
 }
 
 QTimer *StatusArea::makeTimer(int periodMs)
@@ -218,11 +221,14 @@ void StatusArea::paintEvent(QPaintEvent *)
 
 void StatusArea::mousePressEvent(QMouseEvent *event)
 {
-    // The system status window attaches here once it is built. The labels
-    // pass their clicks on to the area.
+    // The labels pass their clicks on to the area.
     const QPoint at = event->position().toPoint();
+    const bool onStatus =
+        TempImageRect().contains(at) || StatusLampRect().contains(at) || m_labelStatus->geometry().contains(at);
     const bool onLink = LinkLampRect().contains(at) || m_labelConnection->geometry().contains(at);
-    if (event->button() == Qt::LeftButton && onLink)
+    if (event->button() == Qt::LeftButton && onStatus)
+        emit statusClicked();
+    else if (event->button() == Qt::LeftButton && onLink)
         emit linkClicked();
     QWidget::mousePressEvent(event);
 }

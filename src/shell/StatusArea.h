@@ -62,6 +62,10 @@ public:
 signals:
     // A left click on the link lamp or its label.
     void linkClicked();
+    // A left click on the temperature picture, the status lamp or its label.
+    void statusClicked();
+    // No electrical report came for the quiet time: the faults are over.
+    void electricalQuiet();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,6 +5,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/StatusArea.h"
+#include "shell/status/CSystemInfoDlg.h"
 
 namespace slate {
 
@@ -13,6 +14,8 @@ StatusHandlers::StatusHandlers(ReplyHandlerHost &host) : m_host(host) {}
 void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
 {
     m_bPoweredUp = reply.poweredUp;
+    if (CSystemInfoDlg *info = m_host.SystemInfo())
+        info->ClearFanErrors();
     BusyDisplay &busy = m_host.Busy();
     // A display that waits for the processor (loading, busy) is answered.
     busy.ProcessorAnswered();
@@ -70,8 +73,11 @@ void StatusHandlers::OnReplyDeviceStatus(const DeviceStatusReply &reply)
 {
     OnElectricalReport();
     const bool fault = reply.outputError == 255 || reply.inputError == 255;
-    if (fault)
+    if (fault) {
         m_lastStatus = reply;
+        if (CSystemInfoDlg *info = m_host.SystemInfo())
+            info->OnStatusReply(reply);
+    }
     m_host.Status().SetElectricalOk(!fault);
     m_host.ReArmWatchdog();
 }
@@ -79,24 +85,32 @@ void StatusHandlers::OnReplyDeviceStatus(const DeviceStatusReply &reply)
 void StatusHandlers::OnReplyTemperature(const TemperatureReply &reply)
 {
     m_lastTemperature = reply;
+    if (CSystemInfoDlg *info = m_host.SystemInfo())
+        info->OnTemperature(reply);
     m_host.Status().SetTemperatureOk((reply.alarmBits & 1) == 0);
     m_host.ReArmWatchdog();
 }
 
-void StatusHandlers::OnReplyVoltage(const SupplyReply &)
+void StatusHandlers::OnReplyVoltage(const SupplyReply &reply)
 {
     OnElectricalReport();
+    if (CSystemInfoDlg *info = m_host.SystemInfo())
+        info->OnVoltageReply(reply);
     m_host.ReArmWatchdog();
 }
 
-void StatusHandlers::OnReplyCurrent(const SupplyReply &)
+void StatusHandlers::OnReplyCurrent(const SupplyReply &reply)
 {
     OnElectricalReport();
+    if (CSystemInfoDlg *info = m_host.SystemInfo())
+        info->OnCurrentReply(reply);
     m_host.ReArmWatchdog();
 }
 
-void StatusHandlers::OnReplyBoardVersions(const BoardVersionsReply &)
+void StatusHandlers::OnReplyBoardVersions(const BoardVersionsReply &reply)
 {
+    if (CSystemInfoDlg *info = m_host.SystemInfo())
+        info->OnVersionReply(reply);
     m_host.ReArmWatchdog();
 }
 

@@ -31,6 +31,18 @@ QStringList LanguageKeys()
     // The system status window's group boxes.
     for (int id : {1235, 1293, 1294, 1302, 1303, 1304, 1305, 1307})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The main menu.
+    for (const char *key : {"IDS_FILE", "IDS_FILE_LOGIN", "IDS_FILE_CHANGEPW", "IDS_FILE_LOGOUT", "IDS_FILE_NEW",
+                            "IDS_FILE_OPEN", "IDS_FILE_SAVE", "IDS_FILE_EXIT", "IDS_FILE_LOADPRESET",
+                            "IDS_FILE_SAVEPRESET", "IDS_CONFIG", "IDS_CONFIG_UPLOAD", "IDS_CONFIG_DOWNLOAD",
+                            "IDS_CONFIG_RESET", "IDS_CONFIG_NETWORKDSP", "IDS_CONFIG_PRESETCFG",
+                            "IDS_CONFIG_FIRMWAREUPDATE", "ID_CONFIGURATION_CAPTIONSETTING", "IDS_CONFIG_MATRIXSETTING",
+                            "IDS_CONFIGURATION_OUTPUTMANAGEMENT", "IDS_FUNCTION", "IDS_FUNCTION_BK",
+                            "IDS_FUNCTION_BKSETTING", "IDS_FUNCTION_BACKGROUNDDISPLAY", "IDS_SCHEDULE",
+                            "IDS_SCHEDULE_ONLINE", "IDS_SCHEONLINE_CUSTOM", "IDS_SCHEONLINE_RUN", "IDS_CONNECT",
+                            "IDS_CONNECT_NETWORK", "IDS_CONNECT_COM", "IDS_LANGUAGE", "IDS_LANGUAGE_CHINESE",
+                            "IDS_LANGUAGE_ENGLISH", "IDS_HELP", "IDS_HELP_ABOUT"})
+        keys.append(QString::fromLatin1(key));
     // Messages of the start-up and of the connection windows.
     for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
                             "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG", "IDS_SEARCH_MACHINE",

@@ -6,6 +6,8 @@ namespace slate {
 
 // Command ids the program sends to the processor. Reply ids are in ReplyIds.h.
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
+inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <set>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace slate {
+
+// The main menu: every popup, item and id of the main window's menu bar.
+// An item does nothing and stays greyed until a part of the program
+// connects its command; a command marked for the login runs only after the
+// login rule let it through.
+class MainMenu : public QObject {
+    Q_OBJECT
+public:
+    enum : int {
+        kLogin = 32864,
+        kChangePassword = 32865,
+        kLogout = 32866,
+        kNewProject = 32822,
+        kOpenProject = 32785,
+        kSaveProject = 32786,
+        kLoadPresetFirst = 32790, // .. 32805
+        kSavePresetFirst = 32806, // .. 32821
+        kExit = 32827,
+        kUploadData = 32824,
+        kDownloadData = 32823,
+        kResetToDefault = 32783,
+        kNetworkDisplayBoard = 32847,
+        kPresetCfg = 32936,
+        kFirmwareUpdate = 32862,
+        kCaptionSetting = 32871,
+        kMatrixSetting = 32872,
+        kOutputManagement = 32873,
+        kBackgroundSelection = 32784,
+        kBackgroundSetting = 32839,
+        kBackgroundDisplay = 32854,
+        kCustomSchedule = 32860,
+        kRunSchedule = 32861,
+        kNetwork = 32781,
+        kComConnection = 32834,
+        kLanguageChinese = 32830,
+        kLanguageEnglish = 32831,
+        kLanguageRussian = 32875,
+        kAbout = 32832,
+    };
+    static constexpr int kPresetCount = 16;
+
+    // The login rule: true when no login is needed or the operator logged in.
+    using LoginRule = std::function<bool()>;
+
+    MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()> passwordPromptOff);
+
+    QMenuBar *Bar() const { return m_bar; }
+    QAction *Item(int id) const;
+    QMenu *Popup(int index) const; // 0 File .. 6 Help
+    // True for the commands that ask for the login first.
+    static bool NeedsLogin(int id);
+
+    // Connects a command: the item is enabled from now on (unless a state
+    // rule greys it) and runs handler, after the login where needed.
+    void Connect(int id, std::function<void()> handler);
+    bool IsConnected(int id) const { return m_handlers.count(id) != 0; }
+    // Runs an item as a click does (tests, keyboard).
+    void Trigger(int id);
+
+    // The states set when a popup opens: "Login" only while a password is
+    // asked for, "Change Password" and "Logout" only while not;
+    // "Network Display Board" checked while the board preview is wanted.
+    void UpdateItemStates();
+    void SetBoardPreview(bool on) { m_boardPreview = on; }
+    bool BoardPreview() const { return m_boardPreview; }
+
+    // Relabels from the language file; the preset items take presetName(0..15).
+    void ApplyMenuLanguage(const std::function<QString(int index)> &presetName);
+    // The processor has a matrix: "Matrix Setting" is usable (when connected).
+    void EnableMatrixSetting(bool enable);
+    // Bit i of the mask checks preset i + 1 in both preset submenus.
+    void SetPresetMarks(std::uint16_t mask);
+
+private:
+    QAction *AddItem(QMenu *menu, int id, const QString &text);
+
+    QWidget *m_window;
+    QMenuBar *m_bar;
+    LoginRule m_ensureLogin;
+    std::function<bool()> m_promptOff;
+    std::map<int, QAction *> m_items;
+    std::map<int, std::function<void()>> m_handlers;
+    std::vector<QMenu *> m_popups;
+    QMenu *m_loadPresets = nullptr;
+    QMenu *m_savePresets = nullptr;
+    QMenu *m_onlineSchedule = nullptr;
+    bool m_boardPreview = false;
+    bool m_matrixPresent = false;
+};
+
+} // namespace slate

@@ -1,0 +1,65 @@
+#include "shell/menu/MenuHandlers.h"
+
+#include "device/protocol/CommandIds.h"
+#include "shell/BusyDisplay.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/menu/MainMenu.h"
+
+namespace slate {
+
+namespace {
+constexpr std::uint8_t kMatrixReported = 4;
+} // namespace
+
+MenuHandlers::MenuHandlers(ReplyHandlerHost &host, MainMenu &menu, QWidget *owner, Hooks hooks)
+    : m_host(host), m_menu(menu), m_owner(owner), m_hooks(std::move(hooks))
+{
+}
+
+void MenuHandlers::OnReplyPreset(const PresetReply &reply)
+{
+    m_menu.SetPresetMarks(reply.mask);
+    m_host.ReArmWatchdog();
+}
+
+void MenuHandlers::OnReplyMatrixPresent(const ByteReply &reply)
+{
+    if (reply.value != kMatrixReported)
+        return;
+    m_menu.EnableMatrixSetting(true);
+    if (m_hooks.matrixPresent)
+        m_hooks.matrixPresent();
+}
+
+void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
+{
+    m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
+    m_host.Busy().SetBusyState(0);
+    if (m_bLoadingBackground) {
+        // Only a load this program asked for is reported.
+        const QString text = reply.value == 0
+                                 ? ByLanguage("Load Background OK", "加载背景成功", "Фон загружен")
+                                 : ByLanguage("Load Background Failed", "加载背景失败", "Фон не загружен");
+        ShowMessage(m_owner, text, ByLanguage("Tips", "系统提示", "Подсказка"));
+        if (m_hooks.backgroundLoaded)
+            m_hooks.backgroundLoaded();
+    }
+    m_bLoadingBackground = 0;
+    m_host.ReArmWatchdog();
+}
+
+bool MenuHandlers::LoadBackground(bool connected)
+{
+    if (!connected)
+        return false;
+    m_host.SendCommand(CMD_LOAD_BACKGROUND, {0xFF});
+    m_bLoadingBackground = 1;
+    m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
+    m_host.SetTimer(ReplyHandlerHost::kTimerBackgroundLoad, -1);
+    m_host.Busy().SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
+    m_host.Busy().SetBusyState(1);
+    return true;
+}
+
+} // namespace slate

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "device/protocol/RawReplies.h"
+#include "device/protocol/StatusReplies.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace slate {
+
+class MainMenu;
+class ReplyHandlerHost;
+
+// The replies that act on the main menu and the main window: the processor's
+// preset marks (0x010E), the presence of a matrix (0x0240) and the end of a
+// background load (0x0109), with the start of that load. Window thread.
+class MenuHandlers {
+public:
+    struct Hooks {
+        std::function<void()> matrixPresent;     // the sources panel's "Matrix Input" comes back
+        std::function<void()> backgroundLoaded;  // the background panel is enabled and shown
+    };
+
+    MenuHandlers(ReplyHandlerHost &host, MainMenu &menu, QWidget *owner, Hooks hooks = {});
+
+    void OnReplyPreset(const PresetReply &reply);
+    void OnReplyMatrixPresent(const ByteReply &reply);
+    void OnReplyLoadBackground(const LoadBackgroundReply &reply);
+
+    // Starts a background load on the processor; false (nothing sent) when
+    // the link is down.
+    bool LoadBackground(bool connected);
+    bool IsLoadingBackground() const { return m_bLoadingBackground != 0; }
+
+private:
+    ReplyHandlerHost &m_host;
+    MainMenu &m_menu;
+    QWidget *m_owner;
+    Hooks m_hooks;
+    int m_bLoadingBackground = 0;
+};
+
+} // namespace slate

@@ -1,0 +1,282 @@
+// The main menu: item states, the login rule of each command, reset to
+// defaults on the wire, the menu's reply handlers, the language switch and
+// the layout of the main window at any size.
+#include "ShellFixture.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/files/SettingsFile.h"
+#include "device/files/UserStore.h"
+#include "device/protocol/CommandIds.h"
+#include "shell/CNetWorkDlg.h"
+#include "shell/StatusArea.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/menu/MenuHandlers.h"
+#include "shell/status/CSystemInfoDlg.h"
+#include "sim/procsim/ProcessorSimulator.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+struct MainMenuTest : ShellFixture {
+    int logins = 0;
+    bool loginAnswer = true;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+        startWindow();
+        window->SetLoginPrompt([this] {
+            ++logins;
+            return loginAnswer;
+        });
+    }
+    MainMenu &menu() { return window->Menu(); }
+    bool enabled(int id) { return menu().Item(id)->isEnabled(); }
+    void openPopup(int index) { emit menu().Popup(index)->aboutToShow(); }
+};
+
+TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
+{
+    g_pUser->SetNoPasswordPrompt(0);
+    openPopup(0);
+    EXPECT_TRUE(enabled(MainMenu::kLogin));
+    EXPECT_FALSE(enabled(MainMenu::kChangePassword));
+    EXPECT_FALSE(enabled(MainMenu::kLogout));
+    // Items whose windows come later are there, with their text, and greyed.
+    for (int id : {MainMenu::kNewProject, MainMenu::kOpenProject, MainMenu::kLoadPresetFirst, MainMenu::kPresetCfg,
+                   MainMenu::kCaptionSetting, MainMenu::kBackgroundSelection, MainMenu::kRunSchedule}) {
+        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_FALSE(menu().Item(id)->text().isEmpty()) << id;
+    }
+    EXPECT_FALSE(enabled(MainMenu::kBackgroundDisplay));
+    EXPECT_TRUE(enabled(MainMenu::kFirmwareUpdate));
+
+    g_pUser->SetNoPasswordPrompt(1); // no password typed
+    openPopup(0);
+    EXPECT_FALSE(enabled(MainMenu::kLogin));
+    EXPECT_TRUE(enabled(MainMenu::kChangePassword));
+    EXPECT_TRUE(enabled(MainMenu::kLogout));
+
+    window->OnNetworkDisplayBoard();
+    openPopup(1);
+    EXPECT_TRUE(menu().Item(MainMenu::kNetworkDisplayBoard)->isChecked());
+}
+
+TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
+{
+    g_pUser->SetNoPasswordPrompt(0);
+    loginAnswer = false;
+    bool captionShown = false;
+    // A later window's command takes the same rule when it is connected.
+    menu().Connect(MainMenu::kCaptionSetting, [&] { captionShown = true; });
+    QSignalSpy board(window.get(), &COrrin_SlateDlg::boardPreviewToggled);
+    for (int id : {MainMenu::kResetToDefault, MainMenu::kNetworkDisplayBoard, MainMenu::kFirmwareUpdate,
+                   MainMenu::kNetwork, MainMenu::kComConnection, MainMenu::kCaptionSetting}) {
+        logins = 0;
+        menu().Trigger(id);
+        EXPECT_EQ(logins, 1) << id;
+    }
+    EXPECT_FALSE(captionShown);
+    EXPECT_TRUE(board.isEmpty());
+    EXPECT_FALSE(window->UpdateDlg()->isVisible());
+    EXPECT_FALSE(window->NetworkDlg()->isVisible());
+    EXPECT_TRUE(messages.empty());
+
+    loginAnswer = true;
+    menu().Trigger(MainMenu::kFirmwareUpdate);
+    EXPECT_TRUE(window->UpdateDlg()->isVisible());
+    menu().Trigger(MainMenu::kCaptionSetting);
+    EXPECT_TRUE(captionShown);
+    EXPECT_TRUE(MainMenu::NeedsLogin(MainMenu::kSavePresetFirst + 15));
+    EXPECT_TRUE(MainMenu::NeedsLogin(MainMenu::kOpenProject));
+    EXPECT_FALSE(MainMenu::NeedsLogin(MainMenu::kLanguageEnglish));
+}
+
+TEST_F(MainMenuTest, LogoutThenAGuardedCommandAsksAgain)
+{
+    g_pUser->SetNoPasswordPrompt(1);
+    menu().Trigger(MainMenu::kNetworkDisplayBoard);
+    EXPECT_EQ(logins, 0);
+    menu().Trigger(MainMenu::kLogout);
+    EXPECT_EQ(Settings().Read(u"authority", u"NoInputPassWord", "missing"), QStringLiteral("0"));
+    menu().Trigger(MainMenu::kNetworkDisplayBoard);
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(MainMenuTest, MenuRepliesMarkPresetsAndTheMatrix)
+{
+    window->MenuReplies().OnReplyPreset({0x0001});
+    for (int i = 0; i < MainMenu::kPresetCount; ++i) {
+        EXPECT_EQ(menu().Item(MainMenu::kLoadPresetFirst + i)->isChecked(), i == 0) << i;
+        EXPECT_EQ(menu().Item(MainMenu::kSavePresetFirst + i)->isChecked(), i == 0) << i;
+    }
+    menu().Connect(MainMenu::kMatrixSetting, [] {});
+    QSignalSpy matrix(window.get(), &COrrin_SlateDlg::matrixPresent);
+    window->MenuReplies().OnReplyMatrixPresent({3});
+    EXPECT_FALSE(enabled(MainMenu::kMatrixSetting));
+    window->MenuReplies().OnReplyMatrixPresent({4});
+    EXPECT_TRUE(enabled(MainMenu::kMatrixSetting));
+    EXPECT_EQ(matrix.count(), 1);
+
+    window->UpdateLinkIndicator(0); // the replies above showed the link up
+    window->LoadBackground();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
+    EXPECT_FALSE(window->MenuReplies().IsLoadingBackground());
+    // A background result nobody asked for shows nothing.
+    window->MenuReplies().OnReplyLoadBackground({0});
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
+{
+    menu().Connect(MainMenu::kMatrixSetting, [] {});
+    QSignalSpy changed(window.get(), &COrrin_SlateDlg::languageChanged);
+    const QString russianItem = menu().Item(MainMenu::kLanguageRussian)->text();
+    for (const char *language : {"Chinese", "Russian", "English"}) {
+        SCOPED_TRACE(language);
+        window->MenuReplies().OnReplyMatrixPresent({4});
+        window->OnLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(GetCurLanguage(), QString::fromLatin1(language));
+        EXPECT_EQ(menu().Popup(0)->title(), LoadLangString(u"IDS_FILE"));
+        EXPECT_EQ(menu().Item(MainMenu::kFirmwareUpdate)->text(), LoadLangString(u"IDS_CONFIG_FIRMWAREUPDATE"));
+        EXPECT_EQ(menu().Item(MainMenu::kLoadPresetFirst)->text(), Settings().PresetName(0));
+        EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
+        EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
+        EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
+        EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
+                  LangControlText(CSystemInfoDlg::kGroupFan));
+        EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
+                  LangControlText(COrrin_SlateDlg::kTabOutput));
+    }
+    EXPECT_EQ(QString::fromUtf8("P\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9/\xe4\xbf\x84\xe8\xaf\xad"),
+              russianItem);
+    EXPECT_EQ(window->SystemInfo()->TitleText(), QStringLiteral("System Status"));
+    EXPECT_EQ(changed.count(), 3);
+    window->OnLanguage(QStringLiteral("English")); // the language in use: nothing happens
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(MainMenuTest, LayoutAtAnySizeMaximisedAndRestored)
+{
+    window->show();
+    struct Case {
+        QSize size;
+        bool maximised;
+    };
+    const Case cases[] = {{window->size(), false}, {{1400, 900}, false}, {{800, 520}, false}, {{1600, 1000}, true}};
+    for (const Case &c : cases) {
+        if (c.maximised) {
+            window->resize(c.size);
+            window->setWindowState(Qt::WindowMaximized);
+        } else {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(c.size);
+        }
+        QCoreApplication::processEvents();
+        const QRect client = window->ClientRect();
+        const int band = window->isMaximized() ? 30 : 50;
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(client.width()).arg(client.height()).arg(band).toStdString());
+        EXPECT_EQ(client.top(), window->MenuBarHeight());
+        for (int id : {COrrin_SlateDlg::kTabOutput, COrrin_SlateDlg::kTabLayer}) {
+            const QRect tab = window->control(id)->geometry();
+            EXPECT_EQ(tab.top(), client.bottom() + 1 - band);
+            EXPECT_EQ(tab.height(), 30);
+        }
+        const QRect lock = window->control(COrrin_SlateDlg::kLockButton)->geometry();
+        EXPECT_EQ(lock.top(), client.bottom() + 1 - band);
+        EXPECT_LE(lock.right(), client.right() + 1 - 206 + 36);
+        EXPECT_EQ(window->WorkAreaRect(), client.adjusted(0, 0, 0, -(band + 3)));
+        // The status labels stay inside the window, right of the lock.
+        const QRect status = window->Status().geometry();
+        EXPECT_LE(status.right(), client.right());
+        EXPECT_GT(status.left(), lock.right());
+        EXPECT_GT(lock.left(), window->control(COrrin_SlateDlg::kTabLayer)->geometry().right());
+    }
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), window->minimumWidth());
+    EXPECT_GE(window->height(), window->minimumHeight());
+}
+
+// Reset to defaults on the wire, against the simulator.
+struct ResetOnLoopback : ShellFixture {
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(processor.Start());
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return answer;
+        });
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        prepare();
+        startWindow(s);
+        CFXSocket *link = CFXSocket::GetInstance();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        link->SetConnected(true);
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        processor.Stop();
+    }
+    int resets() const
+    {
+        int n = 0;
+        for (const CommandFrame &f : processor.Frames())
+            n += f.id() == CMD_RESET_TO_DEFAULT;
+        return n;
+    }
+};
+
+TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
+{
+    QSignalSpy reset(window.get(), &COrrin_SlateDlg::resetAllRequested);
+    window->OnResetToDefault(); // the link is not shown up yet
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
+
+    window->UpdateLinkIndicator(1);
+    answer = QMessageBox::Cancel;
+    window->OnResetToDefault();
+    EXPECT_EQ(messages.back().text, QStringLiteral("Reset To Default!\r\nRestart The Destination After Reset"));
+    EXPECT_EQ(messages.back().caption, QStringLiteral("System Tips"));
+    QTest::qWait(300);
+    EXPECT_EQ(resets(), 0);
+    EXPECT_TRUE(reset.isEmpty());
+
+    answer = QMessageBox::Ok;
+    window->OnResetToDefault();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resets() == 1; }, 5000));
+    for (const CommandFrame &f : processor.Frames())
+        if (f.id() == CMD_RESET_TO_DEFAULT)
+            for (std::uint8_t b : f.params())
+                EXPECT_EQ(b, 0x55);
+    EXPECT_EQ(reset.count(), 1);
+}
+
+TEST_F(MainMenuTest, AStatusClickShowsTheSystemStatusWindow)
+{
+    window->show();
+    const QPoint lamp = window->Status().StatusLampRect().center();
+    QTest::mouseClick(&window->Status(), Qt::LeftButton, {}, lamp);
+    EXPECT_TRUE(window->SystemInfo()->isVisible());
+}
+
+} // namespace
