@@ -1,5 +1,6 @@
 #include "device/files/CommandLog.h"
 #include "device/link/CFXSocket.h"
+#include "support/RecordingLink.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace slate;
+using slate::testing_support::RecordingLink;
 
 namespace {
 
@@ -56,37 +58,17 @@ CommandFrame SearchAnswer(std::uint16_t id, std::uint8_t macTail, std::array<std
 
 // A link with its own clock and no sender thread; replies decode to the
 // frame itself so tests see what was delivered.
-struct LinkFixture : testing::Test {
+struct LinkFixture : RecordingLink {
     std::atomic<std::int64_t> now{0};
-    std::mutex lock;
-    std::vector<CommandFrame> decoded;
-    std::vector<bool> linkStates;
-    std::vector<DeviceFound> found;
-    std::unique_ptr<CFXSocket> link;
 
     void SetUp() override
     {
         LinkSettings s;
         s.clock = [this] { return now.load(); };
         s.runSender = false;
-        s.decoder = [this](const CommandFrame &f) {
-            std::lock_guard l(lock);
-            decoded.push_back(f);
+        MakeLink(s, [](const CommandFrame &f) {
             return std::vector<DeliveredReply>{{std::int16_t(f.id()), LinkState{true}}};
-        };
-        link = std::make_unique<CFXSocket>(s);
-        link->RegisterCallback(
-            [this](const ReplyRecord &r) {
-                std::lock_guard l(lock);
-                linkStates.push_back(std::get<LinkState>(r).up);
-            },
-            KEY_LINK_STATE);
-        link->RegisterCallback(
-            [this](const ReplyRecord &r) {
-                std::lock_guard l(lock);
-                found.push_back(std::get<DeviceFound>(r));
-            },
-            KEY_DEVICE_FOUND);
+        });
     }
 
     void AdvanceTo(std::int64_t t)

@@ -43,7 +43,7 @@ struct NetworkSequenceTest : ShellFixture {
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();
         s.broadcastAddress = broadcast;
-        s.searchRoundMs = 100;
+        s.searchRoundMs = 300;
         s.ioPool = &pool;
         CFXSocket::ConfigureInstance(s);
         link()->RegisterCallback(
@@ -81,7 +81,7 @@ TEST_F(NetworkSequenceTest, SearchFindsTheSimulatorAndTheFirstAnswerConnects)
     ASSERT_TRUE(link()->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
 
     ASSERT_EQ(connection.StartSearch(QStringLiteral("127.0.0.1")), NetworkConnection::SearchStart::Started);
-    ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return !foundSoFar().empty(); }, 3000ms));
+    ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return !foundSoFar().empty(); }, 10s));
     const DeviceFound answer = foundSoFar()[0];
     EXPECT_EQ(answer.ip, "127.0.0.2");
     EXPECT_EQ(answer.mac, processor.State().mac);

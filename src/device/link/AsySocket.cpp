@@ -2,6 +2,7 @@
 
 #include "device/files/CommandLog.h"
 #include "device/link/IocpPool.h"
+#include "device/link/StreamWrite.h"
 #include "device/protocol/LargePackage.h"
 
 #include <asio/error.hpp>
@@ -225,29 +226,15 @@ bool AsySocket::WriteOverlapped(IoBuffer *buffer, int length)
             return false;
     }
     buffer->length = std::size_t(length);
-    ContinueWrite(buffer, 0);
+    StreamWrite::Continue(*this, buffer, 0);
     return true;
 }
 
-void AsySocket::ContinueWrite(IoBuffer *buffer, std::size_t done)
+std::pair<std::unique_lock<std::mutex>, asio::ip::tcp::socket *> AsySocket::LockedWriteStream()
 {
     std::unique_lock lock(m_ioLock);
-    if (m_state != State::Connected) {
-        lock.unlock();
-        CompleteIo(buffer, Aborted(), done);
-        return;
-    }
-    m_socket.async_write_some(asio::buffer(buffer->data.data() + done, buffer->length - done),
-                              [self = weak_from_this(), buffer, done](const std::error_code &ec, std::size_t n) {
-                                  auto socket = self.lock();
-                                  if (!socket)
-                                      return;
-                                  const std::size_t total = done + n;
-                                  if (!ec && total < buffer->length)
-                                      socket->ContinueWrite(buffer, total);
-                                  else
-                                      socket->CompleteIo(buffer, ec, total);
-                              });
+    asio::ip::tcp::socket *stream = m_state == State::Connected ? &m_socket : nullptr;
+    return {std::move(lock), stream};
 }
 
 void AsySocket::WriteBytes(std::span<const std::uint8_t> bytes)

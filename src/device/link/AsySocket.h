@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <span>
 #include <system_error>
 
@@ -70,7 +71,8 @@ private:
     void Finish(bool ok);
     bool CloseSocket(); // true when this call closed a connected socket
     void Lose();
-    void ContinueWrite(IoBuffer *buffer, std::size_t done);
+    friend struct StreamWrite;
+    std::pair<std::unique_lock<std::mutex>, asio::ip::tcp::socket *> LockedWriteStream();
 
     std::shared_ptr<asio::io_context> m_context; // outlives the socket and timer
     mutable std::mutex m_ioLock;                 // socket, timer and the state below

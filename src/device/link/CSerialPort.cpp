@@ -1,6 +1,7 @@
 #include "device/link/CSerialPort.h"
 
 #include "device/link/IocpPool.h"
+#include "device/link/StreamWrite.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialReadStatus.h"
 
@@ -189,31 +190,15 @@ bool CSerialPort::WriteOverlapped(IoBuffer *buffer, int length)
             return false;
     }
     buffer->length = std::size_t(length);
-    ContinueWrite(buffer, 0);
+    StreamWrite::Continue(*this, buffer, 0);
     return true;
 }
 
-void CSerialPort::ContinueWrite(IoBuffer *buffer, std::size_t done)
+std::pair<std::unique_lock<std::mutex>, asio::posix::stream_descriptor *> CSerialPort::LockedWriteStream()
 {
     std::unique_lock lock(m_ioLock);
-    if (!m_stream) {
-        lock.unlock();
-        CompleteIo(buffer, Aborted(), done);
-        return;
-    }
-    std::weak_ptr<CSerialPort> self = weak_from_this();
-    // One piece at a time under the lock, so a close never races the descriptor.
-    m_stream->async_write_some(asio::buffer(buffer->data.data() + done, buffer->length - done),
-                               [self, buffer, done](const std::error_code &ec, std::size_t n) {
-                                   auto port = self.lock();
-                                   if (!port)
-                                       return;
-                                   const std::size_t total = done + n;
-                                   if (!ec && total < buffer->length)
-                                       port->ContinueWrite(buffer, total);
-                                   else
-                                       port->CompleteIo(buffer, ec, total);
-                               });
+    asio::posix::stream_descriptor *stream = m_stream.get();
+    return {std::move(lock), stream};
 }
 
 void CSerialPort::WriteBytes(std::span<const std::uint8_t> bytes)

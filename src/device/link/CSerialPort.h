@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -81,7 +82,8 @@ private:
     bool ClaimForOpening();
     bool Adopt(platform::SerialHandle handle, std::error_code error);
     bool EnsureStream();
-    void ContinueWrite(IoBuffer *buffer, std::size_t done);
+    friend struct StreamWrite;
+    std::pair<std::unique_lock<std::mutex>, asio::posix::stream_descriptor *> LockedWriteStream();
     void Lose();
 
     mutable std::mutex m_ioLock; // the descriptor and the state below

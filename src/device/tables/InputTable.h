@@ -2,6 +2,7 @@
 
 #include "device/tables/Area4kInfo.h"
 #include "device/tables/PortInfo.h"
+#include "device/tables/PortTable.h"
 #include "device/tables/SignalInfo.h"
 
 #include <QString>
@@ -38,18 +39,18 @@ struct _INPUT_INFO {
 // The table of the processor's inputs. It has one owner thread (the window
 // thread): reply records reach it there, so it takes no lock. The first port
 // report of a series sizes it; only FreeInputTable allows a new size.
-class InputTable {
+class InputTable : public PortTable<_INPUT_INFO> {
 public:
     // Creates count default entries when the table has none; otherwise nothing.
-    void AllocInputTable(int count);
-    void FreeInputTable();
+    void AllocInputTable(int count) { Allocate(count); }
+    void FreeInputTable() { Free(); }
     // Nothing when there are no entries or the index is not below the count.
-    void SetInputPortInfo(const _PORT_INFO &record);
+    void SetInputPortInfo(const _PORT_INFO &record) { StorePort(record); }
 
     // Lookups: first match in table order; entries without a port never match.
-    _INPUT_INFO *FindInputByPortId(PortId id);
-    const _INPUT_INFO *FindInputByPortId(PortId id) const;
-    int FindInputIndex(PortId id) const; // -1 when none
+    _INPUT_INFO *FindInputByPortId(PortId id) { return FindByPortId(id); }
+    const _INPUT_INFO *FindInputByPortId(PortId id) const { return FindByPortId(id); }
+    int FindInputIndex(PortId id) const { return IndexOf(FindByPortId(id)); } // -1 when none
     // By port index and card: a 4K input matches any card, a two-half DP input
     // matches card & 7, every other input its own card.
     _INPUT_INFO *FindInputByPort(int portIndex, int card);
@@ -60,15 +61,7 @@ public:
     // Input port name of the n-th entry; "N/A" outside the table or without a port.
     QString GetInputNameAt(int n) const;
 
-    std::size_t count() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    _INPUT_INFO *at(int n);
-    const _INPUT_INFO *at(int n) const;
-    std::span<_INPUT_INFO> entries() { return entries_; }
-    std::span<const _INPUT_INFO> entries() const { return entries_; }
 
-private:
-    std::vector<_INPUT_INFO> entries_;
 };
 
 // The process-wide input table, created empty on first use.

@@ -21,53 +21,10 @@ void _OUTPUT_INFO::SetOutputScreenInfo(_SCREEN_INFO &record)
     *screen = record;
 }
 
-void OutputTable::AllocOutputTable(int count)
-{
-    if (!entries_.empty() || count < 0)
-        return;
-    entries_.resize(std::size_t(count));
-}
-
-void OutputTable::FreeOutputTable()
-{
-    entries_.clear();
-    entries_.shrink_to_fit();
-}
-
-void OutputTable::SetOutputPortInfo(const _PORT_INFO &record)
-{
-    if (record.index >= entries_.size())
-        return;
-    entries_[record.index].port = record;
-}
-
-const _OUTPUT_INFO *OutputTable::FindOutputByPortId(PortId id) const
-{
-    for (const auto &entry : entries_) {
-        if (entry.port && SamePort(entry.port->id, id))
-            return &entry;
-    }
-    return nullptr;
-}
-
-_OUTPUT_INFO *OutputTable::FindOutputByPortId(PortId id)
-{
-    return const_cast<_OUTPUT_INFO *>(std::as_const(*this).FindOutputByPortId(id));
-}
-
-int OutputTable::FindOutputIndex(PortId id) const
-{
-    const _OUTPUT_INFO *found = FindOutputByPortId(id);
-    return found ? int(found - entries_.data()) : -1;
-}
-
 const _OUTPUT_INFO *OutputTable::FindOutputByPort(int portIndex, int card) const
 {
-    for (const auto &entry : entries_) {
-        if (entry.port && PortIndexOf(entry.port->id) == portIndex && PortCardOf(entry.port->id) == card)
-            return &entry;
-    }
-    return nullptr;
+    return FindFirst(
+        [portIndex, card](PortId id) { return PortIndexOf(id) == portIndex && PortCardOf(id) == card; });
 }
 
 _OUTPUT_INFO *OutputTable::FindOutputByPort(int portIndex, int card)
@@ -176,16 +133,6 @@ QString OutputTable::GetBoardIpOfOutput(PortId key, std::span<const _BOARD_INFO>
             return board.ip;
     }
     return {};
-}
-
-_OUTPUT_INFO *OutputTable::at(int n)
-{
-    return (n >= 0 && std::size_t(n) < entries_.size()) ? &entries_[std::size_t(n)] : nullptr;
-}
-
-const _OUTPUT_INFO *OutputTable::at(int n) const
-{
-    return (n >= 0 && std::size_t(n) < entries_.size()) ? &entries_[std::size_t(n)] : nullptr;
 }
 
 OutputTable &GlobalOutputTable()

@@ -6,6 +6,7 @@
 #include "device/tables/MpipInfo.h"
 #include "device/tables/OutputAdjust.h"
 #include "device/tables/PortInfo.h"
+#include "device/tables/PortTable.h"
 #include "device/tables/ScreenInfo.h"
 
 #include <array>
@@ -37,15 +38,15 @@ struct _OUTPUT_INFO {
 // The table of the processor's outputs and the settings of the two caption
 // channels. One owner thread (the window thread), no lock. Lookups by PortId
 // use the same-port rule and never match an entry without a port record.
-class OutputTable {
+class OutputTable : public PortTable<_OUTPUT_INFO> {
 public:
-    void AllocOutputTable(int count);
-    void FreeOutputTable(); // the caption settings stay
-    void SetOutputPortInfo(const _PORT_INFO &record);
+    void AllocOutputTable(int count) { Allocate(count); }
+    void FreeOutputTable() { Free(); } // the caption settings stay
+    void SetOutputPortInfo(const _PORT_INFO &record) { StorePort(record); }
 
-    _OUTPUT_INFO *FindOutputByPortId(PortId id);
-    const _OUTPUT_INFO *FindOutputByPortId(PortId id) const;
-    int FindOutputIndex(PortId id) const; // -1 when none
+    _OUTPUT_INFO *FindOutputByPortId(PortId id) { return FindByPortId(id); }
+    const _OUTPUT_INFO *FindOutputByPortId(PortId id) const { return FindByPortId(id); }
+    int FindOutputIndex(PortId id) const { return IndexOf(FindByPortId(id)); } // -1 when none
     // The first entry whose port has this port index and card (type not compared).
     _OUTPUT_INFO *FindOutputByPort(int portIndex, int card);
     const _OUTPUT_INFO *FindOutputByPort(int portIndex, int card) const;
@@ -77,17 +78,10 @@ public:
     std::array<_CAPTION_SETTING, kCaptionChannelCount> &captionSettings() { return captions_; }
     const std::array<_CAPTION_SETTING, kCaptionChannelCount> &captionSettings() const { return captions_; }
 
-    std::size_t count() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    _OUTPUT_INFO *at(int n);
-    const _OUTPUT_INFO *at(int n) const;
-    std::span<_OUTPUT_INFO> entries() { return entries_; }
-    std::span<const _OUTPUT_INFO> entries() const { return entries_; }
 
 private:
     _MPIP_INFO *nthRecordOfType(int n, std::uint16_t typeMask);
 
-    std::vector<_OUTPUT_INFO> entries_;
     std::array<_CAPTION_SETTING, kCaptionChannelCount> captions_{};
 };
 

@@ -2,6 +2,7 @@
 // host on 127.0.0.1, processor on 127.0.0.2, strangers on 127.0.0.3. Ports are
 // taken free, so tests can run side by side.
 #include "device/link/CFXSocket.h"
+#include "support/RecordingLink.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <asio/io_context.hpp>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace slate;
+using slate::testing_support::RecordingLink;
 using sim::ProcessorSimulator;
 using namespace std::chrono_literals;
 
@@ -33,11 +35,8 @@ CommandFrame::Params Tagged(int tag)
 
 int TagOf(const CommandFrame &f) { return f.params()[0] | (f.params()[1] << 8); }
 
-struct LoopbackLink : testing::Test {
+struct LoopbackLink : RecordingLink {
     ProcessorSimulator sim{"127.0.0.2"};
-    std::unique_ptr<CFXSocket> link;
-    std::mutex lock;
-    std::vector<DeviceFound> found;
 
     void SetUp() override { ASSERT_TRUE(sim.Start()); }
 
@@ -47,13 +46,7 @@ struct LoopbackLink : testing::Test {
         s.searchPort = 0;
         s.processorPort = sim.Port();
         s.broadcastAddress = QStringLiteral("127.0.0.2");
-        link = std::make_unique<CFXSocket>(s);
-        link->RegisterCallback(
-            [this](const ReplyRecord &r) {
-                std::lock_guard l(lock);
-                found.push_back(std::get<DeviceFound>(r));
-            },
-            KEY_DEVICE_FOUND);
+        MakeLink(s);
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);

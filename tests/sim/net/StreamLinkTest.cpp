@@ -1,6 +1,7 @@
 // The serial link on a pseudo-terminal and the TCP link on loopback, against
 // the simulated processor, through the worker pool as the program runs them.
 #include "device/link/CFXSocket.h"
+#include "support/RecordingLink.h"
 #include "device/link/IocpPool.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace slate;
+using slate::testing_support::RecordingLink;
 using sim::ProcessorSimulator;
 using namespace std::chrono_literals;
 
@@ -63,14 +65,9 @@ std::uint16_t RefusingPort()
 }
 
 // The link on its own worker pool; replies decode to the frame itself.
-struct StreamLink : testing::Test {
+struct StreamLink : RecordingLink {
     IocpPool pool{2};
     ProcessorSimulator processor{"127.0.0.2"};
-    std::mutex lock;
-    std::vector<CommandFrame> decoded;
-    std::vector<bool> linkStates;
-    std::atomic<int> packagesSent{0};
-    std::unique_ptr<CFXSocket> link;
 
     void SetUp() override
     {
@@ -80,21 +77,8 @@ struct StreamLink : testing::Test {
         s.reopenPauseMs = 5;
         s.commandPort = 0;
         s.searchPort = 0;
-        s.decoder = [this](const CommandFrame &f) {
-            std::lock_guard l(lock);
-            decoded.push_back(f);
-            return std::vector<DeliveredReply>{};
-        };
-        link = std::make_unique<CFXSocket>(s);
-        link->RegisterCallback(
-            [this](const ReplyRecord &r) {
-                std::lock_guard l(lock);
-                linkStates.push_back(std::get<LinkState>(r).up);
-            },
-            KEY_LINK_STATE);
-        link->RegisterCallback([this](const ReplyRecord &) { ++packagesSent; }, KEY_PACKAGE_SENT);
+        MakeLink(s, NoReplies);
     }
-    void TearDown() override { link.reset(); }
 
     std::vector<int> DecodedTags()
     {
@@ -103,16 +87,6 @@ struct StreamLink : testing::Test {
         for (const auto &f : decoded)
             tags.push_back(f.params()[0]);
         return tags;
-    }
-    std::size_t DecodedCount()
-    {
-        std::lock_guard l(lock);
-        return decoded.size();
-    }
-    std::vector<bool> LinkStates()
-    {
-        std::lock_guard l(lock);
-        return linkStates;
     }
     bool WaitForDecoded(std::size_t n)
     {

@@ -1,0 +1,78 @@
+// The simulated processor's state handling, without a link.
+#include "device/protocol/ReplyDecoder.h"
+#include "device/protocol/SceneEncoder.h"
+#include "sim/procsim/ProcessorModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+using namespace slate::sim;
+
+namespace {
+
+CommandFrame Command(std::uint16_t id, std::initializer_list<std::pair<int, int>> bytes)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    for (const auto &[at, v] : bytes)
+        p[std::size_t(at)] = std::uint8_t(v);
+    return CommandFrame::build(id, p);
+}
+
+std::vector<DeliveredReply> Decoded(const std::vector<Answer> &answers)
+{
+    std::vector<DeliveredReply> out;
+    for (const auto &a : answers)
+        if (auto f = CommandFrame::parse(a))
+            for (auto &r : DecodeReply(*f))
+                out.push_back(r);
+    return out;
+}
+
+TEST(ProcessorModel, LayerWindowsBeyondTheSlotsAreRefused)
+{
+    ProcessorState state;
+    state.layers.resize(40);
+    ProcessorModel model(state);
+    const auto refused = Decoded(model.OnCommand(Command(0x0100, {{0, 0x00}, {1, 0x18}, {26, 1}, {29, 0}, {30, 50}})));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(std::get<LayerErrorReply>(refused[0].record).layerId, 50);
+
+    EXPECT_TRUE(model.OnCommand(Command(0x0100, {{0, 0x01}, {1, 0x18}, {10, 0x10}, {11, 0}, {12, 0}, {13, 0}, {26, 1}, {27, 0}, {29, 0}, {30, 7}}))
+                    .empty());
+    EXPECT_EQ(model.State().layers[7].on, 1);
+    EXPECT_EQ(model.State().layers[7].source, 0x1801);
+    EXPECT_EQ(model.State().layers[7].left, 16);
+}
+
+TEST(ProcessorModel, BlendingIsStoredAndEchoed)
+{
+    ProcessorState state;
+    SimOutput out;
+    out.id = MakePortId(2, 1, 0);
+    out.screen = SimScreen{};
+    state.outputs.push_back(out);
+    ProcessorModel model(state);
+    const auto echoed = Decoded(model.OnCommand(Command(0x0156, {{0, 2}, {1, 1}, {2, 0x01}, {3, 22}, {5, 0x01}, {6, 0x2C}})));
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_EQ(std::get<EdgeBlendingReply>(echoed[0].record).zones[0].start, 300);
+    EXPECT_EQ(model.State().outputs[0].screen->blend[0].start, 300);
+    EXPECT_EQ(model.State().outputs[0].screen->blend[0].enable, 1);
+}
+
+TEST(ProcessorModel, TablesAreTakenOnlyInsideAnExchange)
+{
+    ProcessorModel model;
+    LayerGroupMasks masks{};
+    masks[3][0] = 0x81;
+    const auto package = EncodeLayerGroups(masks)[0].build();
+    EXPECT_TRUE(model.OnScenePackage(package.bytes()).empty());
+    EXPECT_EQ(model.State().groups, LayerGroupMasks{});
+
+    model.OnCommand(Command(0x0105, {{0, 5}}));
+    model.OnScenePackage(package.bytes());
+    model.OnCommand(Command(0x0105, {{0, 4}}));
+    EXPECT_EQ(model.State().groups, masks);
+    EXPECT_EQ(model.ExchangeReplies(), (std::vector<std::pair<int, int>>{{5, 255}, {5, 4}, {4, 0}}));
+}
+
+} // namespace
