@@ -167,8 +167,9 @@ TEST_F(LayerLoopback, TheProcessorRestacksLikeTheTable)
     const auto state = model.State();
     for (int id = 0; id < 7; ++id) {
         EXPECT_EQ(state.layers[std::size_t(id)].on, table.FindLayer(id)->onOff) << id;
-        if (table.FindLayer(id)->isOpen())
+        if (table.FindLayer(id)->isOpen()) {
             EXPECT_EQ(state.layers[std::size_t(id)].source, table.FindLayer(id)->sourcePort()) << id;
+        }
     }
     EXPECT_EQ(state.layers[2].source, 0x1005);
     EXPECT_EQ(state.layers[3].source, 0x1002);

@@ -20,15 +20,15 @@ bool MoveLayerRecords(LayerTable &table, int from, int to)
 {
     if (!table.FindLayer(from) || !table.FindLayer(to))
         return false;
-    auto slots = table.records();
-    const auto a = slots.begin() + from;
-    const auto b = slots.begin() + to;
+    auto records = table.records();
+    const auto a = records.begin() + from;
+    const auto b = records.begin() + to;
     if (to > from)
         std::rotate(a, a + 1, b + 1);
     else if (to < from)
         std::rotate(b, a, a + 1);
     for (int k = 0; k < kLayerCount; ++k)
-        slots[std::size_t(k)].id = k;
+        records[std::size_t(k)].id = k;
     return true;
 }
 
