@@ -193,6 +193,21 @@ TEST_F(ProfileTest, ALookupSeesTheFileAsItIsNow)
     EXPECT_EQ(value(), u"Ïð"_qs);
 }
 
+TEST_F(ProfileTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain)
+{
+    const QString file = path("p.ini");
+    const QByteArray before = "[S]\r\n k = \"1\" \r\n";
+    writeBytes(file, before);
+    ASSERT_TRUE(WriteProfileString(file, "s", "K", "1"));
+    EXPECT_EQ(readBytes(file), before); // reads back the same: left as it stands
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", " 1"));
+    EXPECT_EQ(readBytes(file), "[S]\r\nk= 1\r\n"); // would read back otherwise
+    // An owner-only write still closes up a file that others could read.
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "1", FileAccess::OwnerOnly));
+    EXPECT_TRUE(isOwnerOnly(file));
+}
+
 TEST_F(ProfileTest, OwnerOnlyFilesStaySo)
 {
     const QString file = path("private.ini");

@@ -4,6 +4,7 @@
 
 #include "platform/LegacyCodePage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -57,6 +58,13 @@ bool couldPassForUtf8(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes); // decode() is lazy until converted
     return !utf8.hasError();
+}
+
+bool readableByOthers(const QString &path)
+{
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (QFile::permissions(path) & others) != 0;
 }
 
 bool sameName(QStringView a, QStringView b)
@@ -218,6 +226,11 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
                         const QString &value, FileAccess access)
 {
     std::lock_guard lock(ProfileFileLock(path));
+    // A value the file already gives back as it stands needs no rewrite, which
+    // for a large file is the cost of reading, writing and parsing it again.
+    if (CachedProfileValue(path, section, key) == value
+        && (access == FileAccess::Default || !readableByOthers(path)))
+        return true;
     auto file = ProfileFile::Load(path);
     if (!file || !file->reliable())
         return false;

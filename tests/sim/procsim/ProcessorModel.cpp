@@ -4,6 +4,8 @@
 #include "sim/procsim/SceneStore.h"
 #include "sim/procsim/StateReports.h"
 
+#include <algorithm>
+
 namespace slate::sim {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
+constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
+constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
 constexpr int kDownload = 5;
 constexpr int kOutputSettings = 7;
 
@@ -31,7 +35,8 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_EDGE_BLENDING, CMD_SET_GAMMA_CURVE,
-                             CMD_READ_DATA, CMD_GET_DEVICE_INFO})
+                             CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
+                             CMD_MOVE_LAYER_ORDER})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
@@ -109,6 +114,26 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         StoreLayerWindow(frame);
         return {};
     }
+    case CMD_MOVE_LAYER_ORDER: {
+        const std::size_t from = std::size_t(Le16(frame, 0));
+        const std::size_t to = std::size_t(Le16(frame, 2));
+        auto &layers = m_state.layers;
+        if (from >= layers.size() || to >= layers.size())
+            return {};
+        if (to > from)
+            std::rotate(layers.begin() + long(from), layers.begin() + long(from) + 1, layers.begin() + long(to) + 1);
+        else if (to < from)
+            std::rotate(layers.begin() + long(to), layers.begin() + long(from), layers.begin() + long(from) + 1);
+        return {};
+    }
+    case CMD_SET_SOURCE_ALL_LAYERS:
+        for (SimLayer &l : m_state.layers) {
+            if (l.on) {
+                l.source = PortId(Le16(frame, 0));
+                l.area = p[2];
+            }
+        }
+        return {};
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
         return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
@@ -134,7 +159,9 @@ void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
     l.width = Le32(f, 18);
     l.height = Le32(f, 22);
     l.on = p[26] & 0x0F;
+    l.border = (p[26] >> 4) & 1;
     l.area = p[27];
+    l.borderColour = p[28];
     l.transparency = p[31];
 }
 

@@ -9,8 +9,8 @@ namespace slate::sim {
 
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, echoes blending and gamma settings, and refuses a layer
-// beyond its slots with 0x0107. Thread-safe: the simulator's threads and
+// layer windows, restacks and re-sources layers, echoes blending and gamma
+// settings, and refuses a layer beyond its slots with 0x0107. Thread-safe: the simulator's threads and
 // the test read it alike.
 class ProcessorModel {
 public:

@@ -87,6 +87,8 @@ struct SimLayer {
     std::uint16_t zoomLeft = 0, zoomTop = 0, zoomWidth = 3840, zoomHeight = 3840;
     std::int32_t left = 0, top = 0, width = 1920, height = 1080;
     std::uint8_t transparency = 0, area = 0;
+    // Border flag (bit 4 of byte 26) and colour (red 3, green 3, blue 2 bits).
+    std::uint8_t border = 0, borderColour = 0;
     friend bool operator==(const SimLayer &, const SimLayer &) = default;
 };
 
