@@ -32,14 +32,4 @@ void SetMessageResponder(MessageResponder r)
     responder() = std::move(r);
 }
 
-QString ByLanguage(const QString &english, const QString &chinese, const QString &russian)
-{
-    const QString language = GetCurLanguage();
-    if (language == QLatin1String("Chinese"))
-        return chinese;
-    if (language == QLatin1String("Russian"))
-        return russian;
-    return english;
-}
-
 } // namespace slate

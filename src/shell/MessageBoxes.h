@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/files/SettingsFile.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -28,8 +30,5 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
 
 // Replaces the real boxes (tests); an empty responder restores them.
 void SetMessageResponder(MessageResponder responder);
-
-// The text for the current language: English, Chinese or Russian.
-QString ByLanguage(const QString &english, const QString &chinese, const QString &russian);
 
 } // namespace slate

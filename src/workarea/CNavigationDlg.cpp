@@ -51,18 +51,18 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
     m_font = QFont(QStringLiteral("Microsoft YaHei"));
     m_font.setPixelSize(18);
     m_font.setBold(true);
-    for (const ButtonSpec &spec : kButtons) {
+    for (const ButtonSpec &entry : kButtons) {
         auto *button = new CGdipButton(this);
-        button->Create(QString::fromUtf8(spec.caption), QRect(DluX(spec.x), DluY(spec.y), 108, 32), this, spec.id);
+        button->Create(QString::fromUtf8(entry.caption), QRect(DluX(entry.x), DluY(entry.y), 108, 32), this, entry.id);
         button->LoadStdImage(kImageStandard);
-        button->LoadAltImage(spec.type == kPanelAll ? kImageStandard : kImagePressed);
+        button->LoadAltImage(entry.type == kPanelAll ? kImageStandard : kImagePressed);
         button->SetCaptionFont(m_font);
         button->EnableToggle(true);
         button->SetCaptionColor(0x101010);
         button->SetChecked(false);
-        bindControl(spec.id, button);
-        m_buttons[std::size_t(spec.type)] = button;
-        const int type = spec.type;
+        bindControl(entry.id, button);
+        m_buttons[std::size_t(entry.type)] = button;
+        const int type = entry.type;
 
         connect(button, &QAbstractButton::clicked, this, [this, type] {
             if (type == kPanelAll)

@@ -291,10 +291,10 @@ void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
             break;
         }
     if (!free) {
-        Ask(WorkAreaText(QStringLiteral("The Output Port Been Used,Please Select Another Port!"),
+        Ask(ByLanguage(QStringLiteral("The Output Port Been Used,Please Select Another Port!"),
                          QStringLiteral("输出端口已被使用，请选择其他端口！"),
                          QStringLiteral("Выходной порт занят, выберите другой порт!")),
-            WorkAreaText(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка")),
+            ByLanguage(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка")),
             QMessageBox::Ok);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/files/SettingsFile.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -12,8 +14,5 @@ namespace slate {
 using MessageAsker = std::function<QMessageBox::StandardButton(QWidget *owner, const QString &text,
                                                                 const QString &caption,
                                                                 QMessageBox::StandardButtons buttons)>;
-
-// A text built into the work area, for the current language.
-QString WorkAreaText(const QString &english, const QString &chinese, const QString &russian);
 
 } // namespace slate

@@ -118,6 +118,16 @@ QString GetCurLanguage()
     return Settings().Language();
 }
 
+QString ByLanguage(const QString &english, const QString &chinese, const QString &russian)
+{
+    const QString language = GetCurLanguage();
+    if (language == QLatin1String("Chinese"))
+        return chinese;
+    if (language == QLatin1String("Russian"))
+        return russian;
+    return english;
+}
+
 int ReadComSettings(const QString &iniName, QString &timeout)
 {
     const SettingsFile file(platform::programFolder() + iniName);

@@ -69,6 +69,9 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
 // The current language as the settings file names it; "English" when none.
 QString GetCurLanguage();
 
+// A text built into the program, for the current language: English, Chinese or Russian.
+QString ByLanguage(const QString &english, const QString &chinese, const QString &russian);
+
 // [COM] port (at most 4 characters; 0 when missing or not numeric) and
 // [COM] timeout (at most 4 characters) of the file iniName in the program folder.
 int ReadComSettings(const QString &iniName, QString &timeout);

@@ -1,6 +1,7 @@
 #include "sim/procsim/SimTcpSide.h"
 
 #include "sim/procsim/IoThread.h"
+#include "sim/procsim/LoopbackAcceptor.h"
 
 #include <asio/post.hpp>
 #include <asio/write.hpp>
@@ -21,21 +22,8 @@ SimTcpSide::~SimTcpSide()
 
 bool SimTcpSide::Start()
 {
-    std::error_code ec;
-    const auto address = asio::ip::make_address_v4(m_address, ec);
-    if (ec || (address.to_uint() >> 24) != 127)
-        return false; // the simulator never leaves the loopback network
-    const asio::ip::tcp::endpoint local(address, m_port);
-    m_acceptor.open(local.protocol(), ec);
-    if (!ec)
-        m_acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        m_acceptor.bind(local, ec);
-    if (!ec)
-        m_acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
+    if (!ListenOnLoopback(m_acceptor, m_address, m_port))
         return false;
-    m_port = m_acceptor.local_endpoint(ec).port();
     Accept();
     m_thread = std::thread([this] { m_io.run(); });
     return true;
