@@ -182,6 +182,27 @@ TEST_F(SerialLink, CommandsArriveWholeAndRequestsAreAnsweredWithoutAcknowledgeme
     EXPECT_EQ(decoded[0].params()[0], 0x77);
 }
 
+TEST_F(SerialLink, AnswersAreSpoiledByTheProcessorsFaultKnobs)
+{
+    processor.SetResponder(0x0250, [](const CommandFrame &, const sim::SimState &) {
+        return std::vector<sim::Answer>{BytesOf(Tagged(0x0250, 0x77))};
+    });
+    // The line answers a frame before it lists it, so each fault is taken by its own frame.
+    const ProcessorSimulator::Fault faults[] = {ProcessorSimulator::Fault::Drop, ProcessorSimulator::Fault::Corrupt,
+                                                ProcessorSimulator::Fault::Duplicate};
+    std::uint8_t tag = 1;
+    for (const auto fault : faults) {
+        processor.SetFault(fault, 1);
+        link->SendCommand(0x0250, Tagged(0x0250, tag).params());
+        ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return line.Frames().size() == tag; }, kLimit));
+        ++tag;
+    }
+
+    ASSERT_TRUE(WaitForDecoded(2));
+    std::this_thread::sleep_for(kSettle);
+    EXPECT_EQ(DecodedCount(), 2u); // dropped, corrupted (refused by its sum), then twice
+}
+
 TEST_F(SerialLink, OtherEndClosingReportsTheLinkDownOnce)
 {
     ASSERT_TRUE(link->IsConnected());

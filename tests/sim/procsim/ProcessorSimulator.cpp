@@ -182,17 +182,18 @@ void ProcessorSimulator::OnDatagram(std::vector<std::uint8_t> bytes, const Endpo
         SendAnswer(std::move(a), from);
 }
 
+ProcessorSimulator::FaultChoice ProcessorSimulator::TakeFault()
+{
+    std::lock_guard lock(m_lock);
+    const Fault fault = m_faultCount != 0 ? m_fault : Fault::None;
+    if (m_faultCount > 0 && fault != Fault::None)
+        --m_faultCount;
+    return {fault, m_delay};
+}
+
 void ProcessorSimulator::SendAnswer(std::vector<std::uint8_t> bytes, const Endpoint &to)
 {
-    Fault fault;
-    std::chrono::milliseconds delay;
-    {
-        std::lock_guard lock(m_lock);
-        fault = m_faultCount != 0 ? m_fault : Fault::None;
-        if (m_faultCount > 0 && fault != Fault::None)
-            --m_faultCount;
-        delay = m_delay;
-    }
+    const auto [fault, delay] = TakeFault();
     switch (fault) {
     case Fault::Drop:
         return;

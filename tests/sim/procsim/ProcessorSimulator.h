@@ -62,6 +62,13 @@ public:
     void SetPackageResponder(PackageResponder responder);
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // The fault for the next answer, counted off; the serial side spoils its
+    // answers by the same knobs.
+    struct FaultChoice {
+        Fault fault = Fault::None;
+        std::chrono::milliseconds delay{0};
+    };
+    FaultChoice TakeFault();
     SimState State() const;
     void SetState(const SimState &state);
 

@@ -67,15 +67,51 @@ void SimSerialSide::Read()
             m_bytes += n;
         }
         for (auto &unit : m_stream.Feed(std::span<const std::uint8_t>(m_buffer).first(n))) {
-            for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Serial)) {
-                std::error_code ignored;
-                asio::write(m_master, asio::buffer(answer), ignored);
-            }
+            for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Serial))
+                WriteAnswer(std::move(answer));
             std::lock_guard lock(m_lock);
             m_units.push_back(std::move(unit));
         }
         Read();
     });
+}
+
+void SimSerialSide::WriteAnswer(std::vector<std::uint8_t> bytes)
+{
+    using Fault = ProcessorSimulator::Fault;
+    const auto [fault, delay] = m_processor.TakeFault();
+    switch (fault) {
+    case Fault::Drop:
+        return;
+    case Fault::Corrupt:
+        bytes.back() ^= 0xFF; // the sum no longer holds
+        Write(bytes);
+        return;
+    case Fault::Duplicate:
+        Write(bytes);
+        Write(bytes);
+        return;
+    case Fault::Delay: {
+        auto &timer = m_timers.emplace_back(m_io, delay);
+        auto it = std::prev(m_timers.end());
+        timer.async_wait([this, it, bytes = std::move(bytes)](const std::error_code &ec) {
+            if (!ec)
+                Write(bytes);
+            m_timers.erase(it);
+        });
+        return;
+    }
+    case Fault::None:
+        Write(bytes);
+        return;
+    }
+}
+
+void SimSerialSide::Write(const std::vector<std::uint8_t> &bytes)
+{
+    std::error_code ignored;
+    if (m_master.is_open())
+        asio::write(m_master, asio::buffer(bytes), ignored);
 }
 
 void SimSerialSide::Send(const Answer &bytes)

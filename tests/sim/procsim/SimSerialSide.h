@@ -7,7 +7,10 @@
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 
+#include <asio/steady_timer.hpp>
+
 #include <array>
+#include <list>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,6 +47,9 @@ public:
 
 private:
     void Read();
+    // Writes an answer, spoiled as the processor's fault knobs say.
+    void WriteAnswer(std::vector<std::uint8_t> bytes);
+    void Write(const std::vector<std::uint8_t> &bytes);
     void RunOnIo(const std::function<void()> &job);
 
     ProcessorSimulator &m_processor;
@@ -55,6 +61,7 @@ private:
     std::string m_path;
     SentStream m_stream;
     std::array<std::uint8_t, 4096> m_buffer{};
+    std::list<asio::steady_timer> m_timers; // delayed answers
     std::thread m_thread;
 
     mutable std::mutex m_lock;
