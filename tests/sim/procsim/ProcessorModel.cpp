@@ -93,6 +93,10 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         case kOutputSettings:
             m_openExchange = p[0];
             return {ExchangeReply(p[0], 255)};
+        case 3: // "Delete All Layers" on the canvas
+            for (SimLayer &layer : m_state.layers)
+                layer.on = 0;
+            return {};
         case 4:
             m_openExchange = 0;
             return {ExchangeReply(4, 0)};
