@@ -1,7 +1,7 @@
 #include "workarea/OutputSettingsDownload.h"
 
 #include "device/protocol/CommandIds.h"
-#include "device/protocol/OutputSettingsCommands.h"
+#include "device/protocol/ScreenCommands.h"
 #include "device/tables/OutputTable.h"
 
 namespace slate {
@@ -9,6 +9,13 @@ namespace {
 
 OutputDownloadStep Command(std::uint16_t id, const CommandFrame::Params &params) { return {id, params, 0}; }
 OutputDownloadStep Pause() { return {0, {}, kOutputDownloadPauseMs}; }
+
+CommandFrame::Params DataExchangeParams(std::uint8_t sub)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = sub;
+    return p;
+}
 
 } // namespace
 
@@ -27,8 +34,8 @@ OutputDownloadPlan BuildOutputDownloadPlan(const OutputTable &outputs, bool many
         const _SCREEN_INFO &screen = *output.screen;
         plan.push_back(Command(CMD_SET_OUTPUT_FORMAT, OutputFormatParams(screen)));
         plan.push_back(Pause());
-        plan.push_back(Command(CMD_SET_OUTPUT_ADJUST, OutputAdjustParams(screen, OutputAdjustKind::Brightness)));
-        plan.push_back(Command(CMD_SET_OUTPUT_ADJUST, OutputAdjustParams(screen, OutputAdjustKind::Contrast)));
+        plan.push_back(Command(CMD_SET_OUTPUT_ADJUST, OutputAdjustParams(screen, OutputLevel::Brightness)));
+        plan.push_back(Command(CMD_SET_OUTPUT_ADJUST, OutputAdjustParams(screen, OutputLevel::Contrast)));
         plan.push_back(Pause());
         plan.push_back(Command(CMD_SET_EDGE_BLENDING, EdgeBlendingParams(screen)));
         plan.push_back(Command(CMD_SET_GAMMA_CURVE, GammaCurveParams(screen)));

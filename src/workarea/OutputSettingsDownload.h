@@ -23,6 +23,10 @@ struct OutputDownloadStep {
 using OutputDownloadPlan = std::vector<OutputDownloadStep>;
 
 inline constexpr int kOutputDownloadPauseMs = 50;
+// Byte 0 of the data exchange that closes a download one command at a time,
+// and of the one that asks for the packaged form instead.
+inline constexpr std::uint8_t kExchangeOutputDownloadEnd = 1;
+inline constexpr std::uint8_t kExchangeOutputSettings = 7;
 
 // The whole download, taken from the output table at once on its owner
 // thread: per output with a screen its format, brightness, contrast,

@@ -1,6 +1,5 @@
 // The order, pacing and close of the output-settings download.
 #include "device/protocol/CommandIds.h"
-#include "device/protocol/OutputSettingsCommands.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/OutputSettingsDownload.h"
 
