@@ -1,3 +1,4 @@
+#include "layers/LayerPanelRegistration.h"
 #include "shell/COrrin_SlateApp.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
+    // The subsystems built after the main window add their panels.
+    slate::RegisterLayerPanel();
     slate::COrrin_SlateApp slate;
     return slate.InitInstance();
 }
