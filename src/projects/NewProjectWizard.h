@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/tables/ScreenInfo.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,14 +11,7 @@ namespace slate {
 
 // One arrangement of a new wall's screens: rows x columns with the seams
 // between them, in output pixels.
-struct ScreenGridLayout {
-    int rows = 0;
-    int columns = 0;
-    int leftSeam = 0;
-    int topSeam = 0;
-    int rightSeam = 0;
-    int bottomSeam = 0;
-};
+using ScreenGridLayout = ScreenGridSpec;
 
 // What a finished wizard hands to the new-project command.
 struct NewProject {

@@ -30,6 +30,9 @@ class ProjectCommands {
 public:
     ProjectCommands(ProjectSession &session, ProjectCommandHooks hooks);
 
+    // The hooks as set (tests replace the dialogs here).
+    ProjectCommandHooks &Hooks() { return hooks_; }
+
     void OnOpenProject();
     void OnSaveProject();
     void OnNewProject();

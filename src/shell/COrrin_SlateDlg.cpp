@@ -360,7 +360,7 @@ void COrrin_SlateDlg::CreateWorkArea()
         return ShowMessage(owner, text, caption, buttons);
     };
     hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
-    hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     m_opInfoDlg->SetHooks(std::move(hooks));
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
