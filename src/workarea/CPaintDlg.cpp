@@ -6,6 +6,7 @@
 #include "device/files/Profile.h"
 #include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CanvasLabels.h"
 #include "workarea/ScreenProjectSections.h"
@@ -625,6 +626,42 @@ void CPaintDlg::DeleteAllLayerBorders()
             cell->m_crBorder = RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue);
         }
         m_layers->ApplyLayer(layer);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::OnLayerRecordsMoved(int from, int to)
+{
+    const auto newId = [from, to](int id) { return LayerIdAfterMove(id, from, to); };
+    CanvasModel &model = m_canvas->model();
+    model.RenumberLayerCells(newId);
+    for (std::optional<CellKey> *key : {&m_contextCell, &m_copiedLayer})
+        if (*key && !(*key)->screen)
+            (*key)->value = newId((*key)->value);
+    for (const auto &cell : model.items()) {
+        const _LAYER_INFO *record = cell->isLayer() && m_layers ? m_layers->Layer(cell->m_nLayerId) : nullptr;
+        if (!record)
+            continue;
+        // Only a four-area source's ending is rebuilt here; a half's comes back
+        // with the layer's next refresh.
+        const bool fourAreaEnding = PortTypeMaskOf(record->sourcePort()) == PortType::FourK;
+        cell->m_strLabel = LayerCellLabel(*record, fourAreaEnding, m_inputs);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::PlaceLayerItem(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id))
+        m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+}
+
+void CPaintDlg::ShowLayerItemBorder(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id)) {
+        cell->m_bBorder = layer.borderOn != 0;
+        cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
+                                          : kDefaultBorderColor;
     }
     m_canvas->update();
 }

@@ -135,6 +135,13 @@ public:
     void DeleteLayer();
     void DeleteAllLayers();
     void DeleteAllLayerBorders();
+    // The layer list moved the record of slot `from` to slot `to`: the items
+    // take their records' new numbers and labels and are restacked.
+    void OnLayerRecordsMoved(int from, int to);
+    // The layer list changed a record: its item (if any) follows the window
+    // and the border.
+    void PlaceLayerItem(const _LAYER_INFO &layer);
+    void ShowLayerItemBorder(const _LAYER_INFO &layer);
 
     // The context menu for a canvas point, by view mode (null in other modes);
     // the item there becomes selected and the context item.
