@@ -1,5 +1,7 @@
 #include "layers/LayerPanelRegistration.h"
+#include "projects/MainWindowProjects.h"
 #include "shell/COrrin_SlateApp.h"
+#include "shell/COrrin_SlateDlg.h"
 
 #include <QApplication>
 
@@ -10,5 +12,11 @@ int main(int argc, char **argv)
     // The subsystems built after the main window add their panels.
     slate::RegisterLayerPanel();
     slate::COrrin_SlateApp slate;
-    return slate.InitInstance();
+    slate::MainWindowProjects *projects = nullptr;
+    slate::COrrin_SlateApp::Attachments attach;
+    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window) {
+        projects = new slate::MainWindowProjects(window); // the window owns it
+    };
+    attach.afterInit = [&projects](slate::COrrin_SlateDlg &) { projects->ConnectMenu(); };
+    return slate.InitInstance(attach);
 }
