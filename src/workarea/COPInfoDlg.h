@@ -12,6 +12,7 @@
 
 namespace slate {
 
+class CBOXDialog;
 class CPaintDlg;
 
 // What the work area asks of the main window.
@@ -49,6 +50,9 @@ public:
     ~COPInfoDlg() override;
 
     CPaintDlg *PaintDlg() const { return m_pPaintDlg; }
+    // The screen properties panel the canvas opens for "New Screen" and
+    // "Screen Property"; it learns the output ports from the host.
+    CBOXDialog *BoxDialog() const { return m_pBoxDlg; }
     void SetHooks(WorkAreaHostHooks hooks);
 
     // The panels other parts of the program create; the host shows, hides and
@@ -87,6 +91,8 @@ public:
     bool LoadSceneFile(const QString &projectFile, const QString &name);
 
     void ApplyLanguage();
+    // The screen panel's texts and seam controls for the current language and layout mode.
+    void RelabelScreenPanel();
     void PostBusyState(bool busy);
 
     // Buttons 1075, 1076, 1084 and 1085.
@@ -109,7 +115,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void CreateScreenPanel();
+
     CPaintDlg *m_pPaintDlg = nullptr;
+    CBOXDialog *m_pBoxDlg = nullptr;
     std::array<QWidget *, kPanelCount> m_panels{};
     WorkAreaHostHooks m_hooks;
     QRect m_rcCanvas;
