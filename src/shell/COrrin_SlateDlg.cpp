@@ -377,7 +377,7 @@ void COrrin_SlateDlg::CreateWorkArea()
         return ShowMessage(owner, text, caption, buttons);
     };
     hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
-    hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
