@@ -5,6 +5,7 @@
 #include "device/files/Profile.h"
 #include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CanvasLabels.h"
 #include "workarea/SplitPattern.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -340,14 +342,59 @@ void CPaintDlg::RefreshScreenViews(bool show)
 
 void CPaintDlg::SetSplitType(int type, const QString &projectFile)
 {
+    std::vector<PortId> ports;
     for (const auto &cell : m_canvas->model().items()) {
         if (!cell->isScreen() || !cell->isSelected())
             continue;
         cell->m_nSplitType = type;
-        WriteProfileString(projectFile, QString::number(cell->m_nPortId), QStringLiteral("WNDSPLITTYPE"),
-                           QString::number(type));
+        if (_SCREEN_INFO *screen = ScreenOf(cell->key()))
+            screen->splitType = type;
+        ports.push_back(cell->m_nPortId);
     }
     m_canvas->update();
+    if (ports.empty() || projectFile.isEmpty())
+        return;
+    auto write = [projectFile, ports, type] {
+        for (PortId port : ports)
+            WriteProfileString(projectFile, QString::number(port), QStringLiteral("WNDSPLITTYPE"),
+                               QString::number(type));
+    };
+    if (m_fileJobRunner)
+        m_fileJobRunner(std::move(write));
+    else
+        write();
+}
+
+OutputDownloadPlan CPaintDlg::TakeOutputDownload() const
+{
+    return BuildOutputDownloadPlan(m_outputs, m_manyOutputs && m_manyOutputs());
+}
+
+// Without a worker the steps are spaced by timers on the window thread.
+static void RunDownloadOnTimers(QObject *context, std::shared_ptr<const OutputDownloadPlan> plan, std::size_t from,
+                                const CPaintDlg::CommandSender &send)
+{
+    for (std::size_t i = from; i < plan->size(); ++i) {
+        const OutputDownloadStep &step = (*plan)[i];
+        if (step.isPause()) {
+            QTimer::singleShot(step.pauseMs, context,
+                               [context, plan, i, send] { RunDownloadOnTimers(context, plan, i + 1, send); });
+            return;
+        }
+        if (send)
+            send(step.command, step.params);
+    }
+}
+
+void CPaintDlg::DownloadOutputSettings()
+{
+    OutputDownloadPlan plan = TakeOutputDownload();
+    if (m_downloadRunner)
+        m_downloadRunner(std::move(plan));
+    else
+        RunDownloadOnTimers(this, std::make_shared<const OutputDownloadPlan>(std::move(plan)), 0, m_send);
+    m_canvas->update();
+    update();
 }
 
 void CPaintDlg::ShowLayerPreviews(bool show)
@@ -539,6 +586,42 @@ void CPaintDlg::DeleteAllLayerBorders()
             cell->m_crBorder = RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue);
         }
         m_layers->ApplyLayer(layer);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::OnLayerRecordsMoved(int from, int to)
+{
+    const auto newId = [from, to](int id) { return LayerIdAfterMove(id, from, to); };
+    CanvasModel &model = m_canvas->model();
+    model.RenumberLayerCells(newId);
+    for (std::optional<CellKey> *key : {&m_contextCell, &m_copiedLayer})
+        if (*key && !(*key)->screen)
+            (*key)->value = newId((*key)->value);
+    for (const auto &cell : model.items()) {
+        const _LAYER_INFO *record = cell->isLayer() && m_layers ? m_layers->Layer(cell->m_nLayerId) : nullptr;
+        if (!record)
+            continue;
+        // Only a four-area source's ending is rebuilt here; a half's comes back
+        // with the layer's next refresh.
+        const bool fourAreaEnding = PortTypeMaskOf(record->sourcePort()) == PortType::FourK;
+        cell->m_strLabel = LayerCellLabel(*record, fourAreaEnding, m_inputs);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::PlaceLayerItem(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id))
+        m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+}
+
+void CPaintDlg::ShowLayerItemBorder(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id)) {
+        cell->m_bBorder = layer.borderOn != 0;
+        cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
+                                          : kDefaultBorderColor;
     }
     m_canvas->update();
 }

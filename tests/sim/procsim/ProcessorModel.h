@@ -9,9 +9,10 @@ namespace slate::sim {
 
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, echoes blending and gamma
-// settings, and refuses a layer beyond its slots with 0x0107. Thread-safe: the simulator's threads and
-// the test read it alike.
+// layer windows, restacks and re-sources layers, stores the screens' formats
+// and levels, stores and echoes blending and gamma settings, and refuses a
+// layer beyond its slots with 0x0107. Thread-safe: the simulator's threads
+// and the test read it alike.
 class ProcessorModel {
 public:
     explicit ProcessorModel(ProcessorState state = {}) : m_state(std::move(state)) {}
@@ -24,6 +25,8 @@ public:
     // Exchange replies the processor sent, as (sub-id, result).
     std::vector<std::pair<int, int>> ExchangeReplies() const;
     int ReadAllRequests() const;
+    // How many output downloads one command at a time were closed (0x0105 [1]).
+    int OutputDownloadsEnded() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
@@ -31,6 +34,9 @@ public:
 private:
     Answer ExchangeReply(int sub, int result);
     void StoreLayerWindow(const CommandFrame &frame);
+    SimOutput *OutputById(PortId id);
+    void StoreLevel(const CommandFrame &frame);
+    void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
 
@@ -39,6 +45,7 @@ private:
     int m_openExchange = 0; // 5 download, 7 output settings, 0 none
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
+    int m_outputDownloadsEnded = 0;
 };
 
 } // namespace slate::sim
