@@ -1,6 +1,7 @@
 #include "workarea/CPaintDlg.h"
 
 #include "controls/SkinColors.h"
+#include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
 #include "device/link/CFXSocket.h"
@@ -8,6 +9,7 @@
 #include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CanvasLabels.h"
+#include "workarea/ScreenProjectSections.h"
 #include "workarea/SplitPattern.h"
 #include "workarea/WorkAreaMessages.h"
 
@@ -273,6 +275,7 @@ void CPaintDlg::DeleteAllScreens()
     m_contextCell.reset();
     m_copiedLayer.reset();
     m_copiedScreen.reset();
+    emit allScreensDeleted();
     m_canvas->update();
 }
 
@@ -304,6 +307,7 @@ void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
         copy.outputPort = free->port->id;
         copy.canvasItem = nullptr;
         LoadOutputLevels(copy, m_outputs);
+        emit screenPortUsed(copy.outputPortId());
         OnScreenAdded(copy);
     }
     emit outputTabRequested();
@@ -363,6 +367,42 @@ void CPaintDlg::SetSplitType(int type, const QString &projectFile)
         m_fileJobRunner(std::move(write));
     else
         write();
+}
+
+std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const
+{
+    std::vector<std::pair<PortId, int>> types;
+    for (const auto &cell : m_canvas->model().items())
+        if (cell->isScreen())
+            types.emplace_back(cell->m_nPortId, cell->m_nSplitType);
+    return types;
+}
+
+void CPaintDlg::SaveLayoutToProject(IniDoc *doc)
+{
+    if (!doc)
+        return;
+    SaveOutputPortsToProject(doc, m_outputs);
+    SaveScreensToProject(doc, m_outputs);
+    const auto types = SplitTypesInCanvasOrder();
+    SaveSplitTypesToProject(doc, types);
+}
+
+void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
+{
+    if (m_outputs.empty() && loaded.outputCount && *loaded.outputCount > 0) {
+        const int count = *loaded.outputCount;
+        m_outputs.AllocOutputTable(count);
+        for (const auto &[n, port] : loaded.ports)
+            if (n >= 0 && n < count)
+                m_outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(n), std::uint32_t(count), QString()});
+    }
+    for (const _SCREEN_INFO &record : loaded.screens) {
+        _SCREEN_INFO screen = record;
+        screen.canvasItem = nullptr;
+        OnScreenAdded(screen);
+        emit screenPortUsed(screen.outputPortId());
+    }
 }
 
 OutputDownloadPlan CPaintDlg::TakeOutputDownload() const

@@ -17,8 +17,10 @@ class QMenu;
 
 namespace slate {
 
+class IniDoc;
 class InputTable;
 class OutputTable;
+struct ProjectScreens;
 
 // The scrolling dialog that carries the layout canvas: zoom, scrolling, the
 // context menu and its commands, keyboard editing, and the operations that
@@ -105,6 +107,16 @@ public:
     // each one's "WNDSPLITTYPE" is written at once into the project file.
     void SetSplitType(int type, const QString &projectFile);
 
+    // --- project files
+    // Output ports, screens and split types into the document (the layer list
+    // adds its own sections); nothing without a document.
+    void SaveLayoutToProject(IniDoc *doc);
+    // The split type of every screen item, in canvas order.
+    std::vector<std::pair<PortId, int>> SplitTypesInCanvasOrder() const;
+    // The ports and screens a project file gave: the output table is made
+    // from its ports when it is empty, and every screen is added.
+    void LoadProjectScreens(const ProjectScreens &loaded);
+
     // --- output settings
     // Every screen's settings, taken from the output table now.
     OutputDownloadPlan TakeOutputDownload() const;
@@ -142,6 +154,10 @@ signals:
     void layerTabRequested();
     void screenShown(slate::PortId port);
     void screenPortFreed(slate::PortId port);
+    // A screen took the port (paste, project load): the properties panel marks it used.
+    void screenPortUsed(slate::PortId port);
+    // Every screen is gone: the panels free every port and reset their tiles and sliders.
+    void allScreensDeleted();
     void screenPropertyRequested(slate::PortId port);
     void newScreenRequested();
     void outputSettingsRequested();
