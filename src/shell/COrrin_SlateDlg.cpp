@@ -49,6 +49,7 @@
 #include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
+#include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CanvasLayerSends.h"
 #include "workarea/WorkAreaPanelRegistry.h"
@@ -401,6 +402,12 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
+    // Blending and gamma changes of an existing screen go to the processor at once.
+    m_opInfoDlg->BoxDialog()->SetCommandSender([](std::uint16_t id, const CommandFrame::Params &params) {
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->SendCommand(id, params);
+    });
+    RegisterLanguageRelabel([this](bool) { m_opInfoDlg->RelabelScreenPanel(); });
 
     m_navigationDlg = new CNavigationDlg(this);
     m_navigationDlg->SetHost(m_opInfoDlg);
