@@ -32,6 +32,13 @@ void COPInfoDlg::CreateScreenPanel()
     connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
     connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
+    connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
+            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
+    connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
+        m_pBoxDlg->Panel().FreeAllPorts();
+        m_pBoxDlg->Refresh();
+    });
+    connect(m_pPaintDlg, &CPaintDlg::layoutModeChanged, m_pBoxDlg, [this] { RelabelScreenPanel(); });
     RelabelScreenPanel();
 }
 
