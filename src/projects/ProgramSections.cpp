@@ -1,6 +1,8 @@
 #include "projects/ProgramSections.h"
 
+#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
@@ -26,6 +28,10 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [canvas](const ProjectScreens &loaded) {
         if (canvas())
             canvas()->LoadProjectScreens(loaded);
+    }));
+    registry.Register(std::make_shared<LayerProjectSection>(GlobalLayerTable(), [canvas](std::span<const _LAYER_INFO> layers) {
+        if (canvas())
+            canvas()->RestoreLayerWindows(layers);
     }));
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
