@@ -8,6 +8,7 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
 #include "workarea/ViewModeSwitch.h"
+#include "workarea/preview/WorkAreaPreview.h"
 
 #include <QPainter>
 
@@ -17,10 +18,11 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 {
     m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
     m_pPaintDlg->setParent(this);
+    m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     ApplyLanguage();
 }
 
-COPInfoDlg::~COPInfoDlg() = default;
+COPInfoDlg::~COPInfoDlg() { m_preview.reset(); }
 
 QString COPInfoDlg::UserPreFile() { return GetExePath() + QStringLiteral("userPre.ini"); }
 

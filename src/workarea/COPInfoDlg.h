@@ -9,10 +9,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace slate {
 
 class CPaintDlg;
+class WorkAreaPreview;
 
 // What the work area asks of the main window.
 struct WorkAreaHostHooks {
@@ -49,6 +51,8 @@ public:
     ~COPInfoDlg() override;
 
     CPaintDlg *PaintDlg() const { return m_pPaintDlg; }
+    // The live preview: network boards, receivers and players.
+    WorkAreaPreview &Preview() const { return *m_preview; }
     void SetHooks(WorkAreaHostHooks hooks);
 
     // The panels other parts of the program create; the host shows, hides and
@@ -122,6 +126,8 @@ private:
     QStringList m_sceneNames;
     QString m_strPreviewQuestion;
     QString m_strPreviewCaption;
+    // Declared last: it goes first, before the canvas its players draw into.
+    std::unique_ptr<WorkAreaPreview> m_preview;
 };
 
 } // namespace slate

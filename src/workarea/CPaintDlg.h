@@ -55,6 +55,7 @@ public:
 
     CPictureCtrl &canvas() { return *m_canvas; }
     void SetLayerList(CanvasLayerList *list) { m_layers = list; }
+    const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
