@@ -62,6 +62,14 @@ bool IniDoc::SaveFile(const QString &path) const
     return written;
 }
 
+bool IniDoc::WriteFile(const QString &path) const
+{
+    std::lock_guard lock(ProfileFileLock(path));
+    const bool written = TextFile::WriteBytes(path, EncodeUtf16LeWithMark(Text()));
+    ForgetCachedProfile(path);
+    return written;
+}
+
 void ReadSeamsFromIni(std::uint16_t outputPort, int &left, int &top, int &right, int &bottom,
                       const QString &path)
 {

@@ -25,6 +25,11 @@ public:
     // kept, when it cannot be read, holds no text, or cannot be written.
     bool SaveFile(const QString &path) const;
 
+    // Replaces the file with the document alone: the mark FF FE, then the
+    // lines. Written to a temporary file and renamed over the old one, so on
+    // failure (false) the old file stays whole.
+    bool WriteFile(const QString &path) const;
+
     // The lines SaveFile appends.
     QString Text() const;
 

@@ -59,6 +59,36 @@ TEST(ProcessorModel, BlendingIsStoredAndEchoed)
     EXPECT_EQ(model.State().outputs[0].screen->blend[0].enable, 1);
 }
 
+TEST(ProcessorModel, ScreenFormatAndLevelsAreStored)
+{
+    ProcessorState state;
+    SimOutput out;
+    out.id = MakePortId(1, 0, 0);
+    state.outputs.push_back(out);
+    ProcessorModel model(state);
+    // A level for an output without a screen is dropped; the format makes the screen.
+    model.OnCommand(Command(0x0150, {{0, 0}, {1, 0}, {2, 0}, {5, 1}, {6, 0x01}, {7, 0x00}, {8, 77}, {9, 0}}));
+    EXPECT_FALSE(model.State().outputs[0].screen);
+    model.OnCommand(Command(0x0159, {{0, 0x01}, {1, 0x00}, {2, 1}, {3, 12}, {4, 0x20}, {5, 0x08}, {6, 0x51}, {7, 0x04},
+                                     {8, 0x10}, {9, 0}, {10, 0x08}, {11, 0}, {12, 0x00}, {13, 0x08}, {14, 0x38}, {15, 0x04},
+                                     {16, 0x70}, {17, 0x11}, {18, 0x01}, {19, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0},
+                                     {24, 0x80}, {25, 0x07}, {26, 0x38}, {27, 0x04}}));
+    model.OnCommand(Command(0x0150, {{0, 0}, {1, 0}, {2, 1}, {5, 1}, {6, 0x01}, {7, 0x00}, {8, 77}, {9, 0}}));
+    const ProcessorState after = model.State();
+    ASSERT_TRUE(after.outputs[0].screen);
+    const SimScreen &s = *after.outputs[0].screen;
+    EXPECT_EQ(s.resolution, 12);
+    EXPECT_EQ(s.outputWidth, 2080);
+    EXPECT_EQ(s.outputHeight, 1105);
+    EXPECT_EQ(s.windowLeft, 16);
+    EXPECT_EQ(s.windowTop, 8);
+    EXPECT_EQ(s.windowWidth, 2048);
+    EXPECT_EQ(s.mosaicLeft, 70000);
+    EXPECT_EQ(s.mosaicWidth, 1920);
+    EXPECT_EQ(s.contrast, 77);
+    EXPECT_EQ(s.brightness, 128);
+}
+
 TEST(ProcessorModel, TablesAreTakenOnlyInsideAnExchange)
 {
     ProcessorModel model;

@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
 constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
+constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
@@ -34,7 +36,8 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
-    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_EDGE_BLENDING, CMD_SET_GAMMA_CURVE,
+    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
+                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
@@ -134,6 +137,12 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             }
         }
         return {};
+    case CMD_SET_OUTPUT_ADJUST:
+        StoreLevel(frame);
+        return {};
+    case CMD_SET_OUTPUT_FORMAT:
+        StoreFormat(frame);
+        return {};
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
         return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
@@ -163,6 +172,46 @@ void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
     l.area = p[27];
     l.borderColour = p[28];
     l.transparency = p[31];
+}
+
+SimOutput *ProcessorModel::OutputById(PortId id)
+{
+    for (SimOutput &output : m_state.outputs)
+        if (SamePort(output.id, id))
+            return &output;
+    return nullptr;
+}
+
+void ProcessorModel::StoreLevel(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimOutput *output = OutputById(PortId(Le16(f, 6)));
+    if (!output || !output->screen || p[2] > 1)
+        return;
+    (p[2] == 0 ? output->screen->brightness : output->screen->contrast) = std::uint16_t(Le16(f, 8));
+}
+
+void ProcessorModel::StoreFormat(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimOutput *output = OutputById(PortId(Le16(f, 0)));
+    if (!output)
+        return;
+    if (!output->screen)
+        output->screen.emplace();
+    SimScreen &s = *output->screen;
+    s.on = p[2];
+    s.resolution = p[3];
+    s.outputWidth = std::uint16_t(Le16(f, 4));
+    s.outputHeight = std::uint16_t(Le16(f, 6));
+    s.windowLeft = std::uint16_t(Le16(f, 8));
+    s.windowTop = std::uint16_t(Le16(f, 10));
+    s.windowWidth = std::uint16_t(Le16(f, 12));
+    s.windowHeight = std::uint16_t(Le16(f, 14));
+    s.mosaicLeft = Le32(f, 16);
+    s.mosaicTop = Le32(f, 20);
+    s.mosaicWidth = std::uint16_t(Le16(f, 24));
+    s.mosaicHeight = std::uint16_t(Le16(f, 26));
 }
 
 void ProcessorModel::StoreBlending(const CommandFrame &f)

@@ -9,9 +9,10 @@ namespace slate::sim {
 
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, echoes blending and gamma
-// settings, and refuses a layer beyond its slots with 0x0107. Thread-safe: the simulator's threads and
-// the test read it alike.
+// layer windows, restacks and re-sources layers, stores the screens' formats
+// and levels, stores and echoes blending and gamma settings, and refuses a
+// layer beyond its slots with 0x0107. Thread-safe: the simulator's threads
+// and the test read it alike.
 class ProcessorModel {
 public:
     explicit ProcessorModel(ProcessorState state = {}) : m_state(std::move(state)) {}
@@ -31,6 +32,9 @@ public:
 private:
     Answer ExchangeReply(int sub, int result);
     void StoreLayerWindow(const CommandFrame &frame);
+    SimOutput *OutputById(PortId id);
+    void StoreLevel(const CommandFrame &frame);
+    void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
 

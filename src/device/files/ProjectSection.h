@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace slate {
+
+class IniDoc;
+class ProfileIndex;
+
+// How the sections of a project file reach their owners. An owner (the input
+// list, the canvas, the layer list, ...) implements ProjectSectionOwner and is
+// registered with the project subsystem:
+// - save: on the window thread the owner captures a copy of what it writes;
+//   the copy writes its sections into the document on the save worker, owners
+//   in the order of their ProjectFillStep;
+// - load: the worker feeds each entry of the owner's families to a fresh
+//   ProjectSectionReader, which builds a plain model of its own; the window
+//   thread then applies every reader, in fill order.
+
+// The order in which a save fills the document. Owners of one step write in
+// the order they were registered.
+enum class ProjectFillStep {
+    ScreenType = 0,  // ScreenType
+    Inputs,          // INPUTNUMBER, INPUTPORT-, 4KAREASIGNALINFO-, SIGNALINFO-
+    OutputPorts,     // OUTPUTPORTNUMBER, OUTPUTPORT-
+    Screens,         // SCREEN- and the seam section named by the output's port id
+    Layers,          // LAYER-
+    SplitTypes,      // WNDSPLITTYPE into the seam sections
+    Scenes,          // Scene- (only when the saved file becomes the current project)
+    MultiPreview,    // MPREVIEWNUMBER, MPREVIEW-
+    LayerGroups,     // Group-, GROUPSTRING
+    EthernetInputs,  // ETHPORT, ETH_INFO-
+    Logos,           // LOGOINFO-
+    Matrix,          // MATRIX_SETTING
+    OutputGroups,    // OutputGroup0 .. OutputGroup15
+};
+
+struct ProjectSaveOptions {
+    QString path;            // the file being written
+    bool setCurrent = false; // it becomes the current project (the scene list is written)
+};
+
+// Runs on the save worker: writes the captured copy into the document. It
+// touches nothing but what it captured.
+using ProjectSectionWrite = std::function<void(IniDoc &doc)>;
+
+enum class ProjectLoadKind {
+    Full,    // a project opened: the model is emptied first, every family read
+    Overlay, // a scene, preset or preview file laid over the present model
+};
+
+struct ProjectLoadOptions {
+    QString path;
+    ProjectLoadKind kind = ProjectLoadKind::Full;
+};
+
+// The largest count a file may give any table, and the rule for a section or
+// key number used as an index: 0 up to, not including, the table's size.
+inline constexpr int kProjectMaxCount = 1024;
+inline int ProjectCount(int value) { return value < 0 ? 0 : (value > kProjectMaxCount ? kProjectMaxCount : value); }
+inline bool ProjectIndexInRange(int number, int size) { return number >= 0 && number < size; }
+
+// One entry line, routed by its family. Names compare exactly, letter case
+// included; nothing is trimmed.
+struct ProjectEntry {
+    QString section; // the name of the header the entry stands under
+    // A whole-name section (ScreenType, GROUPSTRING, ...) when the header is
+    // one that a reader named, otherwise the text before the first "-" of the
+    // last header that had one: a header without "-" (the seam sections, named
+    // by a port id) keeps the family and number of the one before it.
+    QString family;
+    int number = 0; // the number after that "-" (LeadingInt); 0 for a whole-name section
+    QString key;
+    QString value;
+};
+
+// A key that carries its own number ("GROUPSTR-3"): split at its first "-".
+struct ProjectKey {
+    QString name;
+    int number = -1; // -1 when the key has no "-"
+};
+ProjectKey SplitProjectKey(const QString &key);
+
+// What a load met and could not use: logged and told to the operator once the
+// load ends. Readers add to it on the worker, and again while applying.
+class ProjectLoadReport {
+public:
+    void Skip(const QString &section, const QString &reason);
+    const QStringList &Skipped() const { return skipped_; }
+    // Reading stops after the present line (a 4K section that names no input).
+    void StopReading(const QString &section, const QString &reason);
+    bool Stopped() const { return stopped_; }
+
+private:
+    QStringList skipped_;
+    bool stopped_ = false;
+};
+
+class ProjectSectionReader {
+public:
+    virtual ~ProjectSectionReader() = default;
+    // Worker thread, in file order: one entry of a family the owner named. The
+    // record under construction is not cleared between sections, so a key
+    // missing from one section keeps the previous section's value.
+    virtual void Entry(const ProjectEntry &entry, ProjectLoadReport &report) = 0;
+    // Worker thread, after the last line. file finds a key of the whole file by
+    // name (letter case ignored, first match), for the families that are
+    // looked up rather than read in order (seams, matrix, output groups).
+    virtual void Finish(const ProfileIndex &file, ProjectLoadReport &report)
+    {
+        (void)file;
+        (void)report;
+    }
+    // Window thread: puts the model into the program.
+    virtual void Apply(ProjectLoadReport &report) = 0;
+};
+
+class ProjectSectionOwner {
+public:
+    virtual ~ProjectSectionOwner() = default;
+    virtual ProjectFillStep FillStep() const = 0;
+    // The whole-name sections and the families this owner reads.
+    virtual QStringList Families() const = 0;
+    // Window thread: a copy of what the save writes; empty to write nothing.
+    virtual ProjectSectionWrite CaptureSave(const ProjectSaveOptions &options) = 0;
+    // Window thread: a fresh reader for one load; null to read nothing.
+    virtual std::unique_ptr<ProjectSectionReader> NewReader(const ProjectLoadOptions &options) = 0;
+};
+
+} // namespace slate

@@ -1,0 +1,42 @@
+#include "projects/ProjectDocument.h"
+
+#include "device/files/IniDoc.h"
+#include "device/files/ProjectReader.h"
+
+namespace slate {
+
+void FillProjectDocument(IniDoc &doc, const std::vector<ProjectSectionWrite> &writes)
+{
+    for (const ProjectSectionWrite &write : writes)
+        write(doc);
+}
+
+bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes)
+{
+    IniDoc doc;
+    FillProjectDocument(doc, writes);
+    return doc.WriteFile(path);
+}
+
+void ParseProjectText(QStringView text, std::vector<ProjectSectionRegistry::Reader> &readers,
+                      ProjectLoadReport &report)
+{
+    ProjectReader reader;
+    for (auto &entry : readers)
+        reader.AddReader(entry.families, entry.reader.get());
+    reader.ReadText(text, report);
+    reader.Finish(text, report);
+}
+
+ProjectParseResult ParseProjectFile(const QString &path, std::vector<ProjectSectionRegistry::Reader> &readers)
+{
+    ProjectParseResult result;
+    const std::optional<QString> text = ReadProjectText(path);
+    if (!text)
+        return result;
+    result.opened = true;
+    ParseProjectText(*text, readers, result.report);
+    return result;
+}
+
+} // namespace slate

@@ -1,0 +1,144 @@
+#include "device/files/IniDoc.h"
+#include "device/files/Profile.h"
+#include "device/files/ProjectReader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace slate {
+namespace {
+
+// Records what reaches it, as "family/number key=value".
+class RecordingReader : public ProjectSectionReader {
+public:
+    void Entry(const ProjectEntry &entry, ProjectLoadReport &) override
+    {
+        entries.push_back(entry.family + QLatin1Char('/') + QString::number(entry.number) + QLatin1Char(' ') +
+                          entry.key + QLatin1Char('=') + entry.value);
+    }
+    void Finish(const ProfileIndex &file, ProjectLoadReport &) override
+    {
+        finishedSeam = file.Value(u"4660", u"leftseam").value_or(QString());
+    }
+    void Apply(ProjectLoadReport &) override {}
+
+    QStringList entries;
+    QString finishedSeam;
+};
+
+QStringList read(const QString &text, const QStringList &families, ProjectLoadReport *reportOut = nullptr)
+{
+    RecordingReader recorder;
+    ProjectReader reader;
+    reader.AddReader(families, &recorder);
+    ProjectLoadReport report;
+    reader.ReadText(text, report);
+    if (reportOut)
+        *reportOut = report;
+    return recorder.entries;
+}
+
+TEST(ProjectReaderTest, LineRules)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList families;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"entry split at the first equals sign, nothing trimmed", "[LAYER-3]\r\nLAYERHS = 5\r\nA=b=c\r\n",
+         {"LAYER"}, {"LAYER/3 LAYERHS = 5", "LAYER/3 A=b=c"}},
+        {"names compare with letter case", "[layer-3]\r\nLAYERHS=1\r\n[LAYER-4]\r\nLAYERHS=2\r\n", {"LAYER"},
+         {"LAYER/4 LAYERHS=2"}},
+        {"a line without equals sign is an empty entry", "[LAYER-1]\r\njunk\r\n", {"LAYER"}, {"LAYER/1 ="}},
+        {"a header without ] names the empty section", "[LAYER-1\r\nX=1\r\n", {"LAYER"}, {}},
+        {"a bare header keeps the family of the last header with a dash",
+         "[SCREEN-2]\r\nSCREENID=2\r\n[4660]\r\nLEFTSEAM=7\r\n", {"SCREEN"},
+         {"SCREEN/2 SCREENID=2", "SCREEN/2 LEFTSEAM=7"}},
+        {"a whole-name section is routed by its name, the family stays",
+         "[Group-1]\r\nGroupData-0=1\r\n[GROUPSTRING]\r\nGROUPSTR-0=a\r\n[4660]\r\nX=1\r\n",
+         {"Group", "GROUPSTRING"}, {"Group/1 GroupData-0=1", "GROUPSTRING/0 GROUPSTR-0=a", "Group/1 X=1"}},
+        {"a key given twice in one section: the first counts", "[LAYER-1]\r\nLAYERHS=1\r\nLAYERHS=2\r\n",
+         {"LAYER"}, {"LAYER/1 LAYERHS=1"}},
+        {"the same key in the next section counts again", "[LAYER-1]\r\nLAYERHS=1\r\n[LAYER-2]\r\nLAYERHS=2\r\n",
+         {"LAYER"}, {"LAYER/1 LAYERHS=1", "LAYER/2 LAYERHS=2"}},
+        {"a section given twice: the first counts", "[LAYER-1]\r\nLAYERHS=1\r\n[LAYER-1]\r\nLAYERHS=2\r\n",
+         {"LAYER"}, {"LAYER/1 LAYERHS=1"}},
+        {"negative and odd section numbers reach the reader as read", "[LAYER--5]\r\nA=1\r\n[LAYER-x]\r\nA=2\r\n",
+         {"LAYER"}, {"LAYER/-5 A=1", "LAYER/0 A=2"}},
+        {"LF, CR LF and a last line without end", "[LAYER-1]\nA=1\r\nB=2", {"LAYER"},
+         {"LAYER/1 A=1", "LAYER/1 B=2"}},
+        {"entries of families nobody reads are dropped", "[Other-1]\r\nA=1\r\n", {"LAYER"}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
+}
+
+TEST(ProjectReaderTest, OverlongLinesArriveInPieces)
+{
+    const QString value(ProjectReader::kMaxLineChars * 2 + 10, QLatin1Char('v'));
+    const QStringList entries = read(QStringLiteral("[LAYER-0]\r\nK=") + value + QStringLiteral("\r\nZ=1\r\n"),
+                                     {"LAYER"});
+    // The pieces after the first have no "=": entries with an empty key, of
+    // which the first counts.
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].size(), QStringLiteral("LAYER/0 ").size() + ProjectReader::kMaxLineChars);
+    EXPECT_EQ(entries.last(), QStringLiteral("LAYER/0 Z=1"));
+}
+
+TEST(ProjectReaderTest, RepeatedSectionIsReportedAndStopEndsReading)
+{
+    ProjectLoadReport report;
+    read("[LAYER-1]\r\nA=1\r\n[LAYER-1]\r\nA=2\r\n", {"LAYER"}, &report);
+    ASSERT_EQ(report.Skipped().size(), 1);
+    EXPECT_TRUE(report.Skipped()[0].startsWith(QStringLiteral("LAYER-1")));
+
+    class Stopper : public RecordingReader {
+    public:
+        void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
+        {
+            RecordingReader::Entry(entry, report);
+            if (entry.key == QStringLiteral("STOP"))
+                report.StopReading(entry.section, QStringLiteral("no input"));
+        }
+    } stopper;
+    ProjectReader reader;
+    reader.AddReader({"A"}, &stopper);
+    ProjectLoadReport stopReport;
+    reader.ReadText(u"[A-1]\r\nX=1\r\nSTOP=1\r\nY=1\r\n", stopReport);
+    EXPECT_TRUE(stopReport.Stopped());
+    EXPECT_EQ(stopper.entries, (QStringList{"A/1 X=1", "A/1 STOP=1"}));
+}
+
+TEST(ProjectReaderTest, FinishLooksKeysUpInTheWholeFile)
+{
+    RecordingReader recorder;
+    ProjectReader reader;
+    reader.AddReader({"SCREEN"}, &recorder);
+    ProjectLoadReport report;
+    const QString text = QStringLiteral("[SCREEN-0]\r\n[4660]\r\nLEFTSEAM=12\r\n");
+    reader.ReadText(text, report);
+    reader.Finish(text, report);
+    EXPECT_EQ(recorder.finishedSeam, QStringLiteral("12"));
+}
+
+TEST(ProjectReaderTest, KeysCarryTheirOwnNumber)
+{
+    struct Case {
+        QString key;
+        QString name;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"GROUPSTR-3", "GROUPSTR", 3}, {"UY2_P-3", "UY2_P", 3}, {"NUMBER", "NUMBER", -1}, {"X--2", "X", -2}};
+    for (const Case &c : cases) {
+        const ProjectKey key = SplitProjectKey(c.key);
+        EXPECT_EQ(key.name, c.name) << c.key.toStdString();
+        EXPECT_EQ(key.number, c.number) << c.key.toStdString();
+    }
+}
+
+} // namespace
+} // namespace slate
