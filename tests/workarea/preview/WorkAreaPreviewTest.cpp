@@ -65,7 +65,6 @@ class WorkAreaPreviewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        baseline = ThreadCount();
         outputs.AllocOutputTable(1);
         outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0200), 0, 1, QString()});
         auto *canvasDlg = new CPaintDlg(nullptr, &outputs, &inputs);
@@ -82,6 +81,8 @@ protected:
         board = std::make_unique<sim::SimPreviewBoard>(b, Clip());
         ASSERT_TRUE(board->Start());
         Configure(1000ms);
+        QApplication::processEvents();
+        baseline = ThreadCount(); // the toolkit's threads and the board's
     }
 
     void TearDown() override
