@@ -27,6 +27,8 @@
 #include "shell/CUserLoginDlg.h"
 #include "shell/LinkHandlers.h"
 #include "shell/MainWorker.h"
+#include "shell/OutputSettingsJob.h"
+#include "shell/status/SystemStatus.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
@@ -63,6 +65,9 @@
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace slate {
 
@@ -162,7 +167,16 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.updateLinkIndicator = [this](int connected) { UpdateLinkIndicator(connected); };
     ui.rearmWatchdog = [this] { ReArmWatchdog(); };
     ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
-    ui.startOutputSettingsJob = [this] { RequestJob(WorkerJob::OutputSettings); };
+    ui.startOutputSettingsJob = [this] {
+        // The canvas and the output table are the window thread's: the layers
+        // go and the download is taken here; the worker only sends it.
+        if (m_opInfoDlg && m_outputSettingsJob) {
+            CPaintDlg *paint = m_opInfoDlg->PaintDlg();
+            paint->DeleteAllLayers();
+            m_outputSettingsJob->Prepare(paint->TakeOutputDownload());
+        }
+        RequestJob(WorkerJob::OutputSettings);
+    };
     ui.log = [](const QString &text) { LogCommandText(text); };
     ui.clearVersionTexts = [this] {
         if (m_pSystemInfoDlg)
@@ -364,7 +378,21 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
     hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
+    hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     m_opInfoDlg->SetHooks(std::move(hooks));
+    CPaintDlg *paint = m_opInfoDlg->PaintDlg();
+    paint->SetManyOutputsSource([] { return ManyOutputs(); });
+    paint->SetDownloadRunner([this](OutputDownloadPlan plan) {
+        if (m_worker && m_outputSettingsJob)
+            m_worker->post([this, plan = std::move(plan)] { m_outputSettingsJob->Run(plan); });
+    });
+    paint->SetFileJobRunner([this](std::function<void()> write) {
+        if (m_worker)
+            m_worker->post(std::move(write));
+        else
+            write();
+    });
+    connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
@@ -568,6 +596,23 @@ void COrrin_SlateDlg::StartWorker()
     std::array<MainWorker::Job, kWorkerJobCount> jobs;
     // The jobs of other parts of the program attach as they are built; the
     // busy job is the window's own.
+    m_outputSettingsJob = std::make_unique<OutputSettingsJob>(
+        [](std::uint16_t id, const CommandFrame::Params &params) {
+            if (CFXSocket *link = CFXSocket::GetInstance())
+                link->SendCommand(id, params);
+        },
+        [this](int ms) {
+            // A closing program does not wait out the pacing.
+            if (m_worker && m_worker->isRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        });
+    jobs[std::size_t(WorkerJob::OutputSettings)] = [this] {
+        if (m_outputSettingsJob->Run())
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_opInfoDlg)
+                    m_opInfoDlg->PaintDlg()->update();
+            }, Qt::QueuedConnection);
+    };
     jobs[std::size_t(WorkerJob::BusyState)] = [this] {
         const int busy = m_bBusy.load();
         QMetaObject::invokeMethod(this, [this, busy] { m_busy->SetBusyState(busy); }, Qt::QueuedConnection);

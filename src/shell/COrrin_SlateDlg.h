@@ -25,6 +25,7 @@ class CConnectionDlg;
 class CNavigationDlg;
 class COPInfoDlg;
 class LayerTableCanvasList;
+class OutputSettingsJob;
 class StateSync;
 class CGdipButton;
 class CNetWorkDlg;
@@ -253,6 +254,7 @@ private:
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;
     std::unique_ptr<MainWorker> m_worker;
+    std::unique_ptr<OutputSettingsJob> m_outputSettingsJob;
     std::array<CGdipButton *, 6> m_buttons{};
     QFont m_fontTabs;
 

@@ -47,6 +47,17 @@ void MainWorker::request(WorkerJob job)
     wake_.notify_all();
 }
 
+void MainWorker::post(Job task)
+{
+    if (!task)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
 bool MainWorker::reenablesAfter(int job)
 {
     return job == int(WorkerJob::DownloadData) || job == int(WorkerJob::OpenProject) ||
@@ -57,19 +68,25 @@ void MainWorker::run()
 {
     for (;;) {
         int job = -1;
+        Job task;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] {
-                if (!running_)
+                if (!running_ || !tasks_.empty())
                     return true;
                 for (bool r : requested_)
                     if (r)
                         return true;
                 return false;
             });
-            if (!running_)
+            // On stop, posted tasks still run (a file write is never dropped).
+            if (!running_ && tasks_.empty())
                 return;
-            for (int i = 0; i < kWorkerJobCount; ++i) {
+            if (!tasks_.empty()) {
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            for (int i = 0; !task && i < kWorkerJobCount; ++i) {
                 if (requested_[std::size_t(i)]) {
                     job = i; // the lowest requested job goes first
                     break;
@@ -77,6 +94,12 @@ void MainWorker::run()
             }
             if (job == int(WorkerJob::BusyState))
                 requested_[std::size_t(job)] = false;
+        }
+
+        if (task) {
+            std::lock_guard jobGuard(jobLock_);
+            task();
+            continue;
         }
 
         {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,10 @@ public:
     bool isRunning() const;
 
     void request(WorkerJob job);
+    // A short task (a file write, a paced send) that must not overlap a job:
+    // tasks run under the job lock between jobs, in the order posted, before
+    // the next requested job.
+    void post(Job task);
 
     // Held for the whole of each job; reply handlers that must not interleave
     // with a job take it too.
@@ -56,6 +61,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::array<bool, kWorkerJobCount> requested_{};
+    std::deque<Job> tasks_;
     bool running_ = false;
 
     std::mutex jobLock_;

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -340,14 +341,59 @@ void CPaintDlg::RefreshScreenViews(bool show)
 
 void CPaintDlg::SetSplitType(int type, const QString &projectFile)
 {
+    std::vector<PortId> ports;
     for (const auto &cell : m_canvas->model().items()) {
         if (!cell->isScreen() || !cell->isSelected())
             continue;
         cell->m_nSplitType = type;
-        WriteProfileString(projectFile, QString::number(cell->m_nPortId), QStringLiteral("WNDSPLITTYPE"),
-                           QString::number(type));
+        if (_SCREEN_INFO *screen = ScreenOf(cell->key()))
+            screen->splitType = type;
+        ports.push_back(cell->m_nPortId);
     }
     m_canvas->update();
+    if (ports.empty() || projectFile.isEmpty())
+        return;
+    auto write = [projectFile, ports, type] {
+        for (PortId port : ports)
+            WriteProfileString(projectFile, QString::number(port), QStringLiteral("WNDSPLITTYPE"),
+                               QString::number(type));
+    };
+    if (m_fileJobRunner)
+        m_fileJobRunner(std::move(write));
+    else
+        write();
+}
+
+OutputDownloadPlan CPaintDlg::TakeOutputDownload() const
+{
+    return BuildOutputDownloadPlan(m_outputs, m_manyOutputs && m_manyOutputs());
+}
+
+// Without a worker the steps are spaced by timers on the window thread.
+static void RunDownloadOnTimers(QObject *context, std::shared_ptr<const OutputDownloadPlan> plan, std::size_t from,
+                                const CPaintDlg::CommandSender &send)
+{
+    for (std::size_t i = from; i < plan->size(); ++i) {
+        const OutputDownloadStep &step = (*plan)[i];
+        if (step.isPause()) {
+            QTimer::singleShot(step.pauseMs, context,
+                               [context, plan, i, send] { RunDownloadOnTimers(context, plan, i + 1, send); });
+            return;
+        }
+        if (send)
+            send(step.command, step.params);
+    }
+}
+
+void CPaintDlg::DownloadOutputSettings()
+{
+    OutputDownloadPlan plan = TakeOutputDownload();
+    if (m_downloadRunner)
+        m_downloadRunner(std::move(plan));
+    else
+        RunDownloadOnTimers(this, std::make_shared<const OutputDownloadPlan>(std::move(plan)), 0, m_send);
+    m_canvas->update();
+    update();
 }
 
 void CPaintDlg::ShowLayerPreviews(bool show)

@@ -6,6 +6,7 @@
 #include "workarea/CPictureCtrl.h"
 #include "workarea/CScrollDialog.h"
 #include "workarea/CanvasLayerList.h"
+#include "workarea/OutputSettingsDownload.h"
 #include "workarea/WorkAreaMessages.h"
 
 #include <functional>
@@ -49,6 +50,12 @@ public:
     static constexpr std::uint16_t kCmdDeviceState = 0x0105;
     static constexpr std::uint16_t kCmdClearBorders = 0x0110;
     using CommandSender = std::function<void(std::uint16_t, const CommandFrame::Params &)>;
+    // Runs a taken download: the main window hands it to its worker, which may
+    // pause between the steps; the window thread never does.
+    using DownloadRunner = std::function<void(OutputDownloadPlan)>;
+    // Runs a write of the project file in turn with the worker's jobs, so a
+    // save never races with it.
+    using FileJobRunner = std::function<void(std::function<void()>)>;
 
     explicit CPaintDlg(QWidget *parent = nullptr, OutputTable *outputs = nullptr, InputTable *inputs = nullptr);
     ~CPaintDlg() override;
@@ -58,6 +65,10 @@ public:
     const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
+    void SetDownloadRunner(DownloadRunner runner) { m_downloadRunner = std::move(runner); }
+    void SetFileJobRunner(FileJobRunner runner) { m_fileJobRunner = std::move(runner); }
+    // Whether the processor reported more than 40 outputs.
+    void SetManyOutputsSource(std::function<bool()> source) { m_manyOutputs = std::move(source); }
     // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
     void SetCursorPointSource(std::function<QPoint()> source) { m_cursorPoint = std::move(source); }
 
@@ -94,6 +105,12 @@ public:
     // The split-pattern picker's choice: every selected screen takes it, and
     // each one's "WNDSPLITTYPE" is written at once into the project file.
     void SetSplitType(int type, const QString &projectFile);
+
+    // --- output settings
+    // Every screen's settings, taken from the output table now.
+    OutputDownloadPlan TakeOutputDownload() const;
+    // Takes the download and hands it to the runner; the canvas is redrawn.
+    void DownloadOutputSettings();
     void ShowLayerPreviews(bool show);
 
     // --- layers
@@ -152,6 +169,9 @@ private:
     CanvasLayerList *m_layers = nullptr;
     CommandSender m_send;
     MessageAsker m_ask;
+    DownloadRunner m_downloadRunner;
+    FileJobRunner m_fileJobRunner;
+    std::function<bool()> m_manyOutputs;
     std::function<QPoint()> m_cursorPoint;
 
     int m_nScrollX = 0;

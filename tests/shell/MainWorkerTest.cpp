@@ -132,4 +132,41 @@ TEST_F(WorkerFixture, StopWaitsForTheRunningJob)
     EXPECT_EQ(snapshot(), (std::vector<int>{3, -1}));
 }
 
+TEST_F(WorkerFixture, PostedTasksWaitForTheRunningJobAndGoBeforeTheNextOne)
+{
+    gateSave = true;
+    auto worker = make();
+    worker->start();
+    worker->request(WorkerJob::SaveProject);
+    saveGate.entered.get_future().wait();
+
+    worker->request(WorkerJob::OpenProject);
+    worker->post([this] { note(100); });
+    worker->post([this, &worker] {
+        // Tasks hold the job lock like jobs do.
+        std::unique_lock probe(worker->jobLock(), std::try_to_lock);
+        note(probe.owns_lock() ? 999 : 101);
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(snapshot(), (std::vector<int>{3}));
+    saveGate.release.set_value();
+
+    ASSERT_TRUE(waitFor([&] { return snapshot().size() >= 6; }));
+    EXPECT_EQ(snapshot(), (std::vector<int>{3, -1, 100, 101, 2, -1}));
+}
+
+TEST_F(WorkerFixture, TasksPostedBeforeStopStillRun)
+{
+    gateSave = true;
+    auto worker = make();
+    worker->start();
+    worker->request(WorkerJob::SaveProject);
+    saveGate.entered.get_future().wait();
+    worker->post([this] { note(100); });
+    auto stopped = std::async(std::launch::async, [&] { worker->stop(); });
+    saveGate.release.set_value();
+    EXPECT_EQ(stopped.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(snapshot(), (std::vector<int>{3, -1, 100}));
+}
+
 } // namespace

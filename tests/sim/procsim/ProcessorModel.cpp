@@ -63,6 +63,12 @@ std::vector<std::pair<int, int>> ProcessorModel::ExchangeReplies() const
     return m_exchangeReplies;
 }
 
+int ProcessorModel::OutputDownloadsEnded() const
+{
+    std::lock_guard lock(m_lock);
+    return m_outputDownloadsEnded;
+}
+
 int ProcessorModel::ReadAllRequests() const
 {
     std::lock_guard lock(m_lock);
@@ -96,6 +102,9 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         case kOutputSettings:
             m_openExchange = p[0];
             return {ExchangeReply(p[0], 255)};
+        case 1: // the end of a download of output settings one command at a time
+            ++m_outputDownloadsEnded;
+            return {};
         case 4:
             m_openExchange = 0;
             return {ExchangeReply(4, 0)};

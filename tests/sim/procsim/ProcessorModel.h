@@ -25,6 +25,8 @@ public:
     // Exchange replies the processor sent, as (sub-id, result).
     std::vector<std::pair<int, int>> ExchangeReplies() const;
     int ReadAllRequests() const;
+    // How many output downloads one command at a time were closed (0x0105 [1]).
+    int OutputDownloadsEnded() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
@@ -43,6 +45,7 @@ private:
     int m_openExchange = 0; // 5 download, 7 output settings, 0 none
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
+    int m_outputDownloadsEnded = 0;
 };
 
 } // namespace slate::sim
