@@ -1,10 +1,13 @@
 #include "projects/ProgramSections.h"
 
+#include "device/tables/OutputTable.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include <QPointer>
 
@@ -19,6 +22,14 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
             if (workArea)
                 workArea->PaintDlg()->SetLayoutMode(mode);
         }));
+    registry.Register(std::make_shared<OutputPortsSection>(GlobalOutputTable()));
+    registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [workArea](const ProjectScreens &loaded) {
+        if (workArea)
+            workArea->PaintDlg()->LoadProjectScreens(loaded);
+    }));
+    registry.Register(std::make_shared<SplitTypesSection>([workArea] {
+        return workArea ? workArea->PaintDlg()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
+    }));
 }
 
 } // namespace slate

@@ -51,6 +51,8 @@
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CanvasLayerSends.h"
+#include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/LayerTableCanvasList.h"
@@ -379,6 +381,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
+    hooks.ensureLogin = [this] { return EnsureLogin(); };
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
@@ -394,6 +397,8 @@ void COrrin_SlateDlg::CreateWorkArea()
     });
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
+    ConnectCanvasLayerSends(*m_canvasLayers, *m_opInfoDlg->PaintDlg(), [] { return CFXSocket::GetInstance(); },
+                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); });
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
@@ -407,6 +412,7 @@ void COrrin_SlateDlg::CreateWorkArea()
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelNetworkInputs, on); });
     connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
+    CreateWorkAreaPanels(*m_opInfoDlg);
     ConnectLivePreview();
 }
 

@@ -158,6 +158,7 @@ bool COPInfoDlg::LoadSceneFile(const QString &projectFile, const QString &name)
 
 void COPInfoDlg::ApplyLanguage()
 {
+    emit languageApplied();
     const QString language = GetCurLanguage();
     const bool english = language == QLatin1String("English");
     if (!english && language != QLatin1String("Chinese"))

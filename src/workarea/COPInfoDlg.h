@@ -30,6 +30,8 @@ struct WorkAreaHostHooks {
     std::function<void()> sendOutputSettings;
     // Opens (true) or closes (false) the TCP link to the processor.
     std::function<void(bool open)> connectTcp;
+    // True when no login is needed or the operator has logged in now.
+    std::function<bool()> ensureLogin;
 };
 
 // The work area of the main window: the canvas dialog and the side panels,
@@ -54,6 +56,7 @@ public:
     // The live preview: network boards, receivers and players.
     WorkAreaPreview &Preview() const { return *m_preview; }
     void SetHooks(WorkAreaHostHooks hooks);
+    const WorkAreaHostHooks &Hooks() const { return m_hooks; }
 
     // The panels other parts of the program create; the host shows, hides and
     // enables them. A type without a panel is skipped.
@@ -75,6 +78,8 @@ public:
     // Whether the scene panel or the scene switch panel has a scene preview loaded.
     void SetScenePreviewLoaded(bool scenes, bool sceneSwitch);
     bool ScenePreviewLoaded() const { return m_bScenesPreview || m_bSwitchPreview; }
+    // A scene shown in preview by the scene switch panel: layer windows are not sent.
+    bool SceneSwitchPreviewLoaded() const { return m_bSwitchPreview; }
 
     void AddInputPort(const _PORT_INFO &record);
     void AddOutputPort(const _PORT_INFO &record);
@@ -103,6 +108,8 @@ public:
 
 signals:
     void viewModeChanged(int mode);
+    // The language switch: the panels relabel themselves.
+    void languageApplied();
     // The navigation bar's network-input and multi-preview buttons.
     void networkInputsAvailable(bool available);
     void multiPreviewAvailable(bool available);

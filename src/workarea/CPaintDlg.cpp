@@ -1,12 +1,15 @@
 #include "workarea/CPaintDlg.h"
 
 #include "controls/SkinColors.h"
+#include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
 #include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CanvasLabels.h"
+#include "workarea/ScreenProjectSections.h"
 #include "workarea/SplitPattern.h"
 #include "workarea/WorkAreaMessages.h"
 
@@ -272,6 +275,7 @@ void CPaintDlg::DeleteAllScreens()
     m_contextCell.reset();
     m_copiedLayer.reset();
     m_copiedScreen.reset();
+    emit allScreensDeleted();
     m_canvas->update();
 }
 
@@ -303,6 +307,7 @@ void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
         copy.outputPort = free->port->id;
         copy.canvasItem = nullptr;
         LoadOutputLevels(copy, m_outputs);
+        emit screenPortUsed(copy.outputPortId());
         OnScreenAdded(copy);
     }
     emit outputTabRequested();
@@ -362,6 +367,42 @@ void CPaintDlg::SetSplitType(int type, const QString &projectFile)
         m_fileJobRunner(std::move(write));
     else
         write();
+}
+
+std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const
+{
+    std::vector<std::pair<PortId, int>> types;
+    for (const auto &cell : m_canvas->model().items())
+        if (cell->isScreen())
+            types.emplace_back(cell->m_nPortId, cell->m_nSplitType);
+    return types;
+}
+
+void CPaintDlg::SaveLayoutToProject(IniDoc *doc)
+{
+    if (!doc)
+        return;
+    SaveOutputPortsToProject(doc, m_outputs);
+    SaveScreensToProject(doc, m_outputs);
+    const auto types = SplitTypesInCanvasOrder();
+    SaveSplitTypesToProject(doc, types);
+}
+
+void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
+{
+    if (m_outputs.empty() && loaded.outputCount && *loaded.outputCount > 0) {
+        const int count = *loaded.outputCount;
+        m_outputs.AllocOutputTable(count);
+        for (const auto &[n, port] : loaded.ports)
+            if (n >= 0 && n < count)
+                m_outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(n), std::uint32_t(count), QString()});
+    }
+    for (const _SCREEN_INFO &record : loaded.screens) {
+        _SCREEN_INFO screen = record;
+        screen.canvasItem = nullptr;
+        OnScreenAdded(screen);
+        emit screenPortUsed(screen.outputPortId());
+    }
 }
 
 OutputDownloadPlan CPaintDlg::TakeOutputDownload() const
@@ -585,6 +626,42 @@ void CPaintDlg::DeleteAllLayerBorders()
             cell->m_crBorder = RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue);
         }
         m_layers->ApplyLayer(layer);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::OnLayerRecordsMoved(int from, int to)
+{
+    const auto newId = [from, to](int id) { return LayerIdAfterMove(id, from, to); };
+    CanvasModel &model = m_canvas->model();
+    model.RenumberLayerCells(newId);
+    for (std::optional<CellKey> *key : {&m_contextCell, &m_copiedLayer})
+        if (*key && !(*key)->screen)
+            (*key)->value = newId((*key)->value);
+    for (const auto &cell : model.items()) {
+        const _LAYER_INFO *record = cell->isLayer() && m_layers ? m_layers->Layer(cell->m_nLayerId) : nullptr;
+        if (!record)
+            continue;
+        // Only a four-area source's ending is rebuilt here; a half's comes back
+        // with the layer's next refresh.
+        const bool fourAreaEnding = PortTypeMaskOf(record->sourcePort()) == PortType::FourK;
+        cell->m_strLabel = LayerCellLabel(*record, fourAreaEnding, m_inputs);
+    }
+    m_canvas->update();
+}
+
+void CPaintDlg::PlaceLayerItem(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id))
+        m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+}
+
+void CPaintDlg::ShowLayerItemBorder(const _LAYER_INFO &layer)
+{
+    if (CCell *cell = m_canvas->model().FindLayer(layer.id)) {
+        cell->m_bBorder = layer.borderOn != 0;
+        cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
+                                          : kDefaultBorderColor;
     }
     m_canvas->update();
 }

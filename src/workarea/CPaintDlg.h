@@ -17,8 +17,10 @@ class QMenu;
 
 namespace slate {
 
+class IniDoc;
 class InputTable;
 class OutputTable;
+struct ProjectScreens;
 
 // The scrolling dialog that carries the layout canvas: zoom, scrolling, the
 // context menu and its commands, keyboard editing, and the operations that
@@ -106,6 +108,16 @@ public:
     // each one's "WNDSPLITTYPE" is written at once into the project file.
     void SetSplitType(int type, const QString &projectFile);
 
+    // --- project files
+    // Output ports, screens and split types into the document (the layer list
+    // adds its own sections); nothing without a document.
+    void SaveLayoutToProject(IniDoc *doc);
+    // The split type of every screen item, in canvas order.
+    std::vector<std::pair<PortId, int>> SplitTypesInCanvasOrder() const;
+    // The ports and screens a project file gave: the output table is made
+    // from its ports when it is empty, and every screen is added.
+    void LoadProjectScreens(const ProjectScreens &loaded);
+
     // --- output settings
     // Every screen's settings, taken from the output table now.
     OutputDownloadPlan TakeOutputDownload() const;
@@ -124,6 +136,13 @@ public:
     void DeleteLayer();
     void DeleteAllLayers();
     void DeleteAllLayerBorders();
+    // The layer list moved the record of slot `from` to slot `to`: the items
+    // take their records' new numbers and labels and are restacked.
+    void OnLayerRecordsMoved(int from, int to);
+    // The layer list changed a record: its item (if any) follows the window
+    // and the border.
+    void PlaceLayerItem(const _LAYER_INFO &layer);
+    void ShowLayerItemBorder(const _LAYER_INFO &layer);
 
     // The context menu for a canvas point, by view mode (null in other modes);
     // the item there becomes selected and the context item.
@@ -136,6 +155,10 @@ signals:
     void layerTabRequested();
     void screenShown(slate::PortId port);
     void screenPortFreed(slate::PortId port);
+    // A screen took the port (paste, project load): the properties panel marks it used.
+    void screenPortUsed(slate::PortId port);
+    // Every screen is gone: the panels free every port and reset their tiles and sliders.
+    void allScreensDeleted();
     void screenPropertyRequested(slate::PortId port);
     void newScreenRequested();
     void outputSettingsRequested();

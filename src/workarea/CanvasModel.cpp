@@ -184,6 +184,24 @@ void CanvasModel::InsertLayerCellSorted(CCell &cell)
     m_items.insert(before, std::move(owned));
 }
 
+void CanvasModel::RenumberLayerCells(const std::function<int(int)> &newId)
+{
+    for (auto &cell : m_items)
+        if (cell->isLayer())
+            cell->m_nLayerId = newId(cell->m_nLayerId);
+    if (m_current && !m_current->screen)
+        m_current->value = newId(m_current->value);
+    // Layers stay ahead of the screens; stable, so the screens keep their order.
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+        if (a->isLayer() != b->isLayer())
+            return a->isLayer();
+        return a->isLayer() && a->m_nLayerId < b->m_nLayerId;
+    });
+    if (m_observer)
+        m_observer->OnLayerOrderChanged();
+    Redraw();
+}
+
 int CanvasModel::FirstLayerId() const
 {
     for (const auto &cell : m_items)

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 namespace slate {
@@ -87,6 +88,9 @@ public:
 
     // Moves a listed layer item to its place in the layer order.
     void InsertLayerCellSorted(CCell &cell);
+    // Layer records moved between slots: every layer item takes its record's
+    // new number (newId of its old one) and the layer items are sorted again.
+    void RenumberLayerCells(const std::function<int(int)> &newId);
     // Layer numbers of the lowest and highest layer item; 432 when none.
     int FirstLayerId() const;
     int LastLayerId() const;

@@ -1,83 +1,10 @@
 // Layer windows sent over UDP on loopback reach the simulated processor's
 // layer slots field by field.
-#include "device/link/CFXSocket.h"
-#include "device/protocol/LayerWindowCommand.h"
 #include "device/tables/LayerOrder.h"
-#include "device/tables/LayerTable.h"
-#include "sim/procsim/ProcessorModel.h"
-#include "sim/procsim/ProcessorSimulator.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
+#include "layers/LayerLoopbackFixture.h"
 
 using namespace slate;
-using namespace std::chrono_literals;
-
-namespace {
-
-struct LayerLoopback : testing::Test {
-    sim::ProcessorSimulator processor{"127.0.0.2"};
-    sim::ProcessorModel model;
-    std::unique_ptr<CFXSocket> link;
-
-    void SetUp() override
-    {
-        model.Install(processor);
-        ASSERT_TRUE(processor.Start());
-        LinkSettings s;
-        s.commandPort = 0;
-        s.searchPort = 0;
-        s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        link = std::make_unique<CFXSocket>(s);
-        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
-        ASSERT_TRUE(link->SetPeerIp(QStringLiteral("127.0.0.2")));
-        link->SetConnected(true);
-    }
-
-    bool WaitAcknowledged(std::uint64_t count)
-    {
-        return sim::ProcessorSimulator::WaitFor([&] { return link->QueueCounters().acknowledgedCommands >= count; },
-                                                10s);
-    }
-
-    // What the processor should hold for a record, in its own terms.
-    static sim::SimLayer Stored(const _LAYER_INFO &l, std::uint8_t area)
-    {
-        sim::SimLayer s;
-        s.on = l.onOff & 0x0F;
-        s.source = l.sourcePort();
-        s.zoomLeft = l.ZOOMHS;
-        s.zoomTop = l.ZOOMVS;
-        s.zoomWidth = l.ZOOMHACTIVE;
-        s.zoomHeight = l.ZOOMVACTIVE;
-        s.left = l.HS;
-        s.top = l.VS;
-        s.width = l.HACTIVE;
-        s.height = l.VACTIVE;
-        s.transparency = std::uint8_t(l.transparency);
-        s.area = area;
-        s.border = l.borderOn != 0;
-        s.borderColour = PackLayerBorderColour(l.borderRed, l.borderGreen, l.borderBlue);
-        return s;
-    }
-};
-
-_LAYER_INFO Layer(int id, std::int32_t source, int left, int top, int width, int height)
-{
-    _LAYER_INFO l;
-    l.id = id;
-    l.source = source;
-    l.onOff = 1;
-    l.HS = left;
-    l.VS = top;
-    l.HACTIVE = width;
-    l.VACTIVE = height;
-    return l;
-}
-
-} // namespace
+using namespace slate::test;
 
 TEST_F(LayerLoopback, TheProcessorStoresEachSentLayer)
 {

@@ -105,6 +105,10 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         case 1: // the end of a download of output settings one command at a time
             ++m_outputDownloadsEnded;
             return {};
+        case 3: // "Delete All Layers" on the canvas
+            for (SimLayer &layer : m_state.layers)
+                layer.on = 0;
+            return {};
         case 4:
             m_openExchange = 0;
             return {ExchangeReply(4, 0)};

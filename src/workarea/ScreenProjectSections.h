@@ -1,0 +1,61 @@
+#pragma once
+
+#include "device/files/ProjectSection.h"
+#include "device/tables/OutputTable.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace slate {
+
+class IniDoc;
+
+// OUTPUTPORTNUMBER and one OUTPUTPORT-%d per output that has a port record
+// (entries without one are skipped). Nothing without a document.
+void SaveOutputPortsToProject(IniDoc *doc, const OutputTable &outputs);
+
+// Brightness and contrast outside 0..255 become 128, a time adjustment outside
+// 0..2000 becomes 0, in the records themselves.
+void RepairScreenLevels(OutputTable &outputs);
+
+// One SCREEN-%d per output with a port record and a screen, in table order,
+// each followed by its seams in the section named by its output port. Levels
+// are repaired first. Where two screens share a port the later seams win.
+void SaveScreensToProject(IniDoc *doc, OutputTable &outputs);
+
+// WNDSPLITTYPE of each screen item, into the section named by its port.
+void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>> splitTypes);
+
+// What a project file says about the output ports and the screens.
+struct ProjectScreens {
+    std::optional<int> outputCount; // OUTPUTPORTNUMBER, bounded
+    std::vector<std::pair<int, PortId>> ports; // (OUTPUTPORT-%d number, port)
+    std::vector<_SCREEN_INFO> screens; // in file order, seams and split type filled
+};
+
+// Reads the OUTPUTPORTNUMBER, OUTPUTPORT and SCREEN families. A screen is
+// complete at its UY2_P-3 key; its seams and split type are then looked up in
+// the section named by its SCREENSRC. As the files have always been read, a
+// key missing from one screen section keeps the previous section's value.
+class ScreenSectionsReader : public ProjectSectionReader {
+public:
+    static QStringList Families();
+
+    void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    void Finish(const ProfileIndex &file, ProjectLoadReport &report) override;
+    void Apply(ProjectLoadReport &) override {}
+
+    const ProjectScreens &Result() const { return result_; }
+
+private:
+    void ScreenEntry(const ProjectEntry &entry);
+
+    ProjectScreens result_;
+    _SCREEN_INFO current_;
+};
+
+} // namespace slate

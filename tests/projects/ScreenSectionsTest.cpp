@@ -1,0 +1,85 @@
+// The screens' sections through the project writer and reader: a canvas with
+// screens saved to a file and loaded into an empty program.
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ScreenSections.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/ScreenProjectSections.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace slate {
+namespace {
+
+struct Program {
+    OutputTable outputs;
+    InputTable inputs;
+    CPaintDlg canvas{nullptr, &outputs, &inputs};
+    std::vector<PortId> usedPorts;
+
+    Program()
+    {
+        QObject::connect(&canvas, &CPaintDlg::screenPortUsed, [this](PortId port) { usedPorts.push_back(port); });
+    }
+
+    ProjectSectionRegistry Registry()
+    {
+        ProjectSectionRegistry registry;
+        registry.Register(std::make_shared<OutputPortsSection>(outputs));
+        registry.Register(std::make_shared<ScreensSection>(
+            outputs, [this](const ProjectScreens &loaded) { canvas.LoadProjectScreens(loaded); }));
+        registry.Register(std::make_shared<SplitTypesSection>([this] { return canvas.SplitTypesInCanvasOrder(); }));
+        return registry;
+    }
+};
+
+TEST(ScreenSectionsTest, SavedScreensComeBackOnTheCanvasAndInTheTable)
+{
+    Program saved;
+    saved.outputs.AllocOutputTable(3);
+    for (int i = 0; i < 3; ++i)
+        saved.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0100 + i), std::uint32_t(i), 3, QString()});
+    _SCREEN_INFO a = NewScreenInfo(1, 0x0100);
+    a.leftSeam = 6;
+    a.brightness = 400; // repaired to 128 when saved
+    a.edgeBlend[2] = {1, 1, 30, 2, 100, 600};
+    _SCREEN_INFO c = NewScreenInfo(2, 0x0102);
+    c.mosaicLeft = 3840;
+    c.userTables[0] = {1, 2, 3, 4};
+    saved.canvas.OnScreenAdded(a);
+    saved.canvas.OnScreenAdded(c);
+    saved.canvas.canvas().model().SelectCell(saved.canvas.canvas().model().FindScreen(0x0102));
+    saved.canvas.SetSplitType(7, QString());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wall.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.Registry().CaptureSave({path, true})));
+    EXPECT_EQ(saved.outputs.at(0)->screen->brightness, 128);
+
+    Program loaded;
+    auto registry = loaded.Registry();
+    auto readers = registry.NewReaders({path});
+    ProjectParseResult result = ParseProjectFile(path, readers);
+    ASSERT_TRUE(result.opened);
+    for (auto &reader : readers)
+        reader.reader->Apply(result.report);
+
+    ASSERT_EQ(loaded.outputs.count(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(loaded.outputs.at(i)->port);
+        EXPECT_EQ(loaded.outputs.at(i)->port->id, saved.outputs.at(i)->port->id);
+        EXPECT_EQ(loaded.outputs.at(i)->screen, saved.outputs.at(i)->screen) << i;
+    }
+    EXPECT_EQ(loaded.outputs.at(2)->screen->splitType, 7);
+    const CCell *cell = loaded.canvas.canvas().model().FindScreen(0x0102);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->m_nSplitType, 7);
+    EXPECT_TRUE(loaded.canvas.canvas().model().FindScreen(0x0100));
+    EXPECT_EQ(loaded.usedPorts, (std::vector<PortId>{0x0100, 0x0102}));
+}
+
+} // namespace
+} // namespace slate
