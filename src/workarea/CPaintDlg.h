@@ -26,6 +26,8 @@ struct ProjectScreens;
 // context menu and its commands, keyboard editing, and the operations that
 // keep the canvas items in step with the screen and layer records. Items are
 // remembered by key, so a deleted item leaves nothing dangling.
+class CSplitScreenDlg;
+
 class CPaintDlg : public CScrollDialog {
     Q_OBJECT
 public:
@@ -106,6 +108,11 @@ public:
     // The split-pattern picker's choice: every selected screen takes it, and
     // each one's "WNDSPLITTYPE" is written at once into the project file.
     void SetSplitType(int type, const QString &projectFile);
+    // The same into the current project file.
+    void SetSplitType(int type) { SetSplitType(type, m_projectFile ? m_projectFile() : QString()); }
+    void SetProjectFileSource(std::function<QString()> source) { m_projectFile = std::move(source); }
+    // The split-pattern picker, created hidden with the dialog.
+    CSplitScreenDlg *SplitPicker() const { return m_pSplitDlg; }
 
     // --- project files
     // Output ports, screens and split types into the document (the layer list
@@ -194,6 +201,8 @@ private:
     DownloadRunner m_downloadRunner;
     FileJobRunner m_fileJobRunner;
     std::function<bool()> m_manyOutputs;
+    std::function<QString()> m_projectFile;
+    CSplitScreenDlg *m_pSplitDlg = nullptr;
     std::function<QPoint()> m_cursorPoint;
 
     int m_nScrollX = 0;
