@@ -1,4 +1,6 @@
+#include "projects/MainWindowProjects.h"
 #include "shell/COrrin_SlateApp.h"
+#include "shell/COrrin_SlateDlg.h"
 
 #include <QApplication>
 
@@ -7,5 +9,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
     slate::COrrin_SlateApp slate;
-    return slate.InitInstance();
+    slate::MainWindowProjects *projects = nullptr;
+    slate::COrrin_SlateApp::Attachments attach;
+    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window) {
+        projects = new slate::MainWindowProjects(window); // the window owns it
+    };
+    attach.afterInit = [&projects](slate::COrrin_SlateDlg &) { projects->ConnectMenu(); };
+    return slate.InitInstance(attach);
 }

@@ -47,12 +47,16 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
     return link;
 }
 
-int COrrin_SlateApp::InitInstance()
+int COrrin_SlateApp::InitInstance(const Attachments &attach)
 {
     PrepareServices();
     CFXSocket::ConfigureInstance(ReadLinkSettings());
     COrrin_SlateDlg window;
+    if (attach.beforeInit)
+        attach.beforeInit(window);
     window.Init();
+    if (attach.afterInit)
+        attach.afterInit(window);
     window.show();
     // The window ends the program only through its orderly close.
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);

@@ -5,7 +5,11 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 namespace slate {
+
+class COrrin_SlateDlg;
 
 // The application object: prepares the program folder, the settings file and
 // the language, then runs the main window until it closes.
@@ -17,8 +21,15 @@ public:
     // [NetWork] Broadcast (when unset or not an address: the broadcast address
     // of the adapter the search is made on).
     static LinkSettings ReadLinkSettings();
+    // How the later subsystems join the main window: their signals before its
+    // start-up (which already asks for the start-up project), the menu
+    // commands after it.
+    struct Attachments {
+        std::function<void(COrrin_SlateDlg &)> beforeInit;
+        std::function<void(COrrin_SlateDlg &)> afterInit;
+    };
     // Runs the whole program; the exit code of the event loop.
-    int InitInstance();
+    int InitInstance(const Attachments &attach = {});
 };
 
 } // namespace slate

@@ -49,6 +49,7 @@
 #include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
+#include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CanvasLayerSends.h"
 #include "workarea/WorkAreaPanelRegistry.h"
@@ -376,7 +377,7 @@ void COrrin_SlateDlg::CreateWorkArea()
         return ShowMessage(owner, text, caption, buttons);
     };
     hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
-    hooks.reloadProject = [this](const QString &path) { emit loadProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
@@ -402,6 +403,12 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
+    // Blending and gamma changes of an existing screen go to the processor at once.
+    m_opInfoDlg->BoxDialog()->SetCommandSender([](std::uint16_t id, const CommandFrame::Params &params) {
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->SendCommand(id, params);
+    });
+    RegisterLanguageRelabel([this](bool) { m_opInfoDlg->RelabelScreenPanel(); });
 
     m_navigationDlg = new CNavigationDlg(this);
     m_navigationDlg->SetHost(m_opInfoDlg);

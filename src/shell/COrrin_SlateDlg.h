@@ -176,7 +176,11 @@ public slots:
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
+    // The full open of a project (the start-up project).
     void loadProjectRequested(const QString &path);
+    // A file laid over the model (back from the scene views to "userPre.ini").
+    void reloadProjectRequested(const QString &path);
+    // A save of path; during the close it must be done before the slot returns.
     void saveProjectRequested(const QString &path);
     void readBackRequested();
     void packageSent();

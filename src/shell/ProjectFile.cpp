@@ -8,6 +8,7 @@ namespace {
 
 std::mutex g_mutex;
 QString g_path;
+QString g_lastPath;
 
 } // namespace
 
@@ -21,6 +22,18 @@ void SetCurrentProjectFile(const QString &path)
 {
     std::lock_guard lock(g_mutex);
     g_path = path;
+}
+
+QString LastProjectFile()
+{
+    std::lock_guard lock(g_mutex);
+    return g_lastPath;
+}
+
+void SetLastProjectFile(const QString &path)
+{
+    std::lock_guard lock(g_mutex);
+    g_lastPath = path;
 }
 
 } // namespace slate

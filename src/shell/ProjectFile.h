@@ -9,4 +9,8 @@ namespace slate {
 QString CurrentProjectFile();
 void SetCurrentProjectFile(const QString &path);
 
+// The current project file as it was before the last "Save Project".
+QString LastProjectFile();
+void SetLastProjectFile(const QString &path);
+
 } // namespace slate

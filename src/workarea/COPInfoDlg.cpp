@@ -5,6 +5,7 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "workarea/CBOXDialog.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
 #include "workarea/ViewModeSwitch.h"
@@ -17,7 +18,27 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 {
     m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
     m_pPaintDlg->setParent(this);
+    CreateScreenPanel();
     ApplyLanguage();
+}
+
+void COPInfoDlg::CreateScreenPanel()
+{
+    // A pop-up window owned by the canvas dialog, kept for the whole run.
+    m_pBoxDlg = new CBOXDialog(m_pPaintDlg->Outputs(), m_pPaintDlg);
+    m_pBoxDlg->hide();
+    m_pBoxDlg->SetEventSink(m_pPaintDlg);
+    connect(m_pPaintDlg, &CPaintDlg::newScreenRequested, m_pBoxDlg, &CBOXDialog::ShowNewScreen);
+    connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
+    connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
+            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
+    RelabelScreenPanel();
+}
+
+void COPInfoDlg::RelabelScreenPanel()
+{
+    m_pBoxDlg->LoadMessageTexts();
+    m_pBoxDlg->ApplyLanguage(m_pPaintDlg->LayoutMode());
 }
 
 COPInfoDlg::~COPInfoDlg() = default;
@@ -28,6 +49,7 @@ void COPInfoDlg::SetHooks(WorkAreaHostHooks hooks)
 {
     m_hooks = std::move(hooks);
     m_pPaintDlg->SetMessageAsker(m_hooks.ask);
+    m_pBoxDlg->SetMessageAsker(m_hooks.ask);
 }
 
 void COPInfoDlg::SetPanel(PanelType type, QWidget *panel)
@@ -126,6 +148,7 @@ void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
 
 void COPInfoDlg::AddOutputPort(const _PORT_INFO &record)
 {
+    m_pBoxDlg->FillPortList(record);
     const auto done = m_counts.AddOutputPort(record);
     if (!done)
         return;

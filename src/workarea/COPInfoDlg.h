@@ -12,6 +12,7 @@
 
 namespace slate {
 
+class CBOXDialog;
 class CPaintDlg;
 
 // What the work area asks of the main window.
@@ -51,6 +52,9 @@ public:
     ~COPInfoDlg() override;
 
     CPaintDlg *PaintDlg() const { return m_pPaintDlg; }
+    // The screen properties panel the canvas opens for "New Screen" and
+    // "Screen Property"; it learns the output ports from the host.
+    CBOXDialog *BoxDialog() const { return m_pBoxDlg; }
     void SetHooks(WorkAreaHostHooks hooks);
     const WorkAreaHostHooks &Hooks() const { return m_hooks; }
 
@@ -92,6 +96,8 @@ public:
     bool LoadSceneFile(const QString &projectFile, const QString &name);
 
     void ApplyLanguage();
+    // The screen panel's texts and seam controls for the current language and layout mode.
+    void RelabelScreenPanel();
     void PostBusyState(bool busy);
 
     // Buttons 1075, 1076, 1084 and 1085.
@@ -116,7 +122,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void CreateScreenPanel();
+
     CPaintDlg *m_pPaintDlg = nullptr;
+    CBOXDialog *m_pBoxDlg = nullptr;
     std::array<QWidget *, kPanelCount> m_panels{};
     WorkAreaHostHooks m_hooks;
     QRect m_rcCanvas;

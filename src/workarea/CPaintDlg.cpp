@@ -257,6 +257,11 @@ void CPaintDlg::OnScreenChanged(const _SCREEN_INFO &record)
     emit screenShown(record.outputPortId());
 }
 
+void CPaintDlg::OnScreenRemoved(PortId port)
+{
+    DeleteScreen(CellKey::Screen(port));
+}
+
 void CPaintDlg::DeleteScreen(const CellKey &key)
 {
     _OUTPUT_INFO *output = key.screen ? m_outputs.FindOutputByPortId(PortId(key.value)) : nullptr;

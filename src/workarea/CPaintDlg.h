@@ -6,6 +6,7 @@
 #include "workarea/CPictureCtrl.h"
 #include "workarea/CScrollDialog.h"
 #include "workarea/CanvasLayerList.h"
+#include "workarea/LEDEventSink.h"
 #include "workarea/OutputSettingsDownload.h"
 #include "workarea/WorkAreaMessages.h"
 
@@ -21,14 +22,13 @@ class IniDoc;
 class InputTable;
 class OutputTable;
 struct ProjectScreens;
+class CSplitScreenDlg;
 
 // The scrolling dialog that carries the layout canvas: zoom, scrolling, the
 // context menu and its commands, keyboard editing, and the operations that
 // keep the canvas items in step with the screen and layer records. Items are
 // remembered by key, so a deleted item leaves nothing dangling.
-class CSplitScreenDlg;
-
-class CPaintDlg : public CScrollDialog {
+class CPaintDlg : public CScrollDialog, public LEDEventSink {
     Q_OBJECT
 public:
     enum : int { kDialogId = 105, kCanvasSize = 10000 };
@@ -65,6 +65,7 @@ public:
     ~CPaintDlg() override;
 
     CPictureCtrl &canvas() { return *m_canvas; }
+    OutputTable &Outputs() { return m_outputs; }
     void SetLayerList(CanvasLayerList *list) { m_layers = list; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
@@ -97,8 +98,9 @@ public:
     void SetDeleteScreensTexts(const QString &text, const QString &caption);
 
     // --- screens
-    void OnScreenAdded(const _SCREEN_INFO &screen);
-    void OnScreenChanged(const _SCREEN_INFO &screen);
+    void OnScreenAdded(const _SCREEN_INFO &screen) override;
+    void OnScreenChanged(const _SCREEN_INFO &screen) override;
+    void OnScreenRemoved(PortId port) override;
     void DeleteScreen(const CellKey &key);
     void DeleteAllScreens();
     void PasteScreen(const _SCREEN_INFO &source, int newId);

@@ -57,6 +57,16 @@ QStringList LanguageKeys()
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The screen properties panel, its blending side and its messages.
+    keys.append(QStringLiteral("IDD107_Title"));
+    for (int id : {1014, 1088, 1012, 32922, 32923, 1032, 1139, 1141, 1140, 1142, 32924, 1049, 1050, 1051, 32919,
+                   32920, 32929, 32925, 32926, 32927, 32928, 1003, 1045, 32881, 32882, 32883, 32884, 32890, 32875,
+                   32878, 32885, 32886, 32888, 32887, 32889, 32903, 32897, 32899, 32898, 32900, 32901, 32893, 32894,
+                   32895, 32896, 32902, 32892})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    for (const char *key : {"IDS_BLEND_TOP_TO_BOTTOM", "IDS_BLEND_BOTTOM_TO_TOP", "IDS_SCREEN_NO_SOURCE",
+                            "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION"})
+        keys.append(QString::fromLatin1(key));
     return keys;
 }
 

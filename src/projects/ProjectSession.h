@@ -1,0 +1,75 @@
+#pragma once
+
+#include "projects/ProjectJobQueue.h"
+#include "projects/ProjectSectionRegistry.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace slate {
+
+// What saving and loading ask of the main window; all called on the window thread.
+struct ProjectSessionHooks {
+    std::function<void(const QString &text)> showBusy; // progress window topmost, window disabled
+    std::function<void()> endBusy;
+    std::function<void(const QString &text)> message;
+    std::function<bool()> isLinked;
+    std::function<void()> sendProjectLoaded; // 0x0105 [5] to the processor
+    std::function<void()> resetAll;          // the model emptied before a full load
+    std::function<void()> projectLoaded;     // a full load ended: the live preview follows the board switch
+    std::function<void(const QString &line)> log;
+};
+
+// Saves and loads of project-format files. The window thread captures what a
+// save writes and applies what a load read; the files are written and parsed
+// on one worker, one job at a time, in the order asked.
+class ProjectSession : public QObject {
+    Q_OBJECT
+public:
+    ProjectSession(const ProjectSectionRegistry &registry, ProjectSessionHooks hooks, QObject *parent = nullptr);
+    ~ProjectSession() override;
+
+    // A save with the progress window. setCurrent: the file becomes the
+    // current project and its scene list is written.
+    void SaveProjectWithProgress(const QString &path, bool setCurrent);
+    // A save without the progress window (the state before a scene preview).
+    void SaveInBackground(const QString &path, bool setCurrent);
+    // The close: waits for what is queued, then saves on the window thread.
+    bool SaveAtShutdown(const QString &path);
+    // The full open: the model is emptied and every family read. A file that
+    // cannot be read changes nothing.
+    void LoadProject(const QString &path, const QString &busyText);
+    // A scene, preset or preview file laid over the model.
+    void ReloadProject(const QString &path);
+    // The same with the progress window; when it was read and the link is up
+    // the processor is told (its exchange ends the busy state), else the busy
+    // state ends at once.
+    void LoadProjectWithProgress(const QString &path);
+
+    // Runs what is queued to the end; later requests are refused.
+    void Shutdown();
+    int Pending() const { return queue_.Pending(); }
+
+signals:
+    void saveFinished(const QString &path, bool ok);
+    void loadFinished(const QString &path, bool opened);
+
+private:
+    enum class LoadEnd { Full, Overlay, OverlayWithExchange };
+    void load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText);
+    void save(const QString &path, bool setCurrent, bool withBusy);
+    void busyOn(const QString &text);
+    void busyOff(bool endDisplay);
+    void log(const QString &line) const;
+    void report(const QString &path, const ProjectLoadReport &report) const;
+
+    const ProjectSectionRegistry &registry_;
+    ProjectSessionHooks hooks_;
+    int busyJobs_ = 0;
+    bool shutDown_ = false;
+    ProjectJobQueue queue_; // last: its thread ends before the members it uses
+};
+
+} // namespace slate

@@ -1,0 +1,100 @@
+#include "projects/ProjectTexts.h"
+
+#include "device/files/SettingsFile.h"
+
+namespace slate::ProjectTexts {
+
+QString Saving()
+{
+    return ByLanguage(QStringLiteral("Saving the file..."), QStringLiteral("保存文件..."),
+                      QStringLiteral("Сохранение файла..."));
+}
+
+QString Opening()
+{
+    return ByLanguage(QStringLiteral("Opening the file..."), QStringLiteral("打开文件..."),
+                      QStringLiteral("Открытие файла..."));
+}
+
+QString Loading()
+{
+    return ByLanguage(QStringLiteral("Loading..."), QStringLiteral("加载中..."), QStringLiteral("Загрузка..."));
+}
+
+QString Caption()
+{
+    return ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка"));
+}
+
+QString SaveFailed(const QString &path)
+{
+    return ByLanguage(QStringLiteral("The project could not be saved to %1. The file there was kept as it was."),
+                      QStringLiteral("工程无法保存到 %1，原文件保持不变。"),
+                      QStringLiteral("Не удалось сохранить проект в %1. Прежний файл оставлен без изменений."))
+        .arg(path);
+}
+
+QString ReadFailed(const QString &path)
+{
+    return ByLanguage(QStringLiteral("The project %1 could not be read. Nothing was changed."),
+                      QStringLiteral("无法读取工程 %1，未做任何更改。"),
+                      QStringLiteral("Не удалось прочитать проект %1. Ничего не изменено."))
+        .arg(path);
+}
+
+QString SectionsSkipped(int count)
+{
+    return ByLanguage(QStringLiteral("%1 part(s) of the project could not be loaded and were skipped; the command "
+                                     "log lists them."),
+                      QStringLiteral("工程中有 %1 处内容无法加载，已跳过；详见命令日志。"),
+                      QStringLiteral("Не удалось загрузить частей проекта: %1, они пропущены; список — в журнале "
+                                     "команд."))
+        .arg(count);
+}
+
+QString FileMissing()
+{
+    return ByLanguage(QStringLiteral("The File Is Not Existence"), QStringLiteral("文件不存在"),
+                      QStringLiteral("Файл не существует"));
+}
+
+QString EnterName()
+{
+    return ByLanguage(QStringLiteral("Enter A Project Name"), QStringLiteral("输入工程名"),
+                      QStringLiteral("Введите имя проекта"));
+}
+
+QString ProjectExists()
+{
+    return ByLanguage(QStringLiteral("The Project Existed"), QStringLiteral("工程已存在"),
+                      QStringLiteral("Проект уже существует"));
+}
+
+QString BadName()
+{
+    return ByLanguage(QStringLiteral("The name must be a single folder name (no \"/\", \"\\\", \"..\" or control "
+                                     "characters) and the location may hold no \"..\" or control characters."),
+                      QStringLiteral("名称必须是单个文件夹名（不能含有 \"/\"、\"\\\"、\"..\" 或控制字符），"
+                                     "位置不能含有 \"..\" 或控制字符。"),
+                      QStringLiteral("Имя должно быть одним именем папки (без \"/\", \"\\\", \"..\" и управляющих "
+                                     "символов), а расположение — без \"..\" и управляющих символов."));
+}
+
+QString TooManyScreens()
+{
+    return ByLanguage(QStringLiteral("Exceeded The Maximum Number Of Screens"), QStringLiteral("超过最大屏幕数量"),
+                      QStringLiteral("Превышено максимальное число экранов"));
+}
+
+QString WrongLayout()
+{
+    return ByLanguage(QStringLiteral("Select A Correct Screen Layout"), QStringLiteral("选择一个正确的屏幕排布"),
+                      QStringLiteral("Выберите правильную раскладку экранов"));
+}
+
+QString ScreenTypeLabel()
+{
+    return ByLanguage(QStringLiteral("Screen Type:"), QStringLiteral("屏幕类型:"), QStringLiteral("Тип экрана:"));
+}
+
+} // namespace slate::ProjectTexts
