@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +20,23 @@ namespace {
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
+// Keeps what the canvas asked to repaint, so a drag step paints only that.
+class RecordingCanvas : public CPictureCtrl {
+public:
+    QRegion dirty;
+
+protected:
+    void OnRedraw(const EdgeRect &area) override
+    {
+        dirty += area.isEmpty() ? rect() : area.normalized().grown(2, 2, 2, 2).toQRect();
+        CPictureCtrl::OnRedraw(area);
+    }
+};
+
 // 72 screens of 1920 x 1080 in nine columns and eight rows at zoom 9 fill
 // the view; 432 layers lie over them, six per screen.
 struct WallCanvas {
-    CPictureCtrl control;
+    RecordingCanvas control;
     QImage frame{kViewWidth, kViewHeight, QImage::Format_RGB32};
 
     WallCanvas()
@@ -46,10 +62,10 @@ struct WallCanvas {
                 cell->m_bPictureLook = cell->m_bPreviewMode = true;
     }
 
-    void Paint()
+    void Paint(const QRegion &region = QRegion(0, 0, kViewWidth, kViewHeight))
     {
         QPainter painter(&frame);
-        control.render(&painter, QPoint(), QRegion(0, 0, kViewWidth, kViewHeight), QWidget::DrawChildren);
+        control.render(&painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
     }
 };
 
@@ -87,9 +103,34 @@ void BM_CanvasHitTest(benchmark::State &state)
 }
 BENCHMARK(BM_CanvasHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same rectangles filled with plain QPainter calls: the floor any canvas
+// paint on this machine is measured against.
+void BM_PlainFillOfTheSameRectangles(benchmark::State &state)
+{
+    WallCanvas &wall = Wall();
+    std::vector<QRect> layers, screens;
+    for (const auto &cell : wall.control.model().items())
+        (cell->isScreen() ? screens : layers).push_back(cell->m_rcCanvas.toQRect());
+    for (auto _ : state) {
+        QPainter painter(&wall.frame);
+        painter.fillRect(wall.frame.rect(), Qt::black);
+        for (const QRect &r : layers)
+            painter.fillRect(r, QColor(0, 128, 192));
+        painter.setPen(Qt::green);
+        painter.setBrush(Qt::NoBrush);
+        for (const QRect &r : screens)
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.end();
+        benchmark::DoNotOptimize(wall.frame.constBits());
+    }
+    state.SetLabel("background, 432 fills, 72 frames");
+}
+BENCHMARK(BM_PlainFillOfTheSameRectangles)->Unit(benchmark::kMillisecond);
+
 void BM_CanvasDragStep(benchmark::State &state)
 {
     WallCanvas &wall = Wall();
+    const bool dirtyOnly = state.range(0) != 0;
     const EdgeRect start = wall.control.model().FindLayer(200)->m_rcCanvas;
     const QPoint grab(start.left + start.width() / 2, start.top + start.height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, grab, wall.control.mapToGlobal(grab), Qt::LeftButton,
@@ -100,16 +141,21 @@ void BM_CanvasDragStep(benchmark::State &state)
         const QPoint p = grab + QPoint((step++ & 1) ? 0 : 1, 0);
         QMouseEvent move(QEvent::MouseMove, p, wall.control.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
+        wall.control.dirty = QRegion();
         QApplication::sendEvent(&wall.control, &move);
-        wall.Paint();
+        if (dirtyOnly)
+            wall.Paint(wall.control.dirty & QRect(0, 0, kViewWidth, kViewHeight));
+        else
+            wall.Paint();
     }
     QMouseEvent release(QEvent::MouseButtonRelease, grab, wall.control.mapToGlobal(grab), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&wall.control, &release);
     QApplication::processEvents();
-    state.SetLabel("mouse move, snap test against 503 items, repaint of the view");
+    state.SetLabel(dirtyOnly ? "mouse move, snap test against 503 items, repaint of what it asked for"
+                             : "mouse move, snap test against 503 items, repaint of the whole view");
 }
-BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -46,6 +46,7 @@
 
 #include <QMenuBar>
 #include <QResizeEvent>
+#include "shell/WorkAreaModelLinks.h"
 #include "shell/sync/StateSync.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
@@ -419,6 +420,11 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
     CreateWorkAreaPanels(*m_opInfoDlg);
+
+    // The read-back's reports reach the canvas, and the tabs follow them.
+    ConnectWorkAreaToModel(m_sync->Model(), *m_opInfoDlg);
+    connect(&m_sync->Model(), &DeviceModel::outputViewRequested, this, &COrrin_SlateDlg::OnOutputSetting);
+    connect(&m_sync->Model(), &DeviceModel::layerViewRequested, this, &COrrin_SlateDlg::OnLayerSetting);
 }
 
 void COrrin_SlateDlg::SelectTab(int tabId)

@@ -5,6 +5,9 @@
 #include "workarea/CellVideoSink.h"
 #include "workarea/EdgeRect.h"
 
+#include <QImage>
+#include <QRgb>
+#include <QSize>
 #include <QStaticText>
 #include <QString>
 
@@ -24,6 +27,17 @@ struct CellKey {
     static CellKey Layer(int layerId) { return {false, layerId}; }
     static CellKey Screen(PortId port) { return {true, port & kPortIdentityMask}; }
     friend bool operator==(const CellKey &, const CellKey &) = default;
+};
+
+// What an item's painted text block depends on besides its texts.
+struct CellTextKey {
+    QSize size;
+    QRgb background = 0;
+    QRgb pen = 0;
+    int fontGeneration = -1;
+    qreal devicePixelRatio = 0;
+    bool extra = false;
+    friend bool operator==(const CellTextKey &, const CellTextKey &) = default;
 };
 
 inline constexpr std::uint32_t kDefaultBorderColor = 0x009CEF; // COLORREF (orange)
@@ -93,6 +107,10 @@ public:
     // Laid-out texts of the last paint (label, extra, position, size, and a
     // screen's corner label), so a repaint only lays out what changed.
     mutable std::array<QStaticText, 5> m_paintedTexts;
+    mutable EdgeRect m_paintedOutput; // what the position and size texts show
+    // The text lines as last painted over the fill, and what they were painted for.
+    mutable QImage m_textBlock;
+    mutable CellTextKey m_textBlockKey;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

@@ -12,6 +12,13 @@ bool Inside(const EdgeRect &r, const EdgeRect &client)
     return r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom;
 }
 
+// What a paint of the item covers: its rectangle, a screen's seams too.
+EdgeRect PaintedArea(const CCell &cell)
+{
+    const EdgeRect r = cell.m_rcCanvas.normalized();
+    return cell.isScreen() ? r.grown(cell.m_rcSeamCanvas) : r;
+}
+
 // The candidate of a resize: the zone's edges set to p, at least 8 wide and high.
 EdgeRect ResizeCandidate(const EdgeRect &r, int zone, QPoint p)
 {
@@ -207,11 +214,29 @@ void CanvasEditor::MoveGroup(QPoint p)
     m_model.Redraw();
 }
 
+EdgeRect CanvasEditor::SnapGuideArea() const
+{
+    if (!m_snap.found())
+        return {};
+    // The guide lies on the target's edges; a corner mark reaches 10 pixels past it.
+    return m_rcSnapTarget.normalized().grown(2, 2, 12, 12);
+}
+
+void CanvasEditor::RedrawPart(const EdgeRect &area) const
+{
+    if (!area.isEmpty())
+        m_model.Redraw(area);
+}
+
 void CanvasEditor::MoveCurrent(QPoint p)
 {
     CCell *cell = m_model.current();
     if (!cell || (cell->isLayer() && cell->m_bPreviewMode))
         return;
+    // Only what changes is painted again: the item where it was and where it
+    // goes, and the snap guide as it was and as it will be.
+    const EdgeRect before = PaintedArea(*cell);
+    const EdgeRect guideBefore = SnapGuideArea();
     const QPoint d = p - m_ptLast;
     EdgeRect candidate;
     if (m_nDragMode == kDragMove && cell->isLayer()) {
@@ -226,7 +251,10 @@ void CanvasEditor::MoveCurrent(QPoint p)
     }
     if (Accept(*cell, candidate))
         m_model.PlaceCanvasOnly(*cell);
-    m_model.Redraw();
+    RedrawPart(before);
+    RedrawPart(PaintedArea(*cell));
+    RedrawPart(guideBefore);
+    RedrawPart(SnapGuideArea());
     SyncOutputRect(m_nZone, *cell);
     AutoScrollAt(p);
     m_host.SetZoneCursor(m_nZone);

@@ -69,6 +69,10 @@ private:
     void AutoScrollAt(QPoint p);
     void MoveGroup(QPoint p);
     void MoveCurrent(QPoint p);
+    // Where the snap guide is drawn; empty when none is shown.
+    EdgeRect SnapGuideArea() const;
+    // Asks to repaint area unless it is empty (an empty area means everything).
+    void RedrawPart(const EdgeRect &area) const;
     void UpdateBand(QPoint p);
 
     CanvasModel &m_model;

@@ -4,7 +4,11 @@
 #include "workarea/SplitPattern.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace slate {
 namespace {
@@ -23,44 +27,71 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     painter.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
 }
 
-void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look)
+// Lays a text out again only when it differs from the last painted one.
+bool Prepare(QStaticText &text, const QString &line, const QFont &font)
 {
-    painter.setFont(look.font);
-    const QColor colour = cell.isSelected() ? Qt::black : (cell.m_bPreviewMode ? kTextGreen : Qt::black);
-    painter.setPen(colour);
-    const QString lines[4] = {cell.m_strLabel, cell.m_bShowExtra ? cell.m_strExtra : QString(), cell.PosText(),
-                              cell.SizeText()};
-    // Clipping costs; it is needed only where a text would pass the item's edges.
+    if (text.text() == line)
+        return false;
+    text.setText(line);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    return true;
+}
+
+// True when any text of the item changed since the last paint.
+bool PrepareTexts(const CCell &cell, const CellLook &look)
+{
+    bool changed = Prepare(cell.m_paintedTexts[0], cell.m_strLabel, look.font);
+    if (cell.m_bShowExtra)
+        changed |= Prepare(cell.m_paintedTexts[1], cell.m_strExtra, look.font);
+    // The numbers are formatted only when the output rectangle moved.
+    if (cell.m_paintedOutput != cell.m_rcOutput || cell.m_paintedTexts[2].text().isEmpty()) {
+        changed |= Prepare(cell.m_paintedTexts[2], cell.PosText(), look.font);
+        changed |= Prepare(cell.m_paintedTexts[3], cell.SizeText(), look.font);
+        cell.m_paintedOutput = cell.m_rcOutput;
+    }
+    return changed;
+}
+
+// The item's text lines drawn over its fill, cut to the item. Glyph drawing is
+// what a canvas of hundreds of items spends its time on, so the block is kept
+// as an opaque picture and drawn again only when a text, the colours, the
+// item's size or the font changed; then a paint only copies it.
+void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look,
+               const QColor &background)
+{
+    const bool changed = PrepareTexts(cell, look);
+    const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
     const int lineHeight = look.metrics.height();
-    bool clip = r.height() < 4 * lineHeight;
-    for (int i = 0; i < 4 && !clip; ++i) {
-        QStaticText &text = cell.m_paintedTexts[std::size_t(i)];
-        if (text.text() != lines[i]) {
-            text.setText(lines[i]);
-            text.setTextFormat(Qt::PlainText);
-            text.prepare(QTransform(), look.font);
+    const int lines = cell.m_bShowExtra ? 4 : 3;
+    qreal textWidth = 0;
+    for (int i = 0; i < 4; ++i)
+        if (i != 1 || cell.m_bShowExtra)
+            textWidth = std::max(textWidth, cell.m_paintedTexts[std::size_t(i)].size().width());
+    const QSize block(std::min(int(std::ceil(textWidth)) + 2, r.width()), std::min(lines * lineHeight, r.height()));
+    if (block.isEmpty())
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra};
+    if (changed || cell.m_textBlock.isNull() || !(cell.m_textBlockKey == key)) {
+        QImage image(block * dpr, QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        image.fill(background);
+        QPainter text(&image);
+        text.setFont(look.font);
+        text.setPen(pen);
+        int y = 0;
+        for (int i = 0; i < 4 && y < block.height(); ++i) {
+            if (i == 1 && !cell.m_bShowExtra)
+                continue;
+            text.drawStaticText(QPoint(2, y), cell.m_paintedTexts[std::size_t(i)]);
+            y += lineHeight;
         }
-        clip = text.size().width() + 2 > r.width();
+        text.end();
+        cell.m_textBlock = std::move(image);
+        cell.m_textBlockKey = key;
     }
-    if (clip) {
-        painter.save();
-        painter.setClipRect(r.toQRect());
-    }
-    int y = r.top;
-    for (int i = 0; i < 4; ++i) {
-        if (i == 1 && !cell.m_bShowExtra)
-            continue;
-        QStaticText &text = cell.m_paintedTexts[std::size_t(i)];
-        if (text.text() != lines[i]) {
-            text.setText(lines[i]);
-            text.setTextFormat(Qt::PlainText);
-            text.prepare(QTransform(), look.font);
-        }
-        painter.drawStaticText(QPoint(r.left + 2, y), text);
-        y += lineHeight;
-    }
-    if (clip)
-        painter.restore();
+    painter.drawImage(QPoint(r.left, r.top), cell.m_textBlock);
 }
 
 } // namespace
@@ -94,21 +125,24 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look)
 
     const EdgeRect outer = cell.isScreen() ? r.grown(cell.m_rcSeamCanvas) : r;
     if (cell.isScreen()) {
+        const QColor &face = cell.isSelected() ? look.select : look.screen;
         painter.fillRect(outer.toQRect(), look.fill);
-        painter.fillRect(r.toQRect(), cell.isSelected() ? look.select : look.screen);
+        painter.fillRect(r.toQRect(), face);
         if (!cell.m_bPreviewMode)
-            DrawTexts(painter, cell, r, look);
+            DrawTexts(painter, cell, r, look, face);
     } else {
         if (cell.m_bLive && cell.m_sink)
             return; // its video window covers it
-        painter.fillRect(r.toQRect(), cell.isSelected() ? look.select : look.fill);
-        DrawTexts(painter, cell, r, look);
+        const QColor &face = cell.isSelected() ? look.select : look.fill;
+        painter.fillRect(r.toQRect(), face);
+        DrawTexts(painter, cell, r, look, face);
     }
 
     if (cell.m_bBorder) {
         Frame(painter, r, border);
     } else {
-        Frame(painter, outer, kFrameYellow);
+        if (outer != r) // a layer's orange frame would cover the yellow one
+            Frame(painter, outer, kFrameYellow);
         Frame(painter, r, kFrameOrange);
     }
 }
@@ -123,11 +157,7 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     painter.setFont(look.font);
     painter.setPen(kTextGreen);
     QStaticText &label = cell.m_paintedTexts[4];
-    if (label.text() != cell.m_strLabel) {
-        label.setText(cell.m_strLabel);
-        label.setTextFormat(Qt::PlainText);
-        label.prepare(QTransform(), look.font);
-    }
+    Prepare(label, cell.m_strLabel, look.font);
     const int width = int(label.size().width());
     painter.drawStaticText(QPoint(r.right - 2 - width, r.bottom - 2 - look.metrics.height()), label);
     painter.restore();

@@ -17,10 +17,12 @@ struct CellLook {
     QColor select{165, 193, 165};
     QFont font;
     QFontMetrics metrics{font};
+    int generation = 0; // counts font changes: items lay their texts out again
     void SetFont(const QFont &f)
     {
         font = f;
         metrics = QFontMetrics(f);
+        ++generation;
     }
 };
 

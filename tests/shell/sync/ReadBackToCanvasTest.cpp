@@ -1,0 +1,118 @@
+// From the simulated processor's state to the canvas: the real main window on
+// a loopback link reads the processor back, and the canvas then shows its
+// screens and layers where their records put them.
+#include "shell/ShellFixture.h"
+
+#include "shell/sync/StateSync.h"
+#include "sim/procsim/ProcessorModel.h"
+#include "sim/procsim/ProcessorSimulator.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+int Scaled(int outputPixels, double zoom) { return int(double(outputPixels) / zoom); }
+
+struct ReadBackToCanvas : ShellFixture {
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    sim::ProcessorModel processorModel;
+    sim::ProcessorState state;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::string error;
+        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        ASSERT_TRUE(loaded) << error;
+        state = *loaded;
+        processorModel.SetState(state);
+        processorModel.Install(processor);
+        // Powered up, and it says so when polled: the read-back goes ahead.
+        sim::SimState powered = processor.State();
+        powered.deviceState[2] = 1;
+        processor.SetState(powered);
+        processor.AnswerDeviceStatePolls();
+        ASSERT_TRUE(processor.Start());
+
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.queueSpacingMs = 1;
+        s.queueTiming.resendAfterMs = 1000;
+        prepare();
+        startWindow(s);
+        CFXSocket *link = CFXSocket::GetInstance();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        link->SetConnected(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        processor.Stop();
+    }
+
+    CanvasModel &canvas() { return window->WorkArea()->PaintDlg()->canvas().model(); }
+};
+
+TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
+{
+    window->OnUploadData();
+    // The read goes out after the 3 s the processor gets to report itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    // The last layer record switches the work area to the layer view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+
+    std::map<PortId, EdgeRect> screens;
+    for (const auto &out : state.outputs)
+        if (out.screen && out.screen->on)
+            screens[out.id & kPortIdentityMask] = {out.screen->mosaicLeft, out.screen->mosaicTop,
+                                                   out.screen->mosaicLeft + out.screen->mosaicWidth,
+                                                   out.screen->mosaicTop + out.screen->mosaicHeight};
+    std::map<int, const sim::SimLayer *> layers;
+    for (std::size_t id = 0; id < state.layers.size(); ++id)
+        if (state.layers[id].on)
+            layers[int(id)] = &state.layers[id];
+    ASSERT_EQ(screens.size(), 3u);
+    ASSERT_EQ(layers.size(), 40u);
+
+    std::size_t screenItems = 0, layerItems = 0;
+    const CanvasZoom screenZoom = canvas().screenZoom();
+    const CanvasZoom layerZoom = canvas().layerZoom();
+    for (const auto &cell : canvas().items()) {
+        const EdgeRect &c = cell->m_rcCanvas;
+        if (cell->isScreen()) {
+            ++screenItems;
+            const auto it = screens.find(cell->m_nPortId & kPortIdentityMask);
+            ASSERT_NE(it, screens.end()) << "screen of port " << cell->m_nPortId;
+            EXPECT_EQ(cell->m_rcOutput, it->second) << "screen of port " << cell->m_nPortId;
+            // Output pixels over the zoom, as the canvas draws them.
+            EXPECT_EQ(c.left, Scaled(it->second.left, screenZoom.x));
+            EXPECT_EQ(c.top, Scaled(it->second.top, screenZoom.y));
+            EXPECT_EQ(c.width(), Scaled(it->second.width(), screenZoom.x));
+            continue;
+        }
+        ++layerItems;
+        const auto it = layers.find(cell->m_nLayerId);
+        ASSERT_NE(it, layers.end()) << "layer " << cell->m_nLayerId;
+        const sim::SimLayer &l = *it->second;
+        EXPECT_EQ(cell->m_nPortId, l.source) << "layer " << cell->m_nLayerId;
+        // A layer reaching past the wall's top or left edge keeps only its part on the wall.
+        const EdgeRect output{std::max(0, l.left), std::max(0, l.top), l.left + l.width, l.top + l.height};
+        EXPECT_EQ(cell->m_rcOutput, output) << "layer " << cell->m_nLayerId;
+        EXPECT_EQ(c.left, Scaled(output.left, layerZoom.x)) << "layer " << cell->m_nLayerId;
+        EXPECT_EQ(c.top, Scaled(output.top, layerZoom.y)) << "layer " << cell->m_nLayerId;
+    }
+    EXPECT_EQ(screenItems, screens.size());
+    EXPECT_EQ(layerItems, layers.size());
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The canvas keeps painted text blocks and repaints only what a drag step
+// changed; what it shows must still be what a fresh paint of the same state
+// shows.
+#include "workarea/CPictureCtrl.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace slate;
+
+namespace {
+
+constexpr QSize kView(480, 320);
+
+// Remembers what the canvas asked to repaint.
+class RecordingCanvas : public CPictureCtrl {
+public:
+    QRegion dirty;
+
+protected:
+    void OnRedraw(const EdgeRect &area) override
+    {
+        dirty += area.isEmpty() ? rect() : area.normalized().grown(2, 2, 2, 2).toQRect();
+        CPictureCtrl::OnRedraw(area);
+    }
+};
+
+// Two screens side by side at zoom 5 and two layers over them; in the layer
+// view the screens are frames that can't be picked, in the output view the
+// layers are hidden.
+void Fill(CPictureCtrl &control, bool layerView = true)
+{
+    control.resize(kView);
+    control.SetGrid(true);
+    CanvasModel &model = control.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    model.AddScreenCell(1000, 800, QStringLiteral("Screen-1:1-DVI A"), 0, 0, PortId(0x0200));
+    model.AddScreenCell(1000, 800, QStringLiteral("Screen-2:2-DVI A"), 1000, 0, PortId(0x0201));
+    model.AddLayerCell(600, 300, 100, 100, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0, 0x1801, 0);
+    model.AddLayerCell(300, 250, 1400, 400, QStringLiteral("Layer-2 : Src.:2-HDMI A"), 1, 0x1802, 0);
+    for (const auto &cell : model.items()) {
+        if (cell->isScreen())
+            cell->m_bPictureLook = cell->m_bPreviewMode = layerView;
+        else
+            cell->setHidden(!layerView);
+    }
+}
+
+void Paint(CPictureCtrl &control, QImage &frame, const QRegion &region)
+{
+    QPainter painter(&frame);
+    control.render(&painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+}
+
+QImage FullPaint(CPictureCtrl &control)
+{
+    QImage frame(kView, QImage::Format_RGB32);
+    frame.fill(Qt::magenta);
+    Paint(control, frame, QRegion(QRect(QPoint(), kView)));
+    return frame;
+}
+
+struct Change {
+    const char *name;
+    std::function<void(CCell &)> apply;
+};
+
+TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
+{
+    const Change changes[] = {
+        {"label", [](CCell &c) { c.m_strLabel = QStringLiteral("Layer-1 : Src.:3-DP"); }},
+        {"output position", [](CCell &c) { c.m_rcOutput = c.m_rcOutput.offset(7, 3); }},
+        {"output size", [](CCell &c) { c.m_rcOutput.right += 40; }},
+        {"selected", [](CCell &c) { c.setSelected(true); }},
+        {"locked (green text)", [](CCell &c) { c.m_bPreviewMode = true; }},
+        {"extra line", [](CCell &c) { c.m_strExtra = QStringLiteral("B"), c.m_bShowExtra = true; }},
+        {"smaller on the canvas", [](CCell &c) { c.m_rcCanvas = {20, 20, 60, 40}; }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        RecordingCanvas kept;
+        Fill(kept);
+        FullPaint(kept); // lays the texts out once
+        change.apply(*kept.model().FindLayer(0));
+
+        RecordingCanvas fresh;
+        Fill(fresh);
+        change.apply(*fresh.model().FindLayer(0));
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+    }
+}
+
+TEST(CanvasPaint, ADragStepRepaintsAllItChanged)
+{
+    // Dragging a layer, then a screen past a neighbour's edge (the snap guide
+    // appears and goes): the old frame with only the asked-for part painted
+    // again equals a full paint.
+    struct Drag {
+        const char *name;
+        bool layerView;
+        QPoint grab;
+        QPoint steps[4];
+    } drags[] = {
+        {"layer", true, {60, 40}, {{64, 42}, {70, 45}, {90, 60}, {91, 60}}},
+        {"layer to a screen edge", true, {60, 40}, {{110, 40}, {118, 40}, {121, 40}, {140, 40}}},
+        {"screen", false, {100, 100}, {{104, 100}, {108, 101}, {99, 100}, {60, 100}}},
+    };
+    for (const Drag &drag : drags) {
+        SCOPED_TRACE(drag.name);
+        RecordingCanvas canvas;
+        Fill(canvas, drag.layerView);
+        QImage frame = FullPaint(canvas);
+        QMouseEvent press(QEvent::MouseButtonPress, drag.grab, canvas.mapToGlobal(drag.grab), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &press);
+        for (const QPoint &p : drag.steps) {
+            canvas.dirty = QRegion();
+            QMouseEvent move(QEvent::MouseMove, p, canvas.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &move);
+            ASSERT_FALSE(canvas.dirty.isEmpty());
+            EXPECT_NE(canvas.dirty.boundingRect(), canvas.rect()); // not the whole view
+            Paint(canvas, frame, canvas.dirty & canvas.rect());
+            EXPECT_EQ(frame, FullPaint(canvas)) << "step to " << p.x() << "," << p.y();
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, drag.steps[3], canvas.mapToGlobal(drag.steps[3]),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &release);
+    }
+}
+
+} // namespace
