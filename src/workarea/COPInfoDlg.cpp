@@ -5,6 +5,7 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "device/tables/OutputTable.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
@@ -32,6 +33,15 @@ void COPInfoDlg::CreateScreenPanel()
     connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
     connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
+    connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
+            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
+    connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
+        for (const _OUTPUT_INFO &output : m_pPaintDlg->Outputs().entries())
+            if (output.port)
+                m_pBoxDlg->Panel().MarkPortUsed(output.port->id, false);
+        m_pBoxDlg->Panel().SelectFirstFreePort();
+        m_pBoxDlg->Refresh();
+    });
     RelabelScreenPanel();
 }
 
