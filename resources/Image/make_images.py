@@ -105,6 +105,21 @@ def choice(name, chosen):
     c.png(name)
 
 
+def toggle(name, w, h, checked, filled):
+    # The screen panel's radio buttons: a dark face; checked, either an orange
+    # frame (captions stay orange) or an orange face (captions turn dark).
+    c = Canvas(w, h)
+    if checked and filled:
+        c.vgradient(1, 1, w - 1, h - 1, (0xF5, 0xB0, 0x30), (0xD8, 0x88, 0x00))
+    else:
+        c.vgradient(1, 1, w - 1, h // 2, (0x40, 0x40, 0x40), (0x30, 0x30, 0x30))
+        c.vgradient(1, h // 2, w - 1, h - 1, (0x26, 0x26, 0x26), (0x18, 0x18, 0x18))
+    c.frame(0, 0, w, h, ORANGE if checked else FRAME)
+    if checked and not filled:
+        c.frame(1, 1, w - 1, h - 1, ORANGE)
+    c.png(name)
+
+
 def check_picture(name, checked):
     # The login dialog's "No Input Password Next Time" check box.
     c = Canvas(16, 16)
@@ -282,6 +297,12 @@ if __name__ == "__main__":
     tab("tab_chosen.png", True)
     choice("choice.png", False)
     choice("choice_chosen.png", True)
+    toggle("zone_button.png", 90, 30, False, False)
+    toggle("zone_button_on.png", 90, 30, True, False)
+    toggle("direction_button.png", 86, 22, False, True)
+    toggle("direction_button_on.png", 86, 22, True, True)
+    toggle("table_button.png", 30, 55, False, False)
+    toggle("table_button_on.png", 30, 55, True, False)
     check_picture("checkout.png", False)
     check_picture("checkin.png", True)
     lock("lock_open.png", False)

@@ -174,7 +174,7 @@ void CBOXDialog::BuildScreenSide()
     m_portList->Create(QStringLiteral("N/A"), Row(150, 58, 148), this, kListPort);
 
     m_resolutionList = new CDropButton(this);
-    m_resolutionList->Create(QString(), Row(20, 108, 180), this, kListResolution);
+    m_resolutionList->Create(QString(), Row(20, 108, 276), this, kListResolution);
     for (const ResolutionEntry &row : ResolutionTable()) {
         if (row.index == kResolutionTerminator)
             break;

@@ -1,8 +1,10 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it or of one of its dialogs:
-//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|split] [delay ms]
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
-// read-back leaves it, in the output and in the layer view.
+// read-back leaves it, in the output and in the layer view. "screen" draws
+// the screen properties panel for a new screen, "blending" the same panel for
+// an existing screen with blending on, "gamma" its gamma-curve editor alone.
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
@@ -21,11 +23,14 @@
 #include "shell/sync/DeviceModel.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "workarea/CBOXDialog.h"
+#include "workarea/CBezierDlg.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CSplitScreenDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,7 +85,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
-                             "[main|network|com|login|password|busy|outputs|layers|navigation|split] [delay ms]\n");
+                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -145,6 +150,28 @@ int main(int argc, char **argv)
         window.NavigationBar()->ApplyLanguage();
         window.NavigationBar()->SetButtonState(slate::kPanelLayerList, false);
         target = window.NavigationBar();
+    } else if (which == QLatin1String("screen") || which == QLatin1String("blending") ||
+               which == QLatin1String("gamma")) {
+        static slate::DeviceModel model;
+        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
+        ReportSampleState(model);
+        slate::CBOXDialog *box = window.WorkArea()->BoxDialog();
+        if (which == QLatin1String("screen")) {
+            box->ShowNewScreen();
+            box->OnDropListSelect(slate::CBOXDialog::kListResolution, slate::kCustomResolutionIndex);
+        } else {
+            slate::_SCREEN_INFO &screen = *slate::GlobalOutputTable().FindOutputByPortId(0x0201)->screen;
+            screen.edgeBlend[1] = {1, 1, 22, 2, 1664, 256};
+            screen.userTables[1] = {60, 30, 180, 230};
+            screen.outputWidth = 2560;
+            screen.outputHeight = 1200;
+            screen.resolutionIndex = slate::kCustomResolutionIndex;
+            box->ShowScreenProperty(0x0201);
+            box->controlAs<QAbstractButton>(slate::CBOXDialog::kButtonH2)->click();
+            box->controlAs<QAbstractButton>(slate::CBOXDialog::kButtonTable1 + 1)->click();
+        }
+        target = which == QLatin1String("gamma") ? static_cast<QWidget *>(box->GammaEditor()) : box;
+        box->show();
     } else if (which != QLatin1String("main")) {
         std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
         return 2;
