@@ -1,3 +1,4 @@
+#include "layers/LayerPanelRegistration.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
+    // The subsystems built after the main window add their panels.
+    slate::RegisterLayerPanel();
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;

@@ -1096,10 +1096,13 @@ void COrrin_SlateDlg::ConnectMenuCommands()
             if (m_updateDlg)
                 m_updateDlg->ResetSlotLists();
         });
-        // The port list is reported anew: the firmware dialog lists the outputs again.
+        // The port list is reported anew: the firmware dialog lists the outputs
+        // again and the status window's version texts start empty.
         connect(&m_sync->Model(), &DeviceModel::deviceDataCleared, this, [this] {
             if (m_updateDlg)
                 m_updateDlg->FillOutputSlots();
+            if (m_pSystemInfoDlg)
+                m_pSystemInfoDlg->ClearVersionTexts();
         });
         connect(&m_sync->Model(), &DeviceModel::inputPortsComplete, this, [this] {
             if (m_updateDlg)

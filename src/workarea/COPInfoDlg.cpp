@@ -36,12 +36,11 @@ void COPInfoDlg::CreateScreenPanel()
     connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
     connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
-        for (const _OUTPUT_INFO &output : m_pPaintDlg->Outputs().entries())
-            if (output.port)
-                m_pBoxDlg->Panel().MarkPortUsed(output.port->id, false);
-        m_pBoxDlg->Panel().SelectFirstFreePort();
+        m_pBoxDlg->Panel().FreeAllPorts();
+        m_pBoxDlg->Panel().SelectFirstFreePort(); // the list's first item
         m_pBoxDlg->Refresh();
     });
+    connect(m_pPaintDlg, &CPaintDlg::layoutModeChanged, m_pBoxDlg, [this] { RelabelScreenPanel(); });
     RelabelScreenPanel();
 }
 

@@ -79,7 +79,11 @@ public:
     void SetViewMode(int mode) { m_nViewMode = mode; }
     int ViewMode() const { return m_nViewMode; }
     // The project's layout type: 0 and 2 uniform, 1 different.
-    void SetLayoutMode(int mode) { m_nLayoutMode = mode; }
+    void SetLayoutMode(int mode)
+    {
+        m_nLayoutMode = mode;
+        emit layoutModeChanged(mode);
+    }
     int LayoutMode() const { return m_nLayoutMode; }
     void SetZoom(double zoomDifferent, double zoomUniform);
     double ZoomUniform() const { return m_dZoomUniform; }
@@ -159,6 +163,8 @@ public:
 
 signals:
     void viewModeRequested(int mode);
+    // The project's layout type changed: the screen panel shows or hides its seams.
+    void layoutModeChanged(int mode);
     void outputTabRequested();
     void layerTabRequested();
     void screenShown(slate::PortId port);

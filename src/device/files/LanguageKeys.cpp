@@ -53,6 +53,9 @@ QStringList LanguageKeys()
                             "IDS_INPUTSETTING", "IDS_SETSRC", "IDS_DELBORDERS", "IDS_NEWSCREEN", "IDS_DELSCREEN",
                             "IDS_DELALLSCREEN", "IDS_SCREENPROP", "IDS_DLSETTING", "IDS_SPLITSCREEN"})
         keys.append(QString::fromLatin1(key));
+    // The layer list panel.
+    for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
+        keys.append(QString::fromLatin1(key));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)
@@ -75,6 +78,8 @@ std::vector<LanguageKeyFamily> LanguageKeyFamilies()
     return {
         // Default names of the processor's sixteen presets.
         {QStringLiteral("IDS_LOAD_PRESET"), 1, 16},
+        // Column headings of the layer list.
+        {QStringLiteral("IDS_LAYERLIST_COL"), 0, 8},
     };
 }
 

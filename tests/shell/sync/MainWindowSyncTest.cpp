@@ -1,7 +1,11 @@
 // The main window's part of the state sync: it only wires.
 #include "shell/ShellFixture.h"
 
+#include "shell/status/CSystemInfoDlg.h"
+#include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -34,6 +38,27 @@ TEST_F(MainWindowSync, LayerErrorsAreShownAfterTheHandlerReturns)
     QTest::qWait(20);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("The Layer Index Is:4.")));
+}
+
+// The processor's port list is about to be reported again: the canvas loses
+// its screens, the work area its view, the status window its version texts.
+TEST_F(MainWindowSync, ClearedDeviceDataEmptiesTheCanvasTheViewAndTheVersionTexts)
+{
+    prepare();
+    startWindow();
+    CanvasModel &canvas = window->WorkArea()->PaintDlg()->canvas().model();
+    canvas.AddScreenCell(1920, 1080, QStringLiteral("Screen-1"), 0, 0, 0x0200);
+    BoardVersionsReply board;
+    board.kind = 2;
+    board.text = QStringLiteral("CTRL-048");
+    window->SystemInfo()->OnVersionReply(board);
+    ASSERT_FALSE(window->SystemInfo()->VersionText(VersionBox::ControlBoard).isEmpty());
+
+    window->Sync().Model().ClearDeviceData();
+    EXPECT_EQ(canvas.FindScreen(0x0200), nullptr);
+    EXPECT_EQ(window->WorkArea()->ViewMode(), kViewNone);
+    EXPECT_TRUE(window->SystemInfo()->VersionText(VersionBox::ControlBoard).isEmpty());
+    SetManyOutputs(false);
 }
 
 } // namespace

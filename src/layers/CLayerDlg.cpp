@@ -1,0 +1,524 @@
+#include "layers/CLayerDlg.h"
+
+#include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/UserStore.h"
+#include "device/tables/InputTable.h"
+#include "layers/LayerCellEdit.h"
+#include "layers/LayerField.h"
+#include "layers/LayerRowTexts.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CanvasLabels.h"
+#include "workarea/CanvasLayerSends.h"
+#include "workarea/CaptionlessPanelFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace slate {
+namespace {
+
+constexpr int kColumnWidths[kLayerColumnCount] = {60, 110, 150, 150, 100, 100, 100, 70, 100};
+constexpr COLORREF kListBackground = 0x101010;
+constexpr COLORREF kListText = 0xD5D5D5;
+constexpr int kHeaderFontHeight = 18; // the list header's bold font
+
+QColor BorderColour(const _LAYER_INFO &layer)
+{
+    return QColor(layer.borderRed & 0xFF, layer.borderGreen & 0xFF, layer.borderBlue & 0xFF);
+}
+
+} // namespace
+
+CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inputs, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_layers(table), m_canvas(canvas), m_inputs(inputs)
+{
+    setObjectName(QStringLiteral("CLayerDlg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_list = new CListCtrlCl(this);
+    m_list->setObjectName(QStringLiteral("LayerList"));
+    m_list->SetRowSourceData([this](int row) {
+        const _LAYER_INFO *layer = m_layers.Layer(row);
+        return layer ? LayerPickerData(*layer) : std::uint32_t(kNoPort);
+    });
+    m_btnClose = new CGdipButton(this);
+    m_btnClose->LoadStdImage(kPanelCloseImage);
+    m_btnClose->LoadAltImage(kPanelCloseImage);
+    connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
+
+    connect(m_list, &CListCtrlCl::listCellEdited, this, [this](int row, int column) { OnListCellEdited(row, column); });
+    connect(m_list, &CListCtrlCl::listSourceSelected, this,
+            [this](int data, int row) { OnListSourceSelect(std::uint32_t(data), row); });
+    connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { OnListClick(row); });
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { OnListDblClk(row, column); });
+    connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous && !m_bSelecting)
+            OnListClick(row);
+    });
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+
+    m_ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
+        return QMessageBox::information(owner, caption, text, buttons);
+    };
+    m_chooseColour = [this](const QColor &initial) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(initial, this);
+        return chosen.isValid() ? std::optional(chosen) : std::nullopt;
+    };
+    m_mayChange = [] { return IsPasswordPromptOff(); };
+
+    m_layers.table().setSlotListener([this](int id) { RefreshRow(id); });
+    m_layers.SetSelectionListener([this](int id) { SelectLayerRow(id); });
+    resize(1371, 160);
+    InitList();
+    ApplyLanguage();
+}
+
+CLayerDlg::~CLayerDlg()
+{
+    m_layers.table().setSlotListener({});
+}
+
+void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<bool()> scenePreviewShown)
+{
+    if (!m_canvas)
+        return;
+    ConnectCanvasLayerSends(m_layers, *m_canvas, std::move(link), std::move(scenePreviewShown));
+    m_layers.SetMoveListener([this](int from, int to) {
+        m_canvas->OnLayerRecordsMoved(from, to);
+        for (int id = 0; id < kLayerCount; ++id)
+            ShowRow(id);
+        m_list->scrollToItem(m_list->item(to, 0));
+    });
+    m_canvas->SetLayerList(&m_layers);
+}
+
+// --- list
+
+void CLayerDlg::SetLayoutMode(int mode)
+{
+    if (mode == m_nLayoutMode)
+        return;
+    m_nLayoutMode = mode;
+    InitList();
+    ApplyLanguage();
+}
+
+void CLayerDlg::InitList()
+{
+    m_list->DeleteAllItems();
+    m_list->setColumnCount(0);
+    m_list->FreeColors();
+    if (!UniformLayout())
+        return;
+    for (int column = 0; column < kLayerColumnCount; ++column)
+        m_list->InsertColumn(column, QString(), CListCtrlCl::LVCFMT_CENTER, kColumnWidths[column]);
+    m_list->SetBkColor(kListBackground);
+    m_list->SetTextColor(kListText);
+    m_list->SetHeaderBkColor(83, 83, 83, 6);
+    m_list->SetHeaderTextColor(kListText);
+    for (int column = kLayerColLeft; column <= kLayerColHeight; ++column)
+        m_list->SetColTextColor(column, kLayerWindowText);
+    m_list->AddDropListColumn(kLayerColSource);
+    for (int column = kLayerColLeft; column <= kLayerColTransparency; ++column)
+        m_list->AddEditColumn(column);
+    m_list->SetNoHighlightColumn(kLayerColBorder);
+    InitLayers();
+}
+
+void CLayerDlg::InitLayers()
+{
+    m_list->setUpdatesEnabled(false);
+    for (int id = 0; id < kLayerCount; ++id) {
+        m_list->InsertItem(id, QString::number(id + 1));
+        m_list->SetItemData(id, quintptr(id));
+    }
+    m_layers.table().InitLayers(); // every slot reports, every row is filled
+    m_list->setUpdatesEnabled(true);
+}
+
+void CLayerDlg::ApplyLanguage()
+{
+    if (UniformLayout()) {
+        for (int column = 0; column < kLayerColumnCount && column < m_list->columnCount(); ++column) {
+            const QString heading = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL%1").arg(column));
+            if (heading.isEmpty())
+                continue;
+            m_list->SetColumnHeading(column, heading);
+            // A longer heading (a translation) widens its column rather than being cut.
+            const int needed = QFontMetrics(SkinFont(kHeaderFontHeight, QFont::Bold)).horizontalAdvance(heading) + 12;
+            m_list->setColumnWidth(column, std::max(kColumnWidths[column], needed));
+        }
+        if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty())
+            m_strTitle = title;
+    }
+    update();
+}
+
+void CLayerDlg::RefreshRow(int id)
+{
+    if (!UniformLayout() || id < 0 || id >= m_list->rowCount())
+        return;
+    ShowRow(id);
+}
+
+void CLayerDlg::ShowRow(int id)
+{
+    const _LAYER_INFO *layer = m_layers.Layer(id);
+    if (!layer || id >= m_list->rowCount())
+        return;
+    const std::optional<LayerRowView> row = LayerRow(*layer, m_inputs);
+    if (!row)
+        return;
+    for (int column = 0; column < kLayerColumnCount; ++column)
+        m_list->SetItemText(id, column, row->texts[std::size_t(column)]);
+    const COLORREF state = row->open ? kLayerOpenText : kLayerClosedText;
+    m_list->SetItemTextColor(id, kLayerColNumber, state);
+    m_list->SetItemTextColor(id, kLayerColOnOff, state);
+    m_list->SetItemBkColor(id, row->borderColour);
+}
+
+_LAYER_INFO *CLayerDlg::Record(int row)
+{
+    return m_layers.table().FindLayer(row);
+}
+
+void CLayerDlg::SelectLayerRow(int id)
+{
+    if (id < 0 || id >= m_list->rowCount())
+        return;
+    m_bSelecting = true;
+    if (m_list->currentRow() != id)
+        m_list->setCurrentCell(id, 0);
+    m_list->selectRow(id);
+    m_list->scrollToItem(m_list->item(id, 0));
+    m_bSelecting = false;
+}
+
+void CLayerDlg::OnListClick(int row)
+{
+    const _LAYER_INFO *layer = m_layers.Layer(row);
+    if (!layer)
+        return;
+    m_layers.SetSelectedLayer(row);
+    if (!m_canvas)
+        return;
+    CanvasModel &model = m_canvas->canvas().model();
+    CCell *cell = model.FindLayer(row);
+    model.SelectCell(cell);
+    if (cell)
+        m_canvas->ScrollToItem(cell->key());
+}
+
+bool CLayerDlg::OnListCellEdited(int row, int column)
+{
+    _LAYER_INFO *layer = Record(row);
+    if (!layer)
+        return false;
+    if (UniformLayout()) {
+        const CellEditOutcome outcome = ApplyCellEdit(*layer, column, m_list->GetItemText(row, column));
+        if (outcome == CellEditOutcome::Refused) {
+            ShowRow(row); // the cell shows the record again
+            return false;
+        }
+        if (outcome == CellEditOutcome::WindowChanged) {
+            m_layers.AdjustToOutputSlices(*layer);
+            if (m_canvas)
+                m_canvas->PlaceLayerItem(*layer);
+        }
+    }
+    m_layers.ApplyLayer(*layer);
+    m_layers.SendLayerWindow(*layer);
+    return true;
+}
+
+void CLayerDlg::OnListSourceSelect(std::uint32_t data, int row)
+{
+    _LAYER_INFO *layer = Record(row);
+    if (!layer)
+        return;
+    if (data == kNoPort || data / 10 > kNoPort) {
+        // "N/A": the layer shows no source, not a port made from the entry.
+        layer->source = kNoPort;
+        layer->area4k = 0;
+    } else {
+        layer->source = std::int32_t(data / 10);
+        layer->area4k = std::uint8_t(data % 10);
+    }
+    m_layers.ApplyLayer(*layer);
+    if (m_canvas) {
+        if (CCell *cell = m_canvas->canvas().model().FindLayer(row)) {
+            m_canvas->canvas().SetCellSource(*cell, layer->sourcePort());
+            cell->m_strLabel = LayerCellLabel(*layer, true, m_inputs);
+        }
+        m_canvas->canvas().update();
+    }
+    m_layers.SendLayerWindow(*layer);
+}
+
+void CLayerDlg::OnListDblClk(int row, int column)
+{
+    _LAYER_INFO *layer = Record(row);
+    if (!layer)
+        return;
+    if (column == kLayerColBorder) {
+        const std::optional<QColor> chosen = m_chooseColour ? m_chooseColour(BorderColour(*layer)) : std::nullopt;
+        if (!chosen)
+            return;
+        const bool black = chosen->red() == 0 && chosen->green() == 0 && chosen->blue() == 0;
+        layer->borderOn = black ? 0 : 1;
+        if (!black) {
+            layer->borderRed = chosen->red();
+            layer->borderGreen = chosen->green();
+            layer->borderBlue = chosen->blue();
+        }
+        m_layers.ApplyLayer(*layer);
+        m_layers.SendLayerWindow(*layer);
+        if (m_canvas)
+            m_canvas->ShowLayerItemBorder(*layer);
+    } else if (column == kLayerColOnOff) {
+        _LAYER_INFO changed = *layer;
+        changed.onOff = layer->isOpen() ? 0 : 1;
+        if (m_canvas && UniformLayout()) {
+            m_canvas->OpenLayerWindow(changed); // a closing record is sent by the canvas
+            if (changed.isOpen())
+                m_layers.SendLayerWindow(*m_layers.Layer(row));
+        } else {
+            m_layers.ApplyLayer(changed);
+            m_layers.SendLayerWindow(*m_layers.Layer(row));
+        }
+    }
+}
+
+// --- restack
+
+void CLayerDlg::MoveLayerOrder(int from, int to)
+{
+    m_layers.MoveLayerOrder(from, to);
+}
+
+void CLayerDlg::DropRowOnList(int dragRow, int dropRow)
+{
+    if (dragRow < 0 || dropRow < 0 || dragRow >= m_list->rowCount() || dropRow >= m_list->rowCount())
+        return;
+    MoveLayerOrder(dragRow, dropRow);
+    SelectLayerRow(dropRow);
+}
+
+// --- opening by drop
+
+bool CLayerDlg::OverCanvas(QPoint globalPoint, QPoint *canvasPoint) const
+{
+    if (!m_canvas || !m_canvas->isVisible())
+        return false;
+    QWidget *view = m_canvas->viewport();
+    if (!view->rect().contains(view->mapFromGlobal(globalPoint)))
+        return false;
+    if (canvasPoint)
+        *canvasPoint = m_canvas->canvas().mapFromGlobal(globalPoint);
+    return true;
+}
+
+Qt::CursorShape CLayerDlg::DropCursorAt(QPoint globalPoint) const
+{
+    return OverCanvas(globalPoint) ? Qt::ArrowCursor : Qt::ForbiddenCursor;
+}
+
+int CLayerDlg::DropSourceOnCanvas(PortId source, QPoint globalPoint, int area)
+{
+    QPoint at;
+    if (!OverCanvas(globalPoint, &at))
+        return 0;
+    const int id = m_layers.FirstClosedLayer();
+    if (id < 0) {
+        Tell("IDS_LAYER_LIMIT");
+        return 0;
+    }
+    if (m_mayChange && !m_mayChange())
+        return 0;
+    _LAYER_INFO layer = *m_layers.Layer(id);
+    layer.source = source;
+    layer.area4k = std::uint8_t(std::clamp(area, 0, 255));
+    if (!m_canvas->PlaceLayerAt(layer, at))
+        return 0; // no item placed (layout without layers): nothing opened, nothing sent
+    CompleteLayerDrop(id);
+    return 1;
+}
+
+int CLayerDlg::DropRowOnCanvas(int row, QPoint globalPoint)
+{
+    const _LAYER_INFO *layer = m_layers.Layer(row);
+    QPoint at;
+    if (!layer || !OverCanvas(globalPoint, &at))
+        return 0;
+    if (layer->isOpen()) {
+        Tell("IDS_LAYER_ALREADY_ON");
+        return 0;
+    }
+    if (m_mayChange && !m_mayChange())
+        return 0;
+    if (!m_canvas->PlaceLayerAt(*layer, at))
+        return 0;
+    CompleteLayerDrop(row);
+    return 1;
+}
+
+void CLayerDlg::CompleteLayerDrop(int id)
+{
+    const _LAYER_INFO *layer = m_layers.Layer(id);
+    if (!layer || !layer->isOpen())
+        return;
+    m_layers.SendLayerWindow(*layer);
+    m_layers.SetSelectedLayer(id);
+    SelectLayerRow(id);
+}
+
+void CLayerDlg::Tell(const char *key)
+{
+    const QString text = LoadLangString(QString::fromLatin1(key));
+    if (!text.isEmpty() && m_ask)
+        m_ask(this, text, LoadLangString(u"IDS_TIPS"), QMessageBox::Ok);
+}
+
+// --- keys and row drags
+
+void CLayerDlg::NudgeSelected(int key)
+{
+    _LAYER_INFO *layer = Record(m_layers.SelectedLayer());
+    if (!layer || !layer->isOpen() || !UniformLayout())
+        return;
+    const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
+    const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+    const int value = std::max(0, (across ? layer->HS : layer->VS) + step);
+    SetLayerFieldValue(*layer, value, across ? kLayerFieldLeft : kLayerFieldTop, m_nLayoutMode);
+    m_layers.AdjustToOutputSlices(*layer);
+    m_layers.ApplyLayer(*layer);
+    if (m_canvas)
+        m_canvas->PlaceLayerItem(*layer);
+}
+
+bool CLayerDlg::HandleListKey(QEvent *event)
+{
+    auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return event->type() == QEvent::KeyPress;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (event->type() == QEvent::KeyPress) {
+            NudgeSelected(key->key());
+        } else if (!key->isAutoRepeat()) {
+            if (const _LAYER_INFO *layer = m_layers.Layer(m_layers.SelectedLayer()))
+                m_layers.SendLayerWindow(*layer);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool CLayerDlg::HandleRowDrag(QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint global = mouse->globalPosition().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_bDragging = false;
+        m_nPressRow = mouse->button() == Qt::LeftButton ? m_list->rowAt(mouse->position().toPoint().y()) : -1;
+        m_pressPoint = global;
+        return false;
+    case QEvent::MouseMove:
+        if (m_nPressRow < 0 || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_bDragging) {
+            if ((global - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+                return false;
+            if (m_list->selectionModel()->selectedRows().size() > 1) {
+                m_nPressRow = -1;
+                return false;
+            }
+            m_bDragging = true;
+            m_layers.SetSelectedLayer(m_nPressRow);
+        }
+        m_list->viewport()->setCursor(OverCanvas(global) && m_layers.Layer(m_nPressRow)->isOpen()
+                                          ? Qt::ForbiddenCursor
+                                          : (m_list->viewport()->rect().contains(mouse->position().toPoint())
+                                                     || OverCanvas(global)
+                                                 ? Qt::ArrowCursor
+                                                 : Qt::ForbiddenCursor));
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const int row = m_nPressRow;
+        const bool dragged = m_bDragging;
+        m_nPressRow = -1;
+        m_bDragging = false;
+        if (!dragged)
+            return false;
+        m_list->viewport()->unsetCursor();
+        const QPoint onList = m_list->viewport()->mapFromGlobal(global);
+        if (m_list->viewport()->rect().contains(onList))
+            DropRowOnList(row, m_list->rowAt(onList.y()));
+        else
+            DropRowOnCanvas(row, global);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CLayerDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return HandleListKey(event);
+    if (watched == m_list->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease))
+        return HandleRowDrag(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- frame
+
+void CLayerDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    DrawPanelCaption(painter, width(), m_strTitle);
+}
+
+void CLayerDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
+    m_list->setGeometry(0, kPanelCaptionHeight, width(), std::max(0, height() - kPanelCaptionHeight));
+}
+
+void CLayerDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+    emit panelClosed();
+}
+
+void CLayerDlg::mousePressEvent(QMouseEvent *event)
+{
+    const QRect frame = frameGeometry();
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit = CaptionlessNcHitTest(
+        EdgeRect::fromQRect(frame), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
+        event->globalPosition().toPoint());
+    if (event->button() != Qt::LeftButton || !StartFrameDrag(this, hit))
+        QWidget::mousePressEvent(event);
+}
+
+} // namespace slate

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "device/tables/LayerTable.h"
+#include "workarea/LayerTableCanvasList.h"
+#include "workarea/WorkAreaMessages.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QEvent;
+
+namespace slate {
+
+class CFXSocket;
+class CGdipButton;
+class CListCtrlCl;
+class CPaintDlg;
+class InputTable;
+
+// The layer list panel: the 432 layer slots as the 432 rows of one list, the
+// owner of the canvas's layer list. The operator selects a layer, edits its
+// window and transparency in place, picks its source, switches it on or off,
+// chooses its border colour, nudges it with the arrow keys and drags rows to
+// restack layers or a closed row onto the canvas to open it.
+class CLayerDlg : public QWidget {
+    Q_OBJECT
+public:
+    enum : int { kDialogId = 114, kListId = 1069, kButtonClose = 32913 };
+    using ColourChooser = std::function<std::optional<QColor>(const QColor &initial)>;
+
+    CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inputs, QWidget *parent = nullptr);
+    ~CLayerDlg() override;
+
+    // Becomes the canvas's layer list; frames go through the link, nothing
+    // while a scene preview is shown.
+    void AttachToCanvas(std::function<CFXSocket *()> link, std::function<bool()> scenePreviewShown);
+    LayerTableCanvasList &canvasList() { return m_layers; }
+    CListCtrlCl &list() const { return *m_list; }
+    QString Title() const { return m_strTitle; }
+
+    void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
+    void SetColourChooser(ColourChooser choose) { m_chooseColour = std::move(choose); }
+    // Whether a change of the processor's layers may go ahead now (the login
+    // when a password is required).
+    void SetChangeGuard(std::function<bool()> guard) { m_mayChange = std::move(guard); }
+
+    // Layout modes 0 and 2 list the layers; mode 1 builds no rows.
+    void SetLayoutMode(int mode);
+    int LayoutMode() const { return m_nLayoutMode; }
+    void InitList();
+    void ApplyLanguage();
+
+    // The row of a layer shows its record again.
+    void RefreshRow(int id);
+    // Selects a layer's row (the canvas selected its item); -1 clears nothing.
+    void SelectLayerRow(int id);
+    int SelectedLayer() const { return m_layers.SelectedLayer(); }
+
+    // --- operations of the list's cells (the list control's messages)
+    // A number typed into columns 2-6; false when refused (a width or height
+    // of 0 or less), the cell then shows the record again.
+    bool OnListCellEdited(int row, int column);
+    // The picker's entry: PortId x 10 + area; 0xFFFF ("N/A") closes the source.
+    void OnListSourceSelect(std::uint32_t data, int row);
+    // Double-click on the on/off or border cell.
+    void OnListDblClk(int row, int column);
+    // The click or focus on a row: the layer becomes selected everywhere.
+    void OnListClick(int row);
+
+    // --- restack
+    void MoveLayerOrder(int from, int to);
+    // A row drag released over the list at `dropRow` (-1 none).
+    void DropRowOnList(int dragRow, int dropRow);
+
+    // --- opening by drop
+    // Opens the first closed layer with the source where a tile was dropped
+    // (global point); 1 when a layer was placed, else 0.
+    int DropSourceOnCanvas(PortId source, QPoint globalPoint, int area);
+    // A closed row dragged onto the canvas (global point); 1 when placed.
+    int DropRowOnCanvas(int row, QPoint globalPoint);
+    // The cursor a drag shows at a global point: arrow over the canvas, no-entry elsewhere.
+    Qt::CursorShape DropCursorAt(QPoint globalPoint) const;
+
+signals:
+    // The panel was closed by its button (it only hides).
+    void panelClosed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void InitLayers();
+    void ShowRow(int id);
+    _LAYER_INFO *Record(int row);
+    bool OverCanvas(QPoint globalPoint, QPoint *canvasPoint = nullptr) const;
+    // Stores a record opened on the canvas, sends it and selects it.
+    void CompleteLayerDrop(int id);
+    void NudgeSelected(int key);
+    bool HandleListKey(QEvent *event);
+    bool HandleRowDrag(QEvent *event);
+    void Tell(const char *key);
+    bool UniformLayout() const { return m_nLayoutMode != 1; }
+
+    LayerTableCanvasList m_layers;
+    CPaintDlg *m_canvas;
+    const InputTable &m_inputs;
+    CListCtrlCl *m_list = nullptr;
+    CGdipButton *m_btnClose = nullptr;
+    QString m_strTitle;
+    int m_nLayoutMode = 0;
+    bool m_bSelecting = false;
+    MessageAsker m_ask;
+    ColourChooser m_chooseColour;
+    std::function<bool()> m_mayChange;
+    // Row drag.
+    int m_nPressRow = -1;
+    QPoint m_pressPoint;
+    bool m_bDragging = false;
+};
+
+} // namespace slate

@@ -1,0 +1,89 @@
+#include "workarea/CaptionlessPanelFrame.h"
+
+#include "controls/GradientFill.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+
+#include <QMetaObject>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace slate {
+
+PanelFrameHit CaptionlessNcHitTest(const EdgeRect &w, const EdgeRect &captionStrip, QPoint p)
+{
+    const int x = p.x();
+    const int y = p.y();
+    const bool nearLeft = x <= w.left + kPanelCornerReach;
+    const bool nearRight = x >= w.right - kPanelCornerReach;
+    const bool nearTop = y <= w.top + kPanelCornerReach;
+    const bool nearBottom = y >= w.bottom - kPanelCornerReach;
+    if (nearLeft && nearTop)
+        return PanelFrameHit::TopLeft;
+    if (nearRight && nearTop)
+        return PanelFrameHit::TopRight;
+    if (nearLeft && nearBottom)
+        return PanelFrameHit::BottomLeft;
+    if (nearRight && nearBottom)
+        return PanelFrameHit::BottomRight;
+    if (x <= w.left + kPanelBorderReach)
+        return PanelFrameHit::Left;
+    if (x >= w.right - kPanelBorderReach)
+        return PanelFrameHit::Right;
+    if (y <= w.top + kPanelBorderReach)
+        return PanelFrameHit::Top;
+    if (y >= w.bottom - kPanelBorderReach)
+        return PanelFrameHit::Bottom;
+    if (w.width() > 0 && w.height() > 0 && captionStrip.contains(p))
+        return PanelFrameHit::Caption;
+    return PanelFrameHit::Default;
+}
+
+void PostCloseOnCommand(QWidget *panel)
+{
+    if (panel)
+        QMetaObject::invokeMethod(panel, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)
+{
+    QWindow *window = panel && panel->isWindow() ? panel->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    switch (hit) {
+    case PanelFrameHit::Caption: return window->startSystemMove();
+    case PanelFrameHit::Left: return window->startSystemResize(Qt::LeftEdge);
+    case PanelFrameHit::Right: return window->startSystemResize(Qt::RightEdge);
+    case PanelFrameHit::Top: return window->startSystemResize(Qt::TopEdge);
+    case PanelFrameHit::Bottom: return window->startSystemResize(Qt::BottomEdge);
+    case PanelFrameHit::TopLeft: return window->startSystemResize(Qt::TopEdge | Qt::LeftEdge);
+    case PanelFrameHit::TopRight: return window->startSystemResize(Qt::TopEdge | Qt::RightEdge);
+    case PanelFrameHit::BottomLeft: return window->startSystemResize(Qt::BottomEdge | Qt::LeftEdge);
+    case PanelFrameHit::BottomRight: return window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    case PanelFrameHit::Default: break;
+    }
+    return false;
+}
+
+void ApplyCaptionlessMinimumSize(QWidget *panel)
+{
+    if (panel)
+        panel->setMinimumSize(1270, 600);
+}
+
+void DrawPanelCaption(QPainter &painter, int width, const QString &title)
+{
+    const int half = kPanelCaptionHeight / 2;
+    FillGradientRect(painter, QRect(0, 0, width, half), ColorFromRef(skin::kFaceUpperStart),
+                     ColorFromRef(skin::kFaceUpperEnd), 1);
+    FillGradientRect(painter, QRect(0, half, width, kPanelCaptionHeight - half), ColorFromRef(skin::kFaceLowerStart),
+                     ColorFromRef(skin::kFaceLowerEnd), 1);
+    painter.save();
+    painter.setFont(SkinFont(20, QFont::Bold));
+    painter.setPen(ColorFromRef(skin::kAccent));
+    painter.drawText(QRect(10, 0, width - 10, kPanelCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.restore();
+}
+
+} // namespace slate

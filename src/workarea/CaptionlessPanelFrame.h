@@ -1,0 +1,45 @@
+#pragma once
+
+#include "workarea/EdgeRect.h"
+
+#include <QPoint>
+
+class QPainter;
+class QString;
+class QWidget;
+
+namespace slate {
+
+// The work-area panels have no title bar of the system: each draws its own
+// caption strip and is moved by it, sized at its edges and corners, and closed
+// by a small button of its own.
+inline constexpr int kPanelCaptionHeight = 26;
+inline constexpr int kPanelCornerReach = 20;
+inline constexpr int kPanelBorderReach = 3;
+// The close button's picture (24 x 24).
+inline constexpr int kPanelCloseImage = 32863;
+inline constexpr int kPanelCloseSize = 24;
+
+enum class PanelFrameHit { Default, Caption, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// What a point (screen coordinates) of a panel's window rectangle touches:
+// corners first (20 pixels along each edge), then the edges (3 pixels
+// inward), then the caption strip (empty windows have none), else Default.
+PanelFrameHit CaptionlessNcHitTest(const EdgeRect &window, const EdgeRect &captionStrip, QPoint p);
+
+// Asks the panel to close through its own close handling (the work-area
+// panels hide themselves); never destroys it.
+void PostCloseOnCommand(QWidget *panel);
+
+// Moves or sizes a top-level panel through the window system for a press at a
+// frame hit; false (nothing started) for Default or a panel without a window.
+bool StartFrameDrag(QWidget *panel, PanelFrameHit hit);
+
+// The size limits of the panels that bind them: at least 1270 x 600.
+void ApplyCaptionlessMinimumSize(QWidget *panel);
+
+// The caption strip across `width`: two grey gradients, the title in bold
+// orange Arial at x 10, centred vertically.
+void DrawPanelCaption(QPainter &painter, int width, const QString &title);
+
+} // namespace slate

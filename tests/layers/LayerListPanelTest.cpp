@@ -1,0 +1,228 @@
+// The layer list panel against the simulated processor: every edit of a row
+// reaches the processor, refused edits change nothing, and rows, canvas and
+// processor agree after reorders and deletes.
+#include "controls/CHeaderCtrlCl.h"
+#include "controls/CListCtrlCl.h"
+#include "layers/LayerPanelFixture.h"
+#include "layers/LayerRowTexts.h"
+
+#include <QMenu>
+#include <QTest>
+
+using namespace slate;
+using namespace slate::test;
+
+namespace {
+
+QStringList RowTexts(const CListCtrlCl &list, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < kLayerColumnCount; ++column)
+        texts << list.GetItemText(row, column);
+    return texts;
+}
+
+TEST_F(LayerPanelTest, AtStartEverySlotIsAClosedRow)
+{
+    const CListCtrlCl &list = panel->list();
+    ASSERT_EQ(list.columnCount(), kLayerColumnCount);
+    ASSERT_EQ(list.rowCount(), kLayerCount);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"1", "N/A", "0", "0", "1920", "1080", "0", "Off", "Off"}));
+    EXPECT_EQ(list.GetItemText(431, 0), QStringLiteral("432"));
+    EXPECT_EQ(panel->Title(), QStringLiteral("Layer List"));
+    EXPECT_EQ(list.Header()->Heading(kLayerColLeft), QStringLiteral("H Pos.(pixels)"));
+    EXPECT_EQ(list.Header()->Heading(kLayerColBorder), QStringLiteral("Border Color"));
+}
+
+TEST_F(LayerPanelTest, HeadingsAndTitleFollowTheLanguage)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Chinese", "图层列表"}, {"Russian", "Список слоёв"}, {"English", "Layer List"}};
+    for (const auto &[language, title] : cases) {
+        InitLanguage(QString::fromLatin1(language));
+        panel->ApplyLanguage();
+        EXPECT_EQ(panel->Title(), QString::fromUtf8(title)) << language;
+        EXPECT_FALSE(panel->list().Header()->Heading(kLayerColTransparency).isEmpty()) << language;
+    }
+}
+
+TEST_F(LayerPanelTest, LayoutModeOneBuildsNoRows)
+{
+    panel->SetLayoutMode(1);
+    EXPECT_EQ(panel->list().rowCount(), 0);
+    EXPECT_EQ(panel->list().columnCount(), 0);
+    panel->SetLayoutMode(0);
+    EXPECT_EQ(panel->list().rowCount(), kLayerCount);
+}
+
+TEST_F(LayerPanelTest, TypedNumbersReachTheProcessorAndBadSizesAreRefused)
+{
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ExpectInStep(1);
+    struct Case {
+        int column;
+        const char *typed;
+        bool accepted;
+        const char *shown; // what the cell shows afterwards
+    };
+    const Case cases[] = {
+        {kLayerColLeft, "-16", true, "-16"},           // negative positions are allowed
+        {kLayerColTop, "12345678901", true, "123456789"}, // only nine characters are read
+        {kLayerColWidth, "800", true, "800"},
+        {kLayerColHeight, "600px", true, "600"},
+        {kLayerColTransparency, "300", true, "255"}, // capped
+        {kLayerColTransparency, "-4", true, "0"},
+        {kLayerColWidth, "0", false, "800"}, // refused, the cell shows the record again
+        {kLayerColHeight, "-5", false, "600"},
+        {kLayerColWidth, "abc", false, "800"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(Type(0, c.column, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(Cell(0, c.column), QString::fromLatin1(c.shown));
+        ExpectInStep(c.accepted ? 1 : 0);
+    }
+    const _LAYER_INFO &layer = *table.FindLayer(0);
+    EXPECT_EQ(layer.HS, -16);
+    EXPECT_EQ(layer.VS, 123456789);
+    EXPECT_EQ(layer.HACTIVE, 800);
+    EXPECT_EQ(layer.VACTIVE, 600);
+    EXPECT_EQ(layer.transparency, 0);
+    const CCell *item = canvas.canvas().model().FindLayer(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_rcOutput.right, -16 + 800); // the item follows the window
+}
+
+TEST_F(LayerPanelTest, ThePickerSetsSourceAndAreaAndNAClosesTheSource)
+{
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    panel->OnListSourceSelect(0x6000u * 10 + 3, 0); // a four-area input's area C
+    EXPECT_EQ(table.FindLayer(0)->sourcePort(), 0x6000);
+    EXPECT_EQ(table.FindLayer(0)->area4k, 3);
+    EXPECT_TRUE(Cell(0, kLayerColSource).endsWith(QStringLiteral(" C"))) << Cell(0, kLayerColSource).toStdString();
+    ExpectInStep(2);
+
+    panel->OnListSourceSelect(0xFFFF, 0);
+    EXPECT_EQ(table.FindLayer(0)->source, kNoPort);
+    EXPECT_EQ(table.FindLayer(0)->area4k, 0);
+    EXPECT_EQ(Cell(0, kLayerColSource), QStringLiteral("N/A"));
+    ExpectInStep(1);
+    EXPECT_EQ(model.State().layers[0].source, kNoPort);
+
+    panel->OnListSourceSelect(0x1000u * 10 + 3, 5); // a closed row gets the source and is sent closed
+    EXPECT_EQ(table.FindLayer(5)->sourcePort(), 0x1000);
+    EXPECT_EQ(table.FindLayer(5)->area4k, 0); // a plain input has no areas
+    ExpectInStep(1);
+}
+
+TEST_F(LayerPanelTest, OnOffAndBorderCellsByDoubleClick)
+{
+    panel->OnListDblClk(3, kLayerColOnOff);
+    ASSERT_TRUE(table.FindLayer(3)->isOpen());
+    EXPECT_NE(canvas.canvas().model().FindLayer(3), nullptr);
+    EXPECT_EQ(Cell(3, kLayerColOnOff), QStringLiteral("On"));
+    ExpectInStep(1);
+
+    chosenColour = QColor(200, 10, 30);
+    panel->OnListDblClk(3, kLayerColBorder);
+    EXPECT_EQ(table.FindLayer(3)->borderOn, 1);
+    EXPECT_EQ(table.FindLayer(3)->borderRed, 200);
+    EXPECT_EQ(Cell(3, kLayerColBorder), QString());
+    EXPECT_TRUE(canvas.canvas().model().FindLayer(3)->m_bBorder);
+    ExpectInStep(1);
+
+    chosenColour.reset(); // cancelled: nothing
+    panel->OnListDblClk(3, kLayerColBorder);
+    ExpectInStep(0);
+
+    chosenColour = QColor(0, 0, 0); // black: no border
+    panel->OnListDblClk(3, kLayerColBorder);
+    EXPECT_EQ(table.FindLayer(3)->borderOn, 0);
+    EXPECT_EQ(Cell(3, kLayerColBorder), QStringLiteral("Off"));
+    ExpectInStep(1);
+
+    panel->OnListDblClk(3, kLayerColOnOff);
+    EXPECT_FALSE(table.FindLayer(3)->isOpen());
+    EXPECT_EQ(canvas.canvas().model().FindLayer(3), nullptr);
+    EXPECT_EQ(Cell(3, kLayerColOnOff), QStringLiteral("Off"));
+    ExpectInStep(1);
+}
+
+TEST_F(LayerPanelTest, ReorderMovesRowsItemsAndTheProcessorsSlotsAlike)
+{
+    for (PortId source : {0x1000, 0x1801, 0x1000}) {
+        ASSERT_EQ(panel->DropSourceOnCanvas(source, OnCanvas(), 0), 1);
+    }
+    Type(2, kLayerColLeft, QStringLiteral("500"));
+    ExpectInStep(4);
+    chosenColour = QColor(0, 255, 0);
+    panel->OnListDblClk(2, kLayerColBorder);
+    ExpectInStep(1);
+
+    panel->DropRowOnList(2, 0);
+    ExpectInStep(1);
+    EXPECT_EQ(table.FindLayer(0)->HS, 500);
+    EXPECT_EQ(Cell(0, kLayerColLeft), QStringLiteral("500"));
+    EXPECT_EQ(Cell(0, kLayerColBorder), QString()); // the border cell moved with its layer
+    EXPECT_EQ(Cell(2, kLayerColBorder), QStringLiteral("Off"));
+    EXPECT_EQ(panel->list().currentRow(), 0);
+    EXPECT_EQ(canvas.canvas().model().FindLayer(0)->m_rcOutput.left, 500);
+
+    panel->DropRowOnList(1, 1); // onto itself: sent, nothing moves
+    ExpectInStep(1);
+    panel->DropRowOnList(1, -1); // no drop row: nothing
+    ExpectInStep(0);
+}
+
+TEST_F(LayerPanelTest, DeleteAllClosesEveryRowAndEveryProcessorSlot)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({40 + 60 * i, 40}), 0), 1);
+    ExpectInStep(3);
+    if (QMenu *menu = canvas.BuildContextMenu({5, 5}))
+        menu->deleteLater();
+    canvas.OnCommand(CPaintDlg::kCmdDeleteAllLayers);
+    ASSERT_TRUE(sim::ProcessorSimulator::WaitFor(
+        [&] {
+            const auto state = model.State();
+            return std::none_of(state.layers.begin(), state.layers.end(), [](const auto &l) { return l.on != 0; });
+        },
+        10s));
+    ExpectProcessorHolds(model, table);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Cell(row, kLayerColOnOff), QStringLiteral("Off")) << row;
+}
+
+TEST_F(LayerPanelTest, ArrowKeysMoveTheSelectedOpenLayerAndSendOnRelease)
+{
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ExpectInStep(1);
+    const int left = table.FindLayer(0)->HS;
+    QTest::keyPress(&panel->list(), Qt::Key_Right);
+    QTest::keyPress(&panel->list(), Qt::Key_Right);
+    EXPECT_EQ(table.FindLayer(0)->HS, left + 2);
+    EXPECT_EQ(Cell(0, kLayerColLeft), QString::number(left + 2));
+    EXPECT_EQ(link->QueueCounters().acceptedCommands, 1u); // nothing sent while the key is down
+    QTest::keyRelease(&panel->list(), Qt::Key_Right);
+    ExpectInStep(1);
+
+    panel->OnListClick(7); // a closed layer: keys move nothing, the release still sends it
+    QTest::keyPress(&panel->list(), Qt::Key_Down);
+    EXPECT_EQ(table.FindLayer(7)->VS, 0);
+    QTest::keyRelease(&panel->list(), Qt::Key_Down);
+    ExpectInStep(1);
+}
+
+TEST_F(LayerPanelTest, SelectionFollowsTheCanvasAndTheCanvasFollowsTheList)
+{
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({400, 300}), 0), 1);
+    panel->OnListClick(0);
+    EXPECT_EQ(canvas.canvas().model().current(), canvas.canvas().model().FindLayer(0));
+    canvas.canvas().model().SelectCell(canvas.canvas().model().FindLayer(1));
+    panel->canvasList().SelectLayer(1); // what the canvas does on a click
+    EXPECT_EQ(panel->list().currentRow(), 1);
+    EXPECT_EQ(panel->SelectedLayer(), 1);
+}
+
+} // namespace

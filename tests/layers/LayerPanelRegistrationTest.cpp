@@ -1,0 +1,41 @@
+// The application's registration puts the layer list into a work area: the
+// host holds it as its layer list panel and the canvas edits its table.
+#include "device/tables/LayerTable.h"
+#include "layers/CLayerDlg.h"
+#include "layers/LayerPanelRegistration.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+
+TEST(LayerPanelRegistration, TheWorkAreaGetsTheLayerList)
+{
+    RegisterLayerPanel();
+    COPInfoDlg host;
+    WorkAreaHostHooks hooks;
+    int logins = 0;
+    hooks.ensureLogin = [&] {
+        ++logins;
+        return false;
+    };
+    host.SetHooks(hooks);
+    CreateWorkAreaPanels(host);
+    auto *panel = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(&panel->canvasList().table(), &GlobalLayerTable());
+    // The host's login decides whether a drop may change the processor's layers.
+    host.resize(1200, 800);
+    host.SetCanvasRect(QRect(0, 0, 1200, 700));
+    host.show();
+    host.PaintDlg()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, host.PaintDlg()->viewport()->mapToGlobal(QPoint(20, 20)), 0), 0);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(GlobalLayerTable().FirstClosedSlot(), 0);
+}
