@@ -4,7 +4,6 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/link/CFXSocket.h"
-#include "device/protocol/CommandFrame.h"
 #include "device/protocol/CommandIds.h"
 #include "projects/CGuideDlg.h"
 #include "projects/ProgramSections.h"
@@ -69,11 +68,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&windo
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
     hooks.sendProjectLoaded = [] {
-        if (CFXSocket *link = CFXSocket::GetInstance()) {
-            CommandFrame::Params params = CommandFrame::blankParams();
-            params[0] = 5;
-            link->SendCommand(CMD_DATA_EXCHANGE, params);
-        }
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams());
     };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
     hooks.projectLoaded = [&window] { emit window.boardPreviewToggled(window.Menu().BoardPreview()); };

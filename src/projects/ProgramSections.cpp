@@ -1,6 +1,8 @@
 #include "projects/ProgramSections.h"
 
+#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
@@ -26,6 +28,10 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [workArea](const ProjectScreens &loaded) {
         if (workArea)
             workArea->PaintDlg()->LoadProjectScreens(loaded);
+    }));
+    registry.Register(std::make_shared<LayerProjectSection>(GlobalLayerTable(), [workArea](std::span<const _LAYER_INFO> layers) {
+        if (workArea)
+            workArea->PaintDlg()->RestoreLayerWindows(layers);
     }));
     registry.Register(std::make_shared<SplitTypesSection>([workArea] {
         return workArea ? workArea->PaintDlg()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};

@@ -9,6 +9,13 @@
 
 namespace slate {
 
+CommandFrame::Params ProjectLoadedParams()
+{
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = 5;
+    return params;
+}
+
 ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, ProjectSessionHooks hooks, QObject *parent)
     : QObject(parent), registry_(registry), hooks_(std::move(hooks))
 {

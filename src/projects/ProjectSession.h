@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandFrame.h"
 #include "projects/ProjectJobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
 
@@ -9,6 +10,10 @@
 #include <functional>
 
 namespace slate {
+
+// The parameters of 0x0105 that tell the processor a project was loaded: 5,
+// then the filler 0x55.
+CommandFrame::Params ProjectLoadedParams();
 
 // What saving and loading ask of the main window; all called on the window thread.
 struct ProjectSessionHooks {

@@ -387,6 +387,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
+    paint->SetProjectFileSource([] { return CurrentProjectFile(); });
     paint->SetDownloadRunner([this](OutputDownloadPlan plan) {
         if (m_worker && m_outputSettingsJob)
             m_worker->post([this, plan = std::move(plan)] { m_outputSettingsJob->Run(plan); });

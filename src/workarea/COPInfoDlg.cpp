@@ -5,6 +5,7 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "device/tables/OutputTable.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
@@ -34,6 +35,14 @@ void COPInfoDlg::CreateScreenPanel()
     connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
     connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
+    connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
+            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
+    connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
+        m_pBoxDlg->Panel().FreeAllPorts();
+        m_pBoxDlg->Panel().SelectFirstFreePort(); // the list's first item
+        m_pBoxDlg->Refresh();
+    });
+    connect(m_pPaintDlg, &CPaintDlg::layoutModeChanged, m_pBoxDlg, [this] { RelabelScreenPanel(); });
     RelabelScreenPanel();
 }
 
