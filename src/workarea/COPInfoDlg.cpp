@@ -10,6 +10,7 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
 #include "workarea/ViewModeSwitch.h"
+#include "workarea/preview/WorkAreaPreview.h"
 
 #include <QPainter>
 
@@ -19,6 +20,7 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 {
     m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
     m_pPaintDlg->setParent(this);
+    m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     CreateScreenPanel();
     ApplyLanguage();
 }
@@ -50,7 +52,7 @@ void COPInfoDlg::RelabelScreenPanel()
     m_pBoxDlg->ApplyLanguage(m_pPaintDlg->LayoutMode());
 }
 
-COPInfoDlg::~COPInfoDlg() = default;
+COPInfoDlg::~COPInfoDlg() { m_preview.reset(); }
 
 QString COPInfoDlg::UserPreFile() { return GetExePath() + QStringLiteral("userPre.ini"); }
 

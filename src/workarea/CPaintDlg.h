@@ -67,6 +67,7 @@ public:
     CPictureCtrl &canvas() { return *m_canvas; }
     OutputTable &Outputs() { return m_outputs; }
     void SetLayerList(CanvasLayerList *list) { m_layers = list; }
+    const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     void SetDownloadRunner(DownloadRunner runner) { m_downloadRunner = std::move(runner); }
