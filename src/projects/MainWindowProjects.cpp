@@ -4,7 +4,6 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/link/CFXSocket.h"
-#include "device/protocol/CommandFrame.h"
 #include "device/protocol/CommandIds.h"
 #include "projects/CGuideDlg.h"
 #include "projects/ProgramSections.h"
@@ -69,16 +68,19 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&windo
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
     hooks.sendProjectLoaded = [] {
-        if (CFXSocket *link = CFXSocket::GetInstance()) {
-            CommandFrame::Params params = CommandFrame::blankParams();
-            params[0] = 5;
-            link->SendCommand(CMD_DATA_EXCHANGE, params);
-        }
+        if (CFXSocket *link = CFXSocket::GetInstance())
+            link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams());
     };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
     hooks.projectLoaded = [&window] { emit window.boardPreviewToggled(window.Menu().BoardPreview()); };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, std::move(hooks));
+    // A split type goes into the project file in turn with the saves.
+    if (COPInfoDlg *workArea = window.WorkArea())
+        workArea->PaintDlg()->SetFileJobRunner([session = m_session.get()](std::function<void()> write) {
+            if (!session->PostFileWrite(write))
+                write(); // after the close's save: nothing is queued any more
+        });
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };

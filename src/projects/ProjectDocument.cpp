@@ -9,6 +9,8 @@ void FillProjectDocument(IniDoc &doc, const std::vector<ProjectSectionWrite> &wr
 {
     for (const ProjectSectionWrite &write : writes)
         write(doc);
+    // A password in a file would be readable by anyone who gets the file.
+    doc.DropKeys(IsCameraPasswordKey);
 }
 
 bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes)

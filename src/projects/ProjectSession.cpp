@@ -9,6 +9,13 @@
 
 namespace slate {
 
+CommandFrame::Params ProjectLoadedParams()
+{
+    CommandFrame::Params params = CommandFrame::blankParams();
+    params[0] = 5;
+    return params;
+}
+
 ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, ProjectSessionHooks hooks, QObject *parent)
     : QObject(parent), registry_(registry), hooks_(std::move(hooks))
 {
@@ -81,6 +88,13 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
             },
             Qt::QueuedConnection);
     });
+}
+
+bool ProjectSession::PostFileWrite(std::function<void()> write)
+{
+    if (shutDown_ || !write)
+        return false;
+    return queue_.Post(std::move(write));
 }
 
 bool ProjectSession::SaveAtShutdown(const QString &path)

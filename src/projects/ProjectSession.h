@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandFrame.h"
 #include "projects/ProjectJobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
 
@@ -9,6 +10,10 @@
 #include <functional>
 
 namespace slate {
+
+// The parameters of 0x0105 that tell the processor a project was loaded: 5,
+// then the filler 0x55.
+CommandFrame::Params ProjectLoadedParams();
 
 // What saving and loading ask of the main window; all called on the window thread.
 struct ProjectSessionHooks {
@@ -47,6 +52,11 @@ public:
     // the processor is told (its exchange ends the busy state), else the busy
     // state ends at once.
     void LoadProjectWithProgress(const QString &path);
+
+    // A write into a project file by someone else (a split type written at
+    // once), queued behind the saves asked for before it, so neither loses
+    // the other's lines. False after the shutdown: nothing was queued.
+    bool PostFileWrite(std::function<void()> write);
 
     // Runs what is queued to the end; later requests are refused.
     void Shutdown();

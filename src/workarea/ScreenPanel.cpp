@@ -170,6 +170,12 @@ void ScreenPanel::MarkPortUsed(PortId port, bool used)
         m_ports[std::size_t(item)].used = used;
 }
 
+void ScreenPanel::FreeAllPorts()
+{
+    for (PortItem &item : m_ports)
+        item.used = false;
+}
+
 void ScreenPanel::SelectFirstFreePort()
 {
     for (std::size_t i = 0; i < m_ports.size(); ++i)

@@ -110,6 +110,7 @@ public:
     // port record and is not an Ethernet output becomes a free item.
     void FillPortList(const _PORT_INFO &record);
     void MarkPortUsed(PortId port, bool used);
+    void FreeAllPorts();
     void SelectFirstFreePort();
     void OnPortSelected(int item);
     void OnResolutionSelected(int row);

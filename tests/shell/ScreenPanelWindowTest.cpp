@@ -136,6 +136,44 @@ TEST_F(ScreenPanelWindowTest, NewScreenFromTheCanvasMenu)
     EXPECT_EQ(Control<CMyEdit>(P::kEditId)->text(), QStringLiteral("2"));
 }
 
+TEST_F(ScreenPanelWindowTest, PortItemsFollowTheCanvas)
+{
+    const auto used = [this](int i) {
+        for (const auto &item : box->Panel().PortItems())
+            if (item.data == Output(i))
+                return item.used;
+        return false;
+    };
+    canvas->OnCommand(CPaintDlg::kCmdNewScreen);
+    Click(CBOXDialog::kButtonOk);
+    canvas->OnCommand(CPaintDlg::kCmdNewScreen);
+    Click(CBOXDialog::kButtonOk);
+    EXPECT_TRUE(used(0) && used(1));
+    canvas->DeleteScreen(CellKey::Screen(Output(0)));
+    EXPECT_FALSE(used(0));
+    EXPECT_TRUE(used(1));
+    // The freed port is offered again to the next new screen.
+    canvas->OnCommand(CPaintDlg::kCmdNewScreen);
+    EXPECT_EQ(box->Panel().SelectedPort(), Output(0));
+    canvas->DeleteAllScreens();
+    EXPECT_FALSE(used(1));
+}
+
+TEST_F(ScreenPanelWindowTest, SeamsShowOnlyInAnLcdLayout)
+{
+    canvas->OnCommand(CPaintDlg::kCmdNewScreen);
+    struct Case {
+        int layoutMode;
+        bool shown;
+    };
+    // Layout 1 leaves the seams as they were.
+    for (const Case &c : {Case{2, true}, Case{1, true}, Case{0, false}, Case{1, false}}) {
+        canvas->SetLayoutMode(c.layoutMode);
+        EXPECT_EQ(Control(CBOXDialog::kGroupSeams)->isVisible(), c.shown) << c.layoutMode;
+        EXPECT_EQ(Control(P::kEditTopSeam)->isVisible(), c.shown) << c.layoutMode;
+    }
+}
+
 TEST_F(ScreenPanelWindowTest, EditAScreensProperties)
 {
     AddScreen(0, 0);

@@ -32,6 +32,12 @@ void IniDoc::SetValue(const QString &section, const QString &key, const QString 
     sections_[*found].pairs.emplace_back(key, value);
 }
 
+void IniDoc::DropKeys(const std::function<bool(const QString &key)> &drop)
+{
+    for (Section &section : sections_)
+        std::erase_if(section.pairs, [&drop](const auto &pair) { return drop(pair.first); });
+}
+
 QString IniDoc::Text() const
 {
     QString text;

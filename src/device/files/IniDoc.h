@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // lines. Written to a temporary file and renamed over the old one, so on
     // failure (false) the old file stays whole.
     bool WriteFile(const QString &path) const;
+
+    // Removes every key for which drop is true, from every section.
+    void DropKeys(const std::function<bool(const QString &key)> &drop);
 
     // The lines SaveFile appends.
     QString Text() const;

@@ -82,7 +82,7 @@ void ProjectReader::readLine(QStringView line, ProjectLoadReport &report)
         entry.key = line.left(equals).toString();
         entry.value = line.sliced(equals + 1).toString();
     }
-    if (keysSeen_.contains(entry.key))
+    if (keysSeen_.contains(entry.key) || IsCameraPasswordKey(entry.key))
         return;
     keysSeen_.insert(entry.key);
     ProjectSectionReader *reader = nullptr;

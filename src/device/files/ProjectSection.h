@@ -64,6 +64,13 @@ inline constexpr int kProjectMaxCount = 1024;
 inline int ProjectCount(int value) { return value < 0 ? 0 : (value > kProjectMaxCount ? kProjectMaxCount : value); }
 inline bool ProjectIndexInRange(int number, int size) { return number >= 0 && number < size; }
 
+// The key of a camera's password in the Ethernet input sections
+// ("ETHIPPASSWORD-%d"): never written into a project file, never read from one.
+inline bool IsCameraPasswordKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("ETHIPPASSWORD"));
+}
+
 // One entry line, routed by its family. Names compare exactly, letter case
 // included; nothing is trimmed.
 struct ProjectEntry {
