@@ -255,7 +255,40 @@ def connection_panel():
     c.png("connection_panel.png")
 
 
+# The split patterns of a screen, 64 x 64, by file: (columns, rows).
+SPLIT_PATTERNS = [
+    ("1.png", 1, 1), ("2_1.png", 1, 2), ("2_0.png", 2, 1), ("4_2.png", 2, 2),
+    ("4_0.png", 1, 4), ("4_1.png", 4, 1), ("3_0.png", 1, 3), ("3_1.png", 3, 1),
+    ("6_0.png", 1, 6), ("6_1.png", 6, 1), ("6_2.png", 2, 3), ("6_3.png", 3, 2),
+]
+
+
+def split_pattern(name, columns, rows):
+    # The screen framed in the text colour, its areas as dark tiles split by
+    # orange lines.
+    c = Canvas(64, 64, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 64, 64, TEXT)
+    inner = 60
+    for col in range(columns):
+        for row in range(rows):
+            x0 = 2 + col * inner // columns
+            x1 = 2 + (col + 1) * inner // columns
+            y0 = 2 + row * inner // rows
+            y1 = 2 + (row + 1) * inner // rows
+            c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, (0x3A, 0x3A, 0x3A, 255))
+    for col in range(1, columns):
+        x = 2 + col * inner // columns
+        c.rect(x - 1, 2, x + 1, 62, ORANGE)
+    for row in range(1, rows):
+        y = 2 + row * inner // rows
+        c.rect(2, y - 1, 62, y + 1, ORANGE)
+    c.png(os.path.join("MPIP", name))
+
+
 if __name__ == "__main__":
+    os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
+    for pattern in SPLIT_PATTERNS:
+        split_pattern(*pattern)
     thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
     thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
     background()

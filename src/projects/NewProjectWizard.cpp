@@ -46,8 +46,10 @@ bool NewProjectWizard::IsValidLocation(const QString &location)
 {
     if (location.isEmpty() || hasControl(location))
         return false;
-    const QStringList parts = QDir::fromNativeSeparators(location).split(u'/');
-    return !parts.contains(QStringLiteral(".."));
+    // Paths stored on Windows use the other separator.
+    QString path = location;
+    path.replace(u'\\', u'/');
+    return !path.split(u'/').contains(QStringLiteral(".."));
 }
 
 void NewProjectWizard::Choose(int index)

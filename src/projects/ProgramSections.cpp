@@ -1,6 +1,8 @@
 #include "projects/ProgramSections.h"
 
+#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
@@ -9,26 +11,30 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
 
-#include <QPointer>
-
 namespace slate {
 
 void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window)
 {
-    QPointer<COPInfoDlg> workArea = window.WorkArea();
+    // Registered before the window's start-up makes its work area: each call
+    // looks the canvas up when it runs.
+    auto canvas = [&window]() -> CPaintDlg * { return window.WorkArea() ? window.WorkArea()->PaintDlg() : nullptr; };
     registry.Register(std::make_shared<ScreenTypeSection>(
-        [workArea] { return workArea ? workArea->PaintDlg()->LayoutMode() : 0; },
-        [workArea](int mode) {
-            if (workArea)
-                workArea->PaintDlg()->SetLayoutMode(mode);
+        [canvas] { return canvas() ? canvas()->LayoutMode() : 0; },
+        [canvas](int mode) {
+            if (canvas())
+                canvas()->SetLayoutMode(mode);
         }));
     registry.Register(std::make_shared<OutputPortsSection>(GlobalOutputTable()));
-    registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [workArea](const ProjectScreens &loaded) {
-        if (workArea)
-            workArea->PaintDlg()->LoadProjectScreens(loaded);
+    registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [canvas](const ProjectScreens &loaded) {
+        if (canvas())
+            canvas()->LoadProjectScreens(loaded);
     }));
-    registry.Register(std::make_shared<SplitTypesSection>([workArea] {
-        return workArea ? workArea->PaintDlg()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
+    registry.Register(std::make_shared<LayerProjectSection>(GlobalLayerTable(), [canvas](std::span<const _LAYER_INFO> layers) {
+        if (canvas())
+            canvas()->RestoreLayerWindows(layers);
+    }));
+    registry.Register(std::make_shared<SplitTypesSection>([canvas] {
+        return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
 }
 

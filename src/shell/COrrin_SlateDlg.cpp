@@ -38,6 +38,7 @@
 #include "shell/StatusHandlers.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMessageBox.h"
+#include "shell/PreviewModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/menu/MenuHandlers.h"
@@ -54,6 +55,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CanvasLayerSends.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "workarea/preview/WorkAreaPreview.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/LayerTableCanvasList.h"
 #include "workarea/OverlapLimits.h"
@@ -365,7 +367,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_updateDlg->hide();
     m_updateDlg->SetBoardAddresses(
         [](PortId) { return QString(); }, // the Ethernet input panel's addresses attach with that panel
-        [](PortId port) { return GlobalOutputTable().GetBoardIpOfOutput(port, {}); });
+        [this](PortId port) { return GlobalOutputTable().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards()); });
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
@@ -385,6 +387,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
+    paint->SetProjectFileSource([] { return CurrentProjectFile(); });
     paint->SetDownloadRunner([this](OutputDownloadPlan plan) {
         if (m_worker && m_outputSettingsJob)
             m_worker->post([this, plan = std::move(plan)] { m_outputSettingsJob->Run(plan); });
@@ -424,6 +427,47 @@ void COrrin_SlateDlg::CreateWorkArea()
     ConnectWorkAreaToModel(m_sync->Model(), *m_opInfoDlg);
     connect(&m_sync->Model(), &DeviceModel::outputViewRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(&m_sync->Model(), &DeviceModel::layerViewRequested, this, &COrrin_SlateDlg::OnLayerSetting);
+    ConnectLivePreview();
+}
+
+void COrrin_SlateDlg::ConnectLivePreview()
+{
+    WorkAreaPreview &preview = m_opInfoDlg->Preview();
+    WorkAreaPreviewHooks hooks;
+    hooks.log = [](const QString &line) { LogCommandText(line); };
+    hooks.ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
+        return ShowMessage(owner, text, caption, buttons);
+    };
+    hooks.endBusy = [this] {
+        m_progressDlg->SetText(QString());
+        RequestBusy(0);
+    };
+    hooks.inputs = [] {
+        std::vector<PortId> ports;
+        for (const _INPUT_INFO &input : GlobalInputTable().entries())
+            if (input.port)
+                ports.push_back(input.port->id);
+        return ports;
+    };
+    preview.SetHooks(std::move(hooks));
+    connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
+    connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [this] {
+        m_menu->SetBoardPreview(false);
+        m_menu->UpdateItemStates();
+    });
+    if (!m_sync)
+        return;
+    PreviewAddressSources sources;
+    sources.processorIp = [] {
+        CFXSocket *link = CFXSocket::GetInstance();
+        return link ? link->PeerIp() : QString();
+    };
+    sources.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
+        if (!m_statusHandlers->DeviceInfoReceived())
+            return std::nullopt;
+        return m_statusHandlers->DeviceInfo();
+    };
+    ConnectPreviewToModel(m_sync->Model(), preview, std::move(sources));
 }
 
 void COrrin_SlateDlg::SelectTab(int tabId)
@@ -1024,6 +1068,8 @@ bool COrrin_SlateDlg::OnClose()
         m_worker->stop();
     if (m_updateDlg)
         m_updateDlg->Shutdown(); // joins the firmware threads
+    if (m_opInfoDlg)
+        m_opInfoDlg->Preview().ReleaseBoards(); // joins the preview threads
     for (int id : kTimersStoppedAtClose)
         KillTimer(id);
     m_status->Stop();

@@ -208,6 +208,7 @@ private:
     void CreateChildWindows();
     void CreateConnectionWindows();
     void CreateWorkArea();
+    void ConnectLivePreview();
     // Checks one tab button and gives it the accent caption colour.
     void SelectTab(int tabId);
     void CreateStatusPanel();

@@ -5,10 +5,12 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "device/tables/OutputTable.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
 #include "workarea/ViewModeSwitch.h"
+#include "workarea/preview/WorkAreaPreview.h"
 
 #include <QPainter>
 
@@ -18,6 +20,7 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 {
     m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
     m_pPaintDlg->setParent(this);
+    m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     CreateScreenPanel();
     ApplyLanguage();
 }
@@ -36,6 +39,7 @@ void COPInfoDlg::CreateScreenPanel()
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
     connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
         m_pBoxDlg->Panel().FreeAllPorts();
+        m_pBoxDlg->Panel().SelectFirstFreePort(); // the list's first item
         m_pBoxDlg->Refresh();
     });
     connect(m_pPaintDlg, &CPaintDlg::layoutModeChanged, m_pBoxDlg, [this] { RelabelScreenPanel(); });
@@ -48,7 +52,7 @@ void COPInfoDlg::RelabelScreenPanel()
     m_pBoxDlg->ApplyLanguage(m_pPaintDlg->LayoutMode());
 }
 
-COPInfoDlg::~COPInfoDlg() = default;
+COPInfoDlg::~COPInfoDlg() { m_preview.reset(); }
 
 QString COPInfoDlg::UserPreFile() { return GetExePath() + QStringLiteral("userPre.ini"); }
 

@@ -9,11 +9,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace slate {
 
 class CBOXDialog;
 class CPaintDlg;
+class WorkAreaPreview;
 
 // What the work area asks of the main window.
 struct WorkAreaHostHooks {
@@ -52,6 +54,8 @@ public:
     ~COPInfoDlg() override;
 
     CPaintDlg *PaintDlg() const { return m_pPaintDlg; }
+    // The live preview: network boards, receivers and players.
+    WorkAreaPreview &Preview() const { return *m_preview; }
     // The screen properties panel the canvas opens for "New Screen" and
     // "Screen Property"; it learns the output ports from the host.
     CBOXDialog *BoxDialog() const { return m_pBoxDlg; }
@@ -138,6 +142,8 @@ private:
     QStringList m_sceneNames;
     QString m_strPreviewQuestion;
     QString m_strPreviewCaption;
+    // Declared last: it goes first, before the canvas its players draw into.
+    std::unique_ptr<WorkAreaPreview> m_preview;
 };
 
 } // namespace slate

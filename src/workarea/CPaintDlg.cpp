@@ -8,6 +8,7 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
+#include "workarea/CSplitScreenDlg.h"
 #include "workarea/CanvasLabels.h"
 #include "workarea/ScreenProjectSections.h"
 #include "workarea/SplitPattern.h"
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+
+#include <array>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -107,6 +110,8 @@ CPaintDlg::CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs)
         CFXSocket::GetInstance()->SendCommand(id, params);
     };
     SetZoom(kStartZoomDifferent, kStartZoomUniform);
+    m_pSplitDlg = new CSplitScreenDlg(this, [this](int type) { SetSplitType(type); });
+    m_pSplitDlg->hide();
 }
 
 CPaintDlg::~CPaintDlg() = default;
@@ -820,6 +825,11 @@ void CPaintDlg::OnCommand(int id)
         for (const auto &cell : model.items())
             if (cell->isScreen() && cell->isSelected())
                 SplitPatternsForOutput(cell->m_nPortId, enabled);
+        std::array<bool, kSplitPatternCount> available{};
+        std::copy(std::begin(enabled), std::end(enabled), available.begin());
+        m_pSplitDlg->SetAvailable(available);
+        m_pSplitDlg->show();
+        m_pSplitDlg->raise();
         emit splitScreenRequested(QList<bool>(std::begin(enabled), std::end(enabled)));
         break;
     }

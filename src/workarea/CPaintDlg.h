@@ -22,6 +22,7 @@ class IniDoc;
 class InputTable;
 class OutputTable;
 struct ProjectScreens;
+class CSplitScreenDlg;
 
 // The scrolling dialog that carries the layout canvas: zoom, scrolling, the
 // context menu and its commands, keyboard editing, and the operations that
@@ -66,6 +67,7 @@ public:
     CPictureCtrl &canvas() { return *m_canvas; }
     OutputTable &Outputs() { return m_outputs; }
     void SetLayerList(CanvasLayerList *list) { m_layers = list; }
+    const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     void SetDownloadRunner(DownloadRunner runner) { m_downloadRunner = std::move(runner); }
@@ -113,6 +115,11 @@ public:
     // The split-pattern picker's choice: every selected screen takes it, and
     // each one's "WNDSPLITTYPE" is written at once into the project file.
     void SetSplitType(int type, const QString &projectFile);
+    // The same into the current project file.
+    void SetSplitType(int type) { SetSplitType(type, m_projectFile ? m_projectFile() : QString()); }
+    void SetProjectFileSource(std::function<QString()> source) { m_projectFile = std::move(source); }
+    // The split-pattern picker, created hidden with the dialog.
+    CSplitScreenDlg *SplitPicker() const { return m_pSplitDlg; }
 
     // --- project files
     // Output ports, screens and split types into the document (the layer list
@@ -203,6 +210,8 @@ private:
     DownloadRunner m_downloadRunner;
     FileJobRunner m_fileJobRunner;
     std::function<bool()> m_manyOutputs;
+    std::function<QString()> m_projectFile;
+    CSplitScreenDlg *m_pSplitDlg = nullptr;
     std::function<QPoint()> m_cursorPoint;
 
     int m_nScrollX = 0;

@@ -353,4 +353,38 @@ void CPictureCtrl::SetCellSource(CCell &cell, PortId source)
     BindToStream(cell);
 }
 
+void CPictureCtrl::ShowSourcePreview(PortId source, bool on)
+{
+    for (const auto &item : m_model.items()) {
+        CCell &cell = *item;
+        if (!cell.isLayer() || cell.m_nPortId != source)
+            continue;
+        if (!on) {
+            Unbind(cell);
+            DestroyVideoWidget(cell);
+            continue;
+        }
+        CellVideoWidget *w = EnsureVideoWidget(cell);
+        cell.m_nStream = m_pPlayers ? m_pPlayers->FindPreviewStream(source) : -1;
+        if (cell.m_nStream >= 0)
+            m_pPlayers->Bind(cell.m_nStream, cell.m_sink);
+        cell.m_bLive = true;
+        {
+            std::lock_guard lock(cell.m_sink->mutex());
+            cell.m_sink->live = true;
+        }
+        if (!cell.m_bSurfaceHidden)
+            w->show();
+        // A four-area source: the area named by the label's first letter A-D.
+        if ((source & 0x7800) == 0x6000) {
+            cell.m_nQuarter = 0;
+            for (int q = 0; q < 4 && cell.m_nQuarter == 0; ++q)
+                if (cell.m_strLabel.contains(QChar(u'A' + q)))
+                    cell.m_nQuarter = q + 1;
+        }
+        emit sourceRectRequested(source, cell.m_nQuarter);
+    }
+    update();
+}
+
 } // namespace slate

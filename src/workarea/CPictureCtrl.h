@@ -54,11 +54,14 @@ public:
     void SetPreviewsOn(bool on) { m_bPreviewsOn = on; }
     bool PreviewsOn() const { return m_bPreviewsOn; }
     void SetPreviewBinding(PreviewBinding *binding) { m_pPlayers = binding; }
+    PreviewBinding *Players() const { return m_pPlayers; }
     // The video window of a layer item, if it has one.
     CellVideoWidget *VideoWidget(int layerId) const;
     // Shows or hides every layer's video window (the work area's buttons).
     void ShowAllLayerSurfaces(bool on);
     void SetCellSource(CCell &cell, PortId source);
+    // Turns the live preview of every layer showing the source on or off.
+    void ShowSourcePreview(PortId source, bool on);
 
     bool IsOverlapLimitExceeded() const;
     // The layer-error reply: blink the layer until it is moved.

@@ -1,6 +1,6 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it or of one of its dialogs:
-//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma] [delay ms]
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
 // read-back leaves it, in the output and in the layer view. "screen" draws
 // the screen properties panel for a new screen of an LCD wall, "blending"
@@ -29,6 +29,7 @@
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CSplitScreenDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
-                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma] [delay ms]\n");
+                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -141,6 +142,11 @@ int main(int argc, char **argv)
             canvas.model().SelectCell(canvas.model().FindLayer(1));
             canvas.blink().Start(3); // a refused layer: its red frame blinks
         }
+    } else if (which == QLatin1String("split")) {
+        // The split-pattern picker over the canvas, pattern 4 checked.
+        auto *picker = window.WorkArea()->PaintDlg()->SplitPicker();
+        picker->OnLButtonDown(picker->Cell(4).rect.center());
+        target = picker;
     } else if (which == QLatin1String("navigation")) {
         window.NavigationBar()->ApplyLanguage();
         window.NavigationBar()->SetButtonState(slate::kPanelLayerList, false);

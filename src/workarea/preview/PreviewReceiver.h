@@ -60,6 +60,8 @@ public:
                        const std::optional<DeviceInfoTable> &deviceInfo, std::span<const PortId> inputs);
 
     void StartDecode();
+    // Ends the receive threads and closes the sockets; players and table stay.
+    void StopReceiving() { StopPairs(); }
     void StopAllDecode();
     void StopBoardDecode(int pair, std::span<const PortId> inputs = {});
     void ReleaseBoards();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "device/files/ProjectSection.h"
+#include "device/tables/LayerInfo.h"
+
+#include <array>
+#include <functional>
+#include <span>
+
+namespace slate {
+
+class IniDoc;
+class LayerTable;
+
+using LayerRecords = std::array<_LAYER_INFO, kLayerCount>;
+
+// "LAYER-%d" for every slot in slot order, open and closed alike, with the
+// seventeen keys of a layer; null document: nothing.
+void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers);
+
+// Reads "LAYER-" sections into 432 fresh records; the section number names
+// the slot (numbers outside 0..431 are skipped and reported). Values that no
+// layer can hold are brought into range: on/off 0 or 1, the source to 16
+// bits, zooms inside the source, colours and transparency to 0..255.
+class LayerSectionsReader : public ProjectSectionReader {
+public:
+    using Applier = std::function<void(std::span<const _LAYER_INFO>)>;
+    explicit LayerSectionsReader(Applier apply);
+
+    static QStringList Families();
+    void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    void Apply(ProjectLoadReport &report) override;
+    const LayerRecords &Result() const { return m_records; }
+
+private:
+    LayerRecords m_records;
+    Applier m_apply;
+};
+
+// The layer table's owner of its project sections: a save writes a copy of
+// the table taken on the window thread; a load hands the records read to
+// `apply` on the window thread.
+class LayerProjectSection : public ProjectSectionOwner {
+public:
+    LayerProjectSection(const LayerTable &table, LayerSectionsReader::Applier apply)
+        : m_table(table), m_apply(std::move(apply))
+    {
+    }
+
+    ProjectFillStep FillStep() const override { return ProjectFillStep::Layers; }
+    QStringList Families() const override { return LayerSectionsReader::Families(); }
+    ProjectSectionWrite CaptureSave(const ProjectSaveOptions &options) override;
+    std::unique_ptr<ProjectSectionReader> NewReader(const ProjectLoadOptions &options) override;
+
+private:
+    const LayerTable &m_table;
+    LayerSectionsReader::Applier m_apply;
+};
+
+} // namespace slate

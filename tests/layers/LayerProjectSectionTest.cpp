@@ -1,0 +1,140 @@
+// The layers' project sections: what a save writes, and a table written,
+// read back and compared.
+#include "device/files/IniDoc.h"
+#include "device/tables/LayerOrder.h"
+#include "device/tables/LayerTable.h"
+#include "layers/LayerProjectSection.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectSectionRegistry.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+
+namespace {
+
+QStringList SectionLines(const QString &text, int slot)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const int start = int(lines.indexOf(QStringLiteral("[LAYER-%1]").arg(slot)));
+    if (start < 0)
+        return {};
+    QStringList section;
+    for (int i = start + 1; i < lines.size() && !lines[i].startsWith(u'['); ++i)
+        if (!lines[i].isEmpty())
+            section << lines[i];
+    return section;
+}
+
+TEST(LayerProjectSection, AFreshTableWritesEverySlotClosed)
+{
+    LayerTable table;
+    IniDoc doc;
+    SaveLayersToProject(&doc, table.records());
+    const QString text = doc.Text();
+    EXPECT_EQ(text.count(QStringLiteral("[LAYER-")), kLayerCount);
+    EXPECT_EQ(SectionLines(text, 431),
+              (QStringList{"LAYERID=431", "LAYERONOFF=0", "LAYERSRC=65535", "LAYERHS=0", "LAYERVS=0",
+                           "LAYERHACTIVE=1920", "LAYERVACTIVE=1080", "LAYERZOOMHS=0", "LAYERZOOMVS=0",
+                           "LAYERZOOMHACTIVE=3840", "LAYERZOOMVACTIVE=3840", "LAYERBORDERONOFF=0",
+                           "LAYERBORDERRED=0", "LAYERBORDERGREEN=0", "LAYERBORDERBLUE=0", "LAYERTRANSPARENCY=0",
+                           "INPUT4KAREASLOT=0"}));
+    SaveLayersToProject(nullptr, table.records()); // nothing, no crash
+}
+
+TEST(LayerProjectSection, SectionsFollowTheSlotsAfterAReorder)
+{
+    LayerTable table;
+    table.FindLayer(5)->HS = -16;
+    table.FindLayer(5)->onOff = 1;
+    ASSERT_TRUE(MoveLayerRecords(table, 5, 2));
+    IniDoc doc;
+    SaveLayersToProject(&doc, table.records());
+    const QStringList moved = SectionLines(doc.Text(), 2);
+    EXPECT_TRUE(moved.contains(QStringLiteral("LAYERID=2")));
+    EXPECT_TRUE(moved.contains(QStringLiteral("LAYERHS=-16")));
+    EXPECT_TRUE(moved.contains(QStringLiteral("LAYERONOFF=1")));
+}
+
+struct RoundTrip : testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("wall.pro"));
+
+    static LayerRecords Load(const QString &file)
+    {
+        LayerRecords loaded{};
+        LayerTable unused;
+        ProjectSectionRegistry registry;
+        registry.Register(std::make_shared<LayerProjectSection>(unused, [&](std::span<const _LAYER_INFO> layers) {
+            std::copy(layers.begin(), layers.end(), loaded.begin());
+        }));
+        auto readers = registry.NewReaders({file});
+        ProjectParseResult result = ParseProjectFile(file, readers);
+        EXPECT_TRUE(result.opened);
+        for (auto &reader : readers)
+            reader.reader->Apply(result.report);
+        return loaded;
+    }
+};
+
+TEST_F(RoundTrip, AWrittenTableReadsBackTheSame)
+{
+    LayerTable table;
+    _LAYER_INFO *a = table.FindLayer(0);
+    a->onOff = 1;
+    a->source = 0x6000;
+    a->area4k = 3;
+    a->HS = -16;
+    a->VS = 40;
+    a->HACTIVE = 1280;
+    a->VACTIVE = 720;
+    a->ZOOMHACTIVE = 1920;
+    a->ZOOMHS = 960;
+    a->borderOn = 1;
+    a->borderRed = 200;
+    a->borderBlue = 30;
+    a->transparency = 128;
+    table.FindLayer(431)->source = 0x1801; // closed, with a source
+
+    ProjectSectionRegistry registry;
+    registry.Register(std::make_shared<LayerProjectSection>(table, nullptr));
+    const auto writes = registry.CaptureSave({path, true});
+    // The copy was taken when the save began: later changes are not written.
+    const _LAYER_INFO saved = *a;
+    a->HS = 999;
+    ASSERT_TRUE(WriteProjectFile(path, writes));
+    a->HS = saved.HS;
+
+    const LayerRecords loaded = Load(path);
+    for (int id = 0; id < kLayerCount; ++id) {
+        _LAYER_INFO expected = table.records()[std::size_t(id)];
+        expected.canvasItem = nullptr;
+        // Neither the previous window nor the remark travels.
+        expected.lastLeft = expected.lastTop = expected.lastRight = expected.lastBottom = 0;
+        EXPECT_EQ(loaded[std::size_t(id)], expected) << id;
+    }
+}
+
+TEST_F(RoundTrip, ValuesNoLayerCanHoldAreBroughtIntoRange)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[LAYER-3]\r\nLAYERONOFF=7\r\nLAYERSRC=70000\r\nLAYERZOOMHACTIVE=0\r\nLAYERZOOMHS=9000\r\n"
+               "LAYERBORDERRED=300\r\nLAYERTRANSPARENCY=-5\r\nINPUT4KAREASLOT=15\r\n"
+               "[LAYER-432]\r\nLAYERONOFF=1\r\n[LAYER--1]\r\nLAYERONOFF=1\r\n");
+    file.close();
+    const LayerRecords loaded = Load(path);
+    const _LAYER_INFO &l = loaded[3];
+    EXPECT_EQ(l.onOff, 1);
+    EXPECT_EQ(l.source, 70000 & 0xFFFF);
+    EXPECT_EQ(l.ZOOMHACTIVE, 1);    // as the frame would send it
+    EXPECT_EQ(l.ZOOMHS, 3840 - 1); // the shown part stays inside the source
+    EXPECT_EQ(l.borderRed, 255);
+    EXPECT_EQ(l.transparency, 0);
+    EXPECT_EQ(l.area4k, 0);
+    EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const _LAYER_INFO &r) { return r.isOpen(); }), 1);
+}
+
+} // namespace

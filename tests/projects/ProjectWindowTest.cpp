@@ -1,0 +1,198 @@
+// The project commands and the start-up project on the real main window
+// (offscreen), with the file dialogs answered by the test.
+#include "ProjectTestSupport.h"
+#include "device/files/SettingsFile.h"
+#include "projects/CGuideDlg.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/BusyDisplay.h"
+#include "shell/ProjectFile.h"
+#include "shell/ShellFixture.h"
+#include "shell/menu/MainMenu.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include "controls/CMyEdit.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace slate {
+namespace {
+
+using testing_support::ShellFixture;
+
+QString fileText(const QString &path)
+{
+    const QByteArray bytes = test::readAll(path);
+    if (!bytes.startsWith("\xFF\xFE"))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+struct ProjectWindowTest : ShellFixture {
+    MainWindowProjects *projects = nullptr;
+
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w); }
+
+    void start(const QString &infoIni = {})
+    {
+        if (!infoIni.isEmpty())
+            ASSERT_TRUE(test::writeAll(path("Info.ini"), infoIni.toUtf8()));
+        prepare();
+        startWindow();
+        projects->ConnectMenu();
+    }
+    int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
+    void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }
+    bool waitLoad(QSignalSpy &spy) { return spy.count() > 0 || spy.wait(5000); }
+    bool waitSave()
+    {
+        QSignalSpy spy(&projects->Session(), &ProjectSession::saveFinished);
+        return spy.wait(5000);
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &m : messages)
+            texts << m.text;
+        return texts;
+    }
+};
+
+TEST_F(ProjectWindowTest, TheLastProjectIsLoadedAtStartUp)
+{
+    QDir().mkpath(path("shows"));
+    ASSERT_TRUE(test::writeAll(path("shows/main.pro"),
+                               test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
+    start(QStringLiteral("[Project]\nFilePath=") + path("shows/main.pro") + "\n");
+    QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+    ASSERT_TRUE(waitLoad(loaded));
+    EXPECT_EQ(layoutMode(), 2);
+    EXPECT_EQ(CurrentProjectFile(), path("shows/main.pro"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProjectWindowTest, AMissingLastProjectIsMadeEmptyAndLoadsAsAnEmptyProject)
+{
+    start(QStringLiteral("[Project]\nFilePath=") + path("gone/wall.pro") + "\n");
+    QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+    ASSERT_TRUE(waitLoad(loaded));
+    EXPECT_TRUE(loaded.first().at(1).toBool());
+    EXPECT_EQ(test::readAll(path("gone/wall.pro")), QByteArray("\xFF\xFE"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProjectWindowTest, OpenProject)
+{
+    start();
+    ASSERT_TRUE(window->Menu().IsConnected(MainMenu::kOpenProject));
+    const QString before = CurrentProjectFile();
+    SetLastProjectFile(QStringLiteral("last"));
+    QString offered;
+    projects->Commands().Hooks().chooseOpenFile = [&offered] { return offered; };
+
+    // Cancelled, then a file that is not there: nothing changes.
+    window->Menu().Trigger(MainMenu::kOpenProject);
+    offered = path("nowhere.pro");
+    window->Menu().Trigger(MainMenu::kOpenProject);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The File Is Not Existence")});
+    EXPECT_EQ(CurrentProjectFile(), before);
+
+    offered = path("hall.pro");
+    ASSERT_TRUE(test::writeAll(offered, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_DIFFERENT\r\n"))));
+    QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+    window->Menu().Trigger(MainMenu::kOpenProject);
+    EXPECT_FALSE(window->isEnabled()); // while the file is read
+    ASSERT_TRUE(waitLoad(loaded));
+    EXPECT_EQ(layoutMode(), 1);
+    EXPECT_EQ(CurrentProjectFile(), offered);
+    EXPECT_EQ(LastProjectFile(), QStringLiteral("last"));
+    EXPECT_NE(Settings().ProjectFilePath(), offered); // stored at the close only
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
+{
+    start();
+    ASSERT_TRUE(window->Menu().IsConnected(MainMenu::kSaveProject));
+    const QString before = CurrentProjectFile();
+    setLayoutMode(2);
+    QDir().mkpath(path("walls"));
+    projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    const QString saved = path("walls/Hall/Hall.pro");
+    EXPECT_TRUE(fileText(saved).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+    EXPECT_EQ(CurrentProjectFile(), saved);
+    EXPECT_EQ(LastProjectFile(), before);
+    EXPECT_TRUE(window->isEnabled());
+
+    // Saving over that file writes exactly it.
+    projects->Commands().Hooks().chooseSaveFile = [saved] { return saved; };
+    setLayoutMode(0);
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    EXPECT_TRUE(fileText(saved).startsWith(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_SAME\r\n")));
+    EXPECT_FALSE(QFileInfo::exists(path("walls/Hall/Hall/Hall.pro")));
+}
+
+TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
+{
+    start();
+    ASSERT_TRUE(window->Menu().IsConnected(MainMenu::kNewProject));
+    QStringList pagesSeen;
+    projects->Commands().Hooks().runWizard = [this, &pagesSeen]() -> std::optional<NewProject> {
+        CGuideDlg wizard(window.get(), 72);
+        wizard.ProjectPage()->LocationEdit()->setText(path("Project"));
+        wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("a/b"));
+        wizard.OnNext(); // refused: not one folder name
+        pagesSeen << QString::number(wizard.Wizard().Page());
+        wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("Wall"));
+        wizard.ProjectPage()->ChooseType(true);
+        wizard.OnNext();
+        pagesSeen << QString::number(wizard.Wizard().Page());
+        EXPECT_TRUE(wizard.ScreenPage()->SeamEdit(CGuideThreeDlg::kEditTop)->isVisibleTo(&wizard));
+        wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("8"));
+        wizard.ScreenPage()->CheckScreenCount();
+        wizard.Wizard().Choose(1); // 2 x 4
+        wizard.OnNext();
+        EXPECT_EQ(wizard.result(), QDialog::Accepted);
+        return wizard.Result();
+    };
+    window->Menu().Trigger(MainMenu::kNewProject);
+    EXPECT_EQ(pagesSeen, (QStringList{"1", "2"}));
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_TRUE(waitSave());
+    const QString file = path("Project/Wall/Wall.pro");
+    EXPECT_EQ(CurrentProjectFile(), file);
+    EXPECT_EQ(Settings().ProjectFilePath(), file);
+    EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+    EXPECT_EQ(layoutMode(), 2);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, CancelledNewProjectChangesNothing)
+{
+    start();
+    const QString before = CurrentProjectFile();
+    projects->Commands().Hooks().runWizard = [] { return std::optional<NewProject>(); };
+    window->Menu().Trigger(MainMenu::kNewProject);
+    EXPECT_EQ(CurrentProjectFile(), before);
+    EXPECT_EQ(projects->Session().Pending(), 0);
+}
+
+TEST_F(ProjectWindowTest, TheCloseSavesTheCurrentProject)
+{
+    start();
+    setLayoutMode(1);
+    const QString project = CurrentProjectFile();
+    ASSERT_TRUE(window->OnClose());
+    EXPECT_TRUE(fileText(project).startsWith(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_DIFFERENT\r\n")));
+    EXPECT_EQ(Settings().ProjectFilePath(), project);
+}
+
+} // namespace
+} // namespace slate

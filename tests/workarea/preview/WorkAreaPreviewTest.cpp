@@ -1,0 +1,296 @@
+// The live preview as the work-area host runs it, against a simulated board on
+// loopback: a completed report cycle starts decoding, a layer on the canvas
+// shows its stream, the stop, restart and switch messages act on the canvas,
+// and destroying the host while streaming leaves no thread behind.
+#include "sim/procsim/SimPreviewBoard.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/canvas/CanvasWindowFixture.h"
+#include "workarea/preview/PaintedPreviewSink.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace slate;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Eventually(const std::function<bool()> &condition, std::chrono::seconds limit = 20s)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+const sim::SimPreviewClip &Clip()
+{
+    static const sim::SimPreviewClip clip = sim::SimPreviewClip::Make(30, 5, 10, 352, 240, 48);
+    return clip;
+}
+
+constexpr PortId kInput = 0x1801;
+constexpr int kLayer = 5;
+
+_BOARD_INFO Record(int index, int boards = 2)
+{
+    _BOARD_INFO r;
+    r.streamCount = 9;
+    r.boardCount = boards;
+    r.boardIndex = index;
+    r.portIndex = 3; // board address 127.0.0.237
+    for (int k = 0; k < 9; ++k)
+        r.portIds[std::size_t(k)] = PortId(0x1900 + index * 16 + k);
+    if (index == 0)
+        r.portIds[0] = kInput;
+    return r;
+}
+
+class WorkAreaPreviewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        outputs.AllocOutputTable(1);
+        outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0200), 0, 1, QString()});
+        auto *canvasDlg = new CPaintDlg(nullptr, &outputs, &inputs);
+        canvasDlg->SetLayerList(&layers);
+        canvasDlg->SetViewMode(CPaintDlg::kViewLayers);
+        host = std::make_unique<COPInfoDlg>(nullptr, canvasDlg);
+        host->resize(1200, 800);
+        host->SetCanvasRect(QRect(0, 0, 1200, 800));
+        host->show();
+
+        sim::SimPreviewBoard::Settings b;
+        b.port = 0;
+        b.frameInterval = 5ms;
+        board = std::make_unique<sim::SimPreviewBoard>(b, Clip());
+        ASSERT_TRUE(board->Start());
+        Configure(1000ms);
+        QApplication::processEvents();
+        baseline = ThreadCount(); // the toolkit's threads and the board's
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        board.reset();
+    }
+
+    void Configure(std::chrono::milliseconds receiveTimeout, const QString &processorIp = QStringLiteral("127.0.0.2"))
+    {
+        ip = processorIp;
+        WorkAreaPreview::Config c;
+        c.boardPort = board->port();
+        c.receiveTimeout = receiveTimeout;
+        c.sink = std::make_shared<PaintedPreviewSink>();
+        preview().Configure(c);
+        WorkAreaPreviewHooks h;
+        h.log = [this](const QString &line) { log << line; };
+        h.ask = [this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
+            notices << text;
+            return QMessageBox::Ok;
+        };
+        h.endBusy = [this] { ++busyEnded; };
+        h.inputs = [] { return std::vector<PortId>{PortId(0x1001), kInput}; };
+        preview().SetHooks(h);
+    }
+
+    WorkAreaPreview &preview() { return host->Preview(); }
+    PreviewReceiver &receiver() { return preview().receiver(); }
+    CPictureCtrl &canvas() { return host->PaintDlg()->canvas(); }
+
+    // The processor reports its two boards after a network connection.
+    void Report(int boards = 2)
+    {
+        bool poweredUp = true;
+        for (int i = 0; i < boards; ++i)
+            preview().SetBoardInfo(Record(i, boards), poweredUp, ip, std::nullopt);
+        EXPECT_FALSE(poweredUp) << "a completed cycle clears the state-read flag";
+    }
+
+    // The sources panel's part: it starts the stream's player.
+    void StartPlayer()
+    {
+        receiver().player(0)->SetPictureSize(352, 240);
+        receiver().player(0)->Start();
+    }
+
+    // A layer showing the board's input, opened as the layer list opens it.
+    void OpenLayer()
+    {
+        _LAYER_INFO &l = layers.layers[std::size_t(kLayer)];
+        l.HS = 0, l.VS = 0, l.HACTIVE = 1920, l.VACTIVE = 1080, l.source = kInput, l.onOff = 1;
+        host->PaintDlg()->OpenLayerWindow(l);
+    }
+
+    CellVideoSink *LayerSink()
+    {
+        CellVideoWidget *w = canvas().VideoWidget(kLayer);
+        return w ? w->sink().get() : nullptr;
+    }
+    int Drawn() { return receiver().player(0)->counts().picturesDrawn; }
+    int LogCount(const QString &line) { return int(log.count(line)); }
+
+    InputTable inputs;
+    OutputTable outputs;
+    test::FakeLayerList layers;
+    std::unique_ptr<COPInfoDlg> host;
+    std::unique_ptr<sim::SimPreviewBoard> board;
+    QString ip;
+    QStringList log;
+    QStringList notices;
+    int busyEnded = 0;
+    int baseline = 0;
+};
+
+TEST_F(WorkAreaPreviewTest, ACompletedReportStartsDecodingAndALayerShowsItsStream)
+{
+    Report();
+    EXPECT_EQ(busyEnded, 1);
+    EXPECT_EQ(receiver().runningPairs(), 1);
+    EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), 1);
+    EXPECT_TRUE(canvas().PreviewsOn());
+    EXPECT_EQ(canvas().Players(), &receiver());
+    EXPECT_TRUE(Eventually([&] { return board->startRequests() >= 1; }));
+
+    StartPlayer();
+    OpenLayer();
+    CellVideoSink *sink = LayerSink();
+    ASSERT_TRUE(sink) << "a layer of a previewed input gets a video window";
+    EXPECT_EQ(receiver().player(0)->boundCells(), 1);
+    ASSERT_TRUE(Eventually([&] { return Drawn() >= 5; }));
+    EXPECT_FALSE(PaintedPreviewSink::Snapshot(*sink).isNull());
+}
+
+TEST_F(WorkAreaPreviewTest, ALaterCycleWithoutStateReadOnlyHandsThePlayersOn)
+{
+    Report();
+    const int starts = LogCount(QStringLiteral(" Start Decode\n"));
+    bool poweredUp = false;
+    preview().SetBoardInfo(Record(0), poweredUp, ip, std::nullopt);
+    preview().SetBoardInfo(Record(1), poweredUp, ip, std::nullopt);
+    EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), starts);
+    EXPECT_EQ(busyEnded, 2);
+    EXPECT_EQ(receiver().runningPairs(), 1);
+}
+
+TEST_F(WorkAreaPreviewTest, StoppingAPairTurnsItsInputsPreviewsOff)
+{
+    Report();
+    preview().SetPreviewEnabled(true);
+    StartPlayer();
+    OpenLayer();
+    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+
+    preview().PostPreviewStop(0);
+    ASSERT_TRUE(Eventually([&] { return receiver().runningPairs() == 0; }));
+    EXPECT_FALSE(receiver().player(0)->IsRunning());
+    EXPECT_EQ(receiver().FindPreviewStream(kInput), -1) << "the stream is taken out of use";
+    EXPECT_FALSE(canvas().VideoWidget(kLayer));
+    ASSERT_TRUE(canvas().model().FindLayer(kLayer)) << "the layer itself stays";
+    EXPECT_FALSE(canvas().model().FindLayer(kLayer)->m_bLive);
+    EXPECT_TRUE(preview().PreviewEnabled()) << "one pair stopping leaves the switch on";
+}
+
+TEST_F(WorkAreaPreviewTest, AQuietBoardStopsEverythingAndClearsTheSwitch)
+{
+    Configure(60ms);
+    preview().SetPreviewEnabled(true); // no boards yet: nothing starts
+    EXPECT_EQ(receiver().runningPairs(), 0);
+    EXPECT_TRUE(preview().PreviewEnabled());
+    Report();
+    StartPlayer();
+    OpenLayer();
+    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+    QSignalSpy cleared(&preview(), &WorkAreaPreview::previewSwitchCleared);
+
+    board->Pause(true);
+    ASSERT_TRUE(Eventually([&] { return cleared.count() == 1; }));
+    EXPECT_FALSE(preview().PreviewEnabled());
+    EXPECT_EQ(receiver().runningPairs(), 0);
+    EXPECT_FALSE(receiver().player(0)->IsRunning());
+    EXPECT_FALSE(canvas().PreviewsOn());
+    EXPECT_FALSE(canvas().Players());
+    EXPECT_GE(LogCount(QStringLiteral("Decode Exit end")), 1);
+    // The layers are put back on the canvas, now without video.
+    ASSERT_TRUE(canvas().model().FindLayer(kLayer));
+    EXPECT_FALSE(canvas().VideoWidget(kLayer));
+    EXPECT_TRUE(receiver().decodeAvailable()) << "the table and the players stay";
+}
+
+TEST_F(WorkAreaPreviewTest, TheSwitchStartsAndStopsAndARestartComesOncePerStart)
+{
+    Report();
+    preview().SetPreviewEnabled(false);
+    EXPECT_EQ(receiver().runningPairs(), 0);
+    EXPECT_FALSE(canvas().PreviewsOn());
+    preview().SetPreviewEnabled(true);
+    EXPECT_EQ(receiver().runningPairs(), 1);
+    EXPECT_TRUE(canvas().PreviewsOn());
+
+    const int starts = LogCount(QStringLiteral(" Start Decode\n"));
+    preview().PostPreviewRestart();
+    preview().PostPreviewRestart(); // not armed again until the restart has started decoding
+    ASSERT_TRUE(Eventually([&] { return LogCount(QStringLiteral(" Start Decode\n")) == starts + 1; }));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), starts + 1);
+    EXPECT_EQ(receiver().runningPairs(), 1);
+}
+
+TEST_F(WorkAreaPreviewTest, AStopPostedBeforeARestartIsStale)
+{
+    Report();
+    preview().PostPreviewStop(kStopAllPairs);
+    preview().StartDecode(); // the threads that could have asked are gone
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(receiver().runningPairs(), 1);
+}
+
+TEST_F(WorkAreaPreviewTest, ABoardWithoutAddressIsReportedOnce)
+{
+    Configure(1000ms, QString()); // no processor address: the boards get none either
+    Report(4);
+    ASSERT_TRUE(Eventually([&] { return !notices.isEmpty(); }));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Udp connect failed")});
+    EXPECT_EQ(receiver().runningPairs(), 0);
+}
+
+TEST_F(WorkAreaPreviewTest, ReleasingAndDestroyingWhileStreamingLeaveNoThread)
+{
+    Report();
+    StartPlayer();
+    OpenLayer();
+    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+    preview().ReleaseBoards();
+    EXPECT_FALSE(preview().HasBoards());
+    EXPECT_EQ(receiver().playerCount(), 0);
+    EXPECT_FALSE(canvas().Players());
+
+    Report();
+    StartPlayer();
+    ASSERT_TRUE(Eventually([&] { return receiver().player(0)->counts().framesDecoded >= 2; }));
+    host.reset();
+    board.reset();
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() <= baseline; }, 5s)) << ThreadCount() << " vs " << baseline;
+}
+
+} // namespace
