@@ -75,6 +75,12 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&windo
     hooks.projectLoaded = [&window] { emit window.boardPreviewToggled(window.Menu().BoardPreview()); };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, std::move(hooks));
+    // A split type goes into the project file in turn with the saves.
+    if (COPInfoDlg *workArea = window.WorkArea())
+        workArea->PaintDlg()->SetFileJobRunner([session = m_session.get()](std::function<void()> write) {
+            if (!session->PostFileWrite(write))
+                write(); // after the close's save: nothing is queued any more
+        });
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };

@@ -90,6 +90,13 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     });
 }
 
+bool ProjectSession::PostFileWrite(std::function<void()> write)
+{
+    if (shutDown_ || !write)
+        return false;
+    return queue_.Post(std::move(write));
+}
+
 bool ProjectSession::SaveAtShutdown(const QString &path)
 {
     Shutdown();

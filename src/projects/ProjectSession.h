@@ -53,6 +53,11 @@ public:
     // state ends at once.
     void LoadProjectWithProgress(const QString &path);
 
+    // A write into a project file by someone else (a split type written at
+    // once), queued behind the saves asked for before it, so neither loses
+    // the other's lines. False after the shutdown: nothing was queued.
+    bool PostFileWrite(std::function<void()> write);
+
     // Runs what is queued to the end; later requests are refused.
     void Shutdown();
     int Pending() const { return queue_.Pending(); }

@@ -2,11 +2,14 @@
 // screens saved to a file and loaded into an empty program.
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
+#include "device/files/Profile.h"
 #include "projects/ProjectDocument.h"
+#include "projects/ProjectSession.h"
 #include "projects/ScreenSections.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,28 @@ TEST(ScreenSectionsTest, SavedScreensComeBackOnTheCanvasAndInTheTable)
     EXPECT_EQ(cell->m_nSplitType, 7);
     EXPECT_TRUE(loaded.canvas.canvas().model().FindScreen(0x0100));
     EXPECT_EQ(loaded.usedPorts, (std::vector<PortId>{0x0100, 0x0102}));
+}
+
+TEST(ScreenSectionsTest, ASplitTypeWrittenAtOnceFollowsTheSaveAskedBeforeIt)
+{
+    Program program;
+    program.outputs.AllocOutputTable(1);
+    program.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0102), 0, 1, QString()});
+    program.canvas.OnScreenAdded(NewScreenInfo(1, 0x0102));
+    const ProjectSectionRegistry registry = program.Registry();
+    ProjectSession session(registry, {});
+    program.canvas.SetFileJobRunner(
+        [&session](std::function<void()> write) { ASSERT_TRUE(session.PostFileWrite(write)); });
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wall.pro"));
+    QSignalSpy saved(&session, &ProjectSession::saveFinished);
+    session.SaveInBackground(path, false); // captured now, with split type 0
+    program.canvas.canvas().model().SelectCell(program.canvas.canvas().model().FindScreen(0x0102));
+    program.canvas.SetSplitType(9, path);
+    ASSERT_TRUE(saved.count() > 0 || saved.wait(5000));
+    session.Shutdown(); // runs what is queued to the end
+    EXPECT_EQ(ReadProfileString(path, u"258", u"WNDSPLITTYPE"), QStringLiteral("9"));
 }
 
 } // namespace
