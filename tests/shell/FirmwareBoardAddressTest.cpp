@@ -1,0 +1,128 @@
+// The firmware dialog of the main window finds a display board at the address
+// the live preview's board table gave it from the processor's reports, and
+// finds none once the model reset released the boards.
+#include "ShellFixture.h"
+
+#include "device/tables/OutputTable.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "sim/procsim/SimFirmwareBoard.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+#include <QFile>
+#include <QUdpSocket>
+
+#include <chrono>
+
+using namespace slate;
+using namespace slate::testing_support;
+using namespace std::chrono_literals;
+using sim::SimFirmwareBoard;
+
+namespace {
+
+// Port index 3 makes the board address 127.0.0.237 (index + 234).
+const PortId kEthOut = MakePortId(3, 0, PortType::OutEthernet);
+const PortId kEthOut2 = MakePortId(4, 0, PortType::OutEthernet);
+
+struct FirmwareBoardAddressTest : ShellFixture {
+    SimFirmwareBoard displayBoard{SimFirmwareBoard::Kind::Display, "127.0.0.237"};
+    QUdpSocket previewPort; // where the preview's start datagrams go, unanswered
+    CUpdateDlg *dialog = nullptr;
+    QString picked;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+        ASSERT_TRUE(displayBoard.Start());
+        ASSERT_TRUE(previewPort.bind(QHostAddress(QStringLiteral("127.0.0.237")), 0));
+        startWindow();
+        CFXSocket::GetInstance()->SetPeerIp(QStringLiteral("127.0.0.2"));
+        WorkAreaPreview::Config preview;
+        preview.boardPort = previewPort.localPort();
+        window->WorkArea()->Preview().Configure(preview);
+
+        OutputTable &outputs = GlobalOutputTable();
+        outputs.FreeOutputTable();
+        outputs.AllocOutputTable(2);
+        outputs.SetOutputPortInfo({kEthOut, 0, 2, {}});
+        outputs.SetOutputPortInfo({kEthOut2, 1, 2, {}});
+        for (PortId port : {kEthOut, kEthOut2}) {
+            _MPIP_INFO mpip;
+            mpip.MPREVIEWOPPORT = port;
+            outputs.SetOutputMpipInfo(mpip);
+        }
+
+        dialog = window->UpdateDlg();
+        dialog->SetBoardPorts(1, displayBoard.Port());
+        FirmwareTiming timing;
+        timing.receiveTimeout = 30ms;
+        timing.afterStart = timing.beforeEndInput = timing.beforeEndDisplay = 1ms;
+        dialog->SetTiming(timing);
+        dialog->SetFilePicker([this](BoardKind) { return picked; });
+        dialog->ApplyLanguage(); // lists the two outputs
+
+        picked = path(QStringLiteral("vantrel_venc.tar.gz"));
+        QFile out(picked);
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray("\x1F\x8B") + QByteArray(4000, 'x'));
+    }
+
+    void TearDown() override
+    {
+        GlobalOutputTable().FreeOutputTable();
+        ShellFixture::TearDown();
+    }
+
+    // The processor reports its two Ethernet outputs after a network connection.
+    void ReportBoards()
+    {
+        DeviceModel &model = window->Sync().Model();
+        model.poweredUpRead = true;
+        for (int i = 0; i < 2; ++i) {
+            _BOARD_INFO record;
+            record.streamCount = 9;
+            record.boardCount = 2;
+            record.boardIndex = i;
+            record.portIndex = PortIndexOf(i == 0 ? kEthOut : kEthOut2);
+            emit model.boardInfoReceived(record);
+        }
+    }
+
+    void Update()
+    {
+        dialog->SetRowChecked(BoardKind::Display, 0, true);
+        dialog->OnPickFile(BoardKind::Display, 0, CUpdateDlg::kColFile);
+        dialog->OnUpdateBoards(BoardKind::Display);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->ActiveJobs() == 0; }, 10000));
+    }
+};
+
+TEST_F(FirmwareBoardAddressTest, ADisplayBoardGetsTheAddressOfItsPreviewBoard)
+{
+    ReportBoards();
+    ASSERT_EQ(window->WorkArea()->Preview().Boards().size(), 2u);
+    Update();
+    ASSERT_EQ(displayBoard.Sessions().size(), 1u);
+    EXPECT_EQ(displayBoard.Sessions()[0].package.size(), 4002u);
+    EXPECT_EQ(dialog->CellText(BoardKind::Display, 0, 3), QStringLiteral("Update Success,Restart The Destination Machine"));
+    EXPECT_TRUE(messages.front().text.contains(QStringLiteral("127.0.0.237")));
+}
+
+TEST_F(FirmwareBoardAddressTest, NoReportOrReleasedBoardsGiveNoAddress)
+{
+    Update(); // nothing reported yet
+    EXPECT_EQ(dialog->CellText(BoardKind::Display, 0, 3), QStringLiteral("No board address"));
+
+    ReportBoards();
+    emit window->Sync().Model().previewBoardsReleased(true); // the model reset of a close or reset
+    EXPECT_TRUE(window->WorkArea()->Preview().Boards().empty());
+    Update();
+    EXPECT_EQ(dialog->CellText(BoardKind::Display, 0, 3), QStringLiteral("No board address"));
+    EXPECT_TRUE(displayBoard.Sessions().empty());
+}
+
+} // namespace
