@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
 
 namespace slate {
@@ -36,11 +37,22 @@ QFont SkinFont(int cellHeight, int weight, const QString &family)
     QFont font(family);
     font.setWeight(QFont::Weight(weight));
     font.setStyleHint(QFont::SansSerif);
-    int size = std::max(1, cellHeight);
-    for (; size > 1; --size) {
+    // The largest pixel size whose line fits the cell (1 when none does).
+    // Every size tried loads a font, so the search starts near the answer: a
+    // line is a little taller than the pixel size.
+    const auto fits = [&font, cellHeight](int size) {
         font.setPixelSize(size);
-        if (QFontMetrics(font).height() <= cellHeight)
-            break;
+        return QFontMetrics(font).height() <= cellHeight;
+    };
+    const int top = std::max(1, cellHeight);
+    int size = std::clamp(top * 7 / 8, 1, top);
+    if (fits(size)) {
+        while (size < top && fits(size + 1))
+            ++size;
+    } else {
+        while (size > 1 && !fits(size - 1))
+            --size;
+        size = std::max(1, size - 1);
     }
     font.setPixelSize(size);
     std::lock_guard guard(lock);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <mutex>
+#include <unordered_map>
 
 static void initSkinResources()
 {
@@ -40,10 +41,17 @@ QByteArray ReadResource(const QString &path)
 
 QImage LoadPngResource(int resourceId)
 {
+    // Many windows draw the same pictures (the dialog background above all):
+    // each is decoded once and shared.
+    static std::mutex lock;
+    static std::unordered_map<int, QImage> decoded;
+    std::lock_guard guard(lock);
+    if (const auto it = decoded.find(resourceId); it != decoded.end())
+        return it->second;
     const QByteArray data = ReadResource(PngResourcePath(resourceId));
-    if (data.isEmpty())
-        return {};
-    return QImage::fromData(data, "PNG");
+    QImage image = data.isEmpty() ? QImage() : QImage::fromData(data, "PNG");
+    decoded.emplace(resourceId, image);
+    return image;
 }
 
 } // namespace slate

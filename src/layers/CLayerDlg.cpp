@@ -8,7 +8,9 @@
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "layers/LayerCellEdit.h"
+#include "device/protocol/LayerWindowCommand.h"
 #include "layers/LayerField.h"
+#include "layers/LayerPreviewArea.h"
 #include "layers/LayerRowTexts.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CanvasLabels.h"
@@ -99,6 +101,8 @@ void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<
         m_list->scrollToItem(m_list->item(to, 0));
     });
     m_canvas->SetLayerList(&m_layers);
+    connect(m_canvas, &CPaintDlg::setSourceToAllRequested, this,
+            [this](PortId source, int quarter) { SetSourceForAllLayers(source, quarter); });
 }
 
 // --- list
@@ -253,15 +257,60 @@ void CLayerDlg::OnListSourceSelect(std::uint32_t data, int row)
         layer->source = std::int32_t(data / 10);
         layer->area4k = std::uint8_t(data % 10);
     }
+    RefreshLayer(row);
+    m_layers.SendLayerWindow(*layer);
+}
+
+void CLayerDlg::RefreshLayer(int id)
+{
+    _LAYER_INFO *layer = Record(id);
+    if (!layer)
+        return;
     m_layers.ApplyLayer(*layer);
-    if (m_canvas) {
-        if (CCell *cell = m_canvas->canvas().model().FindLayer(row)) {
-            m_canvas->canvas().SetCellSource(*cell, layer->sourcePort());
+    if (!m_canvas)
+        return;
+    if (CCell *cell = m_canvas->canvas().model().FindLayer(id)) {
+        m_canvas->canvas().SetCellSource(*cell, layer->sourcePort());
+        cell->m_nQuarter = layer->area4k;
+        if (const std::optional<LayerPreviewArea> area = PreviewAreaOf(*layer, m_inputs)) {
+            cell->SetSourceCrop(area->full, area->part);
             cell->m_strLabel = LayerCellLabel(*layer, true, m_inputs);
         }
-        m_canvas->canvas().update();
     }
+    m_canvas->canvas().update();
+}
+
+void CLayerDlg::SetSelectedLayerSource(PortId source, int area)
+{
+    const QList<QTableWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    int row = selected.first()->row();
+    for (const QTableWidgetItem *item : selected)
+        row = std::min(row, item->row());
+    _LAYER_INFO *layer = Record(row);
+    if (!layer)
+        return;
+    const std::uint16_t type = PortTypeMaskOf(source);
+    layer->source = source;
+    layer->area4k = type == PortType::FourK || type == PortType::DpHalves ? std::uint8_t(std::clamp(area, 0, 255)) : 0;
+    RefreshLayer(row);
     m_layers.SendLayerWindow(*layer);
+}
+
+void CLayerDlg::SetSourceForAllLayers(PortId source, int area)
+{
+    if (IsNoPort(source) || !m_inputs.FindInputByPortId(source))
+        return;
+    const std::uint8_t stored = std::uint8_t(std::clamp(area, 0, 255));
+    m_layers.SendCommand(CMD_SET_SOURCE_ALL_LAYERS, SourceAllLayersParams(source, stored));
+    for (_LAYER_INFO &layer : m_layers.table().records()) {
+        if (layer.onOff != 1)
+            continue;
+        layer.source = source;
+        layer.area4k = stored;
+        RefreshLayer(layer.id);
+    }
 }
 
 void CLayerDlg::OnListDblClk(int row, int column)

@@ -7,6 +7,7 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -71,7 +72,7 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
                 OnPanelButton(type);
         });
     }
-    FitCaptions();
+    // Captions are fitted when the bar is shown: measuring them loads fonts.
 }
 
 CGdipButton *CNavigationDlg::Button(int type) const
@@ -125,7 +126,16 @@ void CNavigationDlg::OnCloseAll()
 void CNavigationDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    FitCaptions();
+    m_bCaptionsFitted = false;
+    if (isVisible())
+        FitCaptions();
+}
+
+void CNavigationDlg::showEvent(QShowEvent *event)
+{
+    if (!m_bCaptionsFitted)
+        FitCaptions();
+    QDialog::showEvent(event);
 }
 
 void CNavigationDlg::FitCaptions()
@@ -137,6 +147,7 @@ void CNavigationDlg::FitCaptions()
             font.setPixelSize(font.pixelSize() - 1);
         button->SetCaptionFont(font);
     }
+    m_bCaptionsFitted = true;
 }
 
 void CNavigationDlg::closeEvent(QCloseEvent *event)

@@ -58,6 +58,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -68,6 +69,7 @@ private:
     COPInfoDlg *m_host = nullptr;
     std::function<bool()> m_ensureLogin;
     QFont m_font;
+    bool m_bCaptionsFitted = false;
 };
 
 } // namespace slate

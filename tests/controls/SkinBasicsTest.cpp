@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <string>
 
 using namespace slate;
 using namespace slate::test;
@@ -36,6 +39,28 @@ TEST(SkinFonts, ArialAndChineseResolveToInstalledFaces)
     const QFont chinese = SkinPointFont(10, QFont::Normal, kChineseFamily);
     EXPECT_TRUE(QFontInfo(chinese).family().contains(QStringLiteral("CJK"))) << QFontInfo(chinese).family().toStdString();
     EXPECT_TRUE(QFontMetrics(chinese).inFont(QChar(0x4E2D))); // 中
+}
+
+TEST(SkinFonts, EachCellGetsTheLargestSizeWhoseLineFits)
+{
+    for (const QString &family : {QString(kArialFamily), QString(kChineseFamily)}) {
+        for (const int weight : {int(QFont::Normal), int(QFont::Bold)}) {
+            for (const int cell : {1, 2, 6, 9, 12, 13, 15, 16, 18, 20, 24, 31, 40}) {
+                SCOPED_TRACE(family.toStdString() + " weight " + std::to_string(weight) + " cell " + std::to_string(cell));
+                const QFont font = SkinFont(cell, weight, family);
+                const int size = font.pixelSize();
+                ASSERT_GE(size, 1);
+                ASSERT_LE(size, cell);
+                if (size > 1)
+                    EXPECT_LE(QFontMetrics(font).height(), cell);
+                if (size < cell) {
+                    QFont larger = font;
+                    larger.setPixelSize(size + 1);
+                    EXPECT_GT(QFontMetrics(larger).height(), cell);
+                }
+            }
+        }
+    }
 }
 
 TEST(SkinResources, PicturesHaveTheSizesTheControlsExpect)

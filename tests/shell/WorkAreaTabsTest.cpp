@@ -10,6 +10,8 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
+#include <QFontMetrics>
+
 using namespace slate;
 using namespace slate::testing_support;
 
@@ -129,6 +131,30 @@ TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
     EXPECT_TRUE(canvas().items().empty());
     outputs.FreeOutputTable();
     GlobalLayerTable().InitLayers();
+}
+
+// The navigation bar fits its captions once it shows, and again on a language
+// switch while it shows: no caption is wider than its button.
+TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
+{
+    CNavigationDlg &nav = *window->NavigationBar();
+    const auto everyCaptionFits = [&nav] {
+        for (int type = 0; type < CNavigationDlg::kButtonCount; ++type) {
+            const CGdipButton *button = nav.Button(type);
+            const QFont font = button->font();
+            if (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8)
+                return false;
+        }
+        return true;
+    };
+    window->OnLanguage(QStringLiteral("Russian")); // the longest captions
+    ASSERT_FALSE(nav.isVisible());
+    nav.show();
+    EXPECT_TRUE(everyCaptionFits());
+    window->OnLanguage(QStringLiteral("English"));
+    EXPECT_TRUE(everyCaptionFits());
+    window->OnLanguage(QStringLiteral("Russian"));
+    EXPECT_TRUE(everyCaptionFits());
 }
 
 } // namespace
