@@ -12,10 +12,10 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <chrono>
 #include <thread>
+
+#include <time.h>
 
 using namespace slate;
 using namespace std::chrono_literals;
@@ -54,31 +54,29 @@ void BM_BareAvcodec(benchmark::State &state)
 }
 BENCHMARK(BM_BareAvcodec)->Unit(benchmark::kMicrosecond);
 
-// Counts pictures; a waiter sleeps until the next one instead of spinning,
-// so process CPU time is the player's own.
+// Counts pictures. The waiter polls instead of sleeping on a condition, so
+// drawing wakes no thread: what the player's threads spend is their own.
 class CountingSink : public PreviewVideoSink {
 public:
     std::atomic<int> drawn{0};
-    void Draw(CellVideoSink &, const platform::YuvPlanes &) override
+    void Draw(CellVideoSink &, const platform::YuvPlanes &) override { ++drawn; }
+    void WaitBeyond(int count) const
     {
-        {
-            std::lock_guard lock(m_lock);
-            ++drawn;
-        }
-        m_wake.notify_all();
+        while (drawn.load() <= count)
+            std::this_thread::yield();
     }
-    void WaitBeyond(int count)
-    {
-        std::unique_lock lock(m_lock);
-        m_wake.wait(lock, [&] { return drawn > count; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_wake;
 };
 
-// The player's whole path up to the sink: ring, decode, picture copy, render hand-over.
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The player's whole path up to the sink: ring, decode, picture copy, render
+// hand-over. CPU is the whole process's; "player_us" leaves out this thread,
+// which only pushes a frame and polls for its picture.
 void BM_PlayerDecodeAndCopy(benchmark::State &state)
 {
     const auto &frames = Clip().frames;
@@ -90,13 +88,16 @@ void BM_PlayerDecodeAndCopy(benchmark::State &state)
     player.SetOutput(0, output);
     player.Start();
     std::size_t i = 0;
+    const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         const int before = sink->drawn;
         player.PushPacket(frames[i]);
         sink->WaitBeyond(before);
         i = (i + 1) % frames.size();
     }
+    const double playerCpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0);
     player.Stop();
+    state.counters["player_us"] = benchmark::Counter(playerCpu * 1e6 / double(state.iterations()));
 }
 BENCHMARK(BM_PlayerDecodeAndCopy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 

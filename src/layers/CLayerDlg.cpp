@@ -8,7 +8,9 @@
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "layers/LayerCellEdit.h"
+#include "device/protocol/LayerWindowCommand.h"
 #include "layers/LayerField.h"
+#include "layers/LayerPreviewArea.h"
 #include "layers/LayerRowTexts.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CanvasLabels.h"
@@ -99,6 +101,8 @@ void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<
         m_list->scrollToItem(m_list->item(to, 0));
     });
     m_canvas->SetLayerList(&m_layers);
+    connect(m_canvas, &CPaintDlg::setSourceToAllRequested, this,
+            [this](PortId source, int quarter) { SetSourceForAllLayers(source, quarter); });
 }
 
 // --- list
@@ -186,6 +190,11 @@ void CLayerDlg::ShowRow(int id)
     m_list->SetItemBkColor(id, row->borderColour);
 }
 
+int CLayerDlg::CurrentLayoutMode() const
+{
+    return m_canvas ? m_canvas->LayoutMode() : m_nLayoutMode;
+}
+
 _LAYER_INFO *CLayerDlg::Record(int row)
 {
     return m_layers.table().FindLayer(row);
@@ -223,7 +232,7 @@ bool CLayerDlg::OnListCellEdited(int row, int column)
     _LAYER_INFO *layer = Record(row);
     if (!layer)
         return false;
-    if (UniformLayout()) {
+    if (FieldsEditable()) {
         const CellEditOutcome outcome = ApplyCellEdit(*layer, column, m_list->GetItemText(row, column));
         if (outcome == CellEditOutcome::Refused) {
             ShowRow(row); // the cell shows the record again
@@ -253,15 +262,60 @@ void CLayerDlg::OnListSourceSelect(std::uint32_t data, int row)
         layer->source = std::int32_t(data / 10);
         layer->area4k = std::uint8_t(data % 10);
     }
+    RefreshLayer(row);
+    m_layers.SendLayerWindow(*layer);
+}
+
+void CLayerDlg::RefreshLayer(int id)
+{
+    _LAYER_INFO *layer = Record(id);
+    if (!layer)
+        return;
     m_layers.ApplyLayer(*layer);
-    if (m_canvas) {
-        if (CCell *cell = m_canvas->canvas().model().FindLayer(row)) {
-            m_canvas->canvas().SetCellSource(*cell, layer->sourcePort());
+    if (!m_canvas)
+        return;
+    if (CCell *cell = m_canvas->canvas().model().FindLayer(id)) {
+        m_canvas->canvas().SetCellSource(*cell, layer->sourcePort());
+        cell->m_nQuarter = layer->area4k;
+        if (const std::optional<LayerPreviewArea> area = PreviewAreaOf(*layer, m_inputs)) {
+            cell->SetSourceCrop(area->full, area->part);
             cell->m_strLabel = LayerCellLabel(*layer, true, m_inputs);
         }
-        m_canvas->canvas().update();
     }
+    m_canvas->canvas().update();
+}
+
+void CLayerDlg::SetSelectedLayerSource(PortId source, int area)
+{
+    const QList<QTableWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    int row = selected.first()->row();
+    for (const QTableWidgetItem *item : selected)
+        row = std::min(row, item->row());
+    _LAYER_INFO *layer = Record(row);
+    if (!layer)
+        return;
+    const std::uint16_t type = PortTypeMaskOf(source);
+    layer->source = source;
+    layer->area4k = type == PortType::FourK || type == PortType::DpHalves ? std::uint8_t(std::clamp(area, 0, 255)) : 0;
+    RefreshLayer(row);
     m_layers.SendLayerWindow(*layer);
+}
+
+void CLayerDlg::SetSourceForAllLayers(PortId source, int area)
+{
+    if (IsNoPort(source) || !m_inputs.FindInputByPortId(source))
+        return;
+    const std::uint8_t stored = std::uint8_t(std::clamp(area, 0, 255));
+    m_layers.SendCommand(CMD_SET_SOURCE_ALL_LAYERS, SourceAllLayersParams(source, stored));
+    for (_LAYER_INFO &layer : m_layers.table().records()) {
+        if (layer.onOff != 1)
+            continue;
+        layer.source = source;
+        layer.area4k = stored;
+        RefreshLayer(layer.id);
+    }
 }
 
 void CLayerDlg::OnListDblClk(int row, int column)
@@ -287,7 +341,7 @@ void CLayerDlg::OnListDblClk(int row, int column)
     } else if (column == kLayerColOnOff) {
         _LAYER_INFO changed = *layer;
         changed.onOff = layer->isOpen() ? 0 : 1;
-        if (m_canvas && UniformLayout()) {
+        if (m_canvas && FieldsEditable()) {
             m_canvas->OpenLayerWindow(changed); // a closing record is sent by the canvas
             if (changed.isOpen())
                 m_layers.SendLayerWindow(*m_layers.Layer(row));
@@ -393,12 +447,12 @@ void CLayerDlg::Tell(const char *key)
 void CLayerDlg::NudgeSelected(int key)
 {
     _LAYER_INFO *layer = Record(m_layers.SelectedLayer());
-    if (!layer || !layer->isOpen() || !UniformLayout())
+    if (!layer || !layer->isOpen() || !FieldsEditable())
         return;
     const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
     const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
     const int value = std::max(0, (across ? layer->HS : layer->VS) + step);
-    SetLayerFieldValue(*layer, value, across ? kLayerFieldLeft : kLayerFieldTop, m_nLayoutMode);
+    SetLayerFieldValue(*layer, value, across ? kLayerFieldLeft : kLayerFieldTop, CurrentLayoutMode());
     m_layers.AdjustToOutputSlices(*layer);
     m_layers.ApplyLayer(*layer);
     if (m_canvas)

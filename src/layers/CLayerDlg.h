@@ -70,6 +70,16 @@ public:
     // The click or focus on a row: the layer becomes selected everywhere.
     void OnListClick(int row);
 
+    // Stores a layer and shows it: its row, and its item's source, label and
+    // preview area.
+    void RefreshLayer(int id);
+    // The selected row's layer takes a source (area only for a four-area or
+    // two-half source) and is sent, open or closed.
+    void SetSelectedLayerSource(PortId source, int area);
+    // Every open layer takes a source the input table holds, told to the
+    // processor in one command (0x043D); an unknown source changes nothing.
+    void SetSourceForAllLayers(PortId source, int area);
+
     // --- restack
     void MoveLayerOrder(int from, int to);
     // A row drag released over the list at `dropRow` (-1 none).
@@ -106,7 +116,11 @@ private:
     bool HandleListKey(QEvent *event);
     bool HandleRowDrag(QEvent *event);
     void Tell(const char *key);
+    // The list is built for the layout at its creation; the field operations
+    // follow the canvas's present layout.
     bool UniformLayout() const { return m_nLayoutMode != 1; }
+    int CurrentLayoutMode() const;
+    bool FieldsEditable() const { return CurrentLayoutMode() != 1; }
 
     LayerTableCanvasList m_layers;
     CPaintDlg *m_canvas;

@@ -15,6 +15,7 @@
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
+#include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
@@ -99,6 +100,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&windo
             workArea->PaintDlg()->DeleteAllScreens();
             workArea->ResetViewMode();
             workArea->PaintDlg()->SetLayoutMode(project.layoutMode);
+            if (workArea->BoxDialog())
+                workArea->BoxDialog()->BuildScreenGrid(project.layout);
         }
         window.OnOutputSetting();
     };

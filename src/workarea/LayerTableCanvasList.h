@@ -37,6 +37,12 @@ public:
     }
 
     LayerTable &table() { return m_table; }
+    // Any other layer command (0x043D) through the same link.
+    void SendCommand(std::uint16_t id, const CommandFrame::Params &params)
+    {
+        if (m_command)
+            m_command(id, params);
+    }
 
     const _LAYER_INFO *Layer(int id) const override { return m_table.FindLayer(id); }
     int FirstClosedLayer() const override { return m_table.FirstClosedSlot(); }

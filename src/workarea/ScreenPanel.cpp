@@ -368,7 +368,12 @@ ScreenPanel::Outcome ScreenPanel::OnAddScreen()
     if (!size)
         return Outcome::InvalidResolution;
 
-    _SCREEN_INFO record = NewScreenInfo(std::uint16_t(Value(kEditId)), port);
+    // The id edit may still show the screen of a port chosen before: ids stay unique.
+    auto id = std::uint16_t(Value(kEditId));
+    for (const _OUTPUT_INFO &entry : m_outputs.entries())
+        if (id == 0 || (entry.screen && entry.screen->id == id))
+            id = m_outputs.GetFreeScreenId();
+    _SCREEN_INFO record = NewScreenInfo(id, port);
     ReadFormInto(record);
     record.resolutionIndex = index;
     record.outputWidth = size->width();

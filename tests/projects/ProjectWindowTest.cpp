@@ -8,6 +8,9 @@
 #include "shell/ProjectFile.h"
 #include "shell/ShellFixture.h"
 #include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "device/tables/OutputTable.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
@@ -143,6 +146,14 @@ TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
 {
     start();
     ASSERT_TRUE(window->Menu().IsConnected(MainMenu::kNewProject));
+    // The processor has reported eight outputs.
+    OutputTable &outputs = GlobalOutputTable();
+    outputs.AllocOutputTable(8);
+    for (int i = 0; i < 8; ++i) {
+        const _PORT_INFO port{PortId(0x0200 + i), std::uint32_t(i), 8u, QString()};
+        outputs.SetOutputPortInfo(port);
+        emit window->Sync().Model().outputPortAdded(port);
+    }
     QStringList pagesSeen;
     projects->Commands().Hooks().runWizard = [this, &pagesSeen]() -> std::optional<NewProject> {
         CGuideDlg wizard(window.get(), 72);
@@ -172,6 +183,16 @@ TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
     EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
     EXPECT_EQ(layoutMode(), 2);
     EXPECT_TRUE(window->isEnabled());
+    // Eight screens, two rows of four, each on an output of its own.
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+        if (outputs.at(i) && outputs.at(i)->screen)
+            names << outputs.at(i)->screen->name;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Screen-1", "Screen-2", "Screen-3", "Screen-4", "Screen-5", "Screen-6", "Screen-7",
+                                  "Screen-8"}));
+    EXPECT_TRUE(fileText(file).contains(QStringLiteral("[SCREEN-")));
 }
 
 TEST_F(ProjectWindowTest, CancelledNewProjectChangesNothing)

@@ -3,8 +3,9 @@
 //   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
 // read-back leaves it, in the output and in the layer view. "screen" draws
-// the screen properties panel for a new screen, "blending" the same panel for
-// an existing screen with blending on, "gamma" its gamma-curve editor alone.
+// the screen properties panel for a new screen of an LCD wall, "blending"
+// the same panel for an existing screen with blending on, "gamma" its
+// gamma-curve editor alone.
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
@@ -157,6 +158,7 @@ int main(int argc, char **argv)
         ReportSampleState(model);
         slate::CBOXDialog *box = window.WorkArea()->BoxDialog();
         if (which == QLatin1String("screen")) {
+            window.WorkArea()->PaintDlg()->SetLayoutMode(2); // an LCD wall: the seams are shown
             box->ShowNewScreen();
             box->OnDropListSelect(slate::CBOXDialog::kListResolution, slate::kCustomResolutionIndex);
         } else {

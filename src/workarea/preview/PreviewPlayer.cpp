@@ -54,10 +54,6 @@ void PreviewPlayer::Stop()
         }
         m_frameWake.notify_all();
         m_renderThread.join();
-        std::lock_guard frames(m_frameLock);
-        m_frames = {};
-        m_frameReady = {};
-        m_nFrameWrite = m_nFrameRead = 0;
     }
     if (m_decodeThread.joinable()) {
         {
@@ -87,6 +83,13 @@ void PreviewPlayer::Stop()
         }
         m_decoder.reset();
     }
+    {
+        // Only now: the decode thread fills a slot in place until it has ended.
+        std::lock_guard frames(m_frameLock);
+        m_frames = {};
+        m_frameReady = {};
+        m_nFrameWrite = m_nFrameRead = 0;
+    }
     std::lock_guard surfaces(m_surfaceLock);
     m_cells = {};
 }
@@ -110,26 +113,35 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 void PreviewPlayer::DecodeLoop()
 {
     std::unique_lock ring(m_ringLock);
+    auto paced = std::chrono::steady_clock::time_point::min();
     while (!m_decodeStop) {
-        m_ringWake.wait_for(ring, m_settings.pace,
-                            [this] { return m_decodeStop || m_packetBusy[std::size_t(m_nReadPos)]; });
+        // Asleep until a frame or the stop arrives: an idle player never wakes.
+        m_ringWake.wait(ring, [this] { return m_decodeStop || m_packetBusy[std::size_t(m_nReadPos)]; });
         if (m_decodeStop)
             break;
-        if (!m_packetBusy[std::size_t(m_nReadPos)])
-            continue;
-        std::vector<std::uint8_t> packet;
-        packet.swap(m_packets[std::size_t(m_nReadPos)]);
-        m_packetBusy[std::size_t(m_nReadPos)] = false;
-        m_nReadPos = (m_nReadPos + 1) % kRingSlots;
+        // At most one frame per pace; a frame that came later than that waits no more.
+        if (std::chrono::steady_clock::now() < paced &&
+            m_ringWake.wait_until(ring, paced, [this] { return m_decodeStop.load(); }))
+            break;
+        const int slot = m_nReadPos;
+        // The slot stays busy while it is decoded, so the receive side leaves it alone.
+        const std::vector<std::uint8_t> &packet = m_packets[std::size_t(slot)];
         ring.unlock();
         if (!m_paused) {
             const bool ok = m_decoder->Decode(packet, [this](const platform::DecodedPicture &p) { StorePicture(p); });
             std::lock_guard counts(m_countLock);
             ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
         }
+        paced = std::chrono::steady_clock::now() + m_settings.pace;
         ring.lock();
-        // At most one frame per pass.
-        m_ringWake.wait_for(ring, m_settings.pace, [this] { return m_decodeStop.load(); });
+        // An ordinary frame's buffer is kept for the next one; a large one goes.
+        auto &used = m_packets[std::size_t(slot)];
+        if (used.capacity() > kKeptPacketBytes)
+            std::vector<std::uint8_t>().swap(used);
+        else
+            used.clear();
+        m_packetBusy[std::size_t(slot)] = false;
+        m_nReadPos = (slot + 1) % kRingSlots;
     }
 }
 
@@ -139,16 +151,20 @@ void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded)
     if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
         decoded.uvStride < (decoded.width + 1) / 2)
         return;
+    int slot = 0;
     {
         std::lock_guard frames(m_frameLock);
-        if (m_frameReady[std::size_t(m_nFrameWrite)]) {
+        slot = m_nFrameWrite;
+        if (m_frameReady[std::size_t(slot)]) {
             std::lock_guard counts(m_countLock);
             ++m_counts.picturesDropped;
             return;
         }
     }
+    // The slot is not ready, so the render side leaves it alone: filled in
+    // place, its buffers kept from the last picture of the same size.
     // Row by row with the decoder's stride, never reading past a row's pixels.
-    Picture picture;
+    Picture &picture = m_frames[std::size_t(slot)];
     picture.yPitch = decoded.yStride;
     picture.uvPitch = decoded.uvStride;
     picture.width = decoded.width;
@@ -167,9 +183,8 @@ void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded)
     }
     {
         std::lock_guard frames(m_frameLock);
-        m_frames[std::size_t(m_nFrameWrite)] = std::move(picture);
-        m_frameReady[std::size_t(m_nFrameWrite)] = true;
-        m_nFrameWrite = (m_nFrameWrite + 1) % kPictureSlots;
+        m_frameReady[std::size_t(slot)] = true;
+        m_nFrameWrite = (slot + 1) % kPictureSlots;
     }
     m_frameWake.notify_one();
 }
@@ -177,22 +192,23 @@ void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded)
 void PreviewPlayer::RenderLoop()
 {
     std::unique_lock frames(m_frameLock);
+    auto paced = std::chrono::steady_clock::time_point::min();
     while (!m_renderStop) {
-        m_frameWake.wait_for(frames, m_settings.pace,
-                             [this] { return m_renderStop || m_frameReady[std::size_t(m_nFrameRead)]; });
+        m_frameWake.wait(frames, [this] { return m_renderStop || m_frameReady[std::size_t(m_nFrameRead)]; });
         if (m_renderStop)
             break;
-        if (!m_frameReady[std::size_t(m_nFrameRead)])
-            continue;
-        Picture picture = std::move(m_frames[std::size_t(m_nFrameRead)]);
-        m_frames[std::size_t(m_nFrameRead)] = {};
-        m_frameReady[std::size_t(m_nFrameRead)] = false;
-        m_nFrameRead = (m_nFrameRead + 1) % kPictureSlots;
+        if (std::chrono::steady_clock::now() < paced &&
+            m_frameWake.wait_until(frames, paced, [this] { return m_renderStop.load(); }))
+            break;
+        const int slot = m_nFrameRead;
         frames.unlock();
+        // Drawn in place: the slot stays ready, so the decode side leaves it alone.
         if (!m_paused)
-            Render(picture);
+            Render(m_frames[std::size_t(slot)]);
+        paced = std::chrono::steady_clock::now() + m_settings.pace;
         frames.lock();
-        m_frameWake.wait_for(frames, m_settings.pace, [this] { return m_renderStop.load(); });
+        m_frameReady[std::size_t(slot)] = false;
+        m_nFrameRead = (slot + 1) % kPictureSlots;
     }
 }
 

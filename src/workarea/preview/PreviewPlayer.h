@@ -29,6 +29,8 @@ public:
     static constexpr int kPictureSlots = 2;
     static constexpr int kOutputs = 5; // the main output and four extra ones
     static constexpr int kCellSlots = 432;
+    // Ring slots keep a buffer up to this size between frames.
+    static constexpr std::size_t kKeptPacketBytes = 64 * 1024;
 
     struct Settings {
         platform::VideoDecoderFactory decoderFactory;

@@ -134,6 +134,13 @@ TEST_F(ScreenPanelFixture, PortOfAnotherScreenIsRefused)
     EXPECT_EQ(panel.OnAddScreen(), P::Outcome::PortInUse);
     EXPECT_TRUE(added.empty());
 
+    // Going on to a free port keeps the shown values, but never the other screen's id.
+    panel.OnPortSelected(ItemOf(kOut3));
+    ASSERT_EQ(panel.OnAddScreen(), P::Outcome::Done);
+    EXPECT_EQ(added.back().id, 2);
+    EXPECT_EQ(added.back().outputPortId(), kOut3);
+    added.clear();
+
     // A port whose item is marked in use is refused even without a record.
     panel.InitNewScreen();
     panel.MarkPortUsed(kOut1, true);

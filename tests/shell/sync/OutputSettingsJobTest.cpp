@@ -1,0 +1,108 @@
+// "Download Output Settings" from the canvas of the real main window on a
+// loopback link: the layers go, the worker sends every screen with its
+// pauses, and the simulated processor read back before then holds what
+// the canvas shows.
+#include "shell/ShellFixture.h"
+
+#include "device/protocol/CommandIds.h"
+#include "device/tables/OutputTable.h"
+#include "shell/OutputSettingsJob.h"
+#include "shell/sync/StateSync.h"
+#include "sim/procsim/ProcessorModel.h"
+#include "sim/procsim/ProcessorSimulator.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+constexpr PortId kPorts[] = {0x0000, 0x0001};
+
+struct OutputSettingsFromCanvas : ShellFixture {
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    sim::ProcessorModel processorModel;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        sim::ProcessorState state;
+        for (PortId port : kPorts)
+            state.outputs.push_back(sim::SimOutput{port, std::nullopt, std::nullopt});
+        processorModel.SetState(state);
+        processorModel.Install(processor);
+        sim::SimState powered = processor.State();
+        powered.deviceState[2] = 1;
+        processor.SetState(powered);
+        processor.AnswerDeviceStatePolls();
+        ASSERT_TRUE(processor.Start());
+
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.queueSpacingMs = 1;
+        prepare();
+        startWindow(s);
+        CFXSocket *link = CFXSocket::GetInstance();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        link->SetConnected(true);
+        // The link comes up with the processor's first state report and the
+        // processor is read back: the output table then holds its outputs.
+        link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return GlobalOutputTable().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        processor.Stop();
+    }
+};
+
+TEST_F(OutputSettingsFromCanvas, TheProcessorHoldsTheCanvasScreensAfterTheDownload)
+{
+    CPaintDlg *canvas = window->WorkArea()->PaintDlg();
+    _SCREEN_INFO screen = NewScreenInfo(1, kPorts[1], 90, 200);
+    screen.mosaicLeft = 5000;
+    screen.edgeBlend[1] = {1, 1, 25, 3, 100, 700};
+    screen.userTables[2] = {5, 6, 7, 8};
+    canvas->OnScreenAdded(screen);
+
+    canvas->OnCommand(CPaintDlg::kCmdDownloadOutputSettings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.OutputDownloadsEnded() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().outputs[1].screen.has_value(); }, 5000));
+
+    const sim::SimScreen held = *processorModel.State().outputs[1].screen;
+    EXPECT_EQ(held.mosaicLeft, 5000);
+    EXPECT_EQ(held.mosaicWidth, screen.mosaicWidth);
+    EXPECT_EQ(held.brightness, 90);
+    EXPECT_EQ(held.contrast, 200);
+    EXPECT_EQ(held.blend[1], (sim::SimBlendZone{1, 1, 25, 3, 100, 700}));
+    EXPECT_EQ(held.gamma[8], 5);
+    EXPECT_EQ(held.gamma[11], 8);
+    EXPECT_FALSE(processorModel.State().outputs[0].screen);
+    const CCell *cell = canvas->canvas().model().FindScreen(kPorts[1]);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->m_rcOutput.left, held.mosaicLeft);
+}
+
+TEST(OutputSettingsJob, SendsAPreparedDownloadOnce)
+{
+    std::vector<std::uint16_t> sent;
+    int paused = 0;
+    OutputSettingsJob job([&](std::uint16_t id, const CommandFrame::Params &) { sent.push_back(id); },
+                          [&](int ms) { paused += ms; });
+    EXPECT_FALSE(job.Run()); // nothing prepared
+    OutputTable outputs;
+    outputs.AllocOutputTable(2);
+    job.Prepare(BuildOutputDownloadPlan(outputs, false));
+    EXPECT_TRUE(job.Run());
+    EXPECT_EQ(sent, (std::vector<std::uint16_t>{0x0105}));
+    EXPECT_EQ(paused, 100);
+    EXPECT_FALSE(job.Run());
+}
+
+} // namespace
