@@ -190,6 +190,11 @@ void CLayerDlg::ShowRow(int id)
     m_list->SetItemBkColor(id, row->borderColour);
 }
 
+int CLayerDlg::CurrentLayoutMode() const
+{
+    return m_canvas ? m_canvas->LayoutMode() : m_nLayoutMode;
+}
+
 _LAYER_INFO *CLayerDlg::Record(int row)
 {
     return m_layers.table().FindLayer(row);
@@ -227,7 +232,7 @@ bool CLayerDlg::OnListCellEdited(int row, int column)
     _LAYER_INFO *layer = Record(row);
     if (!layer)
         return false;
-    if (UniformLayout()) {
+    if (FieldsEditable()) {
         const CellEditOutcome outcome = ApplyCellEdit(*layer, column, m_list->GetItemText(row, column));
         if (outcome == CellEditOutcome::Refused) {
             ShowRow(row); // the cell shows the record again
@@ -336,7 +341,7 @@ void CLayerDlg::OnListDblClk(int row, int column)
     } else if (column == kLayerColOnOff) {
         _LAYER_INFO changed = *layer;
         changed.onOff = layer->isOpen() ? 0 : 1;
-        if (m_canvas && UniformLayout()) {
+        if (m_canvas && FieldsEditable()) {
             m_canvas->OpenLayerWindow(changed); // a closing record is sent by the canvas
             if (changed.isOpen())
                 m_layers.SendLayerWindow(*m_layers.Layer(row));
@@ -442,12 +447,12 @@ void CLayerDlg::Tell(const char *key)
 void CLayerDlg::NudgeSelected(int key)
 {
     _LAYER_INFO *layer = Record(m_layers.SelectedLayer());
-    if (!layer || !layer->isOpen() || !UniformLayout())
+    if (!layer || !layer->isOpen() || !FieldsEditable())
         return;
     const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
     const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
     const int value = std::max(0, (across ? layer->HS : layer->VS) + step);
-    SetLayerFieldValue(*layer, value, across ? kLayerFieldLeft : kLayerFieldTop, m_nLayoutMode);
+    SetLayerFieldValue(*layer, value, across ? kLayerFieldLeft : kLayerFieldTop, CurrentLayoutMode());
     m_layers.AdjustToOutputSlices(*layer);
     m_layers.ApplyLayer(*layer);
     if (m_canvas)

@@ -116,7 +116,11 @@ private:
     bool HandleListKey(QEvent *event);
     bool HandleRowDrag(QEvent *event);
     void Tell(const char *key);
+    // The list is built for the layout at its creation; the field operations
+    // follow the canvas's present layout.
     bool UniformLayout() const { return m_nLayoutMode != 1; }
+    int CurrentLayoutMode() const;
+    bool FieldsEditable() const { return CurrentLayoutMode() != 1; }
 
     LayerTableCanvasList m_layers;
     CPaintDlg *m_canvas;

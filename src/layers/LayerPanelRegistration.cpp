@@ -15,6 +15,7 @@ void RegisterLayerPanel()
     AddWorkAreaPanelFactory([](COPInfoDlg &host) {
         auto *panel = new CLayerDlg(GlobalLayerTable(), host.PaintDlg(), GlobalInputTable(), &host);
         panel->hide();
+        panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
         panel->AttachToCanvas([] { return CFXSocket::GetInstance(); },
                               [&host] { return host.SceneSwitchPreviewLoaded(); });
         const WorkAreaHostHooks &hooks = host.Hooks();

@@ -98,6 +98,9 @@ NewProjectWizard::Step NewProjectWizard::Next()
         if (QFileInfo::exists(ProjectFilePath()))
             return {false, ProjectTexts::ProjectExists()};
         page_ = 2;
+        // Each visit of the screen page starts from the largest number.
+        screenText = QString::number(maxScreens_);
+        CheckScreenCount();
         return {};
     }
     return finish();

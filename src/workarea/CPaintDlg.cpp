@@ -676,6 +676,33 @@ void CPaintDlg::ShowLayerItemBorder(const _LAYER_INFO &layer)
     m_canvas->update();
 }
 
+void CPaintDlg::RefreshLayersOfInput(PortId source, const EdgeRect &full, const EdgeRect &part, int area)
+{
+    CanvasModel &model = m_canvas->model();
+    for (int id = 0; id < kLayerCount && m_layers; ++id) {
+        const _LAYER_INFO *stored = m_layers->Layer(id);
+        if (!stored || !SamePort(stored->sourcePort(), source))
+            continue;
+        _LAYER_INFO layer = *stored;
+        m_layers->AdjustToOutputSlices(layer);
+        if (LayerWindow(layer) == LayerWindow(*stored))
+            continue;
+        m_layers->ApplyLayer(layer);
+        if (CCell *cell = model.FindLayer(id))
+            model.PlaceCell(LayerWindow(layer), *cell);
+    }
+    const std::uint16_t type = PortTypeMaskOf(source);
+    const bool byArea = type == PortType::FourK || type == PortType::DpHalves;
+    for (const auto &cell : model.items()) {
+        if (!cell->isLayer() || !cell->m_sink || !SamePort(cell->m_nPortId, source))
+            continue;
+        if (byArea && cell->m_nQuarter != area)
+            continue;
+        cell->SetSourceCrop(full, part);
+    }
+    m_canvas->update();
+}
+
 // --- messages of the canvas control
 
 void CPaintDlg::OnItemSelected(const CellKey &key)

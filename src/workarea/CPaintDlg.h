@@ -149,6 +149,10 @@ public:
     void DeleteLayer();
     void DeleteAllLayers();
     void DeleteAllLayerBorders();
+    // An input's picture area changed: its layers are kept large enough on
+    // every output and re-placed, and the live layers of it (of that area,
+    // for inputs of areas or halves) show the part of the full picture.
+    void RefreshLayersOfInput(PortId source, const EdgeRect &full, const EdgeRect &part, int area);
     // The layer list moved the record of slot `from` to slot `to`: the items
     // take their records' new numbers and labels and are restacked.
     void OnLayerRecordsMoved(int from, int to);

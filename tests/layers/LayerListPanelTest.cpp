@@ -226,3 +226,19 @@ TEST_F(LayerPanelTest, SelectionFollowsTheCanvasAndTheCanvasFollowsTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayerPanelTest, InALayoutWithoutLayersTheFieldsStayAsTheyAre)
+{
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ExpectInStep(1);
+    const int left = table.FindLayer(0)->HS;
+    canvas.SetLayoutMode(1);
+    EXPECT_TRUE(Type(0, kLayerColLeft, QStringLiteral("77")));
+    QTest::keyPress(&panel->list(), Qt::Key_Right);
+    EXPECT_EQ(table.FindLayer(0)->HS, left);
+    ExpectInStep(1); // the record is still sent as it is
+}
+
+} // namespace

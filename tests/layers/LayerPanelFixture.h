@@ -2,6 +2,7 @@
 
 // The layer list panel on its canvas, both on their own tables, talking to a
 // simulated processor over loopback, in a program folder of its own.
+#include "controls/CListCtrlCl.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
