@@ -24,6 +24,10 @@ SETTINGS = ("[Setting]\r\nLanguage=English\r\n"
             "[authority]\r\nNoInputPassWord=1\r\n")
 
 
+STATE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sim", "procsim", "state",
+                          "rich.state")
+
+
 def make_folder(big_mb=0):
     folder = tempfile.mkdtemp(prefix="slate-figures-")
     with open(os.path.join(folder, "Info.ini"), "w", encoding="utf-8", newline="") as f:
@@ -106,12 +110,14 @@ def main():
             print("idle over %d s, %% of a core and switches/s:" % s)
             print("  bare window            %.3f %% %.1f/s" % idle(bare, s))
             print("  main window, no link   %.3f %% %.1f/s" % idle([main_window, "--folder", folder], s))
-            sim = subprocess.Popen([procsim, "--address", "127.0.0.2", "--port", "61214", "--tcp-port", "0"],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The simulator holds a processor's state, so the read-back after
+            # link-up ends and the window is idle while measured.
+            sim = subprocess.Popen([procsim, "--address", "127.0.0.2", "--port", "61214", "--tcp-port", "0",
+                                    "--state", STATE_FILE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 time.sleep(0.5)
                 print("  main window, connected %.3f %% %.1f/s" %
-                      idle([main_window, "--folder", folder, "--connect"], s))
+                      idle([main_window, "--folder", folder, "--connect", "--settle-ms", "8000"], s))
             finally:
                 sim.terminate()
                 sim.wait()

@@ -2,8 +2,11 @@
 // link by hand. Point the program's peer (and search address) at it.
 // It also listens for the TCP link on --tcp-port and offers a serial line on a
 // pseudo-terminal whose path it prints.
+// With --state it holds the ports, screens and layers of a state file and
+// answers a read-back and a write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
-//                 [--drop|--corrupt|--duplicate|--delay MS]
+//                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
+#include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 #include "sim/procsim/SimTcpSide.h"
@@ -27,7 +30,7 @@ void OnSignal(int) { g_stop = 1; }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] "
+    std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] [--state FILE] "
                          "[--drop | --corrupt | --duplicate | --delay MS]\n");
     return 2;
 }
@@ -40,6 +43,7 @@ int main(int argc, char **argv)
     int tcpPort = 61213;
     auto fault = ProcessorSimulator::Fault::None;
     int delayMs = 0;
+    std::string statePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -49,6 +53,8 @@ int main(int argc, char **argv)
             port = std::atoi(argv[++i]);
         else if (arg == "--tcp-port" && hasValue)
             tcpPort = std::atoi(argv[++i]);
+        else if (arg == "--state" && hasValue)
+            statePath = argv[++i];
         else if (arg == "--drop")
             fault = ProcessorSimulator::Fault::Drop;
         else if (arg == "--corrupt")
@@ -69,6 +75,17 @@ int main(int argc, char **argv)
     slate::sim::SimState state;
     state.deviceState[kPoweredUpByte] = 1;
     ProcessorSimulator sim(address, std::uint16_t(port), state);
+    slate::sim::ProcessorModel model;
+    if (!statePath.empty()) {
+        std::string error;
+        const auto loaded = slate::sim::LoadProcessorState(statePath, &error);
+        if (!loaded) {
+            std::fprintf(stderr, "slate-procsim: %s: %s\n", statePath.c_str(), error.c_str());
+            return 1;
+        }
+        model.SetState(*loaded);
+        model.Install(sim);
+    }
     sim.AnswerDeviceStatePolls();
     sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
     if (!sim.Start()) {
