@@ -14,6 +14,10 @@ function(slate_library target)
   endif()
 endfunction()
 
+# For ThreadSanitizer builds: the toolkit's own hand-overs are not reported.
+set(SLATE_TSAN_OPTIONS
+    "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan-qt.supp:halt_on_error=1:second_deadlock_stack=1")
+
 # slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN])
 # One test program per subsystem folder of tests/, built from every .cpp there.
 # QT_MAIN runs the tests inside a QApplication (offscreen unless told otherwise).
@@ -35,7 +39,8 @@ function(slate_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "${SLATE_TSAN_OPTIONS}")
 endfunction()
 
 # slate_forbid_links(<target> <forbidden targets...>)

@@ -561,7 +561,19 @@ void CLayerDlg::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     hide();
+    emit buttonStateChanged(true);
     emit panelClosed();
+}
+
+void CLayerDlg::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized())
+        emit buttonStateChanged(true);
+    else if (isVisible())
+        emit buttonStateChanged(false);
 }
 
 void CLayerDlg::mousePressEvent(QMouseEvent *event)

@@ -97,11 +97,15 @@ public:
 signals:
     // The panel was closed by its button (it only hides).
     void panelClosed();
+    // Closed or minimised (released), or restored while shown: the
+    // navigation bar's layer list button follows.
+    void buttonStateChanged(bool released);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -24,6 +24,8 @@ void RegisterLayerPanel()
         if (hooks.ensureLogin)
             panel->SetChangeGuard(hooks.ensureLogin);
         QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CLayerDlg::ApplyLanguage);
+        QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
+                         [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);
     });
 }

@@ -421,6 +421,7 @@ void COrrin_SlateDlg::CreateWorkArea()
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelNetworkInputs, on); });
     connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
+    connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
     CreateWorkAreaPanels(*m_opInfoDlg);
 
     // The read-back's reports reach the canvas, and the tabs follow them.

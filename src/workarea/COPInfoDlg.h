@@ -67,6 +67,9 @@ public:
     void SetPanel(PanelType type, QWidget *panel);
     QWidget *Panel(PanelType type) const;
     void ShowPanel(bool show, PanelType type);
+    // A panel was closed or minimised (released) or restored while shown: the
+    // navigation bar's button follows.
+    void ReportPanelState(PanelType type, bool released) { emit panelButtonState(int(type), released); }
     void EnablePanels(bool enable);
 
     void SetCanvasRect(const QRect &rect);
@@ -116,6 +119,7 @@ signals:
     void viewModeChanged(int mode);
     // The language switch: the panels relabel themselves.
     void languageApplied();
+    void panelButtonState(int type, bool released);
     // The navigation bar's network-input and multi-preview buttons.
     void networkInputsAvailable(bool available);
     void multiPreviewAvailable(bool available);

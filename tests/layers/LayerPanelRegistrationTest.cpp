@@ -8,6 +8,7 @@
 #include "workarea/WorkAreaPanelRegistry.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,13 @@ TEST(LayerPanelRegistration, TheWorkAreaGetsTheLayerList)
     EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, host.PaintDlg()->viewport()->mapToGlobal(QPoint(20, 20)), 0), 0);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(GlobalLayerTable().FirstClosedSlot(), 0);
+
+    // Shown by its navigation button, closed by its own: the button is released.
+    QSignalSpy buttons(&host, &COPInfoDlg::panelButtonState);
+    host.ShowPanel(true, kPanelLayerList);
+    panel->close();
+    EXPECT_TRUE(host.Panel(kPanelLayerList) == panel && !panel->isVisible());
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons[0][0].toInt(), int(kPanelLayerList));
+    EXPECT_TRUE(buttons[0][1].toBool());
 }

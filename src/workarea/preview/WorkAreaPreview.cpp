@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 namespace slate {
@@ -49,14 +50,24 @@ void WorkAreaPreview::MakeReceiver()
     s.player.decoderFactory = m_config.decoderFactory ? m_config.decoderFactory : platform::H264DecoderFactory();
     s.player.sink = m_config.sink ? m_config.sink : DefaultSink();
     s.hooks.postStop = [this](int pair) { PostPreviewStop(pair); };
+    // Receive threads log too: their lines reach the hook on the window thread.
     s.hooks.log = [this](const QString &line) {
-        if (m_hooks.log)
-            m_hooks.log(line);
+        if (QThread::currentThread() != thread()) {
+            QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
+            return;
+        }
+        Log(line);
     };
     s.hooks.connectFailed = [this] { ConnectFailed(); };
     s.hooks.handToCanvas = [this](PreviewBinding *players, bool on) { HandToCanvas(players, on); };
     s.hooks.previewsStopped = [this] { PreviewsStopped(); };
     m_receiver = std::make_unique<PreviewReceiver>(std::move(s));
+}
+
+void WorkAreaPreview::Log(const QString &line)
+{
+    if (m_hooks.log)
+        m_hooks.log(line);
 }
 
 std::vector<PortId> WorkAreaPreview::Inputs() const { return m_hooks.inputs ? m_hooks.inputs() : std::vector<PortId>{}; }

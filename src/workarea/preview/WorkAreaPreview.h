@@ -17,6 +17,7 @@ class CPaintDlg;
 class CPictureCtrl;
 
 // What the live preview of the work area asks of the rest of the program.
+// Every hook is called on the window thread.
 struct WorkAreaPreviewHooks {
     std::function<void(const QString &line)> log; // command-log lines
     MessageAsker ask; // "Udp connect failed"
@@ -87,6 +88,7 @@ private:
     void HandToCanvas(PreviewBinding *players, bool previewsOn);
     void PreviewsStopped();
     void ConnectFailed();
+    void Log(const QString &line);
     std::vector<PortId> Inputs() const;
 
     CPaintDlg &m_canvas;

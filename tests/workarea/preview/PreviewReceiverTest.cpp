@@ -171,6 +171,8 @@ TEST(PreviewReceiver, AQuietBoardStopsItsPairAndThenAll)
 
 TEST(PreviewReceiver, StopRestartAndReleaseLeaveNoThread)
 {
+    // A sanitizer starts a helper thread with the first thread of the process.
+    std::thread([] {}).join();
     const int before = ThreadCount();
     {
         sim::SimPreviewBoard::Settings b;
