@@ -1,7 +1,8 @@
 #include "platform/H264Decoder.h"
 
+#include "platform/AvCodecLibrary.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 #include <libavutil/pixfmt.h>
 }
@@ -12,13 +13,14 @@ namespace slate::platform {
 
 std::unique_ptr<H264Decoder> H264Decoder::Create(const VideoDecoderConfig &config)
 {
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    const AvCodecLibrary *av = AvCodec();
+    const AVCodec *codec = av ? av->findDecoder(AV_CODEC_ID_H264) : nullptr;
     if (!codec)
         return nullptr;
-    std::unique_ptr<H264Decoder> decoder(new H264Decoder);
-    decoder->m_context = avcodec_alloc_context3(codec);
-    decoder->m_frame = av_frame_alloc();
-    decoder->m_packet = av_packet_alloc();
+    std::unique_ptr<H264Decoder> decoder(new H264Decoder(*av));
+    decoder->m_context = av->allocContext(codec);
+    decoder->m_frame = av->frameAlloc();
+    decoder->m_packet = av->packetAlloc();
     if (!decoder->m_context || !decoder->m_frame || !decoder->m_packet)
         return nullptr;
     AVCodecContext *c = decoder->m_context;
@@ -27,16 +29,16 @@ std::unique_ptr<H264Decoder> H264Decoder::Create(const VideoDecoderConfig &confi
     c->height = config.heightMacroblocks * 16;
     c->thread_count = 1;
     c->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    if (avcodec_open2(c, codec, nullptr) < 0)
+    if (av->open(c, codec, nullptr) < 0)
         return nullptr;
     return decoder;
 }
 
 H264Decoder::~H264Decoder()
 {
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
+    m_av.packetFree(&m_packet);
+    m_av.frameFree(&m_frame);
+    m_av.freeContext(&m_context);
 }
 
 bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture)
@@ -45,13 +47,13 @@ bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallba
         return true;
     m_packet->data = const_cast<std::uint8_t *>(data.data());
     m_packet->size = int(data.size());
-    const int sent = avcodec_send_packet(m_context, m_packet);
+    const int sent = m_av.sendPacket(m_context, m_packet);
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (sent < 0 && sent != AVERROR(EAGAIN))
         return false;
     for (;;) {
-        const int got = avcodec_receive_frame(m_context, m_frame);
+        const int got = m_av.receiveFrame(m_context, m_frame);
         if (got == AVERROR(EAGAIN))
             return true;
         if (got < 0)
@@ -71,7 +73,7 @@ bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallba
             picture.height = f->height;
             onPicture(picture);
         }
-        av_frame_unref(m_frame);
+        m_av.frameUnref(m_frame);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/SdlVideoWindow.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,12 +20,15 @@ std::mutex &SdlLock()
 bool EnsureSdlVideo()
 {
     static bool started = [] {
-        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+        const SdlLibrary *sdl = Sdl();
+        if (!sdl)
+            return false;
+        sdl->setHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
         // The software renderer draws into the window's own framebuffer, not
         // through a GL texture: no GL context is made on a render thread.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        sdl->setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl->setHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        return sdl->initSubSystem(SDL_INIT_VIDEO) == 0;
     }();
     return started;
 }
@@ -53,17 +56,18 @@ std::unique_ptr<SdlVideoWindow> SdlVideoWindow::FromNativeHandle(std::uintptr_t 
     std::lock_guard lock(SdlLock());
     if (!EnsureSdlVideo())
         return nullptr;
+    const SdlLibrary &sdl = *Sdl(); // loaded: EnsureSdlVideo succeeded
     std::unique_ptr<SdlVideoWindow> out(new SdlVideoWindow);
-    out->m_window = SDL_CreateWindowFrom(reinterpret_cast<const void *>(handle));
+    out->m_window = sdl.createWindowFrom(reinterpret_cast<const void *>(handle));
     if (!out->m_window)
         return nullptr;
     if (!options.software)
-        out->m_renderer = SDL_CreateRenderer(out->m_window, -1, SDL_RENDERER_ACCELERATED);
+        out->m_renderer = sdl.createRenderer(out->m_window, -1, SDL_RENDERER_ACCELERATED);
     if (!out->m_renderer)
-        out->m_renderer = SDL_CreateRenderer(out->m_window, -1, SDL_RENDERER_SOFTWARE);
+        out->m_renderer = sdl.createRenderer(out->m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!out->m_renderer)
         return nullptr;
-    out->m_texture = SDL_CreateTexture(out->m_renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING,
+    out->m_texture = sdl.createTexture(out->m_renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING,
                                        textureWidth, textureHeight);
     if (!out->m_texture)
         return nullptr;
@@ -75,36 +79,40 @@ std::unique_ptr<SdlVideoWindow> SdlVideoWindow::FromNativeHandle(std::uintptr_t 
 SdlVideoWindow::~SdlVideoWindow()
 {
     std::lock_guard lock(SdlLock());
+    const SdlLibrary *sdl = Sdl(); // loaded: a window exists only once SDL started
+    if (!sdl)
+        return;
     if (m_texture)
-        SDL_DestroyTexture(m_texture);
+        sdl->destroyTexture(m_texture);
     if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
+        sdl->destroyRenderer(m_renderer);
     // A window made from a foreign handle is only forgotten by SDL, not destroyed.
     if (m_window)
-        SDL_DestroyWindow(m_window);
+        sdl->destroyWindow(m_window);
 }
 
 void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX,
                           float scaleY)
 {
     std::lock_guard lock(SdlLock());
+    const SdlLibrary &sdl = *Sdl(); // loaded: this window was made through it
     // The texture takes only what both it and the picture hold.
     SDL_Rect area = Clip(update, m_textureWidth, m_textureHeight);
     area.w = std::min(area.w, planes.width);
     area.h = std::min(area.h, planes.height);
     if (area.w > 0 && area.h > 0 && planes.y && planes.u && planes.v)
-        SDL_UpdateYUVTexture(m_texture, &area, planes.y, planes.yPitch, planes.u, planes.uvPitch, planes.v,
+        sdl.updateYuvTexture(m_texture, &area, planes.y, planes.yPitch, planes.u, planes.uvPitch, planes.v,
                              planes.uvPitch);
-    SDL_RenderSetScale(m_renderer, scaleX, scaleY);
-    SDL_RenderClear(m_renderer);
+    sdl.renderSetScale(m_renderer, scaleX, scaleY);
+    sdl.renderClear(m_renderer);
     const SDL_Rect src = Clip(source, m_textureWidth, m_textureHeight);
     const SDL_Rect dst{dest.x, dest.y, dest.w, dest.h};
     if (src.w > 0 && src.h > 0)
-        SDL_RenderCopy(m_renderer, m_texture, &src, &dst);
-    SDL_RenderPresent(m_renderer);
+        sdl.renderCopy(m_renderer, m_texture, &src, &dst);
+    sdl.renderPresent(m_renderer);
     // SDL's own queue of the foreign window's events is never read; keep it empty.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    sdl.pumpEvents();
+    sdl.flushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 } // namespace slate::platform

@@ -119,8 +119,9 @@ TEST_F(ProjectSessionTest, AFailedSaveKeepsTheOldFileAndSaysSo)
         ASSERT_EQ(messages_.size(), 1);
         EXPECT_TRUE(messages_[0].contains(c.path));
         EXPECT_FALSE(busy_);
-        if (!c.kept.isEmpty())
+        if (!c.kept.isEmpty()) {
             EXPECT_EQ(readAll(c.kept), old);
+        }
     }
 }
 

@@ -216,6 +216,8 @@ TEST_F(LoopbackLink, WhereIsHostIsAnsweredToItsSenderEvenFromAnotherAddress)
     ASSERT_TRUE(other.Start());
     other.SendTo(sim::WhereIsHost(other.State()), link->CommandChannel().LocalEndpoint());
     ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return other.Frames().size() == 1; }, kLimit));
+    // The answer leaves before the round is closed on the link's thread.
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return !link->Search().RoundOpen(); }, kLimit));
     const CommandFrame answer = other.Frames()[0];
     EXPECT_EQ(answer.id(), WIRE_SEARCH);
     EXPECT_EQ(answer.params()[0], 0xFF);
@@ -224,7 +226,6 @@ TEST_F(LoopbackLink, WhereIsHostIsAnsweredToItsSenderEvenFromAnotherAddress)
     EXPECT_TRUE(sim.Frames().empty()); // not sent to the chosen processor
     ASSERT_EQ(link->Search().Devices().size(), 1u);
     EXPECT_TRUE(link->Search().Devices()[0].reported);
-    EXPECT_FALSE(link->Search().RoundOpen()); // the question closed the round
     std::lock_guard l(lock);
     EXPECT_TRUE(found.empty()); // it asked for us; it is not reported as found
 }

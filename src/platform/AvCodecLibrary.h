@@ -1,0 +1,30 @@
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+namespace slate::platform {
+
+// The decoder's functions of libavcodec and libavutil. The libraries (and the
+// encoders and codecs they pull in) are loaded on the first decoder, not at
+// program start: they would double the time to the first window.
+struct AvCodecLibrary {
+    decltype(&avcodec_find_decoder) findDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) allocContext = nullptr;
+    decltype(&avcodec_open2) open = nullptr;
+    decltype(&avcodec_free_context) freeContext = nullptr;
+    decltype(&avcodec_send_packet) sendPacket = nullptr;
+    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    decltype(&av_frame_alloc) frameAlloc = nullptr;
+    decltype(&av_frame_free) frameFree = nullptr;
+    decltype(&av_frame_unref) frameUnref = nullptr;
+};
+
+// Loaded once; null when a library or one of the functions is missing.
+const AvCodecLibrary *AvCodec();
+
+} // namespace slate::platform
