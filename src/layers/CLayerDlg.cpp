@@ -7,6 +7,8 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "device/tables/PortName.h"
 #include "layers/LayerCellEdit.h"
 #include "device/protocol/LayerWindowCommand.h"
 #include "layers/LayerField.h"
@@ -76,6 +78,7 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
         return chosen.isValid() ? std::optional(chosen) : std::nullopt;
     };
     m_mayChange = [] { return IsPasswordPromptOff(); };
+    m_outputs = &GlobalOutputTable();
 
     m_layers.table().setSlotListener([this](int id) { RefreshRow(id); });
     m_layers.SetSelectionListener([this](int id) { SelectLayerRow(id); });
@@ -96,8 +99,10 @@ void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<
     ConnectCanvasLayerSends(m_layers, *m_canvas, std::move(link), std::move(scenePreviewShown));
     m_layers.SetMoveListener([this](int from, int to) {
         m_canvas->OnLayerRecordsMoved(from, to);
-        for (int id = 0; id < kLayerCount; ++id)
+        for (int id = 0; id < kLayerCount; ++id) {
             ShowRow(id);
+            UpdateMpipPortText(id);
+        }
         m_list->scrollToItem(m_list->item(to, 0));
     });
     m_canvas->SetLayerList(&m_layers);
@@ -282,7 +287,37 @@ void CLayerDlg::RefreshLayer(int id)
             cell->m_strLabel = LayerCellLabel(*layer, true, m_inputs);
         }
     }
+    UpdateMpipPortText(id);
     m_canvas->canvas().update();
+}
+
+void CLayerDlg::SetMpipPort(PortId output, PortId source)
+{
+    m_mpipSources[output] = source;
+    for (int id = 0; id < kLayerCount; ++id)
+        UpdateMpipPortText(id);
+    if (m_canvas)
+        m_canvas->canvas().update();
+}
+
+void CLayerDlg::UpdateMpipPortText(int id)
+{
+    const _LAYER_INFO *layer = m_layers.Layer(id);
+    CCell *cell = layer && m_canvas ? m_canvas->canvas().model().FindLayer(id) : nullptr;
+    if (!cell)
+        return;
+    cell->m_bShowExtra = false;
+    if (IsNoPort(layer->sourcePort()))
+        return; // a layer without a source is previewed by no output, not by every empty one
+    for (const auto &[output, source] : m_mpipSources) {
+        if (source != layer->sourcePort())
+            continue;
+        const bool haveOutputs = m_outputs && !m_outputs->empty();
+        cell->m_strExtra = QStringLiteral("Multi-Pre. Port:%1")
+                               .arg(haveOutputs ? GetOutputPortName(output) : QStringLiteral("N/A"));
+        cell->m_bShowExtra = true;
+        return;
+    }
 }
 
 void CLayerDlg::SetSelectedLayerSource(PortId source, int area)
@@ -430,6 +465,7 @@ void CLayerDlg::CompleteLayerDrop(int id)
     const _LAYER_INFO *layer = m_layers.Layer(id);
     if (!layer || !layer->isOpen())
         return;
+    UpdateMpipPortText(id);
     m_layers.SendLayerWindow(*layer);
     m_layers.SetSelectedLayer(id);
     SelectLayerRow(id);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class QEvent;
@@ -19,6 +20,7 @@ class CGdipButton;
 class CListCtrlCl;
 class CPaintDlg;
 class InputTable;
+class OutputTable;
 
 // The layer list panel: the 432 layer slots as the 432 rows of one list, the
 // owner of the canvas's layer list. The operator selects a layer, edits its
@@ -80,6 +82,14 @@ public:
     // processor in one command (0x043D); an unknown source changes nothing.
     void SetSourceForAllLayers(PortId source, int area);
 
+    // The multi-preview panel: the source an output previews (0xFFFF none).
+    // Every layer item showing a previewed source names the lowest such output.
+    void SetMpipPort(PortId output, PortId source);
+    void UpdateMpipPortText(int id);
+    // Whether the output table holds outputs (names are "N/A" without); the
+    // program's table unless told otherwise.
+    void SetOutputTable(const OutputTable *outputs) { m_outputs = outputs; }
+
     // --- restack
     void MoveLayerOrder(int from, int to);
     // A row drag released over the list at `dropRow` (-1 none).
@@ -129,6 +139,8 @@ private:
     LayerTableCanvasList m_layers;
     CPaintDlg *m_canvas;
     const InputTable &m_inputs;
+    const OutputTable *m_outputs = nullptr;
+    std::map<PortId, PortId> m_mpipSources; // multi-preview output -> the source it previews
     CListCtrlCl *m_list = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QString m_strTitle;

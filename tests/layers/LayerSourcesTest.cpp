@@ -1,6 +1,7 @@
 // Sources given to layers: one for every open layer (0x043D), one for the
 // selected row, and the part of the source a layer's preview shows.
 #include "controls/CListCtrlCl.h"
+#include "device/tables/PortName.h"
 #include "layers/LayerPanelFixture.h"
 #include "layers/LayerPreviewArea.h"
 #include "layers/LayerRowTexts.h"
@@ -52,6 +53,35 @@ TEST_F(LayerPanelTest, TheSelectedRowTakesASourceAndOnlyAreasItHas)
     panel->SetSelectedLayerSource(0x6000, 4);
     EXPECT_EQ(table.FindLayer(4)->area4k, 4);
     ExpectInStep(1);
+}
+
+TEST_F(LayerPanelTest, LayerItemsNameTheMultiPreviewOutputOfTheirSource)
+{
+    outputs.AllocOutputTable(2);
+    outputs.SetOutputPortInfo({0x1001, 0, 2, {}});
+    outputs.SetOutputPortInfo({0x1000, 1, 2, {}});
+    panel->SetOutputTable(&outputs);
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({300, 40}), 0), 1);
+    const CCell *first = canvas.canvas().model().FindLayer(0);
+    const CCell *second = canvas.canvas().model().FindLayer(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->m_bShowExtra);
+
+    panel->SetMpipPort(0x1001, 0x1801);
+    panel->SetMpipPort(0x1000, 0x1801); // two outputs preview it: the lower PortId names it
+    EXPECT_TRUE(first->m_bShowExtra);
+    EXPECT_EQ(first->m_strExtra, QStringLiteral("Multi-Pre. Port:%1").arg(GetOutputPortName(0x1000)));
+    EXPECT_FALSE(second->m_bShowExtra);
+
+    panel->SetMpipPort(0x1000, kNoPort); // taken out of one output: the other still previews it
+    EXPECT_EQ(first->m_strExtra, QStringLiteral("Multi-Pre. Port:%1").arg(GetOutputPortName(0x1001)));
+    panel->SetMpipPort(0x1001, kNoPort);
+    EXPECT_FALSE(first->m_bShowExtra);
+
+    // A layer without a source is not "previewed" by outputs that preview nothing.
+    panel->OnListSourceSelect(0xFFFF, 1);
+    EXPECT_FALSE(canvas.canvas().model().FindLayer(1)->m_bShowExtra);
 }
 
 TEST(LayerPreviewArea, ByTheKindOfSource)
