@@ -35,6 +35,17 @@ void COPInfoDlg::CreateScreenPanel()
     connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
     connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
+    m_pPaintDlg->SetFreePortChooser([this]() -> std::optional<PortId> {
+        ScreenPanel &panel = m_pBoxDlg->Panel();
+        panel.SelectFirstFreePort();
+        m_pBoxDlg->Refresh();
+        const int item = panel.SelectedPortItem();
+        const auto &items = panel.PortItems();
+        if (item < 0 || std::size_t(item) >= items.size() || items[std::size_t(item)].used ||
+            items[std::size_t(item)].data == kNoPort)
+            return std::nullopt;
+        return items[std::size_t(item)].data;
+    });
     connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
             [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
     connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {

@@ -298,13 +298,16 @@ void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
     copy.mosaicTop = int(std::trunc(p.y() * zoom.y));
     copy.id = std::uint16_t(newId);
     copy.name = DefaultScreenName(newId);
-    // The first output without a screen takes the copy.
-    _OUTPUT_INFO *free = nullptr;
-    for (_OUTPUT_INFO &output : m_outputs.entries())
-        if (output.port && !output.screen) {
-            free = &output;
-            break;
-        }
+    std::optional<PortId> free;
+    if (m_freePort) {
+        free = m_freePort();
+    } else {
+        for (const _OUTPUT_INFO &output : m_outputs.entries())
+            if (output.port && !output.screen) {
+                free = output.port->id;
+                break;
+            }
+    }
     if (!free) {
         Ask(ByLanguage(QStringLiteral("The Output Port Been Used,Please Select Another Port!"),
                          QStringLiteral("输出端口已被使用，请选择其他端口！"),
@@ -314,7 +317,7 @@ void CPaintDlg::PasteScreen(const _SCREEN_INFO &source, int newId)
         return;
     }
     if (copy.onOff) {
-        copy.outputPort = free->port->id;
+        copy.outputPort = *free;
         copy.canvasItem = nullptr;
         LoadOutputLevels(copy, m_outputs);
         emit screenPortUsed(copy.outputPortId());

@@ -118,6 +118,10 @@ public:
     // The same into the current project file.
     void SetSplitType(int type) { SetSplitType(type, m_projectFile ? m_projectFile() : QString()); }
     void SetProjectFileSource(std::function<QString()> source) { m_projectFile = std::move(source); }
+    // The port a pasted screen takes: the properties panel selects its first
+    // free port; nothing when that one is used too. Without a panel, the
+    // first output without a screen.
+    void SetFreePortChooser(std::function<std::optional<PortId>()> chooser) { m_freePort = std::move(chooser); }
     // The split-pattern picker, created hidden with the dialog.
     CSplitScreenDlg *SplitPicker() const { return m_pSplitDlg; }
 
@@ -215,6 +219,7 @@ private:
     FileJobRunner m_fileJobRunner;
     std::function<bool()> m_manyOutputs;
     std::function<QString()> m_projectFile;
+    std::function<std::optional<PortId>()> m_freePort;
     CSplitScreenDlg *m_pSplitDlg = nullptr;
     std::function<QPoint()> m_cursorPoint;
 

@@ -6,6 +6,7 @@
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
@@ -113,6 +114,11 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
     }
     EXPECT_EQ(screenItems, screens.size());
     EXPECT_EQ(layerItems, layers.size());
+
+    // The properties panel offers no port that a reported screen uses.
+    for (const auto &item : window->WorkArea()->BoxDialog()->Panel().PortItems())
+        if (item.data != kNoPort)
+            EXPECT_EQ(item.used, screens.count(item.data & kPortIdentityMask) > 0) << "port " << item.data;
 }
 
 } // namespace

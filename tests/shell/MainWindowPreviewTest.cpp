@@ -1,10 +1,13 @@
-// The firmware dialog of the main window finds a display board at the address
-// the live preview's board table gave it from the processor's reports, and
-// finds none once the model reset released the boards.
+// The main window's live preview fed by the processor's board reports: the
+// firmware dialog finds a display board at the address the board table gave
+// it, and none once the model reset released the boards; the "Network Display
+// Board" switch starts and stops the preview, and is cleared when every board
+// pair has failed.
 #include "ShellFixture.h"
 
 #include "device/tables/OutputTable.h"
 #include "shell/firmware/CUpdateDlg.h"
+#include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/SimFirmwareBoard.h"
@@ -27,7 +30,7 @@ namespace {
 const PortId kEthOut = MakePortId(3, 0, PortType::OutEthernet);
 const PortId kEthOut2 = MakePortId(4, 0, PortType::OutEthernet);
 
-struct FirmwareBoardAddressTest : ShellFixture {
+struct MainWindowPreviewTest : ShellFixture {
     SimFirmwareBoard displayBoard{SimFirmwareBoard::Kind::Display, "127.0.0.237"};
     QUdpSocket previewPort; // where the preview's start datagrams go, unanswered
     CUpdateDlg *dialog = nullptr;
@@ -101,7 +104,7 @@ struct FirmwareBoardAddressTest : ShellFixture {
     }
 };
 
-TEST_F(FirmwareBoardAddressTest, ADisplayBoardGetsTheAddressOfItsPreviewBoard)
+TEST_F(MainWindowPreviewTest, ADisplayBoardGetsTheAddressOfItsPreviewBoard)
 {
     ReportBoards();
     ASSERT_EQ(window->WorkArea()->Preview().Boards().size(), 2u);
@@ -112,7 +115,7 @@ TEST_F(FirmwareBoardAddressTest, ADisplayBoardGetsTheAddressOfItsPreviewBoard)
     EXPECT_TRUE(messages.front().text.contains(QStringLiteral("127.0.0.237")));
 }
 
-TEST_F(FirmwareBoardAddressTest, NoReportOrReleasedBoardsGiveNoAddress)
+TEST_F(MainWindowPreviewTest, NoReportOrReleasedBoardsGiveNoAddress)
 {
     Update(); // nothing reported yet
     EXPECT_EQ(dialog->CellText(BoardKind::Display, 0, 3), QStringLiteral("No board address"));
@@ -123,6 +126,30 @@ TEST_F(FirmwareBoardAddressTest, NoReportOrReleasedBoardsGiveNoAddress)
     Update();
     EXPECT_EQ(dialog->CellText(BoardKind::Display, 0, 3), QStringLiteral("No board address"));
     EXPECT_TRUE(displayBoard.Sessions().empty());
+}
+
+TEST_F(MainWindowPreviewTest, TheNetworkDisplayBoardSwitchDrivesThePreview)
+{
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    ReportBoards(); // the completed report cycle starts decoding
+    EXPECT_EQ(preview.receiver().runningPairs(), 1);
+
+    MainMenu &menu = window->Menu();
+    menu.Trigger(MainMenu::kNetworkDisplayBoard); // on
+    EXPECT_TRUE(menu.BoardPreview());
+    EXPECT_EQ(preview.receiver().runningPairs(), 1);
+    menu.Trigger(MainMenu::kNetworkDisplayBoard); // off
+    EXPECT_FALSE(menu.BoardPreview());
+    EXPECT_EQ(preview.receiver().runningPairs(), 0);
+
+    menu.Trigger(MainMenu::kNetworkDisplayBoard); // on again
+    ASSERT_EQ(preview.receiver().runningPairs(), 1);
+    preview.PostPreviewStop(kStopAllPairs); // as when every pair has timed out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.BoardPreview(); }, 5000));
+    EXPECT_EQ(preview.receiver().runningPairs(), 0);
+
+    emit window->Sync().Model().previewBoardsReleased(false); // a project load's reset: boards stay
+    EXPECT_EQ(preview.Boards().size(), 2u);
 }
 
 } // namespace
