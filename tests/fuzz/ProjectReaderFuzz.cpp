@@ -1,7 +1,9 @@
 // Random bytes as a project file: the reader routes every line without fault,
-// entries keep the line rules, and the screen reader keeps its bounds.
+// entries keep the line rules, and the screen and layer readers keep their
+// bounds.
 #include "device/files/ProjectReader.h"
 #include "device/files/TextFile.h"
+#include "layers/LayerProjectSection.h"
 #include "platform/LegacyCodePage.h"
 #include "workarea/ScreenProjectSections.h"
 
@@ -52,5 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ProjectScreens &result = screens.Result();
     if (result.outputCount && (*result.outputCount < 0 || *result.outputCount > kProjectMaxCount))
         std::abort();
+
+    // The layers' sections: every record the reader hands on fits a layer slot.
+    LayerSectionsReader layers([](std::span<const _LAYER_INFO> records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const _LAYER_INFO &l = records[i];
+            if (l.id != int(i) || l.onOff > 1 || l.area4k > kMaxLayerArea || l.transparency < 0
+                || l.transparency > 255 || l.ZOOMHACTIVE < 1 || l.ZOOMHACTIVE > kLayerZoomFull
+                || l.ZOOMHS + l.ZOOMHACTIVE > kLayerZoomFull || l.ZOOMVS + l.ZOOMVACTIVE > kLayerZoomFull
+                || l.source < 0 || l.source > 0xFFFF)
+                std::abort();
+        }
+    });
+    ProjectReader layerReader;
+    layerReader.AddReader(LayerSectionsReader::Families(), &layers);
+    ProjectLoadReport layerReport;
+    layerReader.ReadText(text, layerReport);
+    layerReader.Finish(text, layerReport);
+    layers.Apply(layerReport);
     return 0;
 }
