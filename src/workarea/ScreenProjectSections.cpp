@@ -223,7 +223,7 @@ QStringList ScreenSectionsReader::Families()
     return {kPortNumberSection, kPortFamily, kScreenFamily};
 }
 
-void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
+void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (entry.family == kPortNumberSection) {
         if (entry.key == QLatin1String("NUMBER"))
@@ -235,11 +235,15 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
     if (!entry.section.startsWith(entry.family + u'-'))
         return;
     if (entry.family == kPortFamily) {
-        if (entry.key == QLatin1String("OUTPUTPORT"))
+        if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(LeadingInt(entry.value)));
         return;
     }
     ScreenEntry(entry);
+    if (result_.screens.size() > std::size_t(kProjectMaxCount)) {
+        result_.screens.pop_back();
+        report.Skip(entry.section, QStringLiteral("more screens than any processor has"));
+    }
 }
 
 void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry)

@@ -41,6 +41,7 @@ struct ProjectScreens {
 // complete at its UY2_P-3 key; its seams and split type are then looked up in
 // the section named by its SCREENSRC. As the files have always been read, a
 // key missing from one screen section keeps the previous section's value.
+// At most kProjectMaxCount screens and port numbers below it are kept.
 class ScreenSectionsReader : public ProjectSectionReader {
 public:
     static QStringList Families();

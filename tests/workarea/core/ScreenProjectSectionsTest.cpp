@@ -231,6 +231,16 @@ TEST(ScreenProjectSections, AKeyMissingFromAScreenKeepsThePreviousScreensValue)
     EXPECT_EQ(read.screens[1].leftSeam, 0);
 }
 
+TEST(ScreenProjectSections, AFileCannotGrowTheTablesWithoutBound)
+{
+    QString text = QStringLiteral("[OUTPUTPORT-1024]\r\nOUTPUTPORT=5\r\n[OUTPUTPORT-1023]\r\nOUTPUTPORT=6\r\n");
+    for (int i = 1; i <= kProjectMaxCount + 5; ++i)
+        text += QStringLiteral("[SCREEN-%1]\r\nSCREENID=%1\r\nUY2_P-3=1\r\n").arg(i);
+    const ProjectScreens read = Read(text);
+    EXPECT_EQ(read.ports, (std::vector<std::pair<int, PortId>>{{1023, 6}}));
+    EXPECT_EQ(read.screens.size(), std::size_t(kProjectMaxCount));
+}
+
 TEST(ScreenProjectSections, FilesOfOlderInstallationsAreRead)
 {
     QTemporaryDir dir;
