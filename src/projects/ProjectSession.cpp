@@ -74,9 +74,7 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     // an answer still queued when it goes is dropped with it.
     queue_.Post([this, path, writes, withBusy] {
         const bool ok = WriteProjectFile(path, *writes);
-        QMetaObject::invokeMethod(
-            this,
-            [self = this, path, ok, withBusy] {
+        hop_->Post([self = this, path, ok, withBusy] {
                 if (withBusy)
                     self->busyOff(true);
                 if (!ok) {
@@ -85,8 +83,7 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
                         self->hooks_.message(ProjectTexts::SaveFailed(path));
                 }
                 emit self->saveFinished(path, ok);
-            },
-            Qt::QueuedConnection);
+        });
     });
 }
 
@@ -138,9 +135,7 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
     auto readers = std::make_shared<std::vector<ProjectSectionRegistry::Reader>>(registry_.NewReaders({path, kind}));
     queue_.Post([this, path, readers, end, withBusy] {
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
-        QMetaObject::invokeMethod(
-            this,
-            [self = this, path, readers, result, end, withBusy] {
+        hop_->Post([self = this, path, readers, result, end, withBusy] {
                 ProjectSessionHooks &hooks = self->hooks_;
                 if (!result->opened) {
                     self->log(QStringLiteral("Project not readable: ") + path);
@@ -166,8 +161,7 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     self->busyOff(!exchange);
                 self->report(path, result->report);
                 emit self->loadFinished(path, true);
-            },
-            Qt::QueuedConnection);
+        });
     });
 }
 

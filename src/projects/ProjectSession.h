@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/ThreadHop.h"
 #include "device/protocol/CommandFrame.h"
 #include "projects/ProjectJobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
@@ -79,6 +80,7 @@ private:
     ProjectSessionHooks hooks_;
     int busyJobs_ = 0;
     bool shutDown_ = false;
+    ThreadHop *hop_ = new ThreadHop(this); // the worker's answers to this thread
     ProjectJobQueue queue_; // last: its thread ends before the members it uses
 };
 

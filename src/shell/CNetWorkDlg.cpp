@@ -106,14 +106,11 @@ CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
     const std::uint16_t port = m_connection.SearchPort();
     // Announcements arrive on the listener's thread; the window thread takes them.
     m_listener = std::make_unique<BroadcastListener>(port, [this](const QString &ip) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, ip] {
-                if (IsSearching())
-                    EndSearch();
-                AddFoundIp(ip);
-            },
-            Qt::QueuedConnection);
+        m_hop->Post([this, ip] {
+            if (IsSearching())
+                EndSearch();
+            AddFoundIp(ip);
+        });
     });
 
     RefreshLocalIps();

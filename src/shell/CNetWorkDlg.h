@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "device/link/LinkRecords.h"
+#include "device/link/ThreadHop.h"
 #include "shell/NetworkConnection.h"
 
 #include <QDialog>
@@ -133,6 +134,7 @@ private:
     QTimer *m_searchTimer = nullptr;
     std::map<int, QRect> m_buttonRects; // the buttons' template places
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
+    ThreadHop *m_hop = new ThreadHop(this); // the listener's thread back to this one
     std::unique_ptr<BroadcastListener> m_listener;
     std::function<QStringList()> m_addressSource;
     int m_searchTimeoutMs = kSearchTimeoutMs;

@@ -629,17 +629,17 @@ void COrrin_SlateDlg::StartWorker()
         });
     jobs[std::size_t(WorkerJob::OutputSettings)] = [this] {
         if (m_outputSettingsJob->Run())
-            QMetaObject::invokeMethod(this, [this] {
+            m_workerHop->Post([this] {
                 if (m_opInfoDlg)
                     m_opInfoDlg->PaintDlg()->update();
-            }, Qt::QueuedConnection);
+            });
     };
     jobs[std::size_t(WorkerJob::BusyState)] = [this] {
         const int busy = m_bBusy.load();
-        QMetaObject::invokeMethod(this, [this, busy] { m_busy->SetBusyState(busy); }, Qt::QueuedConnection);
+        m_workerHop->Post([this, busy] { m_busy->SetBusyState(busy); });
     };
     m_worker = std::make_unique<MainWorker>(
-        jobs, [this] { QMetaObject::invokeMethod(this, [this] { ReenableInterface(); }, Qt::QueuedConnection); });
+        jobs, [this] { m_workerHop->Post([this] { ReenableInterface(); }); });
     m_worker->start();
 }
 

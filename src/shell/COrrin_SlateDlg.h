@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "device/link/LinkRecords.h"
+#include "device/link/ThreadHop.h"
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/ReplyHandlerHost.h"
@@ -257,6 +258,7 @@ private:
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;
+    ThreadHop *m_workerHop = new ThreadHop(this); // the worker's steps back to this thread
     std::unique_ptr<MainWorker> m_worker;
     std::unique_ptr<OutputSettingsJob> m_outputSettingsJob;
     std::array<CGdipButton *, 6> m_buttons{};

@@ -51,8 +51,9 @@ TEST(SkinFonts, EachCellGetsTheLargestSizeWhoseLineFits)
                 const int size = font.pixelSize();
                 ASSERT_GE(size, 1);
                 ASSERT_LE(size, cell);
-                if (size > 1)
+                if (size > 1) {
                     EXPECT_LE(QFontMetrics(font).height(), cell);
+                }
                 if (size < cell) {
                     QFont larger = font;
                     larger.setPixelSize(size + 1);

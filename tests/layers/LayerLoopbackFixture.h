@@ -18,8 +18,9 @@ namespace slate::test {
 using namespace std::chrono_literals;
 
 struct LayerLoopback : testing::Test {
-    sim::ProcessorSimulator processor{"127.0.0.2"};
+    // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel model;
+    sim::ProcessorSimulator processor{"127.0.0.2"};
     std::unique_ptr<CFXSocket> link;
 
     void SetUp() override

@@ -39,8 +39,9 @@ struct ProjectWindowTest : ShellFixture {
 
     void start(const QString &infoIni = {})
     {
-        if (!infoIni.isEmpty())
+        if (!infoIni.isEmpty()) {
             ASSERT_TRUE(test::writeAll(path("Info.ini"), infoIni.toUtf8()));
+        }
         prepare();
         startWindow();
         projects->ConnectMenu();

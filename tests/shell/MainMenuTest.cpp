@@ -265,9 +265,10 @@ TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
     window->OnResetToDefault();
     ASSERT_TRUE(QTest::qWaitFor([&] { return resets() == 1; }, 5000));
     for (const CommandFrame &f : processor.Frames())
-        if (f.id() == CMD_RESET_TO_DEFAULT)
+        if (f.id() == CMD_RESET_TO_DEFAULT) {
             for (std::uint8_t b : f.params())
                 EXPECT_EQ(b, 0x55);
+        }
     EXPECT_EQ(reset.count(), 1);
 }
 

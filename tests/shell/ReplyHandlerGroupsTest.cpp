@@ -123,8 +123,9 @@ TEST_F(Groups, DeviceStatesAfterLinkUp)
         EXPECT_EQ(fresh.readBacks, c.readBacks);
         EXPECT_EQ(fresh.progress->isVisible(), c.busyAtEnd);
         EXPECT_EQ(fresh.window.isEnabled(), !c.busyAtEnd);
-        if (!c.busyText.isEmpty())
+        if (!c.busyText.isEmpty()) {
             EXPECT_EQ(fresh.progress->Text(), c.busyText);
+        }
         EXPECT_TRUE(handlers.IsPoweredUp());
         EXPECT_EQ(fresh.watchdogRearms, int(c.replies.size()));
     }

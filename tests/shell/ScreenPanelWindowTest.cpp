@@ -281,13 +281,15 @@ TEST_F(ScreenPanelWindowTest, TextsFitInEveryLanguage)
         host->RelabelScreenPanel();
         box->Refresh();
         for (auto *button : box->findChildren<QAbstractButton *>())
-            if (!button->text().isEmpty() && button->isVisible())
+            if (!button->text().isEmpty() && button->isVisible()) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4)
                     << button->text().toStdString();
+            }
         for (auto *label : box->findChildren<QLabel *>())
-            if (!label->text().isEmpty())
+            if (!label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->text().toStdString();
+            }
         for (auto *group : box->findChildren<CSxGroupBox *>())
             EXPECT_LE(group->titleSpan().d, group->width()) << group->text().toStdString();
         // No check picture runs into the next label.

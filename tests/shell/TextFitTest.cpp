@@ -23,9 +23,10 @@ namespace {
 void ExpectTextsFit(QWidget *root, const char *window)
 {
     for (auto *button : root->findChildren<QAbstractButton *>()) {
-        if (!button->text().isEmpty())
+        if (!button->text().isEmpty()) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4)
                 << window << ": " << button->text().toStdString();
+        }
     }
     for (auto *label : root->findChildren<QLabel *>()) {
         if (label->text().isEmpty())

@@ -1,8 +1,6 @@
 #include "device/link/QueuedCallback.h"
 
-#include <QMetaObject>
-
-#include <memory>
+#include "device/link/ThreadHop.h"
 
 namespace slate {
 
@@ -10,10 +8,9 @@ CallBackFunction MakeQueuedCallback(QObject *receiver, std::function<void(const 
 {
     if (!receiver || !handler)
         return {};
+    auto *hop = new ThreadHop(receiver);
     auto shared = std::make_shared<std::function<void(const ReplyRecord &)>>(std::move(handler));
-    return [receiver, shared](const ReplyRecord &record) {
-        QMetaObject::invokeMethod(receiver, [shared, copy = record] { (*shared)(copy); }, Qt::QueuedConnection);
-    };
+    return [hop, shared](const ReplyRecord &record) { hop->Post([shared, copy = record] { (*shared)(copy); }); };
 }
 
 } // namespace slate

@@ -69,7 +69,7 @@ QString RefusedText(const QString &path, PackageProblem problem)
 CUpdateDlg::CUpdateDlg(QWidget *owner)
     : QDialog(owner),
       m_jobs([this](const FirmwareEvent &event) {
-          QMetaObject::invokeMethod(this, [this, event] { OnFirmwareEvent(event); }, Qt::QueuedConnection);
+          m_hop->Post([this, event] { OnFirmwareEvent(event); });
       })
 {
     setWindowTitle(QStringLiteral("Update"));
@@ -462,14 +462,11 @@ void CUpdateDlg::OnUpdateBoards(BoardKind kind)
             paths.push_back(p.path);
     JobStarted();
     m_jobs.StartInspection(paths, [this, pending, paths, askForFile](std::vector<PackageCheck> checks) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, pending, paths, checks, askForFile] {
-                OnPackagesInspected(pending, paths, checks);
-                askForFile();
-                JobEnded();
-            },
-            Qt::QueuedConnection);
+        m_hop->Post([this, pending, paths, checks, askForFile] {
+            OnPackagesInspected(pending, paths, checks);
+            askForFile();
+            JobEnded();
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "device/link/ThreadHop.h"
 #include "device/tables/PortId.h"
 #include "shell/firmware/FirmwareJobs.h"
 
@@ -129,6 +130,7 @@ private:
     FilePicker m_pickFile;
     int m_activeJobs = 0;
     bool m_filling = false;
+    ThreadHop *m_hop = new ThreadHop(this); // the jobs' threads back to this one
     FirmwareJobs m_jobs;
 };
 

@@ -53,7 +53,7 @@ void WorkAreaPreview::MakeReceiver()
     // Receive threads log too: their lines reach the hook on the window thread.
     s.hooks.log = [this](const QString &line) {
         if (QThread::currentThread() != thread()) {
-            QMetaObject::invokeMethod(this, [this, line] { Log(line); }, Qt::QueuedConnection);
+            m_hop->Post([this, line] { Log(line); });
             return;
         }
         Log(line);
@@ -152,25 +152,22 @@ void WorkAreaPreview::OnPreviewRestart()
 
 void WorkAreaPreview::PostPreviewStart(int what)
 {
-    QMetaObject::invokeMethod(this, [this, what] { OnPreviewStart(what); }, Qt::QueuedConnection);
+    m_hop->Post([this, what] { OnPreviewStart(what); });
 }
 
 void WorkAreaPreview::PostPreviewStop(int what)
 {
     const int generation = m_generation.load();
-    QMetaObject::invokeMethod(
-        this,
-        [this, what, generation] {
-            if (generation == m_generation.load())
-                OnPreviewStop(what);
-        },
-        Qt::QueuedConnection);
+    m_hop->Post([this, what, generation] {
+        if (generation == m_generation.load())
+            OnPreviewStop(what);
+    });
 }
 
 void WorkAreaPreview::PostPreviewRestart()
 {
     if (m_bRestartArmed.exchange(false))
-        QMetaObject::invokeMethod(this, [this] { OnPreviewRestart(); }, Qt::QueuedConnection);
+        m_hop->Post([this] { OnPreviewRestart(); });
 }
 
 void WorkAreaPreview::SetPreviewEnabled(bool on)

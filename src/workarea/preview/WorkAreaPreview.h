@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/ThreadHop.h"
 #include "workarea/WorkAreaMessages.h"
 #include "workarea/preview/PreviewReceiver.h"
 
@@ -99,6 +100,7 @@ private:
     bool m_bNoticePending = false;
     // A stop posted by a receive thread of an earlier start is stale.
     std::atomic<int> m_generation{0};
+    ThreadHop *m_hop = new ThreadHop(this); // receive threads back to this one
     std::atomic<bool> m_bRestartArmed{false};
 };
 

@@ -21,8 +21,9 @@ namespace {
 constexpr PortId kPorts[] = {0x0000, 0x0001};
 
 struct OutputSettingsFromCanvas : ShellFixture {
-    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel processorModel;
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
 
     void SetUp() override
     {

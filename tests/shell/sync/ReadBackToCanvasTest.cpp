@@ -21,8 +21,9 @@ namespace {
 int Scaled(int outputPixels, double zoom) { return int(double(outputPixels) / zoom); }
 
 struct ReadBackToCanvas : ShellFixture {
-    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel processorModel;
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
     sim::ProcessorState state;
 
     void SetUp() override
@@ -117,8 +118,9 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 
     // The properties panel offers no port that a reported screen uses.
     for (const auto &item : window->WorkArea()->BoxDialog()->Panel().PortItems())
-        if (item.data != kNoPort)
+        if (item.data != kNoPort) {
             EXPECT_EQ(item.used, screens.count(item.data & kPortIdentityMask) > 0) << "port " << item.data;
+        }
 }
 
 } // namespace

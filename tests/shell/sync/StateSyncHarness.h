@@ -170,8 +170,9 @@ struct StateSyncHarness {
     int busyEnded = 0;
 
     IocpPool pool{2};
-    sim::ProcessorSimulator processor{"127.0.0.2"};
+    // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel processorModel;
+    sim::ProcessorSimulator processor{"127.0.0.2"};
     std::unique_ptr<sim::SimSerialSide> line;
     std::unique_ptr<CFXSocket> link;
 

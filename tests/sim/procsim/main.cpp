@@ -74,8 +74,8 @@ int main(int argc, char **argv)
     // without the answer the host drops the link.
     slate::sim::SimState state;
     state.deviceState[kPoweredUpByte] = 1;
+    slate::sim::ProcessorModel model; // outlives the simulator, whose thread writes into it
     ProcessorSimulator sim(address, std::uint16_t(port), state);
-    slate::sim::ProcessorModel model;
     if (!statePath.empty()) {
         std::string error;
         const auto loaded = slate::sim::LoadProcessorState(statePath, &error);

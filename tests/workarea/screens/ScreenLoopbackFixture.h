@@ -108,8 +108,9 @@ protected:
         return out;
     }
 
-    sim::ProcessorSimulator processor{"127.0.0.2"};
+    // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel model;
+    sim::ProcessorSimulator processor{"127.0.0.2"};
     std::unique_ptr<CFXSocket> link;
     OutputTable outputs;
     InputTable inputs;
