@@ -532,27 +532,14 @@ void CBOXDialog::Tell(const QString &text, const QString &caption)
         m_ask(this, text, caption, QMessageBox::Ok);
 }
 
-void CBOXDialog::OnAddScreen()
-{
-    switch (m_panel.OnAddScreen()) {
-    case P::Outcome::NoPortChosen:
-        Tell(LoadLangString(u"IDS_SCREEN_NO_SOURCE"), LoadLangString(u"IDS_TIPS"));
-        break;
-    case P::Outcome::PortInUse:
-        Tell(LoadLangString(u"IDS_SCREEN_PORT_USED"), LoadLangString(u"IDS_TIPS"));
-        break;
-    case P::Outcome::InvalidResolution:
-        Tell(LoadLangString(u"IDS_SCREEN_BAD_RESOLUTION"), QCoreApplication::applicationName());
-        break;
-    case P::Outcome::Done:
-    case P::Outcome::NoScreen: hide(); break;
-    }
-    Refresh();
-}
+void CBOXDialog::OnAddScreen() { ShowOutcome(m_panel.OnAddScreen()); }
 
-void CBOXDialog::OnModify()
+void CBOXDialog::OnModify() { ShowOutcome(m_panel.OnModify()); }
+
+// What "OK" and "Modify" end in: a message, or the panel closes.
+void CBOXDialog::ShowOutcome(ScreenPanel::Outcome outcome)
 {
-    switch (m_panel.OnModify()) {
+    switch (outcome) {
     case P::Outcome::NoPortChosen:
         Tell(LoadLangString(u"IDS_SCREEN_NO_SOURCE"), LoadLangString(u"IDS_TIPS"));
         break;

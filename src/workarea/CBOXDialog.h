@@ -138,6 +138,7 @@ private:
     void RefreshPortList();
     void RefreshEdgeSide();
     void Tell(const QString &text, const QString &caption);
+    void ShowOutcome(ScreenPanel::Outcome outcome);
     void DrawBlendPreview(QPainter &p);
     QRect CheckRectAfter(int labelId) const;
 

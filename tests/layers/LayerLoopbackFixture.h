@@ -7,6 +7,7 @@
 #include "device/tables/LayerTable.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimulatorLink.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,8 @@ struct LayerLoopback : testing::Test {
     {
         model.Install(processor);
         ASSERT_TRUE(processor.Start());
-        LinkSettings s;
-        s.commandPort = 0;
-        s.searchPort = 0;
-        s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        link = std::make_unique<CFXSocket>(s);
-        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
-        ASSERT_TRUE(link->SetPeerIp(QStringLiteral("127.0.0.2")));
-        link->SetConnected(true);
+        link = sim::ConnectedLinkTo(processor);
+        ASSERT_TRUE(link);
     }
 
     bool WaitAcknowledged(std::uint64_t count)

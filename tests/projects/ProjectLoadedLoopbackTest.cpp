@@ -5,6 +5,7 @@
 #include "device/protocol/CommandIds.h"
 #include "projects/ProjectSession.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimulatorLink.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,15 +23,8 @@ TEST(ProjectLoadedLoopbackTest, TheProcessorReceivesTheLoadedFrame)
 {
     sim::ProcessorSimulator processor{"127.0.0.2"};
     ASSERT_TRUE(processor.Start());
-    LinkSettings settings;
-    settings.commandPort = 0;
-    settings.searchPort = 0;
-    settings.processorPort = processor.Port();
-    settings.queueSpacingMs = 1;
-    CFXSocket link(settings);
-    ASSERT_TRUE(link.StartCommandChannel(QStringLiteral("127.0.0.1")));
-    ASSERT_TRUE(link.SetPeerIp(QStringLiteral("127.0.0.2")));
-    link.SetConnected(true);
+    const std::unique_ptr<CFXSocket> link = sim::ConnectedLinkTo(processor);
+    ASSERT_TRUE(link);
 
     QTemporaryDir dir;
     const QString scene = dir.filePath(QStringLiteral("a.sce"));
@@ -40,7 +34,7 @@ TEST(ProjectLoadedLoopbackTest, TheProcessorReceivesTheLoadedFrame)
     bool linked = false;
     ProjectSessionHooks hooks;
     hooks.isLinked = [&linked] { return linked; };
-    hooks.sendProjectLoaded = [&link] { link.SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
+    hooks.sendProjectLoaded = [&link] { link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
     ProjectSession session(registry, hooks);
     QSignalSpy loaded(&session, &ProjectSession::loadFinished);
 

@@ -5,6 +5,7 @@
 #include "device/tables/OutputTable.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimulatorLink.h"
 #include "workarea/CPaintDlg.h"
 
 #include <QApplication>
@@ -33,15 +34,8 @@ protected:
         model.SetState(state);
         model.Install(processor);
         ASSERT_TRUE(processor.Start());
-        LinkSettings s;
-        s.commandPort = 0;
-        s.searchPort = 0;
-        s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        link = std::make_unique<CFXSocket>(s);
-        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
-        ASSERT_TRUE(link->SetPeerIp(QStringLiteral("127.0.0.2")));
-        link->SetConnected(true);
+        link = sim::ConnectedLinkTo(processor);
+        ASSERT_TRUE(link);
 
         outputs.AllocOutputTable(int(std::size(kPorts)));
         for (std::uint32_t i = 0; i < std::size(kPorts); ++i)
