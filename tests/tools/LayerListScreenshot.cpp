@@ -7,6 +7,7 @@
 #include "layers/CLayerDlg.h"
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
+#include "SaveWhenDrawn.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -56,14 +57,7 @@ int main(int argc, char **argv)
     }
     panel.show();
 
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        result = panel.grab().save(out) ? 0 : 1;
-        app.quit();
-    });
-    app.exec();
+    const int result = tools::SaveWhenDrawn(app, panel, out);
     platform::setProgramFolder({});
-    if (result == 0)
-        std::printf("%s\n", qPrintable(out));
     return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "projects/CGuideDlg.h"
 #include "shell/COrrin_SlateApp.h"
+#include "SaveWhenDrawn.h"
 
 #include "controls/CMyEdit.h"
 
@@ -41,14 +42,7 @@ int main(int argc, char **argv)
     }
     wizard.show();
 
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        result = wizard.grab().save(out) ? 0 : 1;
-        app.quit();
-    });
-    app.exec();
+    const int result = tools::SaveWhenDrawn(app, wizard, out);
     platform::setProgramFolder({});
-    if (result == 0)
-        std::printf("%s\n", qPrintable(out));
     return result;
 }

@@ -5,6 +5,8 @@
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/PreviewPlayer.h"
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,17 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // Polls a condition the player's threads bring about; gives up after 10 s.
-bool Eventually(const std::function<bool()> &condition)
-{
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // Yields `pictures` pictures of width x height (+ crop rows) per frame, with a stride wider than the width.
 class FakeDecoder : public platform::VideoDecoder {
 public:
@@ -111,7 +102,7 @@ TEST(PreviewPlayer, RingOfAHundredDropsTheNextFrame)
     player.SetPictureSize(352, 240);
     player.Start();
     player.PushPacket(kFrameByte);
-    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 1; }));
     for (int i = 0; i < PreviewPlayer::kRingSlots; ++i)
         player.PushPacket(kFrameByte);
     EXPECT_EQ(player.counts().framesDropped, 0);
@@ -128,7 +119,7 @@ TEST(PreviewPlayer, ASlowRendererDropsPicturesBeyondTwo)
     player.SetOutput(0, Surface(0));
     player.Start();
     player.PushPacket(kFrameByte);
-    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 1; }));
     const auto counts = player.counts();
     EXPECT_LE(counts.picturesDrawn, 1);
     EXPECT_GE(counts.picturesDropped, 2);
@@ -150,7 +141,7 @@ TEST(PreviewPlayer, DrawsWithTheDecodersStrideAndCroppedSize)
     EXPECT_TRUE(player.BindCell(gone)); // its window is gone: skipped
     player.Start();
     player.PushPacket(kFrameByte);
-    ASSERT_TRUE(Eventually([&] { return player.counts().picturesDrawn == 1; }));
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().picturesDrawn == 1; }));
     player.Stop();
     const auto drawn = sink->Take();
     ASSERT_EQ(drawn.size(), 2u);
@@ -181,7 +172,7 @@ TEST(PreviewPlayer, StartAndStopAreGuarded)
     player.Start(); // a new decoder after a stop
     EXPECT_TRUE(player.IsRunning());
     player.PushPacket(kFrameByte);
-    EXPECT_TRUE(Eventually([&] { return player.counts().framesDecoded == 1; }));
+    EXPECT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 1; }));
 }
 
 TEST(PreviewPlayer, WithoutADecoderFramesAreDroppedAndTheOutputsKept)
@@ -229,7 +220,7 @@ TEST(PreviewPlayer, UnbindDuringARender)
     detach.join();
     for (int i = 0; i < 5; ++i)
         player.PushPacket(kFrameByte);
-    ASSERT_TRUE(Eventually([&] { return player.counts().framesDecoded == 6; }));
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 6; }));
     player.Stop();
     EXPECT_EQ(sink->Take().size(), 1u);
     EXPECT_EQ(cell->window, 0u);
@@ -260,7 +251,7 @@ TEST(PreviewPlayer, PlaysTheClipIntoAPaintedSurface)
     for (const auto &frame : clip.frames) {
         const int drawn = player.counts().picturesDrawn;
         player.PushPacket(frame);
-        ASSERT_TRUE(Eventually([&] { return player.counts().picturesDrawn > drawn; }));
+        ASSERT_TRUE(test::Eventually([&] { return player.counts().picturesDrawn > drawn; }));
         const QImage image = PaintedPreviewSink::Snapshot(*cell);
         ASSERT_EQ(image.size(), QSize(176, 120));
         seen.push_back(image.pixel(88, 60));

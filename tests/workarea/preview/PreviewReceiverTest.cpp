@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,19 +21,6 @@ using namespace slate;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool Eventually(const std::function<bool()> &condition, std::chrono::seconds limit = 20s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 const sim::SimPreviewClip &Clip()
 {
@@ -135,7 +124,7 @@ TEST_P(PreviewReceiverStreams, FramesReachTheBoundCell)
     Rig rig(b);
     rig.Play();
     PreviewPlayer *player = rig.receiver->player(0);
-    ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= 10; }));
+    ASSERT_TRUE(test::Eventually([&] { return player->counts().picturesDrawn >= 10; }));
     const auto counts = player->counts();
     const int handed = counts.framesDecoded + counts.decodeErrors + counts.framesDropped;
     if (spoil.drop || spoil.truncate) {
@@ -162,7 +151,7 @@ TEST(PreviewReceiver, AQuietBoardStopsItsPairAndThenAll)
     Rig rig(b, 20ms);
     rig.board->Pause(true);
     rig.Play();
-    ASSERT_TRUE(Eventually([&] { return rig.Stops().size() >= 2; }));
+    ASSERT_TRUE(test::Eventually([&] { return rig.Stops().size() >= 2; }));
     const auto stops = rig.Stops();
     EXPECT_EQ(stops[0], 0);
     EXPECT_EQ(stops[1], kStopAllPairs); // the only pair
@@ -173,20 +162,20 @@ TEST(PreviewReceiver, StopRestartAndReleaseLeaveNoThread)
 {
     // A sanitizer starts a helper thread with the first thread of the process.
     std::thread([] {}).join();
-    const int before = ThreadCount();
+    const int before = test::ThreadCount();
     {
         sim::SimPreviewBoard::Settings b;
         b.frameInterval = 5ms;
         Rig rig(b);
         rig.Play();
         PreviewPlayer *player = rig.receiver->player(0);
-        ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= 3; }));
+        ASSERT_TRUE(test::Eventually([&] { return player->counts().picturesDrawn >= 3; }));
         rig.receiver->StopAllDecode();
         rig.receiver->StopAllDecode();
         EXPECT_EQ(rig.receiver->runningPairs(), 0);
         rig.Play(); // restart: a new start datagram, pictures again
         const int drawn = player->counts().picturesDrawn;
-        ASSERT_TRUE(Eventually([&] { return player->counts().picturesDrawn >= drawn + 3; }));
+        ASSERT_TRUE(test::Eventually([&] { return player->counts().picturesDrawn >= drawn + 3; }));
         EXPECT_EQ(rig.board->startRequests(), 2);
         rig.receiver->StopBoardDecode(0, std::array<PortId, 1>{kInput});
         EXPECT_EQ(rig.receiver->FindPreviewStream(kInput), -1); // unbound
@@ -196,7 +185,7 @@ TEST(PreviewReceiver, StopRestartAndReleaseLeaveNoThread)
         rig.receiver.reset();
         rig.board->Stop();
     }
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() == before; }, 5s)) << ThreadCount() << " vs " << before;
+    EXPECT_TRUE(test::Eventually([&] { return test::ThreadCount() == before; }, 5s)) << test::ThreadCount() << " vs " << before;
 }
 
 } // namespace

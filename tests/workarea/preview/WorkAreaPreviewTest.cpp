@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,20 +25,6 @@ using namespace slate;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool Eventually(const std::function<bool()> &condition, std::chrono::seconds limit = 20s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 const sim::SimPreviewClip &Clip()
 {
@@ -82,7 +70,7 @@ protected:
         ASSERT_TRUE(board->Start());
         Configure(1000ms);
         QApplication::processEvents();
-        baseline = ThreadCount(); // the toolkit's threads and the board's
+        baseline = test::ThreadCount(); // the toolkit's threads and the board's
     }
 
     void TearDown() override
@@ -166,14 +154,14 @@ TEST_F(WorkAreaPreviewTest, ACompletedReportStartsDecodingAndALayerShowsItsStrea
     EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), 1);
     EXPECT_TRUE(canvas().PreviewsOn());
     EXPECT_EQ(canvas().Players(), &receiver());
-    EXPECT_TRUE(Eventually([&] { return board->startRequests() >= 1; }));
+    EXPECT_TRUE(test::EventuallyWithEvents([&] { return board->startRequests() >= 1; }));
 
     StartPlayer();
     OpenLayer();
     CellVideoSink *sink = LayerSink();
     ASSERT_TRUE(sink) << "a layer of a previewed input gets a video window";
     EXPECT_EQ(receiver().player(0)->boundCells(), 1);
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= 5; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= 5; }));
     EXPECT_FALSE(PaintedPreviewSink::Snapshot(*sink).isNull());
 }
 
@@ -195,10 +183,10 @@ TEST_F(WorkAreaPreviewTest, StoppingAPairTurnsItsInputsPreviewsOff)
     preview().SetPreviewEnabled(true);
     StartPlayer();
     OpenLayer();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= 2; }));
 
     preview().PostPreviewStop(0);
-    ASSERT_TRUE(Eventually([&] { return receiver().runningPairs() == 0; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return receiver().runningPairs() == 0; }));
     EXPECT_FALSE(receiver().player(0)->IsRunning());
     EXPECT_EQ(receiver().FindPreviewStream(kInput), -1) << "the stream is taken out of use";
     EXPECT_FALSE(canvas().VideoWidget(kLayer));
@@ -216,11 +204,11 @@ TEST_F(WorkAreaPreviewTest, AQuietBoardStopsEverythingAndClearsTheSwitch)
     Report();
     StartPlayer();
     OpenLayer();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= 2; }));
     QSignalSpy cleared(&preview(), &WorkAreaPreview::previewSwitchCleared);
 
     board->Pause(true);
-    ASSERT_TRUE(Eventually([&] { return cleared.count() == 1; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return cleared.count() == 1; }));
     EXPECT_FALSE(preview().PreviewEnabled());
     EXPECT_EQ(receiver().runningPairs(), 0);
     EXPECT_FALSE(receiver().player(0)->IsRunning());
@@ -246,7 +234,7 @@ TEST_F(WorkAreaPreviewTest, TheSwitchStartsAndStopsAndARestartComesOncePerStart)
     const int starts = LogCount(QStringLiteral(" Start Decode\n"));
     preview().PostPreviewRestart();
     preview().PostPreviewRestart(); // not armed again until the restart has started decoding
-    ASSERT_TRUE(Eventually([&] { return LogCount(QStringLiteral(" Start Decode\n")) == starts + 1; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return LogCount(QStringLiteral(" Start Decode\n")) == starts + 1; }));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), starts + 1);
@@ -267,7 +255,7 @@ TEST_F(WorkAreaPreviewTest, ABoardWithoutAddressIsReportedOnce)
 {
     Configure(1000ms, QString()); // no processor address: the boards get none either
     Report(4);
-    ASSERT_TRUE(Eventually([&] { return !notices.isEmpty(); }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !notices.isEmpty(); }));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(notices, QStringList{QStringLiteral("Udp connect failed")});
@@ -279,7 +267,7 @@ TEST_F(WorkAreaPreviewTest, ReleasingAndDestroyingWhileStreamingLeaveNoThread)
     Report();
     StartPlayer();
     OpenLayer();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= 2; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= 2; }));
     preview().ReleaseBoards();
     EXPECT_FALSE(preview().HasBoards());
     EXPECT_EQ(receiver().playerCount(), 0);
@@ -287,10 +275,10 @@ TEST_F(WorkAreaPreviewTest, ReleasingAndDestroyingWhileStreamingLeaveNoThread)
 
     Report();
     StartPlayer();
-    ASSERT_TRUE(Eventually([&] { return receiver().player(0)->counts().framesDecoded >= 2; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return receiver().player(0)->counts().framesDecoded >= 2; }));
     host.reset();
     board.reset();
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() <= baseline; }, 5s)) << ThreadCount() << " vs " << baseline;
+    EXPECT_TRUE(test::EventuallyWithEvents([&] { return test::ThreadCount() <= baseline; }, 5s)) << test::ThreadCount() << " vs " << baseline;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,18 +26,6 @@ using namespace slate;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool Eventually(const std::function<bool()> &condition, std::chrono::seconds limit = 20s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 QStringList ThreadNames()
 {
@@ -50,7 +40,7 @@ QStringList ThreadNames()
 }
 
 // Threads of ours: the toolkit starts its own (event queue, D-Bus) when it likes.
-int ThreadCount()
+int OwnThreadCount()
 {
     const QStringList names = ThreadNames();
     return int(std::count_if(names.begin(), names.end(), [](const QString &n) { return !n.startsWith(QLatin1Char('Q')); }));
@@ -102,7 +92,7 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(platform::SdlVideoAvailable());
-        baseline = ThreadCount();
+        baseline = OwnThreadCount();
         sim::SimPreviewBoard::Settings b;
         b.port = 0;
         board = std::make_unique<sim::SimPreviewBoard>(b, Clip());
@@ -150,14 +140,14 @@ TEST_F(PreviewX11, ABoundLayerShowsTheMovingClip)
     Play();
     QWidget *video = canvas->VideoWidget(kLayer);
     ASSERT_TRUE(video);
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= 5; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= 5; }));
 
     // Two looks at the window, far enough apart for the colour to move on.
     int first = -1;
-    ASSERT_TRUE(Eventually([&] { return (first = PaletteIndex(WindowCentre(video))) >= 0; }))
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return (first = PaletteIndex(WindowCentre(video))) >= 0; }))
         << std::hex << WindowCentre(video);
     int second = -1;
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
         second = PaletteIndex(WindowCentre(video));
         return second >= 0 && second != first;
     })) << std::hex << WindowCentre(video);
@@ -168,22 +158,22 @@ TEST_F(PreviewX11, ABoundLayerShowsTheMovingClip)
     EXPECT_FALSE(receiver->player(0)->IsRunning());
     Play();
     const int drawn = Drawn();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= drawn + 5; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= drawn + 5; }));
 
     // Deleting the bound layer while frames are drawn.
     canvas->model().RemoveCell(CellKey::Layer(kLayer));
     EXPECT_FALSE(canvas->VideoWidget(kLayer));
     const int after = Drawn();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= after + 5; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= after + 5; }));
     EXPECT_EQ(receiver->player(0)->boundCells(), 0);
 
     // Shut down while streaming.
     Play();
-    ASSERT_TRUE(Eventually([&] { return Drawn() >= after + 10; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= after + 10; }));
     receiver.reset();
     canvas.reset();
     board.reset();
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() <= baseline; }, 5s)) << ThreadNames().join(QLatin1Char(' ')).toStdString() << " vs " << baseline;
+    EXPECT_TRUE(test::EventuallyWithEvents([&] { return OwnThreadCount() <= baseline; }, 5s)) << ThreadNames().join(QLatin1Char(' ')).toStdString() << " vs " << baseline;
 }
 
 } // namespace
