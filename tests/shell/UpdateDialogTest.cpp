@@ -289,3 +289,72 @@ TEST_F(UpdateDialogTest, ClosingDuringAnUploadJoinsItsThread)
 }
 
 } // namespace
+
+namespace {
+
+// Everything a slot list shows or keeps per row.
+std::vector<QString> ListDump(QTableWidget *list)
+{
+    std::vector<QString> dump;
+    for (int c = 0; c < list->columnCount(); ++c)
+        dump.push_back(list->horizontalHeaderItem(c)->text());
+    for (int r = 0; r < list->rowCount(); ++r)
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QTableWidgetItem *item = list->item(r, c);
+            dump.push_back(item ? QStringLiteral("%1|%2|%3|%4")
+                                      .arg(item->text())
+                                      .arg(int(item->flags()))
+                                      .arg(int(item->checkState()))
+                                      .arg(item->data(Qt::UserRole).toInt())
+                                : QStringLiteral("<none>"));
+        }
+    return dump;
+}
+
+} // namespace
+
+// The dialog builds its lists on first show; the port reports that reach it
+// while hidden (a reset, then each table's slots, a language switch) leave it
+// with the lists of a dialog built at start.
+TEST_F(UpdateDialogTest, ListsReportedWhileHiddenEqualThoseOfADialogBuiltAtStart)
+{
+    CUpdateDlg built;
+    built.List(BoardKind::Input); // built now
+    CUpdateDlg hidden;
+    ASSERT_TRUE(built.IsBuilt());
+    ASSERT_FALSE(hidden.IsBuilt());
+
+    const auto report = [](CUpdateDlg &d) {
+        d.ApplyLanguage();
+        d.ResetSlotLists();
+        d.FillOutputSlots();
+    };
+    report(built);
+    report(hidden);
+    // The input report arrives after the tables change.
+    GlobalInputTable().SetInputPortInfo({MakePortId(1, 0, PortType::Hdmi), 2, 3, {}});
+    built.FillInputSlots();
+    hidden.FillInputSlots();
+    InitLanguage(QStringLiteral("Chinese"));
+    for (CUpdateDlg *d : {&built, &hidden}) {
+        d->ApplyLanguage();
+        d->ResetSlotLists();
+        d->FillInputSlots();
+        d->FillOutputSlots();
+    }
+    EXPECT_FALSE(hidden.IsBuilt());
+    // A table change not yet reported is not listed by either.
+    GlobalInputTable().SetInputPortInfo({MakePortId(2, 0, PortType::Hdmi), 1, 3, {}});
+
+    hidden.show();
+    ASSERT_TRUE(hidden.IsBuilt());
+    for (BoardKind kind : {BoardKind::Input, BoardKind::Display}) {
+        EXPECT_GT(hidden.List(kind)->rowCount(), 0);
+        EXPECT_EQ(ListDump(hidden.List(kind)), ListDump(built.List(kind)));
+        EXPECT_TRUE(hidden.List(kind)->isVisible());
+    }
+    EXPECT_EQ(hidden.windowTitle(), built.windowTitle());
+    for (int id : {CUpdateDlg::kTargetMediaIn, CUpdateDlg::kUpdateOut, CUpdateDlg::kGetVersionIn})
+        EXPECT_EQ(hidden.control(id)->property("text"), built.control(id)->property("text")) << id;
+    InitLanguage(QStringLiteral("English"));
+}

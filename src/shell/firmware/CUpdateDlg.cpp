@@ -77,13 +77,6 @@ CUpdateDlg::CUpdateDlg(QWidget *owner)
     setFixedSize(DluX(378) + 189 + 4, DluY(345));
     ApplySkinPalette(this);
 
-    m_listInputs = MakeList(kListInputs, DluRect(4, 23, 489, 121));
-    m_listOutputs = MakeList(kListOutputs, DluRect(4, 196, 489, 121));
-    auto *line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setGeometry(0, DluY(170), DluX(501), 2);
-    SetupButtons();
-
     m_pickFile = [this](BoardKind) {
         QFileDialog dialog(this);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -98,6 +91,35 @@ CUpdateDlg::CUpdateDlg(QWidget *owner)
 CUpdateDlg::~CUpdateDlg()
 {
     Shutdown();
+}
+
+void CUpdateDlg::EnsureBuilt() const
+{
+    if (!m_built)
+        const_cast<CUpdateDlg *>(this)->Build();
+}
+
+void CUpdateDlg::Build()
+{
+    m_built = true;
+    m_listInputs = MakeList(kListInputs, DluRect(4, 23, 489, 121));
+    m_listOutputs = MakeList(kListOutputs, DluRect(4, 196, 489, 121));
+    auto *line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setGeometry(0, DluY(170), DluX(501), 2);
+    SetupButtons();
+    ApplyLangToDialog(this, *this, kDialogId);
+    ResetListWidgets();
+    for (BoardKind kind : {BoardKind::Input, BoardKind::Display})
+        for (const FirmwareSlotRow &row : m_slotRows[SlotIndex(kind)])
+            AppendRowWidgets(kind, row.text, row.port);
+}
+
+void CUpdateDlg::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
 }
 
 void CUpdateDlg::Shutdown()
@@ -239,6 +261,14 @@ void CUpdateDlg::ApplyLanguage()
 
 void CUpdateDlg::ResetSlotLists()
 {
+    for (auto &rows : m_slotRows)
+        rows.clear();
+    if (m_built)
+        ResetListWidgets();
+}
+
+void CUpdateDlg::ResetListWidgets()
+{
     for (BoardKind kind : {BoardKind::Input, BoardKind::Display}) {
         QTableWidget *list = List(kind);
         m_filling = true;
@@ -260,6 +290,13 @@ void CUpdateDlg::ResetSlotLists()
 }
 
 void CUpdateDlg::AppendRow(BoardKind kind, const QString &text, PortId port)
+{
+    m_slotRows[SlotIndex(kind)].push_back({text, port});
+    if (m_built)
+        AppendRowWidgets(kind, text, port);
+}
+
+void CUpdateDlg::AppendRowWidgets(BoardKind kind, const QString &text, PortId port)
 {
     QTableWidget *list = List(kind);
     m_filling = true;
@@ -293,6 +330,7 @@ void CUpdateDlg::FillOutputSlots()
 
 QTableWidget *CUpdateDlg::List(BoardKind kind) const
 {
+    EnsureBuilt();
     return kind == BoardKind::Input ? m_listInputs : m_listOutputs;
 }
 
@@ -335,6 +373,7 @@ int CUpdateDlg::FindRow(BoardKind kind, PortId port) const
 
 bool CUpdateDlg::TargetIsMultiMedia(BoardKind kind) const
 {
+    EnsureBuilt();
     const auto *media = controlAs<CGdipButton>(kind == BoardKind::Input ? kTargetMediaIn : kTargetMediaOut);
     return media && media->GetChecked();
 }
@@ -343,6 +382,7 @@ bool CUpdateDlg::TargetIsMultiMedia(BoardKind kind) const
 
 void CUpdateDlg::OnSelectTarget(int buttonId)
 {
+    EnsureBuilt();
     const bool upper = buttonId == kTargetArmIn || buttonId == kTargetFpgaIn || buttonId == kTargetMediaIn;
     const std::size_t first = upper ? 0 : 3;
     for (std::size_t i = first; i < first + 3; ++i) {

@@ -4,11 +4,13 @@
 #include "device/link/ThreadHop.h"
 #include "device/tables/PortId.h"
 #include "shell/firmware/FirmwareJobs.h"
+#include "shell/firmware/FirmwareSlots.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -76,7 +78,11 @@ public:
     // The program's end: stops and joins every firmware thread.
     void Shutdown();
 
+    // The lists and buttons are built on first show or first use; the slot
+    // rows reported before that are kept and listed then.
     QTableWidget *List(BoardKind kind) const;
+    bool IsBuilt() const { return m_built; }
+    void setVisible(bool visible) override;
     QString CellText(BoardKind kind, int row, int column) const;
     void SetRowChecked(BoardKind kind, int row, bool checked);
     bool IsRowChecked(BoardKind kind, int row) const;
@@ -105,6 +111,11 @@ private:
         QString slot;
     };
 
+    void EnsureBuilt() const;
+    void Build();
+    void ResetListWidgets();
+    void AppendRowWidgets(BoardKind kind, const QString &text, PortId port);
+    static std::size_t SlotIndex(BoardKind kind) { return kind == BoardKind::Input ? 0 : 1; }
     void SetupButtons();
     QTableWidget *MakeList(int id, const QRect &rect);
     void AppendRow(BoardKind kind, const QString &text, PortId port);
@@ -128,6 +139,8 @@ private:
     std::uint16_t m_inputPort = kInputBoardPort;
     std::uint16_t m_displayPort = kDisplayBoardPort;
     FilePicker m_pickFile;
+    std::array<std::vector<FirmwareSlotRow>, 2> m_slotRows; // input, display
+    bool m_built = false;
     int m_activeJobs = 0;
     bool m_filling = false;
     ThreadHop *m_hop = new ThreadHop(this); // the jobs' threads back to this one
