@@ -88,9 +88,6 @@ CBOXDialog::CBOXDialog(OutputTable &outputs, QWidget *parent)
 {
     setFixedSize(kWidth, kHeight);
     ApplySkinPalette(this);
-    m_background = LoadPngResource(106);
-    m_checkOn = CheckPicture(QStringLiteral("Image/checkin.png"), true);
-    m_checkOff = CheckPicture(QStringLiteral("Image/checkout.png"), false);
     BuildScreenSide();
     BuildEdgeSide();
     m_gamma = new CBezierDlg(m_panel.Gamma(), this);
@@ -103,6 +100,25 @@ CBOXDialog::CBOXDialog(OutputTable &outputs, QWidget *parent)
 
 CBOXDialog::~CBOXDialog() = default;
 
+void CBOXDialog::EnsureLook() const
+{
+    if (m_lookApplied)
+        return;
+    m_lookApplied = true;
+    m_background = LoadPngResource(106);
+    m_checkOn = CheckPicture(QStringLiteral("Image/checkin.png"), true);
+    m_checkOff = CheckPicture(QStringLiteral("Image/checkout.png"), false);
+    for (const auto &step : m_lookSteps)
+        step();
+    m_lookSteps.clear();
+}
+
+void CBOXDialog::showEvent(QShowEvent *event)
+{
+    EnsureLook();
+    QDialog::showEvent(event);
+}
+
 QLabel *CBOXDialog::AddLabel(int id, const QString &text, const QRect &rect, bool arial16)
 {
     auto *label = new QLabel(text, this);
@@ -110,7 +126,7 @@ QLabel *CBOXDialog::AddLabel(int id, const QString &text, const QRect &rect, boo
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (arial16)
-        label->setFont(SkinFont(16));
+        m_lookSteps.push_back([label] { label->setFont(SkinFont(16)); });
     bindControl(id, label);
     return label;
 }
@@ -136,9 +152,11 @@ CGdipButton *CBOXDialog::AddButton(int id, const QString &text, const QRect &rec
 {
     auto *button = new CGdipButton(this);
     button->Create(text, rect, this, id);
-    button->LoadStdImage(picture);
-    button->LoadAltImage(checkedPicture);
-    button->SetCaptionFont(SkinFont(15, QFont::Bold));
+    m_lookSteps.push_back([button, picture, checkedPicture] {
+        button->LoadStdImage(picture);
+        button->LoadAltImage(checkedPicture);
+        button->SetCaptionFont(SkinFont(15, QFont::Bold));
+    });
     button->SetCaptionColor(skin::kText);
     bindControl(id, button);
     return button;
@@ -267,7 +285,7 @@ void CBOXDialog::BuildEdgeSide()
     for (const auto &d : directions) {
         CGdipButton *button = AddButton(d.id, QString::fromLatin1(d.text), QRect(d.x, 128, 90, 22),
                                         kDirectionPicture, kDirectionCheckedPicture);
-        button->SetCaptionFont(SkinFont(13));
+        m_lookSteps.push_back([button] { button->SetCaptionFont(SkinFont(13)); });
         button->EnableRadio(true);
         const int direction = d.direction;
         connect(button, &QAbstractButton::clicked, this, [this, direction] {
@@ -493,6 +511,7 @@ void CBOXDialog::RefreshEdgeSide()
 
 QRect CBOXDialog::CheckRectAfter(int labelId) const
 {
+    EnsureLook();
     const QWidget *label = control(labelId);
     const QRect r = label->geometry();
     // The label ends where its text ends.
@@ -599,6 +618,7 @@ void CBOXDialog::keyPressEvent(QKeyEvent *event)
 
 void CBOXDialog::paintEvent(QPaintEvent *)
 {
+    EnsureLook();
     QImage buffer(size(), QImage::Format_RGB32);
     QPainter p(&buffer);
     if (m_background.isNull())

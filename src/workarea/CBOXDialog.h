@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -122,8 +124,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Fonts fitted and pictures decoded when the panel is first shown or
+    // measured: most sessions never open it.
+    void EnsureLook() const;
     QLabel *AddLabel(int id, const QString &text, const QRect &rect, bool arial16);
     CMyEdit *AddEdit(int id, const QRect &rect);
     CGdipButton *AddButton(int id, const QString &text, const QRect &rect, int picture, int checkedPicture);
@@ -144,9 +150,11 @@ private:
     CDropButton *m_portList = nullptr;
     CDropButton *m_resolutionList = nullptr;
     CDropButton *m_gammaList = nullptr;
-    QImage m_background;
-    QImage m_checkOn;
-    QImage m_checkOff;
+    mutable QImage m_background;
+    mutable QImage m_checkOn;
+    mutable QImage m_checkOff;
+    mutable std::vector<std::function<void()>> m_lookSteps;
+    mutable bool m_lookApplied = false;
     bool m_refreshing = false;
 };
 

@@ -7,6 +7,7 @@
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 #include "controls/CSxGroupBox.h"
+#include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
@@ -300,3 +301,21 @@ TEST_F(ScreenPanelWindowTest, TextsFitInEveryLanguage)
 }
 
 } // namespace
+
+// The panel fits its fonts and decodes its pictures on first show; what a
+// hidden panel answers (click targets) and what it shows must not change.
+TEST_F(ScreenPanelWindowTest, AHiddenPanelMeasuresAsOnceShown)
+{
+    CBOXDialog hidden(outputs);
+    std::vector<QRect> before{hidden.EnableCheckRect()};
+    for (int t = 0; t < 5; ++t)
+        before.push_back(hidden.UserTableCheckRect(t));
+
+    hidden.show();
+    std::vector<QRect> after{hidden.EnableCheckRect()};
+    for (int t = 0; t < 5; ++t)
+        after.push_back(hidden.UserTableCheckRect(t));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(hidden.controlAs<QLabel>(CBOXDialog::kLabelPort)->font(), SkinFont(16));
+    EXPECT_EQ(hidden.controlAs<CGdipButton>(CBOXDialog::kButtonOk)->font(), SkinFont(15, QFont::Bold));
+}
