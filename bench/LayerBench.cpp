@@ -158,14 +158,3 @@ BENCHMARK(BM_Layers_BuildAllFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Layers_QueueAll_CallerTime)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layers_DeliverAll)->Arg(12)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerList_Refresh432Rows)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

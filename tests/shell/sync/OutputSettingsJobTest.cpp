@@ -2,7 +2,7 @@
 // loopback link: the layers go, the worker sends every screen with its
 // pauses, and the simulated processor read back before then holds what
 // the canvas shows.
-#include "shell/ShellFixture.h"
+#include "LinkedWindowFixture.h"
 
 #include "device/protocol/CommandIds.h"
 #include "device/tables/OutputTable.h"
@@ -20,46 +20,22 @@ namespace {
 
 constexpr PortId kPorts[] = {0x0000, 0x0001};
 
-struct OutputSettingsFromCanvas : ShellFixture {
-    // The model outlives the simulator, whose thread writes into it.
-    sim::ProcessorModel processorModel;
-    sim::ProcessorSimulator processor{"127.0.0.2", 0};
-
+struct OutputSettingsFromCanvas : LinkedWindowFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
         sim::ProcessorState state;
         for (PortId port : kPorts)
             state.outputs.push_back(sim::SimOutput{port, std::nullopt, std::nullopt});
-        processorModel.SetState(state);
-        processorModel.Install(processor);
-        sim::SimState powered = processor.State();
-        powered.deviceState[2] = 1;
-        processor.SetState(powered);
-        processor.AnswerDeviceStatePolls();
-        ASSERT_TRUE(processor.Start());
-
-        LinkSettings s = quietLink();
-        s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        prepare();
-        startWindow(s);
+        StartLinkedWindow(state);
+        ASSERT_FALSE(HasFatalFailure());
         CFXSocket *link = CFXSocket::GetInstance();
-        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
-        link->SetPeerIp(QStringLiteral("127.0.0.2"));
-        link->SetConnected(true);
         // The link comes up with the processor's first state report and the
         // processor is read back: the output table then holds its outputs.
         link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return GlobalOutputTable().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
-    }
-
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        processor.Stop();
     }
 };
 

@@ -1,7 +1,7 @@
 // From the simulated processor's state to the canvas: the real main window on
 // a loopback link reads the processor back, and the canvas then shows its
 // screens and layers where their records put them.
-#include "shell/ShellFixture.h"
+#include "LinkedWindowFixture.h"
 
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
@@ -20,10 +20,7 @@ namespace {
 
 int Scaled(int outputPixels, double zoom) { return int(double(outputPixels) / zoom); }
 
-struct ReadBackToCanvas : ShellFixture {
-    // The model outlives the simulator, whose thread writes into it.
-    sim::ProcessorModel processorModel;
-    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+struct ReadBackToCanvas : LinkedWindowFixture {
     sim::ProcessorState state;
 
     void SetUp() override
@@ -33,32 +30,10 @@ struct ReadBackToCanvas : ShellFixture {
         auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
-        processorModel.SetState(state);
-        processorModel.Install(processor);
         // Powered up, and it says so when polled: the read-back goes ahead.
-        sim::SimState powered = processor.State();
-        powered.deviceState[2] = 1;
-        processor.SetState(powered);
-        processor.AnswerDeviceStatePolls();
-        ASSERT_TRUE(processor.Start());
-
-        LinkSettings s = quietLink();
-        s.processorPort = processor.Port();
-        s.queueSpacingMs = 1;
-        s.queueTiming.resendAfterMs = 1000;
-        prepare();
-        startWindow(s);
-        CFXSocket *link = CFXSocket::GetInstance();
-        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
-        link->SetPeerIp(QStringLiteral("127.0.0.2"));
-        link->SetConnected(true);
+        StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-    }
-
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        processor.Stop();
     }
 
     CanvasModel &canvas() { return window->WorkArea()->PaintDlg()->canvas().model(); }
