@@ -36,14 +36,15 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     layout->addWidget(m_picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_bar);
-
-    // The animation runs only while the window shows (showEvent, hideEvent).
-    m_picture->LoadGif();
+    // The animation is decoded when the window first shows, and runs only
+    // while it shows (showEvent, hideEvent).
 }
 
 void CProgressDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_picture->IsLoaded())
+        m_picture->LoadGif();
     m_picture->Draw();
 }
 

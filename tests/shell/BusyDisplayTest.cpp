@@ -1,4 +1,6 @@
 #include "shell/BusyDisplay.h"
+
+#include "controls/CPictureEx.h"
 #include "shell/CProgressDlg.h"
 
 #include <gtest/gtest.h>
@@ -67,3 +69,17 @@ TEST_F(BusyDisplayTest, ADisplayForTheProgramReplacingAProcessorWaitStopsItsTime
 }
 
 } // namespace
+
+// The animation is decoded on first show and plays only while shown.
+TEST(ProgressWindow, TheAnimationPlaysOnlyWhileShown)
+{
+    CProgressDlg progress;
+    EXPECT_FALSE(progress.Picture()->IsPlaying());
+    for (int round = 0; round < 2; ++round) {
+        progress.show();
+        EXPECT_TRUE(progress.Picture()->IsLoaded()) << round;
+        EXPECT_TRUE(progress.Picture()->IsPlaying()) << round;
+        progress.hide();
+        EXPECT_FALSE(progress.Picture()->IsPlaying()) << round;
+    }
+}
