@@ -1,6 +1,7 @@
 // The receiver against a simulated board on loopback: frames reassembled from
 // clean and spoiled streams reach a bound cell, a quiet board stops its pair
 // and then everything, and stopping leaves no thread behind.
+#include "sim/procsim/PreviewBoardRecord.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/PreviewReceiver.h"
@@ -30,19 +31,7 @@ const sim::SimPreviewClip &Clip()
 
 constexpr PortId kInput = 0x1801;
 
-_BOARD_INFO Record(int index)
-{
-    _BOARD_INFO r;
-    r.streamCount = 9;
-    r.boardCount = 2;
-    r.boardIndex = index;
-    r.portIndex = 3; // board address 127.0.0.237
-    for (int k = 0; k < 9; ++k)
-        r.portIds[std::size_t(k)] = PortId(0x1900 + index * 16 + k);
-    if (index == 0)
-        r.portIds[0] = kInput;
-    return r;
-}
+_BOARD_INFO Record(int index) { return sim::PreviewBoardRecord(index, kInput); }
 
 struct Rig {
     std::mutex lock;

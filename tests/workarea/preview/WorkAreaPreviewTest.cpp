@@ -2,6 +2,7 @@
 // loopback: a completed report cycle starts decoding, a layer on the canvas
 // shows its stream, the stop, restart and switch messages act on the canvas,
 // and destroying the host while streaming leaves no thread behind.
+#include "sim/procsim/PreviewBoardRecord.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPictureCtrl.h"
@@ -35,19 +36,7 @@ const sim::SimPreviewClip &Clip()
 constexpr PortId kInput = 0x1801;
 constexpr int kLayer = 5;
 
-_BOARD_INFO Record(int index, int boards = 2)
-{
-    _BOARD_INFO r;
-    r.streamCount = 9;
-    r.boardCount = boards;
-    r.boardIndex = index;
-    r.portIndex = 3; // board address 127.0.0.237
-    for (int k = 0; k < 9; ++k)
-        r.portIds[std::size_t(k)] = PortId(0x1900 + index * 16 + k);
-    if (index == 0)
-        r.portIds[0] = kInput;
-    return r;
-}
+_BOARD_INFO Record(int index, int boards = 2) { return sim::PreviewBoardRecord(index, kInput, boards); }
 
 class WorkAreaPreviewTest : public testing::Test {
 protected:

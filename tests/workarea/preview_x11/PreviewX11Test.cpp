@@ -2,6 +2,7 @@
 // window, drawn by SDL: the window's pixels change and have the clip's
 // colours. Stopping, restarting, deleting the bound layer and shutting down
 // while streaming leave no thread behind.
+#include "sim/procsim/PreviewBoardRecord.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "workarea/CPictureCtrl.h"
 #include "workarea/preview/PreviewReceiver.h"
@@ -49,19 +50,7 @@ int OwnThreadCount()
 constexpr PortId kInput = 0x1801;
 constexpr int kLayer = 1;
 
-_BOARD_INFO Record(int index)
-{
-    _BOARD_INFO r;
-    r.streamCount = 9;
-    r.boardCount = 2;
-    r.boardIndex = index;
-    r.portIndex = 3; // board address 127.0.0.237
-    for (int k = 0; k < 9; ++k)
-        r.portIds[std::size_t(k)] = PortId(0x1900 + index * 16 + k);
-    if (index == 0)
-        r.portIds[0] = kInput;
-    return r;
-}
+_BOARD_INFO Record(int index) { return sim::PreviewBoardRecord(index, kInput); }
 
 const sim::SimPreviewClip &Clip()
 {
