@@ -1,4 +1,7 @@
+#include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
+#include "outputs/OutputPanels.h"
+#include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -11,6 +14,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
     // The subsystems built after the main window add their panels.
     slate::RegisterLayerPanel();
+    slate::RegisterInputPanels();
+    slate::RegisterOutputPanels();
+    slate::RegisterOverlayPanels();
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;

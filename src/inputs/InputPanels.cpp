@@ -1,0 +1,9 @@
+#include "inputs/InputPanels.h"
+
+namespace slate {
+
+void RegisterInputPanels()
+{
+}
+
+} // namespace slate

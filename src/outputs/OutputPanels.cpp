@@ -1,0 +1,9 @@
+#include "outputs/OutputPanels.h"
+
+namespace slate {
+
+void RegisterOutputPanels()
+{
+}
+
+} // namespace slate

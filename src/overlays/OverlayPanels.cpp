@@ -1,0 +1,9 @@
+#include "overlays/OverlayPanels.h"
+
+namespace slate {
+
+void RegisterOverlayPanels()
+{
+}
+
+} // namespace slate
