@@ -17,7 +17,7 @@ void RegisterLayerPanel()
         panel->hide();
         panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
         panel->AttachToCanvas([] { return CFXSocket::GetInstance(); },
-                              [&host] { return host.SceneSwitchPreviewLoaded(); });
+                              [&host] { return host.ScenePreviewActive(); });
         const WorkAreaHostHooks &hooks = host.Hooks();
         if (hooks.ask)
             panel->SetMessageAsker(hooks.ask);

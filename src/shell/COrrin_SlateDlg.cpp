@@ -401,7 +401,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
     ConnectCanvasLayerSends(*m_canvasLayers, *m_opInfoDlg->PaintDlg(), [] { return CFXSocket::GetInstance(); },
-                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); });
+                            [host = m_opInfoDlg] { return host->ScenePreviewActive(); });
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
