@@ -11,6 +11,7 @@
 
 namespace slate {
 
+class AppServices;
 class COrrin_SlateDlg;
 class CPresetRenameDlg;
 
@@ -21,8 +22,9 @@ class CPresetRenameDlg;
 class MainWindowProjects : public QObject {
     Q_OBJECT
 public:
-    // Before the window's start-up: the sections and the signals.
-    explicit MainWindowProjects(COrrin_SlateDlg &window);
+    // Before the window's start-up: the sections and the signals. Saves and
+    // loads run on the services' job queue.
+    MainWindowProjects(COrrin_SlateDlg &window, AppServices &services);
     ~MainWindowProjects() override;
     // After the start-up, when the menu exists.
     void ConnectMenu();
@@ -39,6 +41,7 @@ private:
     void connectScenes();
 
     COrrin_SlateDlg &m_window;
+    AppServices &m_services;
     ProjectSectionRegistry m_registry;
     std::unique_ptr<ProjectSession> m_session;
     std::unique_ptr<ProjectCommands> m_commands;

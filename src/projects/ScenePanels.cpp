@@ -31,7 +31,7 @@ SceneList *Scenes(const COPInfoDlg *host)
 
 void RegisterScenePanels()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &) {
         auto *list = new SceneList({}, &host);
         SceneListHooks &hooks = list->Hooks();
         hooks.projectFile = [] { return CurrentProjectFile(); };

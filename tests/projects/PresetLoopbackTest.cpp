@@ -25,7 +25,7 @@ struct PresetLoopback : LinkedWindowFixture {
     MainWindowProjects *projects = nullptr;
     sim::ProcessorState state;
 
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w); }
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
 
     void SetUp() override
     {
@@ -122,7 +122,7 @@ TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
 
 struct PresetLinkDown : testing_support::ShellFixture {
     MainWindowProjects *projects = nullptr;
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w); }
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
     QAction *item(int first, int number) { return window->Menu().Item(first + number - 1); }
 };
 

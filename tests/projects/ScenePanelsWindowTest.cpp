@@ -43,7 +43,7 @@ struct ScenePanelsWindow : LinkedWindowFixture {
             return true;
         }();
         (void)registered;
-        projects = new MainWindowProjects(w);
+        projects = new MainWindowProjects(w, *services);
     }
 
     void SetUp() override
@@ -148,7 +148,7 @@ TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
     EXPECT_TRUE(host()->ScenePreviewIndicator()->isVisible());
     auto *layers = const_cast<CanvasLayerList *>(host()->PaintDlg()->LayerList());
     ASSERT_NE(layers, nullptr);
-    _LAYER_INFO layer = *GlobalLayerTable().FindLayer(0);
+    _LAYER_INFO layer = *services->layers().FindLayer(0);
     layer.source = 0x1000;
     layers->SendLayerWindow(layer);
     const int loadedBefore = framesOf(CMD_DATA_EXCHANGE);
