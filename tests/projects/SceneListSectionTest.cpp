@@ -2,6 +2,7 @@
 // read back on an open with bad names dropped, and the scene files brought
 // over once by a save under a new name.
 #include "ProjectTestSupport.h"
+#include "device/JobQueue.h"
 #include "projects/ProjectSession.h"
 #include "projects/SceneListSection.h"
 #include "shell/ProjectFile.h"
@@ -22,6 +23,7 @@ struct SceneListSectionTest : ::testing::Test {
     int applies = 0;
     ProjectSectionRegistry registry;
     QStringList messages;
+    JobQueue jobs;
     std::unique_ptr<ProjectSession> session;
 
     void SetUp() override
@@ -33,7 +35,7 @@ struct SceneListSectionTest : ::testing::Test {
                                                              }));
         ProjectSessionHooks hooks;
         hooks.message = [this](const QString &text) { messages << text; };
-        session = std::make_unique<ProjectSession>(registry, hooks);
+        session = std::make_unique<ProjectSession>(registry, jobs, hooks);
         SetCurrentProjectFile({});
         SetLastProjectFile({});
     }
