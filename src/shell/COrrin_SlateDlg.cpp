@@ -1111,7 +1111,8 @@ void COrrin_SlateDlg::CreateMenu()
     m_menu = new MainMenu(this, [this] { return EnsureLogin(); }, [] { return IsPasswordPromptOff(); });
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
-        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {}});
+        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {},
+                            [this](const QString &text) { emit matrixTextReceived(text); }});
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
 }
