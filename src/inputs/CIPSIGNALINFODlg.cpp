@@ -95,6 +95,7 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
     ApplySkinPalette(this);
     m_font = SkinFont(15, QFont::Bold);
     m_fontPlusMinus = SkinFont(20, QFont::Bold);
+    m_stripFont = m_font;
     m_rereadTimer = new QTimer(this);
     m_rereadTimer->setSingleShot(true);
     m_rereadTimer->setInterval(kRereadDelayMs);
@@ -195,8 +196,8 @@ void CIPSIGNALINFODlg::Build()
         connect(edit, &QLineEdit::returnPressed, this, [this, id = c.edit] { CommitCropEdit(id); });
         connect(edit, &CMyEdit::editKillFocus, this, [this](int id) { CommitCropEdit(id); });
     }
-    CGdipButton *on = AddButton(kButtonCropOn, "ON", QRect(18, 108, 32, 32), kSwitchPicture, kSwitchOnPicture);
-    CGdipButton *off = AddButton(kButtonCropOff, "OFF", QRect(56, 108, 32, 32), kSwitchPicture, kSwitchOnPicture);
+    CGdipButton *on = AddButton(kButtonCropOn, "ON", QRect(18, 108, 52, 32), kSwitchPicture, kSwitchOnPicture);
+    CGdipButton *off = AddButton(kButtonCropOff, "OFF", QRect(74, 108, 52, 32), kSwitchPicture, kSwitchOnPicture);
     on->EnableRadio(true);
     off->EnableRadio(true);
     on->SetChecked(true);
@@ -331,16 +332,16 @@ void CIPSIGNALINFODlg::Build()
         if (index != -1)
             m_editor.ChangeBaudRate(int(m_baudList->List()->GetItemData(index)));
     });
-    AddGroup(kGroupMatrixType, "Matrix Type", QRect(351, 105, 123, 147));
+    AddGroup(kGroupMatrixType, "Matrix Type", QRect(351, 105, 140, 147));
     const QSize check = m_unchecked.isNull() ? QSize(16, 16) : m_unchecked.size();
     for (int i = 0; i < kMatrixTypeCount; ++i)
         m_matrixRects[std::size_t(i)] = QRect(QPoint(351 + 10, 105 + 20 + 20 * i), check);
-    AddGroup(kGroupMatrixSetting, "Matrix Setting", QRect(484, 105, 168, 147));
-    AddLabel(kLabelInputFrom, "Input From", QRect(492, 128, 88, kRowHeight));
-    AddEdit(kEditInputFrom, QRect(582, 128, 62, kRowHeight));
-    AddLabel(kLabelOutputTo, "Output To", QRect(492, 160, 88, kRowHeight));
-    AddEdit(kEditOutputTo, QRect(582, 160, 62, kRowHeight));
-    CGdipButton *set = AddButton(kButtonMatrixSet, "Set", QRect(528, 200, 80, 32), kButtonPicture, kButtonPicture);
+    AddGroup(kGroupMatrixSetting, "Matrix Setting", QRect(497, 105, 155, 147));
+    AddLabel(kLabelInputFrom, "Input From", QRect(503, 128, 86, kRowHeight));
+    AddEdit(kEditInputFrom, QRect(591, 128, 54, kRowHeight));
+    AddLabel(kLabelOutputTo, "Output To", QRect(503, 160, 86, kRowHeight));
+    AddEdit(kEditOutputTo, QRect(591, 160, 54, kRowHeight));
+    CGdipButton *set = AddButton(kButtonMatrixSet, "Set", QRect(534, 200, 80, 32), kButtonPicture, kButtonPicture);
     set->SetToolTipText(QStringLiteral("DownLoad Data!"));
     connect(set, &QAbstractButton::clicked, this, [this] {
         m_editor.SetMatrixLink(IntOf(kEditInputFrom), IntOf(kEditOutputTo),
@@ -637,8 +638,9 @@ void CIPSIGNALINFODlg::paintEvent(QPaintEvent *)
     p.drawLine(kSeparatorX, 0, kSeparatorX, height());
     p.drawLine(0, kSeparatorY, width(), kSeparatorY);
 
-    p.setFont(m_font);
-    const QFontMetrics metrics(m_font);
+    // The strip and the matrix types keep the font of their creation.
+    p.setFont(m_stripFont);
+    const QFontMetrics metrics(m_stripFont);
     const QString name = m_view ? m_view->stripName : QStringLiteral("N/A");
     p.setPen(ColorFromRef(skin::kText));
     p.drawText(10, 10 + metrics.ascent(), name);

@@ -184,6 +184,7 @@ private:
     std::optional<SignalPanelView> m_view;
     QFont m_font;
     QFont m_fontPlusMinus;
+    QFont m_stripFont;
     QImage m_background;
     QImage m_checked;
     QImage m_unchecked;
