@@ -1,6 +1,6 @@
 #include "inputs/InputListRegistration.h"
 
-#include "device/link/CFXSocket.h"
+#include "device/AppServices.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
@@ -52,17 +52,16 @@ void ConnectToModel(CIPInfoDlg &panel, DeviceModel &model)
 
 void RegisterInputListPanel()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         CIPInfoDlg::Hooks hooks;
-        hooks.send = [](std::uint16_t id, const CommandFrame::Params &params) {
-            if (CFXSocket *link = CFXSocket::GetInstance())
-                link->SendCommand(id, params);
+        hooks.send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
         };
         hooks.refreshLayers = [&host](const LayerAreaRefresh &r) {
             host.PaintDlg()->RefreshLayersOfInput(r.source, r.full, r.part, r.quarter);
         };
         hooks.refreshFourKLayers = [&host] { RefreshFourKLayers(host); };
-        auto *panel = new CIPInfoDlg(GlobalInputTable(), std::move(hooks), &host);
+        auto *panel = new CIPInfoDlg(services.inputs(), std::move(hooks), &host);
         panel->hide();
         QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CIPInfoDlg::ApplyLanguage);
         QObject::connect(panel, &CIPInfoDlg::buttonStateChanged, &host,

@@ -1,5 +1,6 @@
 #include "projects/ProgramSections.h"
 
+#include "device/AppServices.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "inputs/InputProjectSection.h"
@@ -17,7 +18,7 @@
 
 namespace slate {
 
-void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window)
+void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window, AppServices &services)
 {
     // Registered before the window's start-up makes its work area: each call
     // looks the canvas up when it runs.
@@ -31,18 +32,18 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     // Loaded inputs reach the panels as the processor's reports do.
     DeviceModel &model = window.Sync().Model();
     registry.Register(std::make_shared<InputProjectSection>(
-        GlobalInputTable(), InputLoadHooks{[&model](const _PORT_INFO &port) {
-                                               emit model.inputPortAdded(port);
-                                               if (port.isLast())
-                                                   emit model.inputPortsComplete();
-                                           },
-                                           [&model](const _SIGNAL_INFO &signal) { emit model.inputSignalChanged(signal); }}));
-    registry.Register(std::make_shared<OutputPortsSection>(GlobalOutputTable()));
-    registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [canvas](const ProjectScreens &loaded) {
+        services.inputs(), InputLoadHooks{[&model](const _PORT_INFO &port) {
+                                              emit model.inputPortAdded(port);
+                                              if (port.isLast())
+                                                  emit model.inputPortsComplete();
+                                          },
+                                          [&model](const _SIGNAL_INFO &signal) { emit model.inputSignalChanged(signal); }}));
+    registry.Register(std::make_shared<OutputPortsSection>(services.outputs()));
+    registry.Register(std::make_shared<ScreensSection>(services.outputs(), [canvas](const ProjectScreens &loaded) {
         if (canvas())
             canvas()->LoadProjectScreens(loaded);
     }));
-    registry.Register(std::make_shared<LayerProjectSection>(GlobalLayerTable(), [canvas](std::span<const _LAYER_INFO> layers) {
+    registry.Register(std::make_shared<LayerProjectSection>(services.layers(), [canvas](std::span<const _LAYER_INFO> layers) {
         if (canvas())
             canvas()->RestoreLayerWindows(layers);
     }));

@@ -5,6 +5,8 @@
 #include "shell/sync/LinkedWindowFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "device/AppServices.h"
+#include "device/tables/InputTable.h"
 #include "device/protocol/CommandIds.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
@@ -73,7 +75,7 @@ struct InputListWindow : LinkedWindowFixture {
     int CellOf(PortId id, int kind) const
     {
         const auto cells = Panel()->List().Cells();
-        const int input = GlobalInputTable().FindInputIndex(id);
+        const int input = services->inputs().FindInputIndex(id);
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (cells[i].input == input && cells[i].kind == kind)
                 return int(i);
@@ -113,7 +115,7 @@ TEST_F(InputListWindow, AReadBackListsEveryInputAndAClickOpensTheSignalPanel)
     QTest::keyClick(top, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return processorModel.State().inputs[7].areas[1].top == 100; }, 5000));
-    EXPECT_EQ(GlobalInputTable().FindInputByPortId(kFourK)->areas[1].W_Vs, 100);
+    EXPECT_EQ(services->inputs().FindInputByPortId(kFourK)->areas[1].W_Vs, 100);
 
     // The other connector: the processor switches, and every open layer of
     // a four-area input is sent again.
