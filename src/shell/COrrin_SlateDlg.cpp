@@ -1095,7 +1095,8 @@ void COrrin_SlateDlg::CreateMenu()
                           [&users = m_services.users()] { return IsPasswordPromptOff(&users); });
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
-        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {}});
+        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {},
+                            [this](const QString &text) { emit matrixTextReceived(text); }});
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
 }

@@ -200,6 +200,8 @@ signals:
     void languageChanged(bool english);
     // The processor's matrix is back: the sources panel's "Matrix Input" too.
     void matrixPresent();
+    // The external matrix's answer (0x0133), for the input signal panel's log.
+    void matrixTextReceived(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

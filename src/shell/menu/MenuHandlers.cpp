@@ -23,6 +23,13 @@ void MenuHandlers::OnReplyPreset(const PresetReply &reply)
     m_host.ReArmWatchdog();
 }
 
+void MenuHandlers::OnReplyMatrix(const MatrixTextReply &reply)
+{
+    m_host.ReArmWatchdog();
+    if (m_hooks.matrixText)
+        m_hooks.matrixText(reply.text);
+}
+
 void MenuHandlers::OnReplyMatrixPresent(const ByteReply &reply)
 {
     if (reply.value != kMatrixReported)
