@@ -1,6 +1,7 @@
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
 #include "outputs/OutputPanels.h"
+#include "overlays/MainWindowOverlays.h"
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/COrrin_SlateApp.h"
@@ -19,10 +20,15 @@ int main(int argc, char **argv)
     slate::RegisterOverlayPanels();
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
+    slate::MainWindowOverlays *overlays = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window) {
+    attach.beforeInit = [&projects, &overlays](slate::COrrin_SlateDlg &window) {
         projects = new slate::MainWindowProjects(window); // the window owns it
+        overlays = new slate::MainWindowOverlays(window, *projects);
     };
-    attach.afterInit = [&projects](slate::COrrin_SlateDlg &) { projects->ConnectMenu(); };
+    attach.afterInit = [&projects, &overlays](slate::COrrin_SlateDlg &) {
+        projects->ConnectMenu();
+        overlays->ConnectMenu();
+    };
     return slate.InitInstance(attach);
 }

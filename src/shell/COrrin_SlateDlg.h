@@ -6,6 +6,7 @@
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/ReplyRoutes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -144,6 +145,9 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
+    // Routes of the parts built after the shell; before Init, which registers
+    // them behind the window's own (a key registered twice keeps the first).
+    void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end; false when the operator kept the window open.
     bool OnClose();
@@ -196,6 +200,9 @@ signals:
     void languageChanged(bool english);
     // The processor's matrix is back: the sources panel's "Matrix Input" too.
     void matrixPresent();
+    // A background load asked of the processor was answered or timed out:
+    // the background panel takes input again.
+    void backgroundLoadEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -255,6 +262,7 @@ private:
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
+    std::vector<ReplyRoute> m_attachedRoutes;
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;

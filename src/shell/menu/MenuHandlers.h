@@ -19,7 +19,7 @@ class MenuHandlers {
 public:
     struct Hooks {
         std::function<void()> matrixPresent;     // the sources panel's "Matrix Input" comes back
-        std::function<void()> backgroundLoaded;  // the background panel is enabled and shown
+        std::function<void()> backgroundLoaded;  // the background panel is enabled again
     };
 
     MenuHandlers(ReplyHandlerHost &host, MainMenu &menu, QWidget *owner, Hooks hooks = {});
