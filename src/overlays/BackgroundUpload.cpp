@@ -57,6 +57,7 @@ bool BackgroundUpload::Start(std::vector<BackgroundUploadJob> jobs)
     jobs_.assign(jobs.begin(), jobs.end());
     totalSteps_ = 2 * int(jobs_.size());
     steps_ = 0;
+    slotNumber_ = 0;
     running_ = true;
     NextSlot();
     return true;
@@ -73,8 +74,8 @@ void BackgroundUpload::NextSlot()
         current_ = job;
         // Never erase a slot the file cannot fill.
         const QString problem = BackgroundFileProblem(job.path);
+        ++slotNumber_;
         if (!problem.isEmpty()) {
-            steps_ += 2;
             if (view_.slotStarted)
                 view_.slotStarted(job);
             if (view_.message)
@@ -99,7 +100,8 @@ void BackgroundUpload::EraseSlot(const BackgroundUploadJob &job)
         QStringLiteral("%1%2,%3%4 ...").arg(texts_.erasePrefix, job.name, texts_.indexPrefix).arg(job.slot + 1);
     if (view_.enablePanel)
         view_.enablePanel(false);
-    ++steps_;
+    // Two steps a slot, erase and transfer, whatever became of the slots before.
+    steps_ = 2 * slotNumber_ - 1;
     if (view_.progress)
         view_.progress(text, totalSteps_, steps_ - 1);
     if (view_.slotStarted)
@@ -154,7 +156,7 @@ void BackgroundUpload::BeginTransfer()
         return;
     }
     SendChunk(0, int(got));
-    ++steps_;
+    steps_ = 2 * slotNumber_;
     ShowPercent();
 }
 

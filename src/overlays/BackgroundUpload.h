@@ -119,6 +119,7 @@ private:
     BackgroundUploadJob current_;
     int totalSteps_ = 0;
     int steps_ = 0;
+    int slotNumber_ = 0; // slots taken from the list so far
 
     QFile file_;
     BmpInfo info_;

@@ -38,12 +38,11 @@ std::uint8_t byteOf(const QString &value)
     return std::uint8_t(LeadingInt(value) & 0xFF);
 }
 
-class Reader : public ProjectSectionReader {
+} // namespace
+
+class LogoSectionReader : public ProjectSectionReader {
 public:
-    Reader(OutputTable &outputs, std::function<void(const _LOGO_INFO &)> apply)
-        : outputs_(outputs), apply_(std::move(apply))
-    {
-    }
+    explicit LogoSectionReader(LogoProjectSection &owner) : owner_(owner) {}
 
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
     {
@@ -91,27 +90,25 @@ public:
         records_[entry.number] = r;
     }
 
-    void Apply(ProjectLoadReport &report) override
+    void Apply(ProjectLoadReport &) override
     {
         for (const auto &[number, record] : records_) {
-            if (!outputs_.FindOutputByPortId(record.port)) {
-                report.Skip(LogoProjectSection::SectionName(number), QStringLiteral("no output with that port"));
+            if (!owner_.outputs_.FindOutputByPortId(record.port)) {
+                owner_.kept_[number] = record;
                 continue;
             }
-            outputs_.SetOutputLogoInfo(record);
-            if (apply_)
-                apply_(record);
+            owner_.kept_.erase(number);
+            owner_.outputs_.SetOutputLogoInfo(record);
+            if (owner_.apply_)
+                owner_.apply_(record);
         }
     }
 
 private:
-    OutputTable &outputs_;
-    std::function<void(const _LOGO_INFO &)> apply_;
+    LogoProjectSection &owner_;
     _LOGO_INFO current_;
     LogoProjectSection::Records records_;
 };
-
-} // namespace
 
 LogoProjectSection::LogoProjectSection(OutputTable &outputs, std::function<void(const _LOGO_INFO &)> apply)
     : outputs_(outputs), apply_(std::move(apply))
@@ -130,13 +127,13 @@ QStringList LogoProjectSection::Families() const
 
 ProjectSectionWrite LogoProjectSection::CaptureSave(const ProjectSaveOptions &)
 {
-    std::vector<std::pair<int, _LOGO_INFO>> records;
+    Records records = kept_;
     const auto entries = outputs_.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].logo) {
             _LOGO_INFO copy = *entries[i].logo;
             copy.thumbnails = {}; // never written
-            records.emplace_back(int(i), std::move(copy));
+            records[int(i)] = std::move(copy);
         }
     }
     if (records.empty())
@@ -147,9 +144,12 @@ ProjectSectionWrite LogoProjectSection::CaptureSave(const ProjectSaveOptions &)
     };
 }
 
-std::unique_ptr<ProjectSectionReader> LogoProjectSection::NewReader(const ProjectLoadOptions &)
+std::unique_ptr<ProjectSectionReader> LogoProjectSection::NewReader(const ProjectLoadOptions &options)
 {
-    return std::make_unique<Reader>(outputs_, apply_);
+    // A project opened anew brings its own records; a file laid over keeps them.
+    if (options.kind == ProjectLoadKind::Full)
+        kept_.clear();
+    return std::make_unique<LogoSectionReader>(*this);
 }
 
 void WriteLogoSlotMasks(const QString &projectFile, const std::vector<std::pair<int, std::uint8_t>> &masks)

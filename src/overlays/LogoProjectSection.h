@@ -28,9 +28,15 @@ public:
     using Records = std::map<int, _LOGO_INFO>;
     static QString SectionName(int output);
 
+    // Loaded records whose output the table does not hold (no processor
+    // reported yet): kept by their number and saved again, never lost.
+    const Records &Kept() const { return kept_; }
+
 private:
+    friend class LogoSectionReader;
     OutputTable &outputs_;
     std::function<void(const _LOGO_INFO &)> apply_;
+    Records kept_;
 };
 
 // A write of each record's slot mask ("LOGOVALID") into a project file.
