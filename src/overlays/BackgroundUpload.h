@@ -65,7 +65,9 @@ public:
     };
     static constexpr int kAckPeriodMs = 2000;
     static constexpr int kErasePeriodMs = 60000;
-    static constexpr int kHeaderPauseMs = 200;
+    // The header waits out the link's 200 ms spacing before it leaves by the
+    // command channel; the first chunk (by TCP) follows it 200 ms later.
+    static constexpr int kHeaderPauseMs = 400;
 
     enum class Phase { Idle, Erasing, HeaderPause, Transferring };
 

@@ -64,6 +64,13 @@ struct UploadHarness {
             n += id == 0x0135 && p[0] == first && p[1] == (first == 1 ? 0xAA : p[1]) ? 1 : 0;
         return n;
     }
+    int HeaderCommands() const
+    {
+        int n = 0;
+        for (const auto &[id, p] : commands)
+            n += id == 0x0135 && p[0] == 0 && p[1] == 0xAA ? 1 : 0;
+        return n;
+    }
     int EndCommands() const
     {
         int n = 0;

@@ -46,11 +46,10 @@ void SimBackgrounds::Install(ProcessorSimulator &simulator)
     simulator.SetChunkResponder([this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnChunk(package); });
 }
 
-void SimBackgrounds::SetEraseAnswer(EraseAnswer answer, int count)
+void SimBackgrounds::SetEraseAnswers(std::vector<EraseAnswer> answers)
 {
     std::lock_guard lock(m_lock);
-    m_erase = answer;
-    m_eraseCount = count;
+    m_eraseAnswers.assign(answers.begin(), answers.end());
 }
 
 void SimBackgrounds::SetChunkAnswerAt(std::uint32_t offset, ChunkAnswer answer, int count)
@@ -72,11 +71,11 @@ std::vector<Answer> SimBackgrounds::OnBackgroundCommand(const CommandFrame &fram
     if (p[0] == 1 && p[1] == 0xAA) {
         const SlotKey key{p[10], p[11], p[3]};
         ++m_eraseRequests;
-        EraseAnswer answer = m_erase;
-        if (m_eraseCount == 0)
-            answer = EraseAnswer::Success;
-        else if (m_eraseCount > 0)
-            --m_eraseCount;
+        EraseAnswer answer = EraseAnswer::Success;
+        if (!m_eraseAnswers.empty()) {
+            answer = m_eraseAnswers.front();
+            m_eraseAnswers.pop_front();
+        }
         if (answer == EraseAnswer::Silence)
             return {};
         if (answer == EraseAnswer::Success) {
@@ -86,6 +85,7 @@ std::vector<Answer> SimBackgrounds::OnBackgroundCommand(const CommandFrame &fram
         return {Reply(RPL_ERASE_DONE, {{1, p[3]}, {2, answer == EraseAnswer::Success ? 0 : 1}, {10, p[10]}, {11, p[11]}})};
     }
     if (p[0] == 0 && p[1] == 0xAA) {
+        ++m_headers;
         m_current = SlotKey{p[10], p[11], p[3]};
         m_haveCurrent = true;
         Picture &picture = m_pictures[m_current];
@@ -198,6 +198,12 @@ std::vector<std::uint32_t> SimBackgrounds::ChunkOffsets() const
 {
     std::lock_guard lock(m_lock);
     return m_offsets;
+}
+
+int SimBackgrounds::Headers() const
+{
+    std::lock_guard lock(m_lock);
+    return m_headers;
 }
 
 int SimBackgrounds::EndCommands() const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -32,8 +33,8 @@ public:
     // Answers on every side of `simulator`; chains to a responder of 0x0185 set before.
     void Install(ProcessorSimulator &simulator);
 
-    // The answer to the next `count` erases (all when negative); then Success.
-    void SetEraseAnswer(EraseAnswer answer, int count = -1);
+    // The answers to the next erases, in order; then Success.
+    void SetEraseAnswers(std::vector<EraseAnswer> answers);
     // The answer to the next `count` chunks at that offset; others are accepted.
     void SetChunkAnswerAt(std::uint32_t offset, ChunkAnswer answer, int count);
     // The RGB 5:6:5 thumbnail the processor reports for a slot (10736 bytes).
@@ -45,6 +46,7 @@ public:
     int ChunksReceived() const;
     std::vector<std::uint32_t> ChunkOffsets() const;
     int EndCommands() const;
+    int Headers() const;
     std::vector<CommandFrame> LogoCommands() const;
 
     // One data package of a thumbnail, as the processor sends it.
@@ -56,8 +58,7 @@ private:
     std::vector<Answer> OnReadSlot(const CommandFrame &frame);
 
     mutable std::mutex m_lock;
-    EraseAnswer m_erase = EraseAnswer::Success;
-    int m_eraseCount = 0;
+    std::deque<EraseAnswer> m_eraseAnswers;
     std::map<std::uint32_t, std::pair<ChunkAnswer, int>> m_chunkAnswers;
     std::map<SlotKey, Picture> m_pictures;
     std::map<SlotKey, QByteArray> m_thumbnails;
@@ -65,6 +66,7 @@ private:
     int m_eraseRequests = 0;
     std::vector<std::uint32_t> m_offsets;
     int m_ends = 0;
+    int m_headers = 0;
     bool m_haveCurrent = false;
     SlotKey m_current{};
     std::vector<CommandFrame> m_logoCommands;
