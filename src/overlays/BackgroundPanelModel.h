@@ -121,6 +121,8 @@ public:
     void OnLoadAnswered();
 
     BackgroundUpload &Upload() { return upload_; }
+    // The program's calls, replaceable (tests answer the file and colour choosers).
+    BackgroundPanelHooks &Hooks() { return hooks_; }
     void SetTexts(BackgroundUpload::Texts texts) { upload_.SetTexts(std::move(texts)); }
     // The logo records' slot masks as (output index, mask), for the project file.
     std::vector<std::pair<int, std::uint8_t>> SlotMasks() const;
