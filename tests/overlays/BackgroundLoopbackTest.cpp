@@ -182,3 +182,47 @@ TEST_F(BackgroundLoopback, StoredPicturesEqualTheFilesPixels)
 
 } // namespace
 } // namespace slate
+
+namespace slate {
+namespace {
+
+TEST_F(BackgroundLoopback, ThumbnailsArriveAsEightDataPackagesAndBadPartsAreDropped)
+{
+    std::mutex partsLock;
+    std::vector<SlotDataPart> parts;
+    link->RegisterCallback([&](const ReplyRecord &r) {
+        if (auto *p = std::get_if<SlotDataPart>(&r)) {
+            std::lock_guard g(partsLock);
+            parts.push_back(*p);
+        }
+    }, KEY_SLOT_DATA);
+    QByteArray thumbnail(10736, '\0');
+    for (int i = 0; i < thumbnail.size(); ++i)
+        thumbnail[i] = char(i * 13);
+    store.SetThumbnail({4, 1, 2}, thumbnail);
+    link->SendCommand(CMD_READ_SLOT_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
+    ASSERT_TRUE(test::Eventually([&] {
+        std::lock_guard g(partsLock);
+        return parts.size() == 8;
+    }));
+    // A part out of range on the same path is dropped by the link.
+    ASSERT_FALSE(processor.Datagrams().empty());
+    processor.SendTo(sim::SimBackgrounds::ThumbnailPart(4, 1, 5, 0, 8, thumbnail), processor.Datagrams().back().from);
+    processor.SendTo(sim::SimBackgrounds::ThumbnailPart(4, 1, 0, 8, 9, thumbnail), processor.Datagrams().back().from);
+    link->SendCommand(CMD_READ_SLOT_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
+    ASSERT_TRUE(test::Eventually([&] {
+        std::lock_guard g(partsLock);
+        return parts.size() == 16;
+    }));
+    std::lock_guard g(partsLock);
+    QByteArray joined;
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(parts[std::size_t(k)].part, k);
+        EXPECT_EQ(parts[std::size_t(k)].slot, 2);
+        joined += parts[std::size_t(k)].data;
+    }
+    EXPECT_EQ(joined, thumbnail);
+}
+
+} // namespace
+} // namespace slate
