@@ -62,8 +62,8 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
     setFixedSize(kWidth, kHeight);
     ApplySkinPalette(this);
     m_background = LoadPngResource(106);
-    m_setMark = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_clearMark = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_emptyMark = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_tickMark = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
     m_font = SkinFont(15, QFont::Bold);
     m_selectionTitle = QStringLiteral("Background Selection");
     m_settingTitle = QStringLiteral("Background Setting");
@@ -262,7 +262,7 @@ void CBasePhotoDlg::paintEvent(QPaintEvent *)
             if (!slot.shown)
                 continue;
             if (!selection) {
-                const QImage &mark = slot.selected ? m_setMark : m_clearMark;
+                const QImage &mark = slot.selected ? m_tickMark : m_emptyMark;
                 if (!mark.isNull())
                     p.drawImage(CheckRect(r, k).topLeft(), mark);
             }

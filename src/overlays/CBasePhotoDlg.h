@@ -71,8 +71,8 @@ private:
     std::unique_ptr<BackgroundPanelModel> m_model;
     std::map<int, QTimer *> m_timers;
     QImage m_background;
-    QImage m_setMark;
-    QImage m_clearMark;
+    QImage m_emptyMark; // "checkout.png": a slot not marked for "Set Background"
+    QImage m_tickMark;  // "checkin.png": a slot marked
     QFont m_font;
     QString m_selectionTitle;
     QString m_settingTitle;
