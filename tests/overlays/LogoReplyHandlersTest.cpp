@@ -1,6 +1,7 @@
 // The logo replies through the main window's view of a handler group: a
 // reported logo reaches the output table (and so the next Download Data),
 // the logo command's answer ends the busy state and saves the slot masks.
+#include "device/link/LinkRecords.h"
 #include "device/protocol/SceneEncoder.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/BackgroundPanelModel.h"
