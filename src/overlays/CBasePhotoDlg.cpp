@@ -115,6 +115,7 @@ void CBasePhotoDlg::BuildControls()
             button->LoadAltImage(111);
             button->EnableToggle(true);
             button->SetCaptionFont(m_font);
+            button->SetCaptionColor(skin::kText);
             bindControl(kRowIds[std::size_t(r)][std::size_t(b + 1)], button);
             connect(button, &QAbstractButton::clicked, this,
                     [this, r, b, button] { m_model->OnRowButton(r, b, button->GetChecked()); });
@@ -245,10 +246,9 @@ void CBasePhotoDlg::paintEvent(QPaintEvent *)
 {
     QImage canvas(size(), QImage::Format_RGB32);
     QPainter p(&canvas);
+    p.fillRect(canvas.rect(), ColorFromRef(skin::kBackground));
     if (!m_background.isNull())
         p.drawImage(0, 0, m_background);
-    else
-        p.fillRect(canvas.rect(), ColorFromRef(skin::kBackground));
     const bool selection = m_model->CurrentMode() == BackgroundPanelModel::Mode::Selection;
     for (int r = 0; r < kBackgroundRowsPerPage; ++r) {
         const int i = m_model->OutputOfRow(r);
