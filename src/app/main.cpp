@@ -22,11 +22,11 @@ int main(int argc, char **argv)
     slate::MainWindowProjects *projects = nullptr;
     slate::MainWindowOverlays *overlays = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects, &overlays](slate::COrrin_SlateDlg &window) {
-        projects = new slate::MainWindowProjects(window); // the window owns it
-        overlays = new slate::MainWindowOverlays(window, *projects);
+    attach.beforeInit = [&projects, &overlays](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
+        projects = new slate::MainWindowProjects(window, services); // the window owns it
+        overlays = new slate::MainWindowOverlays(window, services, *projects);
     };
-    attach.afterInit = [&projects, &overlays](slate::COrrin_SlateDlg &) {
+    attach.afterInit = [&projects, &overlays](slate::COrrin_SlateDlg &, slate::AppServices &) {
         projects->ConnectMenu();
         overlays->ConnectMenu();
     };

@@ -1,5 +1,6 @@
 #include "overlays/MainWindowOverlays.h"
 
+#include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
@@ -31,10 +32,11 @@ std::function<void(const ReplyRecord &)> As(std::function<void(const Record &)> 
 
 } // namespace
 
-MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, MainWindowProjects &projects)
+MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &services, MainWindowProjects &projects)
     : QObject(&window), m_window(window), m_projects(projects)
 {
-    OutputTable &outputs = window.Sync().Model().outputs();
+    OutputTable &outputs = services.outputs();
+    CFXSocket *link = &services.link();
 
     // The one place this folder reaches the link: the panel gets it as calls.
     BackgroundPanelHooks hooks;
@@ -46,21 +48,11 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, MainWindowProjec
                     ByLanguage("Tips", "系统提示", "Подсказка"), QMessageBox::Ok, QMessageBox::NoIcon, true);
         return false;
     };
-    hooks.isSerialLink = [] {
-        CFXSocket *link = CFXSocket::GetInstance();
-        return link && link->GetLinkType() == CFXSocket::Serial;
-    };
-    hooks.hasPictureLink = [] {
-        CFXSocket *link = CFXSocket::GetInstance();
-        return link && link->IsTcpConnected();
-    };
-    hooks.sendCommand = [](std::uint16_t id, const CommandFrame::Params &params) {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->SendCommand(id, params);
-    };
-    hooks.sendChunk = [](int offset, int length, std::span<const std::uint8_t> data) {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->SendLargePackage(offset, length, data);
+    hooks.isSerialLink = [link] { return link->GetLinkType() == CFXSocket::Serial; };
+    hooks.hasPictureLink = [link] { return link->IsTcpConnected(); };
+    hooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); };
+    hooks.sendChunk = [link](int offset, int length, std::span<const std::uint8_t> data) {
+        link->SendLargePackage(offset, length, data);
     };
     hooks.loadBackground = [&window] { window.LoadBackground(); };
     hooks.busy = [&window](const QString &text) {

@@ -6,6 +6,7 @@
 
 namespace slate {
 
+class AppServices;
 class CBasePhotoDlg;
 class COrrin_SlateDlg;
 class LogoReplyHandlers;
@@ -16,8 +17,9 @@ class MainWindowProjects;
 class MainWindowOverlays : public QObject {
     Q_OBJECT
 public:
-    // Before the window's start-up: the panel, the replies and the sections.
-    MainWindowOverlays(COrrin_SlateDlg &window, MainWindowProjects &projects);
+    // Before the window's start-up: the panel, the replies and the sections,
+    // on the services' link and output table.
+    MainWindowOverlays(COrrin_SlateDlg &window, AppServices &services, MainWindowProjects &projects);
     ~MainWindowOverlays() override;
     // After the start-up, when the menu exists.
     void ConnectMenu();

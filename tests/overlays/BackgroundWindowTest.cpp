@@ -36,8 +36,8 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
 
     void configure(COrrin_SlateDlg &w) override
     {
-        projects = new MainWindowProjects(w);
-        overlays = new MainWindowOverlays(w, *projects);
+        projects = new MainWindowProjects(w, *services);
+        overlays = new MainWindowOverlays(w, *services, *projects);
     }
     void Start(const std::vector<std::uint16_t> &types)
     {
@@ -139,10 +139,10 @@ TEST_F(BackgroundWindowTest, SettingUploadsThePickedPictureOverTcp)
     Start({0x0800});
     ASSERT_TRUE(tcp.Start());
     std::promise<bool> connected;
-    CFXSocket::GetInstance()->ConnectTcp(QStringLiteral("127.0.0.2"), tcp.Port(), kTcpConnectTimeoutMs,
+    services->link().ConnectTcp(QStringLiteral("127.0.0.2"), tcp.Port(), kTcpConnectTimeoutMs,
                                          [&](bool ok) { connected.set_value(ok); });
     ASSERT_TRUE(connected.get_future().get());
-    CFXSocket::GetInstance()->SetConnected(true);
+    services->link().SetConnected(true);
 
     const QString file = folder.filePath("pic.bmp");
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({21, 30, 24})));
