@@ -5,6 +5,9 @@
 #include "device/tables/OutputTable.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "projects/SceneList.h"
+#include "projects/SceneListSection.h"
+#include "projects/ScenePanels.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -37,6 +40,18 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
+    registry.Register(std::make_shared<SceneListSection>(
+        [&window] {
+            const SceneList *scenes = Scenes(window.WorkArea());
+            return scenes ? scenes->Names() : QStringList();
+        },
+        [&window](const QStringList &names) {
+            COPInfoDlg *host = window.WorkArea();
+            if (SceneList *scenes = Scenes(host)) {
+                scenes->SetNames(names);
+                host->SetScenePreviewLoaded(false, host->SceneSwitchPreviewLoaded());
+            }
+        }));
 }
 
 } // namespace slate
