@@ -328,6 +328,9 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
+    for (ReplyRoute &route : m_attachedRoutes)
+        routes.push_back(std::move(route));
+    m_attachedRoutes.clear();
     for (ReplyRoute &route : routes) {
         const std::int16_t key = route.key;
         if (link.RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
@@ -808,6 +811,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
     switch (timerId) {
     case kTimerBackgroundLoad:
         m_progressDlg->hide();
+        emit backgroundLoadEnded();
         ShowMessage(this, ByLanguage("Load Background Timeout", "加载背景超时", "Время загрузки фона истекло"),
                     ByLanguage("Tips", "系统提示", "Подсказка"));
         break;
@@ -1095,7 +1099,7 @@ void COrrin_SlateDlg::CreateMenu()
                           [&users = m_services.users()] { return IsPasswordPromptOff(&users); });
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
-        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {},
+        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
                             [this](const QString &text) { emit matrixTextReceived(text); }});
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
@@ -1145,6 +1149,12 @@ void COrrin_SlateDlg::ConnectMenuCommands()
 void COrrin_SlateDlg::ApplyMenuLanguage()
 {
     m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    for (ReplyRoute &route : routes)
+        m_attachedRoutes.push_back(std::move(route));
 }
 
 void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)

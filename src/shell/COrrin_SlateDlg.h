@@ -6,6 +6,7 @@
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/ReplyRoutes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -147,6 +148,9 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
+    // Routes of the parts built after the shell; before Init, which registers
+    // them behind the window's own (a key registered twice keeps the first).
+    void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.
@@ -202,6 +206,9 @@ signals:
     void matrixPresent();
     // The external matrix's answer (0x0133), for the input signal panel's log.
     void matrixTextReceived(const QString &text);
+    // A background load asked of the processor was answered or timed out:
+    // the background panel takes input again.
+    void backgroundLoadEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -263,6 +270,7 @@ private:
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
+    std::vector<ReplyRoute> m_attachedRoutes;
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;

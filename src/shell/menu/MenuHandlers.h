@@ -20,7 +20,7 @@ class MenuHandlers {
 public:
     struct Hooks {
         std::function<void()> matrixPresent;     // the sources panel's "Matrix Input" comes back
-        std::function<void()> backgroundLoaded;  // the background panel is enabled and shown
+        std::function<void()> backgroundLoaded;  // the background panel is enabled again
         std::function<void(const QString &)> matrixText; // the input signal panel's matrix log
     };
 
