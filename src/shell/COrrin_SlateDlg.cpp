@@ -329,6 +329,14 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
+    AddReplyRoutes(std::move(routes));
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    CFXSocket *link = CFXSocket::GetInstance();
+    if (!link)
+        return;
     for (ReplyRoute &route : routes) {
         link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
                                                             const ReplyRecord &record) {

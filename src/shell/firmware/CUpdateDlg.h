@@ -67,6 +67,8 @@ public:
     // Input boards: the Ethernet input panel's port addresses; display boards:
     // the preview boards' addresses. Nothing else is ever connected to.
     void SetBoardAddresses(AddressSource input, AddressSource display);
+    // The input boards' addresses alone (the Ethernet input panel's).
+    void SetInputBoardAddresses(AddressSource input) { m_inputAddress = std::move(input); }
     void SetBoardPorts(std::uint16_t inputPort, std::uint16_t displayPort);
     void SetTiming(const FirmwareTiming &timing) { m_jobs.SetTiming(timing); }
     void SetFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
