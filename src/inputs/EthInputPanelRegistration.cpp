@@ -1,5 +1,6 @@
 #include "inputs/EthInputPanelRegistration.h"
 
+#include "device/AppServices.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/link/CFXSocket.h"
@@ -22,16 +23,10 @@ namespace slate {
 
 namespace {
 
-void SendToProcessor(std::uint16_t id, const CommandFrame::Params &params)
-{
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->SendCommand(id, params);
-}
-
-std::vector<PortId> EthernetInputIds()
+std::vector<PortId> EthernetInputIds(const InputTable &inputs)
 {
     std::vector<PortId> ids;
-    for (const _INPUT_INFO &input : GlobalInputTable().entries())
+    for (const _INPUT_INFO &input : inputs.entries())
         if (input.port && (input.port->id & kPortTypeMask) == PortType::Ethernet)
             ids.push_back(input.port->id);
     return ids;
@@ -61,14 +56,16 @@ ReplyRoute Route(std::int16_t key, COrrin_SlateDlg &window, std::function<void(c
 
 void RegisterEthInputPanel()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &app) {
         CEthInputDlg::Services services;
-        services.send = SendToProcessor;
-        services.postBusy = [&host](bool busy) { host.PostBusyState(busy); };
-        services.portName = [](PortId port) {
-            return GlobalInputTable().empty() ? QStringLiteral("N/A") : GetInputPortName(port);
+        services.send = [&link = app.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
         };
-        services.ethernetInputs = EthernetInputIds;
+        services.postBusy = [&host](bool busy) { host.PostBusyState(busy); };
+        services.portName = [&inputs = app.inputs()](PortId port) {
+            return inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(port, inputs);
+        };
+        services.ethernetInputs = [&inputs = app.inputs()] { return EthernetInputIds(inputs); };
         services.projectFile = [] { return CurrentProjectFile(); };
         services.ask = host.Hooks().ask;
         services.dataFolder = GetExePath();
@@ -84,17 +81,17 @@ void RegisterEthInputPanel()
                          [&host, panel](bool) { panel->SetPortCount(host.Counts().ethernetInputs()); });
         host.SetPanel(kPanelNetworkInputs, panel);
         if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
-            AttachEthInputPanel(*window, *panel);
+            AttachEthInputPanel(*window, *panel, app.link());
     });
 }
 
-void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel)
+void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel, CFXSocket &link)
 {
     QPointer<CEthInputDlg> guarded(&panel);
     EthernetQueryTimers::Hooks hooks;
-    hooks.send = [&window](std::uint16_t id, const CommandFrame::Params &params) {
+    hooks.send = [&window, &link](std::uint16_t id, const CommandFrame::Params &params) {
         if (!window.IsShutDown())
-            SendToProcessor(id, params);
+            link.SendCommand(id, params);
     };
     hooks.endBusyLater = [&window] { window.SetTimer(MainTimerIds::kTimerBusyEnd); };
     auto *timers = new EthernetQueryTimers(std::move(hooks), &panel);
@@ -106,6 +103,13 @@ void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel)
         timers->Reset();
         if (guarded)
             guarded->ResetPorts();
+    });
+    // The clearing after the output report may follow the input report: the
+    // Ethernet inputs already reported keep their ports, freshly set up.
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &panel, [guarded, &inputs = model.inputs()] {
+        const int count = int(EthernetInputIds(inputs).size());
+        if (guarded && count > 0)
+            guarded->SetPortCount(count);
     });
     if (CUpdateDlg *update = window.UpdateDlg())
         update->SetInputBoardAddresses(

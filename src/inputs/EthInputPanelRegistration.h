@@ -4,6 +4,7 @@ namespace slate {
 
 class COrrin_SlateDlg;
 class CEthInputDlg;
+class CFXSocket;
 
 // Adds the Ethernet input boards panel to the work areas the program builds:
 // created hidden, shown by the navigation bar's network-input button, told
@@ -13,6 +14,6 @@ class CEthInputDlg;
 void RegisterEthInputPanel();
 
 // The panel's part of the main window, once both exist.
-void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel);
+void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel, CFXSocket &link);
 
 } // namespace slate
