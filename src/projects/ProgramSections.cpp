@@ -5,6 +5,8 @@
 #include "device/tables/LayerTable.h"
 #include "inputs/InputProjectSection.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/CEthInputDlg.h"
+#include "inputs/EthProjectSection.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/SceneList.h"
@@ -52,6 +54,11 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     }));
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
+    }));
+    registry.Register(std::make_shared<EthProjectSection>([&window]() -> std::optional<EthProjectSnapshot> {
+        auto *panel = window.WorkArea() ? qobject_cast<CEthInputDlg *>(window.WorkArea()->Panel(kPanelNetworkInputs))
+                                        : nullptr;
+        return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
     }));
     registry.Register(std::make_shared<SceneListSection>(
         [&window] {

@@ -148,8 +148,8 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
-    // Routes of the parts built after the shell; before Init, which registers
-    // them behind the window's own (a key registered twice keeps the first).
+    // Routes of the parts built after the shell (their panels' replies),
+    // registered the same way, through the one hop to this thread.
     void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end of the window (the services end after it, by their
@@ -271,6 +271,8 @@ private:
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
     std::vector<ReplyRoute> m_attachedRoutes;
+    bool m_windowRoutesRegistered = false;
+    void RegisterRoutes(std::vector<ReplyRoute> routes);
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;
