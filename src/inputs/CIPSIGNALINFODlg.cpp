@@ -107,7 +107,13 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
     ApplyLanguage();
 }
 
-CIPSIGNALINFODlg::~CIPSIGNALINFODlg() = default;
+CIPSIGNALINFODlg::~CIPSIGNALINFODlg()
+{
+    // The focus leaving an edit while the panel goes must not commit into
+    // windows that may already be gone.
+    for (CMyEdit *edit : findChildren<CMyEdit *>())
+        edit->disconnect(this);
+}
 
 QWidget *CIPSIGNALINFODlg::AddLabel(int id, const char *text, const QRect &rect)
 {
