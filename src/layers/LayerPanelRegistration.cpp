@@ -3,12 +3,57 @@
 #include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
 #include "layers/CLayerDlg.h"
+#include "layers/CLayerGroupDlg.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
+#include "layers/LayerField.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 
 namespace slate {
+
+namespace {
+
+void AddLayerSidePanel(COPInfoDlg &host, CLayerDlg &layers)
+{
+    const WorkAreaHostHooks &hooks = host.Hooks();
+    auto *side = new CMediaInfoDlg(layers, hooks.groupMasks, GlobalInputTable(), GlobalOutputTable(), &host);
+    side->hide();
+    CLayerInfoDlg &info = side->LayerInfo();
+    info.SetUploadChannel(hooks.bitmapUploads);
+    if (hooks.postBusy)
+        info.SetBusyPoster([post = hooks.postBusy](bool busy) { post(busy, QString()); });
+    if (hooks.ask) {
+        info.SetMessageAsker(hooks.ask);
+        side->LayerGroups().SetMessageAsker(hooks.ask);
+    }
+    if (hooks.ensureLogin) {
+        info.SetChangeGuard(hooks.ensureLogin);
+        side->LayerGroups().SetChangeGuard(hooks.ensureLogin);
+    }
+    LayerGroupSet &groups = side->Groups();
+    groups.SetCommandSender(
+        [&layers](std::uint16_t id, const CommandFrame::Params &params) { layers.SendCommand(id, params); });
+    groups.SetTransparencySetter(
+        [&layers](int layer, int transparency) { layers.SetLayerField(transparency, layer, kLayerFieldTransparency); });
+
+    // One selected layer everywhere; the shown layer follows its record.
+    QObject::connect(&layers, &CLayerDlg::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
+    QObject::connect(&layers, &CLayerDlg::layerChanged, &info, [&layers, &info](int id) {
+        if (id == info.ShownLayerNumber() - 1)
+            info.ShowLayer(layers.FindLayer(id));
+    });
+    QObject::connect(&host, &COPInfoDlg::sourceListChanged, &info, &CLayerInfoDlg::RefreshSourceList);
+    QObject::connect(&host, &COPInfoDlg::languageApplied, side, &CMediaInfoDlg::ApplyLanguage);
+    QObject::connect(side, &CMediaInfoDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelLayerInfo, released); });
+    host.SetPanel(kPanelLayerInfo, side);
+}
+
+} // namespace
 
 void RegisterLayerPanel()
 {
@@ -27,7 +72,14 @@ void RegisterLayerPanel()
         QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);
+        AddLayerSidePanel(host, *panel);
     });
+}
+
+LayerGroupSet *LayerGroupsOf(COPInfoDlg *host)
+{
+    auto *side = host ? qobject_cast<CMediaInfoDlg *>(host->Panel(kPanelLayerInfo)) : nullptr;
+    return side ? &side->Groups() : nullptr;
 }
 
 } // namespace slate

@@ -2,11 +2,15 @@
 
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/LayerGroupProjectSection.h"
+#include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
@@ -36,6 +40,8 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
+    registry.Register(std::make_shared<LayerGroupProjectSection>(
+        window.Sync().Model().groupMasks, [&window] { return LayerGroupsOf(window.WorkArea()); }));
 }
 
 } // namespace slate

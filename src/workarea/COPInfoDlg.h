@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/SceneEncoder.h"
 #include "device/tables/PortInfo.h"
 #include "workarea/PortReportCounts.h"
 #include "workarea/WorkAreaMessages.h"
@@ -13,6 +14,7 @@
 
 namespace slate {
 
+class BitmapUploadChannel;
 class CBOXDialog;
 class CPaintDlg;
 class WorkAreaPreview;
@@ -33,6 +35,10 @@ struct WorkAreaHostHooks {
     std::function<void(bool open)> connectTcp;
     // True when no login is needed or the operator has logged in now.
     std::function<bool()> ensureLogin;
+    // The one picture upload at a time (remark labels, captions); none in a bare host.
+    BitmapUploadChannel *bitmapUploads = nullptr;
+    // The member masks of the eight layer groups, as read back and written back.
+    LayerGroupMasks *groupMasks = nullptr;
 };
 
 // The work area of the main window: the canvas dialog and the side panels,
@@ -89,6 +95,9 @@ public:
     bool SceneSwitchPreviewLoaded() const { return m_bSwitchPreview; }
 
     void AddInputPort(const _PORT_INFO &record);
+    // The inputs changed (a report's last port, a signal, a 4K area): the
+    // panels that list sources build their lists again.
+    void RefreshSourceLists() { emit sourceListChanged(); }
     void AddOutputPort(const _PORT_INFO &record);
     const PortReportCounts &Counts() const { return m_counts; }
     PortReportCounts &Counts() { return m_counts; }
@@ -119,6 +128,7 @@ signals:
     void viewModeChanged(int mode);
     // The language switch: the panels relabel themselves.
     void languageApplied();
+    void sourceListChanged();
     void panelButtonState(int type, bool released);
     // The navigation bar's network-input and multi-preview buttons.
     void networkInputsAvailable(bool available);

@@ -8,6 +8,8 @@ namespace slate {
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
+inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
+inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
@@ -17,6 +19,8 @@ inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
+inline constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+inline constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 

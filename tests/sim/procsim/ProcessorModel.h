@@ -13,8 +13,29 @@ namespace slate::sim {
 // and levels, stores and echoes blending and gamma settings, and refuses a
 // layer beyond its slots with 0x0107. Thread-safe: the simulator's threads
 // and the test read it alike.
+// A picture upload as the processor took it: its start and end commands, a
+// remark's geometry (0x0226), the chunks in arrival order (resends
+// included) and the bytes they laid down.
+struct SimPictureChunk {
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    std::array<std::uint8_t, LargePackage::kDataSize> data{};
+};
+struct SimPictureUploads {
+    std::vector<CommandFrame::Params> starts;
+    std::vector<CommandFrame::Params> ends;
+    std::vector<CommandFrame::Params> geometry;
+    std::vector<SimPictureChunk> chunks;
+    std::vector<std::uint8_t> picture; // the last upload's bytes, by offset
+};
+// A group fade (0x0113): group, 1 in / 0 out, seconds.
+using SimFade = std::array<std::uint8_t, 3>;
+
 class ProcessorModel {
 public:
+    // How the processor answers an upload's start (0x0223): go, refused, or not at all.
+    enum class UploadAnswer { Go, Refuse, Silent };
+
     explicit ProcessorModel(ProcessorState state = {}) : m_state(std::move(state)) {}
 
     // Answers the state's commands and packages on every side of `simulator`.
@@ -28,7 +49,14 @@ public:
     // How many output downloads one command at a time were closed (0x0105 [1]).
     int OutputDownloadsEnded() const;
 
+    void SetUploadAnswer(UploadAnswer answer);
+    // The next `count` chunk acknowledgements (0x0222) are not sent (all when negative).
+    void DropChunkAcks(int count);
+    SimPictureUploads Uploads() const;
+    std::vector<SimFade> Fades() const;
+
     std::vector<Answer> OnCommand(const CommandFrame &frame);
+    std::vector<Answer> OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
 
 private:
@@ -46,6 +74,11 @@ private:
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
     int m_outputDownloadsEnded = 0;
+    UploadAnswer m_uploadAnswer = UploadAnswer::Go;
+    int m_dropAcks = 0;
+    std::uint8_t m_uploadKind = 0;
+    SimPictureUploads m_uploads;
+    std::vector<SimFade> m_fades;
 };
 
 } // namespace slate::sim

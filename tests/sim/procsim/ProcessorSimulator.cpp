@@ -77,6 +77,12 @@ void ProcessorSimulator::SetResponder(std::uint16_t id, Responder responder)
     m_responders[id] = std::move(responder);
 }
 
+void ProcessorSimulator::SetCaptionResponder(PackageResponder responder)
+{
+    std::lock_guard lock(m_lock);
+    m_captionResponder = std::move(responder);
+}
+
 void ProcessorSimulator::SetPackageResponder(PackageResponder responder)
 {
     std::lock_guard lock(m_lock);
@@ -137,13 +143,19 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
             else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin()))
                 answers.push_back(UploadStatusOf(package));
             const auto &sceneMagic = LargePackage::magic(LargePackageKind::Scene);
+            const auto &captionMagic = LargePackage::magic(LargePackageKind::Caption);
             PackageResponder responder;
+            PackageResponder captionResponder;
             {
                 std::lock_guard lock(m_lock);
                 responder = m_packageResponder;
+                captionResponder = m_captionResponder;
             }
             if (responder && std::equal(sceneMagic.begin(), sceneMagic.end(), package.begin()))
                 for (auto &a : responder(package))
+                    answers.push_back(std::move(a));
+            if (captionResponder && std::equal(captionMagic.begin(), captionMagic.end(), package.begin()))
+                for (auto &a : captionResponder(package))
                     answers.push_back(std::move(a));
             at += LargePackage::kSize;
             continue;
