@@ -57,6 +57,11 @@ void AddLayerSidePanel(COPInfoDlg &host, CLayerDlg &layers)
 
 void RegisterLayerPanel()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host) {
         auto *panel = new CLayerDlg(GlobalLayerTable(), host.PaintDlg(), GlobalInputTable(), &host);
         panel->hide();
