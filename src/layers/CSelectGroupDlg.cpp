@@ -29,7 +29,7 @@ constexpr QRect kOkRect(156, 554, 45, 36);
 
 QString SourceText(const _LAYER_INFO &layer, const InputTable &inputs)
 {
-    if (inputs.empty())
+    if (inputs.empty() || IsNoPort(layer.sourcePort()))
         return QStringLiteral("N/A");
     QString text = GetInputPortName(layer.sourcePort(), inputs);
     if (PortTypeMaskOf(layer.sourcePort()) == PortType::FourK && layer.area4k >= 1 && layer.area4k <= 4)
@@ -53,9 +53,15 @@ CSelectGroupDlg::CSelectGroupDlg(LayerGroupSet &groups, const LayerTable &layers
     m_listLayers->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listLayers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listLayers->setShowGrid(true);
-    m_listLayers->setStyleSheet(QStringLiteral("QTableWidget { background: %1; color: %2; gridline-color: #2E2E2E; }"
-                                               "QHeaderView::section { background: #353535; color: %2; }")
-                                    .arg(ColorFromRef(kListBackground).name(), ColorFromRef(kListText).name()));
+    // The check boxes are the program's own pictures, visible on the dark rows.
+    m_listLayers->setStyleSheet(
+        QStringLiteral("QTableWidget { background: %1; color: %2; gridline-color: #2E2E2E; }"
+                       "QHeaderView::section { background: #353535; color: %2; }"
+                       "QTableWidget::indicator:unchecked { image: url(%3); }"
+                       "QTableWidget::indicator:checked { image: url(%4); }")
+            .arg(ColorFromRef(kListBackground).name(), ColorFromRef(kListText).name(),
+                 platform::programFile(QStringLiteral("Image/checkout.png")),
+                 platform::programFile(QStringLiteral("Image/checkin.png"))));
     bindControl(kListId, m_listLayers);
     connect(m_listLayers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_bFilling || item->column() != 0)
