@@ -8,6 +8,7 @@
 #include "layers/CSelectGroupDlg.h"
 #include "platform/ProgramFolder.h"
 #include "shell/PaintBitmapBackground.h"
+#include "workarea/CaptionlessPanelFrame.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -171,8 +172,7 @@ bool CLayerGroupDlg::eventFilter(QObject *watched, QEvent *event)
 
 void CLayerGroupDlg::keyPressEvent(QKeyEvent *event)
 {
-    // Enter and Escape never close the side panel.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (IsPanelCloseKey(event->key())) {
         event->accept();
         return;
     }

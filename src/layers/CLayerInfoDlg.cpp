@@ -19,6 +19,7 @@
 #include "layers/LayerField.h"
 #include "layers/LayerPropertyValues.h"
 #include "shell/PaintBitmapBackground.h"
+#include "workarea/CaptionlessPanelFrame.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -579,7 +580,7 @@ bool CLayerInfoDlg::eventFilter(QObject *watched, QEvent *event)
 
 void CLayerInfoDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (IsPanelCloseKey(event->key())) {
         event->accept();
         return;
     }

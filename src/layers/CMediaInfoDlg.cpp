@@ -160,18 +160,13 @@ void CMediaInfoDlg::mousePressEvent(QMouseEvent *event)
                 return;
             }
     }
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frameGeometry()), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
-    if (event->button() != Qt::LeftButton || !StartFrameDrag(this, hit))
+    if (!StartFrameDragAt(this, event->globalPosition().toPoint(), event->button()))
         QWidget::mousePressEvent(event);
 }
 
 void CMediaInfoDlg::keyPressEvent(QKeyEvent *event)
 {
-    // Enter and Escape never close the panel.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (IsPanelCloseKey(event->key())) {
         event->accept();
         return;
     }

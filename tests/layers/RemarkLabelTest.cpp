@@ -1,6 +1,8 @@
 // The remark label's checks against its layer and the screens, its 0x0226
 // frame, its picture, and the layer properties' zoom view.
 #include "device/tables/OutputTable.h"
+#include "layers/LayerLoopbackFixture.h"
+#include "layers/WallScreens.h"
 #include "layers/LayerPropertyValues.h"
 #include "layers/RemarkLabel.h"
 
@@ -14,46 +16,13 @@ namespace {
 
 _LAYER_INFO LayerAt(int left, int top, int width, int height)
 {
-    _LAYER_INFO l;
-    l.onOff = 1;
-    l.HS = left;
-    l.VS = top;
-    l.HACTIVE = width;
-    l.VACTIVE = height;
-    return l;
+    return test::Layer(0, 0x1000, left, top, width, height);
 }
 
-// Screens on the wall: (mosaic left, top, width, height), each on its own
-// output with a window of the given size at (window left, window top).
-struct Screen {
-    int left, top, width, height;
-    int windowLeft = 0, windowTop = 0, windowWidth = 1920, windowHeight = 1080;
-};
-
-OutputTable Outputs(std::initializer_list<Screen> screens)
+OutputTable Outputs(std::initializer_list<test::WallScreen> screens)
 {
     OutputTable outputs;
-    outputs.AllocOutputTable(int(screens.size()) + 1);
-    std::uint32_t i = 0;
-    for (const Screen &s : screens) {
-        const PortId id = MakePortId(int(i), 0, 0);
-        outputs.SetOutputPortInfo({id, i, std::uint32_t(screens.size()) + 1, {}});
-        _SCREEN_INFO screen;
-        screen.id = std::uint16_t(i + 1);
-        screen.outputPort = id;
-        screen.mosaicLeft = s.left;
-        screen.mosaicTop = s.top;
-        screen.mosaicWidth = s.width;
-        screen.mosaicHeight = s.height;
-        screen.windowLeft = s.windowLeft;
-        screen.windowTop = s.windowTop;
-        screen.windowWidth = s.windowWidth;
-        screen.windowHeight = s.windowHeight;
-        outputs.entries()[i].SetOutputScreenInfo(screen);
-        ++i;
-    }
-    // An output without a screen is passed over.
-    outputs.SetOutputPortInfo({MakePortId(int(i), 0, 0), i, i + 1, {}});
+    test::SetWallScreens(outputs, screens);
     return outputs;
 }
 
@@ -93,7 +62,7 @@ TEST(RemarkLabel, ChecksAgainstTheLayerAndTheScreens)
         EXPECT_EQ(p.fit, c.fit) << c.name;
         if (c.fit != RemarkFit::Fits)
             continue;
-        EXPECT_EQ(p.output, MakePortId(c.output, 0, 0)) << c.name;
+        EXPECT_EQ(p.output, test::WallScreenPort(c.output)) << c.name;
         EXPECT_EQ(p.x, c.x) << c.name;
         EXPECT_EQ(p.y, c.y) << c.name;
     }

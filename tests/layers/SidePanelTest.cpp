@@ -17,6 +17,7 @@
 #include "layers/CSelectGroupDlg.h"
 #include "layers/LayerPanelFixture.h"
 #include "layers/RemarkLabel.h"
+#include "layers/WallScreens.h"
 #include "support/Eventually.h"
 
 #include <QApplication>
@@ -97,17 +98,7 @@ struct SidePanelTest : LayerPanelTest {
     CLayerInfoDlg &Info() { return side->LayerInfo(); }
 
     // One output whose screen spans the wall's first 1920 x 1080 pixels.
-    void OneScreen()
-    {
-        outputs.AllocOutputTable(1);
-        outputs.SetOutputPortInfo({0x0003, 0, 1, {}});
-        _SCREEN_INFO screen;
-        screen.id = 1;
-        screen.outputPort = 0x0003;
-        screen.mosaicWidth = screen.windowWidth = 1920;
-        screen.mosaicHeight = screen.windowHeight = 1080;
-        outputs.entries()[0].SetOutputScreenInfo(screen);
-    }
+    void OneScreen() { SetWallScreens(outputs, {{}}); }
 
     // Layer `id` opened at (left, top), 800 x 600, and shown in the panel.
     void OpenLayer(int id, int left, int top)
@@ -175,10 +166,10 @@ TEST_F(SidePanelTest, ARemarkIsUploadedEndToEnd)
     ASSERT_EQ(stored.starts.size(), 1u);
     EXPECT_EQ(stored.starts[0], BitmapUploadControlParams(0, true, BitmapKind::Remark));
     EXPECT_EQ(stored.ends[0], BitmapUploadControlParams(0, false, BitmapKind::Remark));
-    // The geometry: output 3, 512 x 22 at (110, 220) of its pixels, opaque
+    // The geometry: the first screen's output, 512 x 22 at (110, 220) of its pixels, opaque
     // red text on a transparent black background, layer 0.
     RemarkPlacement placement;
-    placement.output = 0x0003;
+    placement.output = WallScreenPort(0);
     placement.x = 110;
     placement.y = 220;
     ASSERT_EQ(stored.geometry.size(), 1u);
@@ -350,6 +341,16 @@ TEST_F(SidePanelTest, GroupTimesAndNamesAsTyped)
     QTest::keyClick(page.RenameEdit(), Qt::Key_Escape);
     EXPECT_EQ(side->Groups().name(3), "LeftWall");
     EXPECT_TRUE(side->isVisible()); // Escape never closes the panel
+
+    // A loaded project's names and times show on the page at once.
+    std::array<QString, kLayerGroupCount> names;
+    std::array<QString, kLayerGroupCount> times;
+    names[5] = QStringLiteral("Loaded");
+    times[5] = QStringLiteral("42");
+    side->Groups().SetLayerGroups(names, times);
+    EXPECT_EQ(page.TimeEdit(5)->text(), "42");
+    EXPECT_EQ(page.TimeEdit(0)->text(), "0");
+    EXPECT_EQ(side->Groups().name(5), "Loaded");
 }
 
 TEST_F(SidePanelTest, PropertiesEditTheSelectedLayer)

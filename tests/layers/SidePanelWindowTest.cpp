@@ -12,6 +12,7 @@
 #include "layers/CMediaInfoDlg.h"
 #include "layers/CSelectGroupDlg.h"
 #include "layers/LayerPanelRegistration.h"
+#include "layers/WallScreens.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "shell/sync/StateSync.h"
 #include "support/Eventually.h"
@@ -63,16 +64,8 @@ TEST_F(SidePanelWindowTest, TheNavigationBarOpensItAndARemarkReachesTheProcessor
     ASSERT_TRUE(Side()->isVisible());
     EXPECT_TRUE(window->NavigationBar()->Button(kPanelLayerInfo)->GetChecked());
 
-    // One screen on output 3 and an open layer, selected in the layer list.
-    OutputTable &outputs = GlobalOutputTable();
-    outputs.AllocOutputTable(1);
-    outputs.SetOutputPortInfo({0x0003, 0, 1, {}});
-    _SCREEN_INFO screen;
-    screen.id = 1;
-    screen.outputPort = 0x0003;
-    screen.mosaicWidth = screen.windowWidth = 1920;
-    screen.mosaicHeight = screen.windowHeight = 1080;
-    outputs.entries()[0].SetOutputScreenInfo(screen);
+    // One screen and an open layer, selected in the layer list.
+    SetWallScreens(GlobalOutputTable(), {{}});
     _LAYER_INFO *layer = GlobalLayerTable().FindLayer(0);
     layer->onOff = 1;
     layer->HACTIVE = 800;
