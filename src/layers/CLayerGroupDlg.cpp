@@ -88,8 +88,9 @@ void CLayerGroupDlg::ApplyLanguage()
     ApplyLangToDialog(this, *this, kDialogId);
     if (const QString text = LoadLangString(u"IDS_GROUP_TIME_ERROR"); !text.isEmpty())
         m_strErrorInput = text;
-    const QString layers = LoadLangString(u"IDS_LAYERLIST_COL0");
-    const QString source = LoadLangString(u"IDS_LAYERLIST_COL1");
+    // The membership list's columns are named as the layer list's first two.
+    const QString layers = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL") + u'0');
+    const QString source = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL") + u'1');
     if (!layers.isEmpty() && !source.isEmpty())
         m_selectGroupDlg->SetColumnTitles(layers, source);
     m_selectGroupDlg->InitColumns();
