@@ -1,9 +1,6 @@
 #include "layers/LayerPanelRegistration.h"
 
-#include "device/link/CFXSocket.h"
-#include "device/tables/InputTable.h"
-#include "device/tables/LayerTable.h"
-#include "device/tables/OutputTable.h"
+#include "device/AppServices.h"
 #include "layers/CLayerDlg.h"
 #include "layers/CLayerGroupDlg.h"
 #include "layers/CLayerInfoDlg.h"
@@ -17,10 +14,10 @@ namespace slate {
 
 namespace {
 
-void AddLayerSidePanel(COPInfoDlg &host, CLayerDlg &layers)
+void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layers)
 {
     const WorkAreaHostHooks &hooks = host.Hooks();
-    auto *side = new CMediaInfoDlg(layers, hooks.groupMasks, GlobalInputTable(), GlobalOutputTable(), &host);
+    auto *side = new CMediaInfoDlg(layers, hooks.groupMasks, services.inputs(), services.outputs(), &host);
     side->hide();
     CLayerInfoDlg &info = side->LayerInfo();
     info.SetUploadChannel(hooks.bitmapUploads);
@@ -62,11 +59,12 @@ void RegisterLayerPanel()
     if (registered)
         return;
     registered = true;
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
-        auto *panel = new CLayerDlg(GlobalLayerTable(), host.PaintDlg(), GlobalInputTable(), &host);
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
+        auto *panel = new CLayerDlg(services.layers(), host.PaintDlg(), services.inputs(), &host);
         panel->hide();
+        panel->SetOutputTable(&services.outputs());
         panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
-        panel->AttachToCanvas([] { return CFXSocket::GetInstance(); },
+        panel->AttachToCanvas([&link = services.link()] { return &link; },
                               [&host] { return host.SceneSwitchPreviewLoaded(); });
         const WorkAreaHostHooks &hooks = host.Hooks();
         if (hooks.ask)
@@ -77,7 +75,7 @@ void RegisterLayerPanel()
         QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);
-        AddLayerSidePanel(host, *panel);
+        AddLayerSidePanel(host, services, *panel);
     });
 }
 

@@ -36,13 +36,6 @@ struct SidePanelWindowTest : LinkedWindowFixture {
         StartLinkedWindow({});
     }
 
-    void TearDown() override
-    {
-        LinkedWindowFixture::TearDown();
-        GlobalOutputTable().FreeOutputTable();
-        GlobalLayerTable().InitLayers();
-    }
-
     CMediaInfoDlg *Side() const { return qobject_cast<CMediaInfoDlg *>(window->WorkArea()->Panel(kPanelLayerInfo)); }
     CLayerDlg *List() const { return qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList)); }
 
@@ -65,12 +58,12 @@ TEST_F(SidePanelWindowTest, TheNavigationBarOpensItAndARemarkReachesTheProcessor
     EXPECT_TRUE(window->NavigationBar()->Button(kPanelLayerInfo)->GetChecked());
 
     // One screen and an open layer, selected in the layer list.
-    SetWallScreens(GlobalOutputTable(), {{}});
-    _LAYER_INFO *layer = GlobalLayerTable().FindLayer(0);
+    SetWallScreens(services->outputs(), {{}});
+    _LAYER_INFO *layer = services->layers().FindLayer(0);
     layer->onOff = 1;
     layer->HACTIVE = 800;
     layer->VACTIVE = 600;
-    GlobalLayerTable().ApplyLayer(layer);
+    services->layers().ApplyLayer(layer);
     List()->OnListClick(0);
 
     CLayerInfoDlg &info = Side()->LayerInfo();
