@@ -7,6 +7,9 @@
 #include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "projects/SceneList.h"
+#include "projects/SceneListSection.h"
+#include "projects/ScenePanels.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -43,6 +46,18 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     }));
     registry.Register(std::make_shared<LayerGroupProjectSection>(
         window.Sync().Model().groupMasks, [&window] { return LayerGroupsOf(window.WorkArea()); }));
+    registry.Register(std::make_shared<SceneListSection>(
+        [&window] {
+            const SceneList *scenes = Scenes(window.WorkArea());
+            return scenes ? scenes->Names() : QStringList();
+        },
+        [&window](const QStringList &names) {
+            COPInfoDlg *host = window.WorkArea();
+            if (SceneList *scenes = Scenes(host)) {
+                scenes->SetNames(names);
+                host->SetScenePreviewLoaded(false, host->SceneSwitchPreviewLoaded());
+            }
+        }));
 }
 
 } // namespace slate

@@ -8,6 +8,8 @@ namespace slate {
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
+// [0] 0 recall, 1 store; [1] preset index 0..15.
+inline constexpr std::uint16_t CMD_PRESET = 0x010E;
 inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
 inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;

@@ -3,16 +3,12 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/ProcessorState.h"
 
+#include <array>
 #include <mutex>
+#include <optional>
 
 namespace slate::sim {
 
-// A whole processor behind the simulator: it reports its state on 0x0185,
-// takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, stores the screens' formats
-// and levels, stores and echoes blending and gamma settings, and refuses a
-// layer beyond its slots with 0x0107. Thread-safe: the simulator's threads
-// and the test read it alike.
 // A picture upload as the processor took it: its start and end commands, a
 // remark's geometry (0x0226), the chunks in arrival order (resends
 // included) and the bytes they laid down.
@@ -31,6 +27,13 @@ struct SimPictureUploads {
 // A group fade (0x0113): group, 1 in / 0 out, seconds.
 using SimFade = std::array<std::uint8_t, 3>;
 
+// A whole processor behind the simulator: it reports its state on 0x0185,
+// takes scene tables in the data exchanges it was asked to open, stores
+// layer windows, restacks and re-sources layers, stores the screens' formats
+// and levels, stores and echoes blending and gamma settings, and refuses a
+// layer beyond its slots with 0x0107; stores its state as one of sixteen
+// presets and recalls it (0x010E), reporting the preset mask and job done. Thread-safe: the simulator's threads
+// and the test read it alike.
 class ProcessorModel {
 public:
     // How the processor answers an upload's start (0x0223): go, refused, or not at all.
@@ -48,6 +51,10 @@ public:
     int ReadAllRequests() const;
     // How many output downloads one command at a time were closed (0x0105 [1]).
     int OutputDownloadsEnded() const;
+    // Bit i: preset i + 1 holds a stored state (0x010E [1, i]).
+    std::uint16_t PresetMask() const;
+    // The (action, index) pairs of the preset commands received.
+    std::vector<std::pair<int, int>> PresetCommands() const;
 
     void SetUploadAnswer(UploadAnswer answer);
     // The next `count` chunk acknowledgements (0x0222) are not sent (all when negative).
@@ -61,6 +68,7 @@ public:
 
 private:
     Answer ExchangeReply(int sub, int result);
+    std::vector<Answer> OnPreset(int action, int index);
     void StoreLayerWindow(const CommandFrame &frame);
     SimOutput *OutputById(PortId id);
     void StoreLevel(const CommandFrame &frame);
@@ -79,6 +87,8 @@ private:
     std::uint8_t m_uploadKind = 0;
     SimPictureUploads m_uploads;
     std::vector<SimFade> m_fades;
+    std::array<std::optional<ProcessorState>, 16> m_presets{};
+    std::vector<std::pair<int, int>> m_presetCommands;
 };
 
 } // namespace slate::sim
