@@ -363,6 +363,39 @@ def board_layout():
     c.png(os.path.join("MPIP", "users.png"))
 
 
+def side_tab(name, active):
+    # The side panel's two tabs; the active one lit from below in orange.
+    c = Canvas(104, 25)
+    c.vgradient(0, 0, 104, 25, (0x3A, 0x3A, 0x3A) if active else (0x26, 0x26, 0x26),
+                (0x20, 0x20, 0x20) if active else (0x14, 0x14, 0x14))
+    c.frame(0, 0, 104, 25, FRAME)
+    if active:
+        c.rect(1, 22, 103, 24, ORANGE)
+    c.png(name)
+
+
+def group_tile(name, pressed):
+    # A layer group's tile; pressed, sunk with an orange frame.
+    c = Canvas(220, 35)
+    if pressed:
+        c.vgradient(1, 1, 219, 34, (0x1C, 0x1C, 0x1C), (0x30, 0x30, 0x30))
+    else:
+        c.vgradient(1, 1, 219, 17, (0x48, 0x48, 0x48), (0x36, 0x36, 0x36))
+        c.vgradient(1, 17, 219, 34, (0x2C, 0x2C, 0x2C), (0x1E, 0x1E, 0x1E))
+    c.frame(0, 0, 220, 35, ORANGE if pressed else FRAME)
+    c.png(name)
+
+
+def fade_button(name, fade_in, on):
+    # A fade button: a ramp up (in) or down (out), orange while its fade was the last sent.
+    c = Canvas(125, 30)
+    c.vgradient(1, 1, 124, 29, (0x34, 0x34, 0x34), (0x1C, 0x1C, 0x1C))
+    c.frame(0, 0, 125, 30, ORANGE if on else FRAME)
+    colour = ORANGE if on else TEXT
+    for i in range(60):
+        h = (i * 18) // 60 if fade_in else 18 - (i * 18) // 60
+        c.rect(33 + i, 24 - h, 34 + i, 24, colour)
+    c.png(name)
 def scene_picture(name, selected, minus):
     # A small wall of four screens; the chosen scene in orange, the others in
     # grey; the scenes panel's pictures carry a minus in the delete corner.
@@ -422,6 +455,14 @@ if __name__ == "__main__":
     reference()
     for direction in ["left", "right", "up", "down"]:
         pan_arrow("pan_%s.png" % direction, direction)
+    side_tab("TableOn.png", False)
+    side_tab("TableOff.png", True)
+    group_tile("GroupB.png", False)
+    group_tile("GroupA.png", True)
+    fade_button("FadeInOff.png", True, False)
+    fade_button("FadeInOn.png", True, True)
+    fade_button("FadeOutOff.png", False, False)
+    fade_button("FadeOutOn.png", False, True)
     scene_picture("SceneOn.png", False, False)
     scene_picture("SceneOff.png", True, False)
     scene_picture("SceneOnMinus.png", False, True)

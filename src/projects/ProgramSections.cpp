@@ -7,6 +7,8 @@
 #include "device/tables/OutputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthProjectSection.h"
+#include "layers/LayerGroupProjectSection.h"
+#include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/SceneList.h"
@@ -60,6 +62,8 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
                                         : nullptr;
         return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
     }));
+    registry.Register(std::make_shared<LayerGroupProjectSection>(
+        window.Sync().Model().groupMasks, [&window] { return LayerGroupsOf(window.WorkArea()); }));
     registry.Register(std::make_shared<SceneListSection>(
         [&window] {
             const SceneList *scenes = Scenes(window.WorkArea());

@@ -23,6 +23,7 @@ class QTimer;
 namespace slate {
 
 class AppServices;
+class BitmapUploadChannel;
 class BusyDisplay;
 class CConnectionDlg;
 class CNavigationDlg;
@@ -42,6 +43,7 @@ class CUpdateDlg;
 class MainWorker;
 class StatusArea;
 class StatusHandlers;
+class UploadHandlers;
 enum class WorkerJob;
 
 // The main window: owns the panels, the reply handler groups, the worker and
@@ -99,6 +101,9 @@ public:
     // The processor's state: model, read-back, write-back, their replies.
     StateSync &Sync() { return *m_sync; }
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
+    // The one picture upload at a time (captions, remarks) and its replies.
+    BitmapUploadChannel &BitmapUploads() { return *m_bitmapUploads; }
+    UploadHandlers &UploadReplies() { return *m_uploadHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
     // --- busy display and worker
@@ -236,6 +241,7 @@ private:
     void OnIdleTick();
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
+    void CreateUploadChannel();
     void ShowLayerError(int index);
     QTimer *timer(int timerId);
 
@@ -266,6 +272,9 @@ private:
     std::unique_ptr<LinkHandlers> m_linkHandlers;
     MainMenu *m_menu = nullptr;
     std::unique_ptr<MenuHandlers> m_menuHandlers;
+    std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
+    std::unique_ptr<UploadHandlers> m_uploadHandlers;
+    QTimer *m_uploadTimer = nullptr;
     CSystemInfoDlg *m_pSystemInfoDlg = nullptr;
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;

@@ -14,6 +14,8 @@ inline constexpr std::uint16_t CMD_EDID_TIMING = 0x010C;
 // [0] 0 recall, 1 store; [1] preset index 0..15.
 inline constexpr std::uint16_t CMD_PRESET = 0x010E;
 inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
+inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
+inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
@@ -31,6 +33,8 @@ inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
 inline constexpr std::uint16_t CMD_DP_PAN = 0x0180;
 inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
 inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+inline constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+inline constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 

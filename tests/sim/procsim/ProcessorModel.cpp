@@ -31,8 +31,19 @@ constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
+constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
+constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
+constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
 constexpr int kDownload = 5;
 constexpr int kOutputSettings = 7;
+
+CommandFrame::Params ParamsOf(const CommandFrame &frame)
+{
+    CommandFrame::Params p;
+    std::copy(frame.params().begin(), frame.params().end(), p.begin());
+    return p;
+}
 
 Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
@@ -51,10 +62,68 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
                              CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
-                             CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP})
+                             CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP,
+                             CMD_SET_LAYER_GROUP, CMD_LAYER_GROUP_FADE, CMD_BITMAP_UPLOAD_CONTROL,
+                             CMD_SET_REMARK_GEOMETRY})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
+    simulator.SetCaptionResponder(
+        [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnCaptionPackage(package); });
+}
+
+void ProcessorModel::SetUploadAnswer(UploadAnswer answer)
+{
+    std::lock_guard lock(m_lock);
+    m_uploadAnswer = answer;
+}
+
+void ProcessorModel::DropChunkAcks(int count)
+{
+    std::lock_guard lock(m_lock);
+    m_dropAcks = count;
+}
+
+SimPictureUploads ProcessorModel::Uploads() const
+{
+    std::lock_guard lock(m_lock);
+    return m_uploads;
+}
+
+std::vector<SimFade> ProcessorModel::Fades() const
+{
+    std::lock_guard lock(m_lock);
+    return m_fades;
+}
+
+std::vector<Answer> ProcessorModel::OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package)
+{
+    std::lock_guard lock(m_lock);
+    SimPictureChunk chunk;
+    chunk.offset = std::uint32_t(package[8] | package[9] << 8 | package[10] << 16 | std::uint32_t(package[11]) << 24);
+    chunk.length = std::uint16_t(package[12] << 8 | package[13]);
+    std::copy_n(package.begin() + 14, chunk.data.size(), chunk.data.begin());
+    m_uploads.chunks.push_back(chunk);
+    const std::size_t length = std::min<std::size_t>(chunk.length, chunk.data.size());
+    if (chunk.offset + length <= 1u << 20) { // a picture is far smaller; a wild offset is not stored
+        if (m_uploads.picture.size() < chunk.offset + length)
+            m_uploads.picture.resize(chunk.offset + length);
+        std::copy_n(chunk.data.begin(), length, m_uploads.picture.begin() + chunk.offset);
+    }
+    if (m_dropAcks != 0) {
+        if (m_dropAcks > 0)
+            --m_dropAcks;
+        return {};
+    }
+    CommandFrame::Params ack;
+    ack.fill(0);
+    ack[0] = 1;
+    ack[1] = std::uint8_t(chunk.offset);
+    ack[2] = std::uint8_t(chunk.offset >> 8);
+    ack[3] = std::uint8_t(chunk.offset >> 16);
+    ack[4] = std::uint8_t(chunk.offset >> 24);
+    ack[5] = m_uploadKind;
+    return {Bytes(CommandFrame::build(RPL_BITMAP_ACK, ack))};
 }
 
 ProcessorState ProcessorModel::State() const
@@ -197,6 +266,34 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         else if (to < from)
             std::rotate(layers.begin() + long(to), layers.begin() + long(from), layers.begin() + long(from) + 1);
         return {};
+    }
+    case CMD_SET_LAYER_GROUP: {
+        const std::size_t group = p[0], first = p[1], count = p[2];
+        if (group < m_state.groups.size() && count <= 28 && first + count <= kLayerGroupMaskBytes)
+            std::copy_n(p.begin() + 3, count, m_state.groups[group].begin() + long(first));
+        return {};
+    }
+    case CMD_LAYER_GROUP_FADE:
+        m_fades.push_back({p[0], p[1], p[2]});
+        return {};
+    case CMD_SET_REMARK_GEOMETRY:
+        m_uploads.geometry.push_back(ParamsOf(frame));
+        return {};
+    case CMD_BITMAP_UPLOAD_CONTROL: {
+        if (p[1] == 0xFF) {
+            m_uploads.ends.push_back(ParamsOf(frame));
+            return {Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{}))};
+        }
+        m_uploads.starts.push_back(ParamsOf(frame));
+        m_uploads.picture.clear();
+        m_uploadKind = p[2];
+        if (m_uploadAnswer == UploadAnswer::Silent)
+            return {};
+        CommandFrame::Params answer;
+        answer.fill(0);
+        answer[0] = m_uploadAnswer == UploadAnswer::Go ? 0 : 1;
+        answer[1] = p[2];
+        return {Bytes(CommandFrame::build(RPL_BITMAP_UPLOAD, answer))};
     }
     case CMD_SET_SOURCE_ALL_LAYERS:
         for (SimLayer &l : m_state.layers) {
