@@ -285,6 +285,37 @@ def split_pattern(name, columns, rows):
     c.png(os.path.join("MPIP", name))
 
 
+def select_button():
+    # The output groups' select button: a small target.
+    c = Canvas(16, 16)
+    c.frame(1, 1, 15, 15, TEXT)
+    c.rect(6, 6, 10, 10, ORANGE)
+    c.png("select_button.png")
+
+
+def tile_area():
+    # The output information panel's tiles: 16 dark cells in 8 rows of 2.
+    rows = [(0, 45), (47, 93), (93, 138), (140, 185), (186, 231), (232, 278), (279, 324), (325, 370)]
+    c = Canvas(301, 371, (0x1A, 0x1A, 0x1A, 255))
+    for top, bottom in rows:
+        for x0, x1 in ((0, 150), (151, 301)):
+            c.rect(x0 + 1, top + 1, x1 - 1, bottom, (0x24, 0x24, 0x24, 255))
+            c.frame(x0, top, x1, bottom + 1, FRAME)
+    c.png("wnd.png")
+
+
+def group_row(name, pressed):
+    # A row of the output groups; stretched over the row.
+    c = Canvas(200, 30)
+    if pressed:
+        c.vgradient(1, 1, 199, 29, (0x5A, 0x44, 0x1A), (0x3A, 0x2A, 0x10))
+    else:
+        c.vgradient(1, 1, 199, 15, (0x40, 0x40, 0x40), (0x30, 0x30, 0x30))
+        c.vgradient(1, 15, 199, 29, (0x26, 0x26, 0x26), (0x18, 0x18, 0x18))
+    c.frame(0, 0, 200, 30, ORANGE if pressed else FRAME)
+    c.png(name)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
@@ -312,3 +343,11 @@ if __name__ == "__main__":
     slider_thumb()
     gif_busy()
     connection_panel()
+    toggle("page_button.png", 30, 65, False, False)
+    toggle("page_button_on.png", 30, 65, True, False)
+    toggle("matrix_button.png", 48, 28, False, False)
+    toggle("matrix_button_on.png", 48, 28, True, True)
+    select_button()
+    tile_area()
+    group_row("GroupB.png", False)
+    group_row("GroupA.png", True)

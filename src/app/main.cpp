@@ -1,5 +1,6 @@
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
+#include "outputs/MainWindowOutputs.h"
 #include "outputs/OutputPanels.h"
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
@@ -18,11 +19,17 @@ int main(int argc, char **argv)
     slate::RegisterOutputPanels();
     slate::RegisterOverlayPanels();
     slate::COrrin_SlateApp slate;
+    slate::MainWindowOutputs *outputs = nullptr;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window) {
-        projects = new slate::MainWindowProjects(window); // the window owns it
+    attach.beforeInit = [&outputs, &projects](slate::COrrin_SlateDlg &window) {
+        // The window owns them.
+        outputs = new slate::MainWindowOutputs(window);
+        projects = new slate::MainWindowProjects(window);
     };
-    attach.afterInit = [&projects](slate::COrrin_SlateDlg &) { projects->ConnectMenu(); };
+    attach.afterInit = [&outputs, &projects](slate::COrrin_SlateDlg &) {
+        outputs->ConnectMenu();
+        projects->ConnectMenu();
+    };
     return slate.InitInstance(attach);
 }

@@ -614,12 +614,7 @@ void CLayerDlg::changeEvent(QEvent *event)
 
 void CLayerDlg::mousePressEvent(QMouseEvent *event)
 {
-    const QRect frame = frameGeometry();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frame), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
-    if (event->button() != Qt::LeftButton || !StartFrameDrag(this, hit))
+    if (event->button() != Qt::LeftButton || !StartFrameDragAt(this, event->globalPosition().toPoint()))
         QWidget::mousePressEvent(event);
 }
 

@@ -3,6 +3,9 @@
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "layers/LayerProjectSection.h"
+#include "outputs/MainWindowOutputs.h"
+#include "outputs/MatrixSection.h"
+#include "outputs/OutputGroupSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
@@ -36,6 +39,20 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
+    // The matrix routing and the output groups, when the outputs are attached.
+    auto outputs = [&window] { return MainWindowOutputs::Of(window); };
+    registry.Register(std::make_shared<MatrixSection>(
+        [outputs]() -> MatrixRouting * { return outputs() ? &outputs()->Routing() : nullptr; },
+        [outputs] {
+            if (outputs())
+                outputs()->OnMatrixLoaded();
+        }));
+    registry.Register(std::make_shared<OutputGroupSection>(
+        [outputs]() -> OutputGroups * { return outputs() ? &outputs()->Groups() : nullptr; },
+        [outputs] {
+            if (outputs())
+                outputs()->OnGroupsLoaded();
+        }));
 }
 
 } // namespace slate

@@ -329,6 +329,8 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
+    for (const ReplyRoute &route : m_addedRoutes)
+        routes.push_back(route);
     for (ReplyRoute &route : routes) {
         link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
                                                             const ReplyRecord &record) {
@@ -341,6 +343,12 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
                                }),
                                route.key);
     }
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    for (ReplyRoute &route : routes)
+        m_addedRoutes.push_back(std::move(route));
 }
 
 void COrrin_SlateDlg::CreateChildWindows()
@@ -978,6 +986,7 @@ void COrrin_SlateDlg::Logout()
         g_pUser->loggedIn = false;
     }
     KillTimer(kTimerIdleLogout);
+    emit loggedOut();
 }
 
 void COrrin_SlateDlg::OnLogin()

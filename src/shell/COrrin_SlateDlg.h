@@ -6,6 +6,7 @@
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/ReplyRoutes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -144,6 +145,9 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
+    // Reply routes of the windows built after the shell; added before Init,
+    // registered with the window's own.
+    void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end; false when the operator kept the window open.
     bool OnClose();
@@ -196,6 +200,8 @@ signals:
     void languageChanged(bool english);
     // The processor's matrix is back: the sources panel's "Matrix Input" too.
     void matrixPresent();
+    // The operator logged out: windows that change the processor close.
+    void loggedOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -255,6 +261,7 @@ private:
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
+    std::vector<ReplyRoute> m_addedRoutes;
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;

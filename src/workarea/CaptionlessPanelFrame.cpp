@@ -66,6 +66,17 @@ bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)
     return false;
 }
 
+bool StartFrameDragAt(QWidget *panel, QPoint globalPoint)
+{
+    if (!panel)
+        return false;
+    const QPoint origin = panel->mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit = CaptionlessNcHitTest(
+        EdgeRect::fromQRect(panel->frameGeometry()),
+        EdgeRect::fromSize(origin.x(), origin.y(), panel->width(), kPanelCaptionHeight), globalPoint);
+    return StartFrameDrag(panel, hit);
+}
+
 void ApplyCaptionlessMinimumSize(QWidget *panel)
 {
     if (panel)

@@ -35,6 +35,10 @@ void PostCloseOnCommand(QWidget *panel);
 // frame hit; false (nothing started) for Default or a panel without a window.
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit);
 
+// A left press at a global point of a panel: the move or size its frame hit
+// asks for; false when the press is for the panel itself.
+bool StartFrameDragAt(QWidget *panel, QPoint globalPoint);
+
 // The size limits of the panels that bind them: at least 1270 x 600.
 void ApplyCaptionlessMinimumSize(QWidget *panel);
 

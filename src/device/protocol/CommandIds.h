@@ -9,14 +9,19 @@ inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+// Switches a matrix input onto a matrix output of the external matrix.
+inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
+inline constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
+// Asks the processor to find the matrix cabling; answered with 0x0242 reports.
+inline constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 

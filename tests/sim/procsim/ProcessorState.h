@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,12 +93,22 @@ struct SimLayer {
     friend bool operator==(const SimLayer &, const SimLayer &) = default;
 };
 
+// One cable of the external matrix: a matrix output into a processor input.
+struct SimMatrixCable {
+    std::uint8_t output = 0, portIndex = 0, card = 0;
+    friend bool operator==(const SimMatrixCable &, const SimMatrixCable &) = default;
+};
+
 struct ProcessorState {
     std::vector<SimInput> inputs;
     std::vector<SimOutput> outputs;
     std::vector<SimLayer> layers = std::vector<SimLayer>(kLayerCount); // the processor's slots
     LayerGroupMasks groups{};
     std::uint16_t presetMask = 0;
+    // The external matrix: its cabling as auto configuration finds it, and
+    // which matrix input is switched onto each matrix output.
+    std::vector<SimMatrixCable> matrixCabling;
+    std::map<int, int> matrixLinks;
 
     const SimInput *inputByPort(int index, int card) const;
     SimOutput *outputByPort(int index, int card);
