@@ -27,6 +27,7 @@ constexpr int kRowsPerColumn = 20;
 constexpr int kOutputCellWidth = 37;
 constexpr int kInputCellWidth = 38;
 constexpr COLORREF kTableLine = 0x9CEF;
+constexpr int kMinNameWidth = 96;
 
 } // namespace
 
@@ -87,6 +88,7 @@ void CMartixSettingDlg::CreateControls()
         button->LoadAltImage(kInputImageChosen);
         button->EnableToggle(true);
         button->SetCaptionFont(buttonFont);
+        button->SetCaptionColor(skin::kText);
         button->hide();
         bindControl(kFirstInputButton + k - 1, button);
         m_inputButtons[std::size_t(k - 1)] = button;
@@ -97,6 +99,7 @@ void CMartixSettingDlg::CreateControls()
         button->Create(QString::fromUtf8(text), QRect(), this, id);
         button->LoadStdImage(kConfigImage);
         button->SetCaptionFont(buttonFont);
+        button->SetCaptionColor(skin::kText);
         bindControl(id, button);
         return button;
     };
@@ -199,6 +202,8 @@ void CMartixSettingDlg::OnInputButton(int k)
     for (int i = 1; i <= kMatrixPortCount; ++i) {
         CGdipButton *button = InputButton(i);
         button->SetChecked(i == k);
+        // Dark on the orange face of the chosen button, light on the others.
+        button->SetCaptionColor(i == k ? skin::kImageCaption : skin::kText);
         button->update();
     }
     // The window's own buttons serve the selected layer's input and change no source.
@@ -222,7 +227,9 @@ void CMartixSettingDlg::OnClearConfiguration()
 
 // --- the routing table
 
-int CMartixSettingDlg::NameWidth() const { return std::max(0, (m_groupTable->width() - 600) / 8); }
+// The name cell takes its share of the box, but never less than an input's
+// longest name ("12-HDMI4K A") needs.
+int CMartixSettingDlg::NameWidth() const { return std::max(kMinNameWidth, (m_groupTable->width() - 600) / 8); }
 
 int CMartixSettingDlg::RowWidth() const { return NameWidth() + kOutputCellWidth + kInputCellWidth; }
 
