@@ -56,6 +56,16 @@ QStringList LanguageKeys()
     // The layer list panel.
     for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
         keys.append(QString::fromLatin1(key));
+    // The output information panel, the output groups and the matrix window.
+    for (int id : {1132, 1041, 1043, 1039, 1040, 1343, 1143, 1144, 33084, 1167, 1342, 33164, 33166, 33165, 33169,
+                   33168, 33167})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    keys.append(QStringLiteral("IDD200_Title"));
+    for (const char *key : {"IDS_OUTPUTINFO_TITLE", "IDS_OUTPUTINFO_SELECTALL", "IDS_OUTPUTGROUP_TITLE",
+                            "IDS_OUTPUTLIST_TITLE", "IDS_OUTPUTLIST_COL0", "IDS_OUTPUTLIST_COL1", "IDS_OUTPUTLIST_ALL",
+                            "IDS_MATRIX_NOT_CONFIGURED", "IDS_MATRIX_ALL_USED", "IDS_MATRIX_BEYOND_OUTPUTS",
+                            "IDS_MATRIX_ALREADY_LINKED", "IDS_MATRIX_AUTO_CONFIG"})
+        keys.append(QString::fromLatin1(key));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)
