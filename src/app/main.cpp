@@ -22,12 +22,12 @@ int main(int argc, char **argv)
     slate::MainWindowOutputs *outputs = nullptr;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&outputs, &projects](slate::COrrin_SlateDlg &window) {
+    attach.beforeInit = [&outputs, &projects](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
         // The window owns them.
-        outputs = new slate::MainWindowOutputs(window);
-        projects = new slate::MainWindowProjects(window);
+        outputs = new slate::MainWindowOutputs(window, services);
+        projects = new slate::MainWindowProjects(window, services);
     };
-    attach.afterInit = [&outputs, &projects](slate::COrrin_SlateDlg &) {
+    attach.afterInit = [&outputs, &projects](slate::COrrin_SlateDlg &, slate::AppServices &) {
         outputs->ConnectMenu();
         projects->ConnectMenu();
     };

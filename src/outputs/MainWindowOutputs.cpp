@@ -1,6 +1,6 @@
 #include "outputs/MainWindowOutputs.h"
 
-#include "device/link/CFXSocket.h"
+#include "device/AppServices.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/protocol/ReplyRecord.h"
 #include "device/tables/InputTable.h"
@@ -24,12 +24,6 @@ namespace slate {
 
 namespace {
 
-void SendToProcessor(std::uint16_t id, const CommandFrame::Params &params)
-{
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->SendCommand(id, params);
-}
-
 CLayerDlg *LayerList(const COrrin_SlateDlg &window)
 {
     return window.WorkArea() ? qobject_cast<CLayerDlg *>(window.WorkArea()->Panel(kPanelLayerList)) : nullptr;
@@ -46,11 +40,15 @@ ReplyRoute RawRoute(std::uint16_t key, Handler handler)
 
 } // namespace
 
-MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window) : QObject(&window), m_window(window)
+MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services)
+    : QObject(&window), m_window(window)
 {
-    const InputTable &inputs = window.Sync().Model().inputs();
-    const OutputTable &outputs = window.Sync().Model().outputs();
-    m_routing = std::make_unique<MatrixRouting>(inputs, SendToProcessor);
+    const InputTable &inputs = services.inputs();
+    const OutputTable &outputs = services.outputs();
+    m_routing = std::make_unique<MatrixRouting>(
+        inputs, [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
+        });
 
     m_matrixDlg = new CMartixSettingDlg(*m_routing, inputs, &window);
     m_matrixDlg->hide();

@@ -9,6 +9,7 @@
 
 namespace slate {
 
+class AppServices;
 class COrrin_SlateDlg;
 class CMartixSettingDlg;
 class ORX_OutputGroupDlg;
@@ -22,7 +23,7 @@ class MainWindowOutputs : public QObject {
 public:
     // Before the window's start-up: the windows, the reply routes and the
     // model's signals.
-    explicit MainWindowOutputs(COrrin_SlateDlg &window);
+    MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services);
     ~MainWindowOutputs() override;
     // After the start-up, when the menu and the work area exist.
     void ConnectMenu();

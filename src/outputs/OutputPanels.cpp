@@ -1,6 +1,6 @@
 #include "outputs/OutputPanels.h"
 
-#include "device/link/CFXSocket.h"
+#include "device/AppServices.h"
 #include "device/tables/OutputTable.h"
 #include "outputs/CLEDWndInfoDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -11,13 +11,12 @@ namespace slate {
 
 void RegisterOutputPanels()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         CPaintDlg *canvas = host.PaintDlg();
-        auto send = [](std::uint16_t id, const CommandFrame::Params &params) {
-            if (CFXSocket *link = CFXSocket::GetInstance())
-                link->SendCommand(id, params);
+        auto send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
         };
-        auto *panel = new CLEDWndInfoDlg(canvas->Outputs(), canvas, send, &host);
+        auto *panel = new CLEDWndInfoDlg(services.outputs(), canvas, send, &host);
         panel->hide();
         // The canvas added, changed or selected a screen: the panel shows it.
         QObject::connect(canvas, &CPaintDlg::screenShown, panel, [panel, canvas](PortId port) {

@@ -50,7 +50,7 @@ struct OutputWindows : LinkedWindowFixture {
     MainWindowOutputs *outputs = nullptr;
     sim::ProcessorState state;
 
-    void configure(COrrin_SlateDlg &w) override { outputs = new MainWindowOutputs(w); }
+    void configure(COrrin_SlateDlg &w) override { outputs = new MainWindowOutputs(w, *services); }
 
     void SetUp() override
     {
@@ -61,9 +61,6 @@ struct OutputWindows : LinkedWindowFixture {
         }();
         (void)registered;
         ShellFixture::SetUp();
-        GlobalInputTable().FreeInputTable();
-        GlobalOutputTable().FreeOutputTable();
-        GlobalLayerTable().InitLayers();
         for (PortId id : kInputs)
             state.inputs.push_back({id, sim::SimSignal{}});
         for (int i = 0; i < 3; ++i) {
@@ -94,7 +91,7 @@ struct OutputWindows : LinkedWindowFixture {
         s.queueSpacingMs = 1;
         prepare();
         startWindow(s);
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);
@@ -103,7 +100,7 @@ struct OutputWindows : LinkedWindowFixture {
     // What a read-back would have stored: the ports, the signals and the screens.
     void FillProgramTables()
     {
-        InputTable &inputs = GlobalInputTable();
+        InputTable &inputs = services->inputs();
         inputs.AllocInputTable(2);
         for (std::uint32_t i = 0; i < 2; ++i) {
             inputs.SetInputPortInfo({kInputs[i], i, 2, {}});
@@ -114,7 +111,7 @@ struct OutputWindows : LinkedWindowFixture {
         }
         // As the port and screen reports reach the model, on this thread.
         DeviceModel &model = window->Sync().Model();
-        OutputTable &table = GlobalOutputTable();
+        OutputTable &table = services->outputs();
         table.AllocOutputTable(3);
         for (std::uint32_t i = 0; i < 3; ++i) {
             const _PORT_INFO port{kOutputs[i], i, 3, {}};
@@ -180,29 +177,29 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     ASSERT_TRUE(WaitFor([&] {
         return simScreen(0).brightness == 128 && simScreen(1).contrast == 128 && simScreen(0).timeAdjust == 0;
     }));
-    EXPECT_EQ(GlobalOutputTable().at(1)->screen->contrast, 128);
+    EXPECT_EQ(services->outputs().at(1)->screen->contrast, 128);
 
     // A wheel notch over the width edit steps it by one and moves the screen.
     QWidget *width = panel->control(CLEDWndInfoDlg::kEditWidth);
     QWheelEvent notch(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(width, &notch);
-    EXPECT_EQ(GlobalOutputTable().at(0)->screen->mosaicWidth, 1921);
+    EXPECT_EQ(services->outputs().at(0)->screen->mosaicWidth, 1921);
     QWheelEvent ctrl(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(width, &ctrl);
-    EXPECT_EQ(GlobalOutputTable().at(0)->screen->mosaicWidth, 1921);
+    EXPECT_EQ(services->outputs().at(0)->screen->mosaicWidth, 1921);
 
     // Screen 1's tile dropped on the empty tile 3 copies it under number 3 on
     // the free output.
     panel->PressAt(panel->TileRect(0).center());
     panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(2).center()));
-    ASSERT_TRUE(GlobalOutputTable().at(2)->screen.has_value());
-    EXPECT_EQ(GlobalOutputTable().at(2)->screen->id, 3);
+    ASSERT_TRUE(services->outputs().at(2)->screen.has_value());
+    EXPECT_EQ(services->outputs().at(2)->screen->id, 3);
     // Dropped on an occupied tile, nothing.
     panel->PressAt(panel->TileRect(0).center());
     panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(1).center()));
-    EXPECT_EQ(GlobalOutputTable().at(1)->screen->id, 2);
+    EXPECT_EQ(services->outputs().at(1)->screen->id, 2);
 
     // Closed by its own button: the navigation button is released.
     QTest::mouseClick(panel->control(CLEDWndInfoDlg::kButtonClose), Qt::LeftButton);
@@ -246,26 +243,26 @@ TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
     // onto matrix output 3, which feeds that input.
     auto *layers = qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList));
     ASSERT_NE(layers, nullptr);
-    _LAYER_INFO layer = *GlobalLayerTable().FindLayer(4);
+    _LAYER_INFO layer = *services->layers().FindLayer(4);
     layer.onOff = 1;
     layer.source = 0x0101;
-    GlobalLayerTable().ApplyLayer(&layer);
+    services->layers().ApplyLayer(&layer);
     layers->list().selectRow(4);
     ASSERT_EQ(layers->SelectedLayer(), 4);
     QTest::mouseClick(matrix->InputButton(7), Qt::LeftButton);
     EXPECT_TRUE(matrix->InputButton(7)->GetChecked());
     ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(3) == 1; }));
     EXPECT_EQ(processorModel.State().matrixLinks.at(3), 7);
-    EXPECT_EQ(GlobalLayerTable().FindLayer(4)->sourcePort(), 0x0101);
+    EXPECT_EQ(services->layers().FindLayer(4)->sourcePort(), 0x0101);
 
     // Through the sources panel's link, a layer without a cabled source takes
     // the free cabled input 0x0102 (its output 1 is not shown by any layer).
     layer.source = 0x0001;
-    GlobalLayerTable().ApplyLayer(&layer);
+    services->layers().ApplyLayer(&layer);
     EXPECT_TRUE(link.SetMatrixInput(4, kMatrixSelectLayer));
     ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(1) == 1; }));
     EXPECT_EQ(processorModel.State().matrixLinks.at(1), 5);
-    EXPECT_EQ(GlobalLayerTable().FindLayer(4)->sourcePort(), 0x0102);
+    EXPECT_EQ(services->layers().FindLayer(4)->sourcePort(), 0x0102);
 
     // The in-place edit: a number beyond the outputs is refused.
     const std::optional<QRect> row = matrix->RowRect(1);
