@@ -316,6 +316,30 @@ def group_row(name, pressed):
     c.png(name)
 
 
+def scene_picture(name, selected, minus):
+    # A small wall of four screens; the chosen scene in orange, the others in
+    # grey; the scenes panel's pictures carry a minus in the delete corner.
+    c = Canvas(48, 48)
+    edge = ORANGE if selected else (0x80, 0x80, 0x80, 255)
+    fill = (0x3A, 0x2A, 0x10, 255) if selected else (0x2A, 0x2A, 0x2A, 255)
+    c.rect(2, 8, 40, 44, fill)
+    c.frame(2, 8, 40, 44, edge)
+    c.rect(21, 9, 22, 43, edge)
+    c.rect(3, 25, 39, 26, edge)
+    if minus:
+        c.rect(40, 0, 48, 8, (0xC0, 0x20, 0x20, 255))
+        c.rect(41, 3, 47, 5, TEXT)
+    c.png(name)
+
+
+def add_picture():
+    c = Canvas(48, 48)
+    c.frame(2, 8, 40, 44, (0x80, 0x80, 0x80, 255))
+    c.rect(20, 14, 22, 38, ORANGE)
+    c.rect(9, 25, 33, 27, ORANGE)
+    c.png("add_file.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
@@ -351,3 +375,8 @@ if __name__ == "__main__":
     tile_area()
     group_row("GroupB.png", False)
     group_row("GroupA.png", True)
+    scene_picture("SceneOn.png", False, False)
+    scene_picture("SceneOff.png", True, False)
+    scene_picture("SceneOnMinus.png", False, True)
+    scene_picture("SceneOffMinus.png", True, True)
+    add_picture()

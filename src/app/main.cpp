@@ -4,6 +4,7 @@
 #include "outputs/OutputPanels.h"
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/ScenePanels.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     slate::RegisterInputPanels();
     slate::RegisterOutputPanels();
     slate::RegisterOverlayPanels();
+    slate::RegisterScenePanels();
     slate::COrrin_SlateApp slate;
     slate::MainWindowOutputs *outputs = nullptr;
     slate::MainWindowProjects *projects = nullptr;

@@ -8,6 +8,9 @@
 #include "outputs/MatrixSection.h"
 #include "outputs/OutputGroupSection.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "projects/SceneList.h"
+#include "projects/SceneListSection.h"
+#include "projects/ScenePanels.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -53,6 +56,18 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
         [outputs] {
             if (outputs())
                 outputs()->OnGroupsLoaded();
+        }));
+    registry.Register(std::make_shared<SceneListSection>(
+        [&window] {
+            const SceneList *scenes = Scenes(window.WorkArea());
+            return scenes ? scenes->Names() : QStringList();
+        },
+        [&window](const QStringList &names) {
+            COPInfoDlg *host = window.WorkArea();
+            if (SceneList *scenes = Scenes(host)) {
+                scenes->SetNames(names);
+                host->SetScenePreviewLoaded(false, host->SceneSwitchPreviewLoaded());
+            }
         }));
 }
 

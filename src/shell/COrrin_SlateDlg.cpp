@@ -419,7 +419,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
     ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
-                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); }, m_services.inputs(),
+                            [host = m_opInfoDlg] { return host->ScenePreviewActive(); }, m_services.inputs(),
                             m_services.outputs());
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);

@@ -8,6 +8,8 @@ namespace slate {
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
+// [0] 0 recall, 1 store; [1] preset index 0..15.
+inline constexpr std::uint16_t CMD_PRESET = 0x010E;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 // Switches a matrix input onto a matrix output of the external matrix.
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
