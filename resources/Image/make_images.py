@@ -375,7 +375,8 @@ def side_tab(name, active):
 
 
 def group_tile(name, pressed):
-    # A layer group's tile; pressed, sunk with an orange frame.
+    # A group's tile (layer groups and output groups); pressed, sunk with an
+    # orange frame. Both panels stretch it over the tile.
     c = Canvas(220, 35)
     if pressed:
         c.vgradient(1, 1, 219, 34, (0x1C, 0x1C, 0x1C), (0x30, 0x30, 0x30))
@@ -396,6 +397,27 @@ def fade_button(name, fade_in, on):
         h = (i * 18) // 60 if fade_in else 18 - (i * 18) // 60
         c.rect(33 + i, 24 - h, 34 + i, 24, colour)
     c.png(name)
+
+
+def select_button():
+    # The output groups' select button: a small target.
+    c = Canvas(16, 16)
+    c.frame(1, 1, 15, 15, TEXT)
+    c.rect(6, 6, 10, 10, ORANGE)
+    c.png("select_button.png")
+
+
+def tile_area():
+    # The output information panel's tiles: 16 dark cells in 8 rows of 2.
+    rows = [(0, 45), (47, 93), (93, 138), (140, 185), (186, 231), (232, 278), (279, 324), (325, 370)]
+    c = Canvas(301, 371, (0x1A, 0x1A, 0x1A, 255))
+    for top, bottom in rows:
+        for x0, x1 in ((0, 150), (151, 301)):
+            c.rect(x0 + 1, top + 1, x1 - 1, bottom, (0x24, 0x24, 0x24, 255))
+            c.frame(x0, top, x1, bottom + 1, FRAME)
+    c.png("wnd.png")
+
+
 def scene_picture(name, selected, minus):
     # A small wall of four screens; the chosen scene in orange, the others in
     # grey; the scenes panel's pictures carry a minus in the delete corner.
@@ -463,6 +485,10 @@ if __name__ == "__main__":
     fade_button("FadeInOn.png", True, True)
     fade_button("FadeOutOff.png", False, False)
     fade_button("FadeOutOn.png", False, True)
+    toggle("page_button.png", 30, 65, False, False)
+    toggle("page_button_on.png", 30, 65, True, False)
+    select_button()
+    tile_area()
     scene_picture("SceneOn.png", False, False)
     scene_picture("SceneOff.png", True, False)
     scene_picture("SceneOnMinus.png", False, True)

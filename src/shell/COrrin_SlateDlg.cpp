@@ -996,6 +996,7 @@ void COrrin_SlateDlg::Logout()
     m_services.users().SetNoPasswordPrompt(0);
     m_services.users().loggedIn = false;
     KillTimer(kTimerIdleLogout);
+    emit loggedOut();
 }
 
 void COrrin_SlateDlg::OnLogin()

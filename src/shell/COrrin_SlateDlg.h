@@ -214,6 +214,8 @@ signals:
     // A background load asked of the processor was answered or timed out:
     // the background panel takes input again.
     void backgroundLoadEnded();
+    // The operator logged out: windows that change the processor close.
+    void loggedOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

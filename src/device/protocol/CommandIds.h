@@ -17,6 +17,7 @@ inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
 inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
 inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+// Switches a matrix input onto a matrix output of the external matrix.
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
@@ -25,6 +26,7 @@ inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
 // Ethernet input boards: camera list, port address, camera account, layout.
 inline constexpr std::uint16_t CMD_ETH_DEVICE_LIST = 0x0170;
 inline constexpr std::uint16_t CMD_ETH_PORT_ADDRESS = 0x0171;
+inline constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
 inline constexpr std::uint16_t CMD_ETH_PORT_TYPE = 0x0173;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
@@ -35,6 +37,8 @@ inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
 inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
 inline constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
 inline constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
+// Asks the processor to find the matrix cabling; answered with 0x0242 reports.
+inline constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 

@@ -27,6 +27,9 @@ constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
+constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
+constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
+constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
@@ -59,7 +62,8 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
-                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
+                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_SET_MATRIX,
+                             CMD_MATRIX_AUTO_CONFIG,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
                              CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP,
@@ -309,6 +313,14 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_SET_OUTPUT_FORMAT:
         StoreFormat(frame);
         return {};
+    case CMD_SET_OUTPUT_TIME_ADJUST:
+        StoreTimeAdjust(frame);
+        return {};
+    case CMD_SET_MATRIX:
+        m_state.matrixLinks[p[1]] = p[0];
+        return {};
+    case CMD_MATRIX_AUTO_CONFIG:
+        return MatrixReports();
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
         return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
@@ -474,10 +486,62 @@ SimOutput *ProcessorModel::OutputById(PortId id)
 void ProcessorModel::StoreLevel(const CommandFrame &f)
 {
     const auto &p = f.params();
-    SimOutput *output = OutputById(PortId(Le16(f, 6)));
-    if (!output || !output->screen || p[2] > 1)
+    if (p[2] > 1)
         return;
-    (p[2] == 0 ? output->screen->brightness : output->screen->contrast) = std::uint16_t(Le16(f, 8));
+    auto level = [&](SimScreen &s) -> std::uint16_t & { return p[2] == 0 ? s.brightness : s.contrast; };
+    if (p[5] == 2) { // every output: the value in bytes 6 and 7
+        for (SimOutput &output : m_state.outputs)
+            if (output.screen)
+                level(*output.screen) = std::uint16_t(Le16(f, 6));
+        return;
+    }
+    SimOutput *output = OutputById(PortId(Le16(f, 6)));
+    if (!output || !output->screen)
+        return;
+    level(*output->screen) = std::uint16_t(Le16(f, 8));
+}
+
+void ProcessorModel::StoreTimeAdjust(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    const auto time = std::uint16_t(Le16(f, 1));
+    if (p[5] == 1) {
+        for (SimOutput &output : m_state.outputs)
+            if (output.screen)
+                output.screen->timeAdjust = time;
+        return;
+    }
+    if (SimOutput *output = OutputById(PortId(Le16(f, 3))); output && output->screen)
+        output->screen->timeAdjust = time;
+}
+
+std::vector<Answer> ProcessorModel::MatrixReports() const
+{
+    // The cabling ten triples a frame, the switched inputs sixteen pairs a
+    // frame (a short frame repeats its last pair), then the job is done.
+    std::vector<Answer> answers;
+    const auto &cables = m_state.matrixCabling;
+    for (std::size_t first = 0; first < cables.size(); first += 10) {
+        CommandFrame::Params p{};
+        for (std::size_t t = 0; t < 10 && first + t < cables.size(); ++t) {
+            p[3 * t] = cables[first + t].output;
+            p[3 * t + 1] = cables[first + t].portIndex;
+            p[3 * t + 2] = cables[first + t].card;
+        }
+        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_SOURCES, p)));
+    }
+    std::vector<std::pair<int, int>> links(m_state.matrixLinks.begin(), m_state.matrixLinks.end());
+    for (std::size_t first = 0; first < links.size(); first += 16) {
+        CommandFrame::Params p{};
+        for (std::size_t k = 0; k < 16; ++k) {
+            const auto &[output, input] = links[std::min(first + k, links.size() - 1)];
+            p[2 * k] = std::uint8_t(output);
+            p[2 * k + 1] = std::uint8_t(input);
+        }
+        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_LINKS, p)));
+    }
+    answers.push_back(Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
+    return answers;
 }
 
 void ProcessorModel::StoreFormat(const CommandFrame &f)

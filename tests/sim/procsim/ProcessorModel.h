@@ -29,10 +29,12 @@ using SimFade = std::array<std::uint8_t, 3>;
 
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, stores the screens' formats
-// and levels, stores and echoes blending and gamma settings, and refuses a
-// layer beyond its slots with 0x0107; stores its state as one of sixteen
-// presets and recalls it (0x010E), reporting the preset mask and job done. Thread-safe: the simulator's threads
+// layer windows, restacks and re-sources layers, stores the screens' formats,
+// levels and time adjustments, stores and echoes blending and gamma settings,
+// switches its external matrix and reports the matrix's cabling when asked,
+// and refuses a layer beyond its slots with 0x0107; stores its state as one of
+// sixteen presets and recalls it (0x010E), reporting the preset mask and job
+// done. Thread-safe: the simulator's threads
 // and the test read it alike.
 class ProcessorModel {
 public:
@@ -72,6 +74,8 @@ private:
     void StoreLayerWindow(const CommandFrame &frame);
     SimOutput *OutputById(PortId id);
     void StoreLevel(const CommandFrame &frame);
+    void StoreTimeAdjust(const CommandFrame &frame);
+    std::vector<Answer> MatrixReports() const;
     void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
