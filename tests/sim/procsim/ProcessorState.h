@@ -97,6 +97,8 @@ struct SimLayer {
 struct SimMatrixLink {
     std::uint8_t input = 0, output = 0, type = 255, baud = 0;
     friend bool operator==(const SimMatrixLink &, const SimMatrixLink &) = default;
+};
+
 // One cable of the external matrix: a matrix output into a processor input.
 struct SimMatrixCable {
     std::uint8_t output = 0, portIndex = 0, card = 0;
