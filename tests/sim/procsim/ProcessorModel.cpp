@@ -28,7 +28,6 @@ constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
 constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
-constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
@@ -62,8 +61,7 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
-                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_SET_MATRIX,
-                             CMD_MATRIX_AUTO_CONFIG,
+                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_MATRIX_AUTO_CONFIG,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
                              CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP,
@@ -316,9 +314,6 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_SET_OUTPUT_TIME_ADJUST:
         StoreTimeAdjust(frame);
         return {};
-    case CMD_SET_MATRIX:
-        m_state.matrixLinks[p[1]] = p[0];
-        return {};
     case CMD_MATRIX_AUTO_CONFIG:
         return MatrixReports();
     case CMD_SET_EDGE_BLENDING:
@@ -391,7 +386,9 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
     }
     case CMD_SET_MATRIX:
         if (p[31] == 1) {
+            // One layout for the signal panel's link and the routing's switch.
             m_state.matrix = {p[0], p[1], p[2], p[3]};
+            m_state.matrixLinks[p[1]] = p[0];
             return {text(RPL_MATRIX, "IN" + std::to_string(p[0]) + " OUT" + std::to_string(p[1]) + " OK\r\n")};
         }
         if (p[31] == 2 && p[3] < std::size(kBaudTexts)) {
