@@ -260,6 +260,7 @@ SPLIT_PATTERNS = [
     ("1.png", 1, 1), ("2_1.png", 1, 2), ("2_0.png", 2, 1), ("4_2.png", 2, 2),
     ("4_0.png", 1, 4), ("4_1.png", 4, 1), ("3_0.png", 1, 3), ("3_1.png", 3, 1),
     ("6_0.png", 1, 6), ("6_1.png", 6, 1), ("6_2.png", 2, 3), ("6_3.png", 3, 2),
+    ("9_2.png", 3, 3), ("16_2.png", 4, 4),
 ]
 
 
@@ -283,6 +284,16 @@ def split_pattern(name, columns, rows):
         y = 2 + row * inner // rows
         c.rect(2, y - 1, 62, y + 1, ORANGE)
     c.png(os.path.join("MPIP", name))
+
+
+def board_layout():
+    # The layout a board chose itself: one large area and a person's outline.
+    c = Canvas(64, 64, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 64, 64, TEXT)
+    c.rect(3, 3, 61, 61, (0x3A, 0x3A, 0x3A, 255))
+    c.rect(26, 14, 38, 26, ORANGE)
+    c.rect(18, 30, 46, 50, ORANGE)
+    c.png(os.path.join("MPIP", "users.png"))
 
 
 def scene_picture(name, selected, minus):
@@ -313,6 +324,7 @@ if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
         split_pattern(*pattern)
+    board_layout()
     thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
     thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
     background()

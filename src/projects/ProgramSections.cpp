@@ -3,6 +3,8 @@
 #include "device/AppServices.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/CEthInputDlg.h"
+#include "inputs/EthProjectSection.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/SceneList.h"
@@ -39,6 +41,11 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     }));
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
+    }));
+    registry.Register(std::make_shared<EthProjectSection>([&window]() -> std::optional<EthProjectSnapshot> {
+        auto *panel = window.WorkArea() ? qobject_cast<CEthInputDlg *>(window.WorkArea()->Panel(kPanelNetworkInputs))
+                                        : nullptr;
+        return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
     }));
     registry.Register(std::make_shared<SceneListSection>(
         [&window] {

@@ -105,11 +105,8 @@ int DefaultPeriod(int id)
     case COrrin_SlateDlg::kTimerPowerUp: return 3000;
     case COrrin_SlateDlg::kTimerTitle: return 5000;
     case COrrin_SlateDlg::kTimerListenerRestart: return 5000;
-    case COrrin_SlateDlg::kTimerPortQuery: return 100;
-    case COrrin_SlateDlg::kTimerEthPortType: return 1000;
     case COrrin_SlateDlg::kTimerIdleLogout: return 1800000;
     case COrrin_SlateDlg::kTimerBusyEnd: return 1500;
-    case COrrin_SlateDlg::kTimerEthRefresh: return 2000;
     case COrrin_SlateDlg::kTimerDevicePoll: return 2000;
     case COrrin_SlateDlg::kTimerBusyGuard: return 60000;
     default: return 1000;
@@ -123,7 +120,6 @@ QColor Ref(COLORREF ref) { return ColorFromRef(ref); }
 constexpr int kTimersStoppedAtClose[] = {
     COrrin_SlateDlg::kTimerWatchdog,   COrrin_SlateDlg::kTimerBackgroundLoad,  COrrin_SlateDlg::kTimerReadBack,
     COrrin_SlateDlg::kTimerPowerUp,    COrrin_SlateDlg::kTimerTitle,           COrrin_SlateDlg::kTimerListenerRestart,
-    COrrin_SlateDlg::kTimerPortQuery,  COrrin_SlateDlg::kTimerEthPortType,
 };
 
 constexpr int kTabWidth = 189;
@@ -322,12 +318,17 @@ void COrrin_SlateDlg::Init()
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
-    CFXSocket &link = m_services.link();
     // Each handler receives its record on the window thread, in arrival
     // order; a hold of the queue (after the output report) delays them all.
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
+    AddReplyRoutes(std::move(routes));
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    CFXSocket &link = m_services.link();
     for (ReplyRoute &route : routes) {
         const std::int16_t key = route.key;
         if (link.RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
@@ -369,7 +370,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
     m_updateDlg->hide();
     m_updateDlg->SetBoardAddresses(
-        [](PortId) { return QString(); }, // the Ethernet input panel's addresses attach with that panel
+        [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
         [this](PortId port) {
             return m_services.outputs().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards());
         });
@@ -845,23 +846,12 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         if (m_networkDlg)
             m_networkDlg->RestartListener();
         break;
-    case kTimerPortQuery:
-        SendCommand(CMD_ETH_PORT_QUERY, {});
-        SetTimer(kTimerBusyEnd);
-        break;
-    case kTimerEthPortType:
-        SendCommand(CMD_ETH_PORT_STATUS, {0x55, 0x55, 0x00});
-        break;
     case kTimerIdleLogout:
         OnIdleTick();
         break;
     case kTimerBusyEnd:
         m_progressDlg->SetText(QString());
         RequestBusy(0);
-        break;
-    case kTimerEthRefresh:
-        SendCommand(CMD_ETH_DEVICE_REMOVE, {0xFF, 0x55, 0x01});
-        SendCommand(CMD_ETH_PORT_STATUS, {0x55, 0x55, 0x00});
         break;
     case kTimerDevicePoll:
         SendCommand(CMD_GET_DEVICE_STATE, {});

@@ -5,6 +5,7 @@
 #include "device/link/ThreadHop.h"
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
+#include "shell/ReplyRoutes.h"
 #include "shell/ReplyHandlerHost.h"
 
 #include <QDialog>
@@ -147,6 +148,9 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
+    // Routes of the parts built after the main window (their panels' replies):
+    // registered the same way, through the one hop to this thread.
+    void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.

@@ -56,6 +56,11 @@ QStringList LanguageKeys()
     // The layer list panel.
     for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
         keys.append(QString::fromLatin1(key));
+    // The Ethernet input boards panel.
+    keys.append(QStringLiteral("IDD32843_Title"));
+    for (int id : {33012, 33013, 33014, 33015, 33016, 33086})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    keys.append(QStringLiteral("IDS_IPCONNECT"));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)

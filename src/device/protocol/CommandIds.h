@@ -15,7 +15,11 @@ inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
+// Ethernet input boards: camera list, port address, camera account, layout.
+inline constexpr std::uint16_t CMD_ETH_DEVICE_LIST = 0x0170;
+inline constexpr std::uint16_t CMD_ETH_PORT_ADDRESS = 0x0171;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
+inline constexpr std::uint16_t CMD_ETH_PORT_TYPE = 0x0173;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
