@@ -24,13 +24,15 @@ namespace {
 constexpr int kCommandImage = 32858;
 constexpr int kChosenImage = 32859;
 constexpr int kWeekdayImage = 162;
-constexpr int kWeekdayOnImage = 32860;
+constexpr int kWeekdayOnImage = 32873;
 
 } // namespace
 
 void SetScheduleColumns(CListCtrlCl *list, bool create)
 {
-    static const int widths[6] = {60, 80, 150, 150, 100, 100};
+    // Room for the longest cycle and weekday texts of the three languages;
+    // the time needs less.
+    static const int widths[6] = {50, 110, 190, 90, 100, 100};
     QStringList titles;
     const QString language = GetCurLanguage();
     if (language == QLatin1String("English"))
@@ -57,8 +59,12 @@ void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
     for (int row = 0; row < tasks.size(); ++row) {
         list->InsertItem(row, QString::number(row));
         const auto columns = ScheduleRowTexts(tasks[row], texts);
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 5; ++c) {
             list->SetItemText(row, c + 1, columns[std::size_t(c)]);
+            // Long weekday lists and paths are cut in the cell: the whole text on hover.
+            if (QTableWidgetItem *cell = list->item(row, c + 1))
+                cell->setToolTip(columns[std::size_t(c)]);
+        }
     }
 }
 
@@ -118,7 +124,7 @@ CCustomScheduleDlg::CCustomScheduleDlg(ScheduleEditorHooks editorHooks, Hooks ho
     }
     const char *days[7] = {"Monday", "Tuesday", "Wednsday", "Thusday", "Friday", "Saturday", "Sunday"};
     for (int bit = 0; bit < 7; ++bit) {
-        CGdipButton *b = addButton(kWeekdayIds[std::size_t(bit)], days[bit], QRect(24 + bit * 88, 332, 84, 32),
+        CGdipButton *b = addButton(kWeekdayIds[std::size_t(bit)], days[bit], QRect(24 + bit * 88, 332, 80, 32),
                                    kWeekdayImage, kWeekdayOnImage);
         connect(b, &QAbstractButton::clicked, this, [this, bit] { OnWeekday(bit); });
     }
@@ -152,10 +158,11 @@ CCustomScheduleDlg::CCustomScheduleDlg(ScheduleEditorHooks editorHooks, Hooks ho
     }
     m_schedulePath = new CMyEdit(this);
     m_schedulePath->setReadOnly(true);
-    m_schedulePath->setGeometry(670, 356, 107, 26);
+    // The whole width: a schedule file's path is long.
+    m_schedulePath->setGeometry(10, 500, 767, 26);
     bindControl(kSchedulePath, m_schedulePath);
 
-    setFixedSize(790, 500);
+    setFixedSize(790, 536);
     RefreshPresetList();
     InitColumns();
     OnCycle(1);
@@ -168,8 +175,16 @@ CGdipButton *CCustomScheduleDlg::addButton(int id, const char *caption, QRect re
     button->Create(QString::fromLatin1(caption), rect, this, id);
     button->LoadStdImage(image);
     button->LoadAltImage(altImage);
-    button->SetCaptionFont(m_font);
-    button->SetCaptionColor(skin::kText);
+    if (image == kWeekdayImage) {
+        // "Wednesday" in the bold face is wider than the button.
+        QFont font = m_font;
+        font.setPixelSize(13);
+        button->SetCaptionFont(font);
+    } else {
+        button->SetCaptionFont(m_font);
+    }
+    // Light pictures take dark captions, as in the navigation bar.
+    button->SetCaptionColor(image == kCommandImage ? COLORREF(0x101010) : skin::kText);
     if (image != altImage)
         button->EnableToggle(true);
     bindControl(id, button);
@@ -180,14 +195,13 @@ CGdipButton *CCustomScheduleDlg::Button(int id) const { return controlAs<CGdipBu
 
 void CCustomScheduleDlg::RefreshPresetList()
 {
-    const int current = m_presetList->GetCurSel();
     CDropList *list = m_presetList->List();
     list->ResetContent();
     for (int i = 0; i < 16; ++i) {
         const int item = list->AddItem(m_hooks.presetName ? m_hooks.presetName(i) : QStringLiteral("Preset %1").arg(i + 1));
         list->SetItemData(item, std::uint32_t(i));
     }
-    m_presetList->SetCurSel(current >= 0 && current < 16 ? current : 0);
+    m_presetList->SetCurSel(0);
 }
 
 void CCustomScheduleDlg::InitColumns()
@@ -201,7 +215,12 @@ void CCustomScheduleDlg::fillRows() { FillScheduleRows(m_list, m_editor.Tasks())
 
 void CCustomScheduleDlg::ClearTasks()
 {
-    m_editor.New();
+    m_editor.ClearTasks();
+    resetFields();
+}
+
+void CCustomScheduleDlg::resetFields()
+{
     m_weekdays = 0;
     for (int id : kWeekdayIds)
         Button(id)->SetChecked(false);
@@ -288,6 +307,7 @@ void CCustomScheduleDlg::OnDeleteAll()
 
 void CCustomScheduleDlg::OnNew()
 {
+    m_editor.New();
     ClearTasks();
     m_schedulePath->clear();
 }
@@ -297,7 +317,7 @@ void CCustomScheduleDlg::OnOpen()
     const QString path = m_hooks.chooseOpenFile ? m_hooks.chooseOpenFile() : QString();
     if (path.isEmpty() || !m_editor.Open(path))
         return;
-    fillRows();
+    resetFields();
     m_schedulePath->setText(path);
 }
 

@@ -92,6 +92,7 @@ protected:
 
 private:
     void fillRows();
+    void resetFields(); // weekdays off, Every Day, rows from the tasks
     void showCycle();
     CGdipButton *addButton(int id, const char *caption, QRect rect, int image, int altImage);
 

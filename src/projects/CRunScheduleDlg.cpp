@@ -35,14 +35,17 @@ CRunScheduleDlg::CRunScheduleDlg(ScheduleRunnerHooks runnerHooks, Hooks hooks, Q
         const char *caption;
         QRect rect;
         void (CRunScheduleDlg::*handler)();
-    } buttons[] = {{kBrowse, "Browse", {10, 10, 80, 32}, &CRunScheduleDlg::OnBrowse},
-                   {kRun, "Run", {10, 52, 80, 32}, &CRunScheduleDlg::OnRun},
-                   {kClear, "Stop", {100, 52, 80, 32}, &CRunScheduleDlg::OnClearSchedule}};
+    } buttons[] = {{kBrowse, "Browse", {10, 10, 110, 32}, &CRunScheduleDlg::OnBrowse},
+                   // Wide enough for "Start Schedule" and "Stop Schedule" in every language.
+                   {kRun, "Run", {10, 52, 230, 32}, &CRunScheduleDlg::OnRun},
+                   {kClear, "Stop", {250, 52, 110, 32}, &CRunScheduleDlg::OnClearSchedule}};
     for (const auto &b : buttons) {
         auto *button = new CGdipButton(this);
         button->Create(QString::fromLatin1(b.caption), b.rect, this, b.id);
         button->LoadStdImage(162);
-        button->LoadAltImage(b.id == kRun ? 32859 : 162);
+        button->LoadAltImage(b.id == kRun ? 32873 : 162);
+        // Run shows its pressed picture while the run goes on.
+        button->EnableToggle(b.id == kRun);
         button->SetCaptionFont(m_font);
         button->SetCaptionColor(skin::kText);
         bindControl(b.id, button);
@@ -50,11 +53,11 @@ CRunScheduleDlg::CRunScheduleDlg(ScheduleRunnerHooks runnerHooks, Hooks hooks, Q
     }
     m_path = new CMyEdit(this);
     m_path->setReadOnly(true);
-    m_path->setGeometry(100, 13, 540, 26);
+    m_path->setGeometry(130, 13, 526, 26);
     bindControl(kPath, m_path);
     m_clock = new CMyEdit(this);
     m_clock->setReadOnly(true);
-    m_clock->setGeometry(460, 55, 180, 26);
+    m_clock->setGeometry(476, 55, 180, 26);
     bindControl(kClock, m_clock);
     m_list = new CListCtrlCl(this);
     m_list->setGeometry(10, 94, 646, 190);
@@ -174,6 +177,14 @@ void CRunScheduleDlg::OnClearSchedule()
 }
 
 void CRunScheduleDlg::ClearList() { m_list->DeleteAllItems(); }
+
+void CRunScheduleDlg::Shutdown()
+{
+    m_runner.Stop();
+    m_runTimer->stop();
+    m_clockTimer->stop();
+    ClearList();
+}
 
 void CRunScheduleDlg::paintEvent(QPaintEvent *)
 {

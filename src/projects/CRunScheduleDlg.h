@@ -53,6 +53,8 @@ public:
     void OnRun();
     void OnClearSchedule();
     void ClearList();
+    // The main window closes: the run stops and the list empties.
+    void Shutdown();
     void ApplyLanguage();
     // Timer 30: one check of the run.
     void OnRunTimer();

@@ -134,6 +134,11 @@ MainWindowProjects::~MainWindowProjects() = default;
 void MainWindowProjects::onSaveRequested(const QString &path)
 {
     if (m_window.IsShutDown()) {
+        // No scheduled task may start under the closing save.
+        if (m_scheduleRunner)
+            m_scheduleRunner->Shutdown();
+        if (m_scheduleEditor)
+            m_scheduleEditor->ClearTasks();
         m_session->SaveAtShutdown(path);
         return;
     }
@@ -178,6 +183,9 @@ void MainWindowProjects::connectSchedules()
     ScheduleEditorHooks editorHooks;
     editorHooks.message = message;
     editorHooks.confirm = confirm;
+    editorHooks.warning = [&window](const QString &text) {
+        ShowMessage(&window, text, ProjectTexts::Caption(), QMessageBox::Ok, QMessageBox::Warning);
+    };
     CCustomScheduleDlg::Hooks dialogHooks;
     dialogHooks.presetName = [this](int index) { return m_presets.GetPresetName(index); };
     dialogHooks.chooseSceneFile = [chooseFile] {
@@ -193,12 +201,8 @@ void MainWindowProjects::connectSchedules()
     m_scheduleEditor->hide();
 
     ScheduleRunnerHooks runnerHooks;
-    runnerHooks.recallPreset = [this](int index) {
-        // As the preset load does, without asking for the login.
-        if (m_window.IsConnected())
-            m_services.link().SendCommand(CMD_PRESET, PresetCommands::PresetParams(0, index));
-        m_window.Sync().ReadBack().OpenPresetFromDevice();
-    };
+    // As the preset load does, without asking for the login.
+    runnerHooks.recallPreset = [this](int index) { m_presets.OnLoadPreset(index + 1, false); };
     runnerHooks.loadFile = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
     CRunScheduleDlg::Hooks runHooks;
     runHooks.chooseFile = [chooseFile, scheduleFilter] {

@@ -117,6 +117,8 @@ bool ScheduleEditor::DeleteAll()
     return true;
 }
 
+void ScheduleEditor::ClearTasks() { tasks_.clear(); }
+
 void ScheduleEditor::New()
 {
     tasks_.clear();
@@ -153,7 +155,10 @@ bool ScheduleEditor::Save(const QString &chosen)
     list.tasks = tasks_;
     if (!list.SaveToFile(path)) {
         path_.clear();
-        tell(Text(ScheduleText::SaveFailed));
+        if (hooks_.warning)
+            hooks_.warning(Text(ScheduleText::SaveFailed));
+        else
+            tell(Text(ScheduleText::SaveFailed));
         return false;
     }
     path_ = path;

@@ -25,6 +25,7 @@ struct ScheduleFields {
 
 struct ScheduleEditorHooks {
     std::function<void(const QString &text)> message;
+    std::function<void(const QString &text)> warning; // unset: message
     std::function<bool(const QString &question)> confirm;
     std::function<bool(const QString &path)> fileExists; // unset: the file system
 };
@@ -47,7 +48,8 @@ public:
     bool Modify(int row, const ScheduleFields &fields);
     bool Delete(int row);
     bool DeleteAll(); // asks first
-    void New();
+    void ClearTasks(); // the file stays the target of Save
+    void New();        // no tasks and no file
     bool Open(const QString &path);
     // To `path`, or to the opened file when empty; false (told) on failure.
     bool Save(const QString &path);

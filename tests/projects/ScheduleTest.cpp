@@ -45,6 +45,8 @@ struct RunnerCase {
     bool ended;
 };
 
+void PrintTo(const RunnerCase &c, std::ostream *os) { *os << c.name; }
+
 struct ScheduleRunnerTest : ::testing::TestWithParam<RunnerCase> {};
 
 TEST_P(ScheduleRunnerTest, Runs)

@@ -17,6 +17,7 @@
 #include "device/tables/TextTables.h"
 #include "controls/CListCtrlCl.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 
 #include <QApplication>
@@ -64,18 +65,32 @@ int main(int argc, char **argv)
     weekly.cycle = _SCHEDULE_INFO::Weekly;
     weekly.weekdays = 0x41;
     weekly.time = QTime(19, 0);
+    ScheduleFields scene = once;
+    scene.cycle = _SCHEDULE_INFO::EveryDay;
+    scene.method = _SCHEDULE_INFO::LoadScene;
+    scene.time = QTime(22, 15, 30);
+    scene.scenePath = QStringLiteral("/home/operator/Shows/Foyer/Evening.sce");
     if (which == "editor") {
         CCustomScheduleDlg::Hooks dialogHooks;
         dialogHooks.presetName = [&presets](int i) { return presets.GetPresetName(i); };
-        auto editor = std::make_unique<CCustomScheduleDlg>(ScheduleEditorHooks{}, dialogHooks);
+        ScheduleEditorHooks editorHooks;
+        editorHooks.fileExists = [](const QString &) { return true; };
+        auto editor = std::make_unique<CCustomScheduleDlg>(editorHooks, dialogHooks);
         editor->Editor().Add(once);
         editor->Editor().Add(weekly);
+        editor->Editor().Add(scene);
         editor->InitColumns();
         editor->OnCycle(_SCHEDULE_INFO::Weekly);
+        for (int bit : {0, 6}) {
+            editor->Button(CCustomScheduleDlg::kWeekdayIds[std::size_t(bit)])->SetChecked(true);
+            editor->OnWeekday(bit);
+        }
+        editor->DialogHooks().chooseSaveFile = [&folder] { return folder.filePath(QStringLiteral("Evening.smfx")); };
+        editor->OnSave();
         window = std::move(editor);
     } else if (which == "runner") {
         auto runner = std::make_unique<CRunScheduleDlg>(ScheduleRunnerHooks{}, CRunScheduleDlg::Hooks{});
-        FillScheduleRows(runner->List(), {ScheduleEditor::TaskFrom(once), ScheduleEditor::TaskFrom(weekly)});
+        FillScheduleRows(runner->List(), {ScheduleEditor::TaskFrom(once), ScheduleEditor::TaskFrom(weekly), ScheduleEditor::TaskFrom(scene)});
         window = std::move(runner);
     } else if (which == "scenes") {
         window = std::make_unique<CSceneInfoDlg>(scenes);
