@@ -141,5 +141,51 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     EXPECT_FALSE(runner->Runner().Running());
 }
 
+struct ScheduleLinkDown : testing_support::ShellFixture {
+    MainWindowProjects *projects = nullptr;
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
+};
+
+TEST_F(ScheduleLinkDown, TasksLeaveNoBusyStateAndTheRunGoesOn)
+{
+    prepare();
+    startWindow();
+    projects->ConnectMenu();
+    ASSERT_FALSE(window->IsConnected());
+    const QString scene = path(QStringLiteral("Foyer.sce"));
+    ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
+    _SCHEDULE_INFO preset;
+    preset.hour = 10;
+    preset.cycle = _SCHEDULE_INFO::EveryDay;
+    preset.action = _SCHEDULE_INFO::RecallPreset;
+    _SCHEDULE_INFO load = preset;
+    load.second = 1;
+    load.action = _SCHEDULE_INFO::LoadScene;
+    load.SetScenePath(scene);
+    ScheduleList schedule;
+    schedule.tasks = {preset, load};
+    const QString file = path(QStringLiteral("day.smfx"));
+    ASSERT_TRUE(schedule.SaveToFile(file));
+
+    CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+    QDateTime now(QDate(2024, 3, 7), QTime(9, 59, 59));
+    runner->Runner().Hooks().now = [&now] { return now; };
+    runner->DialogHooks().chooseFile = [file] { return file; };
+    QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
+    ASSERT_TRUE(runner->Runner().Running());
+    messages.clear();
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(runner->Runner().Running());
+}
+
 } // namespace
 } // namespace slate

@@ -1,6 +1,7 @@
 // The schedule runner with an injected clock, the schedule editor's rules and
 // files, and both windows against the simulated processor.
 #include "ProjectTestSupport.h"
+#include "controls/CGdipButton.h"
 #include "controls/CListCtrlCl.h"
 #include "device/files/ScheduleList.h"
 #include "device/tables/TextTables.h"
@@ -10,6 +11,8 @@
 #include "projects/ScheduleRunner.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +236,41 @@ TEST_F(ScheduleEditorTest, ASavedScheduleReadsBackThroughTheScheduleReader)
     EXPECT_TRUE(again.Save({}));
 }
 
+TEST_F(ScheduleEditorTest, SaveFailuresAndDeleteAll)
+{
+    QStringList warnings;
+    editor.Hooks().warning = [&warnings](const QString &t) { warnings << t; };
+    g_scheduleTexts()[ScheduleText::SaveFailed] = QStringLiteral("failed");
+    g_scheduleTexts()[ScheduleText::SureDeleteAll] = QStringLiteral("all?");
+
+    // Nothing to save; a target that cannot be written forgets the path.
+    EXPECT_FALSE(editor.Save(dir.filePath(QStringLiteral("plan"))));
+    EXPECT_EQ(messages.takeLast(), QStringLiteral("empty"));
+    ASSERT_TRUE(editor.Add(fields(1, 0)));
+    ASSERT_TRUE(editor.Save(dir.filePath(QStringLiteral("plan"))));
+    EXPECT_FALSE(editor.Save(dir.filePath(QStringLiteral("no/such/folder/plan"))));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("failed")});
+    EXPECT_TRUE(editor.SchedulePath().isEmpty());
+
+    // A text the file cannot hold is refused, not stored empty.
+    ScheduleFields longName = fields(1, 0);
+    longName.presetName = QString(131, QChar(0x00FC)); // 262 bytes of UTF-8
+    messages.clear();
+    EXPECT_FALSE(editor.Add(longName));
+    EXPECT_EQ(messages, QStringList{ScheduleEditorTexts::TextTooLong()});
+
+    // Delete All asks; the opened file stays the target of Save.
+    ASSERT_TRUE(editor.Open(dir.filePath(QStringLiteral("plan.smfx"))));
+    bool answer = false;
+    editor.Hooks().confirm = [&answer](const QString &q) { return q == QStringLiteral("all?") && answer; };
+    EXPECT_FALSE(editor.DeleteAll());
+    EXPECT_EQ(editor.Tasks().size(), 1);
+    answer = true;
+    EXPECT_TRUE(editor.DeleteAll());
+    EXPECT_TRUE(editor.Tasks().isEmpty());
+    EXPECT_EQ(editor.SchedulePath(), dir.filePath(QStringLiteral("plan.smfx")));
+}
+
 TEST_F(ScheduleEditorTest, TheEditorWindowNumbersItsRowsFromZero)
 {
     CCustomScheduleDlg dlg({}, {});
@@ -246,6 +284,60 @@ TEST_F(ScheduleEditorTest, TheEditorWindowNumbersItsRowsFromZero)
     ASSERT_EQ(dlg.List()->GetItemCount(), 2);
     EXPECT_EQ(dlg.List()->GetItemText(0, 0), QStringLiteral("0"));
     EXPECT_EQ(dlg.List()->GetItemText(1, 0), QStringLiteral("1"));
+}
+
+TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsTold)
+{
+    g_scheduleTexts()[ScheduleText::ScheduleStart] = QStringLiteral("start?");
+    g_scheduleTexts()[ScheduleText::ScheduleStop] = QStringLiteral("stop?");
+    g_scheduleTexts()[ScheduleText::ScheduleSelect] = QStringLiteral("choose");
+    QTemporaryDir dir;
+    ScheduleList file;
+    file.tasks = {Task(1, kThursday, QTime(10, 0), 0, 1)};
+    const QString path = dir.filePath(QStringLiteral("s.smfx"));
+    ASSERT_TRUE(file.SaveToFile(path));
+
+    QStringList told;
+    bool answer = false;
+    CRunScheduleDlg::Hooks hooks;
+    hooks.chooseFile = [path] { return path; };
+    hooks.message = [&told](const QString &t) { told << t; };
+    hooks.confirm = [&told, &answer](const QString &q) {
+        told << q;
+        return answer;
+    };
+    CRunScheduleDlg dlg({}, hooks);
+    CGdipButton *run = dlg.Button(CRunScheduleDlg::kRun);
+
+    // An empty path: asked, then told; Run stays unpressed.
+    answer = true;
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("start?"), QStringLiteral("choose")}));
+    EXPECT_FALSE(run->GetChecked());
+
+    QTest::mouseClick(dlg.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    answer = false;
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_FALSE(dlg.Runner().Running());
+    EXPECT_FALSE(run->GetChecked());
+    answer = true;
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(dlg.Runner().Running());
+    EXPECT_TRUE(run->GetChecked());
+    EXPECT_EQ(run->text(), QStringLiteral("stop?"));
+
+    // Stop cancelled: the run goes on, pressed; confirmed: it stops.
+    answer = false;
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(dlg.Runner().Running());
+    EXPECT_TRUE(run->GetChecked());
+    EXPECT_TRUE(dlg.RunTimer()->isActive());
+    answer = true;
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_FALSE(dlg.Runner().Running());
+    EXPECT_FALSE(run->GetChecked());
+    EXPECT_FALSE(dlg.RunTimer()->isActive());
+    EXPECT_EQ(run->text(), QStringLiteral("start?"));
 }
 
 } // namespace
