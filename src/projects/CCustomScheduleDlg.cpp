@@ -28,64 +28,11 @@ constexpr int kWeekdayOnImage = 32873;
 
 } // namespace
 
-void SetScheduleColumns(CListCtrlCl *list, bool create)
-{
-    // Room for the longest cycle and weekday texts of the three languages;
-    // the time needs less.
-    static const int widths[6] = {50, 110, 190, 90, 100, 100};
-    QStringList titles;
-    const QString language = GetCurLanguage();
-    if (language == QLatin1String("English"))
-        titles = {QStringLiteral("NO."), QStringLiteral("Cycle"), QStringLiteral("Period"), QStringLiteral("Time"),
-                  QStringLiteral("Method"), QStringLiteral("Describe")};
-    else if (language == QLatin1String("Chinese"))
-        titles = {QStringLiteral("序号"), QStringLiteral("重复周期"), QStringLiteral("周期"), QStringLiteral("执行时间"),
-                  QStringLiteral("执行方式"), QStringLiteral("备注")};
-    else
-        titles = {QStringLiteral("№"), QStringLiteral("Повтор"), QStringLiteral("Период"), QStringLiteral("Время"),
-                  QStringLiteral("Действие"), QStringLiteral("Описание")};
-    for (int c = 0; c < 6; ++c) {
-        if (create)
-            list->InsertColumn(c, titles[c], CListCtrlCl::LVCFMT_CENTER, widths[c]);
-        else
-            list->SetColumnHeading(c, titles[c]);
-    }
-}
-
-void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
-{
-    list->DeleteAllItems();
-    const ScheduleTexts &texts = g_scheduleTexts();
-    for (int row = 0; row < tasks.size(); ++row) {
-        list->InsertItem(row, QString::number(row));
-        const auto columns = ScheduleRowTexts(tasks[row], texts);
-        for (int c = 0; c < 5; ++c) {
-            list->SetItemText(row, c + 1, columns[std::size_t(c)]);
-            // Long weekday lists and paths are cut in the cell: the whole text on hover.
-            if (QTableWidgetItem *cell = list->item(row, c + 1))
-                cell->setToolTip(columns[std::size_t(c)]);
-        }
-    }
-}
-
 CCustomScheduleDlg::CCustomScheduleDlg(ScheduleEditorHooks editorHooks, Hooks hooks, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_editor(std::move(editorHooks)),
+    : ScheduleDialog(QStringLiteral("Custom Schedule"), parent), m_editor(std::move(editorHooks)),
       m_hooks(std::move(hooks))
 {
-    setWindowTitle(QStringLiteral("Custom Schedule"));
-    ApplySkinPalette(this);
-    m_font = QFont(QStringLiteral("Arial"));
-    m_font.setPixelSize(15);
-    m_font.setBold(true);
-
-    m_list = new CListCtrlCl(this);
-    m_list->setGeometry(10, 10, 646, 210);
-    m_list->SetBkColor(0x101010);
-    m_list->SetTextColor(0xD5D5D5);
-    m_list->SetHeaderBkColor(83, 83, 83, 6);
-    m_list->SetHeaderTextColor(0xD5D5D5);
-    bindControl(kList, m_list);
-    SetScheduleColumns(m_list, true);
+    m_list = makeTaskList(kList, QRect(10, 10, 646, 210));
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { ShowTask(row); });
 
     auto *group = new CSxGroupBox(this);
@@ -348,21 +295,6 @@ void CCustomScheduleDlg::ShowTask(int row)
         m_scenePath->setText(task.ScenePath());
         m_presetList->SetCurSel(0);
     }
-}
-
-void CCustomScheduleDlg::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PaintBitmapBackground(this, painter);
-}
-
-void CCustomScheduleDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace slate

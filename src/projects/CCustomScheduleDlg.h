@@ -1,9 +1,7 @@
 #pragma once
 
-#include "controls/ControlIdMap.h"
+#include "projects/ScheduleDialog.h"
 #include "projects/ScheduleEditor.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -20,7 +18,7 @@ class CMyEdit;
 
 // The schedule editor: tasks (time, cycle, weekdays, preset or scene) in a
 // list, written to and read from ".smfx" files. Closing only hides it.
-class CCustomScheduleDlg : public QDialog, public ControlIdMap {
+class CCustomScheduleDlg : public ScheduleDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -86,10 +84,6 @@ public:
     void OnSave();
     void ShowTask(int row);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void fillRows();
     void resetFields(); // weekdays off, Every Day, rows from the tasks
@@ -107,13 +101,6 @@ private:
     int m_nCycle = 1;
     int m_nMethod = 0;
     std::uint8_t m_weekdays = 0;
-    QFont m_font;
 };
-
-// The six column headings of the schedule lists in the current language; the
-// headings stay when the language has none.
-void SetScheduleColumns(CListCtrlCl *list, bool create);
-// Rows 0.. of a schedule list from tasks, numbered from 0.
-void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks);
 
 } // namespace slate

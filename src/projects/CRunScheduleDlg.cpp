@@ -6,8 +6,6 @@
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "device/tables/TextTables.h"
-#include "projects/CCustomScheduleDlg.h"
-#include "shell/PaintBitmapBackground.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,15 +19,8 @@ const QString &Text(ScheduleText key) { return g_scheduleTexts()[key]; }
 } // namespace
 
 CRunScheduleDlg::CRunScheduleDlg(ScheduleRunnerHooks runnerHooks, Hooks hooks, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_runner(std::move(runnerHooks)),
-      m_hooks(std::move(hooks))
+    : ScheduleDialog(QStringLiteral("Run Schedule"), parent), m_runner(std::move(runnerHooks)), m_hooks(std::move(hooks))
 {
-    setWindowTitle(QStringLiteral("Run Schedule"));
-    ApplySkinPalette(this);
-    m_font = QFont(QStringLiteral("Arial"));
-    m_font.setPixelSize(15);
-    m_font.setBold(true);
-
     const struct {
         int id;
         const char *caption;
@@ -59,14 +50,7 @@ CRunScheduleDlg::CRunScheduleDlg(ScheduleRunnerHooks runnerHooks, Hooks hooks, Q
     m_clock->setReadOnly(true);
     m_clock->setGeometry(476, 55, 180, 26);
     bindControl(kClock, m_clock);
-    m_list = new CListCtrlCl(this);
-    m_list->setGeometry(10, 94, 646, 190);
-    m_list->SetBkColor(0x101010);
-    m_list->SetTextColor(0xD5D5D5);
-    m_list->SetHeaderBkColor(83, 83, 83, 6);
-    m_list->SetHeaderTextColor(0xD5D5D5);
-    bindControl(kList, m_list);
-    SetScheduleColumns(m_list, true);
+    m_list = makeTaskList(kList, QRect(10, 94, 646, 190));
     setFixedSize(666, 294);
 
     m_runTimer = new QTimer(this);
@@ -186,12 +170,6 @@ void CRunScheduleDlg::Shutdown()
     ClearList();
 }
 
-void CRunScheduleDlg::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PaintBitmapBackground(this, painter);
-}
-
 void CRunScheduleDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -204,15 +182,6 @@ void CRunScheduleDlg::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_clockTimer->stop();
-}
-
-void CRunScheduleDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace slate

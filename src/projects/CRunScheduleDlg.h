@@ -1,9 +1,7 @@
 #pragma once
 
-#include "controls/ControlIdMap.h"
+#include "projects/ScheduleDialog.h"
 #include "projects/ScheduleRunner.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -18,7 +16,7 @@ class CMyEdit;
 // The schedule runner: shows a schedule file's tasks and a clock, and while
 // running checks every second for the task due now. A run goes on while the
 // window is hidden.
-class CRunScheduleDlg : public QDialog, public ControlIdMap {
+class CRunScheduleDlg : public ScheduleDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -61,8 +59,6 @@ public:
     void OnClockTimer();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -77,7 +73,6 @@ private:
     QTimer *m_runTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     QString m_strPath;
-    QFont m_font;
 };
 
 } // namespace slate
