@@ -5,12 +5,17 @@
 namespace slate {
 
 // Command ids the program sends to the processor. Reply ids are in ReplyIds.h.
+inline constexpr std::uint16_t CMD_GET_INPUT_SIGNAL = 0x0103;
+inline constexpr std::uint16_t CMD_SET_INPUT_PICTURE = 0x0104;
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
+inline constexpr std::uint16_t CMD_EDID_TIMING = 0x010C;
 // [0] 0 recall, 1 store; [1] preset index 0..15.
 inline constexpr std::uint16_t CMD_PRESET = 0x010E;
+inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
@@ -23,6 +28,9 @@ inline constexpr std::uint16_t CMD_ETH_PORT_TYPE = 0x0173;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
+inline constexpr std::uint16_t CMD_DP_PAN = 0x0180;
+inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
+inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 
