@@ -436,6 +436,7 @@ if __name__ == "__main__":
     toggle("direction_button_on.png", 86, 22, True, True)
     toggle("table_button.png", 30, 55, False, False)
     toggle("table_button_on.png", 30, 55, True, False)
+    toggle("button_face_on.png", 80, 32, True, False)
     check_picture("checkout.png", False)
     check_picture("checkin.png", True)
     lock("lock_open.png", False)
