@@ -3,23 +3,18 @@
 namespace slate {
 
 // The main window's timers, by the ids the rest of the program knows them by.
+// 2 and 4 (read-back and power-up) belong to the read-back (ReadBackSequence).
 struct MainTimerIds {
     enum TimerId : int {
         kTimerBackgroundLoad = 1,
-        kTimerReadBack = 2,
         kTimerWatchdog = 3,
-        kTimerPowerUp = 4,
         // 5, 6 and 7 are the status area's own (StatusArea).
         kTimerElectrical = 5,
         kTimerLinkBlink = 6,
         kTimerStatusBlink = 7,
         kTimerTitle = 9,
         kTimerListenerRestart = 10,
-        kTimerPortQuery = 11,
-        kTimerEthPortType = 13,
         kTimerIdleLogout = 14,
-        kTimerBusyEnd = 15,
-        kTimerEthRefresh = 16,
         kTimerDevicePoll = 1669,
         // Ends a busy display that waits for a processor that no longer answers.
         kTimerBusyGuard = 1670,

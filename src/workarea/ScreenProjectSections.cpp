@@ -218,6 +218,14 @@ void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>
         doc->SetValue(Num(port), QStringLiteral("WNDSPLITTYPE"), Num(type));
 }
 
+bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type)
+{
+    bool ok = true;
+    for (PortId port : ports)
+        ok = WriteProfileString(projectFile, Num(port), QStringLiteral("WNDSPLITTYPE"), Num(type)) && ok;
+    return ok;
+}
+
 QStringList ScreenSectionsReader::Families()
 {
     return {kPortNumberSection, kPortFamily, kScreenFamily};

@@ -29,6 +29,9 @@ void SaveScreensToProject(IniDoc *doc, OutputTable &outputs);
 
 // WNDSPLITTYPE of each screen item, into the section named by its port.
 void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>> splitTypes);
+// A split type chosen between saves: "WNDSPLITTYPE" of each port's section,
+// written into the project file itself. False when a write failed.
+bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type);
 
 // What a project file says about the output ports and the screens.
 struct ProjectScreens {

@@ -1,4 +1,5 @@
 #include "CanvasWindowFixture.h"
+#include "device/protocol/CommandIds.h"
 
 #include "device/files/Profile.h"
 
@@ -165,7 +166,7 @@ TEST_F(CanvasWindowTest, PasteALayerAfterItsCopyWasDeleted)
     EXPECT_EQ(copy.HACTIVE, 1920);
     ASSERT_NE(canvas().model().FindLayer(0), nullptr);
     dlg.DeleteAllLayers();
-    EXPECT_EQ(commands, (std::vector<std::uint16_t>{CPaintDlg::kCmdDeviceState}));
+    EXPECT_EQ(commands, (std::vector<std::uint16_t>{CMD_DATA_EXCHANGE}));
     QTest::keyClick(&dlg, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(canvas().model().items().empty());
 }

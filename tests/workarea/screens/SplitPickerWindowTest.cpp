@@ -108,8 +108,7 @@ TEST_F(SplitPickerWindowTest, TheProcessorHoldsTheScreensTheCanvasShows)
     MakeSelectedScreens();
     dlg->OnCommand(CPaintDlg::kCmdSplitScreen);
     Click(picker->Cell(3).rect.center());
-    dlg->DownloadOutputSettings();
-    worker.join();
+    RunDownload();
     ASSERT_TRUE(WaitAcknowledged(2 * 5));
     ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return model.OutputDownloadsEnded() == 1; },
                                                  std::chrono::seconds(10)));
