@@ -1,4 +1,5 @@
 #include "workarea/CPaintDlg.h"
+#include "device/files/CommandLog.h"
 #include "device/protocol/CommandIds.h"
 
 #include "controls/SkinColors.h"
@@ -363,9 +364,12 @@ void CPaintDlg::SetSplitType(int type, const QString &projectFile)
         ports.push_back(cell->m_nPortId);
     }
     m_canvas->update();
-    if (ports.empty() || projectFile.isEmpty() || !m_splitTypeWriter)
+    if (ports.empty() || projectFile.isEmpty())
         return;
-    m_splitTypeWriter(projectFile, std::move(ports), type);
+    if (m_splitTypeWriter)
+        m_splitTypeWriter(projectFile, std::move(ports), type);
+    else if (!WriteSplitTypes(projectFile, ports, type)) // no project session (a canvas on its own)
+        LogCommandText(QStringLiteral("Split type not written: ") + projectFile + QLatin1Char('\n'));
 }
 
 std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const

@@ -7,6 +7,7 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimulatorLink.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include <QApplication>
 #include <QSignalSpy>
