@@ -260,6 +260,7 @@ SPLIT_PATTERNS = [
     ("1.png", 1, 1), ("2_1.png", 1, 2), ("2_0.png", 2, 1), ("4_2.png", 2, 2),
     ("4_0.png", 1, 4), ("4_1.png", 4, 1), ("3_0.png", 1, 3), ("3_1.png", 3, 1),
     ("6_0.png", 1, 6), ("6_1.png", 6, 1), ("6_2.png", 2, 3), ("6_3.png", 3, 2),
+    ("9_2.png", 3, 3), ("16_2.png", 4, 4),
 ]
 
 
@@ -285,10 +286,45 @@ def split_pattern(name, columns, rows):
     c.png(os.path.join("MPIP", name))
 
 
+def board_layout():
+    # The layout a board chose itself: one large area and a person's outline.
+    c = Canvas(64, 64, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 64, 64, TEXT)
+    c.rect(3, 3, 61, 61, (0x3A, 0x3A, 0x3A, 255))
+    c.rect(26, 14, 38, 26, ORANGE)
+    c.rect(18, 30, 46, 50, ORANGE)
+    c.png(os.path.join("MPIP", "users.png"))
+
+
+def scene_picture(name, selected, minus):
+    # A small wall of four screens; the chosen scene in orange, the others in
+    # grey; the scenes panel's pictures carry a minus in the delete corner.
+    c = Canvas(48, 48)
+    edge = ORANGE if selected else (0x80, 0x80, 0x80, 255)
+    fill = (0x3A, 0x2A, 0x10, 255) if selected else (0x2A, 0x2A, 0x2A, 255)
+    c.rect(2, 8, 40, 44, fill)
+    c.frame(2, 8, 40, 44, edge)
+    c.rect(21, 9, 22, 43, edge)
+    c.rect(3, 25, 39, 26, edge)
+    if minus:
+        c.rect(40, 0, 48, 8, (0xC0, 0x20, 0x20, 255))
+        c.rect(41, 3, 47, 5, TEXT)
+    c.png(name)
+
+
+def add_picture():
+    c = Canvas(48, 48)
+    c.frame(2, 8, 40, 44, (0x80, 0x80, 0x80, 255))
+    c.rect(20, 14, 22, 38, ORANGE)
+    c.rect(9, 25, 33, 27, ORANGE)
+    c.png("add_file.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
         split_pattern(*pattern)
+    board_layout()
     thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
     thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
     background()
@@ -312,3 +348,8 @@ if __name__ == "__main__":
     slider_thumb()
     gif_busy()
     connection_panel()
+    scene_picture("SceneOn.png", False, False)
+    scene_picture("SceneOff.png", True, False)
+    scene_picture("SceneOnMinus.png", False, True)
+    scene_picture("SceneOffMinus.png", True, True)
+    add_picture()

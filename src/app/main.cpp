@@ -3,6 +3,7 @@
 #include "outputs/OutputPanels.h"
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/ScenePanels.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     slate::RegisterInputPanels();
     slate::RegisterOutputPanels();
     slate::RegisterOverlayPanels();
+    slate::RegisterScenePanels();
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;

@@ -16,7 +16,7 @@ void RegisterLayerPanel()
         panel->SetOutputTable(&services.outputs());
         panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
         panel->AttachToCanvas([&link = services.link()] { return &link; },
-                              [&host] { return host.SceneSwitchPreviewLoaded(); });
+                              [&host] { return host.ScenePreviewActive(); });
         const WorkAreaHostHooks &hooks = host.Hooks();
         if (hooks.ask)
             panel->SetMessageAsker(hooks.ask);

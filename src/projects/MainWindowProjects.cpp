@@ -6,6 +6,10 @@
 #include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
 #include "projects/CGuideDlg.h"
+#include "projects/CPresetRenameDlg.h"
+#include "projects/CSceneNameDlg.h"
+#include "projects/SceneList.h"
+#include "projects/ScenePanels.h"
 #include "projects/ProgramSections.h"
 #include "projects/ProjectTexts.h"
 #include "shell/BusyDisplay.h"
@@ -14,6 +18,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
+#include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
@@ -52,7 +57,7 @@ QString chooseProjectFile(QWidget *owner, bool save)
 } // namespace
 
 MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &services)
-    : QObject(&window), m_window(window)
+    : QObject(&window), m_window(window), m_services(services)
 {
     RegisterProgramSections(m_registry, window, services);
 
@@ -77,15 +82,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
     // A split type goes into the project file in turn with the saves.
     if (COPInfoDlg *workArea = window.WorkArea())
-        workArea->PaintDlg()->SetSplitTypeWriter(
-            [session = m_session.get()](const QString &file, std::vector<PortId> ports, int type) {
-                auto write = [file, ports, type] {
-                    if (!WriteSplitTypes(file, ports, type))
-                        LogCommandText(QStringLiteral("Split type not written: ") + file + QLatin1Char('\n'));
-                };
-                if (!session->PostFileWrite(write))
-                    write(); // after the close's save: nothing is queued any more
-            });
+        workArea->PaintDlg()->SetSplitTypeWriter(QueuedSplitTypeWriter(
+            [session = m_session.get()](std::function<void()> write) { return session->PostFileWrite(std::move(write)); }));
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
@@ -106,6 +104,10 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
             workArea->PaintDlg()->SetLayoutMode(project.layoutMode);
             if (workArea->BoxDialog())
                 workArea->BoxDialog()->BuildScreenGrid(project.layout);
+            // A new project starts without scenes.
+            if (SceneList *scenes = Scenes(workArea))
+                scenes->Clear();
+            workArea->SetScenePreviewLoaded(false, workArea->SceneSwitchPreviewLoaded());
         }
         window.OnOutputSetting();
     };
@@ -146,6 +148,84 @@ void MainWindowProjects::ConnectMenu()
     menu.Connect(MainMenu::kOpenProject, [this] { m_commands->OnOpenProject(); });
     menu.Connect(MainMenu::kSaveProject, [this] { m_commands->OnSaveProject(); });
     menu.Connect(MainMenu::kNewProject, [this] { m_commands->OnNewProject(); });
+    connectPresets();
+    connectScenes();
+}
+
+void MainWindowProjects::connectPresets()
+{
+    COrrin_SlateDlg &window = m_window;
+    PresetHooks &hooks = m_presets.Hooks();
+    hooks.ensureLogin = [&window] { return window.EnsureLogin(); };
+    hooks.isLinked = [&window] { return window.IsConnected(); };
+    hooks.sendPreset = [&link = m_services.link()](const CommandFrame::Params &params) {
+        link.SendCommand(CMD_PRESET, params);
+    };
+    hooks.openPresetFromDevice = [&window] { window.Sync().ReadBack().OpenPresetFromDevice(); };
+    hooks.overlapLimitExceeded = [&window] {
+        return window.WorkArea() && window.WorkArea()->PaintDlg()->canvas().IsOverlapLimitExceeded();
+    };
+    hooks.promptName = [&window]() -> std::optional<QString> {
+        CSceneNameDlg prompt(&window);
+        if (prompt.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return prompt.Name();
+    };
+    hooks.saveFile = [this](const QString &path) { m_session->SaveProjectWithProgress(path, false); };
+    hooks.loadFile = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
+    hooks.markPreset = [&window](int index) {
+        for (int first : {MainMenu::kLoadPresetFirst, MainMenu::kSavePresetFirst})
+            if (QAction *item = window.Menu().Item(first + index))
+                item->setChecked(true);
+    };
+    hooks.renameMenuItems = [&window](int index, const QString &name) {
+        for (int first : {MainMenu::kLoadPresetFirst, MainMenu::kSavePresetFirst})
+            if (QAction *item = window.Menu().Item(first + index))
+                item->setText(name);
+    };
+    hooks.readName = [](int index) { return Settings().PresetName(index); };
+    hooks.writeName = [](int index, const QString &name) { return Settings().WritePresetName(index, name); };
+    hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
+    hooks.confirm = [this](const QString &question) {
+        QWidget *owner = m_presetPanel && m_presetPanel->isVisible() ? static_cast<QWidget *>(m_presetPanel)
+                                                                    : static_cast<QWidget *>(&m_window);
+        return ShowMessage(owner, question, ProjectTexts::Caption(), QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+
+    MainMenu &menu = window.Menu();
+    for (int i = 0; i < kPresetCount; ++i) {
+        // The menu asked for the login already.
+        menu.Connect(MainMenu::kLoadPresetFirst + i, [this, i] { m_presets.OnLoadPreset(i + 1, false); });
+        menu.Connect(MainMenu::kSavePresetFirst + i, [this, i] { m_presets.OnSavePreset(i + 1, false); });
+    }
+    m_presetPanel = new CPresetRenameDlg(m_presets, &window);
+    m_presetPanel->hide();
+    menu.Connect(MainMenu::kPresetCfg, [this] {
+        m_presetPanel->RefreshPresetNames();
+        m_presetPanel->show();
+        m_presetPanel->raise();
+        m_presetPanel->activateWindow();
+    });
+    window.RegisterLanguageRelabel([panel = m_presetPanel](bool) { panel->ApplyLanguage(); });
+}
+
+void MainWindowProjects::connectScenes()
+{
+    SceneList *scenes = Scenes(m_window.WorkArea());
+    if (!scenes)
+        return;
+    SceneListHooks &hooks = scenes->Hooks();
+    hooks.saveScene = [this](const QString &path) { m_session->SaveProjectWithProgress(path, false); };
+    hooks.postFileWrite = [this](std::function<void()> write) {
+        if (!m_session->PostFileWrite(write))
+            write();
+    };
+    hooks.reloadScene = [this](const QString &path, std::function<void(bool)> done) {
+        m_session->ReloadProject(path, std::move(done));
+    };
+    hooks.loadSceneWithProgress = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
+    hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
 }
 
 } // namespace slate

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projects/PresetCommands.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ProjectSession.h"
@@ -12,10 +13,12 @@ namespace slate {
 
 class AppServices;
 class COrrin_SlateDlg;
+class CPresetRenameDlg;
 
 // The project subsystem joined to the main window: its section owners, the
-// save and load session behind the window's project signals, and the
-// commands New, Open and Save Project of its menu.
+// save and load session behind the window's project signals, the commands
+// New, Open and Save Project of its menu, the preset commands with their
+// panel, and the file side of the scene panels.
 class MainWindowProjects : public QObject {
     Q_OBJECT
 public:
@@ -29,14 +32,21 @@ public:
     ProjectSectionRegistry &Registry() { return m_registry; }
     ProjectSession &Session() { return *m_session; }
     ProjectCommands &Commands() { return *m_commands; }
+    PresetCommands &Presets() { return m_presets; }
+    CPresetRenameDlg *PresetPanel() const { return m_presetPanel; }
 
 private:
     void onSaveRequested(const QString &path);
+    void connectPresets();
+    void connectScenes();
 
     COrrin_SlateDlg &m_window;
+    AppServices &m_services;
     ProjectSectionRegistry m_registry;
     std::unique_ptr<ProjectSession> m_session;
     std::unique_ptr<ProjectCommands> m_commands;
+    PresetCommands m_presets;
+    CPresetRenameDlg *m_presetPanel = nullptr;
 };
 
 } // namespace slate

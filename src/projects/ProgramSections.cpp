@@ -3,8 +3,13 @@
 #include "device/AppServices.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/CEthInputDlg.h"
+#include "inputs/EthProjectSection.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "projects/SceneList.h"
+#include "projects/SceneListSection.h"
+#include "projects/ScenePanels.h"
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -37,6 +42,23 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
+    registry.Register(std::make_shared<EthProjectSection>([&window]() -> std::optional<EthProjectSnapshot> {
+        auto *panel = window.WorkArea() ? qobject_cast<CEthInputDlg *>(window.WorkArea()->Panel(kPanelNetworkInputs))
+                                        : nullptr;
+        return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
+    }));
+    registry.Register(std::make_shared<SceneListSection>(
+        [&window] {
+            const SceneList *scenes = Scenes(window.WorkArea());
+            return scenes ? scenes->Names() : QStringList();
+        },
+        [&window](const QStringList &names) {
+            COPInfoDlg *host = window.WorkArea();
+            if (SceneList *scenes = Scenes(host)) {
+                scenes->SetNames(names);
+                host->SetScenePreviewLoaded(false, host->SceneSwitchPreviewLoaded());
+            }
+        }));
 }
 
 } // namespace slate

@@ -113,9 +113,9 @@ void ProjectSession::LoadProject(const QString &path, const QString &busyText)
     load(path, ProjectLoadKind::Full, LoadEnd::Full, &busyText);
 }
 
-void ProjectSession::ReloadProject(const QString &path)
+void ProjectSession::ReloadProject(const QString &path, std::function<void(bool opened)> done)
 {
-    load(path, ProjectLoadKind::Overlay, LoadEnd::Overlay, nullptr);
+    load(path, ProjectLoadKind::Overlay, LoadEnd::Overlay, nullptr, std::move(done));
 }
 
 void ProjectSession::LoadProjectWithProgress(const QString &path)
@@ -124,10 +124,14 @@ void ProjectSession::LoadProjectWithProgress(const QString &path)
     load(path, ProjectLoadKind::Overlay, LoadEnd::OverlayWithExchange, &text);
 }
 
-void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText)
+void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText,
+                          std::function<void(bool opened)> done)
 {
-    if (shutDown_ || path.isEmpty())
+    if (shutDown_ || path.isEmpty()) {
+        if (done)
+            done(false);
         return;
+    }
     log(path);
     const bool withBusy = busyText != nullptr;
     if (withBusy)
@@ -135,9 +139,9 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
     // Made here, filled on the worker, applied back here: a reader is only
     // ever used by one thread at a time.
     auto readers = std::make_shared<std::vector<ProjectSectionRegistry::Reader>>(registry_.NewReaders({path, kind}));
-    queue_.Post([this, path, readers, end, withBusy] {
+    queue_.Post([this, path, readers, end, withBusy, done] {
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
-        hop_->Post([self = this, path, readers, result, end, withBusy] {
+        hop_->Post([self = this, path, readers, result, end, withBusy, done] {
                 ProjectSessionHooks &hooks = self->hooks_;
                 if (!result->opened) {
                     self->log(QStringLiteral("Project not readable: ") + path);
@@ -145,6 +149,8 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                         self->busyOff(true);
                     if (end != LoadEnd::Overlay && hooks.message)
                         hooks.message(ProjectTexts::ReadFailed(path));
+                    if (done)
+                        done(false);
                     emit self->loadFinished(path, false);
                     return;
                 }
@@ -162,6 +168,8 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 if (withBusy)
                     self->busyOff(!exchange);
                 self->report(path, result->report);
+                if (done)
+                    done(true);
                 emit self->loadFinished(path, true);
         });
     });

@@ -49,8 +49,9 @@ public:
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);
-    // A scene, preset or preview file laid over the model.
-    void ReloadProject(const QString &path);
+    // A scene, preset or preview file laid over the model; done (if set)
+    // learns on the window thread whether the file could be read.
+    void ReloadProject(const QString &path, std::function<void(bool opened)> done = {});
     // The same with the progress window; when it was read and the link is up
     // the processor is told (its exchange ends the busy state), else the busy
     // state ends at once.
@@ -71,7 +72,8 @@ signals:
 
 private:
     enum class LoadEnd { Full, Overlay, OverlayWithExchange };
-    void load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText);
+    void load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText,
+              std::function<void(bool opened)> done = {});
     void save(const QString &path, bool setCurrent, bool withBusy);
     void busyOn(const QString &text);
     void busyOff(bool endDisplay);

@@ -258,12 +258,17 @@ void COrrin_SlateDlg::Init()
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
-    CFXSocket &link = m_services.link();
     // Each handler receives its record on the window thread, in arrival
     // order; a hold of the queue (after the output report) delays them all.
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
+    AddReplyRoutes(std::move(routes));
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    CFXSocket &link = m_services.link();
     for (ReplyRoute &route : routes) {
         const std::int16_t key = route.key;
         if (link.RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
@@ -305,7 +310,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
     m_updateDlg->hide();
     m_updateDlg->SetBoardAddresses(
-        [](PortId) { return QString(); }, // the Ethernet input panel's addresses attach with that panel
+        [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
         [this](PortId port) {
             return m_services.outputs().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards());
         });
@@ -337,7 +342,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
     ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
-                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); }, m_services.inputs(),
+                            [host = m_opInfoDlg] { return host->ScenePreviewActive(); }, m_services.inputs(),
                             m_services.outputs());
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
@@ -718,6 +723,10 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         break;
     case kTimerIdleLogout:
         OnIdleTick();
+        break;
+    case kTimerBusyEnd:
+        m_progressDlg->SetText(QString());
+        RequestBusy(0);
         break;
     case kTimerDevicePoll:
         SendCommand(CMD_GET_DEVICE_STATE, {});

@@ -6,6 +6,7 @@
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/MainWindowTimers.h"
+#include "shell/ReplyRoutes.h"
 #include "shell/ReplyHandlerHost.h"
 
 #include <QDialog>
@@ -143,6 +144,9 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
+    // Routes of the parts built after the main window (their panels' replies):
+    // registered the same way, through the one hop to this thread.
+    void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.

@@ -14,7 +14,9 @@ struct MainTimerIds {
         kTimerStatusBlink = 7,
         kTimerTitle = 9,
         kTimerListenerRestart = 10,
+        // 11, 13 and 16 are the Ethernet input queries' own (inputs/EthernetQueryTimers).
         kTimerIdleLogout = 14,
+        kTimerBusyEnd = 15,
         kTimerDevicePoll = 1669,
         // Ends a busy display that waits for a processor that no longer answers.
         kTimerBusyGuard = 1670,

@@ -12,6 +12,7 @@
 #include "workarea/ViewModeSwitch.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace slate {
@@ -130,6 +131,28 @@ void COPInfoDlg::SetScenePreviewLoaded(bool scenes, bool sceneSwitch)
 {
     m_bScenesPreview = scenes;
     m_bSwitchPreview = sceneSwitch;
+}
+
+void COPInfoDlg::SetScenePreviewActive(bool active, const QString &indicator)
+{
+    m_bScenePreviewActive = active;
+    if (!m_previewIndicator) {
+        if (!active)
+            return;
+        m_previewIndicator = new QLabel(m_pPaintDlg);
+        m_previewIndicator->setObjectName(QStringLiteral("ScenePreviewIndicator"));
+        m_previewIndicator->setTextFormat(Qt::PlainText);
+        m_previewIndicator->setStyleSheet(QStringLiteral("QLabel { background: #101010; color: #EF9C00; "
+                                                         "border: 1px solid #EF9C00; padding: 3px 8px; "
+                                                         "font: bold 14px Arial; }"));
+    }
+    if (!indicator.isEmpty())
+        m_previewIndicator->setText(indicator);
+    m_previewIndicator->adjustSize();
+    m_previewIndicator->move(8, 8);
+    m_previewIndicator->setVisible(active);
+    if (active)
+        m_previewIndicator->raise();
 }
 
 void COPInfoDlg::SetViewMode(int mode)

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -90,8 +92,13 @@ public:
     // Whether the scene panel or the scene switch panel has a scene preview loaded.
     void SetScenePreviewLoaded(bool scenes, bool sceneSwitch);
     bool ScenePreviewLoaded() const { return m_bScenesPreview || m_bSwitchPreview; }
-    // A scene shown in preview by the scene switch panel: layer windows are not sent.
+    bool ScenesPanelPreviewLoaded() const { return m_bScenesPreview; }
     bool SceneSwitchPreviewLoaded() const { return m_bSwitchPreview; }
+    // The scene switch panel's Preview mode: no layer window goes to the
+    // processor while it is chosen, and the canvas says so with `indicator`.
+    void SetScenePreviewActive(bool active, const QString &indicator = {});
+    bool ScenePreviewActive() const { return m_bScenePreviewActive; }
+    QLabel *ScenePreviewIndicator() const { return m_previewIndicator; }
 
     void AddInputPort(const _PORT_INFO &record);
     void AddOutputPort(const _PORT_INFO &record);
@@ -146,6 +153,8 @@ private:
     int m_nPrevViewMode = kViewNone;
     bool m_bScenesPreview = false;
     bool m_bSwitchPreview = false;
+    bool m_bScenePreviewActive = false;
+    QLabel *m_previewIndicator = nullptr;
     PortReportCounts m_counts;
     bool m_bBoardMutex = false;
     QStringList m_sceneNames;

@@ -1,5 +1,4 @@
 #include "workarea/CPaintDlg.h"
-#include "device/files/CommandLog.h"
 #include "device/protocol/CommandIds.h"
 
 #include "controls/SkinColors.h"
@@ -368,8 +367,6 @@ void CPaintDlg::SetSplitType(int type, const QString &projectFile)
         return;
     if (m_splitTypeWriter)
         m_splitTypeWriter(projectFile, std::move(ports), type);
-    else if (!WriteSplitTypes(projectFile, ports, type)) // no project session (a canvas on its own)
-        LogCommandText(QStringLiteral("Split type not written: ") + projectFile + QLatin1Char('\n'));
 }
 
 std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const

@@ -131,7 +131,9 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
     const QString saved = path("walls/Hall/Hall.pro");
     EXPECT_TRUE(fileText(saved).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
     EXPECT_EQ(CurrentProjectFile(), saved);
-    EXPECT_EQ(LastProjectFile(), before);
+    // The project it came from served the scene copy of this save and is forgotten.
+    EXPECT_TRUE(LastProjectFile().isEmpty());
+    EXPECT_NE(before, saved);
     EXPECT_TRUE(window->isEnabled());
 
     // Saving over that file writes exactly it.

@@ -30,6 +30,15 @@ FirmwareTiming QuickTiming()
     return t;
 }
 
+// For boards that answer: the upload ends when the answer comes, so a long
+// receive time-out costs nothing and a slow machine cannot turn it into "no reply".
+FirmwareTiming PatientTiming()
+{
+    FirmwareTiming t = QuickTiming();
+    t.receiveTimeout = 10000ms;
+    return t;
+}
+
 struct Package {
     QTemporaryDir dir;
     QString path;
@@ -86,7 +95,7 @@ TEST(FirmwareUploadTest, InputBoardTakesAPackageAndIsConfirmed)
     Package package(5000);
     std::atomic<bool> stop{false};
     std::vector<int> progress;
-    FirmwareUpload upload(board.target(BoardKind::Input), package.path, package.digest, QuickTiming(), stop);
+    FirmwareUpload upload(board.target(BoardKind::Input), package.path, package.digest, PatientTiming(), stop);
     EXPECT_EQ(upload.Run([&](int p) { progress.push_back(p); }), FirmwareOutcome::Succeeded);
     EXPECT_EQ(progress, (std::vector<int>{39, 80, 99}));
     board.waitForHangUp();
@@ -104,7 +113,7 @@ TEST(FirmwareUploadTest, DisplayBoardHearsTheCountBigEndianAndIsClosed)
     Board board(BoardKind::Display);
     Package package(5000);
     std::atomic<bool> stop{false};
-    FirmwareUpload upload(board.target(BoardKind::Display), package.path, package.digest, QuickTiming(), stop);
+    FirmwareUpload upload(board.target(BoardKind::Display), package.path, package.digest, PatientTiming(), stop);
     EXPECT_EQ(upload.Run({}), FirmwareOutcome::Succeeded);
     board.waitForHangUp();
     const auto session = board.sim.Sessions().at(0);
@@ -122,7 +131,7 @@ TEST(FirmwareUploadTest, AFewMegabytesWithProgress)
     Package package(3 * 1024 * 1024 + 17);
     std::atomic<bool> stop{false};
     std::vector<int> progress;
-    FirmwareUpload upload(board.target(BoardKind::Input), package.path, package.digest, QuickTiming(), stop);
+    FirmwareUpload upload(board.target(BoardKind::Input), package.path, package.digest, PatientTiming(), stop);
     EXPECT_EQ(upload.Run([&](int p) { progress.push_back(p); }), FirmwareOutcome::Succeeded);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 99);
@@ -156,7 +165,10 @@ TEST(FirmwareUploadTest, BoardsThatFailOrMisbehave)
         board.sim.SetBehaviour(c.behaviour);
         Package package(5000);
         std::atomic<bool> stop{false};
-        FirmwareUpload upload(board.target(c.kind), package.path, package.digest, QuickTiming(), stop);
+        // Waiting out silence needs short receives; an answer is waited for patiently.
+        const bool answers = c.behaviour == Behaviour::Fail;
+        FirmwareUpload upload(board.target(c.kind), package.path, package.digest,
+                              answers ? PatientTiming() : QuickTiming(), stop);
         EXPECT_EQ(upload.Run({}), c.outcome);
         board.waitForHangUp();
         EXPECT_EQ(board.codes(), c.codes);
@@ -243,7 +255,8 @@ TEST(FirmwareVersionTest, VersionsOfBothKinds)
         board.sim.SetBehaviour(c.behaviour);
         board.sim.SetVersion(2, 0x0A);
         std::atomic<bool> stop{false};
-        EXPECT_EQ(QueryFirmwareVersion(board.target(c.kind), QuickTiming(), stop), c.version);
+        const FirmwareTiming timing = c.behaviour == Behaviour::Succeed ? PatientTiming() : QuickTiming();
+        EXPECT_EQ(QueryFirmwareVersion(board.target(c.kind), timing, stop), c.version);
         board.waitForHangUp();
         EXPECT_EQ(board.codes(), (std::vector<std::uint8_t>{0x70, 0x61}));
     }

@@ -56,6 +56,11 @@ QStringList LanguageKeys()
     // The layer list panel.
     for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
         keys.append(QString::fromLatin1(key));
+    // The Ethernet input boards panel.
+    keys.append(QStringLiteral("IDD32843_Title"));
+    for (int id : {33012, 33013, 33014, 33015, 33016, 33086})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    keys.append(QStringLiteral("IDS_IPCONNECT"));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)
@@ -66,6 +71,12 @@ QStringList LanguageKeys()
                    32920, 32929, 32925, 32926, 32927, 32928, 1003, 1045, 32881, 32882, 32883, 32884, 32890, 32875,
                    32878, 32885, 32886, 32888, 32887, 32889, 32903, 32897, 32899, 32898, 32900, 32901, 32893, 32894,
                    32895, 32896, 32902, 32892})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The preset panel, the name prompt and the two scene panels.
+    for (int id : {32865})
+        keys.append(QStringLiteral("IDD%1_Title").arg(id));
+    keys.append(QStringLiteral("IDD155_Title"));
+    for (int id : {1295, 1296, 1297, 1186, 1214, 1217})
         keys.append(QStringLiteral("IDS_%1").arg(id));
     for (const char *key : {"IDS_BLEND_TOP_TO_BOTTOM", "IDS_BLEND_BOTTOM_TO_TOP", "IDS_SCREEN_NO_SOURCE",
                             "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION"})
@@ -80,6 +91,11 @@ std::vector<LanguageKeyFamily> LanguageKeyFamilies()
         {QStringLiteral("IDS_LOAD_PRESET"), 1, 16},
         // Column headings of the layer list.
         {QStringLiteral("IDS_LAYERLIST_COL"), 0, 8},
+        // The preset panel's labels, Load, Save and Restore buttons, by control id.
+        {QStringLiteral("IDS_"), 32937, 32952},
+        {QStringLiteral("IDS_"), 32968, 32995},
+        {QStringLiteral("IDS_"), 33018, 33021},
+        {QStringLiteral("IDS_"), 33180, 33195},
     };
 }
 

@@ -187,6 +187,20 @@ void ProfileFile::SetValue(const QString &sectionIn, const QString &keyIn, const
     lines_.append(newLine);
 }
 
+void ProfileFile::RemoveSections(const std::function<bool(QStringView name)> &remove)
+{
+    QStringList kept;
+    bool dropping = false;
+    for (const QString &line : lines_) {
+        const ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Section)
+            dropping = remove && remove(parsed.name);
+        if (!dropping)
+            kept.append(line);
+    }
+    lines_ = std::move(kept);
+}
+
 QByteArray ProfileFile::Encode() const
 {
     QString text;
@@ -239,6 +253,19 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     if (access == FileAccess::OwnerOnly)
         permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const bool written = TextFile::WriteBytes(path, file->Encode(), permissions);
+    ForgetCachedProfile(path);
+    return written;
+}
+
+bool EditProfileFile(const QString &path, const std::function<void(ProfileFile &file)> &edit)
+{
+    std::lock_guard lock(ProfileFileLock(path));
+    auto file = ProfileFile::Load(path);
+    if (!file || !file->reliable())
+        return false;
+    if (edit)
+        edit(*file);
+    const bool written = TextFile::WriteBytes(path, file->Encode(), std::nullopt);
     ForgetCachedProfile(path);
     return written;
 }

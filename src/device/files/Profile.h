@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -34,6 +35,8 @@ public:
     // CR, LF and NUL in any of the three texts become blanks, so no value can
     // start a line of its own.
     void SetValue(const QString &section, const QString &key, const QString &value);
+    // Drops every section whose name `remove` picks, with all of its lines.
+    void RemoveSections(const std::function<bool(QStringView name)> &remove);
 
     const QStringList &lines() const { return lines_; }
     TextEncoding encoding() const { return encoding_; }
@@ -85,6 +88,10 @@ QString ReadProfileString(const QString &path, QStringView section, QStringView 
 // written.
 bool WriteProfileString(const QString &path, const QString &section, const QString &key,
                         const QString &value, FileAccess access = FileAccess::Default);
+
+// Changes the file through `edit` and writes it whole in one step, under the
+// file's lock; the same refusals as WriteProfileString.
+bool EditProfileFile(const QString &path, const std::function<void(ProfileFile &file)> &edit);
 
 // The lock that every read-modify-write of one file takes (profile writes and
 // INI documents alike), so two writers never lose each other's lines.

@@ -11,6 +11,8 @@ inline constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
+// [0] 0 recall, 1 store; [1] preset index 0..15.
+inline constexpr std::uint16_t CMD_PRESET = 0x010E;
 // Every layer's border off.
 inline constexpr std::uint16_t CMD_CLEAR_LAYER_BORDERS = 0x0110;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
@@ -18,7 +20,11 @@ inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
+// Ethernet input boards: camera list, port address, camera account, layout.
+inline constexpr std::uint16_t CMD_ETH_DEVICE_LIST = 0x0170;
+inline constexpr std::uint16_t CMD_ETH_PORT_ADDRESS = 0x0171;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
+inline constexpr std::uint16_t CMD_ETH_PORT_TYPE = 0x0173;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;

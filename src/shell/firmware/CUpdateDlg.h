@@ -69,6 +69,8 @@ public:
     // Input boards: the Ethernet input panel's port addresses; display boards:
     // the preview boards' addresses. Nothing else is ever connected to.
     void SetBoardAddresses(AddressSource input, AddressSource display);
+    // The input boards' addresses alone (the Ethernet input panel's).
+    void SetInputBoardAddresses(AddressSource input) { m_inputAddress = std::move(input); }
     void SetBoardPorts(std::uint16_t inputPort, std::uint16_t displayPort);
     // The port tables the slot lists are filled from (AppServices); without
     // them the lists stay empty.

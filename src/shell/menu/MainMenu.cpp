@@ -105,7 +105,12 @@ QAction *MainMenu::AddItem(QMenu *menu, int id, const QString &text)
     QAction *action = menu->addAction(text);
     action->setData(id);
     action->setEnabled(false); // until its command is connected
-    connect(action, &QAction::triggered, this, [this, id] { Trigger(id); });
+    connect(action, &QAction::triggered, this, [this, id, action] {
+        // A preset item's mark says what the processor holds; a click must not flip it.
+        if (id >= kLoadPresetFirst && id < kSavePresetFirst + kPresetCount)
+            action->setChecked(!action->isChecked());
+        Trigger(id);
+    });
     m_items[id] = action;
     return action;
 }

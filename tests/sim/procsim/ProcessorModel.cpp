@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
 constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
+constexpr std::uint16_t CMD_PRESET = 0x010E;
 constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
@@ -36,7 +37,7 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
-    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
+    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
                              CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER})
@@ -67,6 +68,48 @@ int ProcessorModel::OutputDownloadsEnded() const
 {
     std::lock_guard lock(m_lock);
     return m_outputDownloadsEnded;
+}
+
+std::uint16_t ProcessorModel::PresetMask() const
+{
+    std::lock_guard lock(m_lock);
+    std::uint16_t mask = 0;
+    for (std::size_t i = 0; i < m_presets.size(); ++i)
+        if (m_presets[i])
+            mask = std::uint16_t(mask | 1u << i);
+    return mask;
+}
+
+std::vector<std::pair<int, int>> ProcessorModel::PresetCommands() const
+{
+    std::lock_guard lock(m_lock);
+    return m_presetCommands;
+}
+
+std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
+{
+    m_presetCommands.emplace_back(action, index);
+    if (index < 0 || index >= int(m_presets.size()))
+        return {};
+    std::vector<Answer> answers;
+    if (action == 1) {
+        m_presets[std::size_t(index)] = m_state;
+    } else if (action == 0) {
+        if (m_presets[std::size_t(index)])
+            m_state = *m_presets[std::size_t(index)];
+        answers.push_back(Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
+    } else {
+        return {};
+    }
+    std::uint16_t mask = 0;
+    for (std::size_t i = 0; i < m_presets.size(); ++i)
+        if (m_presets[i])
+            mask = std::uint16_t(mask | 1u << i);
+    CommandFrame::Params report{};
+    report[0] = std::uint8_t(mask);
+    report[1] = std::uint8_t(mask >> 8);
+    answers.insert(answers.begin(), Bytes(CommandFrame::build(RPL_PRESET, report)));
+    return answers;
 }
 
 int ProcessorModel::ReadAllRequests() const
@@ -118,6 +161,8 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         default:
             return {};
         }
+    case CMD_PRESET:
+        return OnPreset(p[0], p[1]);
     case CMD_SET_LAYER_WINDOW: {
         const int id = p[29] << 8 | p[30];
         if (id >= int(m_state.layers.size())) {

@@ -3,7 +3,9 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/ProcessorState.h"
 
+#include <array>
 #include <mutex>
+#include <optional>
 
 namespace slate::sim {
 
@@ -11,7 +13,8 @@ namespace slate::sim {
 // takes scene tables in the data exchanges it was asked to open, stores
 // layer windows, restacks and re-sources layers, stores the screens' formats
 // and levels, stores and echoes blending and gamma settings, and refuses a
-// layer beyond its slots with 0x0107. Thread-safe: the simulator's threads
+// layer beyond its slots with 0x0107; stores its state as one of sixteen
+// presets and recalls it (0x010E), reporting the preset mask and job done. Thread-safe: the simulator's threads
 // and the test read it alike.
 class ProcessorModel {
 public:
@@ -27,12 +30,17 @@ public:
     int ReadAllRequests() const;
     // How many output downloads one command at a time were closed (0x0105 [1]).
     int OutputDownloadsEnded() const;
+    // Bit i: preset i + 1 holds a stored state (0x010E [1, i]).
+    std::uint16_t PresetMask() const;
+    // The (action, index) pairs of the preset commands received.
+    std::vector<std::pair<int, int>> PresetCommands() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
 
 private:
     Answer ExchangeReply(int sub, int result);
+    std::vector<Answer> OnPreset(int action, int index);
     void StoreLayerWindow(const CommandFrame &frame);
     SimOutput *OutputById(PortId id);
     void StoreLevel(const CommandFrame &frame);
@@ -46,6 +54,8 @@ private:
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
     int m_outputDownloadsEnded = 0;
+    std::array<std::optional<ProcessorState>, 16> m_presets{};
+    std::vector<std::pair<int, int>> m_presetCommands;
 };
 
 } // namespace slate::sim

@@ -1,0 +1,948 @@
+#include "inputs/CEthInputDlg.h"
+
+#include "controls/CButtonST.h"
+#include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
+#include "controls/LanguageRelabel.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinResources.h"
+#include "device/files/LanguageFile.h"
+#include "device/link/ThreadHop.h"
+#include "device/tables/TextTables.h"
+#include "inputs/EthAddressText.h"
+#include "platform/ProgramFolder.h"
+#include "workarea/CaptionlessPanelFrame.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace slate {
+
+namespace {
+
+constexpr COLORREF kOrange = 0x009CEF;
+constexpr COLORREF kText = 0xD5D5D5;
+constexpr COLORREF kSeparator = 0x141414;
+constexpr COLORREF kSelectAllText = 0x1EFAFF;
+constexpr int kPortStripWidth = 305;
+constexpr int kCameraRole = Qt::UserRole;
+
+const char *const kListFile = "UserIpList.xlsx";
+const char *const kLegacyListFile = "UserIpList.xls";
+
+QFont PanelFont(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
+
+} // namespace
+
+CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("CEthInputDlg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_hop = new ThreadHop(this);
+    if (!m_services.pickFile)
+        m_services.pickFile = [this](bool save, const QString &caption, const QString &filter) {
+            return save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
+                        : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+        };
+
+    EthInputBoards::Hooks hooks;
+    hooks.send = m_services.send;
+    hooks.enterWait = [this] { EnterWait(); };
+    hooks.leaveWait = [this] { LeaveWait(); };
+    hooks.accountsChanged = [this] { RequestExport(); };
+    hooks.after = [this](int ms, std::function<void()> step) { QTimer::singleShot(ms, this, std::move(step)); };
+    hooks.projectLayout = [this](PortId port) -> std::optional<EthLayoutRecord> {
+        return m_services.projectFile ? ReadPortTypeFromProject(m_services.projectFile(), port) : std::nullopt;
+    };
+    hooks.portName = [this](PortId port) {
+        return m_services.portName ? m_services.portName(port) : QStringLiteral("N/A");
+    };
+    hooks.language = [this] { return m_services.language ? m_services.language() : GetCurLanguage(); };
+    hooks.logLine = [this](const QString &line) { AppendLogLine(line); };
+    hooks.importCameraList = [this] { ImportOwnCameraList(); };
+    m_boards = std::make_unique<EthInputBoards>(std::move(hooks), m_services.cameraDefaults);
+    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
+        m_hop->Post([this, path, error] { OnExportDone(path, error); });
+    });
+
+    m_btnClose = new CGdipButton(this);
+    m_btnClose->LoadStdImage(kPanelCloseImage);
+    m_btnClose->LoadAltImage(kPanelCloseImage);
+    bindControl(kButtonClose, m_btnClose);
+    connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
+
+    m_list = new QTableWidget(0, 4, this);
+    m_list->setObjectName(QStringLiteral("CameraList"));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(true);
+    m_list->verticalHeader()->hide();
+    m_list->setStyleSheet(QStringLiteral("QTableWidget { background: #101010; color: #D5D5D5; gridline-color: #EF9C00;"
+                                         " border: 1px solid #EF9C00; }"
+                                         "QHeaderView::section { background: #2E2E2E; color: #D5D5D5;"
+                                         " border: 1px solid #1E1E1E; }"));
+    bindControl(kListId, m_list);
+    connect(m_list, &QTableWidget::cellClicked, this, [this](int, int) { OnListEdit(); });
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, &CEthInputDlg::OnListDoubleClick);
+
+    const std::array<std::pair<int, const char *>, 6> buttons{{{kButtonImport, "Import"},
+                                                               {kButtonExport, "Export"},
+                                                               {kButtonSendData, "SendData"},
+                                                               {kButtonSetSameData, "Set Same Data"},
+                                                               {kButtonRefresh, "Refresh"},
+                                                               {kButtonSavePassword, "保存账户密码"}}};
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        auto *button = new CButtonST(this);
+        button->setText(QString::fromUtf8(buttons[k].second));
+        for (int state : {1, 3, 5})
+            button->SetColor(state, kOrange);
+        button->SetFlat(false);
+        bindControl(buttons[k].first, button);
+        m_buttons[k] = button;
+    }
+    connect(m_buttons[0], &QAbstractButton::clicked, this, &CEthInputDlg::OnImportWorkbook);
+    connect(m_buttons[1], &QAbstractButton::clicked, this, &CEthInputDlg::OnExportWorkbook);
+    connect(m_buttons[2], &QAbstractButton::clicked, this, &CEthInputDlg::OnSendData);
+    connect(m_buttons[3], &QAbstractButton::clicked, this, &CEthInputDlg::OnSetSameData);
+    connect(m_buttons[4], &QAbstractButton::clicked, this, &CEthInputDlg::OnRefresh);
+    connect(m_buttons[5], &QAbstractButton::clicked, this, &CEthInputDlg::OnSavePassword);
+
+    m_log = new QTextEdit(this);
+    m_log->setObjectName(QStringLiteral("StatusLog"));
+    m_log->setReadOnly(true);
+    m_log->setUndoRedoEnabled(false);
+    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_log->setStyleSheet(QStringLiteral("QTextEdit { background: #101010; color: #EF9C00; border: 1px solid #1E1E1E; }"));
+    QFont logFont(QStringLiteral("Arial"));
+    logFont.setPointSizeF(11.25); // 225 twips
+    m_log->setFont(logFont);
+    bindControl(kLogId, m_log);
+
+    m_operationTimer = new QTimer(this);
+    m_operationTimer->setSingleShot(true);
+    connect(m_operationTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerOperation); });
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerRefresh); });
+
+    m_background = LoadPngResource(106);
+    for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k)
+        m_layoutPictures[std::size_t(k)] =
+            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetShortLayoutImageName(k)));
+    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+
+    resize(1400, 760);
+    ApplyCaptionlessMinimumSize(this);
+    ApplyLanguage();
+}
+
+CEthInputDlg::~CEthInputDlg() { StopExport(); }
+
+// ---------------------------------------------------------------- ports
+
+void CEthInputDlg::SetPortCount(int count)
+{
+    m_boards->SetPortCount(count, m_services.ethernetInputs ? m_services.ethernetInputs() : std::vector<PortId>{});
+    ComputePortRects();
+    if (m_boards->PortCount() == 0)
+        return;
+    SelectPortAt(0);
+    LayoutCells();
+    ImportOwnCameraList();
+    update();
+}
+
+void CEthInputDlg::ResetPorts()
+{
+    HideEdits();
+    m_boards->ResetPorts();
+    m_list->setRowCount(0);
+    update();
+}
+
+void CEthInputDlg::SelectPortAt(int port)
+{
+    m_boards->SelectPort(port);
+    SetCellLayout(m_boards->Selected() ? m_boards->Selected()->type : 0);
+    ShowStatusHistory();
+    RefreshDeviceList();
+    update();
+}
+
+void CEthInputDlg::SetCellLayout(int type)
+{
+    m_boards->SetCellLayout(type);
+    const int n = m_boards->CellCount() == 16 ? 4 : m_boards->CellCount() == 9 ? 3 : m_boards->CellCount() == 4 ? 2 : 1;
+    const int w = m_rcGrid.width() / n;
+    const int h = m_rcGrid.height() / n;
+    for (int i = 0; i < n * n; ++i)
+        m_rcCells[std::size_t(i)] = QRect(m_rcGrid.left() + (i % n) * w, m_rcGrid.top() + (i / n) * h, w, h);
+}
+
+// ---------------------------------------------------------------- layout
+
+void CEthInputDlg::LayoutCells()
+{
+    const int right = width();
+    for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k) {
+        const QRect indicator = k < 4 ? QRect(right - 716 + 90 * k, 64, 16, 16) : QRect(right - 716, 80 + 64, 16, 16);
+        m_rcIndicators[std::size_t(k)] = indicator;
+        m_rcPictures[std::size_t(k)] = QRect(indicator.left() + 16, indicator.center().y() - 31, 64, 64);
+    }
+    const QRect list(right - 700, m_rcPictures[4].top() + 64 + 20, 320, 400);
+    m_list->setGeometry(list);
+    int top = list.top();
+    for (CButtonST *button : m_buttons) {
+        button->setGeometry(list.left() + 325, top, 78, 32);
+        top += 32 + 10;
+    }
+    m_rcSelectAll = QRect(list.left() + 325, top, 16, 16);
+    m_rcGrid = QRect(10, 36, 600, 450);
+    const int logTop = m_rcGrid.top() + m_rcGrid.height() + 20;
+    m_log->setGeometry(m_rcGrid.left(), logTop, m_rcGrid.width(), std::max(0, height() - logTop - 10));
+    m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
+    m_rcPortStrip = QRect(right - kPortStripWidth, 0, kPortStripWidth, kPanelCaptionHeight);
+    ComputePortRects();
+    SetCellLayout(m_boards->Selected() ? m_boards->Selected()->type : 0);
+}
+
+void CEthInputDlg::ComputePortRects()
+{
+    const int x0 = m_rcPortStrip.left();
+    const int y0 = kPanelCaptionHeight;
+    for (int j = 0; j < EthInputBoards::kMaxPorts; ++j) {
+        const QRect port(x0 + 30, y0 + 40 + 60 * j, 80, 50);
+        m_rcPorts[std::size_t(j)] = port;
+        m_rcIps[std::size_t(j)] = QRect(port.left() + 80 + 90, port.top(), 100, 23);
+        m_rcMasks[std::size_t(j)] = QRect(port.left() + 80 + 90, port.top() + 27, 100, 23);
+    }
+}
+
+void CEthInputDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutCells();
+}
+
+// ---------------------------------------------------------------- language
+
+QString CEthInputDlg::Lang(const char *english, const char *chinese, const char *russian) const
+{
+    const QString language = m_services.language ? m_services.language() : GetCurLanguage();
+    if (language == QLatin1String("Chinese"))
+        return QString::fromUtf8(chinese);
+    if (language == QLatin1String("Russian"))
+        return QString::fromUtf8(russian);
+    return QString::fromUtf8(english);
+}
+
+void CEthInputDlg::ApplyLanguage()
+{
+    ApplyLangToDialog(this, *this, kDialogId);
+    m_columnTitles = {Lang("IP Address", "IP 地址", "IP-адрес"), Lang("User", "用户名", "Пользователь"),
+                      Lang("PassWord", "密码", "Пароль"), Lang("OnOff", "开关", "Вкл/выкл")};
+    m_strTitle = Lang("Ethernet Input Information", "网络输入板", "Сетевые входы");
+    m_strNotReady = Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается");
+    m_list->setHorizontalHeaderLabels(m_columnTitles);
+    const std::array<int, 4> widths{100, 90, 80, 50};
+    for (int c = 0; c < 4; ++c)
+        m_list->setColumnWidth(c, widths[std::size_t(c)]);
+    RefreshDeviceList();
+    update();
+}
+
+void CEthInputDlg::Tell(const QString &text)
+{
+    if (m_services.ask)
+        m_services.ask(this, text, QString(), QMessageBox::Ok);
+}
+
+// ---------------------------------------------------------------- painting
+
+void CEthInputDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_background.isNull())
+        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        painter.drawImage(rect(), m_background);
+    if (m_boards->PortCount() > 0) {
+        painter.setPen(QPen(ColorFromRef(kSeparator), 2));
+        const int portLine = m_rcPorts[0].left() - 20;
+        const int buttonLine = m_rcIndicators[0].left() - 2;
+        painter.drawLine(portLine, 0, portLine, height());
+        painter.drawLine(buttonLine, 0, buttonLine, height());
+        painter.setPen(QPen(ColorFromRef(kSeparator), 1));
+        painter.setBrush(Qt::NoBrush);
+        for (int by = 0; by <= 4; ++by)
+            painter.drawRect(Enlarged(m_rcGrid, by).adjusted(0, 0, -1, -1));
+    }
+    PaintCells(painter);
+    if (m_boards->PortCount() > 0)
+        PaintLayoutButtons(painter);
+    PaintPorts(painter);
+    DrawPanelCaption(painter, width(), m_strTitle);
+}
+
+void CEthInputDlg::PaintCells(QPainter &painter)
+{
+    const _ETHPORT_INFO *port = m_boards->Selected();
+    if (!port)
+        return;
+    painter.setFont(PanelFont(16));
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < m_boards->CellCount(); ++i) {
+        const QRect cell = m_rcCells[std::size_t(i)];
+        if (cell.isEmpty())
+            continue;
+        const bool selected = i == m_boards->SelectedCell();
+        painter.setPen(ColorFromRef(kOrange));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        if (selected) {
+            painter.setPen(ColorFromRef(kText));
+            painter.drawRect(cell.adjusted(2, 2, -3, -3));
+        }
+        painter.setPen(ColorFromRef(selected ? kText : kOrange));
+        const std::uint8_t camera = port->cellCameras[std::size_t(i)];
+        const QString text = camera ? CameraAddressText(port->addressPrefix, camera) : QStringLiteral("No Camera");
+        const int centre = cell.top() + cell.height() / 4;
+        painter.drawText(QRect(cell.left(), centre - 15, cell.width(), 30), Qt::AlignCenter, text);
+        if (camera && !port->cameraBytes.empty() && m_boards->CameraOff(camera))
+            painter.drawText(QRect(cell.left(), centre + 35, cell.width(), 30), Qt::AlignCenter,
+                             QStringLiteral(" Signal Off"));
+    }
+}
+
+void CEthInputDlg::PaintLayoutButtons(QPainter &painter)
+{
+    for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k) {
+        const QImage &indicator = k == m_boards->LayoutButton() ? m_checkIn : m_checkOut;
+        if (!indicator.isNull())
+            painter.drawImage(m_rcIndicators[std::size_t(k)].topLeft(), indicator);
+        if (!m_layoutPictures[std::size_t(k)].isNull())
+            painter.drawImage(m_rcPictures[std::size_t(k)], m_layoutPictures[std::size_t(k)]);
+    }
+}
+
+void CEthInputDlg::PaintPorts(QPainter &painter)
+{
+    if (!m_boards->HasPorts())
+        return;
+    painter.setFont(PanelFont(16));
+    painter.setBrush(Qt::NoBrush);
+    const auto &ports = m_boards->Ports();
+    for (int j = 0; j < int(ports.size()); ++j) {
+        const _ETHPORT_INFO &port = ports[std::size_t(j)];
+        const QRect r = m_rcPorts[std::size_t(j)];
+        const QRect ip = m_rcIps[std::size_t(j)];
+        const QRect mask = m_rcMasks[std::size_t(j)];
+        painter.setPen(ColorFromRef(kOrange));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        if (j == m_boards->SelectedPort()) {
+            painter.setPen(ColorFromRef(kText));
+            painter.drawRect(r.adjusted(2, 2, -3, -3));
+        }
+        painter.setPen(ColorFromRef(kOrange));
+        const QString name = m_services.portName ? m_services.portName(port.portId) : QStringLiteral("N/A");
+        painter.drawText(r, Qt::AlignCenter, name);
+        const QRect outer = Enlarged(r.united(ip).united(mask), 2);
+        painter.drawRect(outer.adjusted(0, 0, -1, -1));
+        if (port.ready) {
+            painter.drawRect(ip.adjusted(0, 0, -1, -1));
+            painter.drawRect(mask.adjusted(0, 0, -1, -1));
+            painter.drawText(ip, Qt::AlignCenter, FormatIpv4(port.ip));
+            painter.drawText(mask, Qt::AlignCenter, FormatIpv4(port.mask));
+            painter.drawText(QRect(r.right() + 1, ip.top(), ip.left() - r.right() - 3, ip.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("IP Address:"));
+            painter.drawText(QRect(r.right() + 1, mask.top(), mask.left() - r.right() - 3, mask.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Subnet Mask:"));
+        } else {
+            painter.drawText(QRect(r.right() + 1, r.top(), outer.right() - r.right() - 1, r.height()),
+                             Qt::AlignCenter | Qt::TextWordWrap, m_strNotReady);
+        }
+    }
+    const QImage &box = m_bSelectAll ? m_checkIn : m_checkOut;
+    if (!box.isNull())
+        painter.drawImage(m_rcSelectAll.topLeft(), box);
+    painter.setPen(ColorFromRef(kSelectAllText));
+    painter.drawText(QRect(m_rcSelectAll.right() + 3, m_rcSelectAll.top() - 4, 120, m_rcSelectAll.height() + 8),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Select All"));
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CEthInputDlg::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit = CaptionlessNcHitTest(
+        EdgeRect::fromQRect(frameGeometry()), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
+        event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
+        return;
+    if (event->button() != Qt::LeftButton || !m_boards->HasPorts()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus();
+    const QPoint p = event->position().toPoint();
+    if (m_rcGrid.contains(p) && m_boards->CellCount() > 0) {
+        int chosen = -1;
+        for (int i = 0; i < m_boards->CellCount() && chosen < 0; ++i)
+            if (m_rcCells[std::size_t(i)].contains(p))
+                chosen = i;
+        m_boards->SelectCell(chosen);
+        update();
+    }
+    const int ports = int(m_boards->Ports().size());
+    if (ports > 0 && QRect(m_rcPorts[0].topLeft(), m_rcPorts[std::size_t(ports - 1)].bottomRight()).contains(p)) {
+        for (int j = 0; j < ports; ++j)
+            if (m_rcPorts[std::size_t(j)].contains(p))
+                SelectPortAt(j);
+    }
+    const _ETHPORT_INFO *port = m_boards->Selected();
+    if (!port || !port->ready)
+        return;
+    for (int k = 0; k < EthInputBoards::kLayoutButtons - 1; ++k) {
+        if (m_rcIndicators[std::size_t(k)].contains(p) || m_rcPictures[std::size_t(k)].contains(p)) {
+            if (m_boards->ClickLayoutButton(k)) {
+                SetCellLayout(k);
+                update();
+            }
+        }
+    }
+    if (m_rcSelectAll.contains(p)) {
+        m_bSelectAll = !m_bSelectAll;
+        for (int r = 0; r < m_list->rowCount(); ++r)
+            if (QTableWidgetItem *item = m_list->item(r, 0))
+                item->setCheckState(m_bSelectAll ? Qt::Checked : Qt::Unchecked);
+        update(m_rcSelectAll.adjusted(0, 0, 130, 0));
+    }
+}
+
+void CEthInputDlg::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const auto &ports = m_boards->Ports();
+    for (int j = 0; j < int(ports.size()); ++j) {
+        if (!ports[std::size_t(j)].ready)
+            continue;
+        if (m_rcIps[std::size_t(j)].contains(p))
+            OpenPortEdit(j, false);
+        else if (m_rcMasks[std::size_t(j)].contains(p))
+            OpenPortEdit(j, true);
+    }
+}
+
+void CEthInputDlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPoint p = event->pos();
+    int cell = -1;
+    for (int i = 0; i < m_boards->CellCount() && cell < 0; ++i)
+        if (!m_rcCells[std::size_t(i)].isEmpty() && m_rcCells[std::size_t(i)].contains(p))
+            cell = i;
+    if (cell < 0)
+        return;
+    QMenu menu(this);
+    menu.setTitle(QStringLiteral("Ip Connected"));
+    QString text = LoadLangString(u"IDS_IPCONNECT");
+    QAction *connectAction = menu.addAction(text.isEmpty() ? QStringLiteral("Connect") : text);
+    QAction *chosen = menu.exec(event->globalPos());
+    m_contextCell = cell;
+    if (chosen == connectAction)
+        OnConnectCamera(cell);
+}
+
+int CEthInputDlg::HoverCellHitTest(bool dropped, QPoint screenPoint)
+{
+    if (!dropped) {
+        const bool inside = frameGeometry().contains(screenPoint);
+        setCursor(inside ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+        return 0;
+    }
+    const int cells = m_boards->CellCount();
+    if (cells > 0 && m_boards->Selected()) {
+        const QPoint p = mapFromGlobal(screenPoint);
+        const QRect span(m_rcCells[0].topLeft(), m_rcCells[std::size_t(cells - 1)].bottomRight());
+        for (int i = 0; i < cells && span.contains(p); ++i)
+            if (m_rcCells[std::size_t(i)].contains(p))
+                update(m_rcCells[std::size_t(i)]);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- the camera list
+
+void CEthInputDlg::RefreshDeviceList()
+{
+    m_list->setRowCount(0);
+    const _ETHPORT_INFO *port = m_boards->Selected();
+    if (!port || port->cameraBytes.empty())
+        return;
+    const int rows = std::min({port->cameraCount, int(port->cameraBytes.size()), int(port->userNames.size()),
+                               int(port->passwords.size()), int(port->onOff.size())});
+    m_list->setRowCount(std::max(0, rows));
+    for (int k = 0; k < rows; ++k) {
+        const std::uint8_t camera = port->cameraBytes[std::size_t(k)];
+        auto *address = new QTableWidgetItem(CameraAddressText(port->addressPrefix, camera));
+        address->setData(kCameraRole, int(camera));
+        address->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        address->setCheckState(m_bSelectAll ? Qt::Checked : Qt::Unchecked);
+        m_list->setItem(k, 0, address);
+        m_list->setItem(k, 1, new QTableWidgetItem(port->userNames[k]));
+        m_list->setItem(k, 2, new QTableWidgetItem(QStringLiteral("******")));
+        m_list->setItem(k, 3, new QTableWidgetItem(port->onOff[std::size_t(k)] ? QStringLiteral("On")
+                                                                                : QStringLiteral("Off")));
+        for (int c = 0; c < 4; ++c)
+            m_list->item(k, c)->setTextAlignment(Qt::AlignCenter);
+    }
+}
+
+std::vector<std::uint8_t> CEthInputDlg::CheckedCameras() const
+{
+    std::vector<std::uint8_t> cameras;
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        if (const QTableWidgetItem *item = m_list->item(r, 0); item && item->checkState() == Qt::Checked)
+            cameras.push_back(std::uint8_t(item->data(kCameraRole).toInt()));
+    return cameras;
+}
+
+void CEthInputDlg::OnListDoubleClick(int row, int column)
+{
+    if (row < 0 || row >= m_list->rowCount() || !m_boards->HasPorts())
+        return;
+    const std::uint8_t camera = std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt());
+    switch (column) {
+    case 0:
+        if (m_boards->AssignCellCamera(camera))
+            update();
+        break;
+    case 1:
+    case 2: {
+        for (int r = 0; r < m_list->rowCount(); ++r)
+            m_list->item(r, 0)->setCheckState(r == row ? Qt::Checked : Qt::Unchecked);
+        if (!m_cellEdit) {
+            m_cellEdit = new CMyEdit(m_list->viewport());
+            SetControlId(m_cellEdit, kCellEditId);
+            m_cellEdit->installEventFilter(this);
+        }
+        const bool password = column == 2;
+        m_cellEdit->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+        m_cellEdit->setText(password ? m_boards->PasswordOf(camera) : m_list->item(row, 1)->text());
+        m_cellEdit->setGeometry(m_list->visualItemRect(m_list->item(row, column)));
+        m_cellEdit->show();
+        m_cellEdit->setFocus();
+        m_cellEdit->selectAll();
+        m_editMode = password ? 1 : 0;
+        m_editRow = row;
+        break;
+    }
+    case 3:
+        m_boards->ToggleCamera(camera);
+        RefreshDeviceList();
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+void CEthInputDlg::OpenPortEdit(int port, bool mask)
+{
+    const auto &ports = m_boards->Ports();
+    if (port < 0 || port >= int(ports.size()) || !ports[std::size_t(port)].ready)
+        return;
+    if (!m_portEdit) {
+        m_portEdit = new CMyEdit(this);
+        SetControlId(m_portEdit, kPortEditId);
+        m_portEdit->installEventFilter(this);
+    }
+    const _ETHPORT_INFO &record = ports[std::size_t(port)];
+    m_portEdit->setText(FormatIpv4(mask ? record.mask : record.ip));
+    m_portEdit->setGeometry(mask ? m_rcMasks[std::size_t(port)] : m_rcIps[std::size_t(port)]);
+    m_portEdit->show();
+    m_portEdit->raise();
+    m_portEdit->setFocus();
+    m_portEdit->selectAll();
+    m_editMode = mask ? 4 : 3;
+    m_editPort = port;
+}
+
+void CEthInputDlg::OnListEdit()
+{
+    if (!m_boards->HasPorts())
+        return;
+    if (m_editMode == 0 || m_editMode == 1)
+        CommitCellEdit();
+    else if (m_editMode == 3 || m_editMode == 4)
+        CommitPortEdit();
+}
+
+void CEthInputDlg::CommitCellEdit()
+{
+    if (!m_cellEdit || !m_cellEdit->isVisible())
+        return;
+    m_cellEdit->hide();
+    const QString text = m_cellEdit->text();
+    const int row = m_editRow;
+    const bool password = m_editMode == 1;
+    m_editMode = -1;
+    if (row < 0 || row >= m_list->rowCount())
+        return;
+    const std::uint8_t camera = std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt());
+    const bool cut = password ? m_boards->SetPassword(camera, text) : m_boards->SetUserName(camera, text);
+    RefreshDeviceList();
+    if (cut)
+        Tell(password ? Lang("The password was cut to 16 bytes, the longest a camera takes.",
+                             "密码已截短为 16 个字节(摄像机可接受的最大长度)。",
+                             "Пароль сокращён до 16 байт — больше камера не принимает.")
+                      : Lang("The user name was cut to 12 bytes, the longest a camera takes.",
+                             "用户名已截短为 12 个字节(摄像机可接受的最大长度)。",
+                             "Имя пользователя сокращено до 12 байт — больше камера не принимает."));
+}
+
+void CEthInputDlg::CommitPortEdit()
+{
+    if (!m_portEdit || !m_portEdit->isVisible())
+        return;
+    m_portEdit->hide();
+    const QString text = m_portEdit->text();
+    const bool mask = m_editMode == 4;
+    m_editMode = -1;
+    if (m_editPort < 0)
+        return;
+    const auto outcome = m_boards->CommitPortAddress(m_editPort, text, mask);
+    if (outcome == EthInputBoards::EditOutcome::BadAddress)
+        Tell(Lang("Input Correct Ip", "请输入正确的IP", "Введите правильный IP-адрес"));
+    else if (outcome == EthInputBoards::EditOutcome::BadMask)
+        Tell(Lang("Input Correct Subnet Mask", "请输入正确的子网掩码", "Введите правильную маску подсети"));
+    update();
+}
+
+void CEthInputDlg::HideEdits()
+{
+    if (m_cellEdit)
+        m_cellEdit->hide();
+    if (m_portEdit)
+        m_portEdit->hide();
+    m_editMode = -1;
+}
+
+bool CEthInputDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_cellEdit || watched == m_portEdit) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnListEdit();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            HideEdits();
+            update();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void CEthInputDlg::OnSendData()
+{
+    const std::vector<std::uint8_t> cameras = CheckedCameras();
+    if (cameras.empty())
+        return;
+    if (m_boards->SendAccounts(cameras) < int(cameras.size()))
+        Tell(Lang("Cameras without a user name were not sent.", "没有用户名的摄像机未发送。",
+                  "Камеры без имени пользователя не отправлены."));
+}
+
+void CEthInputDlg::OnSavePassword()
+{
+    const std::vector<std::uint8_t> cameras = CheckedCameras();
+    if (cameras.empty())
+        return;
+    if (m_boards->SaveAccounts(cameras) < int(cameras.size()))
+        Tell(Lang("Cameras without a user name were not sent.", "没有用户名的摄像机未发送。",
+                  "Камеры без имени пользователя не отправлены."));
+}
+
+void CEthInputDlg::OnConnectCamera(int cell)
+{
+    m_boards->ConnectCamera(cell);
+}
+
+void CEthInputDlg::OnSetSameData()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_list->rowCount())
+        return;
+    m_boards->SetSameData(std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt()));
+    RefreshDeviceList();
+}
+
+void CEthInputDlg::OnRefresh()
+{
+    StartTimer(kTimerRefresh, kRefreshMs);
+    m_boards->Refresh();
+    RefreshDeviceList();
+    update();
+}
+
+void CEthInputDlg::OnImportWorkbook()
+{
+    if (!m_services.pickFile)
+        return;
+    const QString path = m_services.pickFile(false, Lang("Import", "导入", "Импорт"),
+                                             QStringLiteral("excel(*.xlsx);;excel(*.xls);;All Filter(*.*)"));
+    if (path.isEmpty())
+        return;
+    ImportIpList(path);
+    m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
+    RefreshDeviceList();
+}
+
+void CEthInputDlg::OnExportWorkbook()
+{
+    if (!m_services.pickFile || !m_boards->HasPorts())
+        return;
+    QString path = m_services.pickFile(
+        true,
+        Lang("Export the camera list (it holds the cameras' passwords in plain text)",
+             "导出摄像机列表(其中包含摄像机的明文密码)", "Экспорт списка камер (в нём пароли камер открытым текстом)"),
+        QStringLiteral("excel(*.xlsx);;All Filter(*.*)"));
+    if (path.isEmpty())
+        return;
+    // What is written is an .xlsx workbook: its name says so.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        path += QLatin1Char('x');
+    else if (suffix != QLatin1String("xlsx"))
+        path += QStringLiteral(".xlsx");
+    QString error;
+    if (!platform::WriteWorkbook(path, QStringLiteral("sheet1"), m_boards->CameraListRows(), &error))
+        OnExportDone(path, error.isEmpty() ? QStringLiteral("?") : error);
+}
+
+// ---------------------------------------------------------------- workbooks
+
+QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QLatin1String(kListFile); }
+
+void CEthInputDlg::ImportIpList(const QString &path)
+{
+    const platform::WorkbookRead read = platform::ReadWorkbook(path);
+    if (read.error == platform::WorkbookError::Missing)
+        return;
+    if (read.error != platform::WorkbookError::None) {
+        const QString why =
+            read.error == platform::WorkbookError::TooLarge
+                ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
+                       "он больше, чем читает программа (не более 10000 строк)")
+            : read.error == platform::WorkbookError::Unreadable
+                ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
+                : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
+        Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
+                 .arg(QFileInfo(path).fileName(), why));
+        return;
+    }
+    CameraListCells cells;
+    cells.cells = read.sheet.cells;
+    cells.rows = read.sheet.lastRow;
+    m_boards->SetImportedCells(std::move(cells));
+}
+
+void CEthInputDlg::ImportOwnCameraList()
+{
+    if (QFileInfo::exists(CameraListPath())) {
+        ImportIpList(CameraListPath());
+    } else if (!m_bLegacyListRead) {
+        m_bLegacyListRead = true;
+        ImportIpList(m_services.dataFolder + QLatin1String(kLegacyListFile));
+    }
+}
+
+void CEthInputDlg::RequestExport()
+{
+    if (!m_boards->HasPorts() || !m_exporter)
+        return;
+    CameraListExporter::Rows rows = m_boards->CameraListRows();
+    // What is written is what a later read would give.
+    m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
+    m_exporter->Request(CameraListPath(), std::move(rows));
+}
+
+void CEthInputDlg::OnExportDone(const QString &path, const QString &error)
+{
+    if (error.isEmpty())
+        return;
+    Tell(Lang("The camera list could not be written to %1: %2", "无法写入摄像机列表 %1:%2",
+              "Не удалось записать список камер в %1: %2")
+             .arg(path, error));
+}
+
+std::optional<EthProjectSnapshot> CEthInputDlg::CaptureProjectSnapshot()
+{
+    if (!m_boards->HasPorts())
+        return std::nullopt;
+    RequestExport();
+    return EthProjectSnapshot{m_boards->PortCount(), m_boards->Ports()};
+}
+
+void CEthInputDlg::StopExport()
+{
+    if (m_exporter)
+        m_exporter->Stop();
+}
+
+// ---------------------------------------------------------------- replies
+
+void CEthInputDlg::OnCameraList(const _ETHPORT_INFO &packet)
+{
+    m_boards->OnCameraList(packet);
+    RefreshDeviceList();
+    update();
+}
+
+void CEthInputDlg::OnPortAddress(const EthPortAddressReply &reply)
+{
+    m_boards->OnPortAddress(reply);
+    update();
+}
+
+void CEthInputDlg::OnPortType(const EthPortTypeReply &reply)
+{
+    m_boards->OnPortType(reply);
+    if (const _ETHPORT_INFO *port = m_boards->Selected())
+        SetCellLayout(port->type);
+    update();
+}
+
+void CEthInputDlg::OnPortStatus(const EthPortStatusReply &reply)
+{
+    m_boards->OnPortStatus(reply);
+    update();
+}
+
+void CEthInputDlg::OnCamerasRemoved(const RawReply32 &reply)
+{
+    m_boards->OnCamerasRemoved(reply);
+    RefreshDeviceList();
+    update();
+}
+
+// ---------------------------------------------------------------- the status log
+
+void CEthInputDlg::ShowStatusHistory()
+{
+    m_log->clear();
+    for (const QString &line : m_boards->StatusHistoryLines(m_boards->SelectedPort()))
+        AppendLogLine(line);
+}
+
+void CEthInputDlg::AppendLogLine(const QString &line)
+{
+    QTextCursor cursor = m_log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(line + QLatin1Char('\n'));
+    m_log->setTextCursor(cursor);
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+// ---------------------------------------------------------------- wait state and timers
+
+void CEthInputDlg::EnterWait()
+{
+    m_bWaiting = true;
+    setEnabled(false);
+    if (m_services.postBusy)
+        m_services.postBusy(true);
+    StartTimer(kTimerOperation, kOperationTimeoutMs);
+}
+
+void CEthInputDlg::LeaveWait()
+{
+    m_bWaiting = false;
+    KillTimer(kTimerOperation);
+    setEnabled(true);
+    if (m_services.postBusy)
+        m_services.postBusy(false);
+}
+
+void CEthInputDlg::StartTimer(int timerId, int ms)
+{
+    if (timerId == kTimerOperation)
+        m_operationTimer->start(ms);
+    else if (timerId == kTimerRefresh)
+        m_refreshTimer->start(ms);
+}
+
+void CEthInputDlg::KillTimer(int timerId)
+{
+    if (timerId == kTimerOperation)
+        m_operationTimer->stop();
+    else if (timerId == kTimerRefresh)
+        m_refreshTimer->stop();
+}
+
+bool CEthInputDlg::IsTimerActive(int timerId) const
+{
+    return timerId == kTimerOperation ? m_operationTimer->isActive()
+           : timerId == kTimerRefresh ? m_refreshTimer->isActive()
+                                      : false;
+}
+
+void CEthInputDlg::OnTimer(int timerId)
+{
+    if (timerId == kTimerOperation) {
+        KillTimer(kTimerOperation);
+        Tell(Lang("Operation Timeout", "操作超时", "Время операции истекло"));
+        LeaveWait();
+    } else if (timerId == kTimerRefresh) {
+        KillTimer(kTimerRefresh);
+        LeaveWait();
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void CEthInputDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+    emit buttonStateChanged(true);
+    emit panelClosed();
+}
+
+void CEthInputDlg::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized())
+        emit buttonStateChanged(true);
+    else if (isVisible())
+        emit buttonStateChanged(false);
+}
+
+} // namespace slate

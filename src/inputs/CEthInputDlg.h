@@ -1,0 +1,224 @@
+#pragma once
+
+#include "controls/ControlIdMap.h"
+#include "device/protocol/CommandFrame.h"
+#include "inputs/CameraListExporter.h"
+#include "inputs/EthInputBoards.h"
+#include "inputs/EthProjectSection.h"
+#include "workarea/WorkAreaMessages.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+
+namespace slate {
+
+class CButtonST;
+class CGdipButton;
+class JobQueue;
+class CMyEdit;
+class ThreadHop;
+
+// The Ethernet input boards panel: for each Ethernet input port its name,
+// address and mask; for the selected port the board's picture layout with
+// the camera of each cell, the layout buttons, the camera list with the
+// cameras' accounts, and the log of the port's status reports. What it knows
+// and says to the boards is EthInputBoards; this window shows it and takes
+// the operator's clicks.
+class CEthInputDlg : public QWidget, public ControlIdMap {
+    Q_OBJECT
+public:
+    enum : int {
+        kDialogId = 32843,
+        kButtonClose = 32916,
+        kListId = 33000,
+        kButtonImport = 33012,
+        kButtonExport = 33013,
+        kButtonSetSameData = 33014,
+        kButtonRefresh = 33015,
+        kButtonSendData = 33016,
+        kButtonSavePassword = 33086,
+        kLogId = 32989,
+        kPortEditId = 0xEFFF,
+        kCellEditId = 0xEFFE,
+        kMenuConnect = 32870,
+        kTimerOperation = 10,
+        kTimerRefresh = 2560,
+    };
+    static constexpr int kOperationTimeoutMs = 30000;
+    static constexpr int kRefreshMs = 5000;
+
+    // What the panel uses of the program.
+    struct Services {
+        std::function<void(std::uint16_t id, const CommandFrame::Params &params)> send;
+        std::function<void(bool busy)> postBusy;
+        std::function<QString(PortId port)> portName;
+        // The ids of the Ethernet inputs in input-table order.
+        std::function<std::vector<PortId>()> ethernetInputs;
+        std::function<QString()> projectFile;
+        std::function<QString()> language;
+        MessageAsker ask;
+        // A file to read (save false) or write; empty when cancelled.
+        std::function<QString(bool save, const QString &caption, const QString &filter)> pickFile;
+        // Where "UserIpList.xlsx" lives.
+        QString dataFolder;
+        EthInputBoards::CameraDefaults cameraDefaults;
+    };
+
+    // The camera list is written on jobs.
+    CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent = nullptr);
+    ~CEthInputDlg() override;
+
+    EthInputBoards &Boards() { return *m_boards; }
+    QTableWidget *List() const { return m_list; }
+    QTextEdit *Log() const { return m_log; }
+    QString Title() const { return m_strTitle; }
+
+    // --- the program's calls
+    void SetPortCount(int count);
+    void ResetPorts();
+    QString GetPortIpText(PortId port) const { return m_boards->GetPortIpText(port); }
+    void ApplyLanguage();
+    void LayoutCells();
+    // A drag from the sources panel passing over (dropped false) or dropped:
+    // the cursor, and a repaint of the cell under a drop; 1 for a drop.
+    int HoverCellHitTest(bool dropped, QPoint screenPoint);
+
+    // --- replies (window thread)
+    void OnCameraList(const _ETHPORT_INFO &packet);
+    void OnPortAddress(const EthPortAddressReply &reply);
+    void OnPortType(const EthPortTypeReply &reply);
+    void OnPortStatus(const EthPortStatusReply &reply);
+    void OnCamerasRemoved(const RawReply32 &reply);
+
+    // --- camera-list workbooks
+    QString CameraListPath() const;
+    void ImportIpList(const QString &path);
+    // Reads the program's own camera list (or, while it has none, the older
+    // "UserIpList.xls" once).
+    void ImportOwnCameraList();
+    // The camera list written again to the program's own workbook.
+    void RequestExport();
+    // The copy a project save writes; it also writes the camera list. None
+    // without ports.
+    std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
+    // Stops the export thread (it finishes what was asked for first).
+    void StopExport();
+    int ExportsWritten() const { return m_exporter ? m_exporter->Written() : 0; }
+
+    // --- buttons and commands
+    void OnImportWorkbook();
+    void OnExportWorkbook();
+    void OnSendData();
+    void OnSetSameData();
+    void OnRefresh();
+    void OnSavePassword();
+    void OnConnectCamera(int cell);
+    void OnTimer(int timerId);
+    bool IsTimerActive(int timerId) const;
+    bool Waiting() const { return m_bWaiting; }
+
+    // --- the list and the edits
+    void RefreshDeviceList();
+    void OnListDoubleClick(int row, int column);
+    void OnListEdit();
+    void OpenPortEdit(int port, bool mask);
+    CMyEdit *PortEdit() const { return m_portEdit; }
+    CMyEdit *CellEdit() const { return m_cellEdit; }
+    // The rows whose check box is set, by camera byte.
+    std::vector<std::uint8_t> CheckedCameras() const;
+
+    // --- geometry, client coordinates
+    QRect GridRect() const { return m_rcGrid; }
+    QRect PortRect(int j) const { return m_rcPorts[std::size_t(j)]; }
+    QRect IpRect(int j) const { return m_rcIps[std::size_t(j)]; }
+    QRect MaskRect(int j) const { return m_rcMasks[std::size_t(j)]; }
+    QRect CellRect(int i) const { return m_rcCells[std::size_t(i)]; }
+    QRect IndicatorRect(int k) const { return m_rcIndicators[std::size_t(k)]; }
+    QRect PictureRect(int k) const { return m_rcPictures[std::size_t(k)]; }
+    QRect SelectAllRect() const { return m_rcSelectAll; }
+    bool SelectAll() const { return m_bSelectAll; }
+
+signals:
+    void buttonStateChanged(bool released);
+    void panelClosed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void EnterWait();
+    void LeaveWait();
+    void StartTimer(int timerId, int ms);
+    void KillTimer(int timerId);
+    void SetCellLayout(int type);
+    void SelectPortAt(int port);
+    void ShowStatusHistory();
+    void AppendLogLine(const QString &line);
+    void Tell(const QString &text);
+    QString Lang(const char *english, const char *chinese, const char *russian) const;
+    void PaintPorts(QPainter &painter);
+    void PaintCells(QPainter &painter);
+    void PaintLayoutButtons(QPainter &painter);
+    void ComputePortRects();
+    void CommitCellEdit();
+    void CommitPortEdit();
+    void HideEdits();
+    void OnExportDone(const QString &path, const QString &error);
+
+    Services m_services;
+    std::unique_ptr<EthInputBoards> m_boards;
+    std::unique_ptr<CameraListExporter> m_exporter;
+    ThreadHop *m_hop = nullptr;
+    CGdipButton *m_btnClose = nullptr;
+    QTableWidget *m_list = nullptr;
+    QTextEdit *m_log = nullptr;
+    std::array<CButtonST *, 6> m_buttons{};
+    CMyEdit *m_portEdit = nullptr;
+    CMyEdit *m_cellEdit = nullptr;
+    QTimer *m_operationTimer = nullptr;
+    QTimer *m_refreshTimer = nullptr;
+
+    QString m_strTitle;
+    QString m_strNotReady;
+    QStringList m_columnTitles;
+    QImage m_background;
+    QImage m_checkIn;
+    QImage m_checkOut;
+    std::array<QImage, EthInputBoards::kLayoutButtons> m_layoutPictures;
+
+    QRect m_rcPortStrip;
+    QRect m_rcGrid;
+    std::array<QRect, EthInputBoards::kMaxPorts> m_rcPorts{};
+    std::array<QRect, EthInputBoards::kMaxPorts> m_rcIps{};
+    std::array<QRect, EthInputBoards::kMaxPorts> m_rcMasks{};
+    std::array<QRect, kEthLayoutCells> m_rcCells{};
+    std::array<QRect, EthInputBoards::kLayoutButtons> m_rcIndicators{};
+    std::array<QRect, EthInputBoards::kLayoutButtons> m_rcPictures{};
+    QRect m_rcSelectAll;
+    bool m_bSelectAll = false;
+    bool m_bWaiting = false;
+    bool m_bLegacyListRead = false;
+
+    int m_editMode = -1; // 0 user name, 1 password, 3 port address, 4 port mask
+    int m_editPort = -1;
+    int m_editRow = -1;
+    int m_contextCell = -1;
+};
+
+} // namespace slate

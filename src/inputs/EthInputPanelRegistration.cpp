@@ -1,0 +1,144 @@
+#include "inputs/EthInputPanelRegistration.h"
+
+#include "device/AppServices.h"
+#include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
+#include "device/link/CFXSocket.h"
+#include "device/protocol/ReplyIds.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/PortName.h"
+#include "inputs/CEthInputDlg.h"
+#include "inputs/EthernetQueryTimers.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/ProjectFile.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+
+#include <QPointer>
+
+namespace slate {
+
+namespace {
+
+std::vector<PortId> EthernetInputIds(const InputTable &inputs)
+{
+    std::vector<PortId> ids;
+    for (const _INPUT_INFO &input : inputs.entries())
+        if (input.port && (input.port->id & kPortTypeMask) == PortType::Ethernet)
+            ids.push_back(input.port->id);
+    return ids;
+}
+
+// The account new cameras get: a setting, shipped in "Defaults.ini".
+EthInputBoards::CameraDefaults CameraDefaultsFromSettings()
+{
+    const SettingsFile defaults = DefaultSettings();
+    const SettingsFile settings = Settings();
+    return {settings.Read(u"camera", u"user", defaults.Read(u"camera", u"user")),
+            settings.Read(u"camera", u"password", defaults.Read(u"camera", u"password"))};
+}
+
+template <class Record>
+ReplyRoute Route(std::int16_t key, COrrin_SlateDlg &window, std::function<void(const Record &)> handler)
+{
+    return {key, [&window, handler = std::move(handler)](const ReplyRecord &record) {
+                if (const auto *value = std::get_if<Record>(&record)) {
+                    window.ReArmWatchdog();
+                    handler(*value);
+                }
+            }};
+}
+
+} // namespace
+
+void RegisterEthInputPanel()
+{
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &app) {
+        CEthInputDlg::Services services;
+        services.send = [&link = app.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
+        };
+        services.postBusy = [&host](bool busy) { host.PostBusyState(busy); };
+        services.portName = [&inputs = app.inputs()](PortId port) {
+            return inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(port, inputs);
+        };
+        services.ethernetInputs = [&inputs = app.inputs()] { return EthernetInputIds(inputs); };
+        services.projectFile = [] { return CurrentProjectFile(); };
+        services.ask = host.Hooks().ask;
+        services.dataFolder = GetExePath();
+        services.cameraDefaults = CameraDefaultsFromSettings();
+        auto *panel = new CEthInputDlg(app.jobs(), std::move(services), &host);
+        panel->hide();
+        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CEthInputDlg::ApplyLanguage);
+        QObject::connect(panel, &CEthInputDlg::buttonStateChanged, &host,
+                         [&host](bool released) { host.ReportPanelState(kPanelNetworkInputs, released); });
+        QObject::connect(panel, &CEthInputDlg::panelClosed, &host, [&host] { host.RestorePreviousViewMode(); });
+        // The last input report: the host counted the Ethernet inputs.
+        QObject::connect(&host, &COPInfoDlg::networkInputsAvailable, panel,
+                         [&host, panel](bool) { panel->SetPortCount(host.Counts().ethernetInputs()); });
+        host.SetPanel(kPanelNetworkInputs, panel);
+        if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
+            AttachEthInputPanel(*window, *panel, app.link());
+    });
+}
+
+void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel, CFXSocket &link)
+{
+    QPointer<CEthInputDlg> guarded(&panel);
+    EthernetQueryTimers::Hooks hooks;
+    hooks.send = [&window, &link](std::uint16_t id, const CommandFrame::Params &params) {
+        if (!window.IsShutDown())
+            link.SendCommand(id, params);
+    };
+    hooks.endBusyLater = [&window] { window.SetTimer(MainTimerIds::kTimerBusyEnd); };
+    auto *timers = new EthernetQueryTimers(std::move(hooks), &panel);
+
+    DeviceModel &model = window.Sync().Model();
+    QObject::connect(&model, &DeviceModel::inputPortsComplete, timers,
+                     [timers, guarded] { timers->OnInputPortsComplete(guarded ? guarded->Boards().PortCount() : 0); });
+    QObject::connect(&model, &DeviceModel::ethernetInputsReset, &panel, [timers, guarded] {
+        timers->Reset();
+        if (guarded)
+            guarded->ResetPorts();
+    });
+    // The clearing after the output report may follow the input report: the
+    // Ethernet inputs already reported keep their ports, freshly set up.
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &panel, [guarded, &inputs = model.inputs()] {
+        const int count = int(EthernetInputIds(inputs).size());
+        if (guarded && count > 0)
+            guarded->SetPortCount(count);
+    });
+    if (CUpdateDlg *update = window.UpdateDlg())
+        update->SetInputBoardAddresses(
+            [guarded](PortId port) { return guarded ? guarded->GetPortIpText(port) : QString(); });
+
+    std::vector<ReplyRoute> routes;
+    routes.push_back(Route<_ETHPORT_INFO>(RPL_ETH_DEVICE_LIST, window, [guarded](const _ETHPORT_INFO &r) {
+        if (guarded)
+            guarded->OnCameraList(r);
+    }));
+    routes.push_back(Route<EthPortAddressReply>(RPL_ETH_PORT_ADDRESS, window, [guarded](const EthPortAddressReply &r) {
+        if (guarded)
+            guarded->OnPortAddress(r);
+    }));
+    routes.push_back(Route<EthPortTypeReply>(RPL_ETH_PORT_TYPE, window, [guarded, timers](const EthPortTypeReply &r) {
+        if (!guarded)
+            return;
+        guarded->OnPortType(r);
+        timers->OnPortTypeReply(guarded->Boards().PortCount());
+    }));
+    routes.push_back(Route<EthPortStatusReply>(RPL_ETH_PORT_STATUS, window, [guarded](const EthPortStatusReply &r) {
+        if (guarded)
+            guarded->OnPortStatus(r);
+    }));
+    routes.push_back(Route<RawReply32>(RPL_ETH_DEVICE_REMOVED, window, [guarded](const RawReply32 &r) {
+        if (guarded)
+            guarded->OnCamerasRemoved(r);
+    }));
+    window.AddReplyRoutes(std::move(routes));
+}
+
+} // namespace slate

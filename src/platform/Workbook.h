@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace slate::platform {
+
+// Spreadsheet workbooks without a spreadsheet program: .xlsx files are read
+// from their ZIP parts, .xls files through freexl, and workbooks are written
+// as .xlsx. Only the first columns of one sheet matter to the program, so a
+// read keeps those and refuses a file beyond the limits instead of growing
+// without bound.
+
+struct WorkbookLimits {
+    qint64 maxFileBytes = 32 * 1024 * 1024;  // the file on disk
+    qint64 maxPartBytes = 32 * 1024 * 1024;  // one unpacked part of an .xlsx
+    int maxRows = 10000;                     // the last used row
+    int maxColumns = 5;                      // columns kept: 1 .. maxColumns
+    int maxSharedStrings = 200000;
+};
+
+enum class WorkbookError {
+    None,
+    Missing,       // no such file
+    Unreadable,    // the file cannot be opened or read
+    NotAWorkbook,  // neither an .xlsx package nor an .xls file, or a required part is missing or damaged
+    TooLarge,      // over one of the limits
+};
+
+// The cells of one sheet, rows and columns counted from 1. A cell gives its
+// text, a number its shortest decimal text (whole numbers without decimals),
+// a truth value "TRUE" or "FALSE"; empty cells are not kept.
+struct WorkbookSheet {
+    int firstRow = 0; // 0 when the sheet is empty
+    int lastRow = 0;
+    std::map<std::pair<int, int>, QString> cells;
+};
+
+struct WorkbookRead {
+    WorkbookError error = WorkbookError::None;
+    WorkbookSheet sheet;
+};
+
+// Reads the active sheet of the workbook at path: an .xls file (by its
+// contents, whatever its name) through freexl, anything else as .xlsx.
+WorkbookRead ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
+
+// One cell to write: a literal text, or a number.
+struct WorkbookValue {
+    QString text;
+    std::optional<double> number;
+    static WorkbookValue Text(QString t) { return {std::move(t), std::nullopt}; }
+    static WorkbookValue Number(double n) { return {QString(), n}; }
+};
+
+// Writes rows (row 1 first, column A first) into a new .xlsx workbook with one
+// sheet of that name, to a temporary file beside path that then replaces path
+// in one step; the file is readable by its owner only. Texts are written as
+// texts, never as formulas. False, with path unchanged and *error told, when
+// it cannot be written.
+bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
+                   QString *error = nullptr);
+
+// The text a number cell gives.
+QString WorkbookNumberText(double value);
+
+} // namespace slate::platform

@@ -1,0 +1,88 @@
+#include "projects/ScenePanels.h"
+
+#include "projects/COperationDlg.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/CSceneNameDlg.h"
+#include "projects/ProjectTexts.h"
+#include "projects/SceneList.h"
+#include "projects/SceneNames.h"
+#include "shell/ProjectFile.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+
+namespace slate {
+
+CSceneInfoDlg *ScenesPanel(const COPInfoDlg *host)
+{
+    return host ? qobject_cast<CSceneInfoDlg *>(host->Panel(kPanelScenes)) : nullptr;
+}
+
+COperationDlg *SceneSwitchPanel(const COPInfoDlg *host)
+{
+    return host ? qobject_cast<COperationDlg *>(host->Panel(kPanelSceneSwitch)) : nullptr;
+}
+
+SceneList *Scenes(const COPInfoDlg *host)
+{
+    CSceneInfoDlg *panel = ScenesPanel(host);
+    return panel ? &panel->List() : nullptr;
+}
+
+void RegisterScenePanels()
+{
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &) {
+        auto *list = new SceneList({}, &host);
+        SceneListHooks &hooks = list->Hooks();
+        hooks.projectFile = [] { return CurrentProjectFile(); };
+        hooks.overlapLimitExceeded = [&host] { return host.PaintDlg()->canvas().IsOverlapLimitExceeded(); };
+        hooks.message = [&host](const QString &text) {
+            if (host.Hooks().ask)
+                host.Hooks().ask(&host, text, ProjectTexts::Caption(), QMessageBox::Ok);
+        };
+        hooks.confirm = [&host](const QString &question) {
+            return host.Hooks().ask && host.Hooks().ask(&host, question, ProjectTexts::Caption(),
+                                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        };
+
+        auto *scenes = new CSceneInfoDlg(*list, &host);
+        scenes->hide();
+        scenes->SetNamePrompt([scenes]() -> std::optional<QString> {
+            CSceneNameDlg prompt(scenes);
+            prompt.SetValidator([](const QString &name) { return SceneNameProblemText(CheckSceneName(name)); });
+            if (prompt.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return prompt.Name();
+        });
+        scenes->SetPreviewLoadedSink(
+            [&host](bool loaded) { host.SetScenePreviewLoaded(loaded, host.SceneSwitchPreviewLoaded()); });
+
+        auto *sceneSwitch = new COperationDlg(*list, &host);
+        sceneSwitch->hide();
+        COperationDlg::Host switchHost;
+        switchHost.setPreviewActive = [&host](bool active) {
+            host.SetScenePreviewActive(active, SceneTexts::PreviewIndicator());
+        };
+        switchHost.setPreviewLoaded = [&host](bool loaded) {
+            host.SetScenePreviewLoaded(host.ScenesPanelPreviewLoaded(), loaded);
+        };
+        switchHost.clearPreviewLoaded = [&host] { host.SetScenePreviewLoaded(false, false); };
+        sceneSwitch->SetHost(std::move(switchHost));
+
+        for (SceneTilePanel *panel : {static_cast<SceneTilePanel *>(scenes), static_cast<SceneTilePanel *>(sceneSwitch)}) {
+            const PanelType type = panel == scenes ? kPanelScenes : kPanelSceneSwitch;
+            QObject::connect(panel, &SceneTilePanel::buttonStateChanged, &host,
+                             [&host, type](bool released) { host.ReportPanelState(type, released); });
+        }
+        QObject::connect(&host, &COPInfoDlg::languageApplied, scenes, &CSceneInfoDlg::ApplyLanguage);
+        QObject::connect(&host, &COPInfoDlg::languageApplied, sceneSwitch, &COperationDlg::ApplyLanguage);
+        QObject::connect(&host, &COPInfoDlg::languageApplied, &host, [&host] {
+            if (host.ScenePreviewActive())
+                host.SetScenePreviewActive(true, SceneTexts::PreviewIndicator());
+        });
+        host.SetPanel(kPanelScenes, scenes);
+        host.SetPanel(kPanelSceneSwitch, sceneSwitch);
+    });
+}
+
+} // namespace slate

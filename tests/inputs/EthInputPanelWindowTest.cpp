@@ -1,0 +1,100 @@
+// The Ethernet input panel in the real main window, linked over loopback to a
+// simulated processor with Ethernet input boards: after "Upload Data" the
+// panel knows the ports, their addresses, camera lists and layouts, and the
+// operator opens it with the navigation bar's network-input button.
+#include "shell/sync/LinkedWindowFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "device/tables/InputTable.h"
+#include "inputs/CEthInputDlg.h"
+#include "inputs/EthInputPanelRegistration.h"
+#include "sim/procsim/SimEthernetBoards.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QTableWidget>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+struct EthInputPanelWindow : LinkedWindowFixture {
+    sim::SimEthernetBoards boards;
+
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            RegisterEthInputPanel();
+            return true;
+        }();
+        (void)registered;
+        ShellFixture::SetUp();
+        std::string error;
+        auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        ASSERT_TRUE(state) << error;
+        for (PortId id : {PortId(0x3000), PortId(0x3001)}) {
+            sim::SimInput input;
+            input.id = id;
+            state->inputs.push_back(input);
+            sim::SimEthernetBoards::Port port;
+            port.portId = id;
+            port.ip = {127, 0, 35, std::uint8_t(id == 0x3000 ? 10 : 11)};
+            for (int k = 0; k < (id == 0x3000 ? 3 : 26); ++k)
+                port.cameras.push_back(std::uint8_t(20 + k));
+            port.layoutType = 1;
+            port.cells = {20, 21, 22, 0};
+            auto ports = boards.Ports();
+            ports.push_back(port);
+            boards.SetPorts(ports);
+        }
+        boards.Install(processor);
+        StartLinkedWindow(*state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+
+    std::string DebugText()
+    {
+        std::string text = "ports " + std::to_string(panel()->Boards().Ports().size()) + " count " +
+                           std::to_string(panel()->Boards().PortCount()) + " frames:";
+        for (const CommandFrame &f : processor.Frames())
+            if (f.id() >= 0x0170 && f.id() <= 0x0177)
+                text += " " + std::to_string(f.id());
+        text += " inputs " + std::to_string(services->inputs().count()) + " eth " +
+                std::to_string(window->WorkArea()->Counts().ethernetInputs());
+        return text;
+    }
+
+    CEthInputDlg *panel() const
+    {
+        return qobject_cast<CEthInputDlg *>(window->WorkArea()->Panel(kPanelNetworkInputs));
+    }
+};
+
+TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
+{
+    ASSERT_NE(panel(), nullptr);
+    window->OnUploadData();
+    const auto &ports = panel()->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 26; },
+        30000)) << DebugText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cellCameras[1] == 21 && ports[1].cellCameras[2] == 22; }, 10000));
+    EXPECT_EQ(panel()->GetPortIpText(0x3001), "127.0.35.11");
+
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    CGdipButton *button = nav.Button(kPanelNetworkInputs);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
+    EXPECT_EQ(panel()->List()->rowCount(), 3);
+    EXPECT_EQ(panel()->List()->item(0, 0)->text(), "127.0.35.20");
+    // Its own close button hides it and releases the navigation button.
+    panel()->close();
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(button->GetChecked());
+}
+
+} // namespace

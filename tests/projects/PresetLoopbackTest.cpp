@@ -1,0 +1,161 @@
+// The preset menus of the real main window against the simulated processor:
+// each preset goes out as its own number, a save writes its local file, the
+// processor's mask sets the marks, and a recall read back restores the
+// stored layout on the canvas.
+#include "device/files/SettingsFile.h"
+#include "device/protocol/ReplyIds.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/BusyDisplay.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace slate {
+namespace {
+
+using testing_support::LinkedWindowFixture;
+
+struct PresetLoopback : LinkedWindowFixture {
+    MainWindowProjects *projects = nullptr;
+    sim::ProcessorState state;
+
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::string error;
+        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        ASSERT_TRUE(loaded) << error;
+        state = *loaded;
+        StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        projects->ConnectMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
+    }
+
+    QAction *loadItem(int number) { return window->Menu().Item(MainMenu::kLoadPresetFirst + number - 1); }
+    QAction *saveItem(int number) { return window->Menu().Item(MainMenu::kSavePresetFirst + number - 1); }
+    bool settled() { return QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000); }
+    int openLayers()
+    {
+        int n = 0;
+        for (const auto &cell : window->WorkArea()->PaintDlg()->canvas().model().items())
+            n += cell->isLayer() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PresetLoopback, EveryPresetGoesOutAsItsOwnNumberAndSavesItsOwnFile)
+{
+    std::vector<std::pair<int, int>> expected;
+    for (int n = 1; n <= 16; ++n) {
+        projects->Presets().Hooks().promptName = [n] { return std::optional<QString>(QStringLiteral("Wall %1").arg(n)); };
+        window->Menu().Trigger(MainMenu::kSavePresetFirst + n - 1);
+        window->Menu().Trigger(MainMenu::kLoadPresetFirst + n - 1);
+        expected.emplace_back(1, n - 1);
+        expected.emplace_back(0, n - 1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetCommands().size() == expected.size(); }, 20000));
+    EXPECT_EQ(processorModel.PresetCommands(), expected);
+    ASSERT_TRUE(settled());
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("Preset%1.ini").arg(n))).isFile());
+        EXPECT_EQ(Settings().PresetName(n - 1), QStringLiteral("Wall %1").arg(n));
+        EXPECT_EQ(loadItem(n)->text(), QStringLiteral("Wall %1").arg(n));
+        EXPECT_EQ(saveItem(n)->text(), QStringLiteral("Wall %1").arg(n));
+    }
+    // The last recall's job-done report ends the busy state.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PresetLoopback, TheProcessorsMaskSetsTheMarks)
+{
+    for (int n : {1, 3, 16})
+        window->Menu().Trigger(MainMenu::kSavePresetFirst + n - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetMask() == 0x8005; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loadItem(3)->isChecked(); }, 5000));
+    // The processor forgets preset 3 and says so: mask 0x8001.
+    CommandFrame::Params mask{};
+    mask[0] = 0x01;
+    mask[1] = 0x80;
+    const auto frame = CommandFrame::build(RPL_PRESET, mask);
+    processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loadItem(3)->isChecked(); }, 5000));
+    for (int n = 1; n <= 16; ++n) {
+        const bool marked = n == 1 || n == 16;
+        EXPECT_EQ(loadItem(n)->isChecked(), marked) << n;
+        EXPECT_EQ(saveItem(n)->isChecked(), marked) << n;
+    }
+    // A click on a marked item runs it and leaves its mark as the processor set it.
+    loadItem(1)->trigger();
+    EXPECT_TRUE(loadItem(1)->isChecked());
+}
+
+TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
+{
+    window->Menu().Trigger(MainMenu::kSavePresetFirst + 4); // preset 5 holds the rich state
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetMask() == 0x0010; }, 10000));
+    sim::ProcessorState emptied = processorModel.State();
+    for (auto &layer : emptied.layers)
+        layer.on = 0;
+    processorModel.SetState(emptied);
+
+    window->Menu().Trigger(MainMenu::kLoadPresetFirst + 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetCommands().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    EXPECT_EQ(processorModel.State().layers, state.layers);
+
+    window->Sync().ReadBack().RestAllAndGetData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    EXPECT_EQ(openLayers(), 40);
+}
+
+struct PresetLinkDown : testing_support::ShellFixture {
+    MainWindowProjects *projects = nullptr;
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
+    QAction *item(int first, int number) { return window->Menu().Item(first + number - 1); }
+};
+
+TEST_F(PresetLinkDown, ASaveIsLocalOnlyAndSaysSoALoadLeavesNoBusyState)
+{
+    prepare();
+    startWindow();
+    projects->ConnectMenu();
+    projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
+    ASSERT_FALSE(window->IsConnected());
+    window->Menu().Trigger(MainMenu::kSavePresetFirst + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Preset2.ini"))).isFile());
+    EXPECT_FALSE(item(MainMenu::kLoadPresetFirst, 2)->isChecked());
+    EXPECT_FALSE(item(MainMenu::kSavePresetFirst, 2)->isChecked());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.contains(QStringLiteral("local file only")));
+    // An empty name at the prompt keeps the default name.
+    EXPECT_EQ(item(MainMenu::kLoadPresetFirst, 2)->text(), QStringLiteral("Preset 2"));
+
+    messages.clear();
+    window->Menu().Trigger(MainMenu::kLoadPresetFirst + 1);
+    EXPECT_FALSE(window->Busy().IsShown());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
+
+    // Restore asks, then says the link is down and loads nothing.
+    messages.clear();
+    projects->Presets().OnRestore(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("restore this preset?"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("System is not Connection"));
+}
+
+} // namespace
+} // namespace slate

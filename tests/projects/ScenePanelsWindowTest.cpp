@@ -1,0 +1,221 @@
+// The scene panels and the preset panel on the real main window, reached and
+// worked by clicks as an operator does, against the simulated processor.
+#include "ProjectTestSupport.h"
+#include "controls/CButtonST.h"
+#include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
+#include "device/files/Profile.h"
+#include "device/protocol/CommandIds.h"
+#include "device/tables/LayerTable.h"
+#include "projects/COperationDlg.h"
+#include "projects/CPresetRenameDlg.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/SceneList.h"
+#include "projects/ScenePanels.h"
+#include "shell/BusyDisplay.h"
+#include "shell/ProjectFile.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace slate {
+namespace {
+
+using testing_support::LinkedWindowFixture;
+
+struct ScenePanelsWindow : LinkedWindowFixture {
+    MainWindowProjects *projects = nullptr;
+    QString project;
+
+    void configure(COrrin_SlateDlg &w) override
+    {
+        static const bool registered = [] {
+            RegisterScenePanels();
+            return true;
+        }();
+        (void)registered;
+        projects = new MainWindowProjects(w, *services);
+    }
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::ProcessorState{});
+        ASSERT_FALSE(HasFatalFailure());
+        projects->ConnectMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        QDir().mkpath(path(QStringLiteral("show")));
+        project = path(QStringLiteral("show/show.pro"));
+        SetCurrentProjectFile(project);
+        window->show();
+        window->NavigationBar()->show();
+    }
+
+    COPInfoDlg *host() const { return window->WorkArea(); }
+    CSceneInfoDlg *scenesPanel() const { return ScenesPanel(host()); }
+    COperationDlg *switchPanel() const { return SceneSwitchPanel(host()); }
+    QString scene(const QString &name) const { return path(QStringLiteral("show/") + name + ".sce"); }
+    QString sceneName(int n) const
+    {
+        return ReadProfileString(project, QStringLiteral("Scene-%1").arg(n), u"FileName", QStringLiteral("<none>"));
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); },
+                               10000);
+    }
+    int framesOf(std::uint16_t id) const
+    {
+        int n = 0;
+        for (const auto &frame : processor.Frames())
+            n += frame.id() == id ? 1 : 0;
+        return n;
+    }
+    static QPoint centre(const QRect &r) { return r.center(); }
+    void openFromNavigation(PanelType type)
+    {
+        QTest::mouseClick(window->NavigationBar()->Button(type), Qt::LeftButton);
+    }
+};
+
+TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
+{
+    openFromNavigation(kPanelScenes);
+    CSceneInfoDlg *scenes = scenesPanel();
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_TRUE(scenes->isVisible());
+    SceneList &list = scenes->List();
+    QString offered;
+    scenes->SetNamePrompt([&offered] { return std::optional<QString>(offered); });
+
+    // Add: a click on the add tile, which then moves one place on.
+    for (const QString name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
+        offered = name;
+        QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
+        ASSERT_TRUE(settled());
+    }
+    ASSERT_EQ(list.Names(), (QStringList{QStringLiteral("Hall"), QStringLiteral("Stage")}));
+    EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Hall"))).isFile());
+    EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Stage"))).isFile());
+    EXPECT_EQ(sceneName(1), QStringLiteral("Stage"));
+    // A name that would leave the folder is refused.
+    offered = QStringLiteral("../x");
+    QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.sce"))));
+
+    // Rename: a double click on the name, a new text, Enter.
+    QTest::mouseDClick(scenes, Qt::LeftButton, {}, centre(CSceneInfoDlg::NameBox(scenes->SlotTile(0))));
+    ASSERT_NE(scenes->RenameEdit(), nullptr);
+    ASSERT_TRUE(scenes->RenameEdit()->isVisible());
+    scenes->RenameEdit()->selectAll();
+    QTest::keyClicks(scenes->RenameEdit(), QStringLiteral("Foyer"));
+    QTest::keyClick(scenes->RenameEdit(), Qt::Key_Return);
+    EXPECT_EQ(list.Names()[0], QStringLiteral("Foyer"));
+    EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Foyer"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(scene(QStringLiteral("Hall"))));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sceneName(0), QStringLiteral("Foyer"));
+
+    // Delete: the tile's corner, then the question answered OK.
+    const auto asked = messages.size();
+    QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(CSceneInfoDlg::DeleteCorner(scenes->SlotTile(1))));
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_EQ(list.Names(), QStringList{QStringLiteral("Foyer")});
+    EXPECT_FALSE(QFileInfo::exists(scene(QStringLiteral("Stage"))));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sceneName(1), QStringLiteral("<none>"));
+
+    // The switch panel holds the same list.
+    openFromNavigation(kPanelSceneSwitch);
+    COperationDlg *sceneSwitch = switchPanel();
+    ASSERT_TRUE(sceneSwitch->isVisible());
+    ASSERT_EQ(sceneSwitch->Grid().PerPage() > 0, true);
+
+    // Preview: layer windows stay home, and the canvas says so.
+    QTest::mouseClick(sceneSwitch->PreviewButton(), Qt::LeftButton);
+    EXPECT_TRUE(host()->ScenePreviewActive());
+    ASSERT_NE(host()->ScenePreviewIndicator(), nullptr);
+    EXPECT_TRUE(host()->ScenePreviewIndicator()->isVisible());
+    auto *layers = const_cast<CanvasLayerList *>(host()->PaintDlg()->LayerList());
+    ASSERT_NE(layers, nullptr);
+    _LAYER_INFO layer = *services->layers().FindLayer(0);
+    layer.source = 0x1000;
+    layers->SendLayerWindow(layer);
+    const int loadedBefore = framesOf(CMD_DATA_EXCHANGE);
+    QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+    QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, centre(sceneSwitch->SlotTile(0)));
+    ASSERT_TRUE(loads.wait(5000));
+    EXPECT_TRUE(loads.first().at(1).toBool());
+    EXPECT_TRUE(host()->SceneSwitchPreviewLoaded());
+
+    // Switch: layer windows go again; a switch load tells the processor and
+    // clears both preview flags.
+    QTest::mouseClick(sceneSwitch->SwitchButton(), Qt::LeftButton);
+    EXPECT_FALSE(host()->ScenePreviewActive());
+    EXPECT_FALSE(host()->ScenePreviewIndicator()->isVisible());
+    layers->SendLayerWindow(layer);
+    QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, centre(sceneSwitch->SlotTile(0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_DATA_EXCHANGE) > loadedBefore; }, 10000));
+    EXPECT_FALSE(host()->ScenePreviewLoaded());
+    // Only the layer sent after Switch went out (the queue keeps its order).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(0x0100) > 0; }, 10000));
+    EXPECT_EQ(framesOf(0x0100), 1);
+    for (const auto &frame : processor.Frames())
+        if (frame.id() == CMD_DATA_EXCHANGE)
+            EXPECT_EQ(frame.params()[0], 5);
+}
+
+TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)
+{
+    window->Menu().Trigger(MainMenu::kPresetCfg);
+    CPresetRenameDlg *panel = projects->PresetPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->NameEdit(12)->text(), QStringLiteral("Preset 12"));
+
+    // Save on row 12: the name from the prompt, then every row reloaded.
+    projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QStringLiteral("Evening")); };
+    QTest::mouseClick(panel->SaveButton(12), Qt::LeftButton);
+    EXPECT_EQ(panel->NameEdit(12)->text(), QStringLiteral("Evening"));
+    EXPECT_EQ(window->Menu().Item(MainMenu::kLoadPresetFirst + 11)->text(), QStringLiteral("Evening"));
+    EXPECT_TRUE(window->Menu().Item(MainMenu::kSavePresetFirst + 11)->isChecked());
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetMask() == 0x0800; }, 10000));
+
+    // A rename by the edit: Enter applies it and the panel stays open; an
+    // emptied edit keeps the name.
+    panel->NameEdit(5)->setFocus();
+    panel->NameEdit(5)->selectAll();
+    QTest::keyClicks(panel->NameEdit(5), QStringLiteral("Matinee"));
+    QTest::keyClick(panel->NameEdit(5), Qt::Key_Return);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window->Menu().Item(MainMenu::kSavePresetFirst + 4)->text(), QStringLiteral("Matinee"));
+    panel->NameEdit(5)->clear();
+    panel->OnNameEdited(5);
+    EXPECT_EQ(panel->NameEdit(5)->text(), QStringLiteral("Matinee"));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+
+    // Restore on row 12 loads the local file and tells the processor.
+    QTest::mouseClick(panel->RestoreButton(12), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_DATA_EXCHANGE) > 0; }, 10000));
+    // Restore of a preset never saved here: the "Is Not Exist" message (once
+    // the exchange the first restore started has ended the busy state).
+    ASSERT_TRUE(settled());
+    messages.clear();
+    QTest::mouseClick(panel->RestoreButton(9), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Preset9 Is Not Exist"));
+}
+
+} // namespace
+} // namespace slate

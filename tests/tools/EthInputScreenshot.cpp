@@ -1,0 +1,74 @@
+// Draws the Ethernet input boards panel with two ports, their cameras and a
+// few status lines, in one of the five layouts, and writes one picture:
+//   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]
+#include "device/JobQueue.h"
+#include "device/files/LanguageFile.h"
+#include "inputs/CEthInputDlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+#include "SaveWhenDrawn.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace slate;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const int layout = argc > 3 ? std::atoi(argv[3]) : 1;
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+
+    const PortId ports[] = {0x3000, 0x3001};
+    CEthInputDlg::Services services;
+    services.portName = [](PortId id) { return QStringLiteral("%1-Eth").arg((id & 0x7F) + 1); };
+    services.ethernetInputs = [&] { return std::vector<PortId>(std::begin(ports), std::end(ports)); };
+    services.dataFolder = folder.path() + "/";
+    services.cameraDefaults = {"admin", "admin"};
+    JobQueue jobs;
+    CEthInputDlg panel(jobs, services);
+    panel.resize(1400, 760);
+    panel.SetPortCount(2);
+    for (int p = 0; p < 2; ++p) {
+        panel.OnPortStatus({ports[p], 12, 0});
+        panel.OnPortAddress({ports[p], {192, 168, 1, std::uint8_t(200 + p)}, {255, 255, 255, 0}});
+        _ETHPORT_INFO list;
+        list.portId = ports[p];
+        list.cameraCount = 6;
+        list.addressPrefix = {192, 168, 1};
+        list.cameraBytes = {20, 21, 22, 23, 24, 25};
+        panel.OnCameraList(list);
+        EthPortTypeReply type;
+        type.portId = ports[p];
+        type.type = layout;
+        type.count = 16;
+        for (int c = 0; c < 16; ++c)
+            type.cellCameras[std::size_t(c)] = c < 5 ? std::uint8_t(20 + c) : 0;
+        panel.OnPortType(type);
+    }
+    RawReply32 off;
+    off.bytes.fill(0);
+    off.bytes[0] = 0x00;
+    off.bytes[1] = 0x30;
+    off.bytes[2] = 22;
+    panel.OnCamerasRemoved(off);
+    panel.OnPortStatus({ports[0], 0, 20});
+    panel.OnPortStatus({ports[0], 4, 23});
+    panel.OnPortStatus({ports[0], 13, 24});
+    panel.show();
+
+    const int result = tools::SaveWhenDrawn(app, panel, out);
+    platform::setProgramFolder({});
+    return result;
+}

@@ -1,0 +1,73 @@
+// Draws the preset panel, the scenes panel, the scene switch panel or the
+// name prompt with sample content and writes one picture:
+//   slate-scene-screenshot <out.png> [English|Chinese|Russian] [presets|scenes|switch|name]
+#include "SaveWhenDrawn.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/SettingsFile.h"
+#include "platform/ProgramFolder.h"
+#include "projects/COperationDlg.h"
+#include "projects/CPresetRenameDlg.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/CSceneNameDlg.h"
+#include "projects/PresetCommands.h"
+#include "projects/SceneList.h"
+#include "shell/COrrin_SlateApp.h"
+
+#include "controls/CMyEdit.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace slate;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
+                             "[presets|scenes|switch|name]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const QByteArray which = argc > 3 ? QByteArray(argv[3]) : QByteArray("presets");
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+
+    PresetHooks hooks;
+    hooks.readName = [](int index) { return Settings().PresetName(index); };
+    PresetCommands presets(hooks);
+    SceneList scenes;
+    scenes.SetNames({QStringLiteral("Opening"), QStringLiteral("Keynote"), QStringLiteral("Panel talk"),
+                     QStringLiteral("Break"), QStringLiteral("大厅"), QStringLiteral("Сцена 2"),
+                     QStringLiteral("Closing")});
+    scenes.Select(1);
+
+    std::unique_ptr<QWidget> window;
+    if (which == "scenes") {
+        window = std::make_unique<CSceneInfoDlg>(scenes);
+    } else if (which == "switch") {
+        auto panel = std::make_unique<COperationDlg>(scenes);
+        panel->resize(700, 300);
+        panel->OnPreviewButton();
+        window = std::move(panel);
+    } else if (which == "name") {
+        auto prompt = std::make_unique<CSceneNameDlg>();
+        prompt->NameEdit()->setText(QStringLiteral("Keynote"));
+        window = std::move(prompt);
+    } else {
+        auto panel = std::make_unique<CPresetRenameDlg>(presets);
+        panel->NameEdit(3)->setText(QStringLiteral("Evening show"));
+        window = std::move(panel);
+    }
+    window->show();
+    const int result = tools::SaveWhenDrawn(app, *window, out);
+    window.reset();
+    platform::setProgramFolder({});
+    return result;
+}
