@@ -286,6 +286,73 @@ def split_pattern(name, columns, rows):
     c.png(os.path.join("MPIP", name))
 
 
+def input_icon(name, kind):
+    # The input list's small pictures of what an input can adjust, 24 x 24.
+    c = Canvas(24, 24)
+    if kind == "brightness":
+        c.rect(9, 9, 15, 15, ORANGE)
+        for x0, y0, x1, y1 in [(12, 1, 12, 6), (12, 18, 12, 23), (1, 12, 6, 12), (18, 12, 23, 12),
+                               (4, 4, 7, 7), (17, 17, 20, 20), (4, 20, 7, 17), (17, 7, 20, 4)]:
+            c.line(x0, y0, x1, y1, TEXT)
+    elif kind == "contrast":
+        c.frame(2, 2, 22, 22, TEXT)
+        c.rect(3, 3, 12, 21, TEXT)
+        c.rect(12, 3, 21, 21, (0x10, 0x10, 0x10, 255))
+    elif kind == "crop":
+        c.line(6, 1, 6, 18, TEXT, 2)
+        c.line(6, 18, 23, 18, TEXT, 2)
+        c.line(1, 6, 18, 6, ORANGE, 2)
+        c.line(18, 6, 18, 23, ORANGE, 2)
+    else:
+        c.rect(0, 4, 24, 20, (0x10, 0x10, 0x10, 255))
+        c.frame(0, 4, 24, 20, ORANGE)
+        # three small letters' worth of bars: the picture names its kind
+        bars = {"auto": [(3, 8, 7, 16), (10, 8, 14, 16), (17, 8, 21, 16)],
+                "edid": [(3, 8, 5, 16), (8, 8, 10, 16), (13, 8, 15, 16), (18, 8, 20, 16)]}[kind]
+        for x0, y0, x1, y1 in bars:
+            c.rect(x0, y0, x1, y1, TEXT)
+    c.png(name)
+
+
+def cell_frame():
+    # The corner mark of an input cell: a small screen.
+    c = Canvas(14, 12)
+    c.frame(0, 0, 14, 10, TEXT)
+    c.rect(5, 10, 9, 12, TEXT)
+    c.png("frame.png")
+
+
+def reference():
+    # The input list's key to its cells, right of the grid.
+    c = Canvas(220, 120, (0x1A, 0x1A, 0x1A, 255))
+    c.frame(0, 0, 220, 120, FRAME)
+    c.frame(10, 10, 110, 50, (0xC9, 0xC9, 0xC9, 255))
+    c.rect(14, 14, 60, 18, (0x00, 0xFF, 0x00, 255))
+    c.rect(64, 14, 100, 18, ORANGE)
+    c.rect(64, 26, 100, 30, (0x00, 0xFF, 0x00, 255))
+    c.frame(120, 10, 210, 50, (0xC9, 0xC9, 0xC9, 255))
+    c.rect(124, 14, 170, 18, (0xFF, 0x00, 0x00, 255))
+    for i, colour in enumerate([TEXT, TEXT, TEXT, ORANGE]):
+        c.rect(14 + 24 * i, 70, 32 + 24 * i, 88, colour)
+    c.png("Reference.png")
+
+
+def pan_arrow(name, direction):
+    # The DP pan steps: an arrow on a button face, 32 x 32.
+    c = Canvas(32, 32)
+    c.vgradient(1, 1, 31, 16, (0x4A, 0x4A, 0x4A), (0x34, 0x34, 0x34))
+    c.vgradient(1, 16, 31, 31, (0x2A, 0x2A, 0x2A), (0x1C, 0x1C, 0x1C))
+    c.frame(0, 0, 32, 32, FRAME)
+    for i in range(8):
+        if direction == "left":
+            c.rect(10 + i, 16 - i, 11 + i, 17 + i, ORANGE)
+        elif direction == "right":
+            c.rect(21 - i, 16 - i, 22 - i, 17 + i, ORANGE)
+        elif direction == "up":
+            c.rect(16 - i, 10 + i, 17 + i, 11 + i, ORANGE)
+        else:
+            c.rect(16 - i, 21 - i, 17 + i, 22 - i, ORANGE)
+    c.png(name)
 def board_layout():
     # The layout a board chose itself: one large area and a person's outline.
     c = Canvas(64, 64, (0x10, 0x10, 0x10, 255))
@@ -348,6 +415,13 @@ if __name__ == "__main__":
     slider_thumb()
     gif_busy()
     connection_panel()
+    for kind, file in [("brightness", "brightness.png"), ("contrast", "contrast.png"), ("crop", "crop.png"),
+                       ("auto", "AUTO.png"), ("edid", "EDID.png")]:
+        input_icon(file, kind)
+    cell_frame()
+    reference()
+    for direction in ["left", "right", "up", "down"]:
+        pan_arrow("pan_%s.png" % direction, direction)
     scene_picture("SceneOn.png", False, False)
     scene_picture("SceneOff.png", True, False)
     scene_picture("SceneOnMinus.png", False, True)

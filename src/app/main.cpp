@@ -1,6 +1,7 @@
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
 #include "outputs/OutputPanels.h"
+#include "overlays/MainWindowOverlays.h"
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ScenePanels.h"
@@ -21,10 +22,15 @@ int main(int argc, char **argv)
     slate::RegisterScenePanels();
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
+    slate::MainWindowOverlays *overlays = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
+    attach.beforeInit = [&projects, &overlays](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
         projects = new slate::MainWindowProjects(window, services); // the window owns it
+        overlays = new slate::MainWindowOverlays(window, services, *projects);
     };
-    attach.afterInit = [&projects](slate::COrrin_SlateDlg &, slate::AppServices &) { projects->ConnectMenu(); };
+    attach.afterInit = [&projects, &overlays](slate::COrrin_SlateDlg &, slate::AppServices &) {
+        projects->ConnectMenu();
+        overlays->ConnectMenu();
+    };
     return slate.InitInstance(attach);
 }

@@ -1,7 +1,9 @@
 #include "projects/ProgramSections.h"
 
 #include "device/AppServices.h"
+#include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
+#include "inputs/InputProjectSection.h"
 #include "device/tables/OutputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthProjectSection.h"
@@ -13,6 +15,8 @@
 #include "projects/ScreenSections.h"
 #include "projects/ScreenTypeSection.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
@@ -30,6 +34,15 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
             if (canvas())
                 canvas()->SetLayoutMode(mode);
         }));
+    // Loaded inputs reach the panels as the processor's reports do.
+    DeviceModel &model = window.Sync().Model();
+    registry.Register(std::make_shared<InputProjectSection>(
+        services.inputs(), InputLoadHooks{[&model](const _PORT_INFO &port) {
+                                              emit model.inputPortAdded(port);
+                                              if (port.isLast())
+                                                  emit model.inputPortsComplete();
+                                          },
+                                          [&model](const _SIGNAL_INFO &signal) { emit model.inputSignalChanged(signal); }}));
     registry.Register(std::make_shared<OutputPortsSection>(services.outputs()));
     registry.Register(std::make_shared<ScreensSection>(services.outputs(), [canvas](const ProjectScreens &loaded) {
         if (canvas())

@@ -263,10 +263,14 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
-    AddReplyRoutes(std::move(routes));
+    for (ReplyRoute &route : m_attachedRoutes)
+        routes.push_back(std::move(route));
+    m_attachedRoutes.clear();
+    m_windowRoutesRegistered = true;
+    RegisterRoutes(std::move(routes));
 }
 
-void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+void COrrin_SlateDlg::RegisterRoutes(std::vector<ReplyRoute> routes)
 {
     CFXSocket &link = m_services.link();
     for (ReplyRoute &route : routes) {
@@ -707,6 +711,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
     switch (timerId) {
     case kTimerBackgroundLoad:
         m_progressDlg->hide();
+        emit backgroundLoadEnded();
         ShowMessage(this, ByLanguage("Load Background Timeout", "加载背景超时", "Время загрузки фона истекло"),
                     ByLanguage("Tips", "系统提示", "Подсказка"));
         break;
@@ -948,7 +953,8 @@ void COrrin_SlateDlg::CreateMenu()
                           [&users = m_services.users()] { return IsPasswordPromptOff(&users); });
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
-        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {}});
+        MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
+                            [this](const QString &text) { emit matrixTextReceived(text); }});
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
 }
@@ -997,6 +1003,18 @@ void COrrin_SlateDlg::ConnectMenuCommands()
 void COrrin_SlateDlg::ApplyMenuLanguage()
 {
     m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
+}
+
+void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
+{
+    // Before Init they wait behind the window's own (a key registered twice
+    // keeps the first); afterwards they are registered at once.
+    if (m_windowRoutesRegistered) {
+        RegisterRoutes(std::move(routes));
+        return;
+    }
+    for (ReplyRoute &route : routes)
+        m_attachedRoutes.push_back(std::move(route));
 }
 
 void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)

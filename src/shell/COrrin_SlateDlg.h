@@ -6,8 +6,8 @@
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
 #include "shell/MainWindowTimers.h"
-#include "shell/ReplyRoutes.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/ReplyRoutes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -144,7 +144,7 @@ public:
 
     // --- replies
     void RegisterDeviceCallbacks();
-    // Routes of the parts built after the main window (their panels' replies):
+    // Routes of the parts built after the shell (their panels' replies),
     // registered the same way, through the one hop to this thread.
     void AddReplyRoutes(std::vector<ReplyRoute> routes);
 
@@ -200,6 +200,11 @@ signals:
     void languageChanged(bool english);
     // The processor's matrix is back: the sources panel's "Matrix Input" too.
     void matrixPresent();
+    // The external matrix's answer (0x0133), for the input signal panel's log.
+    void matrixTextReceived(const QString &text);
+    // A background load asked of the processor was answered or timed out:
+    // the background panel takes input again.
+    void backgroundLoadEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -258,6 +263,9 @@ private:
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
+    std::vector<ReplyRoute> m_attachedRoutes;
+    bool m_windowRoutesRegistered = false;
+    void RegisterRoutes(std::vector<ReplyRoute> routes);
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;

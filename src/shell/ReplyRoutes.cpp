@@ -60,6 +60,7 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
     if (MenuHandlers *menu = groups.menu) {
         // the menu and the main window
         routes.push_back({RPL_PRESET, As(*menu, &MenuHandlers::OnReplyPreset)});
+        routes.push_back({RPL_MATRIX, As(*menu, &MenuHandlers::OnReplyMatrix)});
         routes.push_back({RPL_MATRIX_PRESENT, As(*menu, &MenuHandlers::OnReplyMatrixPresent)});
         routes.push_back({RPL_LOAD_BACKGROUND, As(*menu, &MenuHandlers::OnReplyLoadBackground)});
     }

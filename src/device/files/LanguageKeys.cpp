@@ -81,6 +81,14 @@ QStringList LanguageKeys()
     for (const char *key : {"IDS_BLEND_TOP_TO_BOTTOM", "IDS_BLEND_BOTTOM_TO_TOP", "IDS_SCREEN_NO_SOURCE",
                             "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION"})
         keys.append(QString::fromLatin1(key));
+    // The input list and the input signal panel (its caption under the list's id).
+    for (const char *key : {"IDD122_Title", "IDS_INPUTLIST_TITLE"})
+        keys.append(QString::fromLatin1(key));
+    for (int id : {1089, 1090, 1091, 1092, 1093, 1096, 1097, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1111,
+                   1112, 1115, 1127, 1128, 1157, 1158, 1159, 1160, 1161, 1171, 1172, 1174, 1175, 1220, 1241, 1242,
+                   1244, 1245, 1246, 1247, 1301, 32448, 32449, 33001, 33002, 33003, 33004, 33005, 33065, 33070,
+                   33071, 33072, 33151})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     return keys;
 }
 

@@ -389,7 +389,9 @@ void CFXSocket::OnSerialBytes(std::span<const std::uint8_t> bytes)
     LogHexDump(bytes.data(), int(bytes.size()), QuarnLog::Received);
     std::lock_guard lock(m_serialRecvLock);
     // A serial package that fails its sum is dropped without a log line.
-    m_serialStream.Feed(bytes, [this](const CommandFrame &frame) { DispatchReply(frame); });
+    m_serialStream.Feed(
+        bytes, [this](const CommandFrame &frame) { DispatchReply(frame); }, {},
+        [this](std::span<const std::uint8_t> package) { DispatchDataPackage(package); });
 }
 
 void CFXSocket::ResetSerialReassembly()
@@ -403,7 +405,18 @@ void CFXSocket::OnTcpBytes(std::span<const std::uint8_t> bytes)
     std::lock_guard lock(m_tcpRecvLock);
     m_tcpStream.Feed(
         bytes, [this](const CommandFrame &frame) { DispatchReply(frame); },
-        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); });
+        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); },
+        [this](std::span<const std::uint8_t> package) { DispatchDataPackage(package); });
+}
+
+void CFXSocket::DispatchDataPackage(std::span<const std::uint8_t> package)
+{
+    if (auto part = DecodeSlotDataPart(package)) {
+        m_callbacks.Deliver(KEY_SLOT_DATA, std::move(*part));
+        return;
+    }
+    LogCommandError(QStringLiteral("Data package dropped"),
+                    QStringLiteral("Data package dropped: kind, slot or part out of range"));
 }
 
 void CFXSocket::OnTcpPackageSent()
@@ -627,7 +640,8 @@ void CFXSocket::ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpCh
     }
     FrameScanner::Scan(
         datagram, [&](const CommandFrame &frame) { DispatchUdpReply(frame, sender, answered); },
-        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); });
+        [this](std::span<const std::uint8_t> first) { LogBadPackage(first); }, false,
+        [this](std::span<const std::uint8_t> package) { DispatchDataPackage(package); });
 }
 
 void CFXSocket::DispatchUdpReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered)

@@ -173,6 +173,8 @@ public:
     // --- receive path (public for the transports, tests and fuzzing)
     void ParseUdpRecv(std::span<const std::uint8_t> datagram, const UdpChannel::Endpoint &sender);
     void DispatchReply(const CommandFrame &frame);
+    // A package without frames: a thumbnail part goes to KEY_SLOT_DATA, anything else is logged.
+    void DispatchDataPackage(std::span<const std::uint8_t> package);
 
     SendQueue::Counters QueueCounters() const { return m_queue.counters(); }
     int PendingCommands() const { return m_queue.PendingCommands(); }

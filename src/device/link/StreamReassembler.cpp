@@ -8,7 +8,8 @@ namespace slate {
 
 std::size_t StreamReassembler::Scan(std::span<const std::uint8_t> run, std::size_t stopAt,
                                     const FrameScanner::FrameHandler &onFrame,
-                                    const FrameScanner::BadPackageHandler &onBadPackage)
+                                    const FrameScanner::BadPackageHandler &onBadPackage,
+                                    const FrameScanner::DataPackageHandler &onDataPackage)
 {
     std::size_t i = 0;
     while (i < stopAt) {
@@ -30,7 +31,7 @@ std::size_t StreamReassembler::Scan(std::span<const std::uint8_t> run, std::size
                 break;
             const auto package = rest.first(LargePackage::kSize);
             if (LargePackage::isValid(package)) {
-                FrameScanner::ScanPackageFrames(package, onFrame);
+                FrameScanner::ScanPackageFrames(package, onFrame, onDataPackage);
                 i += LargePackage::kSize;
             } else {
                 // Likewise for a magic that starts no package.
@@ -50,7 +51,8 @@ std::size_t StreamReassembler::Scan(std::span<const std::uint8_t> run, std::size
 }
 
 void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,
-                             const FrameScanner::BadPackageHandler &onBadPackage)
+                             const FrameScanner::BadPackageHandler &onBadPackage,
+                             const FrameScanner::DataPackageHandler &onDataPackage)
 {
     std::span<const std::uint8_t> run = bytes;
     if (!m_pending.empty()) {
@@ -59,7 +61,7 @@ void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameSca
         const std::size_t kept = m_pending.size();
         const std::size_t joined = std::min(bytes.size(), LargePackage::kSize);
         m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(joined));
-        const std::size_t at = Scan(m_pending, kept, onFrame, onBadPackage);
+        const std::size_t at = Scan(m_pending, kept, onFrame, onBadPackage, onDataPackage);
         if (at < kept) {
             // Still incomplete, which it can only be when the whole read joined.
             m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(at));
@@ -68,7 +70,7 @@ void StreamReassembler::Feed(std::span<const std::uint8_t> bytes, const FrameSca
         m_pending.clear();
         run = bytes.subspan(at - kept);
     }
-    const std::size_t at = Scan(run, run.size(), onFrame, onBadPackage);
+    const std::size_t at = Scan(run, run.size(), onFrame, onBadPackage, onDataPackage);
     // Whatever stopped the scan is shorter than a package, so this stays bounded.
     m_pending.assign(run.begin() + std::ptrdiff_t(at), run.end());
 }

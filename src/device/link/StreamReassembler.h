@@ -17,7 +17,8 @@ namespace slate {
 class StreamReassembler {
 public:
     void Feed(std::span<const std::uint8_t> bytes, const FrameScanner::FrameHandler &onFrame,
-              const FrameScanner::BadPackageHandler &onBadPackage = {});
+              const FrameScanner::BadPackageHandler &onBadPackage = {},
+              const FrameScanner::DataPackageHandler &onDataPackage = {});
     void Reset() { m_pending.clear(); }
     std::size_t pending() const { return m_pending.size(); }
 
@@ -26,7 +27,8 @@ private:
     // bytes still to come; returns where it stopped.
     static std::size_t Scan(std::span<const std::uint8_t> run, std::size_t stopAt,
                             const FrameScanner::FrameHandler &onFrame,
-                            const FrameScanner::BadPackageHandler &onBadPackage);
+                            const FrameScanner::BadPackageHandler &onBadPackage,
+                            const FrameScanner::DataPackageHandler &onDataPackage);
 
     std::vector<std::uint8_t> m_pending;
 };

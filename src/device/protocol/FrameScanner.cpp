@@ -6,17 +6,24 @@
 
 namespace slate {
 
-void FrameScanner::ScanPackageFrames(std::span<const std::uint8_t> package, const FrameHandler &onFrame)
+void FrameScanner::ScanPackageFrames(std::span<const std::uint8_t> package, const FrameHandler &onFrame,
+                                     const DataPackageHandler &onDataPackage)
 {
     if (package.size() < LargePackage::kSize)
         return;
+    if (package[LargePackage::kCountOffset] == 0) {
+        if (onDataPackage)
+            onDataPackage(package.first(LargePackage::kSize));
+        return;
+    }
     const std::size_t count =
         std::min<std::size_t>(package[LargePackage::kCountOffset], LargePackage::kMaxFrames);
     Scan(package.subspan(LargePackage::kDataOffset, count * CommandFrame::kSize), onFrame, {}, true);
 }
 
 void FrameScanner::Scan(std::span<const std::uint8_t> run, const FrameHandler &onFrame,
-                        const BadPackageHandler &onBadPackage, bool framesOnly)
+                        const BadPackageHandler &onBadPackage, bool framesOnly,
+                        const DataPackageHandler &onDataPackage)
 {
     std::size_t i = 0;
     while (i < run.size()) {
@@ -32,7 +39,7 @@ void FrameScanner::Scan(std::span<const std::uint8_t> run, const FrameHandler &o
                 return;
             const auto package = rest.first(LargePackage::kSize);
             if (LargePackage::isValid(package))
-                ScanPackageFrames(package, onFrame);
+                ScanPackageFrames(package, onFrame, onDataPackage);
             else if (onBadPackage)
                 onBadPackage(package.first(LargePackage::kDataSize));
             i += LargePackage::kSize;

@@ -21,13 +21,19 @@ public:
     using FrameHandler = std::function<void(const CommandFrame &)>;
     // The package's first 1344 bytes, for the command log.
     using BadPackageHandler = std::function<void(std::span<const std::uint8_t>)>;
+    // A valid package that carries no frames (count 0): data the processor
+    // sends in one piece, such as a slot's thumbnail part. The whole 1360 bytes.
+    using DataPackageHandler = std::function<void(std::span<const std::uint8_t>)>;
 
     // With framesOnly, packages are not looked for (the search channel).
     static void Scan(std::span<const std::uint8_t> run, const FrameHandler &onFrame,
-                     const BadPackageHandler &onBadPackage = {}, bool framesOnly = false);
+                     const BadPackageHandler &onBadPackage = {}, bool framesOnly = false,
+                     const DataPackageHandler &onDataPackage = {});
 
-    // The frames of a package whose sum was checked: the count's frames as a run.
-    static void ScanPackageFrames(std::span<const std::uint8_t> package, const FrameHandler &onFrame);
+    // The frames of a package whose sum was checked: the count's frames as a
+    // run; a package without frames goes to onDataPackage.
+    static void ScanPackageFrames(std::span<const std::uint8_t> package, const FrameHandler &onFrame,
+                                  const DataPackageHandler &onDataPackage = {});
 };
 
 } // namespace slate

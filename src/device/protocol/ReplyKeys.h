@@ -5,6 +5,7 @@
 namespace slate {
 
 // Callback keys that are not a reply's own id.
+inline constexpr std::int16_t KEY_SLOT_DATA = 0x000F; // a data package: a thumbnail part
 inline constexpr std::int16_t KEY_LINK_STATE = 0x0300;
 inline constexpr std::int16_t KEY_INPUT_SIGNAL = 0x0301; // reply 0x0103, layout A
 inline constexpr std::int16_t KEY_PACKAGE_SENT = 0x0303;

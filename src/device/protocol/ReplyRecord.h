@@ -34,7 +34,7 @@ using ReplyRecord = std::variant<std::monostate, LinkState, PackageSent, DeviceF
                                  IdleReply, DataExchangeReply, LoadBackgroundReply, DeviceStatusReply,
                                  TemperatureReply, PresetReply, DeviceStateReply, SupplyReply,
                                  MatrixTextReply, UploadStatusReply, EraseDoneReply, BoardVersionsReply,
-                                 BitmapAckReply, BitmapUploadReply, _CAPTION_SETTING, _ETHPORT_INFO,
+                                 BitmapAckReply, BitmapUploadReply, SlotDataPart, _CAPTION_SETTING, _ETHPORT_INFO,
                                  EthPortAddressReply, EthPortTypeReply, EthPortStatusReply, ByteReply,
                                  RawReply32, RawReply20, RawReply18>;
 

@@ -1,5 +1,6 @@
 // Replies about uploads (backgrounds, captions, remarks) and caption settings.
 #include "device/protocol/ReplyDecoding.h"
+#include "device/tables/LogoInfo.h"
 
 namespace slate::decoding {
 
@@ -47,3 +48,25 @@ void DecodeCaptionSettings(ReplyBytes &p, ReplySink &sink)
 }
 
 } // namespace slate::decoding
+
+namespace slate {
+
+std::optional<SlotDataPart> DecodeSlotDataPart(std::span<const std::uint8_t> package)
+{
+    constexpr std::size_t kData = 16;
+    if (package.size() < kData + SlotDataPart::kPartBytes || package[8] != SlotDataPart::kKind)
+        return std::nullopt;
+    SlotDataPart part;
+    part.portIndex = package[9];
+    part.card = package[10];
+    part.slot = package[11];
+    part.part = package[14];
+    part.count = package[15];
+    if (part.slot >= SlotDataPart::kSlots || part.count > SlotDataPart::kMaxParts || part.part >= part.count ||
+        (part.part + 1) * SlotDataPart::kPartBytes > kLogoThumbnailBytes)
+        return std::nullopt;
+    part.data = QByteArray(reinterpret_cast<const char *>(package.data() + kData), SlotDataPart::kPartBytes);
+    return part;
+}
+
+} // namespace slate

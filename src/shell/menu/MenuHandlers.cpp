@@ -23,6 +23,13 @@ void MenuHandlers::OnReplyPreset(const PresetReply &reply)
     m_host.ReArmWatchdog();
 }
 
+void MenuHandlers::OnReplyMatrix(const MatrixTextReply &reply)
+{
+    m_host.ReArmWatchdog();
+    if (m_hooks.matrixText)
+        m_hooks.matrixText(reply.text);
+}
+
 void MenuHandlers::OnReplyMatrixPresent(const ByteReply &reply)
 {
     if (reply.value != kMatrixReported)
@@ -42,9 +49,9 @@ void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
                                  ? ByLanguage("Load Background OK", "加载背景成功", "Фон загружен")
                                  : ByLanguage("Load Background Failed", "加载背景失败", "Фон не загружен");
         ShowMessage(m_owner, text, ByLanguage("Tips", "系统提示", "Подсказка"));
-        if (m_hooks.backgroundLoaded)
-            m_hooks.backgroundLoaded();
     }
+    if (m_hooks.backgroundLoaded)
+        m_hooks.backgroundLoaded();
     m_bLoadingBackground = 0;
     m_host.ReArmWatchdog();
 }

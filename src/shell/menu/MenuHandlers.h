@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/InputReplies.h"
 #include "device/protocol/RawReplies.h"
 #include "device/protocol/StatusReplies.h"
 
@@ -13,18 +14,20 @@ class MainMenu;
 class ReplyHandlerHost;
 
 // The replies that act on the main menu and the main window: the processor's
-// preset marks (0x010E), the presence of a matrix (0x0240) and the end of a
+// preset marks (0x010E), the external matrix's text (0x0133), the presence of a matrix (0x0240) and the end of a
 // background load (0x0109), with the start of that load. Window thread.
 class MenuHandlers {
 public:
     struct Hooks {
         std::function<void()> matrixPresent;     // the sources panel's "Matrix Input" comes back
-        std::function<void()> backgroundLoaded;  // the background panel is enabled and shown
+        std::function<void()> backgroundLoaded;  // the background panel is enabled again
+        std::function<void(const QString &)> matrixText; // the input signal panel's matrix log
     };
 
     MenuHandlers(ReplyHandlerHost &host, MainMenu &menu, QWidget *owner, Hooks hooks = {});
 
     void OnReplyPreset(const PresetReply &reply);
+    void OnReplyMatrix(const MatrixTextReply &reply);
     void OnReplyMatrixPresent(const ByteReply &reply);
     void OnReplyLoadBackground(const LoadBackgroundReply &reply);
 

@@ -11,6 +11,16 @@ namespace slate::sim {
 namespace {
 
 constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
+constexpr std::uint16_t CMD_GET_INPUT_SIGNAL = 0x0103;
+constexpr std::uint16_t CMD_SET_INPUT_PICTURE = 0x0104;
+constexpr std::uint16_t CMD_EDID_TIMING = 0x010C;
+constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
+constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
+constexpr std::uint16_t CMD_DP_PAN = 0x0180;
+constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
+constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+constexpr std::uint8_t kNeutralLevel = 128;
+constexpr const char *kBaudTexts[] = {"9600", "38400", "115200", "256000", "512000", "921600"};
 constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 constexpr std::uint16_t CMD_PRESET = 0x010E;
 constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
@@ -40,7 +50,8 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
                              CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
-                             CMD_MOVE_LAYER_ORDER})
+                             CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
+                             CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
@@ -208,7 +219,130 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         StoreGamma(frame);
         return {Bytes(CommandFrame::build(RPL_GAMMA_CURVE, p))};
     default:
+        return OnInputCommand(frame);
+    }
+}
+
+std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
+{
+    const auto &p = frame.params();
+    const PortId port = PortId(Le16(frame, 0));
+    const auto text = [](std::uint16_t id, const std::string &s) {
+        CommandFrame::Params t{};
+        std::copy_n(s.begin(), std::min(s.size(), t.size()), t.begin());
+        return Bytes(CommandFrame::build(id, t));
+    };
+    switch (frame.id()) {
+    case CMD_GET_INPUT_SIGNAL: {
+        const SimInput *input = m_state.inputById(port);
+        if (!input || !input->signal)
+            return {};
+        return {Bytes(InputSignalReport(*input))};
+    }
+    case CMD_SET_INPUT_PICTURE:
+        StoreInputPicture(frame);
         return {};
+    case CMD_EDID_TIMING: {
+        // Asked with [index, card, 0xFF] by the timing group, [low, high, 0xFF] by the list.
+        if (p[2] != 0xFF)
+            return {};
+        const SimInput *input = m_state.inputById(port);
+        if (!input)
+            input = m_state.inputByPort(p[0], p[1]);
+        if (!input)
+            return {};
+        CommandFrame::Params r{};
+        r[0] = std::uint8_t(input->id);
+        r[1] = std::uint8_t(input->id >> 8);
+        const int width = input->signal ? input->signal->signalWidth : 0;
+        const int height = input->signal ? input->signal->signalHeight : 0;
+        r[3] = std::uint8_t(width >> 8);
+        r[4] = std::uint8_t(width);
+        r[5] = std::uint8_t(height >> 8);
+        r[6] = std::uint8_t(height);
+        r[7] = std::uint8_t(6000 >> 8);
+        r[8] = std::uint8_t(6000 & 0xFF);
+        return {Bytes(CommandFrame::build(RPL_VGA_ADJUST, r))};
+    }
+    case CMD_GET_VGA_CLOCK: {
+        if (!m_state.inputById(port))
+            return {};
+        CommandFrame::Params r{};
+        r[0] = std::uint8_t(port);
+        r[1] = std::uint8_t(port >> 8);
+        return {Bytes(CommandFrame::build(RPL_VGA_CLOCK, r))};
+    }
+    case CMD_DP_PAN: {
+        if (!m_state.inputById(port))
+            return {};
+        CommandFrame::Params r{};
+        r[0] = std::uint8_t(port);
+        r[1] = std::uint8_t(port >> 8);
+        return {Bytes(CommandFrame::build(RPL_EDID, r))};
+    }
+    case CMD_SET_MATRIX:
+        if (p[31] == 1) {
+            m_state.matrix = {p[0], p[1], p[2], p[3]};
+            return {text(RPL_MATRIX, "IN" + std::to_string(p[0]) + " OUT" + std::to_string(p[1]) + " OK\r\n")};
+        }
+        if (p[31] == 2 && p[3] < std::size(kBaudTexts)) {
+            m_state.matrix.baud = p[3];
+            return {text(RPL_MATRIX, std::string("BAUD ") + kBaudTexts[p[3]] + " OK\r\n")};
+        }
+        return {};
+    case CMD_SET_4K_SOURCE:
+        for (SimInput &input : m_state.inputs)
+            if (input.isFourK() && PortIndexOf(input.id) == p[0])
+                input.sourceKind = p[1];
+        return {};
+    case CMD_SET_LIVE_CROP:
+        for (SimInput &input : m_state.inputs) {
+            if (!input.isFourK() || (input.id & 0xFF) != p[0] || p[1] < 1 || p[1] > 4)
+                continue;
+            input.areas[std::size_t(p[1] - 1)] = {std::uint16_t(Le16(frame, 2)), std::uint16_t(Le16(frame, 4)),
+                                                  std::uint16_t(Le16(frame, 6)), std::uint16_t(Le16(frame, 8))};
+            input.standWidth = std::uint16_t(Le16(frame, 10));
+            input.standHeight = std::uint16_t(Le16(frame, 12));
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+void ProcessorModel::StoreInputPicture(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    SimInput *input = m_state.inputById(PortId(Le16(f, 0)));
+    if (!input || !input->signal)
+        return;
+    SimSignal &s = *input->signal;
+    switch (p[2]) {
+    case 0:
+        s.cropLeft = std::uint16_t(Le16(f, 3));
+        s.cropTop = std::uint16_t(Le16(f, 5));
+        s.cropWidth = std::uint16_t(Le16(f, 7));
+        s.cropHeight = std::uint16_t(Le16(f, 9));
+        s.brightness = p[15];
+        s.red = p[16];
+        s.contrast = p[17];
+        s.green = p[18];
+        s.saturation = p[19];
+        s.blue = p[20];
+        s.sharpness = p[21];
+        s.cropOn = p[22];
+        break;
+    case 1:
+        s.cropLeft = s.cropTop = 0;
+        s.cropWidth = s.signalWidth;
+        s.cropHeight = s.signalHeight;
+        s.cropOn = 0;
+        break;
+    case 2:
+        s.brightness = s.contrast = s.saturation = kNeutralLevel;
+        s.red = s.green = s.blue = kNeutralLevel;
+        break;
+    default: break;
     }
 }
 

@@ -47,6 +47,10 @@ private:
     void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
+    // Inputs: signal reports, crop and levels, 4K areas and connector, the
+    // matrix link, and the timing, clock and pan queries.
+    std::vector<Answer> OnInputCommand(const CommandFrame &frame);
+    void StoreInputPicture(const CommandFrame &frame);
 
     mutable std::mutex m_lock;
     ProcessorState m_state;

@@ -78,6 +78,19 @@ void ProcessorSimulator::SetResponder(std::uint16_t id, Responder responder)
     m_responders[id] = std::move(responder);
 }
 
+ProcessorSimulator::Responder ProcessorSimulator::ResponderFor(std::uint16_t id) const
+{
+    std::lock_guard lock(m_lock);
+    auto it = m_responders.find(id);
+    return it == m_responders.end() ? Responder{} : it->second;
+}
+
+void ProcessorSimulator::SetChunkResponder(ChunkResponder responder)
+{
+    std::lock_guard lock(m_lock);
+    m_chunkResponder = std::move(responder);
+}
+
 void ProcessorSimulator::SetPackageResponder(PackageResponder responder)
 {
     std::lock_guard lock(m_lock);
@@ -135,8 +148,18 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
             const auto &chunkMagic = LargePackage::magic(LargePackageKind::Package);
             if (side == Side::Udp)
                 answers.push_back(AckOfPackage(package, state));
-            else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin()))
-                answers.push_back(UploadStatusOf(package));
+            else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin())) {
+                ChunkResponder chunk;
+                {
+                    std::lock_guard lock(m_lock);
+                    chunk = m_chunkResponder;
+                }
+                if (chunk)
+                    for (auto &a : chunk(package))
+                        answers.push_back(std::move(a));
+                else
+                    answers.push_back(UploadStatusOf(package));
+            }
             const auto &sceneMagic = LargePackage::magic(LargePackageKind::Scene);
             PackageResponder responder;
             {

@@ -54,6 +54,12 @@ public:
 
     // Replaces the answer to one id; the search answer is one of these.
     void SetResponder(std::uint16_t id, Responder responder);
+    // The responder set for an id; empty when none.
+    Responder ResponderFor(std::uint16_t id) const;
+    // What a background chunk over TCP gets back; without one, an accepting
+    // upload status with the chunk's offset.
+    using ChunkResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
+    void SetChunkResponder(ChunkResponder responder);
     // Answers the host's device-state poll (0x012C) with the state's bytes,
     // as a processor does; without it a poll gets no answer.
     void AnswerDeviceStatePolls();
@@ -107,6 +113,7 @@ private:
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;
     PackageResponder m_packageResponder;
+    ChunkResponder m_chunkResponder;
     Fault m_fault = Fault::None;
     int m_faultCount = 0;
     std::chrono::milliseconds m_delay{0};

@@ -13,6 +13,14 @@ const SimInput *ProcessorState::inputByPort(int index, int card) const
     return nullptr;
 }
 
+SimInput *ProcessorState::inputById(PortId id)
+{
+    for (auto &input : inputs)
+        if (SamePort(input.id, id))
+            return &input;
+    return nullptr;
+}
+
 SimOutput *ProcessorState::outputByPort(int index, int card)
 {
     for (auto &output : outputs)

@@ -92,14 +92,22 @@ struct SimLayer {
     friend bool operator==(const SimLayer &, const SimLayer &) = default;
 };
 
+// The external matrix link the processor was last told (0x0133).
+struct SimMatrixLink {
+    std::uint8_t input = 0, output = 0, type = 255, baud = 0;
+    friend bool operator==(const SimMatrixLink &, const SimMatrixLink &) = default;
+};
+
 struct ProcessorState {
     std::vector<SimInput> inputs;
     std::vector<SimOutput> outputs;
     std::vector<SimLayer> layers = std::vector<SimLayer>(kLayerCount); // the processor's slots
     LayerGroupMasks groups{};
     std::uint16_t presetMask = 0;
+    SimMatrixLink matrix;
 
     const SimInput *inputByPort(int index, int card) const;
+    SimInput *inputById(PortId id);
     SimOutput *outputByPort(int index, int card);
     int multiPreviewOutputs() const;
     friend bool operator==(const ProcessorState &, const ProcessorState &) = default;

@@ -177,6 +177,8 @@ void GroupReports(std::vector<CommandFrame> &out, const ProcessorState &state)
 
 } // namespace
 
+CommandFrame InputSignalReport(const SimInput &input) { return SignalReport(input); }
+
 CommandFrame LayerReport(int id, const SimLayer &layer, int total)
 {
     Params p;

@@ -17,6 +17,9 @@ std::vector<CommandFrame> ReadAllReports(const ProcessorState &state);
 // as the processor sends long answers.
 std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
 
+// An input's signal report (0x0103); the input must have a signal.
+CommandFrame InputSignalReport(const SimInput &input);
+
 // One layer record (0x010D) of a report of `total` layers.
 CommandFrame LayerReport(int id, const SimLayer &layer, int total);
 

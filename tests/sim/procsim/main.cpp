@@ -9,6 +9,7 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "sim/procsim/SimBackgrounds.h"
 #include "sim/procsim/SimTcpSide.h"
 
 #include <csignal>
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     slate::sim::SimState state;
     state.deviceState[kPoweredUpByte] = 1;
     slate::sim::ProcessorModel model; // outlives the simulator, whose thread writes into it
+    slate::sim::SimBackgrounds backgrounds; // likewise
     ProcessorSimulator sim(address, std::uint16_t(port), state);
     if (!statePath.empty()) {
         std::string error;
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
         model.SetState(*loaded);
         model.Install(sim);
     }
+    backgrounds.Install(sim); // after the model: reading a thumbnail chains to its read-all
     sim.AnswerDeviceStatePolls();
     sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
     if (!sim.Start()) {

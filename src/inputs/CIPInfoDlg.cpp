@@ -1,0 +1,290 @@
+#include "inputs/CIPInfoDlg.h"
+
+#include "controls/CGdipButton.h"
+#include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
+#include "device/files/LanguageFile.h"
+#include "device/files/SettingsFile.h"
+#include "device/tables/InputTable.h"
+#include "inputs/CIPSIGNALINFODlg.h"
+#include "inputs/InputCellTexts.h"
+#include "platform/ProgramFolder.h"
+#include "workarea/CaptionlessPanelFrame.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace slate {
+
+namespace {
+
+constexpr int kBackgroundPicture = 106;
+constexpr int kWheelStep = 30;
+
+QRect ToDrawn(const EdgeRect &r) { return QRect(r.left, r.top, r.width() - 1, r.height() - 1); }
+
+} // namespace
+
+CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_inputs(inputs), m_hooks(std::move(hooks)),
+      m_pSignalDlg(new CIPSIGNALINFODlg(inputs,
+                                        {m_hooks.send, m_hooks.refreshLayers, {}, m_hooks.refreshFourKLayers,
+                                         m_hooks.refreshSourceTiles},
+                                        this)),
+      m_list(inputs, m_pSignalDlg->Editor(), m_hooks.send)
+{
+    setObjectName(QStringLiteral("CIPInfoDlg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_pSignalDlg->hide();
+    connect(m_pSignalDlg, &CIPSIGNALINFODlg::fourKSourceSwitched, this, qOverload<>(&QWidget::update));
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    m_vBar->setRange(0, 0);
+    m_vBar->hide();
+    connect(m_vBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    m_btnClose = new CGdipButton(this);
+    m_btnClose->LoadStdImage(kPanelCloseImage);
+    m_btnClose->LoadAltImage(kPanelCloseImage);
+    connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
+    m_fontCell = SkinFont(17, QFont::Bold);
+    m_backgroundPixmap = QPixmap::fromImage(LoadPngResource(kBackgroundPicture));
+    m_refImage.load(platform::programFile(QStringLiteral("Image/Reference.png")));
+    ClearCellRects();
+    resize(1371, 462 * 13 / 8);
+    ApplyLanguage();
+}
+
+CIPInfoDlg::~CIPInfoDlg() = default;
+
+void CIPInfoDlg::ClearCellRects()
+{
+    m_list.Layout().Clear();
+    update();
+}
+
+void CIPInfoDlg::LayoutInputCells(const _PORT_INFO &port)
+{
+    if (!port.isLast())
+        return;
+    const EdgeRect last = m_list.Layout().Layout(m_inputs);
+    SetScrollRange(last.bottom);
+}
+
+void CIPInfoDlg::RelayoutCells()
+{
+    for (const _INPUT_INFO &input : m_inputs.entries())
+        if (input.port && input.port->isLast()) {
+            LayoutInputCells(*input.port);
+            return;
+        }
+}
+
+void CIPInfoDlg::LayoutRects()
+{
+    if (m_inputs.empty())
+        return;
+    SetScrollRange(m_list.Layout().Extent().bottom);
+}
+
+void CIPInfoDlg::SetScrollRange(int contentBottom)
+{
+    m_bScrollShown = contentBottom > height();
+    m_vBar->setPageStep(height());
+    m_vBar->setRange(0, m_bScrollShown ? contentBottom - height() : 0);
+    m_vBar->setValue(0);
+    m_vBar->setVisible(m_bScrollShown);
+    update();
+}
+
+int CIPInfoDlg::ScrollPos() const { return m_bScrollShown ? m_vBar->value() : 0; }
+
+void CIPInfoDlg::RefreshInput(const _SIGNAL_INFO &report)
+{
+    const InputList::Refresh refresh = m_list.RefreshInput(report);
+    if (refresh.reshowPanel) {
+        m_pSignalDlg->Editor().ShowInput(m_pSignalDlg->Editor().NoteName());
+        m_pSignalDlg->ShowInput();
+    }
+    if (refresh.lastInput < 0)
+        return;
+    // Only the cells of the inputs up to the reported one are drawn again.
+    const std::vector<InputCell> cells = m_list.Cells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].input <= refresh.lastInput)
+            update(CellClientRect(int(i)).adjusted(-1, -1, 1, 1));
+}
+
+void CIPInfoDlg::ShowSignalPanel()
+{
+    m_pSignalDlg->ShowInput();
+    m_pSignalDlg->show();
+    m_pSignalDlg->raise();
+}
+
+void CIPInfoDlg::ShowInputSignal(PortId input, int area)
+{
+    if (m_list.ShowInputSignal(input, area))
+        ShowSignalPanel();
+}
+
+void CIPInfoDlg::GetInputAreaRect(PortId input, int area)
+{
+    if (!m_hooks.refreshLayers)
+        return;
+    for (const LayerAreaRefresh &refresh : InputAreaRefreshes(m_inputs, input, area))
+        m_hooks.refreshLayers(refresh);
+}
+
+void CIPInfoDlg::ApplyLanguage()
+{
+    const QString language = GetCurLanguage();
+    if (language == QLatin1String("English"))
+        m_strTitle = QStringLiteral("Input Information");
+    else if (language == QLatin1String("Chinese"))
+        m_strTitle = QStringLiteral("输入信息");
+    else if (const QString title = LoadLangString(u"IDS_INPUTLIST_TITLE"); !title.isEmpty())
+        m_strTitle = title;
+    m_pSignalDlg->ApplyLanguage();
+    update();
+}
+
+QRect CIPInfoDlg::CellClientRect(int cell) const
+{
+    return ToDrawn(m_list.Layout().Rect(cell)).translated(0, -ScrollPos());
+}
+
+void CIPInfoDlg::ClickAt(QPoint clientPoint)
+{
+    setFocus();
+    if (clientPoint.y() < kPanelCaptionHeight)
+        return;
+    const QPoint content = clientPoint + QPoint(0, ScrollPos());
+    if (m_list.OpenCellAt(content))
+        ShowSignalPanel();
+}
+
+void CIPInfoDlg::mousePressEvent(QMouseEvent *event)
+{
+    const QRect frame = frameGeometry();
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit = CaptionlessNcHitTest(
+        EdgeRect::fromQRect(frame), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
+        event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
+        return;
+    if (event->button() == Qt::LeftButton)
+        ClickAt(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void CIPInfoDlg::wheelEvent(QWheelEvent *event)
+{
+    if (m_bScrollShown)
+        m_vBar->setValue(m_vBar->value() - event->angleDelta().y() / 120 * kWheelStep);
+    event->accept();
+}
+
+void CIPInfoDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
+    m_vBar->setGeometry(width() - 16, kPanelCaptionHeight, 16, height() - kPanelCaptionHeight);
+    LayoutRects();
+}
+
+void CIPInfoDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+    if (m_pSignalDlg->isVisible())
+        m_pSignalDlg->hide();
+    emit buttonStateChanged(true);
+}
+
+void CIPInfoDlg::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized())
+        emit buttonStateChanged(true);
+    else if (isVisible())
+        emit buttonStateChanged(false);
+}
+
+const QImage &CIPInfoDlg::Picture(const QString &file)
+{
+    auto it = m_pictures.find(file);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(file, QImage(platform::programFile(QStringLiteral("Image/") + file)));
+    return *it;
+}
+
+void CIPInfoDlg::DrawCell(QPainter &p, const InputCell &cell, const EdgeRect &r)
+{
+    const InputCellTexts t = DescribeInputCell(m_inputs, cell);
+    p.setPen(ColorFromRef(inputcell::kOutline));
+    p.drawRect(ToDrawn(r));
+    if (!t.hasSignalRecord)
+        return;
+    p.setFont(m_fontCell);
+    const QFontMetrics metrics(m_fontCell);
+    const auto text = [&](int x, int y, const QString &s, COLORREF colour) {
+        p.setPen(ColorFromRef(colour));
+        p.drawText(r.left + x, r.top + y + metrics.ascent(), s);
+    };
+    int x = 10;
+    for (int i = 0; i < t.icons.size(); ++i) {
+        const QImage &icon = Picture(t.icons[i]);
+        if (icon.isNull())
+            continue; // a missing picture takes no place
+        const int shift = i == 3 ? t.iconsShiftedLast : 0;
+        p.drawImage(r.left + x - shift, r.top + 50, icon);
+        x += 70;
+    }
+    if (!t.iconText.isEmpty())
+        text(x - 18, 55, t.iconText, inputcell::kLabel);
+    if (t.framePicture)
+        if (const QImage &frame = Picture(QStringLiteral("frame.png")); !frame.isNull())
+            p.drawImage(r.left + 5, r.top + 2, frame);
+    text(20, 10, t.name, t.nameColour);
+    if (!t.size.isEmpty())
+        text(105, 30, t.size, t.nameColour);
+    if (t.noSignalText)
+        text(r.width() / 2, r.height() / 2, QStringLiteral("No Signal"), inputcell::kNoSignal);
+    text(105, 10, t.label, inputcell::kLabel);
+}
+
+void CIPInfoDlg::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int scroll = ScrollPos();
+    if (m_backgroundPixmap.isNull())
+        p.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        p.drawTiledPixmap(rect(), m_backgroundPixmap, QPoint(0, scroll % std::max(1, m_backgroundPixmap.height())));
+    p.save();
+    p.translate(0, -scroll);
+    const std::vector<InputCell> cells = m_list.Cells();
+    const InputCellLayout &layout = m_list.Layout();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        DrawCell(p, cells[i], layout.Rect(int(i)));
+    p.setPen(ColorFromRef(inputcell::kOutline));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const EdgeRect r = layout.Rect(int(i));
+        p.drawRect(ToDrawn(r));
+        p.drawRect(ToDrawn(r.grown(1, 1, 1, 1)));
+    }
+    const int separator = layout.SeparatorX(m_inputs);
+    p.setPen(QPen(ColorFromRef(inputcell::kSeparator), 2));
+    p.drawLine(separator, 0, separator, height());
+    if (const auto reference = layout.ReferenceRect(m_inputs); reference && !m_refImage.isNull())
+        p.drawImage(reference->right + 5, kPanelCaptionHeight + 2, m_refImage);
+    p.restore();
+    DrawPanelCaption(p, width(), m_strTitle);
+}
+
+} // namespace slate

@@ -1,0 +1,223 @@
+#include "inputs/InputProjectSection.h"
+
+#include "device/files/IniDoc.h"
+#include "device/files/LeadingInt.h"
+
+#include <memory>
+
+namespace slate {
+
+namespace {
+
+const QString kNumber = QStringLiteral("INPUTNUMBER");
+const QString kPorts = QStringLiteral("INPUTPORT");
+const QString kAreas = QStringLiteral("4KAREASIGNALINFO");
+const QString kSignals = QStringLiteral("SIGNALINFO");
+
+QString Num(long long value) { return QString::number(value); }
+
+bool InFamily(const ProjectEntry &entry, const QString &family)
+{
+    return entry.family == family && entry.section.startsWith(family + u'-');
+}
+
+// The signal keys in the order they are written, with their fields.
+struct SignalKey {
+    const char *key;
+    std::int32_t _SIGNAL_INFO::*field;
+};
+constexpr SignalKey kSignalKeys[] = {
+    {"INPUTPORT", &_SIGNAL_INFO::INPUTPORT},         {"SIGNALHACTIVE", &_SIGNAL_INFO::SIGNALHACTIVE},
+    {"SIGNALVACTIVE", &_SIGNAL_INFO::SIGNALVACTIVE}, {"CROPONOFF", &_SIGNAL_INFO::CROPONOFF},
+    {"CROPHS", &_SIGNAL_INFO::CROPHS},               {"CROPVS", &_SIGNAL_INFO::CROPVS},
+    {"CROPHACTIVE", &_SIGNAL_INFO::CROPHACTIVE},     {"CROPVACTIVE", &_SIGNAL_INFO::CROPVACTIVE},
+    {"CROPHORG", &_SIGNAL_INFO::CROPHORG},           {"CROPVORG", &_SIGNAL_INFO::CROPVORG},
+    {"BRIGHTNESS", &_SIGNAL_INFO::BRIGHTNESS},       {"CONTRAST", &_SIGNAL_INFO::CONTRAST},
+    {"SATURATION", &_SIGNAL_INFO::SATURATION},       {"SHARPNESS", &_SIGNAL_INFO::SHARPNESS},
+    {"RED", &_SIGNAL_INFO::RED},                     {"GREEN", &_SIGNAL_INFO::GREEN},
+    {"BLUE", &_SIGNAL_INFO::BLUE},                   {"MATRIXCONNECT", &_SIGNAL_INFO::MATRIXCONNECT},
+    {"MATRIXIPID", &_SIGNAL_INFO::MATRIXIPID},       {"MATRIXOPID", &_SIGNAL_INFO::MATRIXOPID},
+};
+
+struct AreaKey {
+    const char *key;
+    std::uint16_t _AREA4K_INFO::*field;
+};
+constexpr AreaKey kAreaKeys[] = {
+    {"W_Hs", &_AREA4K_INFO::W_Hs},           {"W_Vs", &_AREA4K_INFO::W_Vs},
+    {"W_Hactive", &_AREA4K_INFO::W_Hactive}, {"W_Vactive", &_AREA4K_INFO::W_Vactive},
+    {"W_Stand_Hact", &_AREA4K_INFO::W_Stand_Hact}, {"W_Stand_Vact", &_AREA4K_INFO::W_Stand_Vact},
+};
+
+} // namespace
+
+void SaveInputsToProject(IniDoc *doc, std::span<const _INPUT_INFO> inputs)
+{
+    if (!doc)
+        return;
+    doc->SetValue(kNumber, QStringLiteral("NUMBER"), Num(qsizetype(inputs.size())));
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+        const _INPUT_INFO &input = inputs[j];
+        if (!input.port)
+            continue;
+        const QString section = QStringLiteral("INPUTPORT-%1").arg(j);
+        doc->SetValue(section, QStringLiteral("IPPORT"), Num(input.port->id));
+        doc->SetValue(section, QStringLiteral("PORTNAME"), input.port->name);
+        doc->SetValue(section, QStringLiteral("PORTSRC"), Num(input.PORTSRC));
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const _INPUT_INFO &input = inputs[i];
+        if (!input.port || !input.signal || PortTypeMaskOf(input.port->id) != PortType::FourK)
+            continue;
+        for (int a = 0; a < kAreasPer4kInput; ++a) {
+            const QString section = QStringLiteral("4KAREASIGNALINFO-%1%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(a);
+            doc->SetValue(section, QStringLiteral("INPUTPORT"), Num(input.signal->INPUTPORT));
+            for (const AreaKey &k : kAreaKeys)
+                doc->SetValue(section, QString::fromLatin1(k.key), Num(input.areas[std::size_t(a)].*k.field));
+        }
+    }
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+        if (!inputs[j].signal)
+            continue;
+        const QString section = QStringLiteral("SIGNALINFO-%1").arg(j);
+        for (const SignalKey &k : kSignalKeys)
+            doc->SetValue(section, QString::fromLatin1(k.key), Num((*inputs[j].signal).*k.field));
+    }
+}
+
+InputSectionsReader::InputSectionsReader(ProjectLoadKind kind,
+                                         std::function<void(const LoadedInputs &, ProjectLoadReport &)> apply)
+    : m_kind(kind), m_apply(std::move(apply))
+{
+}
+
+QStringList InputSectionsReader::Families() { return {kNumber, kPorts, kAreas, kSignals}; }
+
+void InputSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
+{
+    if (entry.family == kNumber && entry.section == kNumber)
+        m_loaded.count = ProjectCount(LeadingInt(entry.value));
+    else if (InFamily(entry, kPorts) && m_kind == ProjectLoadKind::Full)
+        PortEntry(entry);
+    else if (InFamily(entry, kAreas))
+        AreaEntry(entry);
+    else if (InFamily(entry, kSignals))
+        SignalEntry(entry);
+}
+
+void InputSectionsReader::PortEntry(const ProjectEntry &entry)
+{
+    if (entry.key == QLatin1String("IPPORT")) {
+        m_portId = PortId(LeadingInt(entry.value) & 0xFFFF);
+    } else if (entry.key == QLatin1String("PORTNAME")) {
+        _PORT_INFO port;
+        port.id = m_portId;
+        port.index = std::uint32_t(std::max(entry.number, 0));
+        port.name = entry.value;
+        m_loaded.ports.push_back(port);
+    } else if (entry.key == QLatin1String("PORTSRC")) {
+        m_loaded.portSources.emplace_back(entry.number, std::uint8_t(LeadingInt(entry.value) & 0xFF));
+    }
+}
+
+void InputSectionsReader::AreaEntry(const ProjectEntry &entry)
+{
+    if (entry.key == QLatin1String("INPUTPORT")) {
+        if (m_area)
+            m_loaded.areas.push_back(*m_area);
+        m_area.reset();
+        const int area = entry.number % 10;
+        if (area < 0 || area >= kAreasPer4kInput)
+            return;
+        LoadedInputs::Area a;
+        a.input = PortId(LeadingInt(entry.value) & 0xFFFF);
+        a.area = area;
+        a.values.areaNumber = std::uint8_t(area + 1);
+        a.values.portIndex = std::uint8_t(PortIndexOf(a.input));
+        m_area = a;
+        return;
+    }
+    if (!m_area)
+        return;
+    for (const AreaKey &k : kAreaKeys)
+        if (entry.key == QLatin1String(k.key))
+            m_area->values.*k.field = std::uint16_t(LeadingInt(entry.value) & 0xFFFF);
+}
+
+void InputSectionsReader::SignalEntry(const ProjectEntry &entry)
+{
+    for (const SignalKey &k : kSignalKeys) {
+        if (entry.key != QLatin1String(k.key))
+            continue;
+        m_signal.*k.field = LeadingInt(entry.value);
+        if (k.field == &_SIGNAL_INFO::INPUTPORT)
+            m_signal.id = PortId(m_signal.INPUTPORT & 0xFFFF);
+        if (k.field == &_SIGNAL_INFO::MATRIXOPID)
+            m_loaded.signalRecords.push_back(m_signal);
+        return;
+    }
+}
+
+void InputSectionsReader::Apply(ProjectLoadReport &report)
+{
+    if (m_area) {
+        m_loaded.areas.push_back(*m_area);
+        m_area.reset();
+    }
+    if (m_apply)
+        m_apply(m_loaded, report);
+}
+
+void ApplyLoadedInputs(const LoadedInputs &loaded, InputTable &inputs, const InputLoadHooks &hooks,
+                       ProjectLoadReport &report)
+{
+    if (loaded.count >= 0)
+        inputs.AllocInputTable(loaded.count);
+    for (_PORT_INFO port : loaded.ports) {
+        const QString section = QStringLiteral("INPUTPORT-%1").arg(port.index);
+        if (port.index >= inputs.count()) {
+            report.Skip(section, QStringLiteral("no such input"));
+            continue;
+        }
+        port.total = std::uint32_t(inputs.count());
+        inputs.SetInputPortInfo(port);
+        if (hooks.portLoaded)
+            hooks.portLoaded(port);
+    }
+    for (const auto &[index, source] : loaded.portSources)
+        if (_INPUT_INFO *input = inputs.at(index))
+            input->PORTSRC = source;
+    for (const LoadedInputs::Area &a : loaded.areas) {
+        _INPUT_INFO *input = inputs.FindInputByPortId(a.input);
+        if (!input) {
+            report.Skip(QStringLiteral("4KAREASIGNALINFO"), QStringLiteral("input 0x%1 not in the table")
+                                                                 .arg(a.input, 4, 16, QLatin1Char('0')));
+            continue;
+        }
+        _AREA4K_INFO values = a.values;
+        values.sourceKind = input->PORTSRC;
+        input->areas[std::size_t(a.area)] = values;
+    }
+    for (const _SIGNAL_INFO &s : loaded.signalRecords) {
+        if (_INPUT_INFO *input = inputs.FindInputByPortId(s.id))
+            input->SetInputSignalInfo(s);
+        if (hooks.signalLoaded)
+            hooks.signalLoaded(s);
+    }
+}
+
+ProjectSectionWrite InputProjectSection::CaptureSave(const ProjectSaveOptions &)
+{
+    auto copy = std::make_shared<std::vector<_INPUT_INFO>>(m_inputs.entries().begin(), m_inputs.entries().end());
+    return [copy](IniDoc &doc) { SaveInputsToProject(&doc, *copy); };
+}
+
+std::unique_ptr<ProjectSectionReader> InputProjectSection::NewReader(const ProjectLoadOptions &options)
+{
+    return std::make_unique<InputSectionsReader>(
+        options.kind, [this](const LoadedInputs &loaded, ProjectLoadReport &report) {
+            ApplyLoadedInputs(loaded, m_inputs, m_hooks, report);
+        });
+}
+
+} // namespace slate

@@ -1,0 +1,57 @@
+#include "overlays/LogoReplyHandlers.h"
+
+#include "device/files/CommandLog.h"
+#include "device/tables/OutputTable.h"
+#include "overlays/BackgroundPanelModel.h"
+#include "shell/BusyDisplay.h"
+#include "shell/ReplyHandlerHost.h"
+
+namespace slate {
+
+LogoReplyHandlers::LogoReplyHandlers(ReplyHandlerHost &host, OutputTable &outputs, BackgroundPanelModel &panel,
+                                     std::function<void()> saveSlotMasks)
+    : m_host(host), m_outputs(outputs), m_panel(panel), m_saveSlotMasks(std::move(saveSlotMasks))
+{
+}
+
+void LogoReplyHandlers::OnReplyLogoInfo(const _LOGO_INFO &record)
+{
+    // Stored before it is shown: the table's record is what the project
+    // file and the next write-back carry.
+    m_outputs.SetOutputLogoInfo(record);
+    m_panel.ApplyLogoState(record);
+    m_host.ReArmWatchdog();
+}
+
+void LogoReplyHandlers::OnReplyUploadStatus(const UploadStatusReply &reply)
+{
+    LogCommandText(QStringLiteral("Status:%1\n").arg(reply.value3));
+    m_panel.Upload().OnUploadStatus(reply.value3, reply.offset);
+    m_host.ReArmWatchdog();
+}
+
+void LogoReplyHandlers::OnReplyEraseDone(const EraseDoneReply &reply)
+{
+    // values: card, port index, slot, result (0 erased).
+    const auto &v = reply.values;
+    m_panel.Upload().OnEraseDone(v[1], v[0], v[2], v[3] == 0);
+    m_host.ReArmWatchdog();
+}
+
+void LogoReplyHandlers::OnReplyLogoSlots()
+{
+    m_host.ReArmWatchdog();
+    m_host.Busy().SetText(QString());
+    m_host.Busy().SetBusyState(0);
+    m_panel.OnLoadAnswered();
+    if (m_saveSlotMasks)
+        m_saveSlotMasks();
+}
+
+void LogoReplyHandlers::OnThumbnailPart(const SlotDataPart &part)
+{
+    m_panel.OnThumbnailPart(part);
+    m_host.ReArmWatchdog();
+}
+
+} // namespace slate

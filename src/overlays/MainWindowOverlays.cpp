@@ -1,0 +1,112 @@
+#include "overlays/MainWindowOverlays.h"
+
+#include "device/AppServices.h"
+#include "device/link/CFXSocket.h"
+#include "device/protocol/ReplyIds.h"
+#include "device/tables/OutputTable.h"
+#include "overlays/CBasePhotoDlg.h"
+#include "overlays/LogoProjectSection.h"
+#include "overlays/LogoReplyHandlers.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/BusyDisplay.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProjectFile.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
+
+namespace slate {
+
+namespace {
+
+template <class Record>
+std::function<void(const ReplyRecord &)> As(std::function<void(const Record &)> handler)
+{
+    return [handler = std::move(handler)](const ReplyRecord &record) {
+        if (auto *value = std::get_if<Record>(&record))
+            handler(*value);
+    };
+}
+
+} // namespace
+
+MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &services, MainWindowProjects &projects)
+    : QObject(&window), m_window(window), m_projects(projects)
+{
+    OutputTable &outputs = services.outputs();
+    CFXSocket *link = &services.link();
+
+    // The one place this folder reaches the link: the panel gets it as calls.
+    BackgroundPanelHooks hooks;
+    hooks.ensureLogin = [&window] { return window.EnsureLogin(); };
+    hooks.isConnected = [&window] {
+        if (window.IsConnected())
+            return true;
+        ShowMessage(&window, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
+                    ByLanguage("Tips", "系统提示", "Подсказка"), QMessageBox::Ok, QMessageBox::NoIcon, true);
+        return false;
+    };
+    hooks.isSerialLink = [link] { return link->GetLinkType() == CFXSocket::Serial; };
+    hooks.hasPictureLink = [link] { return link->IsTcpConnected(); };
+    hooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); };
+    hooks.sendChunk = [link](int offset, int length, std::span<const std::uint8_t> data) {
+        link->SendLargePackage(offset, length, data);
+    };
+    hooks.loadBackground = [&window] { window.LoadBackground(); };
+    hooks.busy = [&window](const QString &text) {
+        window.Busy().SetText(text);
+        window.Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    };
+    hooks.progress = [&window](const QString &text, int range, int position) {
+        window.Busy().ShowProgressBar(text, range, position);
+    };
+    hooks.closeProgress = [&window] {
+        window.Busy().ShowBusy(false);
+        if (window.WorkArea())
+            window.WorkArea()->EnablePanels(true);
+    };
+    m_panel = new CBasePhotoDlg(outputs, std::move(hooks), &window);
+    m_panel->hide();
+
+    BackgroundPanelModel &panel = m_panel->Model();
+    m_logoReplies = std::make_unique<LogoReplyHandlers>(window, outputs, panel, [this, &panel] {
+        const QString project = CurrentProjectFile();
+        if (project.isEmpty())
+            return;
+        auto masks = panel.SlotMasks();
+        // Behind any save asked for before it, so neither loses the other's lines.
+        auto write = [project, masks] { WriteLogoSlotMasks(project, masks); };
+        if (!m_projects.Session().PostFileWrite(write))
+            write();
+    });
+    LogoReplyHandlers &r = *m_logoReplies;
+    window.AddReplyRoutes({
+        {RPL_LOGO_INFO, As<_LOGO_INFO>([&r](const _LOGO_INFO &v) { r.OnReplyLogoInfo(v); })},
+        {RPL_UPLOAD_STATUS, As<UploadStatusReply>([&r](const UploadStatusReply &v) { r.OnReplyUploadStatus(v); })},
+        {RPL_ERASE_DONE, As<EraseDoneReply>([&r](const EraseDoneReply &v) { r.OnReplyEraseDone(v); })},
+        {RPL_LOGO_SLOTS, [&r](const ReplyRecord &) { r.OnReplyLogoSlots(); }},
+        {KEY_SLOT_DATA, As<SlotDataPart>([&r](const SlotDataPart &v) { r.OnThumbnailPart(v); })},
+    });
+
+    projects.Registry().Register(std::make_shared<LogoProjectSection>(
+        outputs, [&panel](const _LOGO_INFO &record) { panel.ApplyLogoState(record); }));
+
+    connect(&window.Sync().Model(), &DeviceModel::outputPortAdded, this,
+            [&panel](const _PORT_INFO &port) { panel.UpdateOutputPages(port); });
+    connect(&window, &COrrin_SlateDlg::backgroundLoadEnded, this, [&panel] { panel.OnLoadAnswered(); });
+    window.RegisterLanguageRelabel([this](bool) { m_panel->ApplyLanguage(); });
+}
+
+MainWindowOverlays::~MainWindowOverlays() = default;
+
+void MainWindowOverlays::ConnectMenu()
+{
+    MainMenu &menu = m_window.Menu();
+    // Both commands ask for the login first (the menu's rule).
+    menu.Connect(MainMenu::kBackgroundSelection, [this] { m_panel->Open(BackgroundPanelModel::Mode::Selection); });
+    menu.Connect(MainMenu::kBackgroundSetting, [this] { m_panel->Open(BackgroundPanelModel::Mode::Setting); });
+}
+
+} // namespace slate

@@ -1,0 +1,207 @@
+// The input sections of a project file: what a save writes, in which order,
+// and a table written, read back and compared.
+#include "InputTestTables.h"
+
+#include "device/files/IniDoc.h"
+#include "inputs/InputProjectSection.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectSectionRegistry.h"
+#include "projects/ScreenTypeSection.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+using namespace slate::test;
+
+namespace {
+
+QStringList SectionNames(const QString &text)
+{
+    QStringList names;
+    for (const QString &line : text.split(QStringLiteral("\r\n")))
+        if (line.startsWith(u'['))
+            names << line.mid(1, line.size() - 2);
+    return names;
+}
+
+QStringList SectionLines(const QString &text, const QString &section)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const int start = int(lines.indexOf(QStringLiteral("[%1]").arg(section)));
+    QStringList out;
+    for (int i = start + 1; start >= 0 && i < lines.size() && !lines[i].startsWith(u'['); ++i)
+        if (!lines[i].isEmpty())
+            out << lines[i];
+    return out;
+}
+
+TEST(InputProjectSection, SectionOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<PortId> ports;
+        QStringList sections;
+    };
+    const Case cases[] = {
+        {"empty table", {}, {"INPUTNUMBER"}},
+        {"two one-cell inputs", {0x1800, 0x1801},
+         {"INPUTNUMBER", "INPUTPORT-0", "INPUTPORT-1", "SIGNALINFO-0", "SIGNALINFO-1"}},
+        {"a four-area input first", {0x6000, 0x1801},
+         {"INPUTNUMBER", "INPUTPORT-0", "INPUTPORT-1", "4KAREASIGNALINFO-010", "4KAREASIGNALINFO-011",
+          "4KAREASIGNALINFO-012", "4KAREASIGNALINFO-013", "SIGNALINFO-0", "SIGNALINFO-1"}},
+        {"a two-area input has no area sections", {0x6800}, {"INPUTNUMBER", "INPUTPORT-0", "SIGNALINFO-0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InputTable table;
+        table.AllocInputTable(int(c.ports.size()));
+        for (std::size_t i = 0; i < c.ports.size(); ++i) {
+            table.SetInputPortInfo({c.ports[i], std::uint32_t(i), std::uint32_t(c.ports.size()), {}});
+            GiveSignal(table, c.ports[i], 1920, 1080);
+        }
+        IniDoc doc;
+        SaveInputsToProject(&doc, table.entries());
+        EXPECT_EQ(SectionNames(doc.Text()), c.sections);
+    }
+    SaveInputsToProject(nullptr, {}); // no document: nothing
+}
+
+TEST(InputProjectSection, KeysAndValues)
+{
+    InputTable table;
+    FillInputs(table, {0x6000});
+    table.at(0)->port->name = QStringLiteral("Stage");
+    table.at(0)->PORTSRC = 1;
+    _SIGNAL_INFO s = Signal(0x6000, 3840, 2160);
+    s.CROPONOFF = 1;
+    s.MATRIXIPID = 300;
+    s.MATRIXOPID = -2;
+    table.at(0)->SetInputSignalInfo(s);
+    IniDoc doc;
+    SaveInputsToProject(&doc, table.entries());
+    const QString text = doc.Text();
+    EXPECT_EQ(SectionLines(text, QStringLiteral("INPUTPORT-0")),
+              (QStringList{"IPPORT=24576", "PORTNAME=Stage", "PORTSRC=1"}));
+    EXPECT_EQ(SectionLines(text, QStringLiteral("4KAREASIGNALINFO-012")),
+              (QStringList{"INPUTPORT=24576", "W_Hs=0", "W_Vs=0", "W_Hactive=1920", "W_Vactive=1080",
+                           "W_Stand_Hact=3840", "W_Stand_Vact=2160"}));
+    const QStringList signal = SectionLines(text, QStringLiteral("SIGNALINFO-0"));
+    ASSERT_EQ(signal.size(), 20);
+    EXPECT_EQ(signal[0], QStringLiteral("INPUTPORT=24576"));
+    EXPECT_EQ(signal[3], QStringLiteral("CROPONOFF=1"));
+    EXPECT_EQ(signal[18], QStringLiteral("MATRIXIPID=300"));
+    EXPECT_EQ(signal[19], QStringLiteral("MATRIXOPID=-2"));
+}
+
+TEST(InputProjectSection, MissingRecordsAreSkipped)
+{
+    InputTable table;
+    table.AllocInputTable(3);
+    table.SetInputPortInfo({0x6000, 0, 3, {}}); // four areas, no signal record
+    table.SetInputPortInfo({0x1801, 2, 3, {}});
+    GiveSignal(table, 0x1801, 1280, 720);
+    IniDoc doc;
+    SaveInputsToProject(&doc, table.entries());
+    EXPECT_EQ(SectionNames(doc.Text()), (QStringList{"INPUTNUMBER", "INPUTPORT-0", "INPUTPORT-2", "SIGNALINFO-2"}));
+    EXPECT_EQ(SectionLines(doc.Text(), QStringLiteral("INPUTNUMBER")), QStringList{"NUMBER=3"});
+}
+
+struct InputRoundTrip : testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("wall.pro"));
+    std::vector<_PORT_INFO> portsLoaded;
+    std::vector<_SIGNAL_INFO> signalsLoaded;
+    int layoutMode = -1;
+    QStringList skipped;
+
+    void Load(InputTable &into, ProjectLoadKind kind = ProjectLoadKind::Full)
+    {
+        ProjectSectionRegistry registry;
+        registry.Register(std::make_shared<ScreenTypeSection>([] { return 0; }, [this](int m) { layoutMode = m; }));
+        registry.Register(std::make_shared<InputProjectSection>(
+            into, InputLoadHooks{[this](const _PORT_INFO &p) { portsLoaded.push_back(p); },
+                                 [this](const _SIGNAL_INFO &s) { signalsLoaded.push_back(s); }}));
+        auto readers = registry.NewReaders({path, kind});
+        ProjectParseResult result = ParseProjectFile(path, readers);
+        ASSERT_TRUE(result.opened);
+        for (auto &reader : readers)
+            reader.reader->Apply(result.report);
+        skipped = result.report.Skipped();
+    }
+};
+
+TEST_F(InputRoundTrip, ATableWrittenReadsBackTheSame)
+{
+    InputTable table;
+    FillInputs(table, {0x1800, 0x6007, 0x0804});
+    table.at(0)->port->name = QStringLiteral("Camera");
+    table.at(1)->PORTSRC = 1;
+    _SIGNAL_INFO s = Signal(0x1800, 1280, 720);
+    s.CROPONOFF = 1;
+    s.CROPHS = 10;
+    s.BRIGHTNESS = 3;
+    s.RED = 191;
+    s.MATRIXCONNECT = 255;
+    s.MATRIXIPID = 9;
+    s.MATRIXOPID = 7;
+    table.at(0)->SetInputSignalInfo(s);
+    GiveSignal(table, 0x6007, 3840, 2160);
+    table.at(1)->areas[1] = {7, 2, 1, 1920, 0, 1920, 1080, 3840, 2160};
+    // The third input has no signal record.
+
+    ProjectSectionRegistry registry;
+    int mode = 1;
+    registry.Register(std::make_shared<ScreenTypeSection>([&mode] { return mode; }, nullptr));
+    registry.Register(std::make_shared<InputProjectSection>(table, InputLoadHooks{}));
+    ASSERT_TRUE(WriteProjectFile(path, registry.CaptureSave({path, true})));
+
+    InputTable loaded;
+    Load(loaded);
+    EXPECT_EQ(layoutMode, 1); // "LED_SCREEN_DIFFERENT" survives the round trip
+    ASSERT_EQ(loaded.count(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(loaded.at(i)->port);
+        EXPECT_EQ(loaded.at(i)->port->id, table.at(i)->port->id);
+        EXPECT_EQ(loaded.at(i)->port->name, table.at(i)->port->name);
+        EXPECT_EQ(loaded.at(i)->PORTSRC, table.at(i)->PORTSRC);
+        EXPECT_EQ(loaded.at(i)->signal, table.at(i)->signal);
+    }
+    const _AREA4K_INFO &area = loaded.at(1)->areas[1];
+    EXPECT_EQ(std::tie(area.W_Hs, area.W_Vs, area.W_Hactive, area.W_Vactive), std::make_tuple(1920, 0, 1920, 1080));
+    EXPECT_EQ(area.areaNumber, 2);
+    EXPECT_EQ(area.sourceKind, 1);
+    EXPECT_EQ(portsLoaded.size(), 3u);
+    EXPECT_EQ(portsLoaded.back().total, 3u);
+    EXPECT_EQ(signalsLoaded.size(), 2u);
+    EXPECT_TRUE(skipped.isEmpty());
+
+    // A scene laid over the model keeps the table's ports.
+    portsLoaded.clear();
+    Load(loaded, ProjectLoadKind::Overlay);
+    EXPECT_TRUE(portsLoaded.empty());
+}
+
+TEST_F(InputRoundTrip, SectionsThatNameNoInputAreSkipped)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[INPUTNUMBER]\r\nNUMBER=1\r\n[INPUTPORT-0]\r\nIPPORT=6144\r\nPORTNAME=\r\n"
+               "[INPUTPORT-5]\r\nIPPORT=6145\r\nPORTNAME=x\r\n"
+               "[4KAREASIGNALINFO-019]\r\nINPUTPORT=6144\r\nW_Hs=5\r\n"
+               "[4KAREASIGNALINFO-011]\r\nINPUTPORT=24583\r\nW_Hs=5\r\n"
+               "[SIGNALINFO-0]\r\nINPUTPORT=6144\r\nSIGNALHACTIVE=-3\r\nMATRIXOPID=1\r\n");
+    file.close();
+    InputTable loaded;
+    Load(loaded);
+    ASSERT_EQ(loaded.count(), 1u);
+    EXPECT_EQ(loaded.at(0)->signal->SIGNALHACTIVE, -3);
+    EXPECT_EQ(skipped.size(), 2); // the port beyond the table, the area of no input; area 9 is none
+    EXPECT_EQ(signalsLoaded.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// Draws the background and logo panel over a sample of outputs (pictures,
+// a single-slot, logo, multi-preview and Ethernet outputs, with states,
+// swatches, thumbnails and a picked file) and writes one picture:
+//   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting]
+#include "SaveWhenDrawn.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/tables/OutputTable.h"
+#include "overlays/CBasePhotoDlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace slate;
+
+namespace {
+
+QByteArray Gradient(int shift)
+{
+    QByteArray b(10736, '\0');
+    for (int y = 0; y < 54; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::uint16_t v = std::uint16_t(((x / 3 + shift) & 31) << 11 | ((y + shift) & 63) << 5 | ((x + y) / 5 & 31));
+            b[2 * (y * 96 + x)] = char(v & 0xFF);
+            b[2 * (y * 96 + x) + 1] = char(v >> 8);
+        }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const bool setting = argc > 3 && QByteArray(argv[3]) == "setting";
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+
+    const std::uint16_t types[] = {0x0800, 0x0800, 0x0000, 0x2000, 0x2800, 0x3800, 0x1000, 0x1800, 0x0800, 0x4000};
+    OutputTable outputs;
+    const int count = int(std::size(types));
+    outputs.AllocOutputTable(count);
+    for (int i = 0; i < count; ++i) {
+        _PORT_INFO port;
+        port.id = MakePortId(i % 2, i / 2, types[i]);
+        port.index = std::uint32_t(i);
+        port.total = std::uint32_t(count);
+        outputs.SetOutputPortInfo(port);
+        if (types[i] == 0x1000 || types[i] == 0x1800)
+            continue;
+        _LOGO_INFO logo;
+        logo.port = port.id;
+        logo.choice = i % 5 == 4 ? 4 : i % 4;
+        logo.red = std::uint8_t(40 * i);
+        logo.green = std::uint8_t(200 - 15 * i);
+        logo.blue = std::uint8_t(90 + 10 * i);
+        logo.slotMask = std::uint8_t(i == 3 ? 0b010 : i == 5 ? 0b101 : 0);
+        outputs.SetOutputLogoInfo(logo);
+    }
+
+    BackgroundPanelHooks hooks;
+    hooks.sendCommand = [](std::uint16_t, const CommandFrame::Params &) {};
+    hooks.sendChunk = [](int, int, std::span<const std::uint8_t>) {};
+    CBasePhotoDlg panel(outputs, hooks);
+    BackgroundPanelModel &model = panel.Model();
+    _PORT_INFO last;
+    last.index = std::uint32_t(count - 1);
+    last.total = std::uint32_t(count);
+    model.UpdateOutputPages(last);
+    model.SetMode(setting ? BackgroundPanelModel::Mode::Setting : BackgroundPanelModel::Mode::Selection);
+    model.RefreshRows();
+    // Thumbnails the processor reported for the first output's slots and the single-slot output.
+    for (int slot = 0; slot < 3; ++slot) {
+        SlotDataPart part;
+        part.portIndex = 0;
+        part.card = 0;
+        part.slot = std::uint8_t(slot);
+        part.count = 8;
+        const QByteArray picture = Gradient(slot * 9);
+        for (int n = 0; n < 8; ++n) {
+            part.part = std::uint8_t(n);
+            part.data = picture.mid(n * 1342, 1342);
+            model.OnThumbnailPart(part);
+        }
+        part.portIndex = 0;
+        part.card = 1;
+        if (slot == 0)
+            for (int n = 0; n < 8; ++n) {
+                part.part = std::uint8_t(n);
+                part.data = picture.mid(n * 1342, 1342);
+                model.OnThumbnailPart(part);
+            }
+    }
+    for (int i = 0; i < count; ++i)
+        if (outputs.at(i)->logo)
+            model.ApplyLogoState(*outputs.at(i)->logo);
+    panel.Open(setting ? BackgroundPanelModel::Mode::Setting : BackgroundPanelModel::Mode::Selection);
+    if (setting)
+        model.OnCheckMark(5, 1);
+
+    const int result = tools::SaveWhenDrawn(app, panel, out);
+    platform::setProgramFolder({});
+    return result;
+}

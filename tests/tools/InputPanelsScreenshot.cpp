@@ -1,0 +1,103 @@
+// Draws the input list or the input signal panel on a sample input table in
+// a program folder of its own and writes one picture:
+//   slate-input-screenshot <out.png> [English|Chinese|Russian] [list|vga|dvi|dp|fourk|sdi]
+#include "device/files/LanguageFile.h"
+#include "device/tables/InputTable.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+#include "SaveWhenDrawn.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace slate;
+
+namespace {
+
+_SIGNAL_INFO Sample(PortId id, int width, int height)
+{
+    _SIGNAL_INFO s;
+    s.id = id;
+    s.INPUTPORT = id;
+    s.SIGNALHACTIVE = width;
+    s.SIGNALVACTIVE = height;
+    s.CROPHS = 16;
+    s.CROPVS = 8;
+    s.CROPHACTIVE = width - 32;
+    s.CROPVACTIVE = height - 16;
+    s.CROPONOFF = 1;
+    s.BRIGHTNESS = 128;
+    s.CONTRAST = 200;
+    s.SATURATION = 128;
+    s.RED = 191;
+    s.GREEN = 128;
+    s.BLUE = 64;
+    s.MATRIXCONNECT = 1;
+    s.MATRIXIPID = 3;
+    s.MATRIXOPID = 4;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-input-screenshot <out.png> [English|Chinese|Russian] [list|vga|dvi|dp|fourk|sdi]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const QString what = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("list");
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+
+    const PortId ports[] = {0x1800, 0x1001, 0x0802, 0x2803, 0x2004, 0x1805, 0x6806, 0x6007};
+    InputTable inputs;
+    inputs.AllocInputTable(8);
+    for (std::uint32_t i = 0; i < 8; ++i)
+        inputs.SetInputPortInfo({ports[i], i, 8, {}});
+    const int sizes[][2] = {{1920, 1080}, {1920, 1200}, {1600, 1200}, {1925, 1080},
+                            {1920, 1080}, {0, 0}, {2560, 1440}, {3840, 2160}};
+    for (int i = 0; i < 8; ++i)
+        inputs.at(i)->SetInputSignalInfo(Sample(ports[i], sizes[i][0], sizes[i][1]));
+    for (int a = 0; a < 4; ++a)
+        inputs.at(7)->areas[std::size_t(a)] = {7, std::uint8_t(a + 1), 0, std::uint16_t(1920 * (a % 2)),
+                                               std::uint16_t(1080 * (a / 2)), 1920, 1080, 3840, 2160};
+
+    CIPInfoDlg list(inputs, {});
+    list.resize(1500, 560);
+    list.LayoutInputCells(*inputs.at(7)->port);
+    list.ApplyLanguage();
+    if (what == QLatin1String("list")) {
+        list.show();
+        const int result = tools::SaveWhenDrawn(app, list, out);
+        platform::setProgramFolder({});
+        return result;
+    }
+    const struct {
+        const char *name;
+        PortId port;
+        int area;
+    } shown[] = {{"vga", 0x0802, 0}, {"dvi", 0x1001, 0}, {"dp", 0x2803, 0}, {"fourk", 0x6007, 3}, {"sdi", 0x2004, 0}};
+    CIPSIGNALINFODlg *signal = list.SignalDlg();
+    for (const auto &s : shown)
+        if (what == QLatin1String(s.name)) {
+            signal->Editor().Select(s.port, s.area);
+            signal->Editor().ShowInput(QString());
+        }
+    signal->ApplyLanguageFont(language == QLatin1String("English"));
+    signal->ShowInput();
+    signal->AppendMatrixText(QStringLiteral("IN3 OUT4 OK\r\n"));
+    signal->show();
+    const int result = tools::SaveWhenDrawn(app, *signal, out);
+    platform::setProgramFolder({});
+    return result;
+}
