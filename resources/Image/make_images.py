@@ -387,6 +387,36 @@ def add_picture():
     c.png("add_file.png")
 
 
+def workbook_icon():
+    # A sheet of cells with a header row: the camera-list workbook buttons.
+    c = Canvas(16, 16)
+    c.rect(1, 2, 15, 15, (0xE8, 0xE8, 0xE8, 255))
+    c.rect(1, 2, 15, 5, (0x2E, 0x8B, 0x3C, 255))
+    c.frame(1, 2, 15, 15, (0x50, 0x50, 0x50, 255))
+    for x in (5, 10):
+        c.rect(x, 5, x + 1, 14, (0x90, 0x90, 0x90, 255))
+    for y in (8, 11):
+        c.rect(2, y, 14, y + 1, (0x90, 0x90, 0x90, 255))
+    c.png("icon_workbook.png")
+
+
+def refresh_icon():
+    # Three quarters of a ring with an arrow head: the re-read button.
+    import math
+    c = Canvas(16, 16)
+    for y in range(16):
+        for x in range(16):
+            dx, dy = x + 0.5 - 8, y + 0.5 - 8
+            r = math.hypot(dx, dy)
+            angle = math.degrees(math.atan2(-dy, dx)) % 360
+            if 4.0 <= r <= 6.5 and not (0 <= angle < 80):
+                c.set(x, y, ORANGE)
+    for row in range(4):
+        c.rect(10 + row, 1 + row, 16 - row, 2 + row, ORANGE)
+    c.rect(10, 1, 11, 6, ORANGE)
+    c.png("icon_refresh.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
@@ -406,6 +436,7 @@ if __name__ == "__main__":
     toggle("direction_button_on.png", 86, 22, True, True)
     toggle("table_button.png", 30, 55, False, False)
     toggle("table_button_on.png", 30, 55, True, False)
+    toggle("button_face_on.png", 80, 32, True, False)
     check_picture("checkout.png", False)
     check_picture("checkin.png", True)
     lock("lock_open.png", False)
@@ -427,3 +458,5 @@ if __name__ == "__main__":
     scene_picture("SceneOnMinus.png", False, True)
     scene_picture("SceneOffMinus.png", True, True)
     add_picture()
+    workbook_icon()
+    refresh_icon()

@@ -5,6 +5,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
+#include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "device/link/ThreadHop.h"
@@ -18,6 +19,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -26,6 +28,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace slate {
 
@@ -41,12 +45,47 @@ constexpr int kCameraRole = Qt::UserRole;
 const char *const kListFile = "UserIpList.xlsx";
 const char *const kLegacyListFile = "UserIpList.xls";
 
-QFont PanelFont(int pixels)
+constexpr int kPanelFontHeight = 16;
+// The template's "MS Shell Dlg" 8: the list and the buttons.
+constexpr int kControlFontHeight = 13;
+constexpr int kButtonWidth = 78;
+constexpr int kButtonHeight = 32;
+constexpr int kIconWorkbook = 32866;
+constexpr int kIconRefresh = 32867;
+// Per button, in the order of m_buttons; 0 for none.
+constexpr std::array<int, 6> kButtonIcons{kIconWorkbook, kIconWorkbook, 0, 0, kIconRefresh, 0};
+const QLatin1String kIpLabel("IP Address:");
+const QLatin1String kMaskLabel("Subnet Mask:");
+
+QFont PanelFont() { return SkinFont(kPanelFontHeight, QFont::Bold); }
+
+// The control font, made smaller until the caption, laid out as the button
+// lays it out (wrapped at its blanks), keeps a margin inside the face.
+QFont FittedButtonFont(const QString &caption, bool hasIcon)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
+    constexpr int kIconPlace = 16 + 3;
+    constexpr int kMargin = 4;
+    const QRect face(0, 0, kButtonWidth - 2 - (hasIcon ? kIconPlace : 0), kButtonHeight - 2);
+    for (int height = kControlFontHeight;; --height) {
+        const QFont font = SkinFont(height);
+        const QRect needed = QFontMetrics(font).boundingRect(face, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        if ((needed.width() <= face.width() - 2 * kMargin && needed.height() <= face.height() - kMargin)
+            || height <= 8)
+            return font;
+    }
+}
+
+// The panel font, made smaller until every text fits the width.
+QFont FittedPanelFont(const QStringList &texts, int width)
+{
+    for (int height = kPanelFontHeight;; --height) {
+        const QFont font = SkinFont(height, QFont::Bold);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(texts.begin(), texts.end(),
+                                      [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; });
+        if (fits || height <= 8)
+            return font;
+    }
 }
 
 QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
@@ -98,10 +137,23 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();
+    m_list->setFont(SkinFont(kControlFontHeight));
+    m_list->horizontalHeader()->setFont(SkinFont(kControlFontHeight));
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->horizontalHeader()->setMinimumSectionSize(30);
+    m_list->horizontalHeader()->setDefaultSectionSize(30);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    // The check boxes drawn with the panel's own indicator pictures: the
+    // style's dark-on-dark boxes cannot be seen on the black list.
     m_list->setStyleSheet(QStringLiteral("QTableWidget { background: #101010; color: #D5D5D5; gridline-color: #EF9C00;"
                                          " border: 1px solid #EF9C00; }"
                                          "QHeaderView::section { background: #2E2E2E; color: #D5D5D5;"
-                                         " border: 1px solid #1E1E1E; }"));
+                                         " border: 1px solid #1E1E1E; }"
+                                         "QTableWidget::indicator { width: 16px; height: 16px; }"
+                                         "QTableWidget::indicator:unchecked { image: url(\"%1\"); }"
+                                         "QTableWidget::indicator:checked { image: url(\"%2\"); }")
+                              .arg(platform::programFile(QStringLiteral("Image/checkout.png")),
+                                   platform::programFile(QStringLiteral("Image/checkin.png"))));
     bindControl(kListId, m_list);
     connect(m_list, &QTableWidget::cellClicked, this, [this](int, int) { OnListEdit(); });
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CEthInputDlg::OnListDoubleClick);
@@ -121,6 +173,9 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
         bindControl(buttons[k].first, button);
         m_buttons[k] = button;
     }
+    for (std::size_t k = 0; k < m_buttons.size(); ++k)
+        if (kButtonIcons[k])
+            m_buttons[k]->SetIcon(kButtonIcons[k]);
     connect(m_buttons[0], &QAbstractButton::clicked, this, &CEthInputDlg::OnImportWorkbook);
     connect(m_buttons[1], &QAbstractButton::clicked, this, &CEthInputDlg::OnExportWorkbook);
     connect(m_buttons[2], &QAbstractButton::clicked, this, &CEthInputDlg::OnSendData);
@@ -215,8 +270,8 @@ void CEthInputDlg::LayoutCells()
     m_list->setGeometry(list);
     int top = list.top();
     for (CButtonST *button : m_buttons) {
-        button->setGeometry(list.left() + 325, top, 78, 32);
-        top += 32 + 10;
+        button->setGeometry(list.left() + 325, top, kButtonWidth, kButtonHeight);
+        top += kButtonHeight + 10;
     }
     m_rcSelectAll = QRect(list.left() + 325, top, 16, 16);
     m_rcGrid = QRect(10, 36, 600, 450);
@@ -261,13 +316,16 @@ QString CEthInputDlg::Lang(const char *english, const char *chinese, const char 
 void CEthInputDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    m_columnTitles = {Lang("IP Address", "IP 地址", "IP-адрес"), Lang("User", "用户名", "Пользователь"),
-                      Lang("PassWord", "密码", "Пароль"), Lang("OnOff", "开关", "Вкл/выкл")};
+    for (std::size_t k = 0; k < m_buttons.size(); ++k)
+        m_buttons[k]->setFont(FittedButtonFont(m_buttons[k]->text(), kButtonIcons[k] != 0));
+    m_columnTitles = {Lang("IP Address", "IP 地址", "IP-адрес"), Lang("User", "用户名", "Логин"),
+                      Lang("PassWord", "密码", "Пароль"), Lang("OnOff", "开关", "Вкл.")};
     m_strTitle = Lang("Ethernet Input Information", "网络输入板", "Сетевые входы");
     m_strNotReady = Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается");
     m_list->setHorizontalHeaderLabels(m_columnTitles);
-    const std::array<int, 4> widths{100, 90, 80, 50};
-    for (int c = 0; c < 4; ++c)
+    // The last column takes what the frame leaves of its 50 pixels.
+    const std::array<int, 3> widths{100, 90, 80};
+    for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, widths[std::size_t(c)]);
     RefreshDeviceList();
     update();
@@ -311,7 +369,7 @@ void CEthInputDlg::PaintCells(QPainter &painter)
     const _ETHPORT_INFO *port = m_boards->Selected();
     if (!port)
         return;
-    painter.setFont(PanelFont(16));
+    painter.setFont(PanelFont());
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < m_boards->CellCount(); ++i) {
         const QRect cell = m_rcCells[std::size_t(i)];
@@ -350,7 +408,8 @@ void CEthInputDlg::PaintPorts(QPainter &painter)
 {
     if (!m_boards->HasPorts())
         return;
-    painter.setFont(PanelFont(16));
+    const QFont nameFont = PanelFont();
+    const QFont textFont = PortTextFont();
     painter.setBrush(Qt::NoBrush);
     const auto &ports = m_boards->Ports();
     for (int j = 0; j < int(ports.size()); ++j) {
@@ -365,30 +424,45 @@ void CEthInputDlg::PaintPorts(QPainter &painter)
             painter.drawRect(r.adjusted(2, 2, -3, -3));
         }
         painter.setPen(ColorFromRef(kOrange));
+        painter.setFont(nameFont);
         const QString name = m_services.portName ? m_services.portName(port.portId) : QStringLiteral("N/A");
         painter.drawText(r, Qt::AlignCenter, name);
         const QRect outer = Enlarged(r.united(ip).united(mask), 2);
         painter.drawRect(outer.adjusted(0, 0, -1, -1));
+        painter.setFont(textFont);
         if (port.ready) {
             painter.drawRect(ip.adjusted(0, 0, -1, -1));
             painter.drawRect(mask.adjusted(0, 0, -1, -1));
             painter.drawText(ip, Qt::AlignCenter, FormatIpv4(port.ip));
             painter.drawText(mask, Qt::AlignCenter, FormatIpv4(port.mask));
             painter.drawText(QRect(r.right() + 1, ip.top(), ip.left() - r.right() - 3, ip.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("IP Address:"));
+                             Qt::AlignRight | Qt::AlignVCenter, kIpLabel);
             painter.drawText(QRect(r.right() + 1, mask.top(), mask.left() - r.right() - 3, mask.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Subnet Mask:"));
+                             Qt::AlignRight | Qt::AlignVCenter, kMaskLabel);
         } else {
             painter.drawText(QRect(r.right() + 1, r.top(), outer.right() - r.right() - 1, r.height()),
                              Qt::AlignCenter | Qt::TextWordWrap, m_strNotReady);
         }
     }
+    const QString selectAll = QStringLiteral("Select All");
+    const int selectAllWidth = m_rcPorts[0].left() - 20 - 3 - (m_rcSelectAll.right() + 3);
+    painter.setFont(FittedPanelFont({selectAll}, selectAllWidth));
     const QImage &box = m_bSelectAll ? m_checkIn : m_checkOut;
     if (!box.isNull())
         painter.drawImage(m_rcSelectAll.topLeft(), box);
     painter.setPen(ColorFromRef(kSelectAllText));
     painter.drawText(QRect(m_rcSelectAll.right() + 3, m_rcSelectAll.top() - 4, 120, m_rcSelectAll.height() + 8),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Select All"));
+                     Qt::AlignLeft | Qt::AlignVCenter, selectAll);
+}
+
+QFont CEthInputDlg::PortTextFont() const
+{
+    // Arial 16 does not fit the 90-pixel label gap and the 100-pixel address
+    // boxes; the places stay, the text gets smaller.
+    const int labelWidth = m_rcIps[0].left() - m_rcPorts[0].right() - 3;
+    QFont font = FittedPanelFont({kIpLabel, kMaskLabel}, labelWidth);
+    const QFont address = FittedPanelFont({QStringLiteral("255.255.255.255")}, m_rcIps[0].width() - 4);
+    return address.pixelSize() < font.pixelSize() ? address : font;
 }
 
 // ---------------------------------------------------------------- mouse

@@ -8,6 +8,7 @@
 #include "workarea/WorkAreaMessages.h"
 
 #include <QImage>
+#include <QFont>
 #include <QRect>
 #include <QWidget>
 
@@ -146,6 +147,10 @@ public:
     QRect PictureRect(int k) const { return m_rcPictures[std::size_t(k)]; }
     QRect SelectAllRect() const { return m_rcSelectAll; }
     bool SelectAll() const { return m_bSelectAll; }
+    const QImage &LayoutPicture(int k) const { return m_layoutPictures[std::size_t(k)]; }
+    // The font of the port strip's labels and addresses: Arial 16 bold, made
+    // smaller until "Subnet Mask:" and the widest address fit their places.
+    QFont PortTextFont() const;
 
 signals:
     void buttonStateChanged(bool released);

@@ -5,7 +5,9 @@
 #include "device/files/SettingsFile.h"
 #include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
+#include "projects/CCustomScheduleDlg.h"
 #include "projects/CGuideDlg.h"
+#include "projects/CRunScheduleDlg.h"
 #include "projects/CPresetRenameDlg.h"
 #include "projects/CSceneNameDlg.h"
 #include "projects/SceneList.h"
@@ -131,6 +133,11 @@ MainWindowProjects::~MainWindowProjects() = default;
 void MainWindowProjects::onSaveRequested(const QString &path)
 {
     if (m_window.IsShutDown()) {
+        // No scheduled task may start under the closing save.
+        if (m_scheduleRunner)
+            m_scheduleRunner->Shutdown();
+        if (m_scheduleEditor)
+            m_scheduleEditor->ClearTasks();
         m_session->SaveAtShutdown(path);
         return;
     }
@@ -150,6 +157,77 @@ void MainWindowProjects::ConnectMenu()
     menu.Connect(MainMenu::kNewProject, [this] { m_commands->OnNewProject(); });
     connectPresets();
     connectScenes();
+    connectSchedules();
+}
+
+void MainWindowProjects::connectSchedules()
+{
+    COrrin_SlateDlg &window = m_window;
+    auto message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
+    auto confirm = [&window](const QString &question) {
+        return ShowMessage(&window, question, ProjectTexts::Caption(), QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+    auto chooseFile = [&window](const QString &filter, const QString &suffix, bool save) {
+        QFileDialog dialog(&window);
+        dialog.setNameFilter(filter);
+        dialog.setDefaultSuffix(suffix);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                      : QString();
+    };
+    const QString scheduleFilter = QStringLiteral("Kestralon Schedule File(*.smfx)");
+
+    ScheduleEditorHooks editorHooks;
+    editorHooks.message = message;
+    editorHooks.confirm = confirm;
+    editorHooks.warning = [&window](const QString &text) {
+        ShowMessage(&window, text, ProjectTexts::Caption(), QMessageBox::Ok, QMessageBox::Warning);
+    };
+    CCustomScheduleDlg::Hooks dialogHooks;
+    dialogHooks.presetName = [this](int index) { return m_presets.GetPresetName(index); };
+    dialogHooks.chooseSceneFile = [chooseFile] {
+        return chooseFile(QStringLiteral("Kestralon File(*.sce)"), QStringLiteral("sce"), false);
+    };
+    dialogHooks.chooseOpenFile = [chooseFile, scheduleFilter] {
+        return chooseFile(scheduleFilter, QStringLiteral("smfx"), false);
+    };
+    dialogHooks.chooseSaveFile = [chooseFile, scheduleFilter] {
+        return chooseFile(scheduleFilter, QStringLiteral("smfx"), true);
+    };
+    m_scheduleEditor = new CCustomScheduleDlg(editorHooks, dialogHooks, &window);
+    m_scheduleEditor->hide();
+
+    ScheduleRunnerHooks runnerHooks;
+    // As the preset load does, without asking for the login.
+    runnerHooks.recallPreset = [this](int index) { m_presets.OnLoadPreset(index + 1, false); };
+    runnerHooks.loadFile = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
+    CRunScheduleDlg::Hooks runHooks;
+    runHooks.chooseFile = [chooseFile, scheduleFilter] {
+        return chooseFile(scheduleFilter, QStringLiteral("smfx"), false);
+    };
+    runHooks.message = message;
+    runHooks.confirm = confirm;
+    m_scheduleRunner = new CRunScheduleDlg(runnerHooks, runHooks, &window);
+    m_scheduleRunner->hide();
+
+    MainMenu &menu = window.Menu();
+    // The menu asked for the login already.
+    menu.Connect(MainMenu::kCustomSchedule, [this] {
+        m_scheduleEditor->RefreshPresetList();
+        m_scheduleEditor->show();
+        m_scheduleEditor->raise();
+    });
+    menu.Connect(MainMenu::kRunSchedule, [this] {
+        m_scheduleRunner->show();
+        m_scheduleRunner->raise();
+    });
+    window.RegisterLanguageRelabel([this](bool) {
+        m_scheduleEditor->InitColumns();
+        m_scheduleEditor->RefreshPresetList();
+        m_scheduleRunner->ApplyLanguage();
+    });
 }
 
 void MainWindowProjects::connectPresets()

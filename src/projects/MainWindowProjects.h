@@ -14,6 +14,8 @@ namespace slate {
 class AppServices;
 class COrrin_SlateDlg;
 class CPresetRenameDlg;
+class CCustomScheduleDlg;
+class CRunScheduleDlg;
 
 // The project subsystem joined to the main window: its section owners, the
 // save and load session behind the window's project signals, the commands
@@ -34,11 +36,14 @@ public:
     ProjectCommands &Commands() { return *m_commands; }
     PresetCommands &Presets() { return m_presets; }
     CPresetRenameDlg *PresetPanel() const { return m_presetPanel; }
+    CCustomScheduleDlg *ScheduleEditorDlg() const { return m_scheduleEditor; }
+    CRunScheduleDlg *ScheduleRunnerDlg() const { return m_scheduleRunner; }
 
 private:
     void onSaveRequested(const QString &path);
     void connectPresets();
     void connectScenes();
+    void connectSchedules();
 
     COrrin_SlateDlg &m_window;
     AppServices &m_services;
@@ -47,6 +52,8 @@ private:
     std::unique_ptr<ProjectCommands> m_commands;
     PresetCommands m_presets;
     CPresetRenameDlg *m_presetPanel = nullptr;
+    CCustomScheduleDlg *m_scheduleEditor = nullptr;
+    CRunScheduleDlg *m_scheduleRunner = nullptr;
 };
 
 } // namespace slate

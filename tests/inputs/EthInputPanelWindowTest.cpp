@@ -91,6 +91,12 @@ TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
     EXPECT_EQ(panel()->List()->rowCount(), 3);
     EXPECT_EQ(panel()->List()->item(0, 0)->text(), "127.0.35.20");
+    // Every layout button shows its picture from the shipped files.
+    for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k)
+        EXPECT_FALSE(panel()->LayoutPicture(k).isNull()) << k;
+    // The nine-cell layout chosen in the opened panel reaches the board.
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, panel()->PictureRect(2).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 2; }, 10000));
     // Its own close button hides it and releases the navigation button.
     panel()->close();
     EXPECT_FALSE(panel()->isVisible());

@@ -1,5 +1,5 @@
-// Draws the Ethernet input boards panel with two ports, their cameras and a
-// few status lines, in one of the five layouts, and writes one picture:
+// Draws the Ethernet input boards panel with two ready ports, their cameras, a
+// few status lines and a third port still starting, in one of the five layouts, and writes one picture:
 //   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]
 #include "device/JobQueue.h"
 #include "device/files/LanguageFile.h"
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
     InitLanguage(language);
 
-    const PortId ports[] = {0x3000, 0x3001};
+    const PortId ports[] = {0x3000, 0x3001, 0x3002};
     CEthInputDlg::Services services;
     services.portName = [](PortId id) { return QStringLiteral("%1-Eth").arg((id & 0x7F) + 1); };
     services.ethernetInputs = [&] { return std::vector<PortId>(std::begin(ports), std::end(ports)); };
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     JobQueue jobs;
     CEthInputDlg panel(jobs, services);
     panel.resize(1400, 760);
-    panel.SetPortCount(2);
+    panel.SetPortCount(3);
     for (int p = 0; p < 2; ++p) {
         panel.OnPortStatus({ports[p], 12, 0});
         panel.OnPortAddress({ports[p], {192, 168, 1, std::uint8_t(200 + p)}, {255, 255, 255, 0}});

@@ -1,18 +1,23 @@
 // Draws the preset panel, the scenes panel, the scene switch panel or the
 // name prompt with sample content and writes one picture:
-//   slate-scene-screenshot <out.png> [English|Chinese|Russian] [presets|scenes|switch|name]
+//   slate-scene-screenshot <out.png> [English|Chinese|Russian] [presets|scenes|switch|name|editor|runner]
 #include "SaveWhenDrawn.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 #include "platform/ProgramFolder.h"
+#include "projects/CCustomScheduleDlg.h"
 #include "projects/COperationDlg.h"
+#include "projects/CRunScheduleDlg.h"
 #include "projects/CPresetRenameDlg.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/CSceneNameDlg.h"
 #include "projects/PresetCommands.h"
 #include "projects/SceneList.h"
 #include "shell/COrrin_SlateApp.h"
+#include "device/tables/TextTables.h"
+#include "controls/CListCtrlCl.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 
 #include <QApplication>
@@ -28,7 +33,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|name]\n");
+                             "[presets|scenes|switch|name|editor|runner]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -48,8 +53,46 @@ int main(int argc, char **argv)
                      QStringLiteral("Closing")});
     scenes.Select(1);
 
+    LoadScheduleTexts();
     std::unique_ptr<QWidget> window;
-    if (which == "scenes") {
+    ScheduleFields once;
+    once.date = QDate(2024, 3, 7);
+    once.time = QTime(8, 30);
+    once.cycle = _SCHEDULE_INFO::Once;
+    once.presetIndex = 2;
+    once.presetName = presets.GetPresetName(2);
+    ScheduleFields weekly = once;
+    weekly.cycle = _SCHEDULE_INFO::Weekly;
+    weekly.weekdays = 0x41;
+    weekly.time = QTime(19, 0);
+    ScheduleFields scene = once;
+    scene.cycle = _SCHEDULE_INFO::EveryDay;
+    scene.method = _SCHEDULE_INFO::LoadScene;
+    scene.time = QTime(22, 15, 30);
+    scene.scenePath = QStringLiteral("/home/operator/Shows/Foyer/Evening.sce");
+    if (which == "editor") {
+        CCustomScheduleDlg::Hooks dialogHooks;
+        dialogHooks.presetName = [&presets](int i) { return presets.GetPresetName(i); };
+        ScheduleEditorHooks editorHooks;
+        editorHooks.fileExists = [](const QString &) { return true; };
+        auto editor = std::make_unique<CCustomScheduleDlg>(editorHooks, dialogHooks);
+        editor->Editor().Add(once);
+        editor->Editor().Add(weekly);
+        editor->Editor().Add(scene);
+        editor->InitColumns();
+        editor->OnCycle(_SCHEDULE_INFO::Weekly);
+        for (int bit : {0, 6}) {
+            editor->Button(CCustomScheduleDlg::kWeekdayIds[std::size_t(bit)])->SetChecked(true);
+            editor->OnWeekday(bit);
+        }
+        editor->DialogHooks().chooseSaveFile = [&folder] { return folder.filePath(QStringLiteral("Evening.smfx")); };
+        editor->OnSave();
+        window = std::move(editor);
+    } else if (which == "runner") {
+        auto runner = std::make_unique<CRunScheduleDlg>(ScheduleRunnerHooks{}, CRunScheduleDlg::Hooks{});
+        FillScheduleRows(runner->List(), {ScheduleEditor::TaskFrom(once), ScheduleEditor::TaskFrom(weekly), ScheduleEditor::TaskFrom(scene)});
+        window = std::move(runner);
+    } else if (which == "scenes") {
         window = std::make_unique<CSceneInfoDlg>(scenes);
     } else if (which == "switch") {
         auto panel = std::make_unique<COperationDlg>(scenes);

@@ -78,6 +78,12 @@ QStringList LanguageKeys()
     keys.append(QStringLiteral("IDD155_Title"));
     for (int id : {1295, 1296, 1297, 1186, 1214, 1217})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The schedule editor and runner.
+    for (int id : {32872, 32874})
+        keys.append(QStringLiteral("IDD%1_Title").arg(id));
+    for (int id : {33023, 33043, 33036, 33035, 33034, 33033, 33042, 33032, 33031, 33030, 33029, 33028, 33027, 33026,
+                   1162, 33045, 33051, 33025, 33024, 33022, 33041, 33040, 33046, 33048})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
     for (const char *key : {"IDS_BLEND_TOP_TO_BOTTOM", "IDS_BLEND_BOTTOM_TO_TOP", "IDS_SCREEN_NO_SOURCE",
                             "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION"})
         keys.append(QString::fromLatin1(key));

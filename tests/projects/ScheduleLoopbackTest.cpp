@@ -1,0 +1,191 @@
+// Both schedule windows on the real main window, reached and worked by clicks
+// as an operator does: a schedule made in the editor and run by the runner
+// with a clock stepped by the test, against the simulated processor.
+#include "ProjectTestSupport.h"
+#include "controls/CDropButton.h"
+#include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
+#include "device/files/ScheduleList.h"
+#include "device/protocol/CommandIds.h"
+#include "device/tables/TextTables.h"
+#include "projects/CCustomScheduleDlg.h"
+#include "projects/CRunScheduleDlg.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/BusyDisplay.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "support/MenuClicks.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace slate {
+namespace {
+
+using testing_support::LinkedWindowFixture;
+
+struct ScheduleWindows : LinkedWindowFixture {
+    MainWindowProjects *projects = nullptr;
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::ProcessorState{});
+        ASSERT_FALSE(HasFatalFailure());
+        projects->ConnectMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        window->show();
+    }
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    bool clickMenu(int id) { return test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(id)); }
+    bool settled()
+    {
+        return QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); },
+                               10000);
+    }
+    std::vector<CommandFrame> framesOf(std::uint16_t id) const
+    {
+        std::vector<CommandFrame> out;
+        for (const auto &frame : processor.Frames())
+            if (frame.id() == id)
+                out.push_back(frame);
+        return out;
+    }
+    bool told(ScheduleText text) const
+    {
+        for (const MessageRequest &m : messages)
+            if (m.text == g_scheduleTexts()[text])
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheSceneOnTime)
+{
+    const QDate today(2024, 3, 7);
+    const QString scene = path(QStringLiteral("Halle, Süd.sce"));
+    ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
+
+    // The editor: preset 3 once at 10:00:00, the scene once at 10:00:05.
+    ASSERT_TRUE(clickMenu(MainMenu::kCustomSchedule));
+    CCustomScheduleDlg *editor = projects->ScheduleEditorDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 5000));
+    editor->DialogHooks().chooseSceneFile = [scene] { return scene; };
+    editor->DialogHooks().chooseSaveFile = [this] { return path(QStringLiteral("day")); };
+    editor->DateEdit()->setDate(today);
+    editor->TimeEdit()->setTime(QTime(10, 0, 0));
+    click(editor->Button(CCustomScheduleDlg::kOnce));
+    click(editor->Button(CCustomScheduleDlg::kPreset));
+    editor->PresetList()->SetCurSel(2);
+    click(editor->Button(CCustomScheduleDlg::kAdd));
+    editor->TimeEdit()->setTime(QTime(10, 0, 5));
+    click(editor->Button(CCustomScheduleDlg::kScene));
+    click(editor->Button(CCustomScheduleDlg::kBrowse));
+    click(editor->Button(CCustomScheduleDlg::kAdd));
+    ASSERT_EQ(editor->List()->GetItemCount(), 2);
+    EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(editor->List()->GetItemText(1, 5), scene);
+    click(editor->Button(CCustomScheduleDlg::kSave));
+    const QString file = path(QStringLiteral("day.smfx"));
+    EXPECT_TRUE(told(ScheduleText::SaveSuccess));
+    ASSERT_TRUE(QFileInfo(file).isFile());
+
+    // The runner: Browse shows the file's tasks; Run asks, then runs.
+    ASSERT_TRUE(clickMenu(MainMenu::kRunSchedule));
+    CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->isVisible(); }, 5000));
+    QDateTime now(today, QTime(9, 59, 58));
+    runner->Runner().Hooks().now = [&now] { return now; };
+    runner->DialogHooks().chooseFile = [file] { return file; };
+    click(runner->Button(CRunScheduleDlg::kBrowse));
+    EXPECT_EQ(runner->SchedulePath(), file);
+    EXPECT_EQ(runner->List()->GetItemCount(), 2);
+    messages.clear();
+    click(runner->Button(CRunScheduleDlg::kRun));
+    EXPECT_TRUE(told(ScheduleText::ScheduleStart));
+    ASSERT_TRUE(runner->Runner().Running());
+    EXPECT_EQ(runner->Button(CRunScheduleDlg::kRun)->text(), g_scheduleTexts()[ScheduleText::ScheduleStop]);
+    EXPECT_FALSE(runner->Button(CRunScheduleDlg::kBrowse)->isEnabled());
+    EXPECT_FALSE(runner->Button(CRunScheduleDlg::kClear)->isEnabled());
+
+    // One check a second; the recall's read-back ends its busy state before
+    // the scene's time comes.
+    for (int i = 0; i < 10 && runner->Runner().Running(); ++i) {
+        now = now.addSecs(1);
+        runner->OnRunTimer();
+        if (now.time() == QTime(10, 0, 0)) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_PRESET).size() == 1; }, 10000));
+            ASSERT_TRUE(settled());
+        }
+    }
+    EXPECT_FALSE(runner->Runner().Running()); // the last once-task ran
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !framesOf(CMD_DATA_EXCHANGE).empty(); }, 10000));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(runner->Button(CRunScheduleDlg::kBrowse)->isEnabled());
+    EXPECT_EQ(runner->Button(CRunScheduleDlg::kRun)->text(), g_scheduleTexts()[ScheduleText::ScheduleStart]);
+    const auto recalls = framesOf(CMD_PRESET);
+    ASSERT_EQ(recalls.size(), 1u);
+    EXPECT_EQ(recalls[0].params()[0], 0);
+    EXPECT_EQ(recalls[0].params()[1], 2);
+    EXPECT_EQ(framesOf(CMD_DATA_EXCHANGE)[0].params()[0], 5);
+
+    // Clear empties the shown list and the path; Run then asks for a file.
+    click(runner->Button(CRunScheduleDlg::kClear));
+    EXPECT_EQ(runner->List()->GetItemCount(), 0);
+    EXPECT_TRUE(runner->SchedulePath().isEmpty());
+    messages.clear();
+    click(runner->Button(CRunScheduleDlg::kRun));
+    EXPECT_TRUE(told(ScheduleText::ScheduleSelect));
+    EXPECT_FALSE(runner->Runner().Running());
+}
+
+struct ScheduleLinkDown : testing_support::ShellFixture {
+    MainWindowProjects *projects = nullptr;
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
+};
+
+TEST_F(ScheduleLinkDown, TasksLeaveNoBusyStateAndTheRunGoesOn)
+{
+    prepare();
+    startWindow();
+    projects->ConnectMenu();
+    ASSERT_FALSE(window->IsConnected());
+    const QString scene = path(QStringLiteral("Foyer.sce"));
+    ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
+    _SCHEDULE_INFO preset;
+    preset.hour = 10;
+    preset.cycle = _SCHEDULE_INFO::EveryDay;
+    preset.action = _SCHEDULE_INFO::RecallPreset;
+    _SCHEDULE_INFO load = preset;
+    load.second = 1;
+    load.action = _SCHEDULE_INFO::LoadScene;
+    load.SetScenePath(scene);
+    ScheduleList schedule;
+    schedule.tasks = {preset, load};
+    const QString file = path(QStringLiteral("day.smfx"));
+    ASSERT_TRUE(schedule.SaveToFile(file));
+
+    CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+    QDateTime now(QDate(2024, 3, 7), QTime(9, 59, 59));
+    runner->Runner().Hooks().now = [&now] { return now; };
+    runner->DialogHooks().chooseFile = [file] { return file; };
+    QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
+    ASSERT_TRUE(runner->Runner().Running());
+    messages.clear();
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(runner->Runner().Running());
+}
+
+} // namespace
+} // namespace slate
