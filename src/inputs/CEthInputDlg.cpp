@@ -92,7 +92,7 @@ QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
 
 } // namespace
 
-CEthInputDlg::CEthInputDlg(Services services, QWidget *parent)
+CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("CEthInputDlg"));
@@ -120,7 +120,7 @@ CEthInputDlg::CEthInputDlg(Services services, QWidget *parent)
     hooks.logLine = [this](const QString &line) { AppendLogLine(line); };
     hooks.importCameraList = [this] { ImportOwnCameraList(); };
     m_boards = std::make_unique<EthInputBoards>(std::move(hooks), m_services.cameraDefaults);
-    m_exporter = std::make_unique<CameraListExporter>([this](const QString &path, const QString &error) {
+    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
         m_hop->Post([this, path, error] { OnExportDone(path, error); });
     });
 

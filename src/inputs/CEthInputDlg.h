@@ -24,6 +24,7 @@ namespace slate {
 
 class CButtonST;
 class CGdipButton;
+class JobQueue;
 class CMyEdit;
 class ThreadHop;
 
@@ -73,7 +74,8 @@ public:
         EthInputBoards::CameraDefaults cameraDefaults;
     };
 
-    explicit CEthInputDlg(Services services, QWidget *parent = nullptr);
+    // The camera list is written on jobs.
+    CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent = nullptr);
     ~CEthInputDlg() override;
 
     EthInputBoards &Boards() { return *m_boards; }

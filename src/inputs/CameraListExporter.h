@@ -11,31 +11,33 @@
 
 namespace slate {
 
-// Writes the camera-list workbook on a thread of its own, so the window never
-// waits on the disk. Requests made while one is written are folded into the
-// next one (the newest rows win); the thread sleeps on a condition variable
-// in between. Stop writes what is still asked for, then joins the thread,
-// waiting at most the given time.
+class JobQueue;
+
+// Writes the camera-list workbook on the program's job queue, so the window
+// never waits on the disk. Requests made while one is written are folded
+// into the next one (the newest rows win). Stop lets what is still asked for
+// be written, waiting at most the given time, and tells nobody after it.
 class CameraListExporter {
 public:
     using Rows = std::vector<std::vector<platform::WorkbookValue>>;
-    // Called on the export thread after each write: the path, and the error
+    // Called on the queue's thread after each write: the path, and the error
     // text (empty on success).
     using Done = std::function<void(const QString &path, const QString &error)>;
 
-    explicit CameraListExporter(Done done = {});
+    explicit CameraListExporter(JobQueue &jobs, Done done = {});
     ~CameraListExporter();
     CameraListExporter(const CameraListExporter &) = delete;
     CameraListExporter &operator=(const CameraListExporter &) = delete;
 
     void Request(QString path, Rows rows);
-    // True when the thread ended in time.
+    // True when the last write ended in time.
     bool Stop(std::chrono::milliseconds limit = std::chrono::seconds(5));
     // Writes finished since the start (tests).
     int Written() const;
 
 private:
     struct Shared;
+    JobQueue &m_jobs;
     std::shared_ptr<Shared> m_shared;
 };
 

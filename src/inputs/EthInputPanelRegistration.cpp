@@ -70,7 +70,7 @@ void RegisterEthInputPanel()
         services.ask = host.Hooks().ask;
         services.dataFolder = GetExePath();
         services.cameraDefaults = CameraDefaultsFromSettings();
-        auto *panel = new CEthInputDlg(std::move(services), &host);
+        auto *panel = new CEthInputDlg(app.jobs(), std::move(services), &host);
         panel->hide();
         QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CEthInputDlg::ApplyLanguage);
         QObject::connect(panel, &CEthInputDlg::buttonStateChanged, &host,

@@ -11,11 +11,6 @@
 
 namespace slate {
 
-// Command ids of backgrounds and logos.
-inline constexpr std::uint16_t CMD_BACKGROUND_UPLOAD = 0x0135;
-inline constexpr std::uint16_t CMD_READ_SLOT_DATA = 0x0185; // the read-data command, kind 0x0F
-inline constexpr std::uint16_t CMD_LOGO_SLOTS = 0x0202;
-
 // Data bytes of one background chunk.
 inline constexpr int kBackgroundChunkBytes = 1344;
 // Outputs the background panel shows: five pages of sixteen, at most 72.

@@ -562,7 +562,7 @@ void BackgroundPanelModel::sendReadLogo()
         return;
     const auto [params, pause] = readLogo_.front();
     readLogo_.pop_front();
-    hooks_.sendCommand(CMD_READ_SLOT_DATA, params);
+    hooks_.sendCommand(CMD_READ_DATA, params);
     if (!readLogo_.empty())
         timers_.arm(kTimerReadLogo, pause);
 }

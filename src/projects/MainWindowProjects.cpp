@@ -25,6 +25,7 @@
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include <QFileDialog>
 
@@ -83,10 +84,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
     // A split type goes into the project file in turn with the saves.
     if (COPInfoDlg *workArea = window.WorkArea())
-        workArea->PaintDlg()->SetFileJobRunner([session = m_session.get()](std::function<void()> write) {
-            if (!session->PostFileWrite(write))
-                write(); // after the close's save: nothing is queued any more
-        });
+        workArea->PaintDlg()->SetSplitTypeWriter(QueuedSplitTypeWriter(
+            [session = m_session.get()](std::function<void()> write) { return session->PostFileWrite(std::move(write)); }));
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };

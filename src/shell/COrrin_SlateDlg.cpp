@@ -26,9 +26,8 @@
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
 #include "shell/LinkHandlers.h"
-#include "shell/MainWorker.h"
-#include "shell/OutputSettingsJob.h"
 #include "shell/status/SystemStatus.h"
+#include "shell/MainWindowTimers.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
 #include "shell/ProjectFile.h"
@@ -82,45 +81,7 @@ const QString COrrin_SlateDlg::kBanner =
 
 namespace {
 
-// Timers whose handler kills them first: they fire once per arming.
-bool IsOnceTimer(int id)
-{
-    switch (id) {
-    case COrrin_SlateDlg::kTimerWatchdog:
-    case COrrin_SlateDlg::kTimerTitle:
-    case COrrin_SlateDlg::kTimerIdleLogout:
-    case COrrin_SlateDlg::kTimerDevicePoll:
-        return false;
-    default:
-        return true;
-    }
-}
-
-int DefaultPeriod(int id)
-{
-    switch (id) {
-    case COrrin_SlateDlg::kTimerBackgroundLoad: return 240000;
-    case COrrin_SlateDlg::kTimerReadBack: return 60000;
-    case COrrin_SlateDlg::kTimerWatchdog: return 35000;
-    case COrrin_SlateDlg::kTimerPowerUp: return 3000;
-    case COrrin_SlateDlg::kTimerTitle: return 5000;
-    case COrrin_SlateDlg::kTimerListenerRestart: return 5000;
-    case COrrin_SlateDlg::kTimerIdleLogout: return 1800000;
-    case COrrin_SlateDlg::kTimerBusyEnd: return 1500;
-    case COrrin_SlateDlg::kTimerDevicePoll: return 2000;
-    case COrrin_SlateDlg::kTimerBusyGuard: return 60000;
-    default: return 1000;
-    }
-}
-
 QColor Ref(COLORREF ref) { return ColorFromRef(ref); }
-
-// Timers the close stops before the link goes down, so none of them sends
-// or shows anything while the program ends.
-constexpr int kTimersStoppedAtClose[] = {
-    COrrin_SlateDlg::kTimerWatchdog,   COrrin_SlateDlg::kTimerBackgroundLoad,  COrrin_SlateDlg::kTimerReadBack,
-    COrrin_SlateDlg::kTimerPowerUp,    COrrin_SlateDlg::kTimerTitle,           COrrin_SlateDlg::kTimerListenerRestart,
-};
 
 constexpr int kTabWidth = 189;
 constexpr int kTabHeight = 30;
@@ -169,14 +130,11 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.rearmWatchdog = [this] { ReArmWatchdog(); };
     ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
     ui.startOutputSettingsJob = [this] {
-        // The canvas and the output table are the window thread's: the layers
-        // go and the download is taken here; the worker only sends it.
-        if (m_opInfoDlg && m_outputSettingsJob) {
-            CPaintDlg *paint = m_opInfoDlg->PaintDlg();
-            paint->DeleteAllLayers();
-            m_outputSettingsJob->Prepare(paint->TakeOutputDownload());
+        // The layers go, then the canvas sends its download (its one executor).
+        if (m_opInfoDlg) {
+            m_opInfoDlg->PaintDlg()->DeleteAllLayers();
+            m_opInfoDlg->PaintDlg()->DownloadOutputSettings();
         }
-        RequestJob(WorkerJob::OutputSettings);
     };
     ui.log = [](const QString &text) { LogCommandText(text); };
     ui.clearVersionTexts = [this] {
@@ -232,48 +190,31 @@ COrrin_SlateDlg::~COrrin_SlateDlg()
     // No reply reaches this window any more, closed or not.
     for (std::int16_t key : m_callbackKeys)
         m_services.link().UnregisterCallback(key);
-    if (m_worker)
-        m_worker->stop();
 }
 
 void COrrin_SlateDlg::SetTimerPeriod(int timerId, int periodMs)
 {
-    m_periods[timerId] = periodMs;
+    m_timers.SetPeriod(timerId, periodMs);
 }
 
 int COrrin_SlateDlg::TimerPeriod(int timerId) const
 {
-    auto it = m_periods.find(timerId);
-    return it != m_periods.end() ? it->second : DefaultPeriod(timerId);
-}
-
-QTimer *COrrin_SlateDlg::timer(int timerId)
-{
-    auto &slot = m_timers[timerId];
-    if (!slot) {
-        slot = new QTimer(this);
-        slot->setSingleShot(false);
-        connect(slot, &QTimer::timeout, this, [this, timerId] { OnTimer(timerId); });
-    }
-    return slot;
+    return m_timers.Period(timerId);
 }
 
 void COrrin_SlateDlg::SetTimer(int timerId, int periodMs)
 {
-    timer(timerId)->start(periodMs < 0 ? TimerPeriod(timerId) : periodMs);
+    m_timers.Start(timerId, periodMs);
 }
 
 void COrrin_SlateDlg::KillTimer(int timerId)
 {
-    auto it = m_timers.find(timerId);
-    if (it != m_timers.end())
-        it->second->stop();
+    m_timers.Stop(timerId);
 }
 
 bool COrrin_SlateDlg::IsTimerActive(int timerId) const
 {
-    auto it = m_timers.find(timerId);
-    return it != m_timers.end() && it->second->isActive();
+    return m_timers.IsActive(timerId);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -297,7 +238,6 @@ void COrrin_SlateDlg::Init()
     CreateChildWindows();
     CreateStatusPanel();
     ReadNetworkIp();
-    StartWorker();
     LogCommandText(QStringLiteral("Init System ."));
 
     m_status->LoadPictures(platform::programFile(QStringLiteral("Image/temp_OK.png")),
@@ -403,16 +343,6 @@ void COrrin_SlateDlg::CreateWorkArea()
     paint->SetCommandSender(sendCommand);
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
     paint->SetProjectFileSource([] { return CurrentProjectFile(); });
-    paint->SetDownloadRunner([this](OutputDownloadPlan plan) {
-        if (m_worker && m_outputSettingsJob)
-            m_worker->post([this, plan = std::move(plan)] { m_outputSettingsJob->Run(plan); });
-    });
-    paint->SetFileJobRunner([this](std::function<void()> write) {
-        if (m_worker)
-            m_worker->post(std::move(write));
-        else
-            write();
-    });
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
     ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
@@ -620,36 +550,6 @@ void COrrin_SlateDlg::ReadNetworkIp()
         m_services.link().SetPeerIp(ip);
 }
 
-void COrrin_SlateDlg::StartWorker()
-{
-    std::array<MainWorker::Job, kWorkerJobCount> jobs;
-    // The jobs of other parts of the program attach as they are built; the
-    // busy job is the window's own.
-    m_outputSettingsJob = std::make_unique<OutputSettingsJob>(
-        [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
-            link.SendCommand(id, params);
-        },
-        [this](int ms) {
-            // A closing program does not wait out the pacing.
-            if (m_worker && m_worker->isRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        });
-    jobs[std::size_t(WorkerJob::OutputSettings)] = [this] {
-        if (m_outputSettingsJob->Run())
-            m_workerHop->Post([this] {
-                if (m_opInfoDlg)
-                    m_opInfoDlg->PaintDlg()->update();
-            });
-    };
-    jobs[std::size_t(WorkerJob::BusyState)] = [this] {
-        const int busy = m_bBusy.load();
-        m_workerHop->Post([this, busy] { m_busy->SetBusyState(busy); });
-    };
-    m_worker = std::make_unique<MainWorker>(
-        jobs, [this] { m_workerHop->Post([this] { ReenableInterface(); }); });
-    m_worker->start();
-}
-
 void COrrin_SlateDlg::LoadStartupProject()
 {
     const StartupProject project =
@@ -808,8 +708,6 @@ void COrrin_SlateDlg::reject()
 
 void COrrin_SlateDlg::OnTimer(int timerId)
 {
-    if (IsOnceTimer(timerId))
-        KillTimer(timerId);
     switch (timerId) {
     case kTimerBackgroundLoad:
         m_progressDlg->hide();
@@ -817,32 +715,9 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         ShowMessage(this, ByLanguage("Load Background Timeout", "加载背景超时", "Время загрузки фона истекло"),
                     ByLanguage("Tips", "系统提示", "Подсказка"));
         break;
-    case kTimerReadBack:
-        ReenableInterface();
-        ShowMessage(this,
-                    ByLanguage("Get Data From Desitination Timeout!", "从机器获取数据超时",
-                               "Время получения данных от устройства истекло!"),
-                    ByLanguage("Tips", "系统提示", "Подсказка"));
-        break;
     case kTimerWatchdog:
         if (!IsSerialLink())
             UpdateLinkIndicator(0);
-        break;
-    case kTimerPowerUp:
-        if (m_statusHandlers->IsPoweredUp()) {
-            emit readBackRequested();
-        } else {
-            const QString caption = ByLanguage("Tips", "系统提示", "Подсказка");
-            // An older notice of ours with that caption goes first; other
-            // programs' windows are never touched.
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top != this && top->isVisible() && top->windowTitle() == caption)
-                    top->close();
-            ShowMessage(this, ByLanguage("Waitting Power Up", "等待机器开机完成", "Ожидание включения устройства"),
-                        caption);
-            if (IsConnected())
-                SetTimer(kTimerPowerUp);
-        }
         break;
     case kTimerTitle:
         OnTitleTick();
@@ -921,16 +796,9 @@ void COrrin_SlateDlg::ReenableInterface()
     m_busy->SetBusyState(0);
 }
 
-void COrrin_SlateDlg::RequestJob(WorkerJob job)
-{
-    if (m_worker)
-        m_worker->request(job);
-}
-
 void COrrin_SlateDlg::RequestBusy(int busy)
 {
-    m_bBusy = busy;
-    RequestJob(WorkerJob::BusyState);
+    m_busy->SetBusyState(busy);
 }
 
 // ---------------------------------------------------------------- login
@@ -1018,7 +886,7 @@ bool COrrin_SlateDlg::IsConnected() const
 
 bool COrrin_SlateDlg::IsWorkerRunning() const
 {
-    return m_worker && m_worker->isRunning();
+    return m_bInitialised && !m_bShutDown;
 }
 
 bool COrrin_SlateDlg::IsSerialLink() const
@@ -1057,14 +925,11 @@ bool COrrin_SlateDlg::OnClose()
         return false;
 
     m_bShutDown = true;
-    if (m_worker)
-        m_worker->stop();
     if (m_updateDlg)
         m_updateDlg->Shutdown(); // joins the firmware threads
     if (m_opInfoDlg)
         m_opInfoDlg->Preview().ReleaseBoards(); // joins the preview threads
-    for (int id : kTimersStoppedAtClose)
-        KillTimer(id);
+    m_timers.StopForClose();
     m_status->Stop();
     // Nothing new comes in while the project is saved; the services close the
     // rest of the link when the application ends them.
@@ -1074,11 +939,9 @@ bool COrrin_SlateDlg::OnClose()
 
     const QString project = CurrentProjectFile();
     Settings().WriteProjectFilePath(project);
-    m_bSetCurrent = 1;
     emit saveProjectRequested(project);
 
-    for (auto &[id, t] : m_timers)
-        t->stop();
+    m_timers.StopAll();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "device/link/ThreadHop.h"
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
+#include "shell/MainWindowTimers.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/ReplyRoutes.h"
 
@@ -28,7 +29,6 @@ class CConnectionDlg;
 class CNavigationDlg;
 class COPInfoDlg;
 class LayerTableCanvasList;
-class OutputSettingsJob;
 class StateSync;
 class CGdipButton;
 class CNetWorkDlg;
@@ -39,13 +39,11 @@ class MenuHandlers;
 class CSystemInfoDlg;
 class CMessageBox;
 class CUpdateDlg;
-class MainWorker;
 class StatusArea;
 class StatusHandlers;
-enum class WorkerJob;
 
-// The main window: owns the panels, the reply handler groups, the worker and
-// the timers, and runs the orderly start and end of the window. The services
+// The main window: owns the panels, the reply handler groups and the
+// timers, and runs the orderly start and end of the window. The services
 // (link, tables, user store, job queue) are the application's: the window
 // uses them and never ends one. Reply handlers run on the window thread, in
 // arrival order; the destructor unregisters them, whatever way the window goes.
@@ -101,9 +99,8 @@ public:
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
-    // --- busy display and worker
+    // --- busy display
     BusyDisplay &Busy() override { return *m_busy; }
-    void RequestJob(WorkerJob job);
     void RequestBusy(int busy) override;
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
     CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
@@ -121,7 +118,6 @@ public:
     bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
     // The "Network" command: after the login, the network connection dialog.
     void OnNetworkConnection();
-    MainWorker *Worker() const { return m_worker.get(); }
     QString JobPath() const { return m_strJobPath; }
 
     // --- login
@@ -227,7 +223,6 @@ private:
     void SelectTab(int tabId);
     void CreateStatusPanel();
     void ReadNetworkIp();
-    void StartWorker();
     void LoadStartupProject();
     void LayoutControls(bool maximised);
     void OnLinkClicked();
@@ -237,7 +232,6 @@ private:
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
     void ShowLayerError(int index);
-    QTimer *timer(int timerId);
 
     // ReplyHandlerHost
     bool IsWorkerRunning() const override;
@@ -250,8 +244,7 @@ private:
 
     AppServices &m_services;
     std::vector<std::int16_t> m_callbackKeys; // registered by this window, removed by its destructor
-    std::map<int, QTimer *> m_timers;
-    std::map<int, int> m_periods;
+    MainWindowTimers m_timers{this, [this](int timerId) { OnTimer(timerId); }};
 
     CProgressDlg *m_progressDlg = nullptr;
     std::unique_ptr<BusyDisplay> m_busy;
@@ -276,15 +269,10 @@ private:
     void CreateMenu();
     void ConnectMenuCommands();
     QRect m_rcConnectionPanel;
-    ThreadHop *m_workerHop = new ThreadHop(this); // the worker's steps back to this thread
-    std::unique_ptr<MainWorker> m_worker;
-    std::unique_ptr<OutputSettingsJob> m_outputSettingsJob;
     std::array<CGdipButton *, 6> m_buttons{};
     QFont m_fontTabs;
 
     QString m_strJobPath;
-    int m_bSetCurrent = 0;
-    std::atomic<int> m_bBusy{0};
 
     int m_nTitlePhase = 0;
     bool m_bShutDown = false;

@@ -3,12 +3,11 @@
 namespace slate {
 
 // The main window's timers, by the ids the rest of the program knows them by.
+// 2 and 4 (read-back and power-up) belong to the read-back (ReadBackSequence).
 struct MainTimerIds {
     enum TimerId : int {
         kTimerBackgroundLoad = 1,
-        kTimerReadBack = 2,
         kTimerWatchdog = 3,
-        kTimerPowerUp = 4,
         // 5, 6 and 7 are the status area's own (StatusArea).
         kTimerElectrical = 5,
         kTimerLinkBlink = 6,

@@ -1,9 +1,8 @@
 #include "workarea/CPaintDlg.h"
+#include "device/protocol/CommandIds.h"
 
 #include "controls/SkinColors.h"
-#include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
-#include "device/files/Profile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
@@ -366,15 +365,8 @@ void CPaintDlg::SetSplitType(int type, const QString &projectFile)
     m_canvas->update();
     if (ports.empty() || projectFile.isEmpty())
         return;
-    auto write = [projectFile, ports, type] {
-        for (PortId port : ports)
-            WriteProfileString(projectFile, QString::number(port), QStringLiteral("WNDSPLITTYPE"),
-                               QString::number(type));
-    };
-    if (m_fileJobRunner)
-        m_fileJobRunner(std::move(write));
-    else
-        write();
+    if (m_splitTypeWriter)
+        m_splitTypeWriter(projectFile, std::move(ports), type);
 }
 
 std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const
@@ -384,16 +376,6 @@ std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const
         if (cell->isScreen())
             types.emplace_back(cell->m_nPortId, cell->m_nSplitType);
     return types;
-}
-
-void CPaintDlg::SaveLayoutToProject(IniDoc *doc)
-{
-    if (!doc)
-        return;
-    SaveOutputPortsToProject(doc, m_outputs);
-    SaveScreensToProject(doc, m_outputs);
-    const auto types = SplitTypesInCanvasOrder();
-    SaveSplitTypesToProject(doc, types);
 }
 
 void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
@@ -418,29 +400,13 @@ OutputDownloadPlan CPaintDlg::TakeOutputDownload() const
     return BuildOutputDownloadPlan(m_outputs, m_manyOutputs && m_manyOutputs());
 }
 
-// Without a worker the steps are spaced by timers on the window thread.
-static void RunDownloadOnTimers(QObject *context, std::shared_ptr<const OutputDownloadPlan> plan, std::size_t from,
-                                const CPaintDlg::CommandSender &send)
-{
-    for (std::size_t i = from; i < plan->size(); ++i) {
-        const OutputDownloadStep &step = (*plan)[i];
-        if (step.isPause()) {
-            QTimer::singleShot(step.pauseMs, context,
-                               [context, plan, i, send] { RunDownloadOnTimers(context, plan, i + 1, send); });
-            return;
-        }
-        if (send)
-            send(step.command, step.params);
-    }
-}
-
 void CPaintDlg::DownloadOutputSettings()
 {
-    OutputDownloadPlan plan = TakeOutputDownload();
-    if (m_downloadRunner)
-        m_downloadRunner(std::move(plan));
-    else
-        RunDownloadOnTimers(this, std::make_shared<const OutputDownloadPlan>(std::move(plan)), 0, m_send);
+    // Spaced by timers on this thread: the link queues and paces each send.
+    RunOutputDownloadPlan(TakeOutputDownload(), m_send, TimerWaitOn(this), [this] {
+        update();
+        emit outputDownloadSent();
+    });
     m_canvas->update();
     update();
 }
@@ -614,7 +580,7 @@ void CPaintDlg::DeleteAllLayers()
     m_canvas->model().RemoveAllLayerCells();
     CommandFrame::Params params = CommandFrame::blankParams();
     params[0] = 3;
-    Send(kCmdDeviceState, params);
+    Send(CMD_DATA_EXCHANGE, params);
     m_contextCell.reset();
     m_copiedLayer.reset();
     m_canvas->update();
@@ -622,7 +588,7 @@ void CPaintDlg::DeleteAllLayers()
 
 void CPaintDlg::DeleteAllLayerBorders()
 {
-    Send(kCmdClearBorders, CommandFrame::blankParams());
+    Send(CMD_CLEAR_LAYER_BORDERS, CommandFrame::blankParams());
     for (int id = 0; id < kLayerCount && m_layers; ++id) {
         const _LAYER_INFO *stored = m_layers->Layer(id);
         if (!stored)

@@ -51,15 +51,11 @@ public:
     };
     // View modes the dialog reacts to.
     enum : int { kViewLayers = 0, kViewOutputs = 1, kViewScenes = 2, kViewSceneSwitch = 4 };
-    static constexpr std::uint16_t kCmdDeviceState = 0x0105;
-    static constexpr std::uint16_t kCmdClearBorders = 0x0110;
     using CommandSender = std::function<void(std::uint16_t, const CommandFrame::Params &)>;
-    // Runs a taken download: the main window hands it to its worker, which may
-    // pause between the steps; the window thread never does.
-    using DownloadRunner = std::function<void(OutputDownloadPlan)>;
-    // Runs a write of the project file in turn with the worker's jobs, so a
+    // Records a split type of these screens in the project file. The owner
+    // queues the write behind the project saves (the project session), so a
     // save never races with it.
-    using FileJobRunner = std::function<void(std::function<void()>)>;
+    using SplitTypeWriter = std::function<void(const QString &projectFile, std::vector<PortId> ports, int type)>;
 
     // The tables are the program's (AppServices), never null. Commands go
     // out through the sender the owner sets (SetCommandSender).
@@ -72,8 +68,7 @@ public:
     const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
-    void SetDownloadRunner(DownloadRunner runner) { m_downloadRunner = std::move(runner); }
-    void SetFileJobRunner(FileJobRunner runner) { m_fileJobRunner = std::move(runner); }
+    void SetSplitTypeWriter(SplitTypeWriter writer) { m_splitTypeWriter = std::move(writer); }
     // Whether the processor reported more than 40 outputs.
     void SetManyOutputsSource(std::function<bool()> source) { m_manyOutputs = std::move(source); }
     // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
@@ -115,7 +110,7 @@ public:
     void ScrollToItem(const CellKey &key);
     void RefreshScreenViews(bool show);
     // The split-pattern picker's choice: every selected screen takes it, and
-    // each one's "WNDSPLITTYPE" is written at once into the project file.
+    // each one's "WNDSPLITTYPE" goes at once to the project file (the writer).
     void SetSplitType(int type, const QString &projectFile);
     // The same into the current project file.
     void SetSplitType(int type) { SetSplitType(type, m_projectFile ? m_projectFile() : QString()); }
@@ -130,7 +125,6 @@ public:
     // --- project files
     // Output ports, screens and split types into the document (the layer list
     // adds its own sections); nothing without a document.
-    void SaveLayoutToProject(IniDoc *doc);
     // The split type of every screen item, in canvas order.
     std::vector<std::pair<PortId, int>> SplitTypesInCanvasOrder() const;
     // The ports and screens a project file gave: the output table is made
@@ -173,6 +167,8 @@ public:
     void OnCommand(int id);
 
 signals:
+    // The last step of a download went to the link.
+    void outputDownloadSent();
     void viewModeRequested(int mode);
     // The project's layout type changed: the screen panel shows or hides its seams.
     void layoutModeChanged(int mode);
@@ -217,8 +213,7 @@ private:
     CanvasLayerList *m_layers = nullptr;
     CommandSender m_send;
     MessageAsker m_ask;
-    DownloadRunner m_downloadRunner;
-    FileJobRunner m_fileJobRunner;
+    SplitTypeWriter m_splitTypeWriter;
     std::function<bool()> m_manyOutputs;
     std::function<QString()> m_projectFile;
     std::function<std::optional<PortId>()> m_freePort;

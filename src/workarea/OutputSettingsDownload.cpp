@@ -4,6 +4,8 @@
 #include "device/protocol/ScreenCommands.h"
 #include "device/tables/OutputTable.h"
 
+#include <QTimer>
+
 namespace slate {
 namespace {
 
@@ -45,18 +47,39 @@ OutputDownloadPlan BuildOutputDownloadPlan(const OutputTable &outputs, bool many
     return plan;
 }
 
-void RunOutputDownloadPlan(const OutputDownloadPlan &plan,
-                           const std::function<void(std::uint16_t, const CommandFrame::Params &)> &send,
-                           const std::function<void(int ms)> &pause)
+namespace {
+
+void RunFrom(std::shared_ptr<const OutputDownloadPlan> plan, std::size_t from, OutputDownloadSend send,
+             OutputDownloadWait wait, std::function<void()> done)
 {
-    for (const OutputDownloadStep &step : plan) {
-        if (step.isPause()) {
-            if (pause)
-                pause(step.pauseMs);
-        } else if (send) {
-            send(step.command, step.params);
+    for (std::size_t i = from; i < plan->size(); ++i) {
+        const OutputDownloadStep &step = (*plan)[i];
+        if (!step.isPause()) {
+            if (send)
+                send(step.command, step.params);
+            continue;
         }
+        if (!wait)
+            continue;
+        wait(step.pauseMs, [plan, i, send, wait, done] { RunFrom(plan, i + 1, send, wait, done); });
+        return;
     }
+    if (done)
+        done();
+}
+
+} // namespace
+
+void RunOutputDownloadPlan(OutputDownloadPlan plan, OutputDownloadSend send, OutputDownloadWait wait,
+                           std::function<void()> done)
+{
+    RunFrom(std::make_shared<const OutputDownloadPlan>(std::move(plan)), 0, std::move(send), std::move(wait),
+            std::move(done));
+}
+
+OutputDownloadWait TimerWaitOn(QObject *context)
+{
+    return [context](int ms, std::function<void()> next) { QTimer::singleShot(ms, context, std::move(next)); };
 }
 
 } // namespace slate

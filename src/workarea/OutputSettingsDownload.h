@@ -2,7 +2,10 @@
 
 #include "device/protocol/CommandFrame.h"
 
+#include <QObject>
+
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -35,10 +38,17 @@ inline constexpr std::uint8_t kExchangeOutputSettings = 7;
 // packaged form.
 OutputDownloadPlan BuildOutputDownloadPlan(const OutputTable &outputs, bool manyOutputs);
 
-// Sends the steps in order; pauses go to `pause`, which may block: it runs on
-// the worker, never on the window thread.
-void RunOutputDownloadPlan(const OutputDownloadPlan &plan,
-                           const std::function<void(std::uint16_t, const CommandFrame::Params &)> &send,
-                           const std::function<void(int ms)> &pause);
+using OutputDownloadSend = std::function<void(std::uint16_t, const CommandFrame::Params &)>;
+// Calls `next` once `ms` have passed, without making anybody wait.
+using OutputDownloadWait = std::function<void(int ms, std::function<void()> next)>;
+
+// The one executor of a download: sends the steps in order from the calling
+// thread (the link queues and paces them, so nothing blocks); a pause hands
+// the rest to `wait`. `done` runs after the last step.
+void RunOutputDownloadPlan(OutputDownloadPlan plan, OutputDownloadSend send, OutputDownloadWait wait,
+                           std::function<void()> done = {});
+// A wait on a single-shot timer of `context`: the rest of the download is
+// dropped if the context goes first.
+OutputDownloadWait TimerWaitOn(QObject *context);
 
 } // namespace slate

@@ -1,5 +1,6 @@
 #include "workarea/ScreenProjectSections.h"
 
+#include "device/files/CommandLog.h"
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
 #include "device/files/Profile.h"
@@ -216,6 +217,27 @@ void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>
         return;
     for (const auto &[port, type] : splitTypes)
         doc->SetValue(Num(port), QStringLiteral("WNDSPLITTYPE"), Num(type));
+}
+
+bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type)
+{
+    bool ok = true;
+    for (PortId port : ports)
+        ok = WriteProfileString(projectFile, Num(port), QStringLiteral("WNDSPLITTYPE"), Num(type)) && ok;
+    return ok;
+}
+
+std::function<void(const QString &, std::vector<PortId>, int)>
+QueuedSplitTypeWriter(std::function<bool(std::function<void()>)> post)
+{
+    return [post = std::move(post)](const QString &file, std::vector<PortId> ports, int type) {
+        auto write = [file, ports = std::move(ports), type] {
+            if (!WriteSplitTypes(file, ports, type))
+                LogCommandText(QStringLiteral("Split type not written: ") + file + QLatin1Char('\n'));
+        };
+        if (!post || !post(write))
+            write();
+    };
 }
 
 QStringList ScreenSectionsReader::Families()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -29,6 +30,15 @@ void SaveScreensToProject(IniDoc *doc, OutputTable &outputs);
 
 // WNDSPLITTYPE of each screen item, into the section named by its port.
 void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>> splitTypes);
+// A split type chosen between saves: "WNDSPLITTYPE" of each port's section,
+// written into the project file itself. False when a write failed.
+[[nodiscard]] bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type);
+// The canvas's split-type writer (CPaintDlg::SplitTypeWriter): each write is
+// handed to post, the project session's queue, so it never races a save; a
+// failed write is logged. Once post refuses (the close's save has run), the
+// write happens at once.
+std::function<void(const QString &projectFile, std::vector<PortId> ports, int type)>
+QueuedSplitTypeWriter(std::function<bool(std::function<void()> write)> post);
 
 // What a project file says about the output ports and the screens.
 struct ProjectScreens {

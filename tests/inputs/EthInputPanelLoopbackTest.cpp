@@ -1,6 +1,7 @@
 // The Ethernet input panel on a loopback link to simulated boards: ports
 // known, addresses, camera lists of every length, layouts and status, each
 // shown by the panel; a layout change and an account reach the boards.
+#include "device/JobQueue.h"
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/protocol/CommandIds.h"
@@ -39,6 +40,7 @@ sim::SimEthernetBoards::Port SimPort(PortId id, int cameras, std::uint8_t last)
 
 struct EthPanelLoopback : testing::Test {
     QTemporaryDir folder;
+    JobQueue jobs;
     sim::SimEthernetBoards boards{{SimPort(kPorts[0], 3, 200), SimPort(kPorts[1], 25, 201),
                                    SimPort(kPorts[2], 26, 202), SimPort(kPorts[3], 60, 203)}};
     sim::ProcessorSimulator processor{"127.0.0.35"};
@@ -66,7 +68,7 @@ struct EthPanelLoopback : testing::Test {
         };
         services.dataFolder = folder.path() + "/";
         services.cameraDefaults = {"admin", "admin"};
-        panel = std::make_unique<CEthInputDlg>(services);
+        panel = std::make_unique<CEthInputDlg>(jobs, services);
         panel->resize(1400, 760);
         timers = std::make_unique<EthernetQueryTimers>(
             EthernetQueryTimers::Hooks{[this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); },

@@ -200,7 +200,7 @@ TEST_F(BackgroundLoopback, ThumbnailsArriveAsEightDataPackagesAndBadPartsAreDrop
     for (int i = 0; i < thumbnail.size(); ++i)
         thumbnail[i] = char(i * 13);
     store.SetThumbnail({4, 1, 2}, thumbnail);
-    link->SendCommand(CMD_READ_SLOT_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
+    link->SendCommand(CMD_READ_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
     ASSERT_TRUE(test::Eventually([&] {
         std::lock_guard g(partsLock);
         return parts.size() == 8;
@@ -209,7 +209,7 @@ TEST_F(BackgroundLoopback, ThumbnailsArriveAsEightDataPackagesAndBadPartsAreDrop
     ASSERT_FALSE(processor.Datagrams().empty());
     processor.SendTo(sim::SimBackgrounds::ThumbnailPart(4, 1, 5, 0, 8, thumbnail), processor.Datagrams().back().from);
     processor.SendTo(sim::SimBackgrounds::ThumbnailPart(4, 1, 0, 8, 9, thumbnail), processor.Datagrams().back().from);
-    link->SendCommand(CMD_READ_SLOT_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
+    link->SendCommand(CMD_READ_DATA, ReadThumbnailParams(MakePortId(4, 1, 0x0800), 2));
     ASSERT_TRUE(test::Eventually([&] {
         std::lock_guard g(partsLock);
         return parts.size() == 16;

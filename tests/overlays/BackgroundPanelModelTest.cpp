@@ -329,13 +329,13 @@ TEST_F(PanelTest, ThumbnailPartsAssembleOrAreDropped)
     // "ReadLogo" drops the old pictures at once and paces its requests by the timer.
     panel->OnReadLogo();
     EXPECT_TRUE(panel->Output(1).entries[2].picture.isNull());
-    EXPECT_EQ(Sent(CMD_READ_SLOT_DATA).size(), 1u);
+    EXPECT_EQ(Sent(CMD_READ_DATA).size(), 1u);
     EXPECT_EQ(armed[BackgroundPanelModel::kTimerReadLogo], 50);
     while (armed.count(BackgroundPanelModel::kTimerReadLogo)) {
         armed.erase(BackgroundPanelModel::kTimerReadLogo);
         panel->OnTimer(BackgroundPanelModel::kTimerReadLogo);
     }
-    EXPECT_EQ(Sent(CMD_READ_SLOT_DATA).size(), 4u); // one for the single slot, three for the other
+    EXPECT_EQ(Sent(CMD_READ_DATA).size(), 4u); // one for the single slot, three for the other
 }
 
 TEST_F(PanelTest, SettingModeCheckMarksFlipOnlyTheirPage)

@@ -93,8 +93,9 @@ TEST(ScreenSectionsTest, ASplitTypeWrittenAtOnceFollowsTheSaveAskedBeforeIt)
     const ProjectSectionRegistry registry = program.Registry();
     JobQueue jobs;
     ProjectSession session(registry, jobs, {});
-    program.canvas.SetFileJobRunner(
-        [&session](std::function<void()> write) { ASSERT_TRUE(session.PostFileWrite(write)); });
+    program.canvas.SetSplitTypeWriter([&session](const QString &file, std::vector<PortId> ports, int type) {
+        ASSERT_TRUE(session.PostFileWrite([=] { EXPECT_TRUE(WriteSplitTypes(file, ports, type)); }));
+    });
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("wall.pro"));

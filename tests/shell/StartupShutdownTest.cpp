@@ -5,7 +5,6 @@
 #include "device/files/UserStore.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
-#include "shell/MainWorker.h"
 #include "shell/ProjectFile.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -125,7 +124,6 @@ TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
 
     ASSERT_TRUE(window->OnClose());
     EXPECT_TRUE(window->IsShutDown());
-    EXPECT_FALSE(window->Worker()->isRunning());
     EXPECT_FALSE(services->IsStopped()); // no window method ends a service
     EXPECT_EQ(saved, project);
     EXPECT_EQ(Settings().ProjectFilePath(), project);

@@ -1,6 +1,7 @@
 // Draws the Ethernet input boards panel with two ready ports, their cameras, a
 // few status lines and a third port still starting, in one of the five layouts, and writes one picture:
 //   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]
+#include "device/JobQueue.h"
 #include "device/files/LanguageFile.h"
 #include "inputs/CEthInputDlg.h"
 #include "platform/ProgramFolder.h"
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
     services.ethernetInputs = [&] { return std::vector<PortId>(std::begin(ports), std::end(ports)); };
     services.dataFolder = folder.path() + "/";
     services.cameraDefaults = {"admin", "admin"};
-    CEthInputDlg panel(services);
+    JobQueue jobs;
+    CEthInputDlg panel(jobs, services);
     panel.resize(1400, 760);
     panel.SetPortCount(3);
     for (int p = 0; p < 2; ++p) {

@@ -4,7 +4,10 @@
 
 namespace slate {
 
-// Command ids the program sends to the processor. Reply ids are in ReplyIds.h.
+// Command ids the program sends to the processor, all of them, by id. Reply
+// ids are in ReplyIds.h.
+// The whole window of one layer; the processor learns a closed layer by it too.
+inline constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
 inline constexpr std::uint16_t CMD_GET_INPUT_SIGNAL = 0x0103;
 inline constexpr std::uint16_t CMD_SET_INPUT_PICTURE = 0x0104;
 inline constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
@@ -13,9 +16,13 @@ inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
 inline constexpr std::uint16_t CMD_EDID_TIMING = 0x010C;
 // [0] 0 recall, 1 store; [1] preset index 0..15.
 inline constexpr std::uint16_t CMD_PRESET = 0x010E;
+// Every layer's border off.
+inline constexpr std::uint16_t CMD_CLEAR_LAYER_BORDERS = 0x0110;
 inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
+// A background picture, in chunks.
+inline constexpr std::uint16_t CMD_BACKGROUND_UPLOAD = 0x0135;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
@@ -29,8 +36,16 @@ inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
 inline constexpr std::uint16_t CMD_ETH_PORT_STATUS = 0x0176;
 inline constexpr std::uint16_t CMD_ETH_DEVICE_REMOVE = 0x0177;
 inline constexpr std::uint16_t CMD_DP_PAN = 0x0180;
+// [0] the kind of data read (0x0F the background and logo slots).
+inline constexpr std::uint16_t CMD_READ_DATA = 0x0185;
+inline constexpr std::uint16_t CMD_LOGO_SLOTS = 0x0202;
+// Moves a layer to another stacking position.
+inline constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
+inline constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
 inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+// One source for every open layer.
+inline constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 // The processor's own address settings; its reply has the same id.
 inline constexpr std::uint16_t CMD_NETWORK_CONFIG = 0x0440;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandIds.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/tables/LayerInfo.h"
 
@@ -9,10 +10,6 @@ namespace slate {
 
 class CFXSocket;
 
-// The whole window of one layer; the processor learns a closed layer by it too.
-inline constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
-// One source for every open layer.
-inline constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 
 // Byte 26: on/off in bits 0-3, the border flag in bit 4.
 inline constexpr std::uint8_t kLayerBorderBit = 0x10;

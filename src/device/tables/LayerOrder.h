@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandIds.h"
 #include "device/protocol/CommandFrame.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@ namespace slate {
 
 class LayerTable;
 
-// Moves a layer to another stacking position on the processor.
-inline constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
 
 // [from low, from high, to low, to high, 0x55 x 28].
 CommandFrame::Params MoveLayerOrderParams(int from, int to);

@@ -47,8 +47,6 @@ public:
     int portTypeReplies = 0;
     int ethPreviewReplyCount = 0;
     int ethPreviewOutputCount = 0;
-    bool boardPreview = false;
-    bool deviceInfoReceived = false;
     bool poweredUpRead = false;
     // The project whose sections name reported screens; none when empty.
     std::function<QString()> projectFile;

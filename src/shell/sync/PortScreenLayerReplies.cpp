@@ -343,7 +343,6 @@ void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
         if (eth[j]->mpip)
             for (std::size_t k = 0; k < kMpipWindowCount && k < board.portIds.size(); ++k)
                 board.portIds[k] = PortId(eth[j]->mpip->MPREVIEWIPPORT[k] & 0xFFFF);
-        model_.boardPreview = true;
         emit model_.boardInfoReceived(board);
     }
     model_.ethPreviewReplyCount = 0;
@@ -367,7 +366,6 @@ void PortScreenLayerReplies::OnReplyInputPreview(const _BOARD_INFO &board)
 {
     rearm();
     emit model_.boardInfoReceived(board);
-    model_.boardPreview = true;
 }
 
 } // namespace slate

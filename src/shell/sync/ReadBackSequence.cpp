@@ -67,7 +67,6 @@ void ReadBackSequence::StartGetData(const QString &text)
 {
     // A new request starts over: nothing of an earlier one is still due.
     timers_.stop(kTimerPowerUp);
-    model_.deviceInfoReceived = false;
     if (ui_.disableMatrixSetting)
         ui_.disableMatrixSetting();
     link_.send(CMD_GET_DEVICE_INFO);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandIds.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/SyncLink.h"
 #include "shell/sync/SyncTimers.h"
@@ -23,8 +24,6 @@ struct ReadBackTiming {
 class ReadBackSequence {
 public:
     enum TimerId : int { kTimerReadBack = 2, kTimerPowerUp = 4, kTimerAfterDeviceInfo = 7002 };
-    static constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
-    static constexpr std::uint16_t CMD_READ_DATA = 0x0185;
     static constexpr std::uint8_t kReadAll = 0xFF;
     static constexpr int kDeviceInfoWaitMs = 3000;
     static constexpr int kReadTimeoutMs = 60000;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/CommandIds.h"
 #include "device/protocol/StatusReplies.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/ReadBackSequence.h"
@@ -17,9 +18,6 @@ namespace slate {
 class WriteBackSequence {
 public:
     enum TimerId : int { kTimerSettle = 7003 };
-    static constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
-    static constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
-    static constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
     static constexpr int kSettlePollMs = 20;
     enum Exchange : std::uint8_t {
         kNone = 0,

@@ -6,7 +6,7 @@
 
 #include "device/protocol/CommandIds.h"
 #include "device/tables/OutputTable.h"
-#include "shell/OutputSettingsJob.h"
+#include "workarea/OutputSettingsDownload.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -66,20 +66,32 @@ TEST_F(OutputSettingsFromCanvas, TheProcessorHoldsTheCanvasScreensAfterTheDownlo
     EXPECT_EQ(cell->m_rcOutput.left, held.mosaicLeft);
 }
 
-TEST(OutputSettingsJob, SendsAPreparedDownloadOnce)
+// The pauses are timers on the window thread: nothing waits, and the rest of
+// the download goes when the context does.
+TEST(OutputSettingsDownload, PausesAreTimersAndTheRunEndsOnce)
 {
     std::vector<std::uint16_t> sent;
-    int paused = 0;
-    OutputSettingsJob job([&](std::uint16_t id, const CommandFrame::Params &) { sent.push_back(id); },
-                          [&](int ms) { paused += ms; });
-    EXPECT_FALSE(job.Run()); // nothing prepared
+    int ends = 0;
     OutputTable outputs;
     outputs.AllocOutputTable(2);
-    job.Prepare(BuildOutputDownloadPlan(outputs, false));
-    EXPECT_TRUE(job.Run());
+    QObject context;
+    RunOutputDownloadPlan(
+        BuildOutputDownloadPlan(outputs, false),
+        [&](std::uint16_t id, const CommandFrame::Params &) { sent.push_back(id); }, TimerWaitOn(&context),
+        [&] { ++ends; });
+    EXPECT_TRUE(sent.empty()); // a pause comes first
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 5000));
     EXPECT_EQ(sent, (std::vector<std::uint16_t>{0x0105}));
-    EXPECT_EQ(paused, 100);
-    EXPECT_FALSE(job.Run());
+
+    auto gone = std::make_unique<QObject>();
+    RunOutputDownloadPlan(
+        BuildOutputDownloadPlan(outputs, false),
+        [&](std::uint16_t id, const CommandFrame::Params &) { sent.push_back(id); }, TimerWaitOn(gone.get()),
+        [&] { ++ends; });
+    gone.reset();
+    QTest::qWait(150);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "CanvasWindowFixture.h"
+#include "device/protocol/CommandIds.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include "device/files/Profile.h"
 
@@ -165,7 +167,7 @@ TEST_F(CanvasWindowTest, PasteALayerAfterItsCopyWasDeleted)
     EXPECT_EQ(copy.HACTIVE, 1920);
     ASSERT_NE(canvas().model().FindLayer(0), nullptr);
     dlg.DeleteAllLayers();
-    EXPECT_EQ(commands, (std::vector<std::uint16_t>{CPaintDlg::kCmdDeviceState}));
+    EXPECT_EQ(commands, (std::vector<std::uint16_t>{CMD_DATA_EXCHANGE}));
     QTest::keyClick(&dlg, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(canvas().model().items().empty());
 }
@@ -323,6 +325,10 @@ TEST_F(CanvasWindowTest, SplitTypeOfTwoSelectedScreensIsWrittenAtOnce)
     AddScreen(0, 500, 500)->setSelected(true);
     AddScreen(1, 3000, 500)->setSelected(true);
     AddScreen(2, 6000, 500);
+    // In the program the write is queued behind the project saves.
+    dlg.SetSplitTypeWriter([](const QString &file, std::vector<PortId> ports, int type) {
+        EXPECT_TRUE(WriteSplitTypes(file, ports, type));
+    });
     dlg.SetSplitType(3, project);
     EXPECT_EQ(ReadProfileString(project, u"512", u"WNDSPLITTYPE"), "3");
     EXPECT_EQ(ReadProfileString(project, u"513", u"WNDSPLITTYPE"), "3");

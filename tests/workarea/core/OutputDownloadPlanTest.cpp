@@ -81,9 +81,15 @@ TEST(OutputDownloadPlan, RunSendsInOrderAndPausesBetween)
 {
     const OutputTable t = Outputs(2, {1});
     std::string trace;
+    int ends = 0;
     RunOutputDownloadPlan(
         BuildOutputDownloadPlan(t, false),
         [&](std::uint16_t id, const CommandFrame::Params &) { trace += std::to_string(id) + " "; },
-        [&](int ms) { trace += "p" + std::to_string(ms) + " "; });
+        [&](int ms, std::function<void()> next) {
+            trace += "p" + std::to_string(ms) + " ";
+            next();
+        },
+        [&] { ++ends; });
     EXPECT_EQ(trace, "p50 345 p50 336 336 p50 342 343 p50 261 ");
+    EXPECT_EQ(ends, 1);
 }

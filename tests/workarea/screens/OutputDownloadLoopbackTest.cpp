@@ -22,8 +22,7 @@ TEST_F(ScreenLoopbackTest, DownloadedScreensMatchTheCanvasRecords)
     dlg->OnScreenAdded(first);
     dlg->OnScreenAdded(third);
 
-    dlg->DownloadOutputSettings();
-    worker.join();
+    RunDownload();
     ASSERT_TRUE(WaitAcknowledged(2 * 5)); // the exchange frame goes out unqueued
     ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return model.OutputDownloadsEnded() == 1; },
                                                  std::chrono::seconds(10)));
@@ -40,8 +39,7 @@ TEST_F(ScreenLoopbackTest, ManyOutputsOpenTheExchangeInstead)
 {
     dlg->OnScreenAdded(NewScreenInfo(1, kPorts[0]));
     dlg->SetManyOutputsSource([] { return true; });
-    dlg->DownloadOutputSettings();
-    worker.join();
+    RunDownload();
     ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return !model.ExchangeReplies().empty(); },
                                                  std::chrono::seconds(10)));
     EXPECT_EQ(model.ExchangeReplies().front(), (std::pair<int, int>{7, 255}));

@@ -7,8 +7,10 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimulatorLink.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,8 @@ namespace slate::test {
 
 // A canvas dialog on its own tables with three outputs, and a simulated
 // processor on loopback with the same outputs and no screens. The dialog's
-// commands go out through the real link; a download runs on a thread of its
-// own, as on the worker, without waiting out the pauses.
+// commands go out through the real link; a download runs as in the program,
+// its pauses timers of the dialog.
 class ScreenLoopbackTest : public ::testing::Test {
 protected:
     static constexpr PortId kPorts[] = {0x0000, 0x0001, 0x0082};
@@ -43,13 +45,6 @@ protected:
         dlg = std::make_unique<CPaintDlg>(nullptr, &outputs, &inputs);
         dlg->SetCommandSender(
             [this](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); });
-        dlg->SetDownloadRunner([this](OutputDownloadPlan plan) {
-            worker = std::thread([this, plan = std::move(plan)] {
-                RunOutputDownloadPlan(
-                    plan, [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); },
-                    [](int) {});
-            });
-        });
         dlg->SetViewMode(CPaintDlg::kViewOutputs);
         dlg->resize(1000, 700);
         dlg->show();
@@ -58,8 +53,6 @@ protected:
 
     void TearDown() override
     {
-        if (worker.joinable())
-            worker.join();
         dlg.reset();
         link.reset();
     }
@@ -104,7 +97,13 @@ protected:
     OutputTable outputs;
     InputTable inputs;
     std::unique_ptr<CPaintDlg> dlg;
-    std::thread worker;
+    // Starts the canvas's download and waits until its last step went out.
+    void RunDownload()
+    {
+        QSignalSpy sent(dlg.get(), &CPaintDlg::outputDownloadSent);
+        dlg->DownloadOutputSettings();
+        ASSERT_TRUE(sent.count() > 0 || sent.wait(10000));
+    }
 };
 
 } // namespace slate::test

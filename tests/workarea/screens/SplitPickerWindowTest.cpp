@@ -3,6 +3,7 @@
 // simulated processor holds the screens the canvas shows.
 #include "ScreenLoopbackFixture.h"
 
+#include "device/JobQueue.h"
 #include "device/files/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CSplitScreenDlg.h"
@@ -24,6 +25,8 @@ protected:
         ScreenLoopbackTest::SetUp();
         project = folder.filePath(QStringLiteral("wall.pro"));
         dlg->SetProjectFileSource([this] { return project; });
+        // As in the program: the write waits its turn on the job queue.
+        dlg->SetSplitTypeWriter(QueuedSplitTypeWriter([this](std::function<void()> write) { return jobs.Post(std::move(write)); }));
         picker = dlg->SplitPicker();
         ASSERT_TRUE(picker);
     }
@@ -51,6 +54,7 @@ protected:
     int CellSplit(PortId port) { return dlg->canvas().model().FindScreen(port)->m_nSplitType; }
     QString StoredSplit(PortId port)
     {
+        jobs.Drain();
         return ReadProfileString(project, QString::number(port), u"WNDSPLITTYPE", QStringLiteral("none"));
     }
     void Click(const QPoint &at)
@@ -60,6 +64,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    JobQueue jobs;
     QString project;
     CSplitScreenDlg *picker = nullptr;
     _SCREEN_INFO a, b;
@@ -108,8 +113,7 @@ TEST_F(SplitPickerWindowTest, TheProcessorHoldsTheScreensTheCanvasShows)
     MakeSelectedScreens();
     dlg->OnCommand(CPaintDlg::kCmdSplitScreen);
     Click(picker->Cell(3).rect.center());
-    dlg->DownloadOutputSettings();
-    worker.join();
+    RunDownload();
     ASSERT_TRUE(WaitAcknowledged(2 * 5));
     ASSERT_TRUE(sim::ProcessorSimulator::WaitFor([&] { return model.OutputDownloadsEnded() == 1; },
                                                  std::chrono::seconds(10)));
