@@ -1,9 +1,12 @@
 #include "inputs/InputPanels.h"
 
+#include "inputs/SourcePanelRegistration.h"
+
 namespace slate {
 
 void RegisterInputPanels()
 {
+    RegisterSourcePanel();
 }
 
 } // namespace slate

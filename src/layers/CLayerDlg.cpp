@@ -81,7 +81,11 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
     m_outputs = &GlobalOutputTable();
 
     m_layers.table().setSlotListener([this](int id) { RefreshRow(id); });
-    m_layers.SetSelectionListener([this](int id) { SelectLayerRow(id); });
+    m_layers.SetSelectionListener([this](int id) {
+        SelectLayerRow(id);
+        if (const _LAYER_INFO *layer = m_layers.Layer(id))
+            emit sourceMarkRequested(layer->sourcePort(), layer->area4k, true);
+    });
     resize(1371, 160);
     InitList();
     ApplyLanguage();
@@ -223,6 +227,7 @@ void CLayerDlg::OnListClick(int row)
     if (!layer)
         return;
     m_layers.SetSelectedLayer(row);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, true);
     if (!m_canvas)
         return;
     CanvasModel &model = m_canvas->canvas().model();
@@ -269,6 +274,7 @@ void CLayerDlg::OnListSourceSelect(std::uint32_t data, int row)
     }
     RefreshLayer(row);
     m_layers.SendLayerWindow(*layer);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, false);
 }
 
 void CLayerDlg::RefreshLayer(int id)
@@ -469,6 +475,7 @@ void CLayerDlg::CompleteLayerDrop(int id)
     m_layers.SendLayerWindow(*layer);
     m_layers.SetSelectedLayer(id);
     SelectLayerRow(id);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, false);
 }
 
 void CLayerDlg::Tell(const char *key)

@@ -110,6 +110,9 @@ signals:
     // Closed or minimised (released), or restored while shown: the
     // navigation bar's layer list button follows.
     void buttonStateChanged(bool released);
+    // The sources panel marks the tile of a source: a layer was selected
+    // (withLayer, its 4K quarter), or opened by a drop or given a source.
+    void sourceMarkRequested(slate::PortId source, int quarter, bool withLayer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

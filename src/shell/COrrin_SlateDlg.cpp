@@ -189,6 +189,8 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.disableMatrixSetting = [this] {
         if (m_menu)
             m_menu->EnableMatrixSetting(false);
+        if (m_opInfoDlg)
+            emit m_opInfoDlg->matrixInputAvailable(false);
     };
     m_sync = std::make_unique<StateSync>(this, std::move(ui));
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
@@ -422,6 +424,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
     connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
+    connect(this, &COrrin_SlateDlg::matrixPresent, m_opInfoDlg, [this] { emit m_opInfoDlg->matrixInputAvailable(true); });
     CreateWorkAreaPanels(*m_opInfoDlg);
 
     // The read-back's reports reach the canvas, and the tabs follow them.

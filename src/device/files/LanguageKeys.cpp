@@ -56,6 +56,9 @@ QStringList LanguageKeys()
     // The layer list panel.
     for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
         keys.append(QString::fromLatin1(key));
+    // The sources panel.
+    for (const char *key : {"IDS_SOURCES_TITLE", "IDS_SOURCES_PAGE", "IDS_SOURCES_PREVIEW_LIMIT", "IDS_1316"})
+        keys.append(QString::fromLatin1(key));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)

@@ -10,6 +10,8 @@ inline constexpr std::uint16_t CMD_RESET_TO_DEFAULT = 0x0108;
 inline constexpr std::uint16_t CMD_LOAD_BACKGROUND = 0x0109;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
+// Which inputs a preview board's nine streams show.
+inline constexpr std::uint16_t CMD_SET_INPUT_PREVIEW = 0x0151;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;

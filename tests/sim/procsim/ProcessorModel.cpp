@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint16_t CMD_SET_LAYER_WINDOW = 0x0100;
 constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
+constexpr std::uint16_t CMD_SET_INPUT_PREVIEW = 0x0151;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
@@ -36,7 +37,7 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
-    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
+    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_SET_OUTPUT_ADJUST, CMD_SET_INPUT_PREVIEW, CMD_SET_EDGE_BLENDING,
                              CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER})
@@ -67,6 +68,12 @@ int ProcessorModel::OutputDownloadsEnded() const
 {
     std::lock_guard lock(m_lock);
     return m_outputDownloadsEnded;
+}
+
+int ProcessorModel::InputPreviewCommands() const
+{
+    std::lock_guard lock(m_lock);
+    return m_inputPreviews;
 }
 
 int ProcessorModel::ReadAllRequests() const
@@ -153,6 +160,8 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_SET_OUTPUT_ADJUST:
         StoreLevel(frame);
         return {};
+    case CMD_SET_INPUT_PREVIEW:
+        return BindPreviewStreams(frame);
     case CMD_SET_OUTPUT_FORMAT:
         StoreFormat(frame);
         return {};
@@ -251,6 +260,27 @@ void ProcessorModel::StoreGamma(const CommandFrame &f)
     if (!output || !output->screen)
         return;
     std::copy_n(p.begin(), 16, output->screen->gamma.begin());
+}
+
+// The board named by port index and card shows, on each stream, the input of
+// that index and card (the port id as given when it has no such input), and
+// reports itself again.
+std::vector<Answer> ProcessorModel::BindPreviewStreams(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    auto &boards = m_state.previewBoards;
+    const auto board = std::find_if(boards.begin(), boards.end(), [&](const SimBoardStreams &b) {
+        return b.portIndex == p[1] && b.card == p[2];
+    });
+    if (board == boards.end())
+        return {};
+    ++m_inputPreviews;
+    for (std::size_t k = 0; k < board->streams.size(); ++k) {
+        const int index = p[3 + 2 * k], card = p[4 + 2 * k];
+        const SimInput *input = m_state.inputByPort(index, card);
+        board->streams[k] = input ? input->id : MakePortId(index, card, 0);
+    }
+    return {Bytes(InputPreviewReport(m_state, std::size_t(board - boards.begin())))};
 }
 
 std::vector<Answer> ProcessorModel::OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package)

@@ -27,6 +27,8 @@ public:
     int ReadAllRequests() const;
     // How many output downloads one command at a time were closed (0x0105 [1]).
     int OutputDownloadsEnded() const;
+    // 0x0151 commands that rebound a board's streams.
+    int InputPreviewCommands() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
@@ -39,6 +41,7 @@ private:
     void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
+    std::vector<Answer> BindPreviewStreams(const CommandFrame &frame);
 
     mutable std::mutex m_lock;
     ProcessorState m_state;
@@ -46,6 +49,7 @@ private:
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
     int m_outputDownloadsEnded = 0;
+    int m_inputPreviews = 0;
 };
 
 } // namespace slate::sim

@@ -81,6 +81,13 @@ struct SimOutput {
     friend bool operator==(const SimOutput &, const SimOutput &) = default;
 };
 
+// A preview board of an Ethernet output: the input each of its nine streams shows.
+struct SimBoardStreams {
+    std::uint8_t portIndex = 0, card = 0;
+    std::array<PortId, 9> streams{};
+    friend bool operator==(const SimBoardStreams &, const SimBoardStreams &) = default;
+};
+
 struct SimLayer {
     std::uint8_t on = 0;
     PortId source = kNoPort;
@@ -98,6 +105,7 @@ struct ProcessorState {
     std::vector<SimLayer> layers = std::vector<SimLayer>(kLayerCount); // the processor's slots
     LayerGroupMasks groups{};
     std::uint16_t presetMask = 0;
+    std::vector<SimBoardStreams> previewBoards; // reported with 0x0151
 
     const SimInput *inputByPort(int index, int card) const;
     SimOutput *outputByPort(int index, int card);

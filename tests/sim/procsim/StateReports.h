@@ -17,6 +17,9 @@ std::vector<CommandFrame> ReadAllReports(const ProcessorState &state);
 // as the processor sends long answers.
 std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
 
+// The input preview report (0x0151) of preview board `board`.
+CommandFrame InputPreviewReport(const ProcessorState &state, std::size_t board);
+
 // One layer record (0x010D) of a report of `total` layers.
 CommandFrame LayerReport(int id, const SimLayer &layer, int total);
 
