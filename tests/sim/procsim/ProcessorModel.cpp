@@ -96,8 +96,16 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     std::lock_guard lock(m_lock);
     const auto &p = frame.params();
     switch (frame.id()) {
-    case CMD_GET_DEVICE_INFO:
-        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, CommandFrame::Params{}))};
+    case CMD_GET_DEVICE_INFO: {
+        // Five bytes a preview board: its port index, and in the last byte
+        // the last part of its address (port index + 234 here).
+        CommandFrame::Params info{};
+        for (std::size_t b = 0; b < m_state.previewBoards.size() && b < 4; ++b) {
+            info[5 * b] = m_state.previewBoards[b].portIndex;
+            info[5 * b + 4] = std::uint8_t(m_state.previewBoards[b].portIndex + 234);
+        }
+        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, info))};
+    }
     case CMD_READ_DATA:
         if (p[0] != 0xFF)
             return {};
