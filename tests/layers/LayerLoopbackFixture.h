@@ -32,11 +32,7 @@ struct LayerLoopback : testing::Test {
         ASSERT_TRUE(link);
     }
 
-    bool WaitAcknowledged(std::uint64_t count)
-    {
-        return sim::ProcessorSimulator::WaitFor([&] { return link->QueueCounters().acknowledgedCommands >= count; },
-                                                10s);
-    }
+    bool WaitAcknowledged(std::uint64_t count) { return sim::WaitAcknowledged(*link, count); }
 
     // What the processor should hold for a record, in its own terms.
     static sim::SimLayer Stored(const _LAYER_INFO &l, std::uint8_t area)

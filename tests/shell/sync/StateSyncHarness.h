@@ -14,6 +14,7 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "support/Eventually.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -241,14 +242,7 @@ struct StateSyncHarness {
     // Runs the window thread's events until done holds or the time is up.
     static bool Until(const std::function<bool()> &done, int limitMs = 20000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > limitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return test::EventuallyWithEvents(done, std::chrono::milliseconds(limitMs));
     }
 
     bool ReadBack()

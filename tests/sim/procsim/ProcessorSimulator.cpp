@@ -2,6 +2,7 @@
 
 #include "device/protocol/FrameScanner.h"
 #include "device/protocol/ReplyIds.h"
+#include "support/Eventually.h"
 
 #include <asio/post.hpp>
 
@@ -273,13 +274,7 @@ std::size_t ProcessorSimulator::AnswersSent() const
 
 bool ProcessorSimulator::WaitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
 {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return test::Eventually(done, limit);
 }
 
 } // namespace slate::sim

@@ -1,8 +1,5 @@
 #include "sim/procsim/SimFirmwareBoard.h"
 
-#include "sim/procsim/IoThread.h"
-#include "sim/procsim/LoopbackAcceptor.h"
-
 #include <asio/write.hpp>
 
 namespace slate::sim {
@@ -29,7 +26,7 @@ struct SimFirmwareBoard::Connection {
 };
 
 SimFirmwareBoard::SimFirmwareBoard(Kind kind, std::string address, std::uint16_t port)
-    : m_kind(kind), m_address(std::move(address)), m_port(port)
+    : m_kind(kind), m_server(std::move(address), port)
 {
 }
 
@@ -45,27 +42,20 @@ std::array<std::uint8_t, 15> SimFirmwareBoard::Frame(std::uint8_t code, std::uin
 
 bool SimFirmwareBoard::Start()
 {
-    if (!ListenOnLoopback(m_acceptor, m_address, m_port))
-        return false;
-    Accept();
-    m_thread = std::thread([this] { m_io.run(); });
-    return true;
+    return m_server.Start([this](const std::shared_ptr<Connection> &connection) {
+        {
+            std::lock_guard lock(m_lock);
+            connection->session = m_sessions.size();
+            m_sessions.emplace_back();
+        }
+        m_changed.notify_all();
+        Read(connection);
+    });
 }
 
 void SimFirmwareBoard::Stop()
 {
-    if (!m_thread.joinable())
-        return;
-    RunOnIoThread(m_io, m_thread, [this] {
-        std::error_code ignored;
-        m_acceptor.close(ignored);
-        for (auto &c : m_connections)
-            c->socket.close(ignored);
-        m_connections.clear();
-    });
-    m_work.reset();
-    m_io.stop();
-    m_thread.join();
+    m_server.Stop();
 }
 
 void SimFirmwareBoard::SetBehaviour(Behaviour behaviour, std::size_t cutAfter)
@@ -93,26 +83,6 @@ bool SimFirmwareBoard::WaitFor(const std::function<bool(const std::vector<Sessio
 {
     std::unique_lock lock(m_lock);
     return m_changed.wait_for(lock, timeout, [&] { return test(m_sessions); });
-}
-
-void SimFirmwareBoard::Accept()
-{
-    auto connection = std::make_shared<Connection>(m_io);
-    m_acceptor.async_accept(connection->socket, [this, connection](const std::error_code &ec) {
-        if (ec == asio::error::operation_aborted || !m_acceptor.is_open())
-            return;
-        if (!ec) {
-            {
-                std::lock_guard lock(m_lock);
-                connection->session = m_sessions.size();
-                m_sessions.emplace_back();
-            }
-            m_changed.notify_all();
-            m_connections.push_back(connection);
-            Read(connection);
-        }
-        Accept();
-    });
 }
 
 void SimFirmwareBoard::Read(const std::shared_ptr<Connection> &connection)

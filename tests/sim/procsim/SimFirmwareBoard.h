@@ -1,8 +1,6 @@
 #pragma once
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
+#include "sim/procsim/LoopbackTcpServer.h"
 
 #include <array>
 #include <chrono>
@@ -49,7 +47,7 @@ public:
 
     bool Start();
     void Stop();
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_server.Port(); }
 
     void SetBehaviour(Behaviour behaviour, std::size_t cutAfter = 0);
     void SetVersion(std::uint8_t major, std::uint8_t minor);
@@ -63,7 +61,6 @@ public:
 
 private:
     struct Connection;
-    void Accept();
     void Read(const std::shared_ptr<Connection> &connection);
     // Acts on what has arrived; false when the board hangs up.
     bool Consume(Connection &connection);
@@ -71,14 +68,6 @@ private:
     void AnswerResult(Connection &connection);
 
     Kind m_kind;
-    std::string m_address;
-    std::uint16_t m_port;
-    asio::io_context m_io;
-    asio::executor_work_guard<asio::io_context::executor_type> m_work{m_io.get_executor()};
-    asio::ip::tcp::acceptor m_acceptor{m_io};
-    std::vector<std::shared_ptr<Connection>> m_connections; // io thread only
-    std::thread m_thread;
-
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<Session> m_sessions;
@@ -86,6 +75,7 @@ private:
     std::size_t m_cutAfter = 0;
     std::uint8_t m_major = 1;
     std::uint8_t m_minor = 0;
+    LoopbackTcpServer<Connection> m_server; // last: stopped first
 };
 
 } // namespace slate::sim

@@ -1,17 +1,11 @@
 #include "sim/procsim/SimTcpSide.h"
 
-#include "sim/procsim/IoThread.h"
-#include "sim/procsim/LoopbackAcceptor.h"
-
-#include <asio/post.hpp>
 #include <asio/write.hpp>
-
-#include <future>
 
 namespace slate::sim {
 
 SimTcpSide::SimTcpSide(ProcessorSimulator &processor, std::string address, std::uint16_t port)
-    : m_processor(processor), m_address(std::move(address)), m_port(port)
+    : m_processor(processor), m_server(std::move(address), port)
 {
 }
 
@@ -22,50 +16,18 @@ SimTcpSide::~SimTcpSide()
 
 bool SimTcpSide::Start()
 {
-    if (!ListenOnLoopback(m_acceptor, m_address, m_port))
-        return false;
-    Accept();
-    m_thread = std::thread([this] { m_io.run(); });
-    return true;
+    return m_server.Start([this](const std::shared_ptr<Connection> &connection) {
+        {
+            std::lock_guard lock(m_lock);
+            ++m_accepted;
+        }
+        Read(connection);
+    });
 }
 
 void SimTcpSide::Stop()
 {
-    if (!m_thread.joinable())
-        return;
-    RunOnIo([this] {
-        std::error_code ignored;
-        m_acceptor.close(ignored);
-        for (auto &c : m_connections)
-            c->socket.close(ignored);
-        m_connections.clear();
-    });
-    m_work.reset();
-    m_io.stop();
-    m_thread.join();
-}
-
-void SimTcpSide::RunOnIo(const std::function<void()> &job)
-{
-    RunOnIoThread(m_io, m_thread, job);
-}
-
-void SimTcpSide::Accept()
-{
-    auto connection = std::make_shared<Connection>(m_io);
-    m_acceptor.async_accept(connection->socket, [this, connection](const std::error_code &ec) {
-        if (ec == asio::error::operation_aborted || !m_acceptor.is_open())
-            return;
-        if (!ec) {
-            {
-                std::lock_guard lock(m_lock);
-                ++m_accepted;
-            }
-            m_connections.push_back(connection);
-            Read(connection);
-        }
-        Accept();
-    });
+    m_server.Stop();
 }
 
 void SimTcpSide::Read(const std::shared_ptr<Connection> &connection)
@@ -101,8 +63,8 @@ std::size_t SimTcpSide::Accepted() const
 
 void SimTcpSide::Send(const Answer &bytes)
 {
-    RunOnIo([&] {
-        for (auto &c : m_connections) {
+    m_server.RunOnIo([&] {
+        for (auto &c : m_server.Connections()) {
             std::error_code ignored;
             if (c->socket.is_open())
                 asio::write(c->socket, asio::buffer(bytes), ignored);
@@ -112,25 +74,25 @@ void SimTcpSide::Send(const Answer &bytes)
 
 void SimTcpSide::CloseConnections()
 {
-    RunOnIo([this] {
-        for (auto &c : m_connections) {
+    m_server.RunOnIo([this] {
+        for (auto &c : m_server.Connections()) {
             std::error_code ignored;
             c->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             c->socket.close(ignored);
         }
-        m_connections.clear();
+        m_server.Connections().clear();
     });
 }
 
 void SimTcpSide::ResetConnections()
 {
-    RunOnIo([this] {
-        for (auto &c : m_connections) {
+    m_server.RunOnIo([this] {
+        for (auto &c : m_server.Connections()) {
             std::error_code ignored;
             c->socket.set_option(asio::socket_base::linger(true, 0), ignored);
             c->socket.close(ignored);
         }
-        m_connections.clear();
+        m_server.Connections().clear();
     });
 }
 

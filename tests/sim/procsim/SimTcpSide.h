@@ -1,10 +1,9 @@
 #pragma once
 
+#include "sim/procsim/LoopbackTcpServer.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SentStream.h"
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
 #include <array>
@@ -31,7 +30,7 @@ public:
 
     bool Start();
     void Stop();
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_server.Port(); }
 
     std::size_t Accepted() const;
     // One write of `bytes` to every connected host (tests cut replies as they like).
@@ -52,23 +51,14 @@ private:
         std::array<std::uint8_t, 4096> buffer{};
     };
 
-    void Accept();
     void Read(const std::shared_ptr<Connection> &connection);
-    void RunOnIo(const std::function<void()> &job);
 
     ProcessorSimulator &m_processor;
-    std::string m_address;
-    std::uint16_t m_port;
-    asio::io_context m_io;
-    // Keeps the thread for RunOnIo while nothing is outstanding (after a hang-up).
-    asio::executor_work_guard<asio::io_context::executor_type> m_work{m_io.get_executor()};
-    asio::ip::tcp::acceptor m_acceptor{m_io};
-    std::vector<std::shared_ptr<Connection>> m_connections; // io thread only
-    std::thread m_thread;
 
     mutable std::mutex m_lock;
     std::vector<std::vector<std::uint8_t>> m_units;
     std::size_t m_accepted = 0;
+    LoopbackTcpServer<Connection> m_server; // last: stopped first
 };
 
 } // namespace slate::sim

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace slate::sim {
@@ -25,6 +27,13 @@ inline std::unique_ptr<CFXSocket> ConnectedLinkTo(const ProcessorSimulator &proc
         return nullptr;
     link->SetConnected(true);
     return link;
+}
+
+// Waits until the processor has acknowledged count queued frames of link.
+inline bool WaitAcknowledged(const CFXSocket &link, std::uint64_t count)
+{
+    using namespace std::chrono_literals;
+    return ProcessorSimulator::WaitFor([&] { return link.QueueCounters().acknowledgedCommands >= count; }, 10s);
 }
 
 } // namespace slate::sim

@@ -64,12 +64,7 @@ protected:
         link.reset();
     }
 
-    bool WaitAcknowledged(std::uint64_t count)
-    {
-        using namespace std::chrono_literals;
-        return sim::ProcessorSimulator::WaitFor([&] { return link->QueueCounters().acknowledgedCommands >= count; },
-                                                10s);
-    }
+    bool WaitAcknowledged(std::uint64_t count) { return sim::WaitAcknowledged(*link, count); }
 
     // What the processor should hold after a download of a screen.
     static sim::SimScreen Stored(const _SCREEN_INFO &s)
