@@ -496,9 +496,11 @@ void CShowSignalDlg::PaintLabels(QPainter &painter, int tile, const _INPUT_INFO 
     painter.setPen(ColorFromRef(kNumberText));
     painter.drawText(QRect(r.label.left + 10, r.label.top, std::max(r.label.width() + 40, 80), r.label.height() + 4),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, number);
+    // One line fits the name box: a longer name ends in an ellipsis, never half a line.
     painter.setPen(ColorFromRef(skin::kAccent));
-    painter.drawText(r.name.toQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     input.port->name + SourceTileSuffix(kind, signal));
+    const QString name = input.port->name + SourceTileSuffix(kind, signal);
+    painter.drawText(r.name.toQRect(), Qt::AlignHCenter | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(name, Qt::ElideRight, r.name.width()));
 }
 
 // --- size and close
@@ -551,7 +553,13 @@ void CShowSignalDlg::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint p = event->position().toPoint();
-    if (p.y() < kPanelCaptionHeight && StartFrameDrag(this, PanelFrameHit::Caption))
+    // The caption strip moves the panel, its edges size it (the matrix input
+    // buttons need more than the strip's height for all five rows).
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit = CaptionlessNcHitTest(EdgeRect::fromQRect(frameGeometry()),
+                                                   EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
+                                                   event->globalPosition().toPoint());
+    if (hit != PanelFrameHit::Default && StartFrameDrag(this, hit))
         return;
     m_pressPoint = p;
     if (m_nCurPage == 0)
@@ -766,7 +774,8 @@ int CShowSignalDlg::FindFreePreviewStream() const
         return -1;
     for (const _BOARD_INFO &board : m_players->boards().boards())
         for (int k = 0; k < board.streamCount && k < kMaxBoardStreams; ++k)
-            if (board.inUse[std::size_t(k)] == 0)
+            // A stream without a player (a report cycle not yet complete) shows nothing.
+            if (board.inUse[std::size_t(k)] == 0 && m_players->player(board.streamIndex[std::size_t(k)]))
                 return board.streamIndex[std::size_t(k)];
     return -1;
 }

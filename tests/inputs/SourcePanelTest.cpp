@@ -247,6 +247,33 @@ TEST_F(SourcePanelTest, TheTitleInTheOperatorsLanguage)
     }
 }
 
+TEST_F(SourcePanelTest, BadReportsReachNoFurtherThanTheTables)
+{
+    // A board count of 255 with one board reported: the cycle never completes,
+    // there are no players, and a preview finds no stream.
+    PreviewReceiver receiver(PreviewReceiver::Settings{});
+    _BOARD_INFO board;
+    board.streamCount = 9;
+    board.boardCount = 255;
+    EXPECT_EQ(receiver.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, {}),
+              PreviewReceiver::Cycle::Waiting);
+    sources->SetDecodeStreams(&receiver, true);
+    EXPECT_EQ(sources->FindFreePreviewStream(), -1);
+    sources->TogglePreview(0);
+    EXPECT_FALSE(sources->PreviewOn(0));
+    EXPECT_TRUE(FramesOf(CMD_SET_INPUT_PREVIEW).empty());
+    sources->SetDecodeStreams(nullptr, false);
+
+    // A width of 1000 and inputs without signal records: every tile is drawn
+    // inside the panel's own arrays.
+    sources->resize(1000, CShowSignalDlg::kPanelHeight);
+    QImage picture(sources->size(), QImage::Format_RGB32);
+    sources->render(&picture);
+    for (int t = 0; t < sources->TileCount(); ++t)
+        EXPECT_LT(sources->TileRects(t).icon.right, 1400) << t;
+    EXPECT_EQ(inputs.at(0)->signal, std::nullopt);
+}
+
 // Three inputs previewed by one board of nine streams, two of them in use.
 struct SourcePreviewTest : SourcePanelTest {
     std::unique_ptr<PreviewReceiver> receiver;
