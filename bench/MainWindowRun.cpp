@@ -3,6 +3,7 @@
 // the peer and the search address: keep both on loopback); with --connect the
 // link comes up on 127.0.0.1 towards the peer, as after a connection dialog.
 //   MainWindowRun --folder DIR [--connect] [--idle-seconds N] [--settle-ms MS]
+#include "device/AppServices.h"
 #include "WindowRun.h"
 
 #include "device/link/CFXSocket.h"
@@ -32,11 +33,11 @@ int main(int argc, char **argv)
 
     // As the application object runs it, with a hook once the window is up.
     slate::COrrin_SlateApp::PrepareServices();
-    slate::CFXSocket::ConfigureInstance(slate::COrrin_SlateApp::ReadLinkSettings());
-    slate::COrrin_SlateDlg window;
+    slate::AppServices services(slate::COrrin_SlateApp::ReadLinkSettings());
+    slate::COrrin_SlateDlg window(services);
     window.Init();
     window.show();
-    slate::bench::ScheduleRun(slate::bench::ParseRunOptions(argc, argv), [connect] {
+    slate::bench::ScheduleRun(slate::bench::ParseRunOptions(argc, argv), [connect, &services] {
         if (!connect)
             return;
         const QString peer = slate::Settings().NetworkIp();
@@ -44,7 +45,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "MainWindowRun: the peer must be a loopback address\n");
             std::_Exit(2);
         }
-        slate::CFXSocket *link = slate::CFXSocket::GetInstance();
+        slate::CFXSocket *link = &services.link();
         if (!link->StartCommandChannel(QStringLiteral("127.0.0.1")))
             std::fprintf(stderr, "MainWindowRun: cannot bind 127.0.0.1\n");
         link->SetPeerIp(peer);

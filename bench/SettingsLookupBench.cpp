@@ -1,5 +1,6 @@
 // A settings lookup, a language-text lookup and a language relabel of the
 // main window, on the files the program installs in a fresh program folder.
+#include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 #include "device/link/CFXSocket.h"
@@ -35,13 +36,14 @@ struct Program {
         quiet.commandPort = 0;
         quiet.searchPort = 0;
         quiet.broadcastAddress = QStringLiteral("127.0.0.1");
-        CFXSocket::ConfigureInstance(quiet);
-        window = std::make_unique<COrrin_SlateDlg>();
+        services = std::make_unique<AppServices>(quiet);
+        window = std::make_unique<COrrin_SlateDlg>(*services);
         window->Init();
     }
 
     QTemporaryDir folder;
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<COrrin_SlateDlg> window;
 };
 

@@ -20,9 +20,9 @@ int main(int argc, char **argv)
     slate::COrrin_SlateApp slate;
     slate::MainWindowProjects *projects = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window) {
-        projects = new slate::MainWindowProjects(window); // the window owns it
+    attach.beforeInit = [&projects](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
+        projects = new slate::MainWindowProjects(window, services); // the window owns it
     };
-    attach.afterInit = [&projects](slate::COrrin_SlateDlg &) { projects->ConnectMenu(); };
+    attach.afterInit = [&projects](slate::COrrin_SlateDlg &, slate::AppServices &) { projects->ConnectMenu(); };
     return slate.InitInstance(attach);
 }

@@ -324,7 +324,9 @@ void CListCtrlCl::openPicker(int row, int column)
 
 void CListCtrlCl::refillPicker()
 {
-    const std::vector<InputPickerEntry> entries = InputPickerEntries(GlobalInputTable());
+    if (!m_inputs)
+        return;
+    const std::vector<InputPickerEntry> entries = InputPickerEntries(*m_inputs);
     if (entries.empty())
         return; // nothing reported yet: keep what the picker offered before
     CDropList *list = m_picker->List();
@@ -341,7 +343,8 @@ void CListCtrlCl::onPickerChoice(int controlId, int index)
     if (row >= rowCount() || m_editColumn >= columnCount())
         return; // the row went away while the list was open
     const std::uint32_t data = m_picker->List()->GetItemData(index);
-    SetItemText(row, m_editColumn, InputPickerCellText(data, GlobalInputTable()));
+    static const InputTable noInputs;
+    SetItemText(row, m_editColumn, InputPickerCellText(data, m_inputs ? *m_inputs : noInputs));
     emit listSourceSelected(int(data), row);
 }
 

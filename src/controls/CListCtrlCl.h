@@ -13,6 +13,7 @@
 namespace slate {
 
 class CDropButton;
+class InputTable;
 class CHeaderCtrlCl;
 class CMyEdit;
 
@@ -75,6 +76,8 @@ public:
     // Tells the input picker which entry a row's source is: the source's
     // PortId * 10 + area, or 0xFFFF for none. Read each time the picker opens.
     void SetRowSourceData(std::function<std::uint32_t(int row)> rowSource) { m_rowSource = std::move(rowSource); }
+    // The inputs the picker offers (the program's input table); none without.
+    void SetInputTable(const InputTable *inputs) { m_inputs = inputs; }
     void SetOnlyEditColumn(int column) { m_onlyEditColumn = column; }
     void EnableOnlyEditColumn(bool enable) { m_onlyEditEnabled = enable; }
 
@@ -129,6 +132,7 @@ private:
     CDropButton *m_picker = nullptr;
     std::vector<int> m_pickerColumns;
     std::function<std::uint32_t(int row)> m_rowSource;
+    const InputTable *m_inputs = nullptr;
     int m_onlyEditColumn = -1;
     bool m_onlyEditEnabled = true;
 };

@@ -1,7 +1,6 @@
 #include "inputs/SourcePanelRegistration.h"
 
-#include "device/link/CFXSocket.h"
-#include "device/tables/InputTable.h"
+#include "device/AppServices.h"
 #include "inputs/CShowSignalDlg.h"
 #include "layers/CLayerDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -14,12 +13,11 @@ namespace slate {
 
 void RegisterSourcePanel()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
-        auto *panel = new CShowSignalDlg(GlobalInputTable(), &host);
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
+        auto *panel = new CShowSignalDlg(services.inputs(), &host);
         panel->hide();
-        panel->SetCommandSender([](std::uint16_t id, const CommandFrame::Params &params) {
-            if (CFXSocket *link = CFXSocket::GetInstance())
-                link->SendCommand(id, params);
+        panel->SetCommandSender([&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
         });
         if (host.Hooks().ask)
             panel->SetMessageAsker(host.Hooks().ask);

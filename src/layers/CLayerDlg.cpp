@@ -5,7 +5,6 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
-#include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/PortName.h"
@@ -49,6 +48,7 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_list = new CListCtrlCl(this);
     m_list->setObjectName(QStringLiteral("LayerList"));
+    m_list->SetInputTable(&inputs);
     m_list->SetRowSourceData([this](int row) {
         const _LAYER_INFO *layer = m_layers.Layer(row);
         return layer ? LayerPickerData(*layer) : std::uint32_t(kNoPort);
@@ -77,8 +77,10 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
         const QColor chosen = QColorDialog::getColor(initial, this);
         return chosen.isValid() ? std::optional(chosen) : std::nullopt;
     };
-    m_mayChange = [] { return IsPasswordPromptOff(); };
-    m_outputs = &GlobalOutputTable();
+    // Until the owner gives the login check, nothing may change.
+    m_mayChange = [] { return false; };
+    // The outputs are the canvas's, unless the owner says otherwise.
+    m_outputs = canvas ? &canvas->Outputs() : nullptr;
 
     m_layers.table().setSlotListener([this](int id) { RefreshRow(id); });
     m_layers.SetSelectionListener([this](int id) {
@@ -100,7 +102,8 @@ void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<
 {
     if (!m_canvas)
         return;
-    ConnectCanvasLayerSends(m_layers, *m_canvas, std::move(link), std::move(scenePreviewShown));
+    ConnectCanvasLayerSends(m_layers, *m_canvas, std::move(link), std::move(scenePreviewShown), m_inputs,
+                            m_canvas->Outputs());
     m_layers.SetMoveListener([this](int from, int to) {
         m_canvas->OnLayerRecordsMoved(from, to);
         for (int id = 0; id < kLayerCount; ++id) {

@@ -1,8 +1,6 @@
 #include "layers/LayerPanelRegistration.h"
 
-#include "device/link/CFXSocket.h"
-#include "device/tables/InputTable.h"
-#include "device/tables/LayerTable.h"
+#include "device/AppServices.h"
 #include "layers/CLayerDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -12,11 +10,12 @@ namespace slate {
 
 void RegisterLayerPanel()
 {
-    AddWorkAreaPanelFactory([](COPInfoDlg &host) {
-        auto *panel = new CLayerDlg(GlobalLayerTable(), host.PaintDlg(), GlobalInputTable(), &host);
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
+        auto *panel = new CLayerDlg(services.layers(), host.PaintDlg(), services.inputs(), &host);
         panel->hide();
+        panel->SetOutputTable(&services.outputs());
         panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
-        panel->AttachToCanvas([] { return CFXSocket::GetInstance(); },
+        panel->AttachToCanvas([&link = services.link()] { return &link; },
                               [&host] { return host.SceneSwitchPreviewLoaded(); });
         const WorkAreaHostHooks &hooks = host.Hooks();
         if (hooks.ask)

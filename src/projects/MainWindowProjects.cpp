@@ -3,7 +3,7 @@
 #include "device/files/CommandLog.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "device/link/CFXSocket.h"
+#include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
 #include "projects/CGuideDlg.h"
 #include "projects/ProgramSections.h"
@@ -50,9 +50,10 @@ QString chooseProjectFile(QWidget *owner, bool save)
 
 } // namespace
 
-MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&window), m_window(window)
+MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &services)
+    : QObject(&window), m_window(window)
 {
-    RegisterProgramSections(m_registry, window);
+    RegisterProgramSections(m_registry, window, services);
 
     ProjectSessionHooks hooks;
     hooks.showBusy = [&window](const QString &text) {
@@ -68,14 +69,11 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window) : QObject(&windo
     };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
-    hooks.sendProjectLoaded = [] {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams());
-    };
+    hooks.sendProjectLoaded = [&link = services.link()] { link.SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
     hooks.projectLoaded = [&window] { emit window.boardPreviewToggled(window.Menu().BoardPreview()); };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
-    m_session = std::make_unique<ProjectSession>(m_registry, std::move(hooks));
+    m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
     // A split type goes into the project file in turn with the saves.
     if (COPInfoDlg *workArea = window.WorkArea())
         workArea->PaintDlg()->SetFileJobRunner([session = m_session.get()](std::function<void()> write) {

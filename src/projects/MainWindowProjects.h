@@ -10,6 +10,7 @@
 
 namespace slate {
 
+class AppServices;
 class COrrin_SlateDlg;
 
 // The project subsystem joined to the main window: its section owners, the
@@ -18,8 +19,9 @@ class COrrin_SlateDlg;
 class MainWindowProjects : public QObject {
     Q_OBJECT
 public:
-    // Before the window's start-up: the sections and the signals.
-    explicit MainWindowProjects(COrrin_SlateDlg &window);
+    // Before the window's start-up: the sections and the signals. Saves and
+    // loads run on the services' job queue.
+    MainWindowProjects(COrrin_SlateDlg &window, AppServices &services);
     ~MainWindowProjects() override;
     // After the start-up, when the menu exists.
     void ConnectMenu();

@@ -1,5 +1,6 @@
 #include "projects/ProgramSections.h"
 
+#include "device/AppServices.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "layers/LayerProjectSection.h"
@@ -13,7 +14,7 @@
 
 namespace slate {
 
-void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window)
+void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window, AppServices &services)
 {
     // Registered before the window's start-up makes its work area: each call
     // looks the canvas up when it runs.
@@ -24,12 +25,12 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
             if (canvas())
                 canvas()->SetLayoutMode(mode);
         }));
-    registry.Register(std::make_shared<OutputPortsSection>(GlobalOutputTable()));
-    registry.Register(std::make_shared<ScreensSection>(GlobalOutputTable(), [canvas](const ProjectScreens &loaded) {
+    registry.Register(std::make_shared<OutputPortsSection>(services.outputs()));
+    registry.Register(std::make_shared<ScreensSection>(services.outputs(), [canvas](const ProjectScreens &loaded) {
         if (canvas())
             canvas()->LoadProjectScreens(loaded);
     }));
-    registry.Register(std::make_shared<LayerProjectSection>(GlobalLayerTable(), [canvas](std::span<const _LAYER_INFO> layers) {
+    registry.Register(std::make_shared<LayerProjectSection>(services.layers(), [canvas](std::span<const _LAYER_INFO> layers) {
         if (canvas())
             canvas()->RestoreLayerWindows(layers);
     }));

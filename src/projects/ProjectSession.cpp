@@ -16,14 +16,16 @@ CommandFrame::Params ProjectLoadedParams()
     return params;
 }
 
-ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, ProjectSessionHooks hooks, QObject *parent)
-    : QObject(parent), registry_(registry), hooks_(std::move(hooks))
+ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ProjectSessionHooks hooks,
+                               QObject *parent)
+    : QObject(parent), registry_(registry), hooks_(std::move(hooks)), queue_(jobs)
 {
 }
 
 ProjectSession::~ProjectSession()
 {
-    queue_.Stop();
+    shutDown_ = true;
+    queue_.Drain();
 }
 
 void ProjectSession::log(const QString &line) const
@@ -70,8 +72,8 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     auto writes = std::make_shared<std::vector<ProjectSectionWrite>>(registry_.CaptureSave({path, setCurrent}));
     if (withBusy)
         busyOn(ProjectTexts::Saving());
-    // The queue ends before this object does, so `this` outlives every job;
-    // an answer still queued when it goes is dropped with it.
+    // The destructor drains the queue, so `this` outlives every job; an
+    // answer still queued when it goes is dropped with it.
     queue_.Post([this, path, writes, withBusy] {
         const bool ok = WriteProjectFile(path, *writes);
         hop_->Post([self = this, path, ok, withBusy] {
@@ -179,7 +181,7 @@ void ProjectSession::report(const QString &path, const ProjectLoadReport &report
 void ProjectSession::Shutdown()
 {
     shutDown_ = true;
-    queue_.Stop();
+    queue_.Drain();
 }
 
 } // namespace slate

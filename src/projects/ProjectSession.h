@@ -2,7 +2,7 @@
 
 #include "device/link/ThreadHop.h"
 #include "device/protocol/CommandFrame.h"
-#include "projects/ProjectJobQueue.h"
+#include "device/JobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
 
 #include <QObject>
@@ -34,7 +34,9 @@ struct ProjectSessionHooks {
 class ProjectSession : public QObject {
     Q_OBJECT
 public:
-    ProjectSession(const ProjectSectionRegistry &registry, ProjectSessionHooks hooks, QObject *parent = nullptr);
+    // Files are written and parsed on `jobs` (the program's one job queue).
+    ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ProjectSessionHooks hooks,
+                   QObject *parent = nullptr);
     ~ProjectSession() override;
 
     // A save with the progress window. setCurrent: the file becomes the
@@ -59,7 +61,7 @@ public:
     // the other's lines. False after the shutdown: nothing was queued.
     bool PostFileWrite(std::function<void()> write);
 
-    // Runs what is queued to the end; later requests are refused.
+    // Waits for what is queued; later requests are refused.
     void Shutdown();
     int Pending() const { return queue_.Pending(); }
 
@@ -81,7 +83,7 @@ private:
     int busyJobs_ = 0;
     bool shutDown_ = false;
     ThreadHop *hop_ = new ThreadHop(this); // the worker's answers to this thread
-    ProjectJobQueue queue_; // last: its thread ends before the members it uses
+    JobQueue &queue_; // drained by the destructor: no job of ours runs after it
 };
 
 } // namespace slate

@@ -16,7 +16,7 @@
 
 namespace slate {
 
-CChangePasswordDlg::CChangePasswordDlg(QWidget *owner) : QDialog(owner)
+CChangePasswordDlg::CChangePasswordDlg(IUser_UseIniFile *user, QWidget *owner) : QDialog(owner), m_user(user)
 {
     setWindowTitle(QString());
     setFixedSize(DluX(220), DluY(93));
@@ -75,7 +75,7 @@ void CChangePasswordDlg::OnSubmit()
 {
     QString oldPassword = m_editOldPassword->text();
     QString newPassword = m_editNewPassword->text();
-    if (ChangeUserPassword(g_pUser.get(), oldPassword, newPassword)) {
+    if (ChangeUserPassword(m_user, oldPassword, newPassword)) {
         m_editOldPassword->clear();
         m_editNewPassword->clear();
         ShowMessage(this,

@@ -8,6 +8,7 @@ namespace slate {
 
 class CButtonST;
 class CMyEdit;
+class IUser_UseIniFile;
 
 // Changes the stored password: the old one and a new one of 1 to 11
 // characters, both typed masked. Enter and Escape close it without a change.
@@ -24,7 +25,8 @@ public:
         kLabelNewPassword = 33074,
     };
 
-    explicit CChangePasswordDlg(QWidget *owner = nullptr);
+    // user: the program's store (AppServices::users()); null changes nothing.
+    explicit CChangePasswordDlg(IUser_UseIniFile *user, QWidget *owner = nullptr);
 
     CMyEdit *OldPasswordEdit() const { return m_editOldPassword; }
     CMyEdit *NewPasswordEdit() const { return m_editNewPassword; }
@@ -37,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    IUser_UseIniFile *m_user;
     CButtonST *m_btnSubmit = nullptr;
     CButtonST *m_btnCancel = nullptr;
     CMyEdit *m_editOldPassword = nullptr;

@@ -67,7 +67,7 @@ public:
         std::function<bool()> ensureLogin;
     };
 
-    explicit CNetWorkDlg(Hooks hooks, QWidget *parent = nullptr, NetworkLinkOps link = NetworkLinkOps::Default());
+    CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link);
     ~CNetWorkDlg() override;
 
     // Where the host's addresses come from (tests give their own).

@@ -1,5 +1,6 @@
 #include "shell/COrrin_SlateApp.h"
 
+#include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
@@ -50,17 +51,24 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 int COrrin_SlateApp::InitInstance(const Attachments &attach)
 {
     PrepareServices();
-    CFXSocket::ConfigureInstance(ReadLinkSettings());
-    COrrin_SlateDlg window;
-    if (attach.beforeInit)
-        attach.beforeInit(window);
-    window.Init();
-    if (attach.afterInit)
-        attach.afterInit(window);
-    window.show();
-    // The window ends the program only through its orderly close.
-    QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
-    return qApp->exec();
+    // Made before the window and ended after it (its destructor's coded
+    // stop order), whatever way the window went.
+    AppServices services(ReadLinkSettings());
+    int exitCode = 0;
+    {
+        COrrin_SlateDlg window(services);
+        if (attach.beforeInit)
+            attach.beforeInit(window, services);
+        window.Init();
+        if (attach.afterInit)
+            attach.afterInit(window, services);
+        window.show();
+        // The window ends the program only through its orderly close.
+        QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
+        exitCode = qApp->exec();
+    }
+    services.Stop();
+    return exitCode;
 }
 
 } // namespace slate

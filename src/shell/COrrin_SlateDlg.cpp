@@ -5,13 +5,13 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
+#include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
-#include "device/link/IocpPool.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
 #include "device/files/PathText.h"
@@ -136,7 +136,8 @@ constexpr QSize kMinimumClient(720, 400);
 
 } // namespace
 
-COrrin_SlateDlg::COrrin_SlateDlg(QWidget *parent) : QDialog(parent)
+COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
+    : QDialog(parent), m_services(services), m_comLink(ComLinkOps::Default(services.link()))
 {
     // Constructs members only: no window content, socket, file or thread yet.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -192,7 +193,8 @@ void COrrin_SlateDlg::CreateStateSync()
         if (m_opInfoDlg)
             emit m_opInfoDlg->matrixInputAvailable(false);
     };
-    m_sync = std::make_unique<StateSync>(this, std::move(ui));
+    m_sync = std::make_unique<StateSync>(this, std::move(ui), SyncLink::ForSocket(m_services.link()),
+                                         m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
@@ -233,6 +235,9 @@ void COrrin_SlateDlg::SendOutputSettings()
 
 COrrin_SlateDlg::~COrrin_SlateDlg()
 {
+    // No reply reaches this window any more, closed or not.
+    for (std::int16_t key : m_callbackKeys)
+        m_services.link().UnregisterCallback(key);
     if (m_worker)
         m_worker->stop();
 }
@@ -297,12 +302,8 @@ void COrrin_SlateDlg::Init()
     RegisterDeviceCallbacks();
     CreateChildWindows();
     CreateStatusPanel();
-    InitWinsock();
     ReadNetworkIp();
-    if (!g_pCmdLog.load())
-        g_pCmdLog = new QuarnLog(QStringLiteral(" Command"));
     StartWorker();
-    g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     LogCommandText(QStringLiteral("Init System ."));
 
     m_status->LoadPictures(platform::programFile(QStringLiteral("Image/temp_OK.png")),
@@ -323,16 +324,15 @@ void COrrin_SlateDlg::Init()
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
-    CFXSocket *link = CFXSocket::GetInstance();
-    if (!link)
-        return;
+    CFXSocket &link = m_services.link();
     // Each handler receives its record on the window thread, in arrival
     // order; a hold of the queue (after the output report) delays them all.
     std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
     for (ReplyRoute &route : routes) {
-        link->RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
+        const std::int16_t key = route.key;
+        if (link.RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
                                                             const ReplyRecord &record) {
                                    if (QThread::currentThread() != thread())
                                        ++s_handlersOffWindowThread;
@@ -341,7 +341,8 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
                                            handler(record);
                                    });
                                }),
-                               route.key);
+                               key))
+            m_callbackKeys.push_back(key);
     }
 }
 
@@ -361,20 +362,24 @@ void COrrin_SlateDlg::CreateChildWindows()
     CreateWorkArea();
     CreateConnectionWindows();
     m_pSystemInfoDlg = new CSystemInfoDlg(this);
+    m_pSystemInfoDlg->SetTables(&m_services.inputs(), &m_services.outputs());
     m_pSystemInfoDlg->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
     m_pSystemInfoDlg->hide();
     m_pMessageBox = new CMessageBox(this);
     m_pMessageBox->hide();
     m_updateDlg = new CUpdateDlg(this);
+    m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
     m_updateDlg->hide();
     m_updateDlg->SetBoardAddresses(
         [](PortId) { return QString(); }, // the Ethernet input panel's addresses attach with that panel
-        [this](PortId port) { return GlobalOutputTable().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards()); });
+        [this](PortId port) {
+            return m_services.outputs().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards());
+        });
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
 {
-    m_opInfoDlg = new COPInfoDlg(this);
+    m_opInfoDlg = new COPInfoDlg(m_services.outputs(), m_services.inputs(), this);
     m_opInfoDlg->setGeometry(m_rcWorkArea);
     m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
     WorkAreaHostHooks hooks;
@@ -388,6 +393,11 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.ensureLogin = [this] { return EnsureLogin(); };
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
+    CFXSocket &link = m_services.link();
+    const auto sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    paint->SetCommandSender(sendCommand);
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
     paint->SetProjectFileSource([] { return CurrentProjectFile(); });
     paint->SetDownloadRunner([this](OutputDownloadPlan plan) {
@@ -401,18 +411,16 @@ void COrrin_SlateDlg::CreateWorkArea()
             write();
     });
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
-    m_canvasLayers = std::make_unique<LayerTableCanvasList>(GlobalLayerTable());
-    ConnectCanvasLayerSends(*m_canvasLayers, *m_opInfoDlg->PaintDlg(), [] { return CFXSocket::GetInstance(); },
-                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); });
+    m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
+    ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
+                            [host = m_opInfoDlg] { return host->SceneSwitchPreviewLoaded(); }, m_services.inputs(),
+                            m_services.outputs());
     m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
     connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
     // Blending and gamma changes of an existing screen go to the processor at once.
-    m_opInfoDlg->BoxDialog()->SetCommandSender([](std::uint16_t id, const CommandFrame::Params &params) {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->SendCommand(id, params);
-    });
+    m_opInfoDlg->BoxDialog()->SetCommandSender(sendCommand);
     RegisterLanguageRelabel([this](bool) { m_opInfoDlg->RelabelScreenPanel(); });
 
     m_navigationDlg = new CNavigationDlg(this);
@@ -425,7 +433,7 @@ void COrrin_SlateDlg::CreateWorkArea()
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
     connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
     connect(this, &COrrin_SlateDlg::matrixPresent, m_opInfoDlg, [this] { emit m_opInfoDlg->matrixInputAvailable(true); });
-    CreateWorkAreaPanels(*m_opInfoDlg);
+    CreateWorkAreaPanels(*m_opInfoDlg, m_services);
 
     // The read-back's reports reach the canvas, and the tabs follow them.
     ConnectWorkAreaToModel(m_sync->Model(), *m_opInfoDlg);
@@ -446,9 +454,9 @@ void COrrin_SlateDlg::ConnectLivePreview()
         m_progressDlg->SetText(QString());
         RequestBusy(0);
     };
-    hooks.inputs = [] {
+    hooks.inputs = [&inputs = m_services.inputs()] {
         std::vector<PortId> ports;
-        for (const _INPUT_INFO &input : GlobalInputTable().entries())
+        for (const _INPUT_INFO &input : inputs.entries())
             if (input.port)
                 ports.push_back(input.port->id);
         return ports;
@@ -462,10 +470,7 @@ void COrrin_SlateDlg::ConnectLivePreview()
     if (!m_sync)
         return;
     PreviewAddressSources sources;
-    sources.processorIp = [] {
-        CFXSocket *link = CFXSocket::GetInstance();
-        return link ? link->PeerIp() : QString();
-    };
+    sources.processorIp = [&link = m_services.link()] { return link.PeerIp(); };
     sources.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
         if (!m_statusHandlers->DeviceInfoReceived())
             return std::nullopt;
@@ -513,7 +518,7 @@ void COrrin_SlateDlg::CreateConnectionWindows()
 {
     m_networkDlg = new CNetWorkDlg(
         {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); }, [this] { return EnsureLogin(); }},
-        this);
+        this, NetworkLinkOps::Default(m_services.link()));
     m_networkDlg->hide();
     connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
     connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
@@ -608,11 +613,9 @@ void COrrin_SlateDlg::CreateStatusPanel()
 
 void COrrin_SlateDlg::ReadNetworkIp()
 {
-    if (CFXSocket *link = CFXSocket::GetInstance()) {
-        const QString ip = Settings().NetworkIp();
-        if (IsValidIPText(ip))
-            link->SetPeerIp(ip);
-    }
+    const QString ip = Settings().NetworkIp();
+    if (IsValidIPText(ip))
+        m_services.link().SetPeerIp(ip);
 }
 
 void COrrin_SlateDlg::StartWorker()
@@ -621,9 +624,8 @@ void COrrin_SlateDlg::StartWorker()
     // The jobs of other parts of the program attach as they are built; the
     // busy job is the window's own.
     m_outputSettingsJob = std::make_unique<OutputSettingsJob>(
-        [](std::uint16_t id, const CommandFrame::Params &params) {
-            if (CFXSocket *link = CFXSocket::GetInstance())
-                link->SendCommand(id, params);
+        [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
         },
         [this](int ms) {
             // A closing program does not wait out the pacing.
@@ -907,8 +909,7 @@ void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
     m_status->SetLinkUp(connected != 0);
     emit linkIndicatorChanged(connected != 0);
     if (connected) {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->SetConnected(true);
+        m_services.link().SetConnected(true);
     } else {
         KillTimer(kTimerDevicePoll);
     }
@@ -944,14 +945,15 @@ void COrrin_SlateDlg::RequestBusy(int busy)
 
 bool COrrin_SlateDlg::EnsureLogin()
 {
-    if (IsPasswordPromptOff())
+    IUser_UseIniFile &users = m_services.users();
+    if (IsPasswordPromptOff(&users))
         return true;
     bool ok = false;
     if (m_loginPrompt) {
         ok = m_loginPrompt();
     } else {
-        CUserLoginDlg dialog(this);
-        ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff();
+        CUserLoginDlg dialog(&users, this);
+        ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff(&users);
     }
     if (ok) {
         if (m_opInfoDlg)
@@ -960,7 +962,7 @@ bool COrrin_SlateDlg::EnsureLogin()
             m_navigationDlg->setEnabled(true);
         m_ptIdleCursor = QCursor::pos();
         // No idle logout when the operator chose to type no password.
-        if (g_pUser && g_pUser->promptOff)
+        if (users.promptOff)
             KillTimer(kTimerIdleLogout);
         else
             SetTimer(kTimerIdleLogout);
@@ -976,10 +978,8 @@ void COrrin_SlateDlg::Logout()
     }
     if (m_opInfoDlg)
         m_opInfoDlg->setEnabled(false);
-    if (g_pUser) {
-        g_pUser->SetNoPasswordPrompt(0);
-        g_pUser->loggedIn = false;
-    }
+    m_services.users().SetNoPasswordPrompt(0);
+    m_services.users().loggedIn = false;
     KillTimer(kTimerIdleLogout);
 }
 
@@ -990,7 +990,7 @@ void COrrin_SlateDlg::OnLogin()
 
 void COrrin_SlateDlg::OnChangePassword()
 {
-    CChangePasswordDlg dialog(this);
+    CChangePasswordDlg dialog(&m_services.users(), this);
     dialog.exec();
 }
 
@@ -1031,17 +1031,14 @@ bool COrrin_SlateDlg::IsWorkerRunning() const
 
 bool COrrin_SlateDlg::IsSerialLink() const
 {
-    CFXSocket *link = CFXSocket::GetInstance();
-    return link && link->GetLinkType() == CFXSocket::Serial;
+    return m_services.link().GetLinkType() == CFXSocket::Serial;
 }
 
 void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first)
 {
-    if (CFXSocket *link = CFXSocket::GetInstance()) {
-        auto params = CommandFrame::blankParams();
-        std::copy(first.begin(), first.end(), params.begin());
-        link->SendCommand(id, params);
-    }
+    auto params = CommandFrame::blankParams();
+    std::copy(first.begin(), first.end(), params.begin());
+    m_services.link().SendCommand(id, params);
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -1061,8 +1058,8 @@ bool COrrin_SlateDlg::OnClose()
     const QString text = ByLanguage("Exit", "退出", "выход");
     const QString caption = ByLanguage("System", "系统提示", "система");
     // A store that no password can open must not keep the program from ending.
-    const bool loginPossible = g_pUser && g_pUser->HasPassword();
-    if (loginPossible && !IsPasswordPromptOff() && !EnsureLogin())
+    const bool loginPossible = m_services.users().HasPassword();
+    if (loginPossible && !IsPasswordPromptOff(&m_services.users()) && !EnsureLogin())
         return false;
     if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
@@ -1077,9 +1074,9 @@ bool COrrin_SlateDlg::OnClose()
     for (int id : kTimersStoppedAtClose)
         KillTimer(id);
     m_status->Stop();
-    CFXSocket *link = CFXSocket::GetInstance();
-    if (link)
-        link->CloseUdp();
+    // Nothing new comes in while the project is saved; the services close the
+    // rest of the link when the application ends them.
+    m_services.link().CloseUdp();
     if (m_networkDlg)
         m_networkDlg->StopListener();
 
@@ -1088,20 +1085,6 @@ bool COrrin_SlateDlg::OnClose()
     m_bSetCurrent = 1;
     emit saveProjectRequested(project);
 
-    g_pUser.reset();
-    LogCommandText(QStringLiteral("ResetAll\n"));
-    if (link)
-        link->CloseTcp();
-    LogCommandText(QStringLiteral("CloseSocket\n"));
-    if (IocpPool *pool = GetIocpPool(false))
-        pool->Stop();
-    LogCommandText(QStringLiteral("FREE CIOCP\n"));
-    CFXSocket::DestroyInstance();
-    LogCommandText(QStringLiteral("FREE MiddleHandler\n"));
-    GlobalInputTable().FreeInputTable();
-    GlobalOutputTable().FreeOutputTable();
-    LogCommandText(QStringLiteral("Exit System ."));
-    delete g_pCmdLog.exchange(nullptr);
     for (auto &[id, t] : m_timers)
         t->stop();
     return true;
@@ -1111,7 +1094,8 @@ bool COrrin_SlateDlg::OnClose()
 
 void COrrin_SlateDlg::CreateMenu()
 {
-    m_menu = new MainMenu(this, [this] { return EnsureLogin(); }, [] { return IsPasswordPromptOff(); });
+    m_menu = new MainMenu(this, [this] { return EnsureLogin(); },
+                          [&users = m_services.users()] { return IsPasswordPromptOff(&users); });
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
         MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [] {}});
@@ -1198,8 +1182,7 @@ void COrrin_SlateDlg::OnResetToDefault()
     if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     SendCommand(CMD_RESET_TO_DEFAULT, {});
-    if (CFXSocket *link = CFXSocket::GetInstance())
-        link->CloseTcp();
+    m_services.link().CloseTcp();
     emit resetAllRequested(true);
 }
 

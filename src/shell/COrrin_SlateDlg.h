@@ -21,6 +21,7 @@ class QTimer;
 
 namespace slate {
 
+class AppServices;
 class BusyDisplay;
 class CConnectionDlg;
 class CNavigationDlg;
@@ -43,8 +44,10 @@ class StatusHandlers;
 enum class WorkerJob;
 
 // The main window: owns the panels, the reply handler groups, the worker and
-// the timers, and runs the orderly start and end of the program. Reply
-// handlers run on the window thread, in arrival order.
+// the timers, and runs the orderly start and end of the window. The services
+// (link, tables, user store, job queue) are the application's: the window
+// uses them and never ends one. Reply handlers run on the window thread, in
+// arrival order; the destructor unregisters them, whatever way the window goes.
 class COrrin_SlateDlg : public QDialog, public ControlIdMap, public ReplyHandlerHost {
     Q_OBJECT
 public:
@@ -62,7 +65,7 @@ public:
     static constexpr int kLayerCount = 432;
     static const QString kBanner;
 
-    explicit COrrin_SlateDlg(QWidget *parent = nullptr);
+    explicit COrrin_SlateDlg(AppServices &services, QWidget *parent = nullptr);
     ~COrrin_SlateDlg() override;
 
     // Shorter periods for tests; must be set before Init.
@@ -145,7 +148,8 @@ public:
     // --- replies
     void RegisterDeviceCallbacks();
 
-    // The orderly end; false when the operator kept the window open.
+    // The orderly end of the window (the services end after it, by their
+    // owner); false when the operator kept the window open.
     bool OnClose();
     bool IsShutDown() const { return m_bShutDown; }
     // Reply handlers that ran anywhere but on the window thread (always 0).
@@ -235,6 +239,8 @@ private:
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override { emit networkConfigReceived(bytes); }
 
+    AppServices &m_services;
+    std::vector<std::int16_t> m_callbackKeys; // registered by this window, removed by its destructor
     std::map<int, QTimer *> m_timers;
     std::map<int, int> m_periods;
 
@@ -279,7 +285,7 @@ private:
     QPoint m_ptIdleCursor;
 
     std::function<bool()> m_loginPrompt;
-    ComLinkOps m_comLink = ComLinkOps::Default();
+    ComLinkOps m_comLink;
     SerialPortSource m_comPorts = DefaultSerialPortSource();
     static std::atomic<int> s_handlersOffWindowThread;
 };

@@ -18,7 +18,7 @@
 
 namespace slate {
 
-CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
+CUserLoginDlg::CUserLoginDlg(IUser_UseIniFile *user, QWidget *owner) : QDialog(owner), m_user(user)
 {
     setWindowTitle(QString());
     setFixedSize(DluX(191), DluY(103));
@@ -73,7 +73,7 @@ CUserLoginDlg::CUserLoginDlg(QWidget *owner) : QDialog(owner)
 void CUserLoginDlg::OnLogin()
 {
     QString typed = m_editPassword->text();
-    if (LoginWithPassword(g_pUser.get(), typed, m_checked)) {
+    if (LoginWithPassword(m_user, typed, m_checked)) {
         m_editPassword->clear();
         accept();
         return;
@@ -93,8 +93,8 @@ void CUserLoginDlg::OnLButtonDown(const QPoint &point)
         return;
     m_checked = !m_checked;
     // In memory only: the setting is written by a successful login.
-    if (g_pUser)
-        g_pUser->promptOff = m_checked;
+    if (m_user)
+        m_user->promptOff = m_checked;
     update(m_checkBox);
 }
 
@@ -111,7 +111,7 @@ void CUserLoginDlg::paintEvent(QPaintEvent *)
     PaintBitmapBackground(this, painter);
     // The picture shows the store's flag, which may have been set by an
     // earlier run of this dialog.
-    const bool on = g_pUser && g_pUser->promptOff;
+    const bool on = m_user && m_user->promptOff;
     const QImage &picture = on ? m_imgChecked : m_imgUnchecked;
     if (!picture.isNull())
         painter.drawImage(m_checkBox.topLeft(), picture);

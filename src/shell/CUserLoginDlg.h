@@ -8,6 +8,7 @@
 namespace slate {
 
 class CButtonST;
+class IUser_UseIniFile;
 class CMyEdit;
 
 // Asks for the operator's password before a protected command. Enter means
@@ -26,7 +27,8 @@ public:
         kLabelNoPassword = 33087,
     };
 
-    explicit CUserLoginDlg(QWidget *owner = nullptr);
+    // user: the program's store (AppServices::users()); null checks nothing.
+    explicit CUserLoginDlg(IUser_UseIniFile *user, QWidget *owner = nullptr);
 
     CMyEdit *PasswordEdit() const { return m_editPassword; }
     QRect CheckBoxRect() const { return m_checkBox; }
@@ -43,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    IUser_UseIniFile *m_user;
     CMyEdit *m_editPassword = nullptr;
     CButtonST *m_btnLogin = nullptr;
     CButtonST *m_btnCancel = nullptr;

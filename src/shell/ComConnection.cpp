@@ -5,21 +5,15 @@
 
 namespace slate {
 
-ComLinkOps ComLinkOps::Default()
+ComLinkOps ComLinkOps::Default(CFXSocket &link)
 {
     ComLinkOps ops;
-    ops.openSerial = [](const platform::SerialPortEntry &port, int baud) {
-        CFXSocket *link = CFXSocket::GetInstance();
-        if (!link)
-            return false;
+    ops.openSerial = [&link](const platform::SerialPortEntry &port, int baud) {
         // The device the list found; a port known only by number is looked up.
-        return port.devicePath.isEmpty() ? link->OpenSerial(port.number, baud)
-                                         : link->OpenSerialDevice(port.devicePath, baud);
+        return port.devicePath.isEmpty() ? link.OpenSerial(port.number, baud)
+                                         : link.OpenSerialDevice(port.devicePath, baud);
     };
-    ops.closeSerial = [] {
-        if (CFXSocket *link = CFXSocket::GetInstance())
-            link->CloseSerial();
-    };
+    ops.closeSerial = [&link] { link.CloseSerial(); };
     return ops;
 }
 

@@ -10,6 +10,8 @@
 
 namespace slate {
 
+class CFXSocket;
+
 // What the COM connection needs of the device link, so the dialog's steps
 // can run against a fake link or a pseudo-terminal.
 struct ComLinkOps {
@@ -21,7 +23,7 @@ struct ComLinkOps {
     std::function<void()> closeSerial;
 
     // The communication object's own calls.
-    static ComLinkOps Default();
+    static ComLinkOps Default(CFXSocket &link);
 };
 
 // The machine's serial ports; EnumSerialPorts unless a test gives its own.

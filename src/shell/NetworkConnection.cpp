@@ -8,16 +8,11 @@
 
 namespace slate {
 
-NetworkLinkOps NetworkLinkOps::Default()
+NetworkLinkOps NetworkLinkOps::Default(CFXSocket &socket)
 {
-    // Each call finds the communication object anew: it may be gone at shutdown.
-    auto with = [](auto call) {
-        return [call](auto &&...args) {
-            if (CFXSocket *link = CFXSocket::GetInstance())
-                return call(*link, args...);
-            using Result = decltype(call(std::declval<CFXSocket &>(), args...));
-            return Result();
-        };
+    // The link outlives every window (the services object ends after them).
+    auto with = [&socket](auto call) {
+        return [&socket, call](auto &&...args) { return call(socket, args...); };
     };
     NetworkLinkOps ops;
     ops.resetSendQueues = with([](CFXSocket &link) { link.ResetSendQueues(); });
@@ -39,10 +34,7 @@ NetworkLinkOps NetworkLinkOps::Default()
     ops.peerChosen = with([](CFXSocket &link) {
         return link.GetLinkType() == CFXSocket::Serial || link.CommandChannel().PeerChosen();
     });
-    ops.searchPort = [] {
-        const CFXSocket *link = CFXSocket::GetInstance();
-        return link ? link->Settings().searchPort : LinkSettings{}.searchPort;
-    };
+    ops.searchPort = [&socket] { return socket.Settings().searchPort; };
     return ops;
 }
 

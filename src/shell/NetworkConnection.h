@@ -10,6 +10,8 @@
 
 namespace slate {
 
+class CFXSocket;
+
 // What the network connection needs of the device link, so its sequences
 // can run against a fake link or the simulator on loopback.
 struct NetworkLinkOps {
@@ -34,7 +36,7 @@ struct NetworkLinkOps {
     std::function<std::uint16_t()> searchPort;
 
     // The communication object's own calls.
-    static NetworkLinkOps Default();
+    static NetworkLinkOps Default(CFXSocket &link);
 };
 
 // The network connection without its window: the search from a host

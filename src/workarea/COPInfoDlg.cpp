@@ -16,9 +16,14 @@
 
 namespace slate {
 
+COPInfoDlg::COPInfoDlg(OutputTable &outputs, InputTable &inputs, QWidget *parent)
+    : COPInfoDlg(parent, new CPaintDlg(nullptr, &outputs, &inputs))
+{
+}
+
 COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 {
-    m_pPaintDlg = canvas ? canvas : new CPaintDlg(this);
+    m_pPaintDlg = canvas;
     m_pPaintDlg->setParent(this);
     m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     CreateScreenPanel();

@@ -15,6 +15,8 @@
 namespace slate {
 
 class CBOXDialog;
+class InputTable;
+class OutputTable;
 class CPaintDlg;
 class WorkAreaPreview;
 
@@ -51,7 +53,10 @@ public:
         kBottomBand = 53,
     };
 
-    explicit COPInfoDlg(QWidget *parent = nullptr, CPaintDlg *canvas = nullptr);
+    // With a canvas of its own on the program's tables (AppServices).
+    COPInfoDlg(OutputTable &outputs, InputTable &inputs, QWidget *parent = nullptr);
+    // With the canvas given (tests), which it adopts.
+    COPInfoDlg(QWidget *parent, CPaintDlg *canvas);
     ~COPInfoDlg() override;
 
     CPaintDlg *PaintDlg() const { return m_pPaintDlg; }

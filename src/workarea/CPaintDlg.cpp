@@ -4,7 +4,6 @@
 #include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
-#include "device/link/CFXSocket.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerOrder.h"
 #include "device/tables/OutputTable.h"
@@ -86,8 +85,7 @@ EdgeRect MosaicRect(const _SCREEN_INFO &screen)
 } // namespace
 
 CPaintDlg::CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs)
-    : CScrollDialog(parent), m_outputs(outputs ? *outputs : GlobalOutputTable()),
-      m_inputs(inputs ? *inputs : GlobalInputTable())
+    : CScrollDialog(parent), m_outputs(*outputs), m_inputs(*inputs)
 {
     setFocusPolicy(Qt::ClickFocus);
     SetScrollRange(kCanvasSize, kCanvasSize);
@@ -106,9 +104,6 @@ CPaintDlg::CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs)
         if (dy)
             ScrollTo(Qt::Vertical, dy < 0 ? kScrollLineUp : kScrollLineDown);
     });
-    m_send = [](std::uint16_t id, const CommandFrame::Params &params) {
-        CFXSocket::GetInstance()->SendCommand(id, params);
-    };
     SetZoom(kStartZoomDifferent, kStartZoomUniform);
     m_pSplitDlg = new CSplitScreenDlg(this, [this](int type) { SetSplitType(type); });
     m_pSplitDlg->hide();

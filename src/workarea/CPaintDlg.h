@@ -61,7 +61,9 @@ public:
     // save never races with it.
     using FileJobRunner = std::function<void(std::function<void()>)>;
 
-    explicit CPaintDlg(QWidget *parent = nullptr, OutputTable *outputs = nullptr, InputTable *inputs = nullptr);
+    // The tables are the program's (AppServices), never null. Commands go
+    // out through the sender the owner sets (SetCommandSender).
+    CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs);
     ~CPaintDlg() override;
 
     CPictureCtrl &canvas() { return *m_canvas; }

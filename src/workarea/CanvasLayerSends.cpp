@@ -10,7 +10,8 @@
 namespace slate {
 
 void ConnectCanvasLayerSends(LayerTableCanvasList &list, CPaintDlg &canvas, std::function<CFXSocket *()> link,
-                             std::function<bool()> scenePreviewShown)
+                             std::function<bool()> scenePreviewShown, const InputTable &inputs,
+                             const OutputTable &outputs)
 {
     list.SetSender([link, scenePreviewShown](const _LAYER_INFO &layer) {
         SendLayerWindow(link(), &layer, scenePreviewShown && scenePreviewShown());
@@ -20,7 +21,7 @@ void ConnectCanvasLayerSends(LayerTableCanvasList &list, CPaintDlg &canvas, std:
             socket->SendCommand(id, params);
     });
     list.SetMoveListener([&canvas](int from, int to) { canvas.OnLayerRecordsMoved(from, to); });
-    list.SetSliceTables(&GlobalInputTable(), &GlobalOutputTable());
+    list.SetSliceTables(&inputs, &outputs);
 }
 
 } // namespace slate

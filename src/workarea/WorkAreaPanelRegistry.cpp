@@ -20,10 +20,10 @@ void AddWorkAreaPanelFactory(WorkAreaPanelFactory factory)
         Factories().push_back(std::move(factory));
 }
 
-void CreateWorkAreaPanels(COPInfoDlg &host)
+void CreateWorkAreaPanels(COPInfoDlg &host, AppServices &services)
 {
     for (const WorkAreaPanelFactory &factory : Factories())
-        factory(host);
+        factory(host, services);
 }
 
 } // namespace slate

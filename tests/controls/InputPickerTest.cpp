@@ -128,10 +128,11 @@ struct ListPicker : ::testing::Test
     CListCtrlCl *list = new CListCtrlCl(window.get());
     std::vector<std::uint32_t> rowSources{kPickerNoSource, kPickerNoSource, kPickerNoSource};
     std::unique_ptr<QSignalSpy> chosen;
+    InputTable inputs;
 
     void SetUp() override
     {
-        GlobalInputTable().FreeInputTable();
+        list->SetInputTable(&inputs);
         list->setGeometry(0, 0, 500, 200);
         for (int c = 0; c < 4; ++c)
             list->InsertColumn(c, QStringLiteral("C%1").arg(c), CListCtrlCl::LVCFMT_LEFT, 120);
@@ -147,7 +148,6 @@ struct ListPicker : ::testing::Test
         list->show();
         chosen = std::make_unique<QSignalSpy>(list, &CListCtrlCl::listSourceSelected);
     }
-    void TearDown() override { GlobalInputTable().FreeInputTable(); }
 
     QRect cellRect(int row, int column) const { return list->visualRect(list->model()->index(row, column)); }
     void doubleClick(int row, int column)
@@ -168,7 +168,7 @@ struct ListPicker : ::testing::Test
 
 TEST_F(ListPicker, FourthEntryOfAFourKInputIsItsThirdArea)
 {
-    FillInputs(GlobalInputTable(), {kHdmi, kFourK});
+    FillInputs(inputs, {kHdmi, kFourK});
     rowSources[1] = kFourK * 10u + 2; // the row shows area B
     doubleClick(1, 1);
     CDropButton *picker = list->InputPicker();
@@ -177,14 +177,14 @@ TEST_F(ListPicker, FourthEntryOfAFourKInputIsItsThirdArea)
     EXPECT_EQ(picker->geometry(), cellRect(1, 1));
     EXPECT_EQ(items()->GetCount(), 6); // "N/A" gave way to the inputs
     EXPECT_EQ(picker->GetCurSel(), 3);
-    EXPECT_EQ(picker->text(), GetInputPortName(kFourK) + QStringLiteral(" B"));
+    EXPECT_EQ(picker->text(), GetInputPortName(kFourK, inputs) + QStringLiteral(" B"));
 
     choose(4); // the four-area input's fourth entry
     ASSERT_EQ(chosen->count(), 1);
     EXPECT_EQ(chosen->at(0).at(0).toInt(), int(kFourK) * 10 + 3);
     EXPECT_EQ(chosen->at(0).at(1).toInt(), 1);
     EXPECT_TRUE(list->GetItemText(1, 1).endsWith(QStringLiteral(" C")));
-    EXPECT_EQ(list->GetItemText(1, 1), GetInputPortName(kFourK) + QStringLiteral(" C"));
+    EXPECT_EQ(list->GetItemText(1, 1), GetInputPortName(kFourK, inputs) + QStringLiteral(" C"));
 
     // A click in the list puts the picker away and forgets the cell.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellRect(2, 3).center());
@@ -212,13 +212,13 @@ TEST_F(ListPicker, NothingReportedOffersOnlyNotAvailable)
 
 TEST_F(ListPicker, RefilledOnEachOpenAndKeptWhenTheTableEmpties)
 {
-    FillInputs(GlobalInputTable(), {kHdmi});
+    FillInputs(inputs, {kHdmi});
     doubleClick(0, 1);
     ASSERT_EQ(items()->GetCount(), 1);
     EXPECT_EQ(items()->GetItemData(0), kHdmi * 10u);
 
-    FillInputs(GlobalInputTable(), {kHdmi, kHalves});
-    SetSignal(GlobalInputTable(), kHalves, 2560, 1440);
+    FillInputs(inputs, {kHdmi, kHalves});
+    SetSignal(inputs, kHalves, 2560, 1440);
     doubleClick(2, 1);
     ASSERT_EQ(items()->GetCount(), 3);
     EXPECT_EQ(items()->item(2)->text(), QStringLiteral("2-DP A-R"));
@@ -228,7 +228,7 @@ TEST_F(ListPicker, RefilledOnEachOpenAndKeptWhenTheTableEmpties)
     EXPECT_EQ(chosen->at(0).at(1).toInt(), 2);
     EXPECT_EQ(list->GetItemText(2, 1), QStringLiteral("2-DP A-R"));
 
-    GlobalInputTable().FreeInputTable();
+    inputs.FreeInputTable();
     doubleClick(1, 1);
     EXPECT_EQ(items()->GetCount(), 3); // the last inputs stay on offer
 }

@@ -152,16 +152,16 @@ TEST(IocpPool, RunsHandlersOnAtLeastTwoWorkers)
     EXPECT_FALSE(IocpAssociate(&pool, &device)); // a stopped pool binds nothing
 }
 
-TEST(IocpPool, ProcessPoolIsMadeOnceAndGoneAfterStop)
+TEST(IocpPool, BindsUntilStoppedAndStopsOnce)
 {
     FakeDevice device;
     EXPECT_FALSE(IocpAssociate(nullptr, &device));
-    IocpPool *pool = GetIocpPool(true);
-    ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(GetIocpPool(true), pool);
-    EXPECT_TRUE(IocpAssociate(pool, &device));
-    EXPECT_EQ(device.Pool(), pool);
-    EXPECT_EQ(GetIocpPool(false), nullptr);
-    EXPECT_EQ(GetIocpPool(false), nullptr); // nothing left to stop
-    EXPECT_EQ(GetIocpPool(true), nullptr);
+    IocpPool pool;
+    EXPECT_TRUE(IocpAssociate(&pool, &device));
+    EXPECT_EQ(device.Pool(), &pool);
+    EXPECT_TRUE(pool.Stop());
+    EXPECT_TRUE(pool.Stop()); // nothing left to stop
+    EXPECT_FALSE(pool.Running());
+    FakeDevice later;
+    EXPECT_FALSE(IocpAssociate(&pool, &later));
 }

@@ -341,13 +341,23 @@ TEST(CFXSocketSender, SleepsWhileIdleAndWakesForASend)
     EXPECT_LE(link.SenderThreadSteps(), before + 1) << "kept stepping with empty queues";
 }
 
-TEST(CFXSocketInstance, GoneForGoodAfterDestroy)
+TEST(CFXSocketCallbacks, AnUnregisteredKeyReceivesNothingMore)
 {
-    CFXSocket *first = CFXSocket::GetInstance();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(CFXSocket::GetInstance(), first);
-    CFXSocket::DestroyInstance();
-    EXPECT_EQ(CFXSocket::GetInstance(), nullptr);
+    LinkSettings s;
+    s.runSender = false;
+    s.commandPort = 0;
+    s.searchPort = 0;
+    CFXSocket link(s);
+    int delivered = 0;
+    ASSERT_TRUE(link.RegisterCallback([&](const ReplyRecord &) { ++delivered; }, KEY_LINK_STATE));
+    link.SetConnected(false);
+    link.SetConnected(true);
+    const int before = delivered;
+    link.UnregisterCallback(KEY_LINK_STATE);
+    EXPECT_FALSE(link.HasCallback(KEY_LINK_STATE));
+    link.SetConnected(false);
+    link.SetConnected(true);
+    EXPECT_EQ(delivered, before);
 }
 
 // ---------------------------------------------------------------- serial link

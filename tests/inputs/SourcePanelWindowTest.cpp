@@ -80,7 +80,7 @@ struct SourcePanelWindow : LinkedWindowFixture {
     int TileOf(PortId input) const
     {
         for (int t = 0; t < Panel()->TileCount(); ++t)
-            if (GlobalInputTable().at(Panel()->Tiles()[std::size_t(t)].input)->port->id == input)
+            if (services->inputs().at(Panel()->Tiles()[std::size_t(t)].input)->port->id == input)
                 return t;
         return -1;
     }

@@ -30,7 +30,8 @@ struct CanvasLayerSends : LayerLoopback {
     void SetUp() override
     {
         LayerLoopback::SetUp();
-        ConnectCanvasLayerSends(list, dlg, [this] { return link.get(); }, [this] { return scenePreview; });
+        ConnectCanvasLayerSends(list, dlg, [this] { return link.get(); }, [this] { return scenePreview; }, inputs,
+                                outputs);
         dlg.SetLayerList(&list);
         dlg.SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); });
         dlg.SetCursorPointSource([this] { return cursor; });

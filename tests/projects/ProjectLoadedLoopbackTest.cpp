@@ -35,7 +35,8 @@ TEST(ProjectLoadedLoopbackTest, TheProcessorReceivesTheLoadedFrame)
     ProjectSessionHooks hooks;
     hooks.isLinked = [&linked] { return linked; };
     hooks.sendProjectLoaded = [&link] { link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
-    ProjectSession session(registry, hooks);
+    JobQueue jobs;
+    ProjectSession session(registry, jobs, hooks);
     QSignalSpy loaded(&session, &ProjectSession::loadFinished);
 
     session.LoadProjectWithProgress(scene); // link down: nothing sent

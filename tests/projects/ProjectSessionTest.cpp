@@ -35,7 +35,7 @@ protected:
         hooks.resetAll = [this] { ++resets_; };
         hooks.projectLoaded = [this] { ++loadedSignals_; };
         hooks.log = [this](const QString &line) { log_ << line; };
-        session_ = std::make_unique<ProjectSession>(registry_, std::move(hooks));
+        session_ = std::make_unique<ProjectSession>(registry_, jobs_, std::move(hooks));
     }
     void TearDown() override { SetCurrentProjectFile({}); }
 
@@ -60,6 +60,7 @@ protected:
     QTemporaryDir dir_;
     std::shared_ptr<RecordSection> record_ = std::make_shared<RecordSection>();
     ProjectSectionRegistry registry_;
+    JobQueue jobs_;
     std::unique_ptr<ProjectSession> session_;
     bool busy_ = false;
     bool linked_ = false;

@@ -35,7 +35,7 @@ QString fileText(const QString &path)
 struct ProjectWindowTest : ShellFixture {
     MainWindowProjects *projects = nullptr;
 
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w); }
+    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
 
     void start(const QString &infoIni = {})
     {
@@ -148,7 +148,7 @@ TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
     start();
     ASSERT_TRUE(window->Menu().IsConnected(MainMenu::kNewProject));
     // The processor has reported eight outputs.
-    OutputTable &outputs = GlobalOutputTable();
+    OutputTable &outputs = services->outputs();
     outputs.AllocOutputTable(8);
     for (int i = 0; i < 8; ++i) {
         const _PORT_INFO port{PortId(0x0200 + i), std::uint32_t(i), 8u, QString()};

@@ -91,7 +91,8 @@ TEST(ScreenSectionsTest, ASplitTypeWrittenAtOnceFollowsTheSaveAskedBeforeIt)
     program.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0102), 0, 1, QString()});
     program.canvas.OnScreenAdded(NewScreenInfo(1, 0x0102));
     const ProjectSectionRegistry registry = program.Registry();
-    ProjectSession session(registry, {});
+    JobQueue jobs;
+    ProjectSession session(registry, jobs, {});
     program.canvas.SetFileJobRunner(
         [&session](std::function<void()> write) { ASSERT_TRUE(session.PostFileWrite(write)); });
 

@@ -231,7 +231,7 @@ TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
     startWindow();
     window->SetComLink(link.ops());
     window->SetSerialPortSource([this] { return ports; });
-    CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
+    services->link().SetLinkType(CFXSocket::Serial);
     QSignalSpy readBack(window.get(), &COrrin_SlateDlg::readBackRequested);
 
     bool ran = false;

@@ -57,7 +57,7 @@ struct ComOnPseudoTerminal : ShellFixture {
         s.ioPool = &pool;
         prepare();
         startWindow(s);
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         // The COM dialog offers COM numbers; this one is the pseudo-terminal.
@@ -77,7 +77,7 @@ struct ComOnPseudoTerminal : ShellFixture {
 TEST_F(ComOnPseudoTerminal, ConnectBringsTheSerialLinkUpAndCommandsGoOutOnIt)
 {
     startOnNetwork();
-    CFXSocket *link = CFXSocket::GetInstance();
+    CFXSocket *link = &services->link();
     QSignalSpy readBack(window.get(), &COrrin_SlateDlg::readBackRequested);
 
     WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
@@ -112,7 +112,7 @@ TEST_F(ComOnPseudoTerminal, PortThatCannotOpenShowsTheLinkDownAndStillStoresTheP
     window->UpdateLinkIndicator(1);
     WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
     window->OnComConnect();
-    EXPECT_FALSE(CFXSocket::GetInstance()->IsSerialOpen());
+    EXPECT_FALSE(services->link().IsSerialOpen());
     EXPECT_FALSE(window->IsConnected());
     EXPECT_EQ(Settings().Read(u"COM", u"port"), "7");
 }

@@ -112,7 +112,7 @@ TEST_F(WatchdogTest, SerialLinkNeverGoesDownByItself)
 {
     prepare();
     startWindow();
-    CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
+    services->link().SetLinkType(CFXSocket::Serial);
     window->ReArmWatchdog();
     QTest::qWait(300);
     EXPECT_TRUE(window->IsConnected());
@@ -163,7 +163,7 @@ TEST_F(WatchdogTest, DeviceStateStartsOneReadBackAndShowsTheBusyProcessor)
     EXPECT_EQ(readBacks, 1);
 
     // Serial link: the device state starts nothing.
-    CFXSocket::GetInstance()->SetLinkType(CFXSocket::Serial);
+    services->link().SetLinkType(CFXSocket::Serial);
     window->LinkReplies().OnLinkState(LinkState{true});
     window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_EQ(readBacks, 1);
@@ -204,7 +204,7 @@ struct LinkOnLoopback : ShellFixture {
             if (QThread::currentThread() != window->thread())
                 ++handlersOffThread;
         }, Qt::DirectConnection);
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);
@@ -241,8 +241,7 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
 
     processor.SendTo(Frame(RPL_TEMPERATURE, {40, 41, 0x01, 42, 43, 1}), asio::ip::udp::endpoint(
                                                                           asio::ip::make_address("127.0.0.1"),
-                                                                          CFXSocket::GetInstance()
-                                                                              ->CommandChannel()
+                                                                          services->link().CommandChannel()
                                                                               .LocalPort()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Status().IsTemperatureOk(); }, 3000));
     EXPECT_EQ(window->StatusReplies().LastTemperature()->temperature1, 40);
@@ -256,7 +255,7 @@ TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
     std::atomic<bool> sending{true};
     const auto to = asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"),
-                                            CFXSocket::GetInstance()->CommandChannel().LocalPort());
+                                            services->link().CommandChannel().LocalPort());
     std::thread flood([&] {
         while (sending) {
             processor.SendTo(DeviceState(0), to);
@@ -267,9 +266,44 @@ TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
     QTest::qWait(100);
     EXPECT_TRUE(window->OnClose());
     QTest::qWait(100); // queued replies for the closed window are dropped harmlessly
+    // The application's end, with replies still arriving: the window goes,
+    // then the services.
+    window.reset();
+    stopServices();
+    EXPECT_EQ(services, nullptr);
     sending = false;
     flood.join();
-    EXPECT_EQ(CFXSocket::GetInstance(), nullptr);
+    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+}
+
+// Whatever way the window goes (here: destroyed without its orderly close),
+// no reply reaches it afterwards; the link and its replies go on.
+TEST_F(LinkOnLoopback, AWindowDestroyedWithoutItsCloseWhileTheProcessorKeepsSending)
+{
+    connectLink();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
+    CFXSocket &link = services->link();
+    ASSERT_TRUE(link.HasCallback(std::int16_t(RPL_TEMPERATURE)));
+    std::atomic<bool> sending{true};
+    std::atomic<int> sent{0};
+    const auto to = asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), link.CommandChannel().LocalPort());
+    std::thread flood([&] {
+        while (sending) {
+            processor.SendTo(DeviceState(0), to);
+            processor.SendTo(Frame(RPL_TEMPERATURE, {40, 41, 0, 42, 43, 1}), to);
+            ++sent;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.load() > 20; }, 3000));
+    window.reset(); // no OnClose
+    EXPECT_FALSE(link.HasCallback(std::int16_t(RPL_TEMPERATURE)));
+    EXPECT_FALSE(link.HasCallback(KEY_LINK_STATE));
+    const int before = sent.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.load() > before + 50; }, 3000));
+    QTest::qWait(50); // whatever was on its way to the window is dropped
+    sending = false;
+    flood.join();
     EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }
 

@@ -20,6 +20,8 @@ namespace {
 const QString kInitial = QStringLiteral("807391");
 
 struct LoginDialogTest : ShellFixture {
+    std::unique_ptr<IUser_UseIniFile> user;
+
     void SetUp() override
     {
         ShellFixture::SetUp();
@@ -29,11 +31,11 @@ struct LoginDialogTest : ShellFixture {
         SetPasswordHashCost(PasswordHashCost::Minimum());
         static const QString initialHash = HashPassword(kInitial);
         ASSERT_TRUE(DefaultSettings().Write("authority", "password", initialHash));
-        g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+        user = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     }
     void TearDown() override
     {
-        g_pUser.reset();
+        user.reset();
         SetPasswordHashCost(PasswordHashCost::Shipped());
         ShellFixture::TearDown();
     }
@@ -42,7 +44,7 @@ struct LoginDialogTest : ShellFixture {
     // Types into the login dialog and presses "Login"; true when it closed with OK.
     bool login(const QString &typed, bool clickCheck = false)
     {
-        CUserLoginDlg dialog;
+        CUserLoginDlg dialog(user.get());
         if (clickCheck)
             dialog.OnLButtonDown(dialog.CheckBoxRect().center());
         dialog.PasswordEdit()->setText(typed);
@@ -52,7 +54,7 @@ struct LoginDialogTest : ShellFixture {
     }
     bool change(const QString &oldPassword, const QString &newPassword)
     {
-        CChangePasswordDlg dialog;
+        CChangePasswordDlg dialog(user.get());
         dialog.OldPasswordEdit()->setText(oldPassword);
         dialog.NewPasswordEdit()->setText(newPassword);
         dialog.OnSubmit();
@@ -66,19 +68,19 @@ struct LoginDialogTest : ShellFixture {
 
 TEST_F(LoginDialogTest, RightPasswordLogsInAndTheCheckPictureTurnsThePromptOff)
 {
-    ASSERT_FALSE(IsPasswordPromptOff());
+    ASSERT_FALSE(IsPasswordPromptOff(user.get()));
     EXPECT_TRUE(login(kInitial, /*clickCheck=*/true));
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(g_pUser->loggedIn);
-    EXPECT_TRUE(g_pUser->promptOff);
+    EXPECT_TRUE(user->loggedIn);
+    EXPECT_TRUE(user->promptOff);
     EXPECT_EQ(noPrompt(), "1");
     EXPECT_EQ(lastEditText, "");
 
     // Without the picture the setting is written back to 0.
-    g_pUser->loggedIn = false;
+    user->loggedIn = false;
     EXPECT_TRUE(login(kInitial));
     EXPECT_EQ(noPrompt(), "0");
-    EXPECT_FALSE(g_pUser->promptOff);
+    EXPECT_FALSE(user->promptOff);
 }
 
 TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogOpenWithAnEmptyEdit)
@@ -103,14 +105,14 @@ TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogOpenWithAnEmptyEdit)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].icon, QMessageBox::Critical); // the stop icon
-        EXPECT_FALSE(g_pUser->loggedIn);
+        EXPECT_FALSE(user->loggedIn);
         EXPECT_EQ(noPrompt(), "missing");
     }
 }
 
 TEST_F(LoginDialogTest, NoStoreRefusesEveryPassword)
 {
-    g_pUser.reset();
+    user.reset();
     EXPECT_FALSE(login(kInitial));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(change(kInitial, "abc"));
@@ -119,26 +121,26 @@ TEST_F(LoginDialogTest, NoStoreRefusesEveryPassword)
 TEST_F(LoginDialogTest, CheckPictureThenCancelWritesNothingButTheFlagStaysInMemory)
 {
     {
-        CUserLoginDlg dialog;
+        CUserLoginDlg dialog(user.get());
         QTest::mouseClick(&dialog, Qt::LeftButton, {}, dialog.CheckBoxRect().center());
         EXPECT_TRUE(dialog.IsCheckBoxChecked());
         dialog.reject();
     }
-    EXPECT_TRUE(g_pUser->promptOff);
+    EXPECT_TRUE(user->promptOff);
     EXPECT_EQ(noPrompt(), "missing");
-    EXPECT_FALSE(IsPasswordPromptOff());
+    EXPECT_FALSE(IsPasswordPromptOff(user.get()));
 }
 
 TEST_F(LoginDialogTest, EnterLogsInAndEscapeIsIgnored)
 {
-    CUserLoginDlg dialog;
+    CUserLoginDlg dialog(user.get());
     dialog.show();
     QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     dialog.PasswordEdit()->setText(kInitial);
     QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(g_pUser->loggedIn);
+    EXPECT_TRUE(user->loggedIn);
 }
 
 TEST_F(LoginDialogTest, ChangePasswordTakesEffectAndLetterCaseCounts)
@@ -183,11 +185,11 @@ TEST_F(LoginDialogTest, PasswordsOfAnyScriptSurviveARestart)
     const QString cyrillic = QStringLiteral("Пароль-Ёж");
     const QString chinese = QStringLiteral("密码安全十一个字符号");
     ASSERT_TRUE(change(kInitial, cyrillic));
-    g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath()); // a restart
+    user = std::make_unique<IUser_UseIniFile>(InfoIniPath()); // a restart
     EXPECT_FALSE(login(QStringLiteral("пароль-ёж")));
     EXPECT_TRUE(login(cyrillic));
     ASSERT_TRUE(change(cyrillic, chinese));
-    g_pUser = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+    user = std::make_unique<IUser_UseIniFile>(InfoIniPath());
     EXPECT_TRUE(login(chinese));
     // Nothing of the password is in the settings file in the clear.
     QFile file(InfoIniPath());
@@ -199,8 +201,8 @@ TEST_F(LoginDialogTest, PasswordsOfAnyScriptSurviveARestart)
 
 TEST_F(LoginDialogTest, EveryPasswordEditIsMasked)
 {
-    CUserLoginDlg login;
-    CChangePasswordDlg change;
+    CUserLoginDlg login(user.get());
+    CChangePasswordDlg change(user.get());
     CPasswordDlg password;
     for (QLineEdit *edit : {static_cast<QLineEdit *>(login.PasswordEdit()),
                             static_cast<QLineEdit *>(change.OldPasswordEdit()),
@@ -276,7 +278,7 @@ TEST_F(MainWindowLoginTest, NoPasswordNextTimeRunsNoIdleLogoutAndAsksNothingLate
     EXPECT_TRUE(window->EnsureLogin());
     EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerIdleLogout));
     EXPECT_EQ(noPrompt(), "1");
-    g_pUser->loggedIn = false;
+    services->users().loggedIn = false;
     EXPECT_TRUE(window->EnsureLogin());
 }
 
@@ -288,7 +290,7 @@ TEST_F(MainWindowLoginTest, ChangePasswordAsksNoLogin)
         dialog.OnSubmit();
     });
     window->OnChangePassword();
-    EXPECT_TRUE(g_pUser->CheckPassword("new1"));
+    EXPECT_TRUE(services->users().CheckPassword("new1"));
 }
 
 } // namespace

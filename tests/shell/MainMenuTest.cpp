@@ -46,7 +46,7 @@ struct MainMenuTest : ShellFixture {
 
 TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
 {
-    g_pUser->SetNoPasswordPrompt(0);
+    services->users().SetNoPasswordPrompt(0);
     openPopup(0);
     EXPECT_TRUE(enabled(MainMenu::kLogin));
     EXPECT_FALSE(enabled(MainMenu::kChangePassword));
@@ -60,7 +60,7 @@ TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
     EXPECT_FALSE(enabled(MainMenu::kBackgroundDisplay));
     EXPECT_TRUE(enabled(MainMenu::kFirmwareUpdate));
 
-    g_pUser->SetNoPasswordPrompt(1); // no password typed
+    services->users().SetNoPasswordPrompt(1); // no password typed
     openPopup(0);
     EXPECT_FALSE(enabled(MainMenu::kLogin));
     EXPECT_TRUE(enabled(MainMenu::kChangePassword));
@@ -73,7 +73,7 @@ TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
 
 TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
 {
-    g_pUser->SetNoPasswordPrompt(0);
+    services->users().SetNoPasswordPrompt(0);
     loginAnswer = false;
     bool captionShown = false;
     // A later window's command takes the same rule when it is connected.
@@ -103,7 +103,7 @@ TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
 
 TEST_F(MainMenuTest, LogoutThenAGuardedCommandAsksAgain)
 {
-    g_pUser->SetNoPasswordPrompt(1);
+    services->users().SetNoPasswordPrompt(1);
     menu().Trigger(MainMenu::kNetworkDisplayBoard);
     EXPECT_EQ(logins, 0);
     menu().Trigger(MainMenu::kLogout);
@@ -226,7 +226,7 @@ struct ResetOnLoopback : ShellFixture {
         s.processorPort = processor.Port();
         prepare();
         startWindow(s);
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);

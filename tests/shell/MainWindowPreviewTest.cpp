@@ -43,12 +43,12 @@ struct MainWindowPreviewTest : ShellFixture {
         ASSERT_TRUE(displayBoard.Start());
         ASSERT_TRUE(previewPort.bind(QHostAddress(QStringLiteral("127.0.0.237")), 0));
         startWindow();
-        CFXSocket::GetInstance()->SetPeerIp(QStringLiteral("127.0.0.2"));
+        services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
         WorkAreaPreview::Config preview;
         preview.boardPort = previewPort.localPort();
         window->WorkArea()->Preview().Configure(preview);
 
-        OutputTable &outputs = GlobalOutputTable();
+        OutputTable &outputs = services->outputs();
         outputs.FreeOutputTable();
         outputs.AllocOutputTable(2);
         outputs.SetOutputPortInfo({kEthOut, 0, 2, {}});
@@ -74,11 +74,6 @@ struct MainWindowPreviewTest : ShellFixture {
         out.write(QByteArray("\x1F\x8B") + QByteArray(4000, 'x'));
     }
 
-    void TearDown() override
-    {
-        GlobalOutputTable().FreeOutputTable();
-        ShellFixture::TearDown();
-    }
 
     // The processor reports its two Ethernet outputs after a network connection.
     void ReportBoards()

@@ -81,7 +81,7 @@ struct NetworkDialogTest : ShellFixture {
     }
     void open() { open(loopback()); }
 
-    CFXSocket *link() const { return CFXSocket::GetInstance(); }
+    CFXSocket *link() const { return &services->link(); }
     bool panelShown() const { return !window->ConnectionDlg()->isHidden(); }
 
     std::vector<CommandFrame> framesOf(std::uint16_t id) const

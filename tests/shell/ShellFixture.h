@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
 #include "device/files/CommandLog.h"
 #include "platform/ProgramFolder.h"
@@ -16,11 +17,12 @@
 
 namespace slate::testing_support {
 
-// A program folder of its own, the link on loopback with nothing bound, and
-// message boxes answered OK without a window.
+// A program folder of its own, the services with the link on loopback and
+// nothing bound, and message boxes answered OK without a window.
 struct ShellFixture : ::testing::Test {
     QTemporaryDir folder;
     std::vector<MessageRequest> messages;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<COrrin_SlateDlg> window;
 
     void SetUp() override
@@ -42,7 +44,7 @@ struct ShellFixture : ::testing::Test {
             window->OnClose();
         }
         window.reset();
-        CFXSocket::DestroyInstance();
+        stopServices();
         SetMessageResponder({});
         platform::setProgramFolder({});
     }
@@ -52,10 +54,26 @@ struct ShellFixture : ::testing::Test {
         COrrin_SlateApp::PrepareServices(system);
     }
 
+    // The services as the application makes them, after the start-up's
+    // settings (prepare); a test may start them before the window.
+    void startServices(LinkSettings settings = quietLink())
+    {
+        if (!services)
+            services = std::make_unique<AppServices>(std::move(settings));
+    }
+
+    // What the application does after the window: the services' stop order.
+    void stopServices()
+    {
+        if (services)
+            services->Stop();
+        services.reset();
+    }
+
     void startWindow(LinkSettings settings = quietLink())
     {
-        CFXSocket::ConfigureInstance(std::move(settings));
-        window = std::make_unique<COrrin_SlateDlg>();
+        startServices(std::move(settings));
+        window = std::make_unique<COrrin_SlateDlg>(*services);
         // The login dialog is not under test here: a login always succeeds.
         window->SetLoginPrompt([] { return true; });
         configure(*window);

@@ -72,8 +72,8 @@ TEST_F(StartupTest, MissingLastProjectIsCreatedAndOfferedForLoading)
     const QString project = path("shows/main.pro");
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
     prepare();
-    CFXSocket::ConfigureInstance(quietLink());
-    window = std::make_unique<COrrin_SlateDlg>();
+    startServices();
+    window = std::make_unique<COrrin_SlateDlg>(*services);
     window->SetLoginPrompt([] { return true; });
     QString offered;
     QObject::connect(window.get(), &COrrin_SlateDlg::loadProjectRequested,
@@ -111,7 +111,7 @@ TEST_F(StartupTest, CloseAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(messages[0].text, "Exit");
     EXPECT_EQ(messages[0].caption, "System");
     EXPECT_FALSE(window->IsShutDown());
-    EXPECT_NE(CFXSocket::GetInstance(), nullptr);
+    EXPECT_FALSE(services->IsStopped());
 }
 
 TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
@@ -126,13 +126,15 @@ TEST_F(StartupTest, CloseShutsEverythingDownInOrder)
     ASSERT_TRUE(window->OnClose());
     EXPECT_TRUE(window->IsShutDown());
     EXPECT_FALSE(window->Worker()->isRunning());
-    EXPECT_EQ(CFXSocket::GetInstance(), nullptr); // no new link after the end
-    EXPECT_EQ(g_pCmdLog.load(), nullptr);
-    EXPECT_EQ(g_pUser, nullptr);
+    EXPECT_FALSE(services->IsStopped()); // no window method ends a service
     EXPECT_EQ(saved, project);
     EXPECT_EQ(Settings().ProjectFilePath(), project);
     EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerTitle));
 
+    // The application ends the services after the window.
+    window.reset();
+    services->Stop();
+    EXPECT_EQ(g_pCmdLog.load(), nullptr);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll().mid(2); // after the byte-order mark
@@ -176,7 +178,7 @@ TEST_F(StartupTest, ReadOnlyFolderWithoutSettingsStillLogsInAndCloses)
     }
     // The installation's language file and default password serve.
     EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
-    window->SetLoginPrompt([] { return g_pUser->Login("807391"); });
+    window->SetLoginPrompt([this] { return services->users().Login("807391"); });
     SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
     EXPECT_TRUE(window->OnClose());
 }
@@ -188,7 +190,7 @@ TEST_F(StartupTest, AStoreNoPasswordOpensDoesNotKeepTheWindowOpen)
     QFile::remove(path("Defaults.ini"));
     platform::setShippedFilesFolder({});
     startWindow();
-    ASSERT_FALSE(g_pUser->HasPassword());
+    ASSERT_FALSE(services->users().HasPassword());
     window->SetLoginPrompt([] { return false; });
     EXPECT_TRUE(window->OnClose());
 }

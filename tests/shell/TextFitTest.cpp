@@ -61,9 +61,9 @@ TEST_F(TextFitTest, EveryConnectionWindowInEveryLanguage)
         EXPECT_LE(window->Status().geometry().right(), window->width() - 1);
         CComDlg comDialog(com, {});
         ExpectTextsFit(&comDialog, "COM");
-        CUserLoginDlg login;
+        CUserLoginDlg login(nullptr);
         ExpectTextsFit(&login, "login");
-        CChangePasswordDlg change;
+        CChangePasswordDlg change(nullptr);
         ExpectTextsFit(&change, "change password");
     }
 }

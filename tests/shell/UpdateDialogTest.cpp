@@ -29,6 +29,8 @@ const PortId kDviOut = MakePortId(1, 0, 0);
 struct UpdateDialogTest : ShellFixture {
     SimFirmwareBoard inputBoard{SimFirmwareBoard::Kind::Input};
     SimFirmwareBoard displayBoard{SimFirmwareBoard::Kind::Display};
+    InputTable inputs;
+    OutputTable outputs;
     std::unique_ptr<CUpdateDlg> dialog;
     std::map<PortId, QString> addresses;
     QString picked;
@@ -47,12 +49,10 @@ struct UpdateDialogTest : ShellFixture {
         ASSERT_TRUE(inputBoard.Start());
         ASSERT_TRUE(displayBoard.Start());
 
-        InputTable &inputs = GlobalInputTable();
         inputs.AllocInputTable(3);
         inputs.SetInputPortInfo({kHdmi, 0, 3, {}});
         inputs.SetInputPortInfo({kEth1, 1, 3, {}});
         inputs.SetInputPortInfo({kEth2, 2, 3, {}});
-        OutputTable &outputs = GlobalOutputTable();
         outputs.AllocOutputTable(3);
         outputs.SetOutputPortInfo({kEthOut, 0, 3, {}});
         outputs.SetOutputPortInfo({MakePortId(1, 2, PortType::OutEthernet), 1, 3, {}});
@@ -60,6 +60,7 @@ struct UpdateDialogTest : ShellFixture {
         addresses = {{kEth1, "127.0.0.1"}, {kEth2, "127.0.0.1"}, {kEthOut, "127.0.0.1"}};
 
         dialog = std::make_unique<CUpdateDlg>();
+        dialog->SetTables(&inputs, &outputs);
         auto lookup = [this](PortId port) { return addresses.count(port) ? addresses[port] : QString(); };
         dialog->SetBoardAddresses(lookup, lookup);
         dialog->SetBoardPorts(inputBoard.Port(), displayBoard.Port());
@@ -74,8 +75,6 @@ struct UpdateDialogTest : ShellFixture {
     void TearDown() override
     {
         dialog.reset();
-        GlobalInputTable().FreeInputTable();
-        GlobalOutputTable().FreeOutputTable();
         ShellFixture::TearDown();
     }
 
@@ -319,8 +318,10 @@ std::vector<QString> ListDump(QTableWidget *list)
 TEST_F(UpdateDialogTest, ListsReportedWhileHiddenEqualThoseOfADialogBuiltAtStart)
 {
     CUpdateDlg built;
+    built.SetTables(&inputs, &outputs);
     built.List(BoardKind::Input); // built now
     CUpdateDlg hidden;
+    hidden.SetTables(&inputs, &outputs);
     ASSERT_TRUE(built.IsBuilt());
     ASSERT_FALSE(hidden.IsBuilt());
 
@@ -332,7 +333,7 @@ TEST_F(UpdateDialogTest, ListsReportedWhileHiddenEqualThoseOfADialogBuiltAtStart
     report(built);
     report(hidden);
     // The input report arrives after the tables change.
-    GlobalInputTable().SetInputPortInfo({MakePortId(1, 0, PortType::Hdmi), 2, 3, {}});
+    inputs.SetInputPortInfo({MakePortId(1, 0, PortType::Hdmi), 2, 3, {}});
     built.FillInputSlots();
     hidden.FillInputSlots();
     InitLanguage(QStringLiteral("Chinese"));
@@ -344,7 +345,7 @@ TEST_F(UpdateDialogTest, ListsReportedWhileHiddenEqualThoseOfADialogBuiltAtStart
     }
     EXPECT_FALSE(hidden.IsBuilt());
     // A table change not yet reported is not listed by either.
-    GlobalInputTable().SetInputPortInfo({MakePortId(2, 0, PortType::Hdmi), 1, 3, {}});
+    inputs.SetInputPortInfo({MakePortId(2, 0, PortType::Hdmi), 1, 3, {}});
 
     hidden.show();
     ASSERT_TRUE(hidden.IsBuilt());

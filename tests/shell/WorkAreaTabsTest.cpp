@@ -89,9 +89,9 @@ TEST_F(WorkAreaTabsTest, LogoutClosesThePanelsAndDisablesTheWorkArea)
 // the canvas changes its record by the zoom.
 TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
 {
-    DeviceModel model;
+    DeviceModel model(services->inputs(), services->outputs(), services->layers());
     ConnectWorkAreaToModel(model, host());
-    OutputTable &outputs = GlobalOutputTable();
+    OutputTable &outputs = services->outputs();
     outputs.AllocOutputTable(2);
     for (std::uint32_t i = 0; i < 2; ++i) {
         const _PORT_INFO port{PortId(0x0200 + i), i, 2, {}};
@@ -101,7 +101,7 @@ TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
     _SCREEN_INFO screen = NewScreenInfo(1, 0x0200);
     screen.mosaicLeft = 1920, screen.mosaicTop = 1080;
     emit model.screenReported(screen);
-    _LAYER_INFO &layer = *GlobalLayerTable().FindLayer(4);
+    _LAYER_INFO &layer = *services->layers().FindLayer(4);
     layer.onOff = 1, layer.source = 0x1801;
     layer.HS = 2000, layer.VS = 1200, layer.HACTIVE = 1000, layer.VACTIVE = 500;
     emit model.layerWindowsRestored();
@@ -130,7 +130,7 @@ TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
     emit model.allScreensDeleted();
     EXPECT_TRUE(canvas().items().empty());
     outputs.FreeOutputTable();
-    GlobalLayerTable().InitLayers();
+    services->layers().InitLayers();
 }
 
 // The navigation bar fits its captions once it shows, and again on a language

@@ -21,15 +21,13 @@ using namespace slate;
 
 namespace {
 
-void FillTables()
+void FillTables(InputTable &inputs, OutputTable &outputs)
 {
-    InputTable &inputs = GlobalInputTable();
     const PortId in[] = {MakePortId(0, 0, PortType::Hdmi), MakePortId(1, 0, PortType::Dvi),
                          MakePortId(0, 0, PortType::Ethernet), MakePortId(1, 0, PortType::Ethernet)};
     inputs.AllocInputTable(4);
     for (std::uint32_t i = 0; i < 4; ++i)
         inputs.SetInputPortInfo({in[i], i, 4, {}});
-    OutputTable &outputs = GlobalOutputTable();
     const PortId out[] = {MakePortId(0, 0, 0), MakePortId(0, 2, PortType::OutEthernet),
                           MakePortId(1, 2, PortType::OutEthernet)};
     outputs.AllocOutputTable(3);
@@ -54,9 +52,12 @@ int main(int argc, char **argv)
     platform::setProgramFolder(folder.path());
     COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
     InitLanguage(language);
-    FillTables();
+    InputTable inputs;
+    OutputTable outputs;
+    FillTables(inputs, outputs);
 
     CUpdateDlg update;
+    update.SetTables(&inputs, &outputs);
     update.ApplyLanguage();
     update.SetRowChecked(BoardKind::Input, 2, true);
     update.List(BoardKind::Input)->item(2, 1)->setText(QStringLiteral("/home/op/netVdoInput_main.tar.gz"));
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     update.show();
 
     CSystemInfoDlg status;
+    status.SetTables(&inputs, &outputs);
     status.ApplyLanguage();
     TemperatureReply t;
     t.temperature1 = 41;
@@ -103,8 +105,6 @@ int main(int argc, char **argv)
         app.quit();
     });
     app.exec();
-    GlobalInputTable().FreeInputTable();
-    GlobalOutputTable().FreeOutputTable();
     if (result == 0)
         std::printf("%s\n", qPrintable(outDir));
     return result;

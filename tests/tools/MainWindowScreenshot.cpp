@@ -6,6 +6,7 @@
 // the screen properties panel for a new screen of an LCD wall, "blending"
 // the same panel for an existing screen with blending on, "gamma" its
 // gamma-curve editor alone.
+#include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
@@ -46,7 +47,7 @@ namespace {
 void ReportSampleState(slate::DeviceModel &model)
 {
     using namespace slate;
-    OutputTable &outputs = GlobalOutputTable();
+    OutputTable &outputs = model.outputs();
     outputs.AllocOutputTable(9);
     for (std::uint32_t i = 0; i < 9; ++i) {
         const _PORT_INFO port{PortId(i < 8 ? 0x0200 + i : 0x1000), i, 9, {}};
@@ -70,7 +71,7 @@ void ReportSampleState(slate::DeviceModel &model)
         {2, 4300, 600, 3000, 1500, 0x6001, 0}, {3, 700, 1400, 2400, 700, 0x1000, 0},
     };
     for (const Window &w : windows) {
-        _LAYER_INFO &layer = *GlobalLayerTable().FindLayer(w.id);
+        _LAYER_INFO &layer = *model.layers().FindLayer(w.id);
         layer.onOff = 1, layer.source = w.source, layer.HS = w.x, layer.VS = w.y;
         layer.HACTIVE = w.w, layer.VACTIVE = w.h;
         layer.borderOn = w.border, layer.borderRed = 255;
@@ -102,9 +103,9 @@ int main(int argc, char **argv)
     // Nothing leaves this machine: the link binds nothing until a connection is made.
     slate::LinkSettings quiet;
     quiet.broadcastAddress = QStringLiteral("127.0.0.1");
-    slate::CFXSocket::ConfigureInstance(quiet);
+    slate::AppServices services(quiet);
 
-    slate::COrrin_SlateDlg window;
+    slate::COrrin_SlateDlg window(services);
     window.SetLoginPrompt([] { return true; });
     slate::SetMessageResponder([](const slate::MessageRequest &) { return QMessageBox::Ok; });
     window.Init();
@@ -122,14 +123,14 @@ int main(int argc, char **argv)
     } else if (which == QLatin1String("com")) {
         owned = std::make_unique<slate::CComDlg>(com, slate::CComDlg::Notices{}, &window);
     } else if (which == QLatin1String("login")) {
-        owned = std::make_unique<slate::CUserLoginDlg>(&window);
+        owned = std::make_unique<slate::CUserLoginDlg>(&services.users(), &window);
     } else if (which == QLatin1String("password")) {
-        owned = std::make_unique<slate::CChangePasswordDlg>(&window);
+        owned = std::make_unique<slate::CChangePasswordDlg>(&services.users(), &window);
     } else if (which == QLatin1String("busy")) {
         window.Busy().ShowBusy(true, &busyText);
         target = window.ProgressDlg();
     } else if (which == QLatin1String("outputs") || which == QLatin1String("layers")) {
-        static slate::DeviceModel model;
+        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
         slate::ConnectWorkAreaToModel(model, *window.WorkArea());
         ReportSampleState(model);
         window.ConnectionDlg()->hide(); // as with a processor connected
@@ -153,7 +154,7 @@ int main(int argc, char **argv)
         target = window.NavigationBar();
     } else if (which == QLatin1String("screen") || which == QLatin1String("blending") ||
                which == QLatin1String("gamma")) {
-        static slate::DeviceModel model;
+        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
         slate::ConnectWorkAreaToModel(model, *window.WorkArea());
         ReportSampleState(model);
         slate::CBOXDialog *box = window.WorkArea()->BoxDialog();
@@ -162,7 +163,7 @@ int main(int argc, char **argv)
             box->ShowNewScreen();
             box->OnDropListSelect(slate::CBOXDialog::kListResolution, slate::kCustomResolutionIndex);
         } else {
-            slate::_SCREEN_INFO &screen = *slate::GlobalOutputTable().FindOutputByPortId(0x0201)->screen;
+            slate::_SCREEN_INFO &screen = *services.outputs().FindOutputByPortId(0x0201)->screen;
             screen.edgeBlend[1] = {1, 1, 22, 2, 1664, 256};
             screen.userTables[1] = {60, 30, 180, 230};
             screen.outputWidth = 2560;

@@ -6,7 +6,6 @@
 
 namespace slate {
 
-std::unique_ptr<IUser_UseIniFile> g_pUser;
 
 namespace {
 
@@ -220,11 +219,6 @@ bool IsPasswordPromptOff(IUser_UseIniFile *user)
         return true;
     }
     return user->loggedIn;
-}
-
-bool IsPasswordPromptOff()
-{
-    return IsPasswordPromptOff(g_pUser.get());
 }
 
 } // namespace slate

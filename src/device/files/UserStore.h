@@ -68,14 +68,10 @@ private:
     QString defaultHash_; // used while stored_ is empty
 };
 
-// The process-wide store: created by the main window's start-up on the
-// settings file, deleted when it closes. Window thread only.
-extern std::unique_ptr<IUser_UseIniFile> g_pUser;
-
 // True when no login dialog is needed now: NoInputPassWord is exactly "1"
 // (which also sets promptOff), or somebody is logged in. False without a store.
+// The program's store is AppServices::users(); window thread only.
 bool IsPasswordPromptOff(IUser_UseIniFile *user);
-bool IsPasswordPromptOff();
 
 // What a new password hash costs. The program hashes at libsodium's
 // interactive level; tests lower it to the minimum so a hash takes

@@ -16,10 +16,6 @@ namespace slate {
 
 namespace {
 
-std::mutex g_instanceLock;
-std::unique_ptr<CFXSocket> g_instance;
-bool g_instanceGone = false;
-
 std::int64_t SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -40,36 +36,6 @@ bool IsSearchId(std::uint16_t id)
 }
 
 } // namespace
-
-CFXSocket *CFXSocket::GetInstance()
-{
-    std::lock_guard lock(g_instanceLock);
-    if (!g_instance && !g_instanceGone)
-        g_instance = std::make_unique<CFXSocket>();
-    return g_instance.get();
-}
-
-bool CFXSocket::ConfigureInstance(LinkSettings settings)
-{
-    std::lock_guard lock(g_instanceLock);
-    if (g_instance)
-        return false;
-    // An explicit configuration starts a new run of the link (a test's next
-    // main window); only the implicit GetInstance stays refused after shutdown.
-    g_instanceGone = false;
-    g_instance = std::make_unique<CFXSocket>(std::move(settings));
-    return true;
-}
-
-void CFXSocket::DestroyInstance()
-{
-    std::unique_ptr<CFXSocket> doomed;
-    {
-        std::lock_guard lock(g_instanceLock);
-        g_instanceGone = true;
-        doomed = std::move(g_instance);
-    }
-}
 
 CFXSocket::CFXSocket(LinkSettings settings)
     : m_settings(std::move(settings)),
@@ -123,6 +89,8 @@ CFXSocket::~CFXSocket()
     CloseSerialPort();
     m_serialEvents.SetOwner(nullptr);
     m_callbacks.Clear();
+    if (m_ownPool)
+        m_ownPool->Stop();
 }
 
 // ---------------------------------------------------------------- sending
@@ -453,7 +421,12 @@ void CFXSocket::OnTcpClosed()
 
 IocpPool *CFXSocket::IoPool() const
 {
-    return m_settings.ioPool ? m_settings.ioPool : GetIocpPool(true);
+    if (m_settings.ioPool)
+        return m_settings.ioPool;
+    std::lock_guard lock(m_poolLock);
+    if (!m_ownPool)
+        m_ownPool = std::make_unique<IocpPool>();
+    return m_ownPool.get();
 }
 
 bool CFXSocket::OpenSerial(int portNumber, int baud)

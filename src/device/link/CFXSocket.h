@@ -66,23 +66,15 @@ struct LinkSettings {
     std::size_t searchListLimit = DeviceSearch::kMaxFoundDevices;
     int answerIntervalMs = int(AnswerLimiter::kDefaultIntervalMs); // per sender, for "where is the host"
     int reopenPauseMs = 50;                            // between closing an old TCP socket and connecting anew
-    IocpPool *ioPool = nullptr;                        // null: the process-wide worker pool
+    IocpPool *ioPool = nullptr;                        // null: a pool of the link's own, made on first use
 };
 
-// The one communication object of the process: the send queues and their
+// The communication object (one per program, owned by AppServices): the send queues and their
 // sender thread, the UDP channels, the reply dispatch and the callback table.
 // Callbacks run on the I/O thread that received the reply, in arrival order.
 class CFXSocket {
 public:
     enum LinkType { Serial = 0, Network = 1 };
-
-    // The process-wide object, made on first use; null once DestroyInstance ran.
-    static CFXSocket *GetInstance();
-    // Makes the process-wide object with these settings (loopback runs);
-    // false when it exists already. Also allowed after DestroyInstance.
-    static bool ConfigureInstance(LinkSettings settings);
-    // Deletes the process-wide object (the last step of the link's shutdown).
-    static void DestroyInstance();
 
     explicit CFXSocket(LinkSettings settings = {});
     ~CFXSocket();
@@ -111,6 +103,8 @@ public:
     // The first registration of a key wins; an empty callback is ignored.
     bool RegisterCallback(CallBackFunction callback, std::int16_t key);
     bool HasCallback(std::int16_t key) const { return m_callbacks.Contains(key); }
+    // The owner of the key's handler is going: no record reaches it any more.
+    void UnregisterCallback(std::int16_t key) { m_callbacks.Unregister(key); }
 
     // --- link state
     void SetLinkType(LinkType type) { m_nLinkType.store(type); }
@@ -214,6 +208,9 @@ private:
     std::optional<std::chrono::milliseconds> SenderSleep() const;
 
     LinkSettings m_settings;
+    // Without a pool in the settings: made on first use, stopped by the destructor.
+    mutable std::mutex m_poolLock;
+    mutable std::unique_ptr<IocpPool> m_ownPool;
     CallbackTable m_callbacks;
     SendQueue m_queue;
     SendPacer m_pacer;

@@ -30,6 +30,19 @@ bool CallbackTable::Deliver(std::int16_t key, const ReplyRecord &record) const
     return true;
 }
 
+void CallbackTable::Unregister(std::int16_t key)
+{
+    CallBackFunction gone;
+    {
+        std::lock_guard lock(m_lock);
+        auto it = m_callbacks.find(key);
+        if (it == m_callbacks.end())
+            return;
+        gone = std::move(it->second);
+        m_callbacks.erase(it);
+    }
+}
+
 void CallbackTable::Clear()
 {
     std::lock_guard lock(m_lock);

@@ -22,6 +22,9 @@ public:
     // False when the handler is empty or the key is taken.
     bool Register(std::int16_t key, CallBackFunction callback);
     bool Contains(std::int16_t key) const;
+    // Removes the handler of the key (its owner is going); a delivery already
+    // under way on another thread still completes with its own copy.
+    void Unregister(std::int16_t key);
     // Calls the handler of the key, if any, outside the table's lock so a
     // handler may use the table itself. False when nobody listens.
     bool Deliver(std::int16_t key, const ReplyRecord &record) const;

@@ -59,31 +59,6 @@ bool IocpPool::Stop(std::chrono::milliseconds limit)
     return allEnded;
 }
 
-namespace {
-std::mutex g_poolLock;
-std::unique_ptr<IocpPool> g_pool;
-bool g_poolClosed = false;
-} // namespace
-
-IocpPool *GetIocpPool(bool create)
-{
-    std::unique_ptr<IocpPool> stopping;
-    {
-        std::lock_guard lock(g_poolLock);
-        if (create) {
-            if (!g_pool && !g_poolClosed)
-                g_pool = std::make_unique<IocpPool>();
-            return g_pool.get();
-        }
-        if (!g_pool)
-            return nullptr;
-        g_poolClosed = true;
-        stopping = std::move(g_pool);
-    }
-    stopping->Stop();
-    return nullptr;
-}
-
 bool IocpAssociate(IocpPool *pool, AsyIODevice *device)
 {
     if (!pool || !device || !pool->Running())

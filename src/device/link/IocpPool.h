@@ -56,10 +56,6 @@ private:
     bool m_stopped = false;
 };
 
-// The process-wide pool: created by the first call with true; with false it
-// is stopped and destroyed, and from then on every call returns null.
-IocpPool *GetIocpPool(bool create);
-
 // Binds a device to the pool whose workers will complete its operations.
 bool IocpAssociate(IocpPool *pool, AsyIODevice *device);
 

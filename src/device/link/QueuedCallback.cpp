@@ -8,9 +8,9 @@ CallBackFunction MakeQueuedCallback(QObject *receiver, std::function<void(const 
 {
     if (!receiver || !handler)
         return {};
-    auto *hop = new ThreadHop(receiver);
+    const ThreadHop::Poster post = (new ThreadHop(receiver))->poster();
     auto shared = std::make_shared<std::function<void(const ReplyRecord &)>>(std::move(handler));
-    return [hop, shared](const ReplyRecord &record) { hop->Post([shared, copy = record] { (*shared)(copy); }); };
+    return [post, shared](const ReplyRecord &record) { post([shared, copy = record] { (*shared)(copy); }); };
 }
 
 } // namespace slate

@@ -38,10 +38,4 @@ QString InputTable::GetInputNameAt(int n) const
     return GetInputPortName(entry->port->id, *this);
 }
 
-InputTable &GlobalInputTable()
-{
-    static InputTable table;
-    return table;
-}
-
 } // namespace slate

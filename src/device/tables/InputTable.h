@@ -64,7 +64,4 @@ public:
 
 };
 
-// The process-wide input table, created empty on first use.
-InputTable &GlobalInputTable();
-
 } // namespace slate

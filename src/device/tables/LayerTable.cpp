@@ -130,10 +130,4 @@ void LayerTable::notify(int id) const
         listener_(id);
 }
 
-LayerTable &GlobalLayerTable()
-{
-    static LayerTable table;
-    return table;
-}
-
 } // namespace slate

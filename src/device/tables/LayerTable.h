@@ -61,7 +61,4 @@ private:
     SlotListener listener_;
 };
 
-// The process-wide layer table, 432 fresh slots on first use.
-LayerTable &GlobalLayerTable();
-
 } // namespace slate

@@ -135,12 +135,6 @@ QString OutputTable::GetBoardIpOfOutput(PortId key, std::span<const _BOARD_INFO>
     return {};
 }
 
-OutputTable &GlobalOutputTable()
-{
-    static OutputTable table;
-    return table;
-}
-
 void LoadOutputLevels(_SCREEN_INFO &screen, const OutputTable &outputs)
 {
     const _OUTPUT_INFO *entry = outputs.FindOutputByPortId(screen.outputPortId());

@@ -85,9 +85,6 @@ private:
     std::array<_CAPTION_SETTING, kCaptionChannelCount> captions_{};
 };
 
-// The process-wide output table, created empty on first use.
-OutputTable &GlobalOutputTable();
-
 // Brightness and contrast stored for the screen's output, else 128 and 128.
 void LoadOutputLevels(_SCREEN_INFO &screen, const OutputTable &outputs);
 

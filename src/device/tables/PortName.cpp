@@ -57,20 +57,10 @@ QString GetInputTypeName(PortId id, const InputTable &inputs)
     }
 }
 
-QString GetInputTypeName(PortId id)
-{
-    return GetInputTypeName(id, GlobalInputTable());
-}
-
 QString GetInputPortName(PortId id, const InputTable &inputs)
 {
     return QString::number(PortIndexOf(id) + 1) + QLatin1Char('-') + GetInputTypeName(id, inputs)
         + QLatin1Char(' ') + inputSuffix(id);
-}
-
-QString GetInputPortName(PortId id)
-{
-    return GetInputPortName(id, GlobalInputTable());
 }
 
 QString GetOutputPortName(PortId id)
@@ -111,11 +101,6 @@ QString GetInputDisplayName(PortId id, const InputTable &inputs)
         return kNotAvailable;
     return GetPortNumberText(id) + QLatin1Char('-') + GetInputTypeName(id, inputs) + QLatin1Char(' ')
         + GetPortSideText(id);
-}
-
-QString GetInputDisplayName(PortId id)
-{
-    return GetInputDisplayName(id, GlobalInputTable());
 }
 
 QString GetPortNumberText(PortId)

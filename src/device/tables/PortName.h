@@ -10,17 +10,14 @@ class InputTable;
 
 // Names of ports as the operator sees them ("3-HDMI B", "1-DVI A(A1)").
 // The input-name builders consult an input table (for the source kind of 4K
-// inputs); the overloads without one use the process-wide table and so belong
-// to its owner thread.
+// inputs).
 
 // "AV", "VGA", "DVI", "HDMI", "SDI", "DP", "Eth", "DP 4K" or "HDMI4K"; "N/A" otherwise.
 QString GetInputTypeName(PortId id, const InputTable &inputs);
-QString GetInputTypeName(PortId id);
 
 // index + 1, "-", the type name, a blank, then the DP side, the 4K quarter or
 // the card letter.
 QString GetInputPortName(PortId id, const InputTable &inputs);
-QString GetInputPortName(PortId id);
 
 // index + 1, "-", "MPIP"/"ETH"/"SDI"/"HDBASE"/"DVI" (nothing above type 8),
 // a blank and the output card text.
@@ -31,7 +28,6 @@ QString GetOutputCardTypeName(int type);
 
 // "N/A" for the no-port id; otherwise the slot texts around the type name.
 QString GetInputDisplayName(PortId id, const InputTable &inputs);
-QString GetInputDisplayName(PortId id);
 
 // The system keeps no slot numbers or letters for ports: all three are empty.
 QString GetPortNumberText(PortId id);

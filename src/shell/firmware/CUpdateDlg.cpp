@@ -316,15 +316,25 @@ void CUpdateDlg::AppendRowWidgets(BoardKind kind, const QString &text, PortId po
     m_filling = false;
 }
 
+void CUpdateDlg::SetTables(const InputTable *inputs, const OutputTable *outputs)
+{
+    m_inputs = inputs;
+    m_outputs = outputs;
+}
+
 void CUpdateDlg::FillInputSlots()
 {
-    for (const FirmwareSlotRow &row : InputSlotRows(GlobalInputTable()))
+    if (!m_inputs)
+        return;
+    for (const FirmwareSlotRow &row : InputSlotRows(*m_inputs))
         AppendRow(BoardKind::Input, row.text, row.port);
 }
 
 void CUpdateDlg::FillOutputSlots()
 {
-    for (const FirmwareSlotRow &row : OutputSlotRows(GlobalOutputTable()))
+    if (!m_outputs)
+        return;
+    for (const FirmwareSlotRow &row : OutputSlotRows(*m_outputs))
         AppendRow(BoardKind::Display, row.text, row.port);
 }
 

@@ -18,6 +18,8 @@ class QTableWidgetItem;
 namespace slate {
 
 class CGdipButton;
+class InputTable;
+class OutputTable;
 
 // The firmware dialog: the processor's input slots above and output slots
 // below, each row with a tick, the package path, the board's version and the
@@ -68,6 +70,9 @@ public:
     // the preview boards' addresses. Nothing else is ever connected to.
     void SetBoardAddresses(AddressSource input, AddressSource display);
     void SetBoardPorts(std::uint16_t inputPort, std::uint16_t displayPort);
+    // The port tables the slot lists are filled from (AppServices); without
+    // them the lists stay empty.
+    void SetTables(const InputTable *inputs, const OutputTable *outputs);
     void SetTiming(const FirmwareTiming &timing) { m_jobs.SetTiming(timing); }
     void SetFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
 
@@ -145,6 +150,8 @@ private:
     bool m_filling = false;
     ThreadHop *m_hop = new ThreadHop(this); // the jobs' threads back to this one
     FirmwareJobs m_jobs;
+    const InputTable *m_inputs = nullptr;
+    const OutputTable *m_outputs = nullptr;
 };
 
 } // namespace slate

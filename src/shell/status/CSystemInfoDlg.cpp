@@ -31,6 +31,13 @@ QString Drawable(QString text)
 }
 } // namespace
 
+void CSystemInfoDlg::SetTables(const InputTable *inputs, const OutputTable *outputs)
+{
+    m_inputs = inputs;
+    m_outputs = outputs;
+    update();
+}
+
 CSystemInfoDlg::CSystemInfoDlg(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_title(QStringLiteral("System Status"))
 {
@@ -213,7 +220,10 @@ void CSystemInfoDlg::paintEvent(QPaintEvent *)
         y += lineAt(QPoint(fans.left() + 10, y), line) + 5;
 
     const QRect errors = BoxRect(kGroupHardError);
-    for (const StatusLine &line : m_status.HardErrorLines(GlobalInputTable(), GlobalOutputTable()))
+    static const InputTable noInputs;
+    static const OutputTable noOutputs;
+    for (const StatusLine &line :
+         m_status.HardErrorLines(m_inputs ? *m_inputs : noInputs, m_outputs ? *m_outputs : noOutputs))
         lineAt(QPoint(errors.left() + 10, errors.top() + line.top), line);
 
     const QRect electrical = BoxRect(kGroupElectrical);

@@ -11,6 +11,8 @@ class QTextEdit;
 namespace slate {
 
 class CGdipButton;
+class InputTable;
+class OutputTable;
 class CSxGroupBox;
 
 // The system status window: temperatures, fans, hard errors, the electrical
@@ -37,6 +39,8 @@ public:
     static constexpr int kTitleStripHeight = 26;
 
     explicit CSystemInfoDlg(QWidget *owner = nullptr);
+    // The port tables the hard-error lines name ports from (AppServices).
+    void SetTables(const InputTable *inputs, const OutputTable *outputs);
 
     void OnStatusReply(const DeviceStatusReply &reply);
     void OnVoltageReply(const SupplyReply &reply);
@@ -66,6 +70,8 @@ private:
 
     QString m_title;
     SystemStatus m_status;
+    const InputTable *m_inputs = nullptr;
+    const OutputTable *m_outputs = nullptr;
     QImage m_background;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -21,15 +21,14 @@ namespace slate {
 
 inline constexpr int kMaxNewScreens = 72;
 
-// The program's picture of the processor beyond the process-wide tables: the
+// The program's picture of the processor beyond the tables: the
 // layer and group snapshots that a read-back fills and a write-back sends,
 // and the counters of the reports. One owner thread (the window thread).
 // The windows that show the model attach to its signals.
 class DeviceModel : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceModel(InputTable &inputs = GlobalInputTable(), OutputTable &outputs = GlobalOutputTable(),
-                         LayerTable &layers = GlobalLayerTable(), QObject *parent = nullptr);
+    DeviceModel(InputTable &inputs, OutputTable &outputs, LayerTable &layers, QObject *parent = nullptr);
 
     InputTable &inputs() { return inputs_; }
     OutputTable &outputs() { return outputs_; }

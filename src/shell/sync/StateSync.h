@@ -20,7 +20,8 @@ namespace slate {
 // part of SyncUi and routes every reply through the hold queue.
 class StateSync {
 public:
-    StateSync(QObject *owner, SyncUi ui, SyncLink link = SyncLink::ForSocket());
+    // The tables are the services object's (AppServices).
+    StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &inputs, OutputTable &outputs, LayerTable &layers);
 
     DeviceModel &Model() { return model_; }
     ReadBackSequence &ReadBack() { return readBack_; }

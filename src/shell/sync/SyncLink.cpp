@@ -6,25 +6,13 @@
 
 namespace slate {
 
-SyncLink SyncLink::ForSocket()
+SyncLink SyncLink::ForSocket(CFXSocket &s)
 {
     SyncLink link;
-    link.sendCommand = [](std::uint16_t id, const CommandFrame::Params &params) {
-        if (CFXSocket *s = CFXSocket::GetInstance())
-            s->SendCommand(id, params);
-    };
-    link.sendScene = [](const ScenePackage &p) {
-        if (CFXSocket *s = CFXSocket::GetInstance())
-            s->SendScene(p.a, p.b, p.c, p.d, int(p.kind), p.data);
-    };
-    link.isSerial = [] {
-        CFXSocket *s = CFXSocket::GetInstance();
-        return s && s->GetLinkType() == CFXSocket::Serial;
-    };
-    link.commandsSettled = [] {
-        CFXSocket *s = CFXSocket::GetInstance();
-        return !s || (s->PendingCommands() == 0 && s->PacedSends() == 0);
-    };
+    link.sendCommand = [&s](std::uint16_t id, const CommandFrame::Params &params) { s.SendCommand(id, params); };
+    link.sendScene = [&s](const ScenePackage &p) { s.SendScene(p.a, p.b, p.c, p.d, int(p.kind), p.data); };
+    link.isSerial = [&s] { return s.GetLinkType() == CFXSocket::Serial; };
+    link.commandsSettled = [&s] { return s.PendingCommands() == 0 && s.PacedSends() == 0; };
     return link;
 }
 

@@ -8,6 +8,8 @@
 
 namespace slate {
 
+class CFXSocket;
+
 // What the state-sync classes need of the link; tests record it.
 struct SyncLink {
     std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
@@ -18,7 +20,7 @@ struct SyncLink {
     std::function<bool()> commandsSettled;
 
     // The process-wide communication object.
-    static SyncLink ForSocket();
+    static SyncLink ForSocket(CFXSocket &socket);
 
     void send(std::uint16_t id, std::initializer_list<std::uint8_t> firstBytes = {}) const;
 };

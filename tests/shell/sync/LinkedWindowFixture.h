@@ -37,7 +37,7 @@ struct LinkedWindowFixture : ShellFixture {
             adjust(s);
         prepare();
         startWindow(s);
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);

@@ -18,15 +18,13 @@ TEST_F(MainWindowSync, UploadWithoutALinkOnlyTellsSo)
 {
     prepare();
     startWindow();
-    GlobalInputTable().FreeInputTable();
-    GlobalInputTable().AllocInputTable(2);
+    services->inputs().AllocInputTable(2);
     window->OnUploadData();
     window->OnDownloadData();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, QStringLiteral("System is not Connection"));
-    EXPECT_EQ(GlobalInputTable().count(), 2u);
+    EXPECT_EQ(services->inputs().count(), 2u);
     EXPECT_EQ(window->Sync().WriteBack().OpenExchange(), WriteBackSequence::kNone);
-    GlobalInputTable().FreeInputTable();
 }
 
 TEST_F(MainWindowSync, LayerErrorsAreShownAfterTheHandlerReturns)

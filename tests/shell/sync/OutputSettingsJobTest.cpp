@@ -29,13 +29,13 @@ struct OutputSettingsFromCanvas : LinkedWindowFixture {
             state.outputs.push_back(sim::SimOutput{port, std::nullopt, std::nullopt});
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
-        CFXSocket *link = CFXSocket::GetInstance();
+        CFXSocket *link = &services->link();
         // The link comes up with the processor's first state report and the
         // processor is read back: the output table then holds its outputs.
         link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return GlobalOutputTable().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
+            [&] { return services->outputs().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
 #include "platform/ProgramFolder.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -25,7 +27,7 @@ protected:
         platform::setProgramFolder(folder.path());
         SetInfoIniPath(folder.filePath("Info.ini"));
         SetLanguage("English");
-        host = std::make_unique<COPInfoDlg>();
+        host = std::make_unique<COPInfoDlg>(outputs, inputs);
         host->SetHooks({
             [this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
                 asked.push_back(text);
@@ -52,6 +54,8 @@ protected:
     }
 
     QTemporaryDir folder;
+    OutputTable outputs;
+    InputTable inputs;
     std::unique_ptr<COPInfoDlg> host;
     std::vector<QString> asked, saved, reloaded, busyTexts;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;

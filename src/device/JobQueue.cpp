@@ -1,19 +1,19 @@
-#include "projects/ProjectJobQueue.h"
+#include "device/JobQueue.h"
 
 namespace slate {
 
-ProjectJobQueue::ProjectJobQueue() : thread_([this] { run(); }) {}
+JobQueue::JobQueue() : thread_([this] { run(); }) {}
 
-ProjectJobQueue::~ProjectJobQueue()
+JobQueue::~JobQueue()
 {
     Stop();
 }
 
-bool ProjectJobQueue::Post(Job job)
+bool JobQueue::Post(Job job)
 {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
+        if (stopping_ || !job)
             return false;
         jobs_.push_back(std::move(job));
     }
@@ -21,32 +21,48 @@ bool ProjectJobQueue::Post(Job job)
     return true;
 }
 
-void ProjectJobQueue::Stop()
+void JobQueue::Drain()
+{
+    if (std::this_thread::get_id() == thread_.get_id())
+        return; // a job waiting for itself would never end
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+}
+
+void JobQueue::Stop()
 {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    if (thread_.joinable())
+    if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id())
         thread_.join();
 }
 
-int ProjectJobQueue::Pending() const
+bool JobQueue::IsStopped() const
+{
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+int JobQueue::Pending() const
 {
     std::lock_guard lock(mutex_);
     return int(jobs_.size()) + running_;
 }
 
-void ProjectJobQueue::run()
+void JobQueue::run()
 {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty())
+            if (jobs_.empty()) {
+                idle_.notify_all();
                 return;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
             running_ = 1;
@@ -54,6 +70,8 @@ void ProjectJobQueue::run()
         job();
         std::lock_guard lock(mutex_);
         running_ = 0;
+        if (jobs_.empty())
+            idle_.notify_all();
     }
 }
 
