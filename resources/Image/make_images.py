@@ -470,6 +470,69 @@ def refresh_icon():
         c.rect(10 + row, 1 + row, 16 - row, 2 + row, ORANGE)
     c.rect(10, 1, 11, 6, ORANGE)
     c.png("icon_refresh.png")
+# A 5 x 7 pixel font for the connector names on the input pictures.
+GLYPHS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+}
+
+
+def text(c, x, y, word, colour, scale=2):
+    for ch in word:
+        for row, bits in enumerate(GLYPHS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    c.rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour)
+        x += 6 * scale
+
+
+def input_picture(name, word, marked):
+    # An input connector, 64 x 24: a dark plate with the connector's name; the
+    # picture of a marked tile has an orange plate with dark letters.
+    c = Canvas(64, 24)
+    if marked:
+        c.vgradient(0, 0, 64, 24, (0xF5, 0xB0, 0x30), (0xD8, 0x88, 0x00))
+    else:
+        c.vgradient(0, 0, 64, 24, (0x44, 0x44, 0x44), (0x22, 0x22, 0x22))
+    c.frame(0, 0, 64, 24, TEXT if not marked else (0x60, 0x38, 0x00, 255))
+    colour = (0x10, 0x10, 0x10, 255) if marked else ORANGE
+    if word == "camera":
+        c.rect(18, 6, 40, 19, colour)
+        c.rect(40, 9, 47, 16, colour)
+        c.rect(22, 3, 28, 6, colour)
+    else:
+        width = len(word) * 12 - 2
+        text(c, (64 - width) // 2, 5, word, colour)
+    c.png(name)
+
+
+def dot(name, colour):
+    c = Canvas(10, 10)
+    for y in range(10):
+        for x in range(10):
+            if (x - 4.5) ** 2 + (y - 4.5) ** 2 <= 20:
+                c.set(x, y, colour)
+    c.png(name)
+
+
+def drag_picture():
+    # What a dragged source tile shows under the pointer: a small screen.
+    c = Canvas(32, 32)
+    c.rect(2, 6, 30, 24, (0x10, 0x10, 0x10, 255))
+    c.frame(2, 6, 30, 24, ORANGE)
+    c.rect(14, 24, 18, 28, TEXT)
+    c.rect(9, 28, 23, 30, TEXT)
+    c.png("drag_source.png")
+
+
+INPUT_PICTURES = [("AV", "AV"), ("VGA", "VGA"), ("DVI", "DVI"), ("HDMI", "HDMI"), ("SDI", "SDI"), ("DP", "DP")]
 
 
 if __name__ == "__main__":
@@ -527,3 +590,11 @@ if __name__ == "__main__":
     add_picture()
     workbook_icon()
     refresh_icon()
+    for file, word in INPUT_PICTURES:
+        input_picture(file + ".png", word, False)
+        input_picture(file + "_S.png", word, True)
+    input_picture("camera.png", "camera", False)
+    input_picture("camera_s.png", "camera", True)
+    dot("Green10_10.png", (0x00, 0xE0, 0x00, 255))
+    dot("Red10_10.png", (0xE0, 0x00, 0x00, 255))
+    drag_picture()

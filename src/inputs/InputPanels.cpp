@@ -2,6 +2,7 @@
 
 #include "inputs/InputListRegistration.h"
 #include "inputs/EthInputPanelRegistration.h"
+#include "inputs/SourcePanelRegistration.h"
 
 namespace slate {
 
@@ -9,6 +10,7 @@ void RegisterInputPanels()
 {
     RegisterInputListPanel();
     RegisterEthInputPanel();
+    RegisterSourcePanel();
 }
 
 } // namespace slate

@@ -90,6 +90,8 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
         SelectLayerRow(id);
         if (id >= 0)
             emit layerSelected(id);
+        if (const _LAYER_INFO *layer = m_layers.Layer(id))
+            emit sourceMarkRequested(layer->sourcePort(), layer->area4k, true);
     });
     resize(1371, 160);
     InitList();
@@ -234,6 +236,7 @@ void CLayerDlg::OnListClick(int row)
         return;
     m_layers.SetSelectedLayer(row);
     emit layerSelected(row);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, true);
     if (!m_canvas)
         return;
     CanvasModel &model = m_canvas->canvas().model();
@@ -280,6 +283,7 @@ void CLayerDlg::OnListSourceSelect(std::uint32_t data, int row)
     }
     RefreshLayer(row);
     m_layers.SendLayerWindow(*layer);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, false);
 }
 
 void CLayerDlg::RefreshLayer(int id)
@@ -500,6 +504,7 @@ void CLayerDlg::CompleteLayerDrop(int id)
     m_layers.SendLayerWindow(*layer);
     m_layers.SetSelectedLayer(id);
     SelectLayerRow(id);
+    emit sourceMarkRequested(layer->sourcePort(), layer->area4k, false);
 }
 
 void CLayerDlg::Tell(const char *key)

@@ -128,6 +128,9 @@ signals:
     void layerSelected(int id);
     // A layer's record changed in the table.
     void layerChanged(int id);
+    // The sources panel marks the tile of a source: a layer was selected
+    // (withLayer, its 4K quarter), or opened by a drop or given a source.
+    void sourceMarkRequested(slate::PortId source, int quarter, bool withLayer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

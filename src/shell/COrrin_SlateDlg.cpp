@@ -165,6 +165,8 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.disableMatrixSetting = [this] {
         if (m_menu)
             m_menu->EnableMatrixSetting(false);
+        if (m_opInfoDlg)
+            emit m_opInfoDlg->matrixInputAvailable(false);
     };
     m_sync = std::make_unique<StateSync>(this, std::move(ui), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
@@ -388,6 +390,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
             [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
     connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
+    connect(this, &COrrin_SlateDlg::matrixPresent, m_opInfoDlg, [this] { emit m_opInfoDlg->matrixInputAvailable(true); });
     CreateWorkAreaPanels(*m_opInfoDlg, m_services);
 
     // The read-back's reports reach the canvas, and the tabs follow them.

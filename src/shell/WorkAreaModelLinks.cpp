@@ -13,6 +13,9 @@ void ConnectWorkAreaToModel(DeviceModel &model, COPInfoDlg &workArea)
     QObject::connect(&model, &DeviceModel::inputPortAdded, &workArea, &COPInfoDlg::AddInputPort);
     QObject::connect(&model, &DeviceModel::sourceListRefreshRequested, &workArea, &COPInfoDlg::RefreshSourceLists);
     QObject::connect(&model, &DeviceModel::outputPortAdded, &workArea, &COPInfoDlg::AddOutputPort);
+    QObject::connect(&model, &DeviceModel::inputSignalChanged, &workArea, &COPInfoDlg::inputSignalReported);
+    QObject::connect(&model, &DeviceModel::portIconsChanged, &workArea, &COPInfoDlg::portIconsChanged);
+    QObject::connect(&model, &DeviceModel::sourceListsCleared, &workArea, &COPInfoDlg::sourceListsCleared);
     QObject::connect(&model, &DeviceModel::screenReported, canvas, &CPaintDlg::OnScreenAdded);
     // A reported screen's port is in use in the properties panel's list.
     QObject::connect(&model, &DeviceModel::screenReported, &workArea, [&workArea](const _SCREEN_INFO &screen) {

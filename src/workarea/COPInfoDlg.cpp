@@ -192,7 +192,9 @@ void COPInfoDlg::SetViewMode(int mode)
 
 void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
 {
-    if (const auto done = m_counts.AddInputPort(record)) {
+    const auto done = m_counts.AddInputPort(record);
+    emit inputPortAdded(record);
+    if (done) {
         emit networkInputsAvailable(done->ethernetInputs != 0);
         emit sourceListChanged();
     }

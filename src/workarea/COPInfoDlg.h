@@ -2,6 +2,7 @@
 
 #include "device/protocol/SceneEncoder.h"
 #include "device/tables/PortInfo.h"
+#include "device/tables/SignalInfo.h"
 #include "workarea/PortReportCounts.h"
 #include "workarea/WorkAreaMessages.h"
 #include "workarea/WorkAreaTypes.h"
@@ -147,6 +148,15 @@ signals:
     void multiPreviewAvailable(bool available);
     // The main window keeps the numbers of ordinary and multi-preview outputs.
     void outputCountsReported(int ordinary, int multiPreview);
+    // The processor's input reports as the input panels take them: each port
+    // record (after the host counted it), each stored signal report, the
+    // 4K inputs' sources, the reset of the sources' pictures.
+    void inputPortAdded(const slate::_PORT_INFO &record);
+    void inputSignalReported(const slate::_SIGNAL_INFO &signal);
+    void portIconsChanged();
+    void sourceListsCleared();
+    // The processor reports an external matrix (true); a read-back starts (false).
+    void matrixInputAvailable(bool available);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -27,6 +27,8 @@ inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 // A background picture, in chunks.
 inline constexpr std::uint16_t CMD_BACKGROUND_UPLOAD = 0x0135;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
+// Which inputs a preview board's nine streams show.
+inline constexpr std::uint16_t CMD_SET_INPUT_PREVIEW = 0x0151;
 inline constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 inline constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;

@@ -49,7 +49,8 @@ void DeviceModel::ClearDeviceData()
     emit multiPreviewReset();
     emit firmwareSlotListsReset();
     emit outputGroupsReset();
-    emit sourceListsCleared();
+    // The source tiles stay: the input report that built them came just before
+    // this output report, and the next input report rebuilds them anyway.
     emit ethernetInputsReset();
     mpipOutputs = 0;
     normalOutputs = kMaxOutputs;

@@ -181,6 +181,7 @@ void WorkAreaPreview::SetPreviewEnabled(bool on)
 
 void WorkAreaPreview::HandToCanvas(PreviewBinding *players, bool previewsOn)
 {
+    emit decodeStreamsHanded(players ? m_receiver.get() : nullptr, previewsOn);
     CPictureCtrl &canvas = m_canvas.canvas();
     const bool held = canvas.Players() != nullptr;
     canvas.SetPreviewsOn(previewsOn);
@@ -196,7 +197,7 @@ void WorkAreaPreview::HandToCanvas(PreviewBinding *players, bool previewsOn)
 
 void WorkAreaPreview::PreviewsStopped()
 {
-    // The sources panel's previews close with that panel, which is not built here.
+    emit previewsClosed();
     m_canvas.canvas().model().RemoveAllLayerCells();
     const CanvasLayerList *layers = m_canvas.LayerList();
     if (!layers)

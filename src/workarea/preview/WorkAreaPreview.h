@@ -83,6 +83,11 @@ public:
 signals:
     // Every pair failed: the main window clears its live-preview switch.
     void previewSwitchCleared();
+    // The players as the sources panel takes them (null without boards) and
+    // whether they decode; then the canvas gets them.
+    void decodeStreamsHanded(slate::PreviewReceiver *players, bool previewsOn);
+    // All decoding stops: the sources panel's previews close before the players stop.
+    void previewsClosed();
 
 private:
     void MakeReceiver();

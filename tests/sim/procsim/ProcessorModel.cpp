@@ -24,6 +24,7 @@ constexpr const char *kBaudTexts[] = {"9600", "38400", "115200", "256000", "5120
 constexpr std::uint16_t CMD_DATA_EXCHANGE = 0x0105;
 constexpr std::uint16_t CMD_PRESET = 0x010E;
 constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
+constexpr std::uint16_t CMD_SET_INPUT_PREVIEW = 0x0151;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
@@ -60,8 +61,9 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
-    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
-                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_MATRIX_AUTO_CONFIG,
+    for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_INPUT_PREVIEW,
+                             CMD_SET_EDGE_BLENDING, CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST,
+                             CMD_MATRIX_AUTO_CONFIG,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
                              CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP,
@@ -194,6 +196,12 @@ std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
     return answers;
 }
 
+int ProcessorModel::InputPreviewCommands() const
+{
+    std::lock_guard lock(m_lock);
+    return m_inputPreviews;
+}
+
 int ProcessorModel::ReadAllRequests() const
 {
     std::lock_guard lock(m_lock);
@@ -214,8 +222,16 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     std::lock_guard lock(m_lock);
     const auto &p = frame.params();
     switch (frame.id()) {
-    case CMD_GET_DEVICE_INFO:
-        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, CommandFrame::Params{}))};
+    case CMD_GET_DEVICE_INFO: {
+        // Five bytes a preview board: its port index, and in the last byte
+        // the last part of its address (port index + 234 here).
+        CommandFrame::Params info{};
+        for (std::size_t b = 0; b < m_state.previewBoards.size() && b < 4; ++b) {
+            info[5 * b] = m_state.previewBoards[b].portIndex;
+            info[5 * b + 4] = std::uint8_t(m_state.previewBoards[b].portIndex + 234);
+        }
+        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, info))};
+    }
     case CMD_READ_DATA:
         if (p[0] != 0xFF)
             return {};
@@ -308,6 +324,8 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_SET_OUTPUT_ADJUST:
         StoreLevel(frame);
         return {};
+    case CMD_SET_INPUT_PREVIEW:
+        return BindPreviewStreams(frame);
     case CMD_SET_OUTPUT_FORMAT:
         StoreFormat(frame);
         return {};
@@ -588,6 +606,27 @@ void ProcessorModel::StoreGamma(const CommandFrame &f)
     if (!output || !output->screen)
         return;
     std::copy_n(p.begin(), 16, output->screen->gamma.begin());
+}
+
+// The board named by port index and card shows, on each stream, the input of
+// that index and card (the port id as given when it has no such input), and
+// reports itself again.
+std::vector<Answer> ProcessorModel::BindPreviewStreams(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    auto &boards = m_state.previewBoards;
+    const auto board = std::find_if(boards.begin(), boards.end(), [&](const SimBoardStreams &b) {
+        return b.portIndex == p[1] && b.card == p[2];
+    });
+    if (board == boards.end())
+        return {};
+    ++m_inputPreviews;
+    for (std::size_t k = 0; k < board->streams.size(); ++k) {
+        const int index = p[3 + 2 * k], card = p[4 + 2 * k];
+        const SimInput *input = m_state.inputByPort(index, card);
+        board->streams[k] = input ? input->id : MakePortId(index, card, 0);
+    }
+    return {Bytes(InputPreviewReport(m_state, std::size_t(board - boards.begin())))};
 }
 
 std::vector<Answer> ProcessorModel::OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package)

@@ -63,6 +63,8 @@ public:
     void DropChunkAcks(int count);
     SimPictureUploads Uploads() const;
     std::vector<SimFade> Fades() const;
+    // 0x0151 commands that rebound a board's streams.
+    int InputPreviewCommands() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package);
@@ -83,6 +85,7 @@ private:
     // matrix link, and the timing, clock and pan queries.
     std::vector<Answer> OnInputCommand(const CommandFrame &frame);
     void StoreInputPicture(const CommandFrame &frame);
+    std::vector<Answer> BindPreviewStreams(const CommandFrame &frame);
 
     mutable std::mutex m_lock;
     ProcessorState m_state;
@@ -97,6 +100,7 @@ private:
     std::vector<SimFade> m_fades;
     std::array<std::optional<ProcessorState>, 16> m_presets{};
     std::vector<std::pair<int, int>> m_presetCommands;
+    int m_inputPreviews = 0;
 };
 
 } // namespace slate::sim

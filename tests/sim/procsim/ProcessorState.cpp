@@ -112,6 +112,16 @@ bool ReadLine(ProcessorState &s, const std::string &text)
     }
     if (kind == "preset")
         return line.read(s.presetMask) && line.atEnd();
+    if (kind == "board") {
+        SimBoardStreams b;
+        if (!line.all(b.portIndex, b.card))
+            return false;
+        for (PortId &stream : b.streams)
+            if (!line.read(stream))
+                return false;
+        s.previewBoards.push_back(b);
+        return line.atEnd();
+    }
     if (kind == "group") {
         int g = 0;
         if (!line.read(g) || g < 0 || g >= kLayerGroupCount)

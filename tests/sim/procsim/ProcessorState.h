@@ -82,6 +82,13 @@ struct SimOutput {
     friend bool operator==(const SimOutput &, const SimOutput &) = default;
 };
 
+// A preview board of an Ethernet output: the input each of its nine streams shows.
+struct SimBoardStreams {
+    std::uint8_t portIndex = 0, card = 0;
+    std::array<PortId, 9> streams{};
+    friend bool operator==(const SimBoardStreams &, const SimBoardStreams &) = default;
+};
+
 struct SimLayer {
     std::uint8_t on = 0;
     PortId source = kNoPort;
@@ -116,6 +123,7 @@ struct ProcessorState {
     // which matrix input is switched onto each matrix output.
     std::vector<SimMatrixCable> matrixCabling;
     std::map<int, int> matrixLinks;
+    std::vector<SimBoardStreams> previewBoards; // reported with 0x0151
 
     const SimInput *inputByPort(int index, int card) const;
     SimInput *inputById(PortId id);

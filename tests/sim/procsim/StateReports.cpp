@@ -189,6 +189,16 @@ CommandFrame LayerReport(int id, const SimLayer &layer, int total)
     return p.frame(RPL_LAYER);
 }
 
+CommandFrame InputPreviewReport(const ProcessorState &state, std::size_t board)
+{
+    const SimBoardStreams &b = state.previewBoards.at(board);
+    Params p;
+    p.u8(1, state.previewBoards.size()).u8(2, board).u8(3, b.streams.size()).u8(4, b.portIndex).u8(5, b.card);
+    for (std::size_t k = 0; k < b.streams.size(); ++k)
+        p.le16(6 + 2 * k, b.streams[k]);
+    return p.frame(RPL_INPUT_PREVIEW);
+}
+
 std::vector<CommandFrame> ReadAllReports(const ProcessorState &state)
 {
     std::vector<CommandFrame> out;
@@ -218,6 +228,8 @@ std::vector<CommandFrame> ReadAllReports(const ProcessorState &state)
     for (const auto &o : state.outputs)
         if (o.preview)
             PreviewReports(out, state, o);
+    for (std::size_t b = 0; b < state.previewBoards.size(); ++b)
+        out.push_back(InputPreviewReport(state, b));
     GroupReports(out, state);
     const int total = std::min<int>(int(state.layers.size()), kLayerCount);
     for (int id = 0; id < total; ++id)

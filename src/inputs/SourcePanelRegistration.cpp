@@ -1,0 +1,58 @@
+#include "inputs/SourcePanelRegistration.h"
+
+#include "device/AppServices.h"
+#include "inputs/CShowSignalDlg.h"
+#include "layers/CLayerDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+namespace slate {
+
+void RegisterSourcePanel()
+{
+    AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
+        auto *panel = new CShowSignalDlg(services.inputs(), &host);
+        panel->hide();
+        panel->SetCommandSender([&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
+        });
+        if (host.Hooks().ask)
+            panel->SetMessageAsker(host.Hooks().ask);
+        CPictureCtrl *canvas = &host.PaintDlg()->canvas();
+        panel->SetCanvasPreviewSwitch([canvas](PortId input, bool on) { canvas->ShowSourcePreview(input, on); });
+        if (auto *layers = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList))) {
+            panel->SetLayerList(layers);
+            QObject::connect(layers, &CLayerDlg::sourceMarkRequested, panel,
+                             [panel](PortId source, int quarter, bool withLayer) {
+                                 panel->HighlightSource(source, withLayer ? std::optional(quarter) : std::nullopt);
+                             });
+        }
+        panel->SetViewMode(host.ViewMode());
+        QObject::connect(&host, &COPInfoDlg::viewModeChanged, panel, &CShowSignalDlg::SetViewMode);
+        QObject::connect(&host, &COPInfoDlg::inputPortAdded, panel,
+                         [panel](const _PORT_INFO &record) { panel->RebuildSourceTiles(record); });
+        QObject::connect(&host, &COPInfoDlg::inputSignalReported, panel, &CShowSignalDlg::UpdateSignalStatus);
+        QObject::connect(&host, &COPInfoDlg::portIconsChanged, panel, [panel] {
+            panel->UpdatePortIcons();
+            panel->update();
+        });
+        QObject::connect(&host, &COPInfoDlg::sourceListsCleared, panel, &CShowSignalDlg::ClearSourceLists);
+        QObject::connect(&host, &COPInfoDlg::matrixInputAvailable, panel, &CShowSignalDlg::EnableMatrixInput);
+        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CShowSignalDlg::ApplyLanguage);
+        WorkAreaPreview *preview = &host.Preview();
+        QObject::connect(preview, &WorkAreaPreview::decodeStreamsHanded, panel, &CShowSignalDlg::SetDecodeStreams);
+        QObject::connect(preview, &WorkAreaPreview::previewsClosed, panel, [panel] {
+            panel->ClosePreviews();
+            panel->SetDecodeStreams(nullptr, false);
+        });
+        QObject::connect(panel, &CShowSignalDlg::buttonStateChanged, &host,
+                         [&host](bool released) { host.ReportPanelState(kPanelSources, released); });
+        panel->LayoutPreviews();
+        host.SetPanel(kPanelSources, panel);
+    });
+}
+
+} // namespace slate

@@ -1,0 +1,108 @@
+#include "inputs/SourceTileLayout.h"
+
+#include <algorithm>
+
+namespace slate {
+
+namespace {
+
+constexpr int kPreviewRowWidth = 1280; // eight previews with their labels, no gap
+constexpr int kPreviewGaps = 7;
+
+std::vector<SourceTileRects> LayoutPictureTiles(int count, const EdgeRect &client)
+{
+    std::vector<SourceTileRects> tiles(std::size_t(std::max(count, 0)));
+    EdgeRect first;
+    EdgeRect previous;
+    for (int i = 0; i < count; ++i) {
+        // Each page starts again at the left.
+        const int slot = i % kPictureTilesPerPage;
+        EdgeRect icon;
+        if (slot == 0) {
+            icon = {10, 36, 74, 60};
+        } else {
+            icon = {previous.right + 20, previous.top, previous.right + 84, previous.top + 24};
+        }
+        icon.right += 10;
+        if (slot > 0 && icon.right > client.right)
+            icon = {first.left, first.top, first.right, previous.top + 24};
+        SourceTileRects &t = tiles[std::size_t(i)];
+        t.label = {icon.left, icon.bottom, icon.right, icon.bottom + 15};
+        t.name = {t.label.left - 9, t.label.bottom, t.label.left + 74, t.label.bottom + 20};
+        t.hit = {icon.left, icon.top, icon.right, t.name.top};
+        if (slot == 0) {
+            icon.right += 10;
+            first = icon;
+        }
+        t.icon = icon;
+        previous = icon;
+    }
+    return tiles;
+}
+
+std::vector<SourceTileRects> LayoutPreviewTiles(int count, const EdgeRect &client)
+{
+    std::vector<SourceTileRects> tiles(std::size_t(std::max(count, 0)));
+    const int width = client.width();
+    const int height = client.height();
+    const int gap = (width - kPreviewRowWidth) / kPreviewGaps; // signed: a narrow panel gets a negative gap
+    for (int i = 0; i < count; ++i) {
+        SourceTileRects &t = tiles[std::size_t(i)];
+        if (i == 0) {
+            t.label = {10, height / 2, 80, height / 2 + 15};
+        } else if (i % kPreviewTilesPerPage == 0) {
+            t.label = {10, height / 2, 90, height / 2 + 15};
+        } else {
+            const SourceTileRects &p = tiles[std::size_t(i - 1)];
+            t.label = {p.icon.right + gap, p.label.top, p.icon.right + gap + 70, p.label.bottom};
+        }
+        t.name = {t.label.left - (i == 0 ? 3 : 9), t.label.bottom, t.label.left + 70, t.label.bottom + 20};
+        t.icon = {t.label.right, 28, t.label.right + 88, client.bottom - 2};
+        t.hit = t.icon;
+    }
+    return tiles;
+}
+
+} // namespace
+
+std::vector<SourceTileRects> LayoutSourceTiles(int count, bool previewMode, const EdgeRect &client)
+{
+    return previewMode ? LayoutPreviewTiles(count, client) : LayoutPictureTiles(count, client);
+}
+
+SourcePageButtonsLayout LayoutSourcePageButtons(int pages, const EdgeRect &client, int buttonWidth, int buttonHeight)
+{
+    SourcePageButtonsLayout layout;
+    layout.matrixInput = EdgeRect::fromSize(client.right - 134, client.top, 100, buttonHeight);
+    const int n = std::clamp(pages, 0, kSourcePageButtons);
+    layout.pages.resize(std::size_t(n));
+    int right = client.right - 144;
+    for (int p = n; p >= 1; --p) {
+        layout.pages[std::size_t(p - 1)] = {right - buttonWidth, client.top, right, client.top + buttonHeight};
+        right -= buttonWidth + 10;
+    }
+    const int firstLeft = n > 0 ? layout.pages.front().left : client.right - 144;
+    layout.pageLabel = {firstLeft - 50, client.top, firstLeft, client.top + buttonHeight};
+    return layout;
+}
+
+std::vector<EdgeRect> LayoutMatrixInputButtons(const EdgeRect &client)
+{
+    const int w = (client.width() - 150) / kMatrixButtonsPerRow;
+    const int h = (client.height() - 42) / 2;
+    std::vector<EdgeRect> buttons(kMatrixInputButtons);
+    int x = client.left + 5;
+    int y = client.top + 32;
+    for (int k = 0; k < kMatrixInputButtons; ++k) {
+        buttons[std::size_t(k)] = EdgeRect::fromSize(x, y, w, h);
+        if ((k + 1) % kMatrixButtonsPerRow == 0) {
+            x = client.left + 5;
+            y += h + 5;
+        } else {
+            x += w + 5;
+        }
+    }
+    return buttons;
+}
+
+} // namespace slate

@@ -1,0 +1,182 @@
+// The sources panel in the running program's main window, linked to a
+// simulated processor with the rich state and two preview boards: the
+// operator opens it from the navigation bar, its tiles come with the
+// read-back, a tile dragged onto a screen opens a layer the processor then
+// holds, and a tile's live preview shows the simulated board's pictures and
+// stops without leaving a thread.
+#include "shell/sync/LinkedWindowFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "inputs/CShowSignalDlg.h"
+#include "inputs/InputPanels.h"
+#include "layers/LayerPanelRegistration.h"
+#include "sim/procsim/SimPreviewBoard.h"
+#include "sim/procsim/SimPreviewClip.h"
+#include "support/Eventually.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/preview/PaintedPreviewSink.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+#include <QTest>
+
+using namespace slate;
+using namespace slate::testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr PortId kPreviewedInput = 0x1801; // stream 0 of the first board, as reported
+constexpr PortId kSwitchedInput = 0x1800;
+
+struct SourcePanelWindow : LinkedWindowFixture {
+    std::unique_ptr<sim::SimPreviewBoard> board;
+    int threadsBefore = 0;
+
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            RegisterLayerPanel();
+            RegisterInputPanels();
+            return true;
+        }();
+        (void)registered;
+        ShellFixture::SetUp();
+        threadsBefore = test::ThreadCount();
+        std::string error;
+        auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        ASSERT_TRUE(state) << error;
+        // Two boards of one pair at 127.0.0.237 (port index 3 + 234).
+        sim::SimBoardStreams first{3, 0, {}}, second{4, 0, {}};
+        first.streams[0] = kPreviewedInput;
+        state->previewBoards = {first, second};
+
+        sim::SimPreviewBoard::Settings b;
+        b.port = 0;
+        b.streams = {0, 1};
+        b.frameInterval = 10ms;
+        board = std::make_unique<sim::SimPreviewBoard>(b, sim::SimPreviewClip::Make(30, 5, 10, 352, 240, 48));
+        ASSERT_TRUE(board->Start());
+
+        StartLinkedWindow(*state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        WorkAreaPreview::Config preview;
+        preview.boardPort = board->port();
+        preview.sink = std::make_shared<PaintedPreviewSink>();
+        window->WorkArea()->Preview().Configure(preview);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        LinkedWindowFixture::TearDown();
+        board.reset();
+    }
+
+    CShowSignalDlg *Panel() const { return qobject_cast<CShowSignalDlg *>(window->WorkArea()->Panel(kPanelSources)); }
+    int TileOf(PortId input) const
+    {
+        for (int t = 0; t < Panel()->TileCount(); ++t)
+            if (services->inputs().at(Panel()->Tiles()[std::size_t(t)].input)->port->id == input)
+                return t;
+        return -1;
+    }
+    QPoint TileCentre(int tile) const { return Panel()->TileRects(tile).hit.toQRect().center(); }
+
+    void ReadBack()
+    {
+        window->OnUploadData();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    }
+
+    // The operator's click on the navigation bar's sources button.
+    void OpenPanel()
+    {
+        CGdipButton *button = window->NavigationBar()->Button(kPanelSources);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(Panel()->isVisible());
+    }
+};
+
+TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
+{
+    ASSERT_TRUE(Panel());
+    EXPECT_EQ(Panel()->TileCount(), 0);
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    // Eight inputs: six with one tile, a two-area input (two) and a four-area input (five).
+    EXPECT_EQ(Panel()->TileCount(), 13);
+    EXPECT_TRUE(Panel()->PreviewMode()) << "the boards decode: eight tiles a page";
+    EXPECT_EQ(Panel()->PageCount(), 2);
+
+    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
+    const CCell *screen = nullptr;
+    for (const auto &cell : canvas.model().items())
+        if (cell->isScreen())
+            screen = cell.get();
+    ASSERT_TRUE(screen);
+    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    const int tile = TileOf(0x1002);
+    ASSERT_GE(tile, 0);
+    CShowSignalDlg *panel = Panel();
+    QTest::mousePress(panel, Qt::LeftButton, {}, TileCentre(tile));
+    QTest::mouseMove(panel, TileCentre(tile) + QPoint(10, 10));
+    QTest::mouseMove(panel, panel->mapFromGlobal(target));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(target));
+
+    // The rich state's first closed slot is 39.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[39].on == 1; }, 10000));
+    EXPECT_EQ(processorModel.State().layers[39].source, 0x1002);
+    EXPECT_TRUE(canvas.model().FindLayer(39));
+    EXPECT_EQ(Panel()->MarkedTile(), tile);
+}
+
+TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
+{
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    CShowSignalDlg *panel = Panel();
+    ASSERT_TRUE(panel->PreviewMode());
+    EXPECT_TRUE(panel->PreviewOn(TileOf(kPreviewedInput))) << "the reported stream shows without a click";
+
+    const int tile = TileOf(kSwitchedInput);
+    ASSERT_GE(tile, 0);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, PreviewToggleBox(panel->TileRects(tile).label).toQRect().center());
+    ASSERT_TRUE(panel->PreviewOn(tile));
+    EXPECT_EQ(panel->PreviewStream(tile), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.InputPreviewCommands() == 1; }, 10000));
+    EXPECT_EQ(processorModel.State().previewBoards[0].streams[1], kSwitchedInput);
+
+    // Changing pictures from the board in the tile's window.
+    const CellVideoSink &sink = *panel->PreviewWindow(tile)->sink();
+    QImage first;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(first = PaintedPreviewSink::Snapshot(sink)).isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PaintedPreviewSink::Snapshot(sink) != first; }, 10000));
+
+    // Off: the player stops, nothing is sent.
+    PreviewPlayer *player = preview.receiver().player(1);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, PreviewToggleBox(panel->TileRects(tile).label).toQRect().center());
+    EXPECT_FALSE(panel->PreviewOn(tile));
+    EXPECT_FALSE(player->IsRunning());
+    EXPECT_EQ(processorModel.InputPreviewCommands(), 1);
+
+    // Decoding stops: the panel's previews close, every preview thread ends.
+    preview.StopAllDecode();
+    EXPECT_FALSE(panel->PreviewMode());
+    EXPECT_FALSE(panel->PreviewWindow(TileOf(kPreviewedInput)));
+    for (int p = 0; p < preview.receiver().playerCount(); ++p)
+        EXPECT_FALSE(preview.receiver().player(p)->IsRunning()) << "player " << p;
+    EXPECT_EQ(preview.receiver().runningPairs(), 0);
+}
+
+} // namespace
