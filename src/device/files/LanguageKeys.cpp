@@ -81,6 +81,7 @@ QStringList LanguageKeys()
                             "IDS_OUTPUTLIST_TITLE", "IDS_OUTPUTLIST_COL0", "IDS_OUTPUTLIST_COL1", "IDS_OUTPUTLIST_ALL",
                             "IDS_MATRIX_NOT_CONFIGURED", "IDS_MATRIX_ALL_USED", "IDS_MATRIX_BEYOND_OUTPUTS",
                             "IDS_MATRIX_ALREADY_LINKED", "IDS_MATRIX_AUTO_CONFIG"})
+        keys.append(QString::fromLatin1(key));
     // The sources panel.
     for (const char *key : {"IDS_SOURCES_TITLE", "IDS_SOURCES_PAGE", "IDS_SOURCES_PREVIEW_LIMIT", "IDS_1316"})
         keys.append(QString::fromLatin1(key));
