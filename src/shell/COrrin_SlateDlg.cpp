@@ -11,6 +11,7 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
+#include "device/link/BitmapUploadChannel.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/InputTable.h"
@@ -38,6 +39,7 @@
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "shell/UploadHandlers.h"
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
@@ -101,6 +103,25 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     CreateStateSync();
+    CreateUploadChannel();
+}
+
+void COrrin_SlateDlg::CreateUploadChannel()
+{
+    m_uploadTimer = new QTimer(this);
+    m_uploadTimer->setSingleShot(true);
+    BitmapUploadChannel::Ops ops;
+    ops.sendCommand = [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    ops.sendChunk = [&link = m_services.link()](int offset, int length, std::span<const std::uint8_t> data) {
+        link.SendCaption(offset, length, data);
+    };
+    ops.startTimer = [this](int ms) { m_uploadTimer->start(ms); };
+    ops.stopTimer = [this] { m_uploadTimer->stop(); };
+    m_bitmapUploads = std::make_unique<BitmapUploadChannel>(std::move(ops));
+    connect(m_uploadTimer, &QTimer::timeout, this, [this] { m_bitmapUploads->OnTimer(); });
+    m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
 }
 
 void COrrin_SlateDlg::CreateStateSync()
@@ -245,7 +266,8 @@ void COrrin_SlateDlg::Init()
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
     // Each handler receives its record on the window thread, in arrival order.
-    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get(),
+                                                                       m_uploadHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
     m_routes->Start(std::move(routes));
@@ -297,6 +319,8 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
+    hooks.bitmapUploads = m_bitmapUploads.get();
+    hooks.groupMasks = &m_sync->Model().groupMasks;
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     CFXSocket &link = m_services.link();
@@ -670,6 +694,7 @@ void COrrin_SlateDlg::CreateLogin()
     };
     hooks.idleTimer = [this](bool armed) { armed ? SetTimer(kTimerIdleLogout) : KillTimer(kTimerIdleLogout); };
     hooks.cursor = [] { return QCursor::pos(); };
+    hooks.loggedOut = [this] { emit loggedOut(); };
     m_login = std::make_unique<LoginSession>(m_services.users(), std::move(hooks));
 }
 

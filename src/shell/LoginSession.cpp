@@ -34,6 +34,8 @@ void LoginSession::Logout()
     m_users.loggedIn = false;
     if (m_hooks.idleTimer)
         m_hooks.idleTimer(false);
+    if (m_hooks.loggedOut)
+        m_hooks.loggedOut();
 }
 
 void LoginSession::OnIdleTick()

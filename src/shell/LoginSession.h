@@ -22,6 +22,8 @@ public:
         // The idle timer armed (true) or stopped.
         std::function<void(bool armed)> idleTimer;
         std::function<QPoint()> cursor;
+        // After a logout: windows that change the processor close.
+        std::function<void()> loggedOut;
     };
 
     LoginSession(IUser_UseIniFile &users, Hooks hooks);
