@@ -69,6 +69,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <chrono>
@@ -177,18 +178,22 @@ void COrrin_SlateDlg::CreateStateSync()
 void COrrin_SlateDlg::ShowLayerError(int index)
 {
     const QString tips = ByLanguage("Tips", "系统提示", "Подсказка");
-    QString text;
     if (index == 255) {
-        text = ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
-    } else {
-        text = ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
+        const QString text = ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
+        // Shown once the handler has returned: the replies behind it go on.
+        QTimer::singleShot(0, this, [this, text, tips] { ShowMessage(this, text, tips); });
+        return;
+    }
+    QString text = ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
                           "Removed A Layer",
                           "图层数量超过屏幕所容纳的最大数量,\t\t\t\t\t\t  \r\n此图层为:%1,请移除一个图层",
                           "Число слоёв превышает предел экрана,\r\nномер слоя: %1. Удалите один слой")
                    .arg(index + 1);
-    }
-    // Shown once the handler has returned: the replies behind it go on.
-    QTimer::singleShot(0, this, [this, text, tips] { ShowMessage(this, text, tips); });
+    // One notice, not a stack of boxes: a later error replaces its text.
+    // The tab run before the line break only padded the old fixed-width label.
+    text.replace(QRegularExpression(QStringLiteral("[\t ]*\r\n")), QStringLiteral("\n"));
+    m_pMessageBox->setWindowTitle(tips);
+    m_pMessageBox->ShowText(text);
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -273,8 +278,33 @@ void COrrin_SlateDlg::Init()
 
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
+    ShowNavigationBar();
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
+    // Without a login the work area waits; the bar stays usable, as its
+    // buttons ask for the login.
+    EnableWorkArea(true);
+}
+
+void COrrin_SlateDlg::ShowNavigationBar()
+{
+    // The bar is the operator's way to the side panels: it opens at the
+    // left edge, below the menu, over the work area.
+    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
+    m_navigationDlg->move(origin + QPoint(0, MenuBarHeight() + 100));
+    m_navigationDlg->show();
+    m_navigationDlg->raise();
+}
+
+bool COrrin_SlateDlg::IsLoggedIn() const
+{
+    return m_bLoginAccepted || IsPasswordPromptOff(&m_services.users());
+}
+
+void COrrin_SlateDlg::EnableWorkArea(bool enable)
+{
+    if (m_opInfoDlg)
+        m_opInfoDlg->EnablePanels(enable && IsLoggedIn());
 }
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
@@ -839,8 +869,8 @@ bool COrrin_SlateDlg::EnsureLogin()
         ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff(&users);
     }
     if (ok) {
-        if (m_opInfoDlg)
-            m_opInfoDlg->setEnabled(true);
+        m_bLoginAccepted = true;
+        EnableWorkArea(true);
         if (m_navigationDlg)
             m_navigationDlg->setEnabled(true);
         m_ptIdleCursor = QCursor::pos();
@@ -855,14 +885,13 @@ bool COrrin_SlateDlg::EnsureLogin()
 
 void COrrin_SlateDlg::Logout()
 {
-    if (m_navigationDlg) {
+    // The bar stays usable: a click on it asks for the login again.
+    if (m_navigationDlg)
         m_navigationDlg->OnCloseAll();
-        m_navigationDlg->setEnabled(false);
-    }
-    if (m_opInfoDlg)
-        m_opInfoDlg->setEnabled(false);
     m_services.users().SetNoPasswordPrompt(0);
     m_services.users().loggedIn = false;
+    m_bLoginAccepted = false;
+    EnableWorkArea(false);
     KillTimer(kTimerIdleLogout);
     emit loggedOut();
 }

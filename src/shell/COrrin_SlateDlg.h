@@ -131,6 +131,11 @@ public:
     void Logout();
     // Replaces the login dialog that EnsureLogin runs (tests); true = logged in.
     void SetLoginPrompt(std::function<bool()> prompt) { m_loginPrompt = std::move(prompt); }
+    // No login needed, or the operator logged in and has not logged out since.
+    bool IsLoggedIn() const;
+    // The end (true) or start (false) of a long job's wait: the work area is
+    // enabled again only for an operator who is logged in.
+    void EnableWorkArea(bool enable);
 
     // --- COM connection
     // The link calls and the port list the COM dialog uses (tests: a fake
@@ -226,6 +231,7 @@ private:
     void CreateConnectionWindows();
     void CreateWorkArea();
     void ConnectLivePreview();
+    void ShowNavigationBar();
     // Checks one tab button and gives it the accent caption colour.
     void SelectTab(int tabId);
     void CreateStatusPanel();
@@ -260,6 +266,7 @@ private:
     CConnectionDlg *m_connectionDlg = nullptr;
     COPInfoDlg *m_opInfoDlg = nullptr;
     CNavigationDlg *m_navigationDlg = nullptr;
+    bool m_bLoginAccepted = false;
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
