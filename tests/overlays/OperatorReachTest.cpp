@@ -101,8 +101,8 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
     for (int type = 0; type < kPanelCount; ++type) {
         SCOPED_TRACE(type);
         QWidget *panel = Host().Panel(PanelType(type));
-        // Not built yet: the multi-preview and the sources panels.
-        if (type == kPanelMultiPreview || type == kPanelSources) {
+        // Not built yet: the multi-preview panel.
+        if (type == kPanelMultiPreview) {
             EXPECT_EQ(panel, nullptr) << "this panel exists now: reach it here too";
             continue;
         }
