@@ -8,6 +8,7 @@
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -63,20 +64,36 @@ TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
 {
     prepare();
     startWindow();
+    // A period no other timer has, so the guard's timer can be found and its
+    // restarts read, instead of racing a short time-out with real waits.
+    constexpr int kGuardMs = 654321;
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
     window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply busy;
     busy.deviceState = 1;
-    // Replies every 60 ms for three time-out periods: the display stays.
-    for (int i = 0; i < 8; ++i) {
+    window->StatusReplies().OnReplyDeviceState(busy);
+    QTimer *guard = nullptr;
+    for (QTimer *t : window->findChildren<QTimer *>())
+        if (t->interval() == kGuardMs)
+            guard = t;
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(guard->isActive());
+    // A coarse timer rounds what it has left; a precise one reads true.
+    guard->setTimerType(Qt::PreciseTimer);
+    window->StatusReplies().OnReplyDeviceState(busy);
+    for (int i = 0; i < 3; ++i) {
+        const int left = guard->remainingTime();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard->remainingTime() < left - 50; }, 5000));
+        const int aged = guard->remainingTime();
         window->StatusReplies().OnReplyDeviceState(busy);
-        QTest::qWait(60);
+        EXPECT_GT(guard->remainingTime(), aged) << "reply " << i;
     }
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
     DeviceStateReply ready;
     window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_FALSE(window->ProgressDlg()->isVisible());
-    QTest::qWait(250);
+    EXPECT_FALSE(guard->isActive());
     EXPECT_TRUE(messages.empty());
 }
 
