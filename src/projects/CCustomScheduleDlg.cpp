@@ -236,8 +236,11 @@ void CCustomScheduleDlg::AddTask()
 void CCustomScheduleDlg::OnModify()
 {
     const int row = m_list->GetSelectionMark();
-    if (m_editor.Modify(row, Fields()))
-        fillRows();
+    if (!m_editor.Modify(row, Fields()))
+        return;
+    fillRows();
+    // The row stays chosen for the next change.
+    m_list->SetSelectionMark(row);
 }
 
 void CCustomScheduleDlg::OnDelete()

@@ -71,6 +71,8 @@ void CRunScheduleDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
     SetScheduleColumns(m_list, false);
+    // The rows' cycle, weekday and method names in the new language too.
+    FillScheduleRows(m_list, m_shown);
     showRunning(m_runner.Running());
 }
 
@@ -94,7 +96,8 @@ void CRunScheduleDlg::OnBrowse()
             m_hooks.message(Text(ScheduleText::FileOpenFailed));
         return;
     }
-    FillScheduleRows(m_list, browse.tasks);
+    m_shown = browse.tasks;
+    FillScheduleRows(m_list, m_shown);
     m_path->setText(path);
 }
 
@@ -160,7 +163,11 @@ void CRunScheduleDlg::OnClearSchedule()
     m_path->clear();
 }
 
-void CRunScheduleDlg::ClearList() { m_list->DeleteAllItems(); }
+void CRunScheduleDlg::ClearList()
+{
+    m_shown.clear();
+    m_list->DeleteAllItems();
+}
 
 void CRunScheduleDlg::Shutdown()
 {

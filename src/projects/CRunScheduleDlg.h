@@ -73,6 +73,7 @@ private:
     QTimer *m_runTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     QString m_strPath;
+    QList<_SCHEDULE_INFO> m_shown; // the tasks of the shown list
 };
 
 } // namespace slate

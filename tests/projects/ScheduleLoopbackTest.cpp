@@ -87,6 +87,19 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     ASSERT_EQ(editor->List()->GetItemCount(), 2);
     EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("1"));
     EXPECT_EQ(editor->List()->GetItemText(1, 5), scene);
+
+    // A click on the preset row shows it; Modify rewrites it from the fields.
+    CListCtrlCl *rows = editor->List();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0, 3)).center());
+    EXPECT_EQ(editor->TimeEdit()->time(), QTime(10, 0, 0));
+    EXPECT_EQ(editor->PresetList()->GetCurSel(), 2);
+    click(editor->Button(CCustomScheduleDlg::kPreset));
+    editor->TimeEdit()->setTime(QTime(9, 59, 59));
+    click(editor->Button(CCustomScheduleDlg::kModify));
+    EXPECT_EQ(rows->GetItemText(0, 3), QStringLiteral("09:59:59"));
+    editor->TimeEdit()->setTime(QTime(10, 0, 0));
+    click(editor->Button(CCustomScheduleDlg::kModify));
+    EXPECT_EQ(rows->GetItemText(0, 3), QStringLiteral("10:00:00"));
     click(editor->Button(CCustomScheduleDlg::kSave));
     const QString file = path(QStringLiteral("day.smfx"));
     EXPECT_TRUE(told(ScheduleText::SaveSuccess));

@@ -315,7 +315,12 @@ TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsTold)
     EXPECT_EQ(told, (QStringList{QStringLiteral("start?"), QStringLiteral("choose")}));
     EXPECT_FALSE(run->GetChecked());
 
+    g_scheduleTexts()[ScheduleText::EveryDay] = QStringLiteral("daily");
     QTest::mouseClick(dlg.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    EXPECT_EQ(dlg.List()->GetItemText(0, 1), QStringLiteral("daily"));
+    g_scheduleTexts()[ScheduleText::EveryDay] = QStringLiteral("täglich");
+    dlg.ApplyLanguage(); // a language switch renames the shown rows too
+    EXPECT_EQ(dlg.List()->GetItemText(0, 1), QStringLiteral("täglich"));
     answer = false;
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_FALSE(dlg.Runner().Running());
