@@ -363,6 +363,61 @@ def board_layout():
     c.png(os.path.join("MPIP", "users.png"))
 
 
+def side_tab(name, active):
+    # The side panel's two tabs; the active one lit from below in orange.
+    c = Canvas(104, 25)
+    c.vgradient(0, 0, 104, 25, (0x3A, 0x3A, 0x3A) if active else (0x26, 0x26, 0x26),
+                (0x20, 0x20, 0x20) if active else (0x14, 0x14, 0x14))
+    c.frame(0, 0, 104, 25, FRAME)
+    if active:
+        c.rect(1, 22, 103, 24, ORANGE)
+    c.png(name)
+
+
+def group_tile(name, pressed):
+    # A group's tile (layer groups and output groups); pressed, sunk with an
+    # orange frame. Both panels stretch it over the tile.
+    c = Canvas(220, 35)
+    if pressed:
+        c.vgradient(1, 1, 219, 34, (0x1C, 0x1C, 0x1C), (0x30, 0x30, 0x30))
+    else:
+        c.vgradient(1, 1, 219, 17, (0x48, 0x48, 0x48), (0x36, 0x36, 0x36))
+        c.vgradient(1, 17, 219, 34, (0x2C, 0x2C, 0x2C), (0x1E, 0x1E, 0x1E))
+    c.frame(0, 0, 220, 35, ORANGE if pressed else FRAME)
+    c.png(name)
+
+
+def fade_button(name, fade_in, on):
+    # A fade button: a ramp up (in) or down (out), orange while its fade was the last sent.
+    c = Canvas(125, 30)
+    c.vgradient(1, 1, 124, 29, (0x34, 0x34, 0x34), (0x1C, 0x1C, 0x1C))
+    c.frame(0, 0, 125, 30, ORANGE if on else FRAME)
+    colour = ORANGE if on else TEXT
+    for i in range(60):
+        h = (i * 18) // 60 if fade_in else 18 - (i * 18) // 60
+        c.rect(33 + i, 24 - h, 34 + i, 24, colour)
+    c.png(name)
+
+
+def select_button():
+    # The output groups' select button: a small target.
+    c = Canvas(16, 16)
+    c.frame(1, 1, 15, 15, TEXT)
+    c.rect(6, 6, 10, 10, ORANGE)
+    c.png("select_button.png")
+
+
+def tile_area():
+    # The output information panel's tiles: 16 dark cells in 8 rows of 2.
+    rows = [(0, 45), (47, 93), (93, 138), (140, 185), (186, 231), (232, 278), (279, 324), (325, 370)]
+    c = Canvas(301, 371, (0x1A, 0x1A, 0x1A, 255))
+    for top, bottom in rows:
+        for x0, x1 in ((0, 150), (151, 301)):
+            c.rect(x0 + 1, top + 1, x1 - 1, bottom, (0x24, 0x24, 0x24, 255))
+            c.frame(x0, top, x1, bottom + 1, FRAME)
+    c.png("wnd.png")
+
+
 def scene_picture(name, selected, minus):
     # A small wall of four screens; the chosen scene in orange, the others in
     # grey; the scenes panel's pictures carry a minus in the delete corner.
@@ -453,6 +508,18 @@ if __name__ == "__main__":
     reference()
     for direction in ["left", "right", "up", "down"]:
         pan_arrow("pan_%s.png" % direction, direction)
+    side_tab("TableOn.png", False)
+    side_tab("TableOff.png", True)
+    group_tile("GroupB.png", False)
+    group_tile("GroupA.png", True)
+    fade_button("FadeInOff.png", True, False)
+    fade_button("FadeInOn.png", True, True)
+    fade_button("FadeOutOff.png", False, False)
+    fade_button("FadeOutOn.png", False, True)
+    toggle("page_button.png", 30, 65, False, False)
+    toggle("page_button_on.png", 30, 65, True, False)
+    select_button()
+    tile_area()
     scene_picture("SceneOn.png", False, False)
     scene_picture("SceneOff.png", True, False)
     scene_picture("SceneOnMinus.png", False, True)

@@ -1,5 +1,6 @@
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
+#include "outputs/MainWindowOutputs.h"
 #include "outputs/OutputPanels.h"
 #include "overlays/MainWindowOverlays.h"
 #include "overlays/OverlayPanels.h"
@@ -21,14 +22,19 @@ int main(int argc, char **argv)
     slate::RegisterOverlayPanels();
     slate::RegisterScenePanels();
     slate::COrrin_SlateApp slate;
+    slate::MainWindowOutputs *outputs = nullptr;
     slate::MainWindowProjects *projects = nullptr;
     slate::MainWindowOverlays *overlays = nullptr;
     slate::COrrin_SlateApp::Attachments attach;
-    attach.beforeInit = [&projects, &overlays](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
-        projects = new slate::MainWindowProjects(window, services); // the window owns it
+    attach.beforeInit = [&outputs, &projects, &overlays](slate::COrrin_SlateDlg &window,
+                                                         slate::AppServices &services) {
+        // The window owns them.
+        outputs = new slate::MainWindowOutputs(window, services);
+        projects = new slate::MainWindowProjects(window, services);
         overlays = new slate::MainWindowOverlays(window, services, *projects);
     };
-    attach.afterInit = [&projects, &overlays](slate::COrrin_SlateDlg &, slate::AppServices &) {
+    attach.afterInit = [&outputs, &projects, &overlays](slate::COrrin_SlateDlg &, slate::AppServices &) {
+        outputs->ConnectMenu();
         projects->ConnectMenu();
         overlays->ConnectMenu();
     };

@@ -82,8 +82,15 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
     // The outputs are the canvas's, unless the owner says otherwise.
     m_outputs = canvas ? &canvas->Outputs() : nullptr;
 
-    m_layers.table().setSlotListener([this](int id) { RefreshRow(id); });
-    m_layers.SetSelectionListener([this](int id) { SelectLayerRow(id); });
+    m_layers.table().setSlotListener([this](int id) {
+        RefreshRow(id);
+        emit layerChanged(id);
+    });
+    m_layers.SetSelectionListener([this](int id) {
+        SelectLayerRow(id);
+        if (id >= 0)
+            emit layerSelected(id);
+    });
     resize(1371, 160);
     InitList();
     ApplyLanguage();
@@ -226,6 +233,7 @@ void CLayerDlg::OnListClick(int row)
     if (!layer)
         return;
     m_layers.SetSelectedLayer(row);
+    emit layerSelected(row);
     if (!m_canvas)
         return;
     CanvasModel &model = m_canvas->canvas().model();
@@ -292,6 +300,26 @@ void CLayerDlg::RefreshLayer(int id)
     }
     UpdateMpipPortText(id);
     m_canvas->canvas().update();
+}
+
+bool CLayerDlg::SetLayerField(int value, int id, int type)
+{
+    _LAYER_INFO *layer = Record(id);
+    if (!layer || !SetLayerFieldValue(*layer, value, type, CurrentLayoutMode()))
+        return false;
+    if (type <= kLayerFieldHeight) {
+        m_layers.AdjustToOutputSlices(*layer);
+        if (m_canvas)
+            m_canvas->PlaceLayerItem(*layer);
+    }
+    RefreshLayer(id);
+    return true;
+}
+
+void CLayerDlg::SendLayer(int id)
+{
+    if (const _LAYER_INFO *layer = m_layers.Layer(id))
+        m_layers.SendLayerWindow(*layer);
 }
 
 void CLayerDlg::SetMpipPort(PortId output, PortId source)
@@ -617,12 +645,7 @@ void CLayerDlg::changeEvent(QEvent *event)
 
 void CLayerDlg::mousePressEvent(QMouseEvent *event)
 {
-    const QRect frame = frameGeometry();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frame), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
-    if (event->button() != Qt::LeftButton || !StartFrameDrag(this, hit))
+    if (!StartFrameDragAt(this, event->globalPosition().toPoint(), event->button()))
         QWidget::mousePressEvent(event);
 }
 

@@ -90,6 +90,20 @@ public:
     // program's table unless told otherwise.
     void SetOutputTable(const OutputTable *outputs) { m_outputs = outputs; }
 
+    // --- what the layer properties panel asks of the table
+    _LAYER_INFO *FindLayer(int id) { return Record(id); }
+    // One field of a layer (a window edge or size, a zoom or pan in tenths of
+    // a percent, the transparency), stored and shown everywhere; nothing in
+    // layout mode 1 or for a negative value.
+    bool SetLayerField(int value, int id, int type);
+    // The layer's record to the processor (0x0100).
+    void SendLayer(int id);
+    // Any other command through the layer list's link.
+    void SendCommand(std::uint16_t id, const CommandFrame::Params &params) { m_layers.SendCommand(id, params); }
+    // The canvas's present layout mode (the list keeps the one it was built for).
+    int CurrentLayoutMode() const;
+    const InputTable &Inputs() const { return m_inputs; }
+
     // --- restack
     void MoveLayerOrder(int from, int to);
     // A row drag released over the list at `dropRow` (-1 none).
@@ -110,6 +124,10 @@ signals:
     // Closed or minimised (released), or restored while shown: the
     // navigation bar's layer list button follows.
     void buttonStateChanged(bool released);
+    // The layer selected in the list or on the canvas (the side panel shows it).
+    void layerSelected(int id);
+    // A layer's record changed in the table.
+    void layerChanged(int id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,7 +151,6 @@ private:
     // The list is built for the layout at its creation; the field operations
     // follow the canvas's present layout.
     bool UniformLayout() const { return m_nLayoutMode != 1; }
-    int CurrentLayoutMode() const;
     bool FieldsEditable() const { return CurrentLayoutMode() != 1; }
 
     LayerTableCanvasList m_layers;

@@ -2,14 +2,63 @@
 
 #include "device/AppServices.h"
 #include "layers/CLayerDlg.h"
+#include "layers/CLayerGroupDlg.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
+#include "layers/LayerField.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 
 namespace slate {
 
+namespace {
+
+void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layers)
+{
+    const WorkAreaHostHooks &hooks = host.Hooks();
+    auto *side = new CMediaInfoDlg(layers, hooks.groupMasks, services.inputs(), services.outputs(), &host);
+    side->hide();
+    CLayerInfoDlg &info = side->LayerInfo();
+    info.SetUploadChannel(hooks.bitmapUploads);
+    if (hooks.postBusy)
+        info.SetBusyPoster([post = hooks.postBusy](bool busy) { post(busy, QString()); });
+    if (hooks.ask) {
+        info.SetMessageAsker(hooks.ask);
+        side->LayerGroups().SetMessageAsker(hooks.ask);
+    }
+    if (hooks.ensureLogin) {
+        info.SetChangeGuard(hooks.ensureLogin);
+        side->LayerGroups().SetChangeGuard(hooks.ensureLogin);
+    }
+    LayerGroupSet &groups = side->Groups();
+    groups.SetCommandSender(
+        [&layers](std::uint16_t id, const CommandFrame::Params &params) { layers.SendCommand(id, params); });
+    groups.SetTransparencySetter(
+        [&layers](int layer, int transparency) { layers.SetLayerField(transparency, layer, kLayerFieldTransparency); });
+
+    // One selected layer everywhere; the shown layer follows its record.
+    QObject::connect(&layers, &CLayerDlg::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
+    QObject::connect(&layers, &CLayerDlg::layerChanged, &info, [&layers, &info](int id) {
+        if (id == info.ShownLayerNumber() - 1)
+            info.ShowLayer(layers.FindLayer(id));
+    });
+    QObject::connect(&host, &COPInfoDlg::sourceListChanged, &info, &CLayerInfoDlg::RefreshSourceList);
+    QObject::connect(&host, &COPInfoDlg::languageApplied, side, &CMediaInfoDlg::ApplyLanguage);
+    QObject::connect(side, &CMediaInfoDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelLayerInfo, released); });
+    host.SetPanel(kPanelLayerInfo, side);
+}
+
+} // namespace
+
 void RegisterLayerPanel()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         auto *panel = new CLayerDlg(services.layers(), host.PaintDlg(), services.inputs(), &host);
         panel->hide();
@@ -26,7 +75,14 @@ void RegisterLayerPanel()
         QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);
+        AddLayerSidePanel(host, services, *panel);
     });
+}
+
+LayerGroupSet *LayerGroupsOf(COPInfoDlg *host)
+{
+    auto *side = host ? qobject_cast<CMediaInfoDlg *>(host->Panel(kPanelLayerInfo)) : nullptr;
+    return side ? &side->Groups() : nullptr;
 }
 
 } // namespace slate

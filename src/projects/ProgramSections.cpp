@@ -7,7 +7,12 @@
 #include "device/tables/OutputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthProjectSection.h"
+#include "layers/LayerGroupProjectSection.h"
+#include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
+#include "outputs/MainWindowOutputs.h"
+#include "outputs/MatrixSection.h"
+#include "outputs/OutputGroupSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/SceneList.h"
 #include "projects/SceneListSection.h"
@@ -60,6 +65,22 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
                                         : nullptr;
         return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
     }));
+    registry.Register(std::make_shared<LayerGroupProjectSection>(
+        window.Sync().Model().groupMasks, [&window] { return LayerGroupsOf(window.WorkArea()); }));
+    // The matrix routing and the output groups, when the outputs are attached.
+    auto outputs = [&window] { return MainWindowOutputs::Of(window); };
+    registry.Register(std::make_shared<MatrixSection>(
+        [outputs]() -> MatrixRouting * { return outputs() ? &outputs()->Routing() : nullptr; },
+        [outputs] {
+            if (outputs())
+                outputs()->OnMatrixLoaded();
+        }));
+    registry.Register(std::make_shared<OutputGroupSection>(
+        [outputs]() -> OutputGroups * { return outputs() ? &outputs()->Groups() : nullptr; },
+        [outputs] {
+            if (outputs())
+                outputs()->OnGroupsLoaded();
+        }));
     registry.Register(std::make_shared<SceneListSection>(
         [&window] {
             const SceneList *scenes = Scenes(window.WorkArea());

@@ -35,6 +35,8 @@
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
+#include "shell/UploadHandlers.h"
+#include "device/link/BitmapUploadChannel.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMessageBox.h"
 #include "shell/PreviewModelLinks.h"
@@ -102,6 +104,25 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     CreateStateSync();
+    CreateUploadChannel();
+}
+
+void COrrin_SlateDlg::CreateUploadChannel()
+{
+    m_uploadTimer = new QTimer(this);
+    m_uploadTimer->setSingleShot(true);
+    BitmapUploadChannel::Ops ops;
+    ops.sendCommand = [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    ops.sendChunk = [&link = m_services.link()](int offset, int length, std::span<const std::uint8_t> data) {
+        link.SendCaption(offset, length, data);
+    };
+    ops.startTimer = [this](int ms) { m_uploadTimer->start(ms); };
+    ops.stopTimer = [this] { m_uploadTimer->stop(); };
+    m_bitmapUploads = std::make_unique<BitmapUploadChannel>(std::move(ops));
+    connect(m_uploadTimer, &QTimer::timeout, this, [this] { m_bitmapUploads->OnTimer(); });
+    m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
 }
 
 void COrrin_SlateDlg::CreateStateSync()
@@ -260,7 +281,7 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
     // Each handler receives its record on the window thread, in arrival
     // order; a hold of the queue (after the output report) delays them all.
-    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get()});
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get(), m_uploadHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
     for (ReplyRoute &route : m_attachedRoutes)
@@ -334,6 +355,8 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
+    hooks.bitmapUploads = m_bitmapUploads.get();
+    hooks.groupMasks = &m_sync->Model().groupMasks;
     m_opInfoDlg->SetHooks(std::move(hooks));
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     CFXSocket &link = m_services.link();
@@ -841,6 +864,7 @@ void COrrin_SlateDlg::Logout()
     m_services.users().SetNoPasswordPrompt(0);
     m_services.users().loggedIn = false;
     KillTimer(kTimerIdleLogout);
+    emit loggedOut();
 }
 
 void COrrin_SlateDlg::OnLogin()

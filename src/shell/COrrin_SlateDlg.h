@@ -24,6 +24,7 @@ class QTimer;
 namespace slate {
 
 class AppServices;
+class BitmapUploadChannel;
 class BusyDisplay;
 class CConnectionDlg;
 class CNavigationDlg;
@@ -41,6 +42,7 @@ class CMessageBox;
 class CUpdateDlg;
 class StatusArea;
 class StatusHandlers;
+class UploadHandlers;
 
 // The main window: owns the panels, the reply handler groups and the
 // timers, and runs the orderly start and end of the window. The services
@@ -97,6 +99,9 @@ public:
     // The processor's state: model, read-back, write-back, their replies.
     StateSync &Sync() { return *m_sync; }
     LinkHandlers &LinkReplies() { return *m_linkHandlers; }
+    // The one picture upload at a time (captions, remarks) and its replies.
+    BitmapUploadChannel &BitmapUploads() { return *m_bitmapUploads; }
+    UploadHandlers &UploadReplies() { return *m_uploadHandlers; }
     QRect WorkAreaRect() const { return m_rcWorkArea; }
 
     // --- busy display
@@ -205,6 +210,8 @@ signals:
     // A background load asked of the processor was answered or timed out:
     // the background panel takes input again.
     void backgroundLoadEnded();
+    // The operator logged out: windows that change the processor close.
+    void loggedOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -231,6 +238,7 @@ private:
     void OnIdleTick();
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
+    void CreateUploadChannel();
     void ShowLayerError(int index);
 
     // ReplyHandlerHost
@@ -259,6 +267,9 @@ private:
     std::unique_ptr<LinkHandlers> m_linkHandlers;
     MainMenu *m_menu = nullptr;
     std::unique_ptr<MenuHandlers> m_menuHandlers;
+    std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
+    std::unique_ptr<UploadHandlers> m_uploadHandlers;
+    QTimer *m_uploadTimer = nullptr;
     CSystemInfoDlg *m_pSystemInfoDlg = nullptr;
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;

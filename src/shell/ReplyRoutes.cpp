@@ -3,6 +3,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "shell/LinkHandlers.h"
 #include "shell/StatusHandlers.h"
+#include "shell/UploadHandlers.h"
 #include "shell/menu/MenuHandlers.h"
 
 namespace slate {
@@ -63,6 +64,12 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
         routes.push_back({RPL_MATRIX, As(*menu, &MenuHandlers::OnReplyMatrix)});
         routes.push_back({RPL_MATRIX_PRESENT, As(*menu, &MenuHandlers::OnReplyMatrixPresent)});
         routes.push_back({RPL_LOAD_BACKGROUND, As(*menu, &MenuHandlers::OnReplyLoadBackground)});
+    }
+    if (UploadHandlers *uploads = groups.uploads) {
+        // picture uploads: captions and remarks
+        routes.push_back({RPL_BITMAP_ACK, As(*uploads, &UploadHandlers::OnReplyBitmapAck)});
+        routes.push_back({RPL_BITMAP_UPLOAD, As(*uploads, &UploadHandlers::OnReplyBitmapUpload)});
+        routes.push_back({RPL_CAPTION_STATE, Any(*uploads, &UploadHandlers::OnReplyCaptionState)});
     }
     return routes;
 }

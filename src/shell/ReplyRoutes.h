@@ -11,6 +11,7 @@ namespace slate {
 class LinkHandlers;
 class MenuHandlers;
 class StatusHandlers;
+class UploadHandlers;
 
 // One callback key and the handler that takes its records.
 struct ReplyRoute {
@@ -23,6 +24,7 @@ struct ReplyHandlerGroups {
     LinkHandlers &link;
     StatusHandlers &status;
     MenuHandlers *menu = nullptr;
+    UploadHandlers *uploads = nullptr;
 };
 
 // Every callback key the main window registers, and the handler of each.

@@ -11,6 +11,7 @@ void ConnectWorkAreaToModel(DeviceModel &model, COPInfoDlg &workArea)
 {
     CPaintDlg *canvas = workArea.PaintDlg();
     QObject::connect(&model, &DeviceModel::inputPortAdded, &workArea, &COPInfoDlg::AddInputPort);
+    QObject::connect(&model, &DeviceModel::sourceListRefreshRequested, &workArea, &COPInfoDlg::RefreshSourceLists);
     QObject::connect(&model, &DeviceModel::outputPortAdded, &workArea, &COPInfoDlg::AddOutputPort);
     QObject::connect(&model, &DeviceModel::screenReported, canvas, &CPaintDlg::OnScreenAdded);
     // A reported screen's port is in use in the properties panel's list.

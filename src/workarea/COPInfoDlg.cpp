@@ -192,8 +192,10 @@ void COPInfoDlg::SetViewMode(int mode)
 
 void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
 {
-    if (const auto done = m_counts.AddInputPort(record))
+    if (const auto done = m_counts.AddInputPort(record)) {
         emit networkInputsAvailable(done->ethernetInputs != 0);
+        emit sourceListChanged();
+    }
 }
 
 void COPInfoDlg::AddOutputPort(const _PORT_INFO &record)

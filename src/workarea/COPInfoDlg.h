@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/SceneEncoder.h"
 #include "device/tables/PortInfo.h"
 #include "workarea/PortReportCounts.h"
 #include "workarea/WorkAreaMessages.h"
@@ -15,6 +16,7 @@ class QLabel;
 
 namespace slate {
 
+class BitmapUploadChannel;
 class CBOXDialog;
 class InputTable;
 class OutputTable;
@@ -37,6 +39,10 @@ struct WorkAreaHostHooks {
     std::function<void(bool open)> connectTcp;
     // True when no login is needed or the operator has logged in now.
     std::function<bool()> ensureLogin;
+    // The one picture upload at a time (remark labels, captions); none in a bare host.
+    BitmapUploadChannel *bitmapUploads = nullptr;
+    // The member masks of the eight layer groups, as read back and written back.
+    LayerGroupMasks *groupMasks = nullptr;
 };
 
 // The work area of the main window: the canvas dialog and the side panels,
@@ -101,6 +107,9 @@ public:
     QLabel *ScenePreviewIndicator() const { return m_previewIndicator; }
 
     void AddInputPort(const _PORT_INFO &record);
+    // The inputs changed (a report's last port, a signal, a 4K area): the
+    // panels that list sources build their lists again.
+    void RefreshSourceLists() { emit sourceListChanged(); }
     void AddOutputPort(const _PORT_INFO &record);
     const PortReportCounts &Counts() const { return m_counts; }
     PortReportCounts &Counts() { return m_counts; }
@@ -131,6 +140,7 @@ signals:
     void viewModeChanged(int mode);
     // The language switch: the panels relabel themselves.
     void languageApplied();
+    void sourceListChanged();
     void panelButtonState(int type, bool released);
     // The navigation bar's network-input and multi-preview buttons.
     void networkInputsAvailable(bool available);

@@ -46,6 +46,22 @@ void PostCloseOnCommand(QWidget *panel)
         QMetaObject::invokeMethod(panel, &QWidget::close, Qt::QueuedConnection);
 }
 
+bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button)
+{
+    if (!panel || button != Qt::LeftButton)
+        return false;
+    const QPoint origin = panel->mapToGlobal(QPoint(0, 0));
+    const PanelFrameHit hit =
+        CaptionlessNcHitTest(EdgeRect::fromQRect(panel->frameGeometry()),
+                             EdgeRect::fromSize(origin.x(), origin.y(), panel->width(), kPanelCaptionHeight), globalPoint);
+    return StartFrameDrag(panel, hit);
+}
+
+bool IsPanelCloseKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)
 {
     QWindow *window = panel && panel->isWindow() ? panel->windowHandle() : nullptr;

@@ -3,6 +3,7 @@
 #include "workarea/EdgeRect.h"
 
 #include <QPoint>
+#include <Qt>
 
 class QPainter;
 class QString;
@@ -34,6 +35,13 @@ void PostCloseOnCommand(QWidget *panel);
 // Moves or sizes a top-level panel through the window system for a press at a
 // frame hit; false (nothing started) for Default or a panel without a window.
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit);
+
+// A left press on a panel's frame (its caption strip, edges or corners):
+// moves or sizes it. False when the press is for the panel's content.
+bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button);
+
+// Enter and Escape, which never close a panel; other keys are not for this.
+bool IsPanelCloseKey(int key);
 
 // The size limits of the panels that bind them: at least 1270 x 600.
 void ApplyCaptionlessMinimumSize(QWidget *panel);

@@ -75,16 +75,17 @@ TEST_F(Picture, AnimationAdvancesByTheFrameDelays)
 {
     ASSERT_TRUE(picture->Load(threeFrames()));
     EXPECT_EQ(picture->size(), QSize(12, 4));
+    // Started before the frame timer, so a slow machine only makes it longer.
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(picture->Draw()); // an animation starts rather than draws
     EXPECT_TRUE(picture->IsPlaying());
     EXPECT_EQ(picture->CurrentFrame(), 0);
     EXPECT_EQ(picture->CurrentWaitMs(), 80); // delay 8
     EXPECT_EQ(at(1), kRed);
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->CurrentFrame() == 1; }, 5000));
-    EXPECT_GE(clock.elapsed(), 75);
+    EXPECT_GE(clock.elapsed(), 76); // a coarse timer may fire 5 % early
     EXPECT_EQ(picture->CurrentWaitMs(), 100); // delay 3 plays as 100 ms
     EXPECT_EQ(at(5), kGreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->CurrentFrame() == 2; }, 5000));

@@ -5,6 +5,8 @@
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/ScreenInfo.h"
+#include "layers/LayerGroupProjectSection.h"
+#include "layers/LayerGroups.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ScreenSections.h"
@@ -26,11 +28,14 @@ struct Model {
     std::vector<std::pair<PortId, int>> splitTypes;
     std::optional<ProjectScreens> loadedScreens;
     std::vector<_LAYER_INFO> loadedLayers;
+    LayerGroupMasks groupMasks{};
+    LayerGroupSet groups{groupMasks};
 
     ProjectSectionRegistry registry()
     {
         ProjectSectionRegistry r;
         // Registered out of order on purpose: the fill order decides.
+        r.Register(std::make_shared<LayerGroupProjectSection>(groupMasks, [this] { return &groups; }));
         r.Register(std::make_shared<LayerProjectSection>(
             layers, [this](std::span<const _LAYER_INFO> l) { loadedLayers.assign(l.begin(), l.end()); }));
         r.Register(std::make_shared<SplitTypesSection>([this] { return splitTypes; }));
@@ -69,6 +74,10 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
     layer.borderGreen = 200;
     layer.transparency = 30;
     saved.layers.ApplyLayer(&layer);
+    saved.groupMasks[2][5] = 129;
+    saved.groupMasks[7][53] = 0x80;
+    saved.groups.SetName(0, QStringLiteral("Stage ✓"));
+    saved.groups.SetTimeText(3, QStringLiteral("12"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("wall.pro"));
@@ -87,6 +96,9 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
                             "SCREEN-1",   "512",              "SCREEN-3",     "514"};
     for (int id = 0; id < kLayerCount; ++id)
         expected << QStringLiteral("LAYER-%1").arg(id);
+    for (int g = 0; g < kLayerGroupCount; ++g)
+        expected << QStringLiteral("Group-%1").arg(g);
+    expected << QStringLiteral("GROUPSTRING");
     EXPECT_EQ(headers, expected);
     EXPECT_TRUE(text.contains(QStringLiteral("[512]\r\nLEFTSEAM=4\r\nRIGHTSEAM=0\r\nTOPSEAM=0\r\nBOTTOMSEAM=2\r\n"
                                              "WNDSPLITTYPE=3\r\n")));
@@ -114,6 +126,11 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
     ASSERT_EQ(loaded.loadedLayers.size(), std::size_t(kLayerCount));
     for (int id = 0; id < kLayerCount; ++id)
         EXPECT_EQ(loaded.loadedLayers[std::size_t(id)], *saved.layers.FindLayer(id)) << id;
+    EXPECT_EQ(loaded.groupMasks, saved.groupMasks);
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        EXPECT_EQ(loaded.groups.name(g), saved.groups.name(g)) << g;
+        EXPECT_EQ(loaded.groups.timeText(g), saved.groups.timeText(g)) << g;
+    }
 }
 
 } // namespace

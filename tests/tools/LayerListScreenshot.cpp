@@ -1,10 +1,16 @@
-// Draws the layer list panel with a few open layers in a program folder of
+// Draws the layer list panel with a few open layers, or the layer side panel
+// on one of its tabs, or a group's membership window, in a program folder of
 // its own and writes one picture:
-//   slate-layer-screenshot <out.png> [English|Chinese|Russian]
+//   slate-layer-screenshot <out.png> [English|Chinese|Russian] [list|info|groups|members]
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
 #include "layers/CLayerDlg.h"
+#include "layers/CLayerGroupDlg.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
+#include "layers/CSelectGroupDlg.h"
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
 #include "SaveWhenDrawn.h"
@@ -26,6 +32,7 @@ int main(int argc, char **argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const QString view = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("list");
     QTemporaryDir folder;
     platform::setProgramFolder(folder.path());
     COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
@@ -55,9 +62,37 @@ int main(int argc, char **argv)
         layer.borderGreen = 128;
         table.ApplyLayer(&layer);
     }
-    panel.show();
+    if (view == QLatin1String("list")) {
+        panel.show();
+        const int result = tools::SaveWhenDrawn(app, panel, out);
+        platform::setProgramFolder({});
+        return result;
+    }
 
-    const int result = tools::SaveWhenDrawn(app, panel, out);
+    OutputTable outputs;
+    LayerGroupMasks masks{};
+    masks[1][0] = 0x05;
+    CMediaInfoDlg side(panel, &masks, inputs, outputs);
+    side.ApplyLanguage();
+    side.LayerInfo().RefreshSourceList();
+    _LAYER_INFO shown = *table.FindLayer(1);
+    shown.remark = QStringLiteral("Camera 2");
+    shown.remarkWidth = 96;
+    shown.remarkHeight = 24;
+    shown.remarkTextColor = 0x0000FF;
+    table.ApplyLayer(&shown);
+    side.LayerInfo().ShowLayer(table.FindLayer(1));
+    side.Groups().SetName(2, QStringLiteral("Stage"));
+    side.Groups().SetTimeText(1, QStringLiteral("5"));
+    side.Groups().Fade(1, false);
+    side.SelectTab(view == QLatin1String("info") ? CMediaInfoDlg::kTabLayerInfo : CMediaInfoDlg::kTabGroups);
+    side.show();
+    QWidget *target = &side;
+    if (view == QLatin1String("members")) {
+        side.LayerGroups().Membership().OpenGroup(1);
+        target = &side.LayerGroups().Membership();
+    }
+    const int result = tools::SaveWhenDrawn(app, *target, out);
     platform::setProgramFolder({});
     return result;
 }

@@ -61,6 +61,27 @@ QStringList LanguageKeys()
     for (int id : {33012, 33013, 33014, 33015, 33016, 33086})
         keys.append(QStringLiteral("IDS_%1").arg(id));
     keys.append(QStringLiteral("IDS_IPCONNECT"));
+    // The layer side panel: its frame, the layer properties, the remark
+    // label, the groups and their membership window.
+    for (const char *key : {"IDD116_Title", "IDD148_Title", "IDS_MEDIA_TITLE", "IDS_MEDIA_TAB_SWITCH",
+                            "IDS_MEDIA_TAB_INFO", "IDS_REMARK_MODE_TRANSPARENT", "IDS_REMARK_MODE_TRANSLUCENT",
+                            "IDS_REMARK_MODE_OPAQUE", "IDS_REMARK_OUT_OF_LAYER", "IDS_REMARK_MORE_SCREENS",
+                            "IDS_REMARK_NO_SCREEN", "IDS_REMARK_TIMEOUT", "IDS_REMARK_NO_ANSWER", "IDS_REMARK_REFUSED",
+                            "IDS_REMARK_RENDER_FAILED", "IDS_UPLOAD_BUSY", "IDS_GROUP_TIME_ERROR"})
+        keys.append(QString::fromLatin1(key));
+    for (int id : {1060, 1070, 1071, 1072, 1073, 1074, 1123, 1124, 1125, 1126, 1228, 1229, 1230, 1231, 1233, 1341,
+                   33123, 33136, 33138, 33139, 33140, 33141, 33142, 33147, 33148, 33149, 33150})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The output information panel, the output groups and the matrix window.
+    for (int id : {1132, 1041, 1043, 1039, 1040, 1343, 1143, 1144, 33084, 1167, 1342, 33164, 33166, 33165, 33169,
+                   33168, 33167})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    keys.append(QStringLiteral("IDD200_Title"));
+    for (const char *key : {"IDS_OUTPUTINFO_TITLE", "IDS_OUTPUTINFO_SELECTALL", "IDS_OUTPUTGROUP_TITLE",
+                            "IDS_OUTPUTLIST_TITLE", "IDS_OUTPUTLIST_COL0", "IDS_OUTPUTLIST_COL1", "IDS_OUTPUTLIST_ALL",
+                            "IDS_MATRIX_NOT_CONFIGURED", "IDS_MATRIX_ALL_USED", "IDS_MATRIX_BEYOND_OUTPUTS",
+                            "IDS_MATRIX_ALREADY_LINKED", "IDS_MATRIX_AUTO_CONFIG"})
+        keys.append(QString::fromLatin1(key));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)

@@ -19,9 +19,12 @@ inline constexpr std::uint16_t CMD_PRESET = 0x010E;
 // Every layer's border off.
 inline constexpr std::uint16_t CMD_CLEAR_LAYER_BORDERS = 0x0110;
 inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
+inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
+inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 // A VGA input's position, phase and clock, or its automatic adjustment.
 inline constexpr std::uint16_t CMD_SET_INPUT_PARAMS = 0x0115;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+// Switches a matrix input onto a matrix output of the external matrix.
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_ADC_CALIBRATE = 0x0138;
 // A background picture, in chunks.
@@ -33,6 +36,7 @@ inline constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
 // Ethernet input boards: camera list, port address, camera account, layout.
 inline constexpr std::uint16_t CMD_ETH_DEVICE_LIST = 0x0170;
 inline constexpr std::uint16_t CMD_ETH_PORT_ADDRESS = 0x0171;
+inline constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
 inline constexpr std::uint16_t CMD_CAMERA_ACCOUNT = 0x0172;
 inline constexpr std::uint16_t CMD_ETH_PORT_TYPE = 0x0173;
 inline constexpr std::uint16_t CMD_ETH_PORT_QUERY = 0x0175;
@@ -47,6 +51,10 @@ inline constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
 inline constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
 inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+inline constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+inline constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
+// Asks the processor to find the matrix cabling; answered with 0x0242 reports.
+inline constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 // One source for every open layer.
 inline constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 // The processor's own address settings; its reply has the same id.

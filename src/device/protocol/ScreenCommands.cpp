@@ -57,6 +57,38 @@ Params OutputAdjustParams(const _SCREEN_INFO &s, OutputLevel level)
     return p;
 }
 
+Params OutputAdjustAllParams(OutputLevel level, int value)
+{
+    Params p = CommandFrame::blankParams();
+    p[0] = 0;
+    p[1] = 0;
+    p[2] = std::uint8_t(level);
+    p[5] = 2;
+    PutLe16(p, 6, std::uint32_t(value));
+    return p;
+}
+
+Params TimeAdjustParams(PortId output, int time)
+{
+    Params p = CommandFrame::blankParams();
+    p[0] = 0;
+    PutLe16(p, 1, std::uint32_t(time));
+    PutLe16(p, 3, output);
+    p[5] = 0;
+    return p;
+}
+
+Params TimeAdjustAllParams(int time)
+{
+    Params p = CommandFrame::blankParams();
+    p[0] = 0;
+    PutLe16(p, 1, std::uint32_t(time));
+    p[3] = 0xFF;
+    p[4] = 0xFF;
+    p[5] = 1;
+    return p;
+}
+
 Params EdgeBlendingParams(const _SCREEN_INFO &s)
 {
     Params p = CommandFrame::blankParams();

@@ -15,6 +15,11 @@ enum class OutputLevel : std::uint8_t { Brightness = 0, Contrast = 1 };
 CommandFrame::Params OutputFormatParams(const _SCREEN_INFO &screen);
 // 0x0150: one level of the screen's output, as stored in the record.
 CommandFrame::Params OutputAdjustParams(const _SCREEN_INFO &screen, OutputLevel level);
+// 0x0150 for every output at once: the level in bytes 6 and 7.
+CommandFrame::Params OutputAdjustAllParams(OutputLevel level, int value);
+// 0x0160: the time adjustment of one output, or of every output.
+CommandFrame::Params TimeAdjustParams(PortId output, int time);
+CommandFrame::Params TimeAdjustAllParams(int time);
 // 0x0156: the four blending zones, starts and widths high byte first.
 CommandFrame::Params EdgeBlendingParams(const _SCREEN_INFO &screen);
 // 0x0157: the low bytes of the four user tables' control points.

@@ -29,12 +29,25 @@ constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;
 constexpr std::uint16_t CMD_SET_EDGE_BLENDING = 0x0156;
 constexpr std::uint16_t CMD_SET_GAMMA_CURVE = 0x0157;
 constexpr std::uint16_t CMD_SET_OUTPUT_FORMAT = 0x0159;
+constexpr std::uint16_t CMD_SET_OUTPUT_TIME_ADJUST = 0x0160;
+constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 constexpr std::uint16_t CMD_READ_DATA = 0x0185;
 constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 constexpr std::uint16_t CMD_SET_SOURCE_ALL_LAYERS = 0x043D;
 constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
+constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
+constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
+constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
 constexpr int kDownload = 5;
 constexpr int kOutputSettings = 7;
+
+CommandFrame::Params ParamsOf(const CommandFrame &frame)
+{
+    CommandFrame::Params p;
+    std::copy(frame.params().begin(), frame.params().end(), p.begin());
+    return p;
+}
 
 Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
@@ -50,13 +63,71 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
 void ProcessorModel::Install(ProcessorSimulator &simulator)
 {
     for (std::uint16_t id : {CMD_SET_LAYER_WINDOW, CMD_DATA_EXCHANGE, CMD_PRESET, CMD_SET_OUTPUT_ADJUST, CMD_SET_EDGE_BLENDING,
-                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT,
+                             CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_MATRIX_AUTO_CONFIG,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
-                             CMD_GET_VGA_CLOCK, CMD_SET_INPUT_PARAMS, CMD_ADC_CALIBRATE, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP})
+                             CMD_GET_VGA_CLOCK, CMD_SET_INPUT_PARAMS, CMD_ADC_CALIBRATE, CMD_SET_MATRIX, CMD_DP_PAN,
+                             CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP, CMD_SET_LAYER_GROUP, CMD_LAYER_GROUP_FADE,
+                             CMD_BITMAP_UPLOAD_CONTROL, CMD_SET_REMARK_GEOMETRY})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
+    simulator.SetCaptionResponder(
+        [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnCaptionPackage(package); });
+}
+
+void ProcessorModel::SetUploadAnswer(UploadAnswer answer)
+{
+    std::lock_guard lock(m_lock);
+    m_uploadAnswer = answer;
+}
+
+void ProcessorModel::DropChunkAcks(int count)
+{
+    std::lock_guard lock(m_lock);
+    m_dropAcks = count;
+}
+
+SimPictureUploads ProcessorModel::Uploads() const
+{
+    std::lock_guard lock(m_lock);
+    return m_uploads;
+}
+
+std::vector<SimFade> ProcessorModel::Fades() const
+{
+    std::lock_guard lock(m_lock);
+    return m_fades;
+}
+
+std::vector<Answer> ProcessorModel::OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package)
+{
+    std::lock_guard lock(m_lock);
+    SimPictureChunk chunk;
+    chunk.offset = std::uint32_t(package[8] | package[9] << 8 | package[10] << 16 | std::uint32_t(package[11]) << 24);
+    chunk.length = std::uint16_t(package[12] << 8 | package[13]);
+    std::copy_n(package.begin() + 14, chunk.data.size(), chunk.data.begin());
+    m_uploads.chunks.push_back(chunk);
+    const std::size_t length = std::min<std::size_t>(chunk.length, chunk.data.size());
+    if (chunk.offset + length <= 1u << 20) { // a picture is far smaller; a wild offset is not stored
+        if (m_uploads.picture.size() < chunk.offset + length)
+            m_uploads.picture.resize(chunk.offset + length);
+        std::copy_n(chunk.data.begin(), length, m_uploads.picture.begin() + chunk.offset);
+    }
+    if (m_dropAcks != 0) {
+        if (m_dropAcks > 0)
+            --m_dropAcks;
+        return {};
+    }
+    CommandFrame::Params ack;
+    ack.fill(0);
+    ack[0] = 1;
+    ack[1] = std::uint8_t(chunk.offset);
+    ack[2] = std::uint8_t(chunk.offset >> 8);
+    ack[3] = std::uint8_t(chunk.offset >> 16);
+    ack[4] = std::uint8_t(chunk.offset >> 24);
+    ack[5] = m_uploadKind;
+    return {Bytes(CommandFrame::build(RPL_BITMAP_ACK, ack))};
 }
 
 ProcessorState ProcessorModel::State() const
@@ -200,6 +271,34 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             std::rotate(layers.begin() + long(to), layers.begin() + long(from), layers.begin() + long(from) + 1);
         return {};
     }
+    case CMD_SET_LAYER_GROUP: {
+        const std::size_t group = p[0], first = p[1], count = p[2];
+        if (group < m_state.groups.size() && count <= 28 && first + count <= kLayerGroupMaskBytes)
+            std::copy_n(p.begin() + 3, count, m_state.groups[group].begin() + long(first));
+        return {};
+    }
+    case CMD_LAYER_GROUP_FADE:
+        m_fades.push_back({p[0], p[1], p[2]});
+        return {};
+    case CMD_SET_REMARK_GEOMETRY:
+        m_uploads.geometry.push_back(ParamsOf(frame));
+        return {};
+    case CMD_BITMAP_UPLOAD_CONTROL: {
+        if (p[1] == 0xFF) {
+            m_uploads.ends.push_back(ParamsOf(frame));
+            return {Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{}))};
+        }
+        m_uploads.starts.push_back(ParamsOf(frame));
+        m_uploads.picture.clear();
+        m_uploadKind = p[2];
+        if (m_uploadAnswer == UploadAnswer::Silent)
+            return {};
+        CommandFrame::Params answer;
+        answer.fill(0);
+        answer[0] = m_uploadAnswer == UploadAnswer::Go ? 0 : 1;
+        answer[1] = p[2];
+        return {Bytes(CommandFrame::build(RPL_BITMAP_UPLOAD, answer))};
+    }
     case CMD_SET_SOURCE_ALL_LAYERS:
         for (SimLayer &l : m_state.layers) {
             if (l.on) {
@@ -214,6 +313,11 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_SET_OUTPUT_FORMAT:
         StoreFormat(frame);
         return {};
+    case CMD_SET_OUTPUT_TIME_ADJUST:
+        StoreTimeAdjust(frame);
+        return {};
+    case CMD_MATRIX_AUTO_CONFIG:
+        return MatrixReports();
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
         return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
@@ -346,7 +450,9 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
     }
     case CMD_SET_MATRIX:
         if (p[31] == 1) {
+            // One layout for the signal panel's link and the routing's switch.
             m_state.matrix = {p[0], p[1], p[2], p[3]};
+            m_state.matrixLinks[p[1]] = p[0];
             return {text(RPL_MATRIX, "IN" + std::to_string(p[0]) + " OUT" + std::to_string(p[1]) + " OK\r\n")};
         }
         if (p[31] == 2 && p[3] < std::size(kBaudTexts)) {
@@ -441,10 +547,62 @@ SimOutput *ProcessorModel::OutputById(PortId id)
 void ProcessorModel::StoreLevel(const CommandFrame &f)
 {
     const auto &p = f.params();
-    SimOutput *output = OutputById(PortId(Le16(f, 6)));
-    if (!output || !output->screen || p[2] > 1)
+    if (p[2] > 1)
         return;
-    (p[2] == 0 ? output->screen->brightness : output->screen->contrast) = std::uint16_t(Le16(f, 8));
+    auto level = [&](SimScreen &s) -> std::uint16_t & { return p[2] == 0 ? s.brightness : s.contrast; };
+    if (p[5] == 2) { // every output: the value in bytes 6 and 7
+        for (SimOutput &output : m_state.outputs)
+            if (output.screen)
+                level(*output.screen) = std::uint16_t(Le16(f, 6));
+        return;
+    }
+    SimOutput *output = OutputById(PortId(Le16(f, 6)));
+    if (!output || !output->screen)
+        return;
+    level(*output->screen) = std::uint16_t(Le16(f, 8));
+}
+
+void ProcessorModel::StoreTimeAdjust(const CommandFrame &f)
+{
+    const auto &p = f.params();
+    const auto time = std::uint16_t(Le16(f, 1));
+    if (p[5] == 1) {
+        for (SimOutput &output : m_state.outputs)
+            if (output.screen)
+                output.screen->timeAdjust = time;
+        return;
+    }
+    if (SimOutput *output = OutputById(PortId(Le16(f, 3))); output && output->screen)
+        output->screen->timeAdjust = time;
+}
+
+std::vector<Answer> ProcessorModel::MatrixReports() const
+{
+    // The cabling ten triples a frame, the switched inputs sixteen pairs a
+    // frame (a short frame repeats its last pair), then the job is done.
+    std::vector<Answer> answers;
+    const auto &cables = m_state.matrixCabling;
+    for (std::size_t first = 0; first < cables.size(); first += 10) {
+        CommandFrame::Params p{};
+        for (std::size_t t = 0; t < 10 && first + t < cables.size(); ++t) {
+            p[3 * t] = cables[first + t].output;
+            p[3 * t + 1] = cables[first + t].portIndex;
+            p[3 * t + 2] = cables[first + t].card;
+        }
+        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_SOURCES, p)));
+    }
+    std::vector<std::pair<int, int>> links(m_state.matrixLinks.begin(), m_state.matrixLinks.end());
+    for (std::size_t first = 0; first < links.size(); first += 16) {
+        CommandFrame::Params p{};
+        for (std::size_t k = 0; k < 16; ++k) {
+            const auto &[output, input] = links[std::min(first + k, links.size() - 1)];
+            p[2 * k] = std::uint8_t(output);
+            p[2 * k + 1] = std::uint8_t(input);
+        }
+        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_LINKS, p)));
+    }
+    answers.push_back(Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
+    return answers;
 }
 
 void ProcessorModel::StoreFormat(const CommandFrame &f)

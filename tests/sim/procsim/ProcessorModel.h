@@ -9,15 +9,38 @@
 
 namespace slate::sim {
 
+// A picture upload as the processor took it: its start and end commands, a
+// remark's geometry (0x0226), the chunks in arrival order (resends
+// included) and the bytes they laid down.
+struct SimPictureChunk {
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    std::array<std::uint8_t, LargePackage::kDataSize> data{};
+};
+struct SimPictureUploads {
+    std::vector<CommandFrame::Params> starts;
+    std::vector<CommandFrame::Params> ends;
+    std::vector<CommandFrame::Params> geometry;
+    std::vector<SimPictureChunk> chunks;
+    std::vector<std::uint8_t> picture; // the last upload's bytes, by offset
+};
+// A group fade (0x0113): group, 1 in / 0 out, seconds.
+using SimFade = std::array<std::uint8_t, 3>;
+
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, stores the screens' formats
-// and levels, stores and echoes blending and gamma settings, and refuses a
-// layer beyond its slots with 0x0107; stores its state as one of sixteen
-// presets and recalls it (0x010E), reporting the preset mask and job done. Thread-safe: the simulator's threads
+// layer windows, restacks and re-sources layers, stores the screens' formats,
+// levels and time adjustments, stores and echoes blending and gamma settings,
+// switches its external matrix and reports the matrix's cabling when asked,
+// and refuses a layer beyond its slots with 0x0107; stores its state as one of
+// sixteen presets and recalls it (0x010E), reporting the preset mask and job
+// done. Thread-safe: the simulator's threads
 // and the test read it alike.
 class ProcessorModel {
 public:
+    // How the processor answers an upload's start (0x0223): go, refused, or not at all.
+    enum class UploadAnswer { Go, Refuse, Silent };
+
     explicit ProcessorModel(ProcessorState state = {}) : m_state(std::move(state)) {}
 
     // Answers the state's commands and packages on every side of `simulator`.
@@ -35,7 +58,14 @@ public:
     // The (action, index) pairs of the preset commands received.
     std::vector<std::pair<int, int>> PresetCommands() const;
 
+    void SetUploadAnswer(UploadAnswer answer);
+    // The next `count` chunk acknowledgements (0x0222) are not sent (all when negative).
+    void DropChunkAcks(int count);
+    SimPictureUploads Uploads() const;
+    std::vector<SimFade> Fades() const;
+
     std::vector<Answer> OnCommand(const CommandFrame &frame);
+    std::vector<Answer> OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package);
     std::vector<Answer> OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package);
 
 private:
@@ -44,6 +74,8 @@ private:
     void StoreLayerWindow(const CommandFrame &frame);
     SimOutput *OutputById(PortId id);
     void StoreLevel(const CommandFrame &frame);
+    void StoreTimeAdjust(const CommandFrame &frame);
+    std::vector<Answer> MatrixReports() const;
     void StoreFormat(const CommandFrame &frame);
     void StoreBlending(const CommandFrame &frame);
     void StoreGamma(const CommandFrame &frame);
@@ -58,6 +90,11 @@ private:
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
     int m_outputDownloadsEnded = 0;
+    UploadAnswer m_uploadAnswer = UploadAnswer::Go;
+    int m_dropAcks = 0;
+    std::uint8_t m_uploadKind = 0;
+    SimPictureUploads m_uploads;
+    std::vector<SimFade> m_fades;
     std::array<std::optional<ProcessorState>, 16> m_presets{};
     std::vector<std::pair<int, int>> m_presetCommands;
 };

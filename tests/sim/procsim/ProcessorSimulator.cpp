@@ -91,6 +91,12 @@ void ProcessorSimulator::SetChunkResponder(ChunkResponder responder)
     m_chunkResponder = std::move(responder);
 }
 
+void ProcessorSimulator::SetCaptionResponder(PackageResponder responder)
+{
+    std::lock_guard lock(m_lock);
+    m_captionResponder = std::move(responder);
+}
+
 void ProcessorSimulator::SetPackageResponder(PackageResponder responder)
 {
     std::lock_guard lock(m_lock);
@@ -161,13 +167,19 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
                     answers.push_back(UploadStatusOf(package));
             }
             const auto &sceneMagic = LargePackage::magic(LargePackageKind::Scene);
+            const auto &captionMagic = LargePackage::magic(LargePackageKind::Caption);
             PackageResponder responder;
+            PackageResponder captionResponder;
             {
                 std::lock_guard lock(m_lock);
                 responder = m_packageResponder;
+                captionResponder = m_captionResponder;
             }
             if (responder && std::equal(sceneMagic.begin(), sceneMagic.end(), package.begin()))
                 for (auto &a : responder(package))
+                    answers.push_back(std::move(a));
+            if (captionResponder && std::equal(captionMagic.begin(), captionMagic.end(), package.begin()))
+                for (auto &a : captionResponder(package))
                     answers.push_back(std::move(a));
             at += LargePackage::kSize;
             continue;

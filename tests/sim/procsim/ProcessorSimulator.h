@@ -66,6 +66,8 @@ public:
     // What to send back for a scene package, besides its acknowledgement.
     using PackageResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
     void SetPackageResponder(PackageResponder responder);
+    // The same for a caption package (caption and remark picture chunks).
+    void SetCaptionResponder(PackageResponder responder);
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // The fault for the next answer, counted off; the serial side spoils its
@@ -114,6 +116,7 @@ private:
     std::map<std::uint16_t, Responder> m_responders;
     PackageResponder m_packageResponder;
     ChunkResponder m_chunkResponder;
+    PackageResponder m_captionResponder;
     Fault m_fault = Fault::None;
     int m_faultCount = 0;
     std::chrono::milliseconds m_delay{0};

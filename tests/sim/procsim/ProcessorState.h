@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,12 @@ struct SimMatrixLink {
     friend bool operator==(const SimMatrixLink &, const SimMatrixLink &) = default;
 };
 
+// One cable of the external matrix: a matrix output into a processor input.
+struct SimMatrixCable {
+    std::uint8_t output = 0, portIndex = 0, card = 0;
+    friend bool operator==(const SimMatrixCable &, const SimMatrixCable &) = default;
+};
+
 struct ProcessorState {
     std::vector<SimInput> inputs;
     std::vector<SimOutput> outputs;
@@ -121,6 +128,10 @@ struct ProcessorState {
     LayerGroupMasks groups{};
     std::uint16_t presetMask = 0;
     SimMatrixLink matrix;
+    // The external matrix: its cabling as auto configuration finds it, and
+    // which matrix input is switched onto each matrix output.
+    std::vector<SimMatrixCable> matrixCabling;
+    std::map<int, int> matrixLinks;
 
     const SimInput *inputByPort(int index, int card) const;
     SimInput *inputByPort(int index, int card);

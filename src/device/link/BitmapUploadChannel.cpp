@@ -1,0 +1,154 @@
+#include "device/link/BitmapUploadChannel.h"
+
+#include <algorithm>
+
+namespace slate {
+
+namespace {
+
+constexpr std::uint8_t kControlStart = 0x01;
+constexpr std::uint8_t kControlEnd = 0xFF;
+constexpr std::uint8_t kAnswerGo = 0;
+constexpr std::uint8_t kAnswerRefused = 1;
+
+} // namespace
+
+CommandFrame::Params BitmapUploadControlParams(std::uint8_t channel, bool start, BitmapKind kind)
+{
+    CommandFrame::Params p;
+    p.fill(0x55);
+    p[0] = channel;
+    p[1] = start ? kControlStart : kControlEnd;
+    p[2] = std::uint8_t(kind);
+    return p;
+}
+
+BitmapUploadChannel::BitmapUploadChannel(Ops ops, Timing timing) : m_ops(std::move(ops)), m_timing(timing) {}
+
+std::optional<BitmapKind> BitmapUploadChannel::RunningKind() const
+{
+    if (!Busy())
+        return std::nullopt;
+    return m_request.kind;
+}
+
+bool BitmapUploadChannel::Begin(Request request)
+{
+    if (Busy())
+        return false;
+    m_request = std::move(request);
+    m_state = State::AwaitingAnswer;
+    m_pending = false;
+    m_retries = 0;
+    m_offset = m_length = m_taken = 0;
+    m_chunksSent = 0;
+    if (m_ops.sendCommand)
+        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(m_request.channel, true, m_request.kind));
+    if (m_request.afterStart)
+        m_request.afterStart();
+    if (m_ops.startTimer)
+        m_ops.startTimer(m_timing.answerWaitMs);
+    return true;
+}
+
+void BitmapUploadChannel::OnUploadAnswer(const BitmapUploadReply &reply)
+{
+    // A go for an upload that is already sending (a duplicate) or that nobody
+    // asked for changes nothing.
+    if (m_state != State::AwaitingAnswer || !Mine(reply.value1))
+        return;
+    if (reply.value0 == kAnswerRefused) {
+        Finish(BitmapUploadOutcome::Refused, false);
+        return;
+    }
+    if (reply.value0 != kAnswerGo)
+        return;
+    if (m_ops.stopTimer)
+        m_ops.stopTimer();
+    m_state = State::Sending;
+    SendNextChunk(true);
+    if (m_request.started)
+        m_request.started();
+}
+
+void BitmapUploadChannel::OnChunkAck(const BitmapAckReply &reply)
+{
+    if (m_state != State::Sending || !Mine(reply.value5) || reply.value0 != 1)
+        return;
+    if (m_pending && reply.offset == m_offset) {
+        m_pending = false;
+        if (m_ops.stopTimer)
+            m_ops.stopTimer();
+    }
+    m_retries = 0;
+    if (m_pending)
+        return; // an acknowledgement of another offset: the pending chunk keeps waiting
+    if (m_taken < int(m_request.bytes.size()))
+        SendNextChunk(false);
+    else
+        Finish(BitmapUploadOutcome::Done, true);
+}
+
+void BitmapUploadChannel::OnTimer()
+{
+    switch (m_state) {
+    case State::Idle:
+        return;
+    case State::AwaitingAnswer:
+        Finish(BitmapUploadOutcome::NoAnswer, true);
+        return;
+    case State::Sending:
+        if (!m_pending)
+            return;
+        if (m_retries >= m_timing.maxResends) {
+            Finish(BitmapUploadOutcome::TimedOut, true);
+            return;
+        }
+        ++m_retries;
+        SendPending();
+        if (m_ops.startTimer)
+            m_ops.startTimer(m_timing.resendWaitMs);
+        return;
+    }
+}
+
+void BitmapUploadChannel::SendNextChunk(bool first)
+{
+    // The first chunk's unused bytes are 0xFF, those of the later ones 0x00.
+    m_chunk.assign(kBitmapChunkBytes, first ? 0xFF : 0x00);
+    if (!first)
+        m_offset += m_length;
+    const int left = int(m_request.bytes.size()) - m_taken;
+    m_length = std::clamp(left, 0, kBitmapChunkBytes);
+    std::copy_n(m_request.bytes.begin() + m_taken, m_length, m_chunk.begin());
+    m_taken += m_length;
+    m_pending = true;
+    SendPending();
+    if (m_ops.startTimer)
+        m_ops.startTimer(m_timing.firstAckWaitMs);
+}
+
+void BitmapUploadChannel::SendPending()
+{
+    ++m_chunksSent;
+    if (m_ops.sendChunk)
+        m_ops.sendChunk(m_offset, m_length, m_chunk);
+}
+
+void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
+{
+    if (m_ops.stopTimer)
+        m_ops.stopTimer();
+    const Request request = std::move(m_request);
+    m_request = {};
+    m_state = State::Idle;
+    m_pending = false;
+    m_retries = 0;
+    m_chunk.clear();
+    if (sendEnd && m_ops.sendCommand)
+        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(request.channel, false, request.kind));
+    if (request.finished)
+        request.finished(outcome);
+}
+
+} // namespace slate

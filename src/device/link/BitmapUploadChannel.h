@@ -1,0 +1,108 @@
+#pragma once
+
+#include "device/protocol/CommandFrame.h"
+#include "device/protocol/CommandIds.h"
+#include "device/protocol/UploadReplies.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace slate {
+
+// What a picture upload through caption packages is for; the processor names
+// it in its answers (0x0223) and acknowledgements (0x0222).
+enum class BitmapKind : std::uint8_t { Caption = 0, Remark = 1 };
+
+inline constexpr int kBitmapChunkBytes = 1344;
+
+// How an upload ended.
+enum class BitmapUploadOutcome {
+    Done,     // every chunk acknowledged, the end command sent
+    Refused,  // the processor answered the start with "refused"
+    NoAnswer, // no answer to the start in time; the end command sent
+    TimedOut, // a chunk stayed unacknowledged after its resends; the end command sent
+};
+
+// The start (1) or end (0xFF) command of an upload: [channel, 1 or 0xFF, kind].
+CommandFrame::Params BitmapUploadControlParams(std::uint8_t channel, bool start, BitmapKind kind);
+
+struct BitmapUploadTiming {
+    int answerWaitMs = 10000; // for the processor's go
+    int firstAckWaitMs = 10000;
+    int resendWaitMs = 2000;
+    int maxResends = 3;
+};
+
+// The one picture upload to the processor that may run at a time, shared by
+// the caption and the remark uploads so their chunks never interleave:
+// announce with 0x0223, wait for the processor's go, send 1344-byte chunks one
+// at a time, each acknowledged with its offset, resend an unacknowledged one
+// after 10 s and then every 2 s, give up after three resends, close with the
+// end command. Replies of another kind, or while nothing runs, are ignored.
+//
+// One thread (the window thread): the replies arrive through the main
+// window's routes, the timer is the owner's.
+class BitmapUploadChannel {
+public:
+    // What the channel needs of the link and of a one-shot timer: start(ms)
+    // replaces a running timer; the owner calls OnTimer when it fires.
+    struct Ops {
+        std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
+        std::function<void(int offset, int length, std::span<const std::uint8_t> data)> sendChunk;
+        std::function<void(int ms)> startTimer;
+        std::function<void()> stopTimer;
+    };
+    using Timing = BitmapUploadTiming;
+    struct Request {
+        BitmapKind kind = BitmapKind::Remark;
+        std::uint8_t channel = 0;
+        std::vector<std::uint8_t> bytes; // what the chunks carry, in order
+        // Right after the start command (a remark's geometry, a caption's settings).
+        std::function<void()> afterStart;
+        // The go arrived and the first chunk left.
+        std::function<void()> started;
+        std::function<void(BitmapUploadOutcome)> finished;
+    };
+
+    explicit BitmapUploadChannel(Ops ops, Timing timing = {});
+
+    bool Busy() const { return m_state != State::Idle; }
+    std::optional<BitmapKind> RunningKind() const;
+
+    // Sends the start command and waits for the go; false (nothing sent)
+    // while another upload runs.
+    bool Begin(Request request);
+
+    // Replies 0x0223 and 0x0222, and the timer.
+    void OnUploadAnswer(const BitmapUploadReply &reply);
+    void OnChunkAck(const BitmapAckReply &reply);
+    void OnTimer();
+
+    // Chunks sent so far, resends included (for the progress of a long upload).
+    int ChunksSent() const { return m_chunksSent; }
+
+private:
+    enum class State { Idle, AwaitingAnswer, Sending };
+
+    bool Mine(std::uint8_t kind) const { return Busy() && kind == std::uint8_t(m_request.kind); }
+    void SendNextChunk(bool first);
+    void SendPending();
+    void Finish(BitmapUploadOutcome outcome, bool sendEnd);
+
+    Ops m_ops;
+    Timing m_timing;
+    State m_state = State::Idle;
+    Request m_request;
+    std::vector<std::uint8_t> m_chunk;
+    int m_offset = 0;
+    int m_length = 0;
+    int m_taken = 0;
+    bool m_pending = false;
+    int m_retries = 0;
+    int m_chunksSent = 0;
+};
+
+} // namespace slate

@@ -1,0 +1,121 @@
+#include "layers/LayerGroupProjectSection.h"
+
+#include "device/files/IniDoc.h"
+#include "device/files/LeadingInt.h"
+#include "layers/LayerGroups.h"
+
+#include <memory>
+
+namespace slate {
+namespace {
+
+const QString kGroupFamily = QStringLiteral("Group");
+const QString kNamesSection = QStringLiteral("GROUPSTRING");
+
+bool IsDecimalByte(const QString &text, int *value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > 255)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+void SaveLayerGroupsToProject(IniDoc *doc, const LayerGroupsRecord &groups)
+{
+    if (!doc)
+        return;
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        const QString section = QStringLiteral("Group-%1").arg(g);
+        for (int j = 0; j < kLayerGroupMaskBytes; ++j)
+            doc->SetValue(section, QStringLiteral("GroupData-%1").arg(j),
+                          QString::number(groups.masks[std::size_t(g)][std::size_t(j)]));
+    }
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        doc->SetValue(kNamesSection, QStringLiteral("GROUPSTR-%1").arg(g),
+                      GroupNameWithoutBreaks(groups.names[std::size_t(g)]));
+        doc->SetValue(kNamesSection, QStringLiteral("GROUPTIME-%1").arg(g), groups.times[std::size_t(g)]);
+    }
+}
+
+LayerGroupSectionsReader::LayerGroupSectionsReader(const LayerGroupMasks &current, Applier apply)
+    : m_apply(std::move(apply))
+{
+    m_record.masks = current;
+}
+
+QStringList LayerGroupSectionsReader::Families()
+{
+    return {kNamesSection, kGroupFamily};
+}
+
+void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
+{
+    const ProjectKey key = SplitProjectKey(entry.key);
+    if (entry.family == kNamesSection) {
+        m_namesRead = true;
+        if (!ProjectIndexInRange(key.number, kLayerGroupCount))
+            return;
+        if (key.name == QLatin1String("GROUPSTR"))
+            m_record.names[std::size_t(key.number)] = GroupNameWithoutBreaks(entry.value);
+        else if (key.name == QLatin1String("GROUPTIME"))
+            m_record.times[std::size_t(key.number)] = entry.value;
+        return;
+    }
+    if (entry.family != kGroupFamily || !entry.section.startsWith(kGroupFamily + u'-')
+        || key.name != QLatin1String("GroupData"))
+        return;
+    if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(key.number, kLayerGroupMaskBytes)) {
+        report.Skip(entry.section, QStringLiteral("no such group byte: %1").arg(entry.key));
+        return;
+    }
+    int value = 0;
+    if (!IsDecimalByte(entry.value, &value)) {
+        report.Skip(entry.section, QStringLiteral("%1 is not a byte: %2").arg(entry.key, entry.value));
+        return;
+    }
+    m_masksRead = true;
+    m_record.masks[std::size_t(entry.number)][std::size_t(key.number)] = std::uint8_t(value);
+}
+
+void LayerGroupSectionsReader::Apply(ProjectLoadReport &report)
+{
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        QString &time = m_record.times[std::size_t(g)];
+        if (!IsFadeTimeText(time)) {
+            report.Skip(kNamesSection, QStringLiteral("fade time of group %1 is not a number: %2").arg(g).arg(time));
+            time = QStringLiteral("0");
+        }
+    }
+    if (m_apply)
+        m_apply(m_record, m_masksRead, m_namesRead);
+}
+
+ProjectSectionWrite LayerGroupProjectSection::CaptureSave(const ProjectSaveOptions &)
+{
+    auto copy = std::make_shared<LayerGroupsRecord>();
+    copy->masks = m_masks;
+    LayerGroupSet *groups = m_groups ? m_groups() : nullptr;
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        copy->names[std::size_t(g)] = groups ? groups->name(g) : DefaultGroupName(g);
+        copy->times[std::size_t(g)] = groups ? groups->timeText(g) : QStringLiteral("1");
+    }
+    return [copy](IniDoc &doc) { SaveLayerGroupsToProject(&doc, *copy); };
+}
+
+std::unique_ptr<ProjectSectionReader> LayerGroupProjectSection::NewReader(const ProjectLoadOptions &)
+{
+    return std::make_unique<LayerGroupSectionsReader>(
+        m_masks, [this](const LayerGroupsRecord &loaded, bool masksRead, bool namesRead) {
+            if (masksRead)
+                m_masks = loaded.masks;
+            LayerGroupSet *groups = m_groups ? m_groups() : nullptr;
+            if (namesRead && groups)
+                groups->SetLayerGroups(loaded.names, loaded.times);
+        });
+}
+
+} // namespace slate

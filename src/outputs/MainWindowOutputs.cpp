@@ -1,0 +1,162 @@
+#include "outputs/MainWindowOutputs.h"
+
+#include "device/AppServices.h"
+#include "device/protocol/ReplyIds.h"
+#include "device/protocol/ReplyRecord.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "device/files/LanguageFile.h"
+#include "inputs/MatrixInputLink.h"
+#include "layers/CLayerDlg.h"
+#include "outputs/CMartixSettingDlg.h"
+#include "outputs/ORX_OPGroupDlg.h"
+#include "outputs/ORX_OutputGroupDlg.h"
+#include "shell/BusyDisplay.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/MessageBoxes.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+namespace slate {
+
+namespace {
+
+CLayerDlg *LayerList(const COrrin_SlateDlg &window)
+{
+    return window.WorkArea() ? qobject_cast<CLayerDlg *>(window.WorkArea()->Panel(kPanelLayerList)) : nullptr;
+}
+
+template <class Handler>
+ReplyRoute RawRoute(std::uint16_t key, Handler handler)
+{
+    return {std::int16_t(key), [handler](const ReplyRecord &record) {
+                if (const auto *raw = std::get_if<RawReply32>(&record))
+                    handler(std::span<const std::uint8_t, 32>(raw->bytes));
+            }};
+}
+
+} // namespace
+
+MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services)
+    : QObject(&window), m_window(window)
+{
+    const InputTable &inputs = services.inputs();
+    const OutputTable &outputs = services.outputs();
+    m_routing = std::make_unique<MatrixRouting>(
+        inputs, [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+            link.SendCommand(id, params);
+        });
+
+    m_matrixDlg = new CMartixSettingDlg(*m_routing, inputs, &window);
+    m_matrixDlg->hide();
+    m_matrixDlg->SetTeller([this](const QString &text) {
+        if (!text.isEmpty())
+            ShowMessage(m_matrixDlg, text, LoadLangString(u"IDS_TIPS"));
+    });
+    connect(m_matrixDlg, &CMartixSettingDlg::autoConfigurationStarted, this, [this] {
+        m_window.Busy().SetText(LoadLangString(u"IDS_MATRIX_AUTO_CONFIG"));
+        m_window.Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    });
+
+    m_outputGroupDlg = new ORX_OutputGroupDlg(m_groups, outputs, &window);
+    m_outputGroupDlg->hide();
+    m_outputGroupDlg->SetScreenSelector([this](std::optional<PortId> port) {
+        if (m_window.WorkArea())
+            m_window.WorkArea()->PaintDlg()->SelectScreen(port);
+    });
+
+    // The processor's matrix reports change the routing on this thread.
+    window.AddReplyRoutes({
+        RawRoute(RPL_MATRIX_LINKS,
+                 [this](std::span<const std::uint8_t, 32> bytes) {
+                     m_routing->ApplyDeviceLinks(bytes);
+                     m_matrixDlg->Refresh();
+                 }),
+        RawRoute(RPL_MATRIX_SOURCES,
+                 [this](std::span<const std::uint8_t, 32> bytes) {
+                     m_routing->ApplyDeviceSources(bytes);
+                     m_matrixDlg->Refresh();
+                 }),
+    });
+
+    DeviceModel &model = window.Sync().Model();
+    connect(&model, &DeviceModel::outputGroupsReset, m_outputGroupDlg, &ORX_OutputGroupDlg::ResetGroups);
+    connect(&model, &DeviceModel::deviceDataCleared, m_outputGroupDlg,
+            [this] { m_outputGroupDlg->OutputList().FillOutputList(); });
+    // Windows that change the processor close when the operator logs out.
+    connect(&window, &COrrin_SlateDlg::loggedOut, this, [this] {
+        m_matrixDlg->hide();
+        m_outputGroupDlg->close();
+    });
+    window.RegisterLanguageRelabel([this](bool) { ApplyLanguage(); });
+}
+
+MainWindowOutputs::~MainWindowOutputs() = default;
+
+MainWindowOutputs *MainWindowOutputs::Of(const COrrin_SlateDlg &window)
+{
+    return window.findChild<MainWindowOutputs *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void MainWindowOutputs::ApplyLanguage()
+{
+    m_matrixDlg->ApplyLanguage();
+    m_outputGroupDlg->ApplyLanguage();
+}
+
+void MainWindowOutputs::ConnectMenu()
+{
+    MainMenu &menu = m_window.Menu();
+    menu.Connect(MainMenu::kMatrixSetting, [this] {
+        m_matrixDlg->show();
+        m_matrixDlg->raise();
+    });
+    menu.Connect(MainMenu::kOutputManagement, [this] {
+        m_outputGroupDlg->show();
+        m_outputGroupDlg->raise();
+    });
+    ConnectSelection();
+    ApplyLanguage();
+}
+
+void MainWindowOutputs::ConnectSelection()
+{
+    MatrixSelectionOps &ops = m_routing->Selection();
+    ops.selectedLayerSource = [this]() -> PortId {
+        CLayerDlg *list = LayerList(m_window);
+        const _LAYER_INFO *layer = list ? list->canvasList().Layer(list->SelectedLayer()) : nullptr;
+        return layer ? layer->sourcePort() : kNoPort;
+    };
+    ops.setSelectedLayerSource = [this](PortId source) {
+        if (CLayerDlg *list = LayerList(m_window))
+            list->SetSelectedLayerSource(source, 0);
+    };
+    ops.shownByOpenLayer = [this](PortId source) {
+        CLayerDlg *list = LayerList(m_window);
+        if (!list)
+            return false;
+        for (const _LAYER_INFO &layer : list->canvasList().table().records())
+            if (layer.isOpen() && SamePort(layer.sourcePort(), source))
+                return true;
+        return false;
+    };
+    // The sources panel's matrix input buttons route through this window.
+    if (COPInfoDlg *workArea = m_window.WorkArea()) {
+        MatrixInputLink &link = MatrixInputLinkOf(*workArea);
+        link.SetRoute([this](int matrixInput, int mode) { return m_matrixDlg->SetMatrixInput(matrixInput, mode); });
+        connect(m_matrixDlg, &CMartixSettingDlg::inputCountChanged, &link, &MatrixInputLink::SetButtonCount);
+    }
+}
+
+void MainWindowOutputs::OnMatrixLoaded() { m_matrixDlg->Refresh(); }
+
+void MainWindowOutputs::OnGroupsLoaded()
+{
+    m_outputGroupDlg->update();
+    m_outputGroupDlg->OutputList().FillOutputList();
+}
+
+} // namespace slate

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "outputs/MatrixRouting.h"
+#include "outputs/OutputGroups.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace slate {
+
+class AppServices;
+class COrrin_SlateDlg;
+class CMartixSettingDlg;
+class ORX_OutputGroupDlg;
+
+// The windows of the main menu that belong to the outputs: "Matrix Setting"
+// and "Output Management", with the routing and the output groups they edit,
+// joined to the main window: the matrix replies, the menu items, the
+// language switch, the logout and the model's resets.
+class MainWindowOutputs : public QObject {
+    Q_OBJECT
+public:
+    // Before the window's start-up: the windows, the reply routes and the
+    // model's signals.
+    MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services);
+    ~MainWindowOutputs() override;
+    // After the start-up, when the menu and the work area exist.
+    void ConnectMenu();
+
+    MatrixRouting &Routing() { return *m_routing; }
+    OutputGroups &Groups() { return m_groups; }
+    CMartixSettingDlg *MatrixWindow() const { return m_matrixDlg; }
+    ORX_OutputGroupDlg *GroupWindow() const { return m_outputGroupDlg; }
+
+    // A project's sections were applied: the windows show them.
+    void OnMatrixLoaded();
+    void OnGroupsLoaded();
+
+    // The main window's outputs, once attached (null before).
+    static MainWindowOutputs *Of(const COrrin_SlateDlg &window);
+
+private:
+    void ConnectSelection();
+    void ApplyLanguage();
+
+    COrrin_SlateDlg &m_window;
+    OutputGroups m_groups;
+    std::unique_ptr<MatrixRouting> m_routing;
+    CMartixSettingDlg *m_matrixDlg = nullptr;
+    ORX_OutputGroupDlg *m_outputGroupDlg = nullptr;
+};
+
+} // namespace slate

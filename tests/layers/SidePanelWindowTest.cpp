@@ -1,0 +1,103 @@
+// The layer side panel in the real main window, linked to a simulated
+// processor: the navigation bar opens it, a remark label goes to the
+// processor through the main window's reply routes, and logout closes it.
+#include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
+#include "controls/oRealEdit.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "layers/CLayerDlg.h"
+#include "layers/CLayerGroupDlg.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
+#include "layers/CSelectGroupDlg.h"
+#include "layers/LayerPanelRegistration.h"
+#include "layers/WallScreens.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "shell/sync/StateSync.h"
+#include "support/Eventually.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+using namespace slate;
+using namespace slate::test;
+using namespace slate::testing_support;
+
+namespace {
+
+struct SidePanelWindowTest : LinkedWindowFixture {
+    void SetUp() override
+    {
+        LinkedWindowFixture::SetUp();
+        RegisterLayerPanel();
+        StartLinkedWindow({});
+    }
+
+    CMediaInfoDlg *Side() const { return qobject_cast<CMediaInfoDlg *>(window->WorkArea()->Panel(kPanelLayerInfo)); }
+    CLayerDlg *List() const { return qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList)); }
+
+    void ClickNavigation(int type)
+    {
+        CNavigationDlg &nav = *window->NavigationBar();
+        nav.show();
+        QTest::mouseClick(nav.Button(type), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(SidePanelWindowTest, TheNavigationBarOpensItAndARemarkReachesTheProcessor)
+{
+    ASSERT_NE(Side(), nullptr);
+    EXPECT_FALSE(Side()->isVisible());
+    ClickNavigation(kPanelLayerInfo);
+    ASSERT_TRUE(Side()->isVisible());
+    EXPECT_TRUE(window->NavigationBar()->Button(kPanelLayerInfo)->GetChecked());
+
+    // One screen and an open layer, selected in the layer list.
+    SetWallScreens(services->outputs(), {{}});
+    _LAYER_INFO *layer = services->layers().FindLayer(0);
+    layer->onOff = 1;
+    layer->HACTIVE = 800;
+    layer->VACTIVE = 600;
+    services->layers().ApplyLayer(layer);
+    List()->OnListClick(0);
+
+    CLayerInfoDlg &info = Side()->LayerInfo();
+    ASSERT_EQ(info.ShownLayerNumber(), 1);
+    info.controlAs<CMyEdit>(CLayerInfoDlg::kEditRemark)->setText(QStringLiteral("Door"));
+    info.controlAs<oRealEdit>(CLayerInfoDlg::kEditRemarkWidth)->SetValue(64);
+    info.controlAs<oRealEdit>(CLayerInfoDlg::kEditRemarkHeight)->SetValue(20);
+    QTest::mouseClick(info.controlAs<CGdipButton>(CLayerInfoDlg::kButtonRemarkOk), Qt::LeftButton);
+    ASSERT_TRUE(EventuallyWithEvents([&] { return processorModel.Uploads().ends.size() == 1 && info.isEnabled(); }));
+    const sim::SimPictureUploads stored = processorModel.Uploads();
+    EXPECT_EQ(stored.chunks.size(), 1u);
+    EXPECT_EQ(stored.chunks[0].length, 8 * 20);
+    EXPECT_EQ(stored.geometry.size(), 1u);
+    EXPECT_FALSE(window->BitmapUploads().Busy());
+
+    // Group B's members from the groups tab reach the processor.
+    QTest::mouseClick(Side(), Qt::LeftButton, {}, Side()->TabRect(CMediaInfoDlg::kTabGroups).center());
+    CLayerGroupDlg &groups = Side()->LayerGroups();
+    QTest::mouseClick(&groups, Qt::LeftButton, {}, groups.GroupTile(1).center());
+    CSelectGroupDlg &members = groups.Membership();
+    ASSERT_TRUE(members.isVisible());
+    members.ToggleAll();
+    QTest::mouseClick(members.controlAs<QAbstractButton>(CSelectGroupDlg::kButtonOk), Qt::LeftButton);
+    ASSERT_TRUE(EventuallyWithEvents([&] {
+        const auto mask = processorModel.State().groups[1];
+        return std::all_of(mask.begin(), mask.end(), [](std::uint8_t b) { return b == 0xFF; });
+    }));
+    EXPECT_EQ(window->Sync().Model().groupMasks[1][0], 0xFF);
+
+    // Logout closes the panel and its membership window.
+    QTest::mouseClick(&groups, Qt::LeftButton, {}, groups.GroupTile(1).center());
+    ASSERT_TRUE(members.isVisible());
+    window->Logout();
+    EXPECT_FALSE(Side()->isVisible());
+    EXPECT_FALSE(members.isVisible());
+    EXPECT_FALSE(window->NavigationBar()->Button(kPanelLayerInfo)->GetChecked());
+}

@@ -1,0 +1,166 @@
+// The project sections of the output groups and the matrix routing: saved
+// and loaded back, and read from hand-written and hostile files.
+#include "device/files/ProjectReader.h"
+#include "device/tables/InputTable.h"
+#include "outputs/MatrixSection.h"
+#include "outputs/OutputGroupSection.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectSectionRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace slate {
+namespace {
+
+struct Sections {
+    InputTable inputs;
+    OutputGroups groups;
+    MatrixRouting routing{inputs, {}};
+    int groupLoads = 0;
+    int matrixLoads = 0;
+
+    ProjectSectionRegistry registry()
+    {
+        ProjectSectionRegistry r;
+        r.Register(std::make_shared<OutputGroupSection>([this] { return &groups; }, [this] { ++groupLoads; }));
+        r.Register(std::make_shared<MatrixSection>([this] { return &routing; }, [this] { ++matrixLoads; }));
+        return r;
+    }
+
+    ProjectLoadReport load(const QString &path, ProjectLoadKind kind = ProjectLoadKind::Full)
+    {
+        auto r = registry();
+        auto readers = r.NewReaders({path, kind});
+        ProjectParseResult result = ParseProjectFile(path, readers);
+        EXPECT_TRUE(result.opened);
+        for (auto &reader : readers)
+            reader.reader->Apply(result.report);
+        return result.report;
+    }
+};
+
+bool WriteUtf16(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return true;
+}
+
+TEST(OutputSections, RoundTripOfGroupsAndMatrix)
+{
+    Sections saved;
+    saved.groups.SetName(0, QStringLiteral("Front wall, left and right"));  // 26 characters
+    saved.groups.SetName(15, QStringLiteral("Лево"));
+    saved.groups.Add(0, 0x0081);
+    saved.groups.Add(0, 0x3802);
+    saved.groups.SetName(3, QString());
+    saved.routing.LoadFromProject(12, 6, {{2, 0x0101}, {5, 0x1800}});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("outputs.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.registry().CaptureSave({path, true})));
+    const QString text = *ReadProjectText(path);
+    // The matrix before the groups, the groups from section 0 to 15.
+    EXPECT_LT(text.indexOf(QStringLiteral("[MATRIX_SETTING]")), text.indexOf(QStringLiteral("[OutputGroup0]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[MATRIX_SETTING]\r\nMATRIX_INPUTNUM=12\r\nMATRIX_OUTPUTNUM=6\r\n"
+                                             "MATRIX_OUTPUT2=257\r\nMATRIX_OUTPUT5=6144\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[OutputGroup0]\r\nGroupRname=Front wall, left and right\r\n"
+                                             "GroupOpNum=2\r\noutput0=129\r\noutput1=14338\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[OutputGroup15]\r\nGroupRname=Лево\r\nGroupOpNum=0\r\n")));
+
+    Sections loaded;
+    loaded.groups.Add(7, 0x0001); // replaced by the file
+    const ProjectLoadReport report = loaded.load(path);
+    EXPECT_TRUE(report.Skipped().isEmpty());
+    EXPECT_EQ(loaded.groups.Name(0), QStringLiteral("Front wall, left an")); // 19 characters back
+    EXPECT_EQ(loaded.groups.Members(0), (std::vector<PortId>{0x0081, 0x3802}));
+    EXPECT_EQ(loaded.groups.Name(3), QStringLiteral("outputGroup4")); // empty gives the default
+    EXPECT_EQ(loaded.groups.Name(15), QStringLiteral("Лево"));
+    EXPECT_TRUE(loaded.groups.Members(7).empty());
+    EXPECT_EQ(loaded.routing.InputCount(), 12);
+    EXPECT_EQ(loaded.routing.OutputCount(), 6);
+    EXPECT_EQ(loaded.routing.InputToOutput(), saved.routing.InputToOutput());
+    EXPECT_EQ(loaded.routing.OutputToInput(), saved.routing.OutputToInput());
+    EXPECT_EQ(loaded.groupLoads, 1);
+    EXPECT_EQ(loaded.matrixLoads, 1);
+
+    // A scene or preset laid over the model leaves both alone.
+    Sections overlay;
+    overlay.load(path, ProjectLoadKind::Overlay);
+    EXPECT_EQ(overlay.groupLoads + overlay.matrixLoads, 0);
+    EXPECT_EQ(overlay.groups.Name(0), QStringLiteral("outputGroup1"));
+}
+
+TEST(OutputSections, TwoInputsOnOneOutputSaveTheOneALoadTakes)
+{
+    Sections saved;
+    saved.routing.LoadFromProject(0, 4, {});
+    saved.inputs.AllocInputTable(2);
+    saved.inputs.SetInputPortInfo({0x0101, 0, 2, {}});
+    saved.inputs.SetInputPortInfo({0x0102, 1, 2, {}});
+    saved.routing.SetOutputCount(4);
+    std::array<std::uint8_t, 32> cables{};
+    const std::uint8_t triples[] = {3, 1, 2, 3, 2, 2};
+    std::copy(std::begin(triples), std::end(triples), cables.begin());
+    saved.routing.ApplyDeviceSources(cables);
+    ASSERT_EQ(saved.routing.InputToOutput().size(), 2u);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("twice.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.registry().CaptureSave({path, true})));
+    EXPECT_EQ(ReadProjectText(path)->count(QStringLiteral("MATRIX_OUTPUT3=")), 1);
+    Sections loaded;
+    loaded.load(path);
+    EXPECT_EQ(loaded.routing.InputToOutput(), (std::map<PortId, int>{{0x0101, 3}}));
+}
+
+TEST(OutputSections, HandWrittenAndHostileFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.pro"));
+    ASSERT_TRUE(WriteUtf16(path, QStringLiteral("[MATRIX_SETTING]\r\n"
+                                                "MATRIX_INPUTNUM=999\r\n"
+                                                "MATRIX_OUTPUTNUM=2147483647\r\n"
+                                                "MATRIX_OUTPUT1=257\r\n"
+                                                "MATRIX_OUTPUT1=258\r\n"
+                                                "MATRIX_OUTPUT3=70000\r\n"
+                                                "[OutputGroup2]\r\n"
+                                                "GroupRname=Wall\r\n"
+                                                "GroupOpNum=99999999\r\n"
+                                                "output0=129\r\n"
+                                                "output0=130\r\n"
+                                                "output2=x\r\n")));
+    Sections loaded;
+    loaded.load(path);
+    EXPECT_EQ(loaded.routing.InputCount(), kMatrixPortCount);
+    EXPECT_EQ(loaded.routing.OutputCount(), kMatrixPortCount);
+    // A repeated key counts once, the first; values are cut to 16 bits.
+    EXPECT_EQ(loaded.routing.InputToOutput(), (std::map<PortId, int>{{0x0101, 1}, {PortId(70000), 3}}));
+    EXPECT_EQ(loaded.groups.Name(2), QStringLiteral("Wall"));
+    // The count is bounded; a missing or unreadable member reads as 0.
+    const auto &members = loaded.groups.Members(2);
+    ASSERT_EQ(members.size(), std::size_t(kProjectMaxCount));
+    EXPECT_EQ(members[0], 129);
+    EXPECT_EQ(members[1], 0);
+    EXPECT_EQ(members[2], 0);
+    EXPECT_EQ(loaded.groups.Name(0), QStringLiteral("outputGroup1"));
+
+    // Without the sections: default names, empty groups, both counts 0.
+    const QString empty = dir.filePath(QStringLiteral("empty.pro"));
+    ASSERT_TRUE(WriteUtf16(empty, QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+    loaded.load(empty);
+    EXPECT_EQ(loaded.groups.Name(2), QStringLiteral("outputGroup3"));
+    EXPECT_TRUE(loaded.groups.Members(2).empty());
+    EXPECT_EQ(loaded.routing.InputCount(), 0);
+    EXPECT_EQ(loaded.routing.OutputCount(), 0);
+    EXPECT_TRUE(loaded.routing.InputToOutput().empty());
+}
+
+} // namespace
+} // namespace slate

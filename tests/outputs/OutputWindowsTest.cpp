@@ -1,0 +1,334 @@
+// The three output windows in the running program's main window, reached by
+// the navigation bar and the menu as an operator does, against a simulated
+// processor on loopback.
+#include "shell/sync/LinkedWindowFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
+#include "controls/CSmartEdit_bmpSlider.h"
+#include "controls/oRealEdit.h"
+#include "device/files/LanguageFile.h"
+#include "device/protocol/RawReplies.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "inputs/MatrixInputLink.h"
+#include "controls/CListCtrlCl.h"
+#include "layers/CLayerDlg.h"
+#include "layers/LayerPanelRegistration.h"
+#include "outputs/CLEDWndInfoDlg.h"
+#include "outputs/CMartixSettingDlg.h"
+#include "outputs/MainWindowOutputs.h"
+#include "outputs/ORX_OPGroupDlg.h"
+#include "outputs/ORX_OutputGroupDlg.h"
+#include "outputs/OutputPanels.h"
+#include "shell/BusyDisplay.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/menu/MenuHandlers.h"
+#include "shell/sync/DeviceModel.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Inputs 0x0101 (port 1, card 2) and 0x0102 (port 2, card 2), both with a
+// signal; three DVI outputs, screens 1 and 2 on the first two.
+constexpr PortId kInputs[] = {0x0101, 0x0102};
+constexpr PortId kOutputs[] = {0x0000, 0x0001, 0x0002};
+
+struct OutputWindows : LinkedWindowFixture {
+    MainWindowOutputs *outputs = nullptr;
+    sim::ProcessorState state;
+
+    void configure(COrrin_SlateDlg &w) override { outputs = new MainWindowOutputs(w, *services); }
+
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            RegisterLayerPanel();
+            RegisterOutputPanels();
+            return true;
+        }();
+        (void)registered;
+        ShellFixture::SetUp();
+        for (PortId id : kInputs)
+            state.inputs.push_back({id, sim::SimSignal{}});
+        for (int i = 0; i < 3; ++i) {
+            sim::SimOutput out{kOutputs[i], std::nullopt, std::nullopt};
+            if (i < 2)
+                out.screen.emplace();
+            state.outputs.push_back(out);
+        }
+        state.matrixCabling = {{3, 1, 2}, {1, 2, 2}};
+        StartQuietWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        outputs->ConnectMenu();
+        FillProgramTables();
+    }
+
+    // Linked to the processor, whose state never asks for a read-back: the
+    // tables hold what the test stores.
+    void StartQuietWindow()
+    {
+        processorModel.SetState(state);
+        processorModel.Install(processor);
+        sim::SimState busyElsewhere = processor.State();
+        busyElsewhere.deviceState[18] = 2; // neither idle nor loading: nothing to read back
+        processor.SetState(busyElsewhere);
+        ASSERT_TRUE(processor.Start());
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.queueSpacingMs = 1;
+        prepare();
+        startWindow(s);
+        CFXSocket *link = &services->link();
+        ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
+        link->SetPeerIp(QStringLiteral("127.0.0.2"));
+        link->SetConnected(true);
+    }
+
+    // What a read-back would have stored: the ports, the signals and the screens.
+    void FillProgramTables()
+    {
+        InputTable &inputs = services->inputs();
+        inputs.AllocInputTable(2);
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            inputs.SetInputPortInfo({kInputs[i], i, 2, {}});
+            _SIGNAL_INFO signal;
+            signal.id = kInputs[i];
+            signal.MATRIXCONNECT = 5 + int(i);
+            inputs.at(int(i))->signal = signal;
+        }
+        // As the port and screen reports reach the model, on this thread.
+        DeviceModel &model = window->Sync().Model();
+        OutputTable &table = services->outputs();
+        table.AllocOutputTable(3);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const _PORT_INFO port{kOutputs[i], i, 3, {}};
+            table.SetOutputPortInfo(port);
+            emit model.outputPortAdded(port);
+        }
+        model.ClearDeviceData();
+        for (int i = 0; i < 2; ++i) {
+            _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), kOutputs[i]);
+            screen.mosaicLeft = 1920 * i;
+            emit model.screenReported(screen);
+        }
+    }
+
+    CPaintDlg *canvas() const { return window->WorkArea()->PaintDlg(); }
+    const sim::SimScreen &simScreen(int i) const
+    {
+        static sim::ProcessorState last;
+        last = processorModel.State();
+        return *last.outputs[std::size_t(i)].screen;
+    }
+    bool WaitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+
+    static void TypeInto(QWidget *edit, const QString &text)
+    {
+        auto *line = qobject_cast<QLineEdit *>(edit);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+};
+
+TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
+{
+    window->show();
+    CGdipButton *button = window->NavigationBar()->Button(kPanelOutputInfo);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *panel = qobject_cast<CLEDWndInfoDlg *>(window->WorkArea()->Panel(kPanelOutputInfo));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->Title(), QStringLiteral("Output Information"));
+
+    // The first tile shows screen 1; a click selects it and fills the edits.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->TileRect(1).center());
+    EXPECT_EQ(panel->Model().SelectedTile(), 1);
+    EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditLeft)->text(), QStringLiteral("1920"));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->TileRect(0).center());
+    EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditBrightness)->text(), QStringLiteral("50"));
+
+    TypeInto(panel->control(CLEDWndInfoDlg::kEditBrightness), QStringLiteral("30"));
+    TypeInto(panel->control(CLEDWndInfoDlg::kEditTime), QStringLiteral("2500"));
+    EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditTime)->text(), QStringLiteral("2000"));
+    ASSERT_TRUE(WaitFor([&] { return simScreen(0).brightness == 76 && simScreen(0).timeAdjust == 2000; }));
+    EXPECT_EQ(simScreen(1).brightness, 128);
+
+    // "Select All", then contrast 100 for every output; Reset sends all three back.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->SelectAllRect().center());
+    ASSERT_TRUE(panel->Model().SelectAll());
+    TypeInto(panel->control(CLEDWndInfoDlg::kEditContrast), QStringLiteral("100"));
+    ASSERT_TRUE(WaitFor([&] { return simScreen(0).contrast == 255 && simScreen(1).contrast == 255; }));
+    QTest::mouseClick(panel->control(CLEDWndInfoDlg::kButtonReset), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return simScreen(0).brightness == 128 && simScreen(1).contrast == 128 && simScreen(0).timeAdjust == 0;
+    }));
+    EXPECT_EQ(services->outputs().at(1)->screen->contrast, 128);
+
+    // A wheel notch over the width edit steps it by one and moves the screen.
+    QWidget *width = panel->control(CLEDWndInfoDlg::kEditWidth);
+    QWheelEvent notch(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &notch);
+    EXPECT_EQ(services->outputs().at(0)->screen->mosaicWidth, 1921);
+    QWheelEvent ctrl(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &ctrl);
+    EXPECT_EQ(services->outputs().at(0)->screen->mosaicWidth, 1921);
+
+    // Screen 1's tile dropped on the empty tile 3 copies it under number 3 on
+    // the free output.
+    panel->PressAt(panel->TileRect(0).center());
+    panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(2).center()));
+    ASSERT_TRUE(services->outputs().at(2)->screen.has_value());
+    EXPECT_EQ(services->outputs().at(2)->screen->id, 3);
+    // Dropped on an occupied tile, nothing.
+    panel->PressAt(panel->TileRect(0).center());
+    panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(1).center()));
+    EXPECT_EQ(services->outputs().at(1)->screen->id, 2);
+
+    // Closed by its own button: the navigation button is released.
+    QTest::mouseClick(panel->control(CLEDWndInfoDlg::kButtonClose), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !panel->isVisible(); }));
+    EXPECT_FALSE(button->GetChecked());
+}
+
+TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
+{
+    window->show();
+    MainMenu &menu = window->Menu();
+    EXPECT_FALSE(menu.Item(MainMenu::kMatrixSetting)->isEnabled());
+    window->MenuReplies().OnReplyMatrixPresent(ByteReply{4});
+    menu.UpdateItemStates();
+    ASSERT_TRUE(menu.Item(MainMenu::kMatrixSetting)->isEnabled());
+    menu.Trigger(MainMenu::kMatrixSetting);
+    CMartixSettingDlg *matrix = outputs->MatrixWindow();
+    ASSERT_TRUE(matrix->isVisible());
+    EXPECT_EQ(matrix->windowTitle(), QStringLiteral("Matrix Setting"));
+
+    // Ten matrix inputs: ten buttons here and in the sources panel's count.
+    MatrixInputLink &link = MatrixInputLinkOf(*window->WorkArea());
+    TypeInto(matrix->control(CMartixSettingDlg::kEditInputCount), QStringLiteral("10"));
+    EXPECT_TRUE(matrix->InputButton(10)->isVisible());
+    EXPECT_FALSE(matrix->InputButton(11)->isVisible());
+    EXPECT_EQ(link.ButtonCount(), 10);
+
+    // Nothing cabled yet: the sources panel's button is refused with a message.
+    EXPECT_FALSE(link.SetMatrixInput(0, kMatrixSelectLayer));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_MATRIX_NOT_CONFIGURED"));
+
+    // Auto configuration: busy until the processor has reported its cabling.
+    QTest::mouseClick(matrix->control(CMartixSettingDlg::kButtonAuto), Qt::LeftButton);
+    EXPECT_TRUE(window->Busy().IsShown());
+    ASSERT_TRUE(WaitFor([&] { return outputs->Routing().InputToOutput().size() == 2 && !window->Busy().IsShown(); }));
+    EXPECT_EQ(outputs->Routing().InputToOutput(), (std::map<PortId, int>{{0x0101, 3}, {0x0102, 1}}));
+    TypeInto(matrix->control(CMartixSettingDlg::kEditOutputCount), QStringLiteral("4"));
+
+    // A layer showing input 0x0101, selected: button 7 switches matrix input 7
+    // onto matrix output 3, which feeds that input.
+    auto *layers = qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList));
+    ASSERT_NE(layers, nullptr);
+    _LAYER_INFO layer = *services->layers().FindLayer(4);
+    layer.onOff = 1;
+    layer.source = 0x0101;
+    services->layers().ApplyLayer(&layer);
+    layers->list().selectRow(4);
+    ASSERT_EQ(layers->SelectedLayer(), 4);
+    QTest::mouseClick(matrix->InputButton(7), Qt::LeftButton);
+    EXPECT_TRUE(matrix->InputButton(7)->GetChecked());
+    ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(3) == 1; }));
+    EXPECT_EQ(processorModel.State().matrixLinks.at(3), 7);
+    EXPECT_EQ(services->layers().FindLayer(4)->sourcePort(), 0x0101);
+
+    // Through the sources panel's link, a layer without a cabled source takes
+    // the free cabled input 0x0102 (its output 1 is not shown by any layer).
+    layer.source = 0x0001;
+    services->layers().ApplyLayer(&layer);
+    EXPECT_TRUE(link.SetMatrixInput(4, kMatrixSelectLayer));
+    ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(1) == 1; }));
+    EXPECT_EQ(processorModel.State().matrixLinks.at(1), 5);
+    EXPECT_EQ(services->layers().FindLayer(4)->sourcePort(), 0x0102);
+
+    // The in-place edit: a number beyond the outputs is refused.
+    const std::optional<QRect> row = matrix->RowRect(1);
+    ASSERT_TRUE(row);
+    QTest::mouseDClick(matrix, Qt::LeftButton, {}, matrix->OutputCell(*row).center());
+    ASSERT_TRUE(matrix->CellEdit() && matrix->CellEdit()->isVisible());
+    messages.clear();
+    TypeInto(matrix->CellEdit(), QStringLiteral("9"));
+    EXPECT_FALSE(matrix->CellEdit()->isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_MATRIX_BEYOND_OUTPUTS"));
+    EXPECT_EQ(outputs->Routing().InputToOutput().at(0x0102), 1);
+
+    // Logging out closes the window.
+    window->Logout();
+    EXPECT_FALSE(matrix->isVisible());
+}
+
+TEST_F(OutputWindows, OutputGroupsFromTheMenu)
+{
+    window->show();
+    window->Menu().Trigger(MainMenu::kOutputManagement);
+    ORX_OutputGroupDlg *groups = outputs->GroupWindow();
+    ASSERT_TRUE(groups->isVisible());
+    EXPECT_EQ(groups->Title(), QStringLiteral("Output Management"));
+
+    // A click on the second row lists the outputs; checking two makes them members.
+    QTest::mouseClick(groups, Qt::LeftButton, {}, groups->RowRect(1).center());
+    ORX_OPGroupDlg &list = groups->OutputList();
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.CurrentGroup(), 1);
+    ASSERT_EQ(list.RowCount(), 3);
+    list.SetRowChecked(1, true);
+    list.SetRowChecked(1, true);
+    list.SetRowChecked(0, true);
+    EXPECT_EQ(outputs->Groups().Members(1), (std::vector<PortId>{0x0001, 0x0000}));
+    list.SetRowChecked(1, false);
+    EXPECT_EQ(outputs->Groups().Members(1), (std::vector<PortId>{0x0000}));
+    // Another group shows its own (empty) membership.
+    QTest::mouseClick(groups, Qt::LeftButton, {}, groups->RowRect(2).center());
+    EXPECT_FALSE(list.RowChecked(0));
+
+    // A right click renames in place; Enter keeps the name, Escape drops it.
+    QTest::mouseClick(groups, Qt::RightButton, {}, groups->RowRect(1).center());
+    ASSERT_TRUE(groups->NameEdit() && groups->NameEdit()->isVisible());
+    QTest::keyClicks(groups->NameEdit(), QStringLiteral("Left wing"));
+    QTest::keyClick(groups->NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(outputs->Groups().Name(1), QStringLiteral("Left wing"));
+    groups->StartNameEdit(1);
+    QTest::keyClicks(groups->NameEdit(), QStringLiteral("x"));
+    QTest::keyClick(groups->NameEdit(), Qt::Key_Escape);
+    EXPECT_EQ(outputs->Groups().Name(1), QStringLiteral("Left wing"));
+
+    // The select button selects the first member's screen on the canvas.
+    QTest::mouseClick(groups->control(ORX_OutputGroupDlg::kFirstSelectButton + 1), Qt::LeftButton);
+    const CCell *selected = canvas()->canvas().model().current();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->m_nPortId, 0x0000);
+
+    // New output reports reset the groups.
+    window->Sync().Model().ClearDeviceData();
+    EXPECT_TRUE(outputs->Groups().Members(1).empty());
+    EXPECT_EQ(outputs->Groups().Name(1), QStringLiteral("outputGroup2"));
+    window->Logout();
+    EXPECT_FALSE(groups->isVisible());
+    EXPECT_TRUE(processorModel.State().matrixLinks.empty()); // nothing went to the processor
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// Draws one of the output windows with sample content in a program folder of
+// its own and writes its picture:
+//   slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix]
+#include "SaveWhenDrawn.h"
+
+#include "controls/CGdipButton.h"
+#include "device/files/LanguageFile.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "outputs/CLEDWndInfoDlg.h"
+#include "outputs/CMartixSettingDlg.h"
+#include "outputs/ORX_OPGroupDlg.h"
+#include "outputs/ORX_OutputGroupDlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace slate;
+
+namespace {
+
+void FillTables(InputTable &inputs, OutputTable &outputs)
+{
+    const PortId in[] = {MakePortId(0, 2, PortType::Hdmi), MakePortId(1, 2, PortType::Hdmi),
+                         MakePortId(0, 3, PortType::Dvi),  MakePortId(1, 3, PortType::Dvi),
+                         MakePortId(0, 1, PortType::FourK), MakePortId(0, 4, PortType::Sdi)};
+    inputs.AllocInputTable(6);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        inputs.SetInputPortInfo({in[i], i, 6, {}});
+    outputs.AllocOutputTable(6);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const PortId id = i < 4 ? MakePortId(int(i % 2), int(i / 2), 0)
+                                : MakePortId(int(i - 4), 4, i == 4 ? PortType::OutMultiPreview : PortType::OutSdi);
+        outputs.SetOutputPortInfo({id, i, 6, {}});
+        if (i == 4)
+            continue;
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), id, 128, 128);
+        screen.outputWidth = i == 2 ? 3840 : 1920;
+        screen.outputHeight = i == 2 ? 2160 : 1080;
+        outputs.at(int(i))->screen = screen;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("info");
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+    InputTable inputs;
+    OutputTable outputs;
+    FillTables(inputs, outputs);
+
+    int result = 1;
+    if (which == QLatin1String("groups")) {
+        OutputGroups groups;
+        groups.SetName(0, QStringLiteral("Front wall"));
+        groups.Add(0, outputs.at(0)->port->id);
+        groups.Add(0, outputs.at(2)->port->id);
+        // Both windows side by side in one picture.
+        QWidget frame;
+        frame.resize(570, 700);
+        ORX_OutputGroupDlg window(groups, outputs);
+        ORX_OPGroupDlg &list = window.OutputList();
+        list.FillOutputList();
+        list.ShowGroup(0);
+        window.setParent(&frame, Qt::Widget);
+        list.setParent(&frame, Qt::Widget);
+        list.setGeometry(0, 0, 290, 690);
+        window.move(300, 0);
+        frame.show();
+        window.show();
+        list.show();
+        result = tools::SaveWhenDrawn(app, frame, out);
+    } else if (which == QLatin1String("matrix")) {
+        MatrixRouting routing(inputs, {});
+        routing.LoadFromProject(24, 8, {{3, inputs.at(0)->port->id}, {1, inputs.at(2)->port->id}});
+        std::array<std::uint8_t, 32> links{};
+        for (std::size_t k = 0; k < 16; ++k) {
+            links[2 * k] = 3;
+            links[2 * k + 1] = 7;
+        }
+        routing.ApplyDeviceLinks(links);
+        routing.SetOutputCount(8);
+        CMartixSettingDlg window(routing, inputs);
+        window.Refresh();
+        window.resize(1700, 720);
+        window.OnInputButton(7);
+        window.show();
+        result = tools::SaveWhenDrawn(app, window, out);
+    } else {
+        CLEDWndInfoDlg panel(outputs, nullptr, {});
+        panel.ShowOutput(&*outputs.at(2)->screen);
+        panel.show();
+        result = tools::SaveWhenDrawn(app, panel, out);
+    }
+    platform::setProgramFolder({});
+    return result;
+}
