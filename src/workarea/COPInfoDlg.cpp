@@ -1,5 +1,7 @@
 #include "workarea/COPInfoDlg.h"
 
+#include "controls/CGdipButton.h"
+#include "controls/ControlIdMap.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinResources.h"
 #include "device/files/PathText.h"
@@ -28,7 +30,55 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
     m_pPaintDlg->setParent(this);
     m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     CreateScreenPanel();
+    CreateButtons();
     ApplyLanguage();
+}
+
+void COPInfoDlg::CreateButtons()
+{
+    struct Spec {
+        int id;
+        const char *caption; // the host's own English captions in every language
+    };
+    static constexpr Spec kSpecs[] = {
+        {kButtonLed, "LED"}, {kButtonMedia, "Media"}, {kButtonSend, "Send"}, {kButtonConnect, "connect"}};
+    constexpr int kWidth = 96, kHeight = 30, kGap = 6;
+    m_buttonStrip = new QWidget(this);
+    m_buttonStrip->setObjectName(QStringLiteral("WorkAreaButtons"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    for (std::size_t i = 0; i < std::size(kSpecs); ++i) {
+        auto *button = new CGdipButton(m_buttonStrip);
+        button->Create(QString::fromLatin1(kSpecs[i].caption), QRect(int(i) * (kWidth + kGap), 0, kWidth, kHeight),
+                       m_buttonStrip, kSpecs[i].id);
+        button->LoadStdImage(32858);
+        button->LoadAltImage(kSpecs[i].id == kButtonConnect ? 32859 : 32858);
+        button->SetCaptionFont(font);
+        button->SetCaptionColor(0x101010);
+        m_buttons[i] = button;
+    }
+    m_buttonStrip->resize(int(std::size(kSpecs)) * (kWidth + kGap) - kGap, kHeight);
+    Button(kButtonConnect)->EnableToggle(true);
+    connect(Button(kButtonLed), &QAbstractButton::clicked, this, &COPInfoDlg::OnLedButton);
+    connect(Button(kButtonMedia), &QAbstractButton::clicked, this, &COPInfoDlg::OnMediaButton);
+    connect(Button(kButtonSend), &QAbstractButton::clicked, this, &COPInfoDlg::OnSendButton);
+    connect(Button(kButtonConnect), &QAbstractButton::clicked, this,
+            [this] { OnConnectButton(Button(kButtonConnect)->GetChecked()); });
+}
+
+CGdipButton *COPInfoDlg::Button(int id) const
+{
+    for (CGdipButton *button : m_buttons)
+        if (button && ControlId(button) == id)
+            return button;
+    return nullptr;
+}
+
+void COPInfoDlg::SetConnectPressed(bool pressed)
+{
+    Button(kButtonConnect)->SetChecked(pressed);
+    Button(kButtonConnect)->update();
 }
 
 void COPInfoDlg::CreateScreenPanel()
