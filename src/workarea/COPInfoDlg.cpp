@@ -282,25 +282,26 @@ bool COPInfoDlg::LoadSceneFile(const QString &projectFile, const QString &name)
 void COPInfoDlg::ApplyLanguage()
 {
     emit languageApplied();
-    const QString language = GetCurLanguage();
-    const bool english = language == QLatin1String("English");
-    if (!english && language != QLatin1String("Chinese"))
-        return;
-    m_pPaintDlg->SetDeleteScreensTexts(english ? QStringLiteral("All Layers Will Be Cleared When All Screens Deleted !")
-                                               : QStringLiteral("删除屏幕后会清除所有图层"),
-                                       english ? QStringLiteral("Tips") : QStringLiteral("提示"));
-    m_strPreviewQuestion = english ? QStringLiteral("Preview has been loaded, Restored to previous state")
-                                   : QStringLiteral("已加载预览,是否要恢复到之前的状态");
-    m_strPreviewCaption = english ? QStringLiteral("Tips") : QStringLiteral("提示");
+    // Every language has its texts: an empty question would be a box without words.
+    const QString tips = ByLanguage(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка"));
+    m_pPaintDlg->SetDeleteScreensTexts(
+        ByLanguage(QStringLiteral("All Layers Will Be Cleared When All Screens Deleted !"),
+                   QStringLiteral("删除屏幕后会清除所有图层"),
+                   QStringLiteral("При удалении всех экранов будут удалены все слои!")),
+        tips);
+    m_strPreviewQuestion = ByLanguage(QStringLiteral("Preview has been loaded, Restored to previous state"),
+                                      QStringLiteral("已加载预览,是否要恢复到之前的状态"),
+                                      QStringLiteral("Загружен предпросмотр. Вернуть прежнее состояние?"));
+    m_strPreviewCaption = tips;
 }
 
 void COPInfoDlg::PostBusyState(bool busy)
 {
-    const QString language = GetCurLanguage();
-    if (language == QLatin1String("English"))
-        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("Wait for the operation to complete")) : void();
-    else if (language == QLatin1String("Chinese"))
-        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("等待操作完成")) : void();
+    // In every language: a display never shown would leave the window open to input.
+    if (m_hooks.postBusy)
+        m_hooks.postBusy(busy, ByLanguage(QStringLiteral("Wait for the operation to complete"),
+                                          QStringLiteral("等待操作完成"),
+                                          QStringLiteral("Дождитесь завершения операции")));
 }
 
 void COPInfoDlg::OnLedButton()
