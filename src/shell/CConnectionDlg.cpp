@@ -103,4 +103,20 @@ void CConnectionDlg::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void CConnectionDlg::PlaceOver(const QRect &workArea, bool linkUp)
+{
+    m_home = QRect(QPoint(0, 0), size());
+    m_home.moveCenter(workArea.center());
+    setGeometry(m_home);
+    setVisible(!linkUp);
+}
+
+void CConnectionDlg::OnLinkChanged(bool linkUp)
+{
+    // A panel dragged away comes back to its place.
+    raise();
+    setGeometry(m_home);
+    setVisible(!linkUp);
+}
+
 } // namespace slate

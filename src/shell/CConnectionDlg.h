@@ -28,6 +28,9 @@ public:
     // After a relabel: a button whose text is wider than its template size
     // grows about its centre, so no language's caption is cut.
     void FitButtonsToTexts();
+    // Centred over the work area, where it comes back at each change of the link.
+    void PlaceOver(const QRect &workArea, bool linkUp);
+    void OnLinkChanged(bool linkUp);
     // The caption-less panels are dragged by the top 26 pixels.
     static bool HitTestTitleStrip(const QPoint &clientPos) { return clientPos.y() >= 0 && clientPos.y() < kTitleStripHeight; }
 
@@ -44,6 +47,7 @@ protected:
 
 private:
     QImage m_background;
+    QRect m_home;
     std::map<int, QRect> m_templateRects; // the buttons' template places
     bool m_dragging = false;
     QPoint m_dragOffset;

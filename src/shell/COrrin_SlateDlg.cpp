@@ -6,60 +6,56 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
-#include "device/link/CFXSocket.h"
-#include "device/link/QueuedCallback.h"
 #include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
+#include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
+#include "device/files/UserStore.h"
+#include "device/link/BitmapUploadChannel.h"
+#include "device/link/CFXSocket.h"
+#include "device/protocol/CommandIds.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
-#include "device/files/PathText.h"
-#include "device/protocol/CommandIds.h"
-#include "device/files/SettingsFile.h"
-#include "device/files/UserStore.h"
+#include "platform/ProgramFolder.h"
 #include "shell/BusyDisplay.h"
+#include "shell/CAboutDlg.h"
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
+#include "shell/CMessageBox.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
+#include "shell/DialogModelLinks.h"
 #include "shell/LinkHandlers.h"
-#include "shell/status/SystemStatus.h"
-#include "shell/MainWindowTimers.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
+#include "shell/PreviewModelLinks.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "shell/UploadHandlers.h"
-#include "device/link/BitmapUploadChannel.h"
-#include "shell/CAboutDlg.h"
-#include "shell/CMessageBox.h"
-#include "shell/PreviewModelLinks.h"
+#include "shell/WorkAreaModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
-#include "device/tables/OutputTable.h"
-
-#include <QMenuBar>
-#include <QResizeEvent>
-#include "shell/WorkAreaModelLinks.h"
+#include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
-#include "platform/ProgramFolder.h"
-#include "workarea/CNavigationDlg.h"
 #include "workarea/CBOXDialog.h"
+#include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
-#include "workarea/CanvasLayerSends.h"
-#include "workarea/WorkAreaPanelRegistry.h"
-#include "workarea/preview/WorkAreaPreview.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CanvasLayerSends.h"
 #include "workarea/LayerTableCanvasList.h"
 #include "workarea/OverlapLimits.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+#include "workarea/preview/WorkAreaPreview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,16 +63,13 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
-#include <QThread>
+#include <QResizeEvent>
 #include <QTimer>
 
-#include <chrono>
-#include <thread>
 
 namespace slate {
-
-std::atomic<int> COrrin_SlateDlg::s_handlersOffWindowThread{0};
 
 const QString COrrin_SlateDlg::kBanner =
     QStringLiteral(" KESTRALON-VANTREL MULTI-DISPLAY SYSTEM         ORX-5210  Version: V1.013X");
@@ -85,8 +78,6 @@ namespace {
 
 QColor Ref(COLORREF ref) { return ColorFromRef(ref); }
 
-constexpr int kTabWidth = 189;
-constexpr int kTabHeight = 30;
 // The start-up size: 767 x 403 dialog units of the template.
 constexpr QSize kInitialClient(1150, 655);
 // The bottom band's visible tabs (380 pixels) beside the lock button and the
@@ -101,6 +92,14 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     // Constructs members only: no window content, socket, file or thread yet.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    m_routes = std::make_unique<WindowReplyRoutes>(m_services.link(), *this, [this](std::function<void()> handler) {
+        // A hold of the queue (after the output report) delays them all.
+        m_sync->Queue().Run([this, handler = std::move(handler)] {
+            if (!m_bShutDown)
+                handler();
+        });
+    });
+    CreateLogin();
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     CreateStateSync();
@@ -176,19 +175,10 @@ void COrrin_SlateDlg::CreateStateSync()
 
 void COrrin_SlateDlg::ShowLayerError(int index)
 {
-    const QString tips = ByLanguage("Tips", "系统提示", "Подсказка");
-    QString text;
-    if (index == 255) {
-        text = ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
-    } else {
-        text = ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
-                          "Removed A Layer",
-                          "图层数量超过屏幕所容纳的最大数量,\t\t\t\t\t\t  \r\n此图层为:%1,请移除一个图层",
-                          "Число слоёв превышает предел экрана,\r\nномер слоя: %1. Удалите один слой")
-                   .arg(index + 1);
-    }
     // Shown once the handler has returned: the replies behind it go on.
-    QTimer::singleShot(0, this, [this, text, tips] { ShowMessage(this, text, tips); });
+    QTimer::singleShot(0, this, [this, text = MainWindowTexts::LayerError(index)] {
+        ShowMessage(this, text, MainWindowTexts::Tips());
+    });
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -206,12 +196,8 @@ void COrrin_SlateDlg::SendOutputSettings()
     m_sync->WriteBack().SendOutputSettings();
 }
 
-COrrin_SlateDlg::~COrrin_SlateDlg()
-{
-    // No reply reaches this window any more, closed or not.
-    for (std::int16_t key : m_callbackKeys)
-        m_services.link().UnregisterCallback(key);
-}
+// No reply reaches this window any more, closed or not: m_routes goes first.
+COrrin_SlateDlg::~COrrin_SlateDlg() { m_routes.reset(); }
 
 void COrrin_SlateDlg::SetTimerPeriod(int timerId, int periodMs)
 {
@@ -279,35 +265,12 @@ void COrrin_SlateDlg::Init()
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
 {
-    // Each handler receives its record on the window thread, in arrival
-    // order; a hold of the queue (after the output report) delays them all.
-    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get(), m_uploadHandlers.get()});
+    // Each handler receives its record on the window thread, in arrival order.
+    std::vector<ReplyRoute> routes = MainWindowReplyRoutes({*m_linkHandlers, *m_statusHandlers, m_menuHandlers.get(),
+                                                                       m_uploadHandlers.get()});
     for (ReplyRoute &route : m_sync->Routes())
         routes.push_back(std::move(route));
-    for (ReplyRoute &route : m_attachedRoutes)
-        routes.push_back(std::move(route));
-    m_attachedRoutes.clear();
-    m_windowRoutesRegistered = true;
-    RegisterRoutes(std::move(routes));
-}
-
-void COrrin_SlateDlg::RegisterRoutes(std::vector<ReplyRoute> routes)
-{
-    CFXSocket &link = m_services.link();
-    for (ReplyRoute &route : routes) {
-        const std::int16_t key = route.key;
-        if (link.RegisterCallback(MakeQueuedCallback(this, [this, handler = std::move(route.handler)](
-                                                            const ReplyRecord &record) {
-                                   if (QThread::currentThread() != thread())
-                                       ++s_handlersOffWindowThread;
-                                   m_sync->Queue().Run([this, handler, record] {
-                                       if (!m_bShutDown)
-                                           handler(record);
-                                   });
-                               }),
-                               key))
-            m_callbackKeys.push_back(key);
-    }
+    m_routes->Start(std::move(routes));
 }
 
 void COrrin_SlateDlg::CreateChildWindows()
@@ -334,6 +297,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_updateDlg = new CUpdateDlg(this);
     m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
     m_updateDlg->hide();
+    ConnectDialogsToModel(m_sync->Model(), *m_updateDlg, *m_pSystemInfoDlg);
     m_updateDlg->SetBoardAddresses(
         [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
         [this](PortId port) {
@@ -400,23 +364,10 @@ void COrrin_SlateDlg::CreateWorkArea()
 void COrrin_SlateDlg::ConnectLivePreview()
 {
     WorkAreaPreview &preview = m_opInfoDlg->Preview();
-    WorkAreaPreviewHooks hooks;
-    hooks.log = [](const QString &line) { LogCommandText(line); };
-    hooks.ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
-        return ShowMessage(owner, text, caption, buttons);
-    };
-    hooks.endBusy = [this] {
+    SetProgramPreviewHooks(preview, m_services.inputs(), [this] {
         m_progressDlg->SetText(QString());
         RequestBusy(0);
-    };
-    hooks.inputs = [&inputs = m_services.inputs()] {
-        std::vector<PortId> ports;
-        for (const _INPUT_INFO &input : inputs.entries())
-            if (input.port)
-                ports.push_back(input.port->id);
-        return ports;
-    };
-    preview.SetHooks(std::move(hooks));
+    });
     connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
     connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [this] {
         m_menu->SetBoardPreview(false);
@@ -434,34 +385,24 @@ void COrrin_SlateDlg::ConnectLivePreview()
     ConnectPreviewToModel(m_sync->Model(), preview, std::move(sources));
 }
 
-void COrrin_SlateDlg::SelectTab(int tabId)
-{
-    CGdipButton *clicked = controlAs<CGdipButton>(tabId);
-    CheckOnlyButton({m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3], m_buttons[4]}, clicked);
-    for (CGdipButton *button : m_buttons)
-        if (button)
-            button->SetCaptionColor(button == clicked ? skin::kAccent : skin::kText);
-}
-
 void COrrin_SlateDlg::OnLayerSetting()
 {
-    SelectTab(kTabLayer);
+    m_band->SelectTab(kTabLayer);
     if (m_opInfoDlg)
         m_opInfoDlg->SetViewMode(kViewLayerSetting);
 }
 
 void COrrin_SlateDlg::OnOutputSetting()
 {
-    SelectTab(kTabOutput);
+    m_band->SelectTab(kTabOutput);
     if (m_opInfoDlg)
         m_opInfoDlg->SetViewMode(kViewOutputSetting);
 }
 
 void COrrin_SlateDlg::OnLockLayers()
 {
-    const auto *lock = controlAs<CGdipButton>(kLockButton);
-    if (m_opInfoDlg && lock)
-        m_opInfoDlg->PaintDlg()->SetLayersLocked(!lock->GetChecked());
+    if (m_opInfoDlg && m_band)
+        m_opInfoDlg->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
 }
 
 bool COrrin_SlateDlg::IsPortLayerLimitExceeded(std::uint16_t portId) const
@@ -480,16 +421,8 @@ void COrrin_SlateDlg::CreateConnectionWindows()
 
     // Over the work area, centred, while no processor is connected.
     m_connectionDlg = new CConnectionDlg(this);
-    QRect panel(QPoint(0, 0), m_connectionDlg->size());
-    panel.moveCenter(m_rcWorkArea.center());
-    m_connectionDlg->setGeometry(panel);
-    m_connectionDlg->setVisible(!IsConnected());
-    m_rcConnectionPanel = m_connectionDlg->geometry();
-    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, [this](bool connected) {
-        m_connectionDlg->raise();
-        m_connectionDlg->setGeometry(m_rcConnectionPanel);
-        m_connectionDlg->setVisible(!connected);
-    });
+    m_connectionDlg->PlaceOver(m_rcWorkArea, IsConnected());
+    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, &CConnectionDlg::OnLinkChanged);
     connect(m_connectionDlg, &CConnectionDlg::networkConnectionRequested, this,
             &COrrin_SlateDlg::OnNetworkConnection);
     connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
@@ -506,53 +439,10 @@ void COrrin_SlateDlg::OnNetworkConnection()
 
 void COrrin_SlateDlg::CreateStatusPanel()
 {
-    struct Tab {
-        int id;
-        const char *caption;
-        int left;
-    };
-    // Side by side at their full 189-pixel width; the input tab shares the
-    // layer tab's place and stays hidden, like the two scene tabs.
-    const Tab tabs[] = {{kTabOutput, "OUTPUT SETTING", 0},
-                        {kTabLayer, "LAYER SETTING", 190},
-                        {kTabInput, "INPUT SETTING", 190},
-                        {kTabScenes, "SCENES SETTING", 380},
-                        {kTabSwitch, "SCENES SWITCH", 570}};
-    std::size_t slot = 0;
-    for (const Tab &tab : tabs) {
-        auto *button = new CGdipButton(this);
-        button->Create(QString::fromLatin1(tab.caption), QRect(tab.left, 564, kTabWidth, kTabHeight), this, tab.id);
-        button->LoadStdImage(109);
-        button->LoadAltImage(108);
-        button->EnableRadio(true);
-        button->SetCaptionColor(skin::kText);
-        bindControl(tab.id, button);
-        m_buttons[slot++] = button;
-        connect(button, &QAbstractButton::clicked, this, [this, id = tab.id] {
-            if (id == kTabOutput)
-                OnOutputSetting();
-            else if (id == kTabLayer)
-                OnLayerSetting();
-            else
-                SelectTab(id);
-        });
-    }
-    m_buttons[0]->SetChecked(true);
-    m_buttons[0]->SetCaptionColor(skin::kAccent);
-    for (int id : {kTabInput, kTabScenes, kTabSwitch})
-        control(id)->hide();
-
-    auto *lock = new CGdipButton(this);
-    lock->Create(QString(), QRect(970, 564, 36, 36), this, kLockButton);
-    lock->LoadStdImage(32879);
-    lock->LoadAltImage(32880);
-    lock->EnableToggle(true);
-    lock->SetChecked(true);
-    lock->SetCaptionColor(skin::kText);
-    lock->SetToolTipText(QStringLiteral("Lock Layers"));
-    bindControl(kLockButton, lock);
-    m_buttons[5] = lock;
-    connect(lock, &QAbstractButton::clicked, this, &COrrin_SlateDlg::OnLockLayers);
+    m_band = new MainWindowBand(this, *this);
+    connect(m_band, &MainWindowBand::outputTabClicked, this, &COrrin_SlateDlg::OnOutputSetting);
+    connect(m_band, &MainWindowBand::layerTabClicked, this, &COrrin_SlateDlg::OnLayerSetting);
+    connect(m_band, &MainWindowBand::lockClicked, this, &COrrin_SlateDlg::OnLockLayers);
 
     m_status = new StatusArea(this);
     bindControl(kLabelStatus, m_status->StatusLabel());
@@ -594,8 +484,8 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     }
     if (m_networkDlg)
         m_networkDlg->ApplyLanguage();
-    if (auto *lock = controlAs<CGdipButton>(kLockButton))
-        lock->SetToolTipText(LoadLangString(u"IDS_LOCK_LAYERS"));
+    if (m_band)
+        m_band->SetLockToolTip(LoadLangString(u"IDS_LOCK_LAYERS"));
     if (m_pSystemInfoDlg)
         m_pSystemInfoDlg->ApplyLanguage();
     if (m_updateDlg)
@@ -613,11 +503,8 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
 
 void COrrin_SlateDlg::ApplyLanguageFonts(bool english)
 {
-    m_fontTabs = english ? SkinFont(18, QFont::Bold, kArialFamily)
-                         : SkinFont(22, QFont::Bold, QStringLiteral("微软雅黑"));
-    for (CGdipButton *button : m_buttons)
-        if (button)
-            button->SetCaptionFont(m_fontTabs);
+    if (m_band)
+        m_band->ApplyFonts(english);
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -626,35 +513,11 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
 {
     if (!m_status)
         return;
-    // The restored layout holds at any size, not only the start-up size.
-    const QRect client = ClientRect();
-    const int band = maximised ? 30 : 50;
-    const int top = client.bottom() + 1 - band;
-    for (int id : {kTabLayer, kTabInput, kTabOutput, kTabScenes, kTabSwitch}) {
-        QWidget *tab = control(id);
-        tab->setGeometry(tab->x(), top, tab->width(), kTabHeight);
-    }
-    QWidget *lock = control(kLockButton);
-    lock->setGeometry(client.right() + 1 - 206, top, 36, 30);
-    m_rcWorkArea = client.adjusted(0, 0, 0, -(band + 3));
+    m_rcWorkArea = m_band->Layout(ClientRect(), maximised, *m_status);
     if (m_opInfoDlg) {
         m_opInfoDlg->setGeometry(m_rcWorkArea);
         m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
     }
-
-    int left = client.right() + 1 - 30 - m_status->LabelWidth();
-    if (!maximised)
-        left = std::max(left, lock->geometry().right() + 1 + 30);
-    // Long label texts (Russian) keep the lamps inside the window; the lock
-    // button moves left with them.
-    constexpr int kRightMargin = 4;
-    const int lampsFit = client.right() + 1 - kRightMargin - m_status->WidthFromLabels();
-    if (left > lampsFit) {
-        left = lampsFit;
-        const int lockRight = std::min(lock->geometry().right(), left - 30 - 1);
-        lock->move(lockRight + 1 - lock->width(), top);
-    }
-    m_status->Place(left, top);
     update();
 }
 
@@ -735,8 +598,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
     case kTimerBackgroundLoad:
         m_progressDlg->hide();
         emit backgroundLoadEnded();
-        ShowMessage(this, ByLanguage("Load Background Timeout", "加载背景超时", "Время загрузки фона истекло"),
-                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        ShowMessage(this, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
         break;
     case kTimerWatchdog:
         if (!IsSerialLink())
@@ -750,7 +612,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
             m_networkDlg->RestartListener();
         break;
     case kTimerIdleLogout:
-        OnIdleTick();
+        m_login->OnIdleTick();
         break;
     case kTimerBusyEnd:
         m_progressDlg->SetText(QString());
@@ -761,9 +623,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         break;
     case kTimerBusyGuard:
         m_busy->SetBusyState(0);
-        ShowMessage(this,
-                    ByLanguage("The processor did not answer.", "机器没有应答。", "Устройство не отвечает."),
-                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
         break;
     default:
         break;
@@ -776,17 +636,6 @@ void COrrin_SlateDlg::OnTitleTick()
     setWindowTitle(title);
     m_nTitlePhase = m_nTitlePhase == 0 ? 1 : 0;
     emit titleChanged(title);
-}
-
-void COrrin_SlateDlg::OnIdleTick()
-{
-    const QPoint cursor = QCursor::pos();
-    if (cursor == m_ptIdleCursor) {
-        Logout();
-        EnsureLogin();
-    } else {
-        m_ptIdleCursor = cursor;
-    }
 }
 
 // ---------------------------------------------------------------- link indicator
@@ -826,45 +675,27 @@ void COrrin_SlateDlg::RequestBusy(int busy)
 
 // ---------------------------------------------------------------- login
 
-bool COrrin_SlateDlg::EnsureLogin()
+void COrrin_SlateDlg::CreateLogin()
 {
-    IUser_UseIniFile &users = m_services.users();
-    if (IsPasswordPromptOff(&users))
-        return true;
-    bool ok = false;
-    if (m_loginPrompt) {
-        ok = m_loginPrompt();
-    } else {
-        CUserLoginDlg dialog(&users, this);
-        ok = dialog.exec() == QDialog::Accepted && IsPasswordPromptOff(&users);
-    }
-    if (ok) {
+    LoginSession::Hooks hooks;
+    hooks.prompt = [this] {
+        CUserLoginDlg dialog(&m_services.users(), this);
+        return dialog.exec() == QDialog::Accepted && IsPasswordPromptOff(&m_services.users());
+    };
+    hooks.enableWindows = [this](bool enabled) {
         if (m_opInfoDlg)
-            m_opInfoDlg->setEnabled(true);
+            m_opInfoDlg->setEnabled(enabled);
         if (m_navigationDlg)
-            m_navigationDlg->setEnabled(true);
-        m_ptIdleCursor = QCursor::pos();
-        // No idle logout when the operator chose to type no password.
-        if (users.promptOff)
-            KillTimer(kTimerIdleLogout);
-        else
-            SetTimer(kTimerIdleLogout);
-    }
-    return ok;
-}
-
-void COrrin_SlateDlg::Logout()
-{
-    if (m_navigationDlg) {
-        m_navigationDlg->OnCloseAll();
-        m_navigationDlg->setEnabled(false);
-    }
-    if (m_opInfoDlg)
-        m_opInfoDlg->setEnabled(false);
-    m_services.users().SetNoPasswordPrompt(0);
-    m_services.users().loggedIn = false;
-    KillTimer(kTimerIdleLogout);
-    emit loggedOut();
+            m_navigationDlg->setEnabled(enabled);
+    };
+    hooks.closePanels = [this] {
+        if (m_navigationDlg)
+            m_navigationDlg->OnCloseAll();
+    };
+    hooks.idleTimer = [this](bool armed) { armed ? SetTimer(kTimerIdleLogout) : KillTimer(kTimerIdleLogout); };
+    hooks.cursor = [] { return QCursor::pos(); };
+    hooks.loggedOut = [this] { emit loggedOut(); };
+    m_login = std::make_unique<LoginSession>(m_services.users(), std::move(hooks));
 }
 
 void COrrin_SlateDlg::OnLogin()
@@ -939,13 +770,12 @@ bool COrrin_SlateDlg::OnClose()
 {
     if (m_bShutDown)
         return true;
-    const QString text = ByLanguage("Exit", "退出", "выход");
-    const QString caption = ByLanguage("System", "系统提示", "система");
     // A store that no password can open must not keep the program from ending.
     const bool loginPossible = m_services.users().HasPassword();
     if (loginPossible && !IsPasswordPromptOff(&m_services.users()) && !EnsureLogin())
         return false;
-    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (ShowMessage(this, MainWindowTexts::Exit(), MainWindowTexts::ExitCaption(),
+                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
 
     m_bShutDown = true;
@@ -1002,43 +832,13 @@ void COrrin_SlateDlg::ConnectMenuCommands()
     menu.Connect(MainMenu::kAbout, [this] { ShowAboutBox(); });
     menu.Connect(MainMenu::kUploadData, [this] { OnUploadData(); });
     menu.Connect(MainMenu::kDownloadData, [this] { OnDownloadData(); });
-    if (m_sync) {
-        connect(this, &COrrin_SlateDlg::resetAllRequested, this,
-                [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
-        connect(&m_sync->Model(), &DeviceModel::firmwareSlotListsReset, this, [this] {
-            if (m_updateDlg)
-                m_updateDlg->ResetSlotLists();
-        });
-        // The port list is reported anew: the firmware dialog lists the outputs
-        // again and the status window's version texts start empty.
-        connect(&m_sync->Model(), &DeviceModel::deviceDataCleared, this, [this] {
-            if (m_updateDlg)
-                m_updateDlg->FillOutputSlots();
-            if (m_pSystemInfoDlg)
-                m_pSystemInfoDlg->ClearVersionTexts();
-        });
-        connect(&m_sync->Model(), &DeviceModel::inputPortsComplete, this, [this] {
-            if (m_updateDlg)
-                m_updateDlg->FillInputSlots();
-        });
-    }
+    connect(this, &COrrin_SlateDlg::resetAllRequested, this,
+            [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
 }
 
 void COrrin_SlateDlg::ApplyMenuLanguage()
 {
     m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
-}
-
-void COrrin_SlateDlg::AddReplyRoutes(std::vector<ReplyRoute> routes)
-{
-    // Before Init they wait behind the window's own (a key registered twice
-    // keeps the first); afterwards they are registered at once.
-    if (m_windowRoutesRegistered) {
-        RegisterRoutes(std::move(routes));
-        return;
-    }
-    for (ReplyRoute &route : routes)
-        m_attachedRoutes.push_back(std::move(route));
 }
 
 void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)
@@ -1063,15 +863,11 @@ void COrrin_SlateDlg::OnLanguage(const QString &language)
 void COrrin_SlateDlg::OnResetToDefault()
 {
     if (!IsConnected()) {
-        ShowMessage(this, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
-                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
         return;
     }
-    const QString text = ByLanguage("Reset To Default!\r\nRestart The Destination After Reset",
-                                    "工厂复位\r\n复位后须重启机器",
-                                    "Сброс к заводским настройкам!\r\nПосле сброса перезапустите устройство");
-    const QString caption = ByLanguage("System Tips", "系统提示", "Системная подсказка");
-    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (ShowMessage(this, MainWindowTexts::ResetToDefault(), MainWindowTexts::ResetToDefaultCaption(),
+                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     SendCommand(CMD_RESET_TO_DEFAULT, {});
     m_services.link().CloseTcp();
@@ -1101,8 +897,7 @@ void COrrin_SlateDlg::ShowAboutBox()
 void COrrin_SlateDlg::LoadBackground()
 {
     if (!m_menuHandlers->LoadBackground(IsConnected()))
-        ShowMessage(this, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
-                    ByLanguage("Tips", "系统提示", "Подсказка"));
+        ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
 }
 
 void COrrin_SlateDlg::ShowSystemInfo()

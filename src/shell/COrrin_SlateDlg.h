@@ -5,9 +5,12 @@
 #include "device/link/ThreadHop.h"
 #include "device/tables/LayerInfo.h"
 #include "shell/ComConnection.h"
+#include "shell/LoginSession.h"
+#include "shell/MainWindowBand.h"
 #include "shell/MainWindowTimers.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/ReplyRoutes.h"
+#include "shell/WindowReplyRoutes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -54,12 +57,12 @@ class COrrin_SlateDlg : public QDialog, public ControlIdMap, public ReplyHandler
 public:
     enum : int {
         kDialogId = 103,
-        kTabOutput = 1052,
-        kTabLayer = 1001,
-        kTabInput = 1002,
-        kTabScenes = 1135,
-        kTabSwitch = 1170,
-        kLockButton = 1173,
+        kTabOutput = MainWindowBand::kTabOutput,
+        kTabLayer = MainWindowBand::kTabLayer,
+        kTabInput = MainWindowBand::kTabInput,
+        kTabScenes = MainWindowBand::kTabScenes,
+        kTabSwitch = MainWindowBand::kTabSwitch,
+        kLockButton = MainWindowBand::kLockButton,
         kLabelStatus = 1100,
         kLabelConnection = 1176,
     };
@@ -127,10 +130,10 @@ public:
 
     // --- login
     // True when no login is needed or the operator logged in now.
-    bool EnsureLogin();
-    void Logout();
+    bool EnsureLogin() { return m_login->Ensure(); }
+    void Logout() { m_login->Logout(); }
     // Replaces the login dialog that EnsureLogin runs (tests); true = logged in.
-    void SetLoginPrompt(std::function<bool()> prompt) { m_loginPrompt = std::move(prompt); }
+    void SetLoginPrompt(std::function<bool()> prompt) { m_login->SetPrompt(std::move(prompt)); }
 
     // --- COM connection
     // The link calls and the port list the COM dialog uses (tests: a fake
@@ -151,14 +154,14 @@ public:
     void RegisterDeviceCallbacks();
     // Routes of the parts built after the shell (their panels' replies),
     // registered the same way, through the one hop to this thread.
-    void AddReplyRoutes(std::vector<ReplyRoute> routes);
+    void AddReplyRoutes(std::vector<ReplyRoute> routes) { m_routes->Add(std::move(routes)); }
 
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.
     bool OnClose();
     bool IsShutDown() const { return m_bShutDown; }
-    // Reply handlers that ran anywhere but on the window thread (always 0).
-    static int HandlersOffWindowThread() { return s_handlersOffWindowThread.load(); }
+    // Replies refused because they reached the window off its thread.
+    int RepliesRefusedOffThread() const { return m_routes->RefusedOffThread(); }
 
 public slots:
     // "Login": the login itself and nothing more.
@@ -226,8 +229,6 @@ private:
     void CreateConnectionWindows();
     void CreateWorkArea();
     void ConnectLivePreview();
-    // Checks one tab button and gives it the accent caption colour.
-    void SelectTab(int tabId);
     void CreateStatusPanel();
     void ReadNetworkIp();
     void LoadStartupProject();
@@ -235,9 +236,9 @@ private:
     void OnLinkClicked();
     void ReenableInterface();
     void OnTitleTick();
-    void OnIdleTick();
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
+    void CreateLogin();
     void CreateUploadChannel();
     void ShowLayerError(int index);
 
@@ -251,7 +252,8 @@ private:
     void ReportNetworkConfig(const QByteArray &bytes) override { emit networkConfigReceived(bytes); }
 
     AppServices &m_services;
-    std::vector<std::int16_t> m_callbackKeys; // registered by this window, removed by its destructor
+    std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
+    std::unique_ptr<LoginSession> m_login;
     MainWindowTimers m_timers{this, [this](int timerId) { OnTimer(timerId); }};
 
     CProgressDlg *m_progressDlg = nullptr;
@@ -274,14 +276,9 @@ private:
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
     std::vector<std::function<void(bool)>> m_languageRelabels;
-    std::vector<ReplyRoute> m_attachedRoutes;
-    bool m_windowRoutesRegistered = false;
-    void RegisterRoutes(std::vector<ReplyRoute> routes);
     void CreateMenu();
     void ConnectMenuCommands();
-    QRect m_rcConnectionPanel;
-    std::array<CGdipButton *, 6> m_buttons{};
-    QFont m_fontTabs;
+    MainWindowBand *m_band = nullptr;
 
     QString m_strJobPath;
 
@@ -293,12 +290,9 @@ private:
     QRect m_rcInitialClient;
     QRect m_rcWorkArea;
     QImage m_background;
-    QPoint m_ptIdleCursor;
 
-    std::function<bool()> m_loginPrompt;
     ComLinkOps m_comLink;
     SerialPortSource m_comPorts = DefaultSerialPortSource();
-    static std::atomic<int> s_handlersOffWindowThread;
 };
 
 } // namespace slate

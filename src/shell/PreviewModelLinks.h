@@ -10,6 +10,7 @@
 namespace slate {
 
 class DeviceModel;
+class InputTable;
 class WorkAreaPreview;
 
 // Where the board addresses come from: the processor's address and, once
@@ -23,5 +24,9 @@ struct PreviewAddressSources {
 // processor's reports, and the reset of the model (boards released, or only
 // decoding stopped).
 void ConnectPreviewToModel(DeviceModel &model, WorkAreaPreview &preview, PreviewAddressSources sources);
+
+// The preview's hooks as the program sets them: lines into the command log,
+// questions as message boxes, the input table's ports.
+void SetProgramPreviewHooks(WorkAreaPreview &preview, const InputTable &inputs, std::function<void()> endBusy);
 
 } // namespace slate

@@ -26,7 +26,7 @@ public:
     virtual void ReArmWatchdog() = 0;
     virtual void UpdateLinkIndicator(int connected) = 0;
     virtual bool IsWorkerRunning() const = 0;
-    // The busy state through the worker, after the jobs queued before it.
+    // The busy state, set at once.
     virtual void RequestBusy(int busy) = 0;
     virtual BusyDisplay &Busy() = 0;
     virtual StatusArea &Status() = 0;

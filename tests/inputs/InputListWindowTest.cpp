@@ -138,7 +138,7 @@ TEST_F(InputListWindow, AReadBackListsEveryInputAndAClickOpensTheSignalPanel)
     // The canvas's "Input Setting" on a layer opens its input too.
     window->WorkArea()->PaintDlg()->inputSettingRequested(0x1801, 0);
     EXPECT_EQ(signal->Editor().ShownPortId(), 0x1801);
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 } // namespace

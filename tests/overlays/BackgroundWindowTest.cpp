@@ -131,7 +131,7 @@ TEST_F(BackgroundWindowTest, ALogoReportIsStoredAndShown)
     EXPECT_EQ(outputs.at(0)->logo->slotMask, 0b100);
     EXPECT_TRUE(Panel().RowButton(0, 2)->GetChecked());
     EXPECT_FALSE(Panel().RowButton(0, 0)->GetChecked());
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 TEST_F(BackgroundWindowTest, SettingUploadsThePickedPictureOverTcp)

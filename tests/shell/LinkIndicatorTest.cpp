@@ -246,7 +246,7 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Status().IsTemperatureOk(); }, 3000));
     EXPECT_EQ(window->StatusReplies().LastTemperature()->temperature1, 40);
     EXPECT_EQ(handlersOffThread.load(), 0);
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
@@ -266,6 +266,7 @@ TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
     QTest::qWait(100);
     EXPECT_TRUE(window->OnClose());
     QTest::qWait(100); // queued replies for the closed window are dropped harmlessly
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
     // The application's end, with replies still arriving: the window goes,
     // then the services.
     window.reset();
@@ -273,7 +274,6 @@ TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
     EXPECT_EQ(services, nullptr);
     sending = false;
     flood.join();
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }
 
 // Whatever way the window goes (here: destroyed without its orderly close),
@@ -296,6 +296,7 @@ TEST_F(LinkOnLoopback, AWindowDestroyedWithoutItsCloseWhileTheProcessorKeepsSend
         }
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent.load() > 20; }, 3000));
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
     window.reset(); // no OnClose
     EXPECT_FALSE(link.HasCallback(std::int16_t(RPL_TEMPERATURE)));
     EXPECT_FALSE(link.HasCallback(KEY_LINK_STATE));
@@ -304,7 +305,6 @@ TEST_F(LinkOnLoopback, AWindowDestroyedWithoutItsCloseWhileTheProcessorKeepsSend
     QTest::qWait(50); // whatever was on its way to the window is dropped
     sending = false;
     flood.join();
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
 }
 
 } // namespace

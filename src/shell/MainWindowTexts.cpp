@@ -1,0 +1,38 @@
+#include "shell/MainWindowTexts.h"
+
+#include "device/files/SettingsFile.h"
+
+namespace slate::MainWindowTexts {
+
+QString Tips() { return ByLanguage("Tips", "系统提示", "Подсказка"); }
+
+QString NotConnected() { return ByLanguage("System is not Connection", "系统未连接", "Система не подключена"); }
+
+QString LayerError(int index)
+{
+    if (index == 255)
+        return ByLanguage("Layer Error!", "图层错误！", "Ошибка слоя!");
+    return ByLanguage("The Number Of Layers Exceeded The Limit Of Screen,\t\t\t\t\t\t  \r\nThe Layer Index Is:%1.Please "
+                      "Removed A Layer",
+                      "图层数量超过屏幕所容纳的最大数量,\t\t\t\t\t\t  \r\n此图层为:%1,请移除一个图层",
+                      "Число слоёв превышает предел экрана,\r\nномер слоя: %1. Удалите один слой")
+        .arg(index + 1);
+}
+
+QString BackgroundTimeout() { return ByLanguage("Load Background Timeout", "加载背景超时", "Время загрузки фона истекло"); }
+
+QString NoAnswer() { return ByLanguage("The processor did not answer.", "机器没有应答。", "Устройство не отвечает."); }
+
+QString ResetToDefault()
+{
+    return ByLanguage("Reset To Default!\r\nRestart The Destination After Reset", "工厂复位\r\n复位后须重启机器",
+                      "Сброс к заводским настройкам!\r\nПосле сброса перезапустите устройство");
+}
+
+QString ResetToDefaultCaption() { return ByLanguage("System Tips", "系统提示", "Системная подсказка"); }
+
+QString Exit() { return ByLanguage("Exit", "退出", "выход"); }
+
+QString ExitCaption() { return ByLanguage("System", "系统提示", "система"); }
+
+} // namespace slate::MainWindowTexts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace slate::MainWindowTexts {
+
+// The main window's own messages, in the current language.
+QString Tips();
+QString NotConnected();
+// 255: the processor's general layer error; otherwise the layer over the limit.
+QString LayerError(int index);
+QString BackgroundTimeout();
+QString NoAnswer();
+QString ResetToDefault();
+QString ResetToDefaultCaption();
+QString Exit();
+QString ExitCaption();
+
+} // namespace slate::MainWindowTexts
