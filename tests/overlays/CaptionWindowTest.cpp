@@ -144,7 +144,7 @@ TEST_F(CaptionWindowTest, ReachedFromTheMenuItUploadsSavesAndReadsBack)
     Model().OnWidthEdited(width - 100);
     ASSERT_TRUE(OpenByClicks());
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Model().Width() == width && list->GetItemText(0, 0) == QStringLiteral("On"); }));
-    EXPECT_EQ(COrrin_SlateDlg::HandlersOffWindowThread(), 0);
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 TEST_F(CaptionWindowTest, StoredBytesForTextAndPictureCaptions)
