@@ -903,6 +903,9 @@ void CIPSIGNALINFODlg::ApplyLanguage()
 
 void CIPSIGNALINFODlg::ApplyLanguageFont(bool english)
 {
+    // The larger face is for Chinese; Cyrillic captions in it do not fit
+    // the buttons, so Russian keeps the Latin one.
+    english = english || GetCurLanguage() != QLatin1String("Chinese");
     m_font = english ? SkinFont(15, QFont::Bold) : SkinFont(18, QFont::Bold, QStringLiteral("微软雅黑"));
     for (int id : {kButtonDownload, kButtonCropReset, kButtonLevelsReset, kButtonUpload, kButtonVgaAuto,
                    kButtonTimingDownload, kButtonTimingUpload, kButtonTimingReset, kButtonCropOn, kButtonCropOff})
