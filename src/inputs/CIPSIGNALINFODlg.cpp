@@ -16,6 +16,9 @@
 #include "device/protocol/CommandIds.h"
 #include "inputs/InputSignalCommands.h"
 #include "platform/ProgramFolder.h"
+#include "shell/CPasswordDlg.h"
+#include "shell/MessageBoxes.h"
+#include "shell/PasswordActions.h"
 
 #include <algorithm>
 #include <span>
@@ -69,6 +72,46 @@ constexpr int kAdvancedTiming[] = {D::kLabelHTotal, D::kLabelVTotal, D::kLabelHS
                                    D::kLabelGamma,  D::kSliderGamma, D::kEditGamma};
 constexpr int kDpPanControls[] = {D::kGroupDpPan, D::kLabelHPan, D::kLabelVPan, 33006, 33007, 33008, 33009,
                                   D::kEditHPan,   D::kEditVPan,  D::kButtonHPanReset, D::kButtonVPanReset};
+constexpr int kVgaEdits[] = {D::kEditVgaHPos, D::kEditVgaVPos, D::kEditVgaPhase, D::kEditVgaClock};
+constexpr struct {
+    int button;
+    VgaField field;
+    int step;
+} kVgaSteps[] = {{1177, VgaField::HPos, 1},  {1184, VgaField::HPos, -1}, {1178, VgaField::VPos, 1},
+                 {1188, VgaField::VPos, -1}, {1180, VgaField::Phase, 1}, {1191, VgaField::Phase, -1},
+                 {1182, VgaField::Clock, 1}, {1194, VgaField::Clock, -1}};
+constexpr struct {
+    int edit;
+    TimingField field;
+} kTimingEdits[] = {{D::kEditHReso, TimingField::Width},      {D::kEditVReso, TimingField::Height},
+                    {D::kEditFrequency, TimingField::Refresh}, {D::kEditHSync, TimingField::HSync},
+                    {D::kEditVSync, TimingField::VSync},       {D::kEditHTotal, TimingField::HTotal},
+                    {D::kEditVTotal, TimingField::VTotal}};
+constexpr struct {
+    int button;
+    PanAxis axis;
+    int step;
+} kPanSteps[] = {{33006, PanAxis::Horizontal, -1},
+                 {33007, PanAxis::Horizontal, 1},
+                 {33008, PanAxis::Vertical, -1},
+                 {33009, PanAxis::Vertical, 1}};
+
+int PanEditOf(PanAxis axis) { return axis == PanAxis::Horizontal ? D::kEditHPan : D::kEditVPan; }
+
+// The calibration word's hashes: the settings file's own, else the shipped ones.
+QStringList CalibrationHashes()
+{
+    const SettingsFile settings = Settings();
+    const SettingsFile defaults = DefaultSettings();
+    QStringList hashes;
+    for (const char16_t *key : {u"word", u"wordLowerCase"}) {
+        const QString hash = settings.Read(u"calibration", key, defaults.Read(u"calibration", key));
+        if (!hash.isEmpty())
+            hashes << hash;
+    }
+    return hashes;
+}
+
 constexpr int kColourControls[] = {D::kSliderRed,  D::kSliderGreen,  D::kSliderBlue,
                                    D::kEditRed,    D::kEditGreen,    D::kEditBlue,
                                    D::kButtonColourRange};
@@ -87,7 +130,17 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
           InputSignalEditor::Hooks own = hooks;
           own.scheduleReread = [this] { m_rereadTimer->start(); };
           return own;
-      }())
+      }()),
+      m_adjust(m_editor, {hooks.send, [this](const QString &text) { ShowMessage(this, text, QString()); },
+                          [this]() -> std::optional<QString> {
+                              CPasswordDlg dialog(this);
+                              if (dialog.exec() != QDialog::Accepted)
+                                  return std::nullopt;
+                              QString typed = dialog.Password();
+                              WipeText(dialog.Password());
+                              return typed;
+                          },
+                          CalibrationHashes})
 {
     setObjectName(QStringLiteral("CIPSIGNALINFODlg"));
     setFixedSize(kWidth, kHeight);
@@ -404,6 +457,7 @@ void CIPSIGNALINFODlg::Build()
         }
     }
     SetGroupShown(kDpPanControls, false);
+    BuildAdjustments();
 
     // 4K connector.
     CGdipButton *hdmi = AddButton(kButtonFourKHdmi, "4K HDMI", QRect(480, 2, 84, 24), kWideButtonPicture,
@@ -576,9 +630,8 @@ void CIPSIGNALINFODlg::ShowInput()
     controlAs<CGdipButton>(kButtonColourRange)->EnableButton(v.colourEnabled);
 
     SetFourKButtons(v.fourKButtons, v.fourKHdmiEnabled, v.fourKDpEnabled);
-    SetGroupShown(kVgaControls, v.vgaGroup);
-    SetGroupShown(kTimingControls, v.edidGroup);
-    control(kGroupTiming)->setEnabled(v.edidGroup);
+    SetVgaGroupState(v.vgaGroup);
+    SetEdidGroupState(v.edidGroup);
     SetGroupShown(kDpPanControls, v.dpPanGroup);
     if (!v.cropTitle.isEmpty() || GetCurLanguage() != QLatin1String("English")) {
         controlAs<CSxGroupBox>(kGroupCrop)->setText(v.cropTitle);
@@ -591,6 +644,175 @@ void CIPSIGNALINFODlg::ShowInput()
     control(kButtonDownload)->hide();
     control(kButtonUpload)->hide();
     update();
+}
+
+void CIPSIGNALINFODlg::BuildAdjustments()
+{
+    for (int id : kVgaEdits) {
+        auto *edit = controlAs<CMyEdit>(id);
+        connect(edit, &QLineEdit::returnPressed, this, [this, id] { CommitVgaEdit(id); });
+        connect(edit, &CMyEdit::editKillFocus, this, [this](int edit) { CommitVgaEdit(edit); });
+    }
+    for (const auto &step : kVgaSteps)
+        connect(controlAs<CGdipButton>(step.button), &QAbstractButton::clicked, this,
+                [this, step] { ShowVgaValues(m_adjust.StepVga(step.field, step.step, ReadVgaEdits())); });
+    connect(controlAs<CGdipButton>(kButtonVgaAuto), &QAbstractButton::clicked, this, [this] { m_adjust.AutoAdjust(); });
+    connect(controlAs<CGdipButton>(kButtonAdcCalibrate), &QAbstractButton::clicked, this,
+            [this] { m_adjust.Calibrate(); });
+
+    for (const auto &t : kTimingEdits)
+        connect(controlAs<CMyEdit>(t.edit), &CMyEdit::editKillFocus, this, [this](int id) { CommitTimingEdit(id); });
+    connect(controlAs<CGdipButton>(kButtonTimingDownload), &QAbstractButton::clicked, this, [this] {
+        m_adjust.DownloadTiming({controlAs<QLineEdit>(kEditHReso)->text(), controlAs<QLineEdit>(kEditVReso)->text(),
+                                 controlAs<QLineEdit>(kEditFrequency)->text(), controlAs<QLineEdit>(kEditGamma)->text(),
+                                 controlAs<QLineEdit>(kEditHTotal)->text(), controlAs<QLineEdit>(kEditHSync)->text(),
+                                 controlAs<QLineEdit>(kEditVTotal)->text(), controlAs<QLineEdit>(kEditVSync)->text()},
+                                AdvanceChecked());
+    });
+    connect(controlAs<CGdipButton>(kButtonTimingReset), &QAbstractButton::clicked, this, [this] {
+        if (const auto timing = m_adjust.ResetTiming(AdvanceChecked()))
+            ShowTiming(*timing);
+    });
+    auto *advance = controlAs<CGdipButton>(kButtonAdvance);
+    connect(advance, &QAbstractButton::clicked, this, [this, advance] { SetAdvanceState(advance->GetChecked()); });
+
+    for (PanAxis axis : {PanAxis::Horizontal, PanAxis::Vertical}) {
+        auto *edit = controlAs<CMyEdit>(PanEditOf(axis));
+        const int id = PanEditOf(axis);
+        connect(edit, &QLineEdit::returnPressed, this, [this, id] { CommitPanEdit(id); });
+        connect(edit, &CMyEdit::editKillFocus, this, [this](int edit) { CommitPanEdit(edit); });
+    }
+    for (const auto &step : kPanSteps)
+        connect(controlAs<CGdipButton>(step.button), &QAbstractButton::clicked, this, [this, step] {
+            if (m_adjust.StepPan(step.axis, step.step, IntOf(PanEditOf(step.axis))))
+                ShowPan();
+        });
+    for (auto [button, axis] : {std::pair{kButtonHPanReset, PanAxis::Horizontal}, std::pair{kButtonVPanReset, PanAxis::Vertical}})
+        connect(controlAs<CGdipButton>(button), &QAbstractButton::clicked, this, [this, axis] {
+            m_adjust.ResetPan(axis);
+            controlAs<QLineEdit>(PanEditOf(axis))->setText(QStringLiteral("0"));
+        });
+}
+
+VgaValues CIPSIGNALINFODlg::ReadVgaEdits() const
+{
+    return {IntOf(kEditVgaHPos), IntOf(kEditVgaVPos), IntOf(kEditVgaPhase), IntOf(kEditVgaClock)};
+}
+
+void CIPSIGNALINFODlg::ShowVgaValues(const VgaValues &v)
+{
+    const int values[] = {v.hpos, v.vpos, v.phase, v.clock};
+    for (std::size_t i = 0; i < std::size(kVgaEdits); ++i)
+        controlAs<QLineEdit>(kVgaEdits[i])->setText(QString::number(values[i]));
+}
+
+void CIPSIGNALINFODlg::CommitVgaEdit(int editId)
+{
+    const int field = IndexOf(kVgaEdits, editId);
+    if (field >= 0)
+        ShowVgaValues(m_adjust.CommitVga(VgaField(field), ReadVgaEdits()));
+}
+
+void CIPSIGNALINFODlg::SetVgaGroupState(bool enabled)
+{
+    controlAs<CSxGroupBox>(kGroupVga)->setText(VgaGroupTitle(enabled, std::nullopt));
+    SetGroupShown(kVgaControls, enabled);
+}
+
+void CIPSIGNALINFODlg::OnVgaReport(const VgaClockReply &report)
+{
+    if (!m_adjust.OnVgaReport(report))
+        return;
+    ShowVgaValues(m_adjust.Vga());
+    controlAs<CSxGroupBox>(kGroupVga)->setText(VgaGroupTitle(true, m_adjust.StandardClock()));
+}
+
+bool CIPSIGNALINFODlg::AdvanceChecked() const { return controlAs<CGdipButton>(kButtonAdvance)->GetChecked(); }
+
+void CIPSIGNALINFODlg::SetAdvanceState(bool on)
+{
+    controlAs<CGdipButton>(kButtonAdvance)->SetChecked(on);
+    SetGroupShown(kAdvancedTiming, on);
+    update();
+}
+
+void CIPSIGNALINFODlg::SetEdidGroupState(bool enabled)
+{
+    m_edidEnabled = enabled;
+    controlAs<CSxGroupBox>(kGroupTiming)->setText(EdidGroupTitle(enabled));
+    SetGroupShown(kTimingControls, enabled);
+    SetAdvanceState(enabled && AdvanceChecked());
+}
+
+TimingEdits CIPSIGNALINFODlg::ReadTimingEdits() const
+{
+    TimingEdits e;
+    e.width = IntOf(kEditHReso);
+    e.height = IntOf(kEditVReso);
+    bool ok = false;
+    e.refresh = controlAs<QLineEdit>(kEditFrequency)->text().trimmed().toDouble(&ok);
+    if (!ok)
+        e.refresh = 0; // a non-number reads as 0
+    e.htotal = IntOf(kEditHTotal);
+    e.vtotal = IntOf(kEditVTotal);
+    e.hsync = IntOf(kEditHSync);
+    e.vsync = IntOf(kEditVSync);
+    return e;
+}
+
+void CIPSIGNALINFODlg::ShowTiming(const TimingValues &t)
+{
+    controlAs<QLineEdit>(kEditHReso)->setText(QString::number(t.width));
+    controlAs<QLineEdit>(kEditVReso)->setText(QString::number(t.height));
+    controlAs<QLineEdit>(kEditFrequency)->setText(RefreshText(t.refresh100));
+    controlAs<QLineEdit>(kEditHTotal)->setText(QString::number(t.htotal));
+    controlAs<QLineEdit>(kEditVTotal)->setText(QString::number(t.vtotal));
+    controlAs<QLineEdit>(kEditHSync)->setText(QString::number(t.hsync));
+    controlAs<QLineEdit>(kEditVSync)->setText(QString::number(t.vsync));
+    auto *gamma = controlAs<CSmartEdit_bmpSlider>(kEditGamma);
+    gamma->setText(GammaText(t.gamma100));
+    gamma->SyncSliderFromText();
+}
+
+void CIPSIGNALINFODlg::OnTimingReport(const VgaAdjustReply &report)
+{
+    if (m_adjust.OnTimingReport(report))
+        ShowTiming(*m_adjust.TimingReport());
+}
+
+void CIPSIGNALINFODlg::CommitTimingEdit(int editId)
+{
+    const auto it = std::find_if(std::begin(kTimingEdits), std::end(kTimingEdits),
+                                 [editId](const auto &t) { return t.edit == editId; });
+    if (it == std::end(kTimingEdits))
+        return;
+    const std::optional<TimingCorrection> c = m_adjust.CorrectTimingEdit(it->field, ReadTimingEdits());
+    if (!c || !c->checked)
+        return;
+    controlAs<QLineEdit>(editId)->setText(c->text);
+    if (c->htotal)
+        controlAs<QLineEdit>(kEditHTotal)->setText(QString::number(*c->htotal));
+    if (c->vtotal)
+        controlAs<QLineEdit>(kEditVTotal)->setText(QString::number(*c->vtotal));
+}
+
+void CIPSIGNALINFODlg::ShowPan()
+{
+    for (PanAxis axis : {PanAxis::Horizontal, PanAxis::Vertical})
+        controlAs<QLineEdit>(PanEditOf(axis))->setText(QString::number(m_adjust.Pan(axis)));
+}
+
+void CIPSIGNALINFODlg::OnPanReport(const EdidReply &report)
+{
+    if (m_adjust.OnPanReport(report))
+        ShowPan();
+}
+
+void CIPSIGNALINFODlg::CommitPanEdit(int editId)
+{
+    const PanAxis axis = editId == kEditHPan ? PanAxis::Horizontal : PanAxis::Vertical;
+    if (m_adjust.CommitPan(axis, IntOf(editId)))
+        ShowPan();
 }
 
 void CIPSIGNALINFODlg::OnInputTiming(PortId input, int area)
@@ -681,6 +903,9 @@ void CIPSIGNALINFODlg::ApplyLanguage()
 
 void CIPSIGNALINFODlg::ApplyLanguageFont(bool english)
 {
+    // The larger face is for Chinese; Cyrillic captions in it do not fit
+    // the buttons, so Russian keeps the Latin one.
+    english = english || GetCurLanguage() != QLatin1String("Chinese");
     m_font = english ? SkinFont(15, QFont::Bold) : SkinFont(18, QFont::Bold, QStringLiteral("微软雅黑"));
     for (int id : {kButtonDownload, kButtonCropReset, kButtonLevelsReset, kButtonUpload, kButtonVgaAuto,
                    kButtonTimingDownload, kButtonTimingUpload, kButtonTimingReset, kButtonCropOn, kButtonCropOff})

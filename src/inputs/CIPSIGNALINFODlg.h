@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "inputs/InputAdjustments.h"
 #include "inputs/InputSignalEditor.h"
 #include "inputs/InputSignalView.h"
 
@@ -130,12 +131,18 @@ public:
     ~CIPSIGNALINFODlg() override;
 
     InputSignalEditor &Editor() { return m_editor; }
+    InputAdjustments &Adjustments() { return m_adjust; }
     // Fills every control from the input the editor shows; without a record
     // the edits stay as they were and change nothing.
     void ShowInput();
     // A timing report of one area (0x043B): the panel follows when it shows
     // that input and area.
     void OnInputTiming(PortId input, int area);
+    // The adjustment reports (each for whatever input; only the shown
+    // input's fill the edits).
+    void OnVgaReport(const VgaClockReply &report);
+    void OnTimingReport(const VgaAdjustReply &report);
+    void OnPanReport(const EdidReply &report);
     // The matrix's answer, appended as plain text at the end.
     void AppendMatrixText(const QString &text);
     QString MatrixText() const;
@@ -150,6 +157,10 @@ public:
     // Operator actions by control, as a click or Enter would run them.
     void CommitCropEdit(int editId);
     void CommitLevelEdit(int editId);
+    void CommitVgaEdit(int editId);
+    void CommitTimingEdit(int editId);
+    void CommitPanEdit(int editId);
+    bool AdvanceChecked() const;
 
 signals:
     // The 4K connector was switched: the input list repaints.
@@ -178,9 +189,20 @@ private:
     void EnableMatrixControls(bool enable);
     void Download();
     int IntOf(int editId) const;
+    void BuildAdjustments();
+    VgaValues ReadVgaEdits() const;
+    void ShowVgaValues(const VgaValues &values);
+    void SetVgaGroupState(bool enabled);
+    void SetEdidGroupState(bool enabled);
+    void SetAdvanceState(bool on);
+    TimingEdits ReadTimingEdits() const;
+    void ShowTiming(const TimingValues &timing);
+    void ShowPan();
 
     InputTable &m_inputs;
     InputSignalEditor m_editor;
+    InputAdjustments m_adjust;
+    bool m_edidEnabled = false;
     std::optional<SignalPanelView> m_view;
     QFont m_font;
     QFont m_fontPlusMinus;

@@ -46,6 +46,9 @@ void ConnectToModel(CIPInfoDlg &panel, DeviceModel &model)
     // The output list's end clears the device data after the inputs were
     // reported; their cells come back from the table, which stays.
     QObject::connect(&model, &DeviceModel::deviceDataCleared, &panel, &CIPInfoDlg::RelayoutCells);
+    QObject::connect(&model, &DeviceModel::vgaClockReceived, &panel, &CIPInfoDlg::OnVgaReport);
+    QObject::connect(&model, &DeviceModel::vgaAdjustReceived, &panel, &CIPInfoDlg::OnTimingReport);
+    QObject::connect(&model, &DeviceModel::edidReceived, &panel, &CIPInfoDlg::OnEdidReport);
 }
 
 } // namespace

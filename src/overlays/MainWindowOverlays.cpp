@@ -65,8 +65,7 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     };
     hooks.closeProgress = [&window] {
         window.Busy().ShowBusy(false);
-        if (window.WorkArea())
-            window.WorkArea()->EnablePanels(true);
+        window.EnableWorkArea(true);
     };
     m_panel = new CBasePhotoDlg(outputs, std::move(hooks), &window);
     m_panel->hide();

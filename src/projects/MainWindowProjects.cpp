@@ -67,13 +67,11 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.showBusy = [&window](const QString &text) {
         window.Busy().SetText(text);
         window.Busy().SetBusyState(1);
-        if (window.WorkArea())
-            window.WorkArea()->EnablePanels(false);
+        window.EnableWorkArea(false);
     };
     hooks.endBusy = [&window] {
         window.Busy().SetBusyState(0);
-        if (window.WorkArea())
-            window.WorkArea()->EnablePanels(true);
+        window.EnableWorkArea(true);
     };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };

@@ -65,7 +65,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QThread>
 #include <QTimer>
 
 
@@ -175,10 +177,16 @@ void COrrin_SlateDlg::CreateStateSync()
 
 void COrrin_SlateDlg::ShowLayerError(int index)
 {
-    // Shown once the handler has returned: the replies behind it go on.
-    QTimer::singleShot(0, this, [this, text = MainWindowTexts::LayerError(index)] {
-        ShowMessage(this, text, MainWindowTexts::Tips());
-    });
+    const QString text = MainWindowTexts::LayerError(index);
+    if (index == 255) {
+        // Shown once the handler has returned: the replies behind it go on.
+        QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text, MainWindowTexts::Tips()); });
+        return;
+    }
+    // One notice, not a stack of boxes: a later error replaces its text.
+    // The tab run before the line break only padded the old fixed-width label.
+    m_pMessageBox->setWindowTitle(MainWindowTexts::Tips());
+    m_pMessageBox->ShowText(QString(text).replace(QRegularExpression(QStringLiteral("[\t ]*\r\n")), QStringLiteral("\n")));
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -259,8 +267,33 @@ void COrrin_SlateDlg::Init()
 
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
+    ShowNavigationBar();
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
+    // Without a login the work area waits; the bar stays usable, as its
+    // buttons ask for the login.
+    EnableWorkArea(true);
+}
+
+void COrrin_SlateDlg::ShowNavigationBar()
+{
+    // The bar is the operator's way to the side panels: it opens at the
+    // left edge, below the menu, over the work area.
+    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
+    m_navigationDlg->move(origin + QPoint(0, MenuBarHeight() + 100));
+    m_navigationDlg->show();
+    m_navigationDlg->raise();
+}
+
+bool COrrin_SlateDlg::IsLoggedIn() const
+{
+    return m_login->LoggedIn();
+}
+
+void COrrin_SlateDlg::EnableWorkArea(bool enable)
+{
+    if (m_opInfoDlg)
+        m_opInfoDlg->EnablePanels(enable && IsLoggedIn());
 }
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
@@ -686,12 +719,8 @@ void COrrin_SlateDlg::CreateLogin()
         CUserLoginDlg dialog(&m_services.users(), this);
         return dialog.exec() == QDialog::Accepted && IsPasswordPromptOff(&m_services.users());
     };
-    hooks.enableWindows = [this](bool enabled) {
-        if (m_opInfoDlg)
-            m_opInfoDlg->setEnabled(enabled);
-        if (m_navigationDlg)
-            m_navigationDlg->setEnabled(enabled);
-    };
+    // The navigation bar stays usable: its buttons ask for the login.
+    hooks.enableWindows = [this](bool enabled) { EnableWorkArea(enabled); };
     hooks.closePanels = [this] {
         if (m_navigationDlg)
             m_navigationDlg->OnCloseAll();

@@ -134,6 +134,11 @@ public:
     void Logout() { m_login->Logout(); }
     // Replaces the login dialog that EnsureLogin runs (tests); true = logged in.
     void SetLoginPrompt(std::function<bool()> prompt) { m_login->SetPrompt(std::move(prompt)); }
+    // No login needed, or the operator logged in and has not logged out since.
+    bool IsLoggedIn() const;
+    // The end (true) or start (false) of a long job's wait: the work area is
+    // enabled again only for an operator who is logged in.
+    void EnableWorkArea(bool enable);
 
     // --- COM connection
     // The link calls and the port list the COM dialog uses (tests: a fake
@@ -229,6 +234,7 @@ private:
     void CreateConnectionWindows();
     void CreateWorkArea();
     void ConnectLivePreview();
+    void ShowNavigationBar();
     void CreateStatusPanel();
     void ReadNetworkIp();
     void LoadStartupProject();

@@ -13,6 +13,7 @@ bool LoginSession::Ensure()
     const auto &prompt = m_override ? m_override : m_hooks.prompt;
     if (!prompt || !prompt())
         return false;
+    m_accepted = true;
     if (m_hooks.enableWindows)
         m_hooks.enableWindows(true);
     if (m_hooks.cursor)
@@ -27,15 +28,21 @@ void LoginSession::Logout()
 {
     if (m_hooks.closePanels)
         m_hooks.closePanels();
-    if (m_hooks.enableWindows)
-        m_hooks.enableWindows(false);
     // Failing to clear the stored switch still logs out this session.
     (void)m_users.SetNoPasswordPrompt(0);
     m_users.loggedIn = false;
+    m_accepted = false;
+    if (m_hooks.enableWindows)
+        m_hooks.enableWindows(false);
     if (m_hooks.idleTimer)
         m_hooks.idleTimer(false);
     if (m_hooks.loggedOut)
         m_hooks.loggedOut();
+}
+
+bool LoginSession::LoggedIn() const
+{
+    return m_accepted || IsPasswordPromptOff(&m_users);
 }
 
 void LoginSession::OnIdleTick()

@@ -31,6 +31,8 @@ public:
     // True when no login is needed or the operator logged in now.
     bool Ensure();
     void Logout();
+    // No login needed, or a login succeeded and no logout came since.
+    bool LoggedIn() const;
     // The idle timer fired: logs out and asks again when the cursor has not moved.
     void OnIdleTick();
     // Replaces the dialog (tests); an empty prompt brings the dialog back.
@@ -41,6 +43,7 @@ private:
     Hooks m_hooks;
     std::function<bool()> m_override;
     QPoint m_idleCursor;
+    bool m_accepted = false;
 };
 
 } // namespace slate

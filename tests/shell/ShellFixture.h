@@ -78,6 +78,8 @@ struct ShellFixture : ::testing::Test {
         window->SetLoginPrompt([] { return true; });
         configure(*window);
         window->Init();
+        // As an operator does first: the work area waits for the login.
+        window->EnsureLogin();
     }
 
     virtual void configure(COrrin_SlateDlg &) {}

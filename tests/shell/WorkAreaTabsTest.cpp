@@ -81,7 +81,8 @@ TEST_F(WorkAreaTabsTest, LogoutClosesThePanelsAndDisablesTheWorkArea)
     EXPECT_FALSE(panel.isVisible());
     EXPECT_FALSE(window->NavigationBar()->Button(kPanelLayerList)->GetChecked());
     EXPECT_FALSE(host().isEnabled());
-    EXPECT_FALSE(window->NavigationBar()->isEnabled());
+    // Still usable: its buttons ask for the login.
+    EXPECT_TRUE(window->NavigationBar()->isEnabled());
     host().SetPanel(kPanelLayerList, nullptr);
 }
 
@@ -148,8 +149,7 @@ TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
         return true;
     };
     window->OnLanguage(QStringLiteral("Russian")); // the longest captions
-    ASSERT_FALSE(nav.isVisible());
-    nav.show();
+    ASSERT_TRUE(nav.isVisible()); // shown by the start-up
     EXPECT_TRUE(everyCaptionFits());
     window->OnLanguage(QStringLiteral("English"));
     EXPECT_TRUE(everyCaptionFits());

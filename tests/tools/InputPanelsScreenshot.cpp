@@ -1,6 +1,7 @@
 // Draws the input list or the input signal panel on a sample input table in
 // a program folder of its own and writes one picture:
 //   slate-input-screenshot <out.png> [English|Chinese|Russian] [list|vga|dvi|dp|fourk|sdi]
+#include "controls/CGdipButton.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CIPInfoDlg.h"
@@ -96,6 +97,26 @@ int main(int argc, char **argv)
     signal->ApplyLanguageFont(language == QLatin1String("English"));
     signal->ShowInput();
     signal->AppendMatrixText(QStringLiteral("IN3 OUT4 OK\r\n"));
+    // The processor's adjustment reports for the input shown; the DVI view
+    // also opens the advanced timing fields.
+    const PortId id = signal->Editor().ShownPortId();
+    VgaClockReply vga;
+    vga.inputPort = id;
+    vga.value6 = 0xFFFB;
+    vga.value8 = 3;
+    vga.value3 = 16;
+    vga.value4 = 1344;
+    vga.value10 = 1344;
+    signal->OnVgaReport(vga);
+    VgaAdjustReply timing;
+    timing.values = {PortIndexOf(id) | PortCardOf(id) << 8, 1920, 1080, 5994, 0, 2200, 1125, 44, 5, 220};
+    signal->OnTimingReport(timing);
+    signal->OnPanReport(EdidReply{id, 3, 0xFFFE});
+    if (what == QLatin1String("dvi")) {
+        auto *advance = signal->controlAs<CGdipButton>(CIPSIGNALINFODlg::kButtonAdvance);
+        advance->SetChecked(true);
+        advance->click();
+    }
     signal->show();
     const int result = tools::SaveWhenDrawn(app, *signal, out);
     platform::setProgramFolder({});

@@ -21,9 +21,12 @@ inline constexpr std::uint16_t CMD_CLEAR_LAYER_BORDERS = 0x0110;
 inline constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
 inline constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
 inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
+// A VGA input's position, phase and clock, or its automatic adjustment.
+inline constexpr std::uint16_t CMD_SET_INPUT_PARAMS = 0x0115;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
 // Switches a matrix input onto a matrix output of the external matrix.
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
+inline constexpr std::uint16_t CMD_ADC_CALIBRATE = 0x0138;
 // A background picture, in chunks.
 inline constexpr std::uint16_t CMD_BACKGROUND_UPLOAD = 0x0135;
 inline constexpr std::uint16_t CMD_SET_OUTPUT_ADJUST = 0x0150;

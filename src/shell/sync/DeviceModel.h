@@ -83,6 +83,7 @@ signals:
     void groupMasksReceived(const slate::LayerGroupMasks &masks);
     void vgaAdjustReceived(const slate::VgaAdjustReply &values);
     void vgaClockReceived(const slate::VgaClockReply &values);
+    void edidReceived(const slate::EdidReply &values);
     void mpipWindowReported(const slate::_MPIP_WINDOW &window);
     void boardInfoReceived(const slate::_BOARD_INFO &board);
     void layerBlinkRequested(int layerId);

@@ -297,6 +297,12 @@ void PortScreenLayerReplies::OnReplyVgaClock(const VgaClockReply &reply)
     emit model_.vgaClockReceived(reply);
 }
 
+void PortScreenLayerReplies::OnReplyEdid(const EdidReply &reply)
+{
+    rearm();
+    emit model_.edidReceived(reply);
+}
+
 void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
 {
     rearm();

@@ -53,6 +53,7 @@ public:
     void OnReplyGammaCurve(const GammaCurveReply &reply);
     void OnReplyVgaAdjust(const VgaAdjustReply &reply);
     void OnReplyVgaClock(const VgaClockReply &reply);
+    void OnReplyEdid(const EdidReply &reply);
     void OnReplyMpipInfo(const _MPIP_INFO &record);
     // 0x013F: one window, named by port index and card until resolved here.
     void OnReplyMpipWindow(const MpipWindowReply &reply);

@@ -43,6 +43,7 @@ std::vector<ReplyRoute> StateSyncReplyRoutes(PortScreenLayerReplies &r, WriteBac
         {RPL_GAMMA_CURVE, As(r, &R::OnReplyGammaCurve)},
         {RPL_VGA_ADJUST, As(r, &R::OnReplyVgaAdjust)},
         {RPL_VGA_CLOCK, As(r, &R::OnReplyVgaClock)},
+        {RPL_EDID, As(r, &R::OnReplyEdid)},
         {RPL_MPIP_INFO, mpip},
         {RPL_INPUT_PREVIEW, As(r, &R::OnReplyInputPreview)},
         {RPL_DATA_EXCHANGE, As(writeBack, &WriteBackSequence::OnReplyDataExchange)},

@@ -1,6 +1,7 @@
 // The main window's part of the state sync: it only wires.
 #include "shell/ShellFixture.h"
 
+#include "shell/CMessageBox.h"
 #include "shell/status/CSystemInfoDlg.h"
 #include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
@@ -27,15 +28,27 @@ TEST_F(MainWindowSync, UploadWithoutALinkOnlyTellsSo)
     EXPECT_EQ(window->Sync().WriteBack().OpenExchange(), WriteBackSequence::kNone);
 }
 
-TEST_F(MainWindowSync, LayerErrorsAreShownAfterTheHandlerReturns)
+// A layer over the limit shows in the one notice, whose text a later error
+// replaces; error 255 is a message box, shown after the handler returned.
+TEST_F(MainWindowSync, LayerErrorsShowInTheNoticeAndError255InABox)
 {
     prepare();
     startWindow();
+    CMessageBox &notice = *window->MessageBoxDlg();
     window->Sync().Replies().OnReplyLayerError({3});
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_TRUE(notice.Text().contains(QStringLiteral("The Layer Index Is:4.")));
+    window->Sync().Replies().OnReplyLayerError({7});
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_TRUE(notice.Text().contains(QStringLiteral("The Layer Index Is:8.")));
+    EXPECT_FALSE(notice.Text().contains(QLatin1Char('\t')));
+    EXPECT_TRUE(messages.empty());
+
+    window->Sync().Replies().OnReplyLayerError({255});
     EXPECT_TRUE(messages.empty()); // the handler never waits on a box
     QTest::qWait(20);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("The Layer Index Is:4.")));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Layer Error!"));
 }
 
 // The processor's port list is about to be reported again: the canvas loses

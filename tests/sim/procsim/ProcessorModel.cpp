@@ -15,6 +15,8 @@ constexpr std::uint16_t CMD_GET_INPUT_SIGNAL = 0x0103;
 constexpr std::uint16_t CMD_SET_INPUT_PICTURE = 0x0104;
 constexpr std::uint16_t CMD_EDID_TIMING = 0x010C;
 constexpr std::uint16_t CMD_GET_VGA_CLOCK = 0x0114;
+constexpr std::uint16_t CMD_SET_INPUT_PARAMS = 0x0115;
+constexpr std::uint16_t CMD_ADC_CALIBRATE = 0x0138;
 constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 constexpr std::uint16_t CMD_DP_PAN = 0x0180;
 constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
@@ -64,9 +66,9 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
                              CMD_SET_GAMMA_CURVE, CMD_SET_OUTPUT_FORMAT, CMD_SET_OUTPUT_TIME_ADJUST, CMD_MATRIX_AUTO_CONFIG,
                              CMD_READ_DATA, CMD_GET_DEVICE_INFO, CMD_SET_SOURCE_ALL_LAYERS,
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
-                             CMD_GET_VGA_CLOCK, CMD_SET_MATRIX, CMD_DP_PAN, CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP,
-                             CMD_SET_LAYER_GROUP, CMD_LAYER_GROUP_FADE, CMD_BITMAP_UPLOAD_CONTROL,
-                             CMD_SET_REMARK_GEOMETRY})
+                             CMD_GET_VGA_CLOCK, CMD_SET_INPUT_PARAMS, CMD_ADC_CALIBRATE, CMD_SET_MATRIX, CMD_DP_PAN,
+                             CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP, CMD_SET_LAYER_GROUP, CMD_LAYER_GROUP_FADE,
+                             CMD_BITMAP_UPLOAD_CONTROL, CMD_SET_REMARK_GEOMETRY})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
@@ -347,41 +349,103 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         StoreInputPicture(frame);
         return {};
     case CMD_EDID_TIMING: {
-        // Asked with [index, card, 0xFF] by the timing group, [low, high, 0xFF] by the list.
-        if (p[2] != 0xFF)
-            return {};
-        const SimInput *input = m_state.inputById(port);
+        // Asked with [index, card, 0xFF] by the timing group, [low, high, 0xFF]
+        // by the list; the report names the input as it was asked. Sent with
+        // 0xFE (advanced) or 0x55 and the values low byte first.
+        SimInput *input = m_state.inputById(port);
         if (!input)
             input = m_state.inputByPort(p[0], p[1]);
         if (!input)
             return {};
+        SimAdjustments &a = input->adjust;
+        if (p[2] != 0xFF) {
+            a.width = std::uint16_t(Le16(frame, 3));
+            a.height = std::uint16_t(Le16(frame, 5));
+            a.refresh100 = std::uint16_t(Le16(frame, 7));
+            a.gamma100 = std::uint16_t(Le16(frame, 9));
+            a.htotal = std::uint16_t(Le16(frame, 11));
+            a.hsync = std::uint16_t(Le16(frame, 13));
+            a.vtotal = std::uint16_t(Le16(frame, 15));
+            a.vsync = std::uint16_t(Le16(frame, 17));
+            a.timingMode = p[2];
+            return {};
+        }
         CommandFrame::Params r{};
-        r[0] = std::uint8_t(input->id);
-        r[1] = std::uint8_t(input->id >> 8);
-        const int width = input->signal ? input->signal->signalWidth : 0;
-        const int height = input->signal ? input->signal->signalHeight : 0;
-        r[3] = std::uint8_t(width >> 8);
-        r[4] = std::uint8_t(width);
-        r[5] = std::uint8_t(height >> 8);
-        r[6] = std::uint8_t(height);
-        r[7] = std::uint8_t(6000 >> 8);
-        r[8] = std::uint8_t(6000 & 0xFF);
+        r[0] = p[0];
+        r[1] = p[1];
+        const auto be16 = [&r](std::size_t at, int v) {
+            r[at] = std::uint8_t(v >> 8);
+            r[at + 1] = std::uint8_t(v);
+        };
+        const bool signalSize = a.width == 0 && input->signal;
+        be16(3, signalSize ? input->signal->signalWidth : a.width);
+        be16(5, signalSize ? input->signal->signalHeight : a.height);
+        be16(7, a.refresh100);
+        be16(9, a.gamma100);
+        be16(11, a.htotal);
+        be16(13, a.hsync);
+        be16(15, a.vtotal);
+        be16(17, a.vsync);
         return {Bytes(CommandFrame::build(RPL_VGA_ADJUST, r))};
     }
     case CMD_GET_VGA_CLOCK: {
-        if (!m_state.inputById(port))
+        const SimInput *input = m_state.inputById(port);
+        if (!input)
             return {};
+        const SimAdjustments &a = input->adjust;
         CommandFrame::Params r{};
-        r[0] = std::uint8_t(port);
-        r[1] = std::uint8_t(port >> 8);
+        r[0] = p[0];
+        r[1] = p[1];
+        r[3] = a.phase;
+        const auto le16 = [&r](std::size_t at, int v) {
+            r[at] = std::uint8_t(v);
+            r[at + 1] = std::uint8_t(v >> 8);
+        };
+        le16(4, a.clock);
+        le16(6, a.hpos);
+        le16(8, a.vpos);
+        le16(10, a.standardClock);
         return {Bytes(CommandFrame::build(RPL_VGA_CLOCK, r))};
     }
-    case CMD_DP_PAN: {
-        if (!m_state.inputById(port))
+    case CMD_SET_INPUT_PARAMS: {
+        SimInput *input = m_state.inputById(port);
+        if (!input)
             return {};
+        SimAdjustments &a = input->adjust;
+        if (p[2] == 0x55) {
+            ++a.autoAdjusts;
+            return {};
+        }
+        a.phase = p[3];
+        a.clock = std::uint16_t(Le16(frame, 4));
+        a.hpos = std::int16_t(Le16(frame, 6));
+        a.vpos = std::int16_t(Le16(frame, 8));
+        return {};
+    }
+    case CMD_ADC_CALIBRATE:
+        if (SimInput *input = m_state.inputById(port))
+            ++input->adjust.calibrations;
+        return {};
+    case CMD_DP_PAN: {
+        SimInput *input = m_state.inputById(port);
+        if (!input)
+            return {};
+        SimAdjustments &a = input->adjust;
+        if (p[3] == 0) { // a write of one register
+            const auto value = std::int16_t(Be16(frame, 5));
+            if (p[4] == 0x12)
+                a.hpan = value;
+            else if (p[4] == 0x13)
+                a.vpan = value;
+            return {};
+        }
         CommandFrame::Params r{};
-        r[0] = std::uint8_t(port);
-        r[1] = std::uint8_t(port >> 8);
+        r[0] = p[0];
+        r[1] = p[1];
+        r[5] = std::uint8_t(std::uint16_t(a.hpan) >> 8);
+        r[6] = std::uint8_t(a.hpan);
+        r[8] = std::uint8_t(std::uint16_t(a.vpan) >> 8);
+        r[9] = std::uint8_t(a.vpan);
         return {Bytes(CommandFrame::build(RPL_EDID, r))};
     }
     case CMD_SET_MATRIX:

@@ -1,5 +1,7 @@
 #include "sim/procsim/ProcessorState.h"
 
+#include <utility>
+
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +13,11 @@ const SimInput *ProcessorState::inputByPort(int index, int card) const
         if (PortIndexOf(input.id) == index && PortCardOf(input.id) == card)
             return &input;
     return nullptr;
+}
+
+SimInput *ProcessorState::inputByPort(int index, int card)
+{
+    return const_cast<SimInput *>(std::as_const(*this).inputByPort(index, card));
 }
 
 SimInput *ProcessorState::inputById(PortId id)

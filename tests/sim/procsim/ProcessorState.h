@@ -29,9 +29,25 @@ struct SimArea {
     friend bool operator==(const SimArea &, const SimArea &) = default;
 };
 
+// What the signal panel's adjustments set: a VGA input's sampling, the timing
+// offered to the source, a DP input's pan, and the services asked for.
+struct SimAdjustments {
+    std::int16_t hpos = 0, vpos = 0;
+    std::uint8_t phase = 16;
+    std::uint16_t clock = 1344, standardClock = 1344;
+    std::uint16_t width = 0, height = 0, refresh100 = 6000, gamma100 = 100; // 0: the signal's size
+    std::uint16_t htotal = 2200, hsync = 44, vtotal = 1125, vsync = 5;
+    std::uint8_t timingMode = 0; // the report's mode byte; 0xFE once sent advanced
+    std::int16_t hpan = 0, vpan = 0;
+    int autoAdjusts = 0;
+    int calibrations = 0;
+    friend bool operator==(const SimAdjustments &, const SimAdjustments &) = default;
+};
+
 struct SimInput {
     PortId id = 0;
     std::optional<SimSignal> signal;
+    SimAdjustments adjust;
     // A four-area input's areas, the standard picture and the source kind.
     std::array<SimArea, 4> areas{};
     std::uint8_t areaPortIndex = 0;
@@ -118,6 +134,7 @@ struct ProcessorState {
     std::map<int, int> matrixLinks;
 
     const SimInput *inputByPort(int index, int card) const;
+    SimInput *inputByPort(int index, int card);
     SimInput *inputById(PortId id);
     SimOutput *outputByPort(int index, int card);
     int multiPreviewOutputs() const;

@@ -1,0 +1,152 @@
+// The input adjustments in the running program: the real main window reads
+// the simulated processor back, the navigation bar shows the input list, a
+// click on a VGA, a DVI and a DP input opens each in the signal panel, the
+// panel fills from the processor's reports, and every kind of value the
+// operator changes there reaches the processor.
+#include "shell/sync/LinkedWindowFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "device/AppServices.h"
+#include "device/protocol/CommandIds.h"
+#include "device/tables/InputTable.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
+#include "inputs/InputPanels.h"
+#include "layers/LayerPanelRegistration.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QLineEdit>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+constexpr PortId kVga = 0x0804, kDvi = 0x1002, kDp = 0x2809;
+using D = CIPSIGNALINFODlg;
+
+struct InputAdjustmentsWindow : LinkedWindowFixture {
+    sim::ProcessorState state;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        static const bool registered = [] {
+            RegisterLayerPanel();
+            RegisterInputPanels();
+            return true;
+        }();
+        (void)registered;
+        std::string error;
+        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        ASSERT_TRUE(loaded) << error;
+        state = *loaded;
+        sim::SimInput dp;
+        dp.id = kDp;
+        dp.signal = sim::SimSignal{1920, 1080, 0, 0, 1920, 1080, 128, 128, 128, 8, 128, 128, 128};
+        dp.adjust.hpan = 3;
+        state.inputs.push_back(dp);
+        for (sim::SimInput &input : state.inputs)
+            if (input.id == kDvi)
+                input.adjust.refresh100 = 5000;
+        StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        window->OnUploadData();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+        CNavigationDlg *bar = window->NavigationBar();
+        bar->show();
+        QTest::mouseClick(bar->Button(kPanelInputInfo), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return List()->isVisible(); }, 2000));
+    }
+
+    CIPInfoDlg *List() const { return qobject_cast<CIPInfoDlg *>(window->WorkArea()->Panel(kPanelInputInfo)); }
+    CIPSIGNALINFODlg *Signal() const { return List()->SignalDlg(); }
+    QLineEdit *Edit(int id) const { return Signal()->controlAs<QLineEdit>(id); }
+
+    sim::SimAdjustments Held(PortId id) const
+    {
+        for (const auto &input : processorModel.State().inputs)
+            if (input.id == id)
+                return input.adjust;
+        return {};
+    }
+
+    // A click on the input's cell in the list; the panel shows it.
+    void Open(PortId id)
+    {
+        const auto cells = List()->List().Cells();
+        const int input = services->inputs().FindInputIndex(id);
+        int cell = -1;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].input == input && cells[i].kind == kCellWhole)
+                cell = int(i);
+        ASSERT_GE(cell, 0) << id;
+        QTest::mouseClick(List(), Qt::LeftButton, {}, List()->CellClientRect(cell).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Signal()->isVisible(); }, 2000));
+        ASSERT_EQ(Signal()->Editor().ShownPortId(), id);
+    }
+
+    void Type(int editId, const QString &text)
+    {
+        QLineEdit *edit = Edit(editId);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    void Click(int buttonId) { QTest::mouseClick(Signal()->controlAs<CGdipButton>(buttonId), Qt::LeftButton); }
+};
+
+TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
+{
+    // VGA: the report fills the edits and the title; a typed position is
+    // bounded, a step moves the phase, and the automatic adjustment and the
+    // calibration (after the password) go out.
+    Open(kVga);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditVgaClock)->text() == "1344"; }, 5000));
+    EXPECT_TRUE(Signal()->control(D::kGroupVga)->isVisible());
+    EXPECT_FALSE(Signal()->control(D::kGroupDpPan)->isVisible());
+    Type(D::kEditVgaHPos, "40");
+    EXPECT_EQ(Edit(D::kEditVgaHPos)->text(), "32");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).hpos == 32; }, 5000));
+    Click(1180); // phase "+"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).phase == 17; }, 5000));
+    Click(D::kButtonVgaAuto);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).autoAdjusts == 1; }, 5000));
+    Signal()->Adjustments().GetHooks().askPassword = [] { return std::optional<QString>("TRELOWBAX"); };
+    Click(D::kButtonAdcCalibrate);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).calibrations == 1; }, 5000));
+
+    // DVI: the timing report fills the group; a width beyond the pixel clock
+    // is corrected when the edit is left; Advance and Download send it.
+    Open(kDvi);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditFrequency)->text() == "50.00"; }, 5000));
+    EXPECT_EQ(Edit(D::kEditVReso)->text(), "1200");
+    EXPECT_FALSE(Signal()->control(D::kGroupVga)->isVisible());
+    Type(D::kEditHReso, "4000");
+    Edit(D::kEditVReso)->setFocus(); // leaving the width edit checks it
+    EXPECT_EQ(Edit(D::kEditHReso)->text(), "2392"); // trunc(165e6 / (1216 x 50) - 320) = 2393, down to 4
+    Click(D::kButtonAdvance);
+    EXPECT_TRUE(Edit(D::kEditHTotal)->isVisible());
+    Click(D::kButtonTimingDownload);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDvi).width == 2392; }, 5000));
+    EXPECT_EQ(Held(kDvi).timingMode, 0xFE);
+    EXPECT_EQ(Held(kDvi).refresh100, 5000);
+
+    // DP: the pan report fills the edits; a step and a reset reach the processor.
+    Open(kDp);
+    EXPECT_TRUE(Signal()->control(D::kGroupDpPan)->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditHPan)->text() == "3"; }, 5000));
+    Click(33007); // horizontal +1
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).hpan == 4; }, 5000));
+    EXPECT_EQ(Edit(D::kEditHPan)->text(), "4");
+    Type(D::kEditVPan, "-40");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == -32; }, 5000));
+    Click(D::kButtonVPanReset);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == 0; }, 5000));
+}
+
+} // namespace

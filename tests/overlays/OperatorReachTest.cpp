@@ -1,0 +1,170 @@
+// The whole program as an operator meets it: the real main window with the
+// shipped settings, every panel the program registers, and a simulated
+// processor on loopback. Everything is reached by clicks.
+#include "OverlayTestSupport.h"
+
+#include "controls/CGdipButton.h"
+#include "device/files/UserStore.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
+#include "inputs/InputPanels.h"
+#include "layers/LayerPanelRegistration.h"
+#include "outputs/MainWindowOutputs.h"
+#include "outputs/OutputPanels.h"
+#include "overlays/MainWindowOverlays.h"
+#include "overlays/OverlayPanels.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ScenePanels.h"
+#include "shell/BusyDisplay.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "shell/sync/StateSync.h"
+#include "support/Eventually.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <QTest>
+
+namespace slate {
+namespace {
+
+// The shipped settings' initial password (README).
+const QString kInitialPassword = QStringLiteral("807391");
+
+struct OperatorReachTest : testing_support::LinkedWindowFixture {
+    MainWindowOutputs *outputs = nullptr;
+    MainWindowProjects *projects = nullptr;
+    MainWindowOverlays *overlays = nullptr;
+    // The operator types the right password only once the test lets them.
+    bool typesPassword = true;
+    int prompts = 0;
+
+    void SetUp() override
+    {
+        // As main.cpp does: every part of the program adds its panels.
+        static const bool registered = [] {
+            RegisterLayerPanel();
+            RegisterInputPanels();
+            RegisterOutputPanels();
+            RegisterOverlayPanels();
+            RegisterScenePanels();
+            return true;
+        }();
+        (void)registered;
+        LinkedWindowFixture::SetUp();
+    }
+
+    void configure(COrrin_SlateDlg &w) override
+    {
+        outputs = new MainWindowOutputs(w, *services);
+        projects = new MainWindowProjects(w, *services);
+        overlays = new MainWindowOverlays(w, *services, *projects);
+        // The login dialog's answer: the store checks what was typed.
+        w.SetLoginPrompt([this] {
+            ++prompts;
+            return services->users().Login(typesPassword ? kInitialPassword : QStringLiteral("wrong"));
+        });
+    }
+
+    // A processor with an ordinary, a multi-preview output and an Ethernet
+    // input board, so that every navigation button has a panel to open.
+    void Start()
+    {
+        sim::ProcessorState state;
+        state.inputs.push_back({MakePortId(1, 2, 0x0100), sim::SimSignal{}});
+        state.inputs.push_back({MakePortId(0, 1, 0x3000), sim::SimSignal{}});
+        state.outputs.push_back({MakePortId(0, 1, 0x0000), std::nullopt, std::nullopt});
+        state.outputs.push_back({MakePortId(1, 1, 0x1000), std::nullopt, std::nullopt});
+        StartLinkedWindow(state);
+        outputs->ConnectMenu();
+        projects->ConnectMenu();
+        overlays->ConnectMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return services->outputs().count() == 2 && services->outputs().at(1)->port &&
+                       services->inputs().count() == 2 && !window->Busy().IsShown();
+            },
+            20000));
+    }
+
+    CNavigationDlg &Bar() { return *window->NavigationBar(); }
+    COPInfoDlg &Host() { return *window->WorkArea(); }
+    void Click(int type) { QTest::mouseClick(Bar().Button(type), Qt::LeftButton); }
+};
+
+TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
+{
+    Start();
+    ASSERT_TRUE(Bar().isVisible());
+    ASSERT_TRUE(Host().isEnabled());
+    for (int type = 0; type < kPanelCount; ++type) {
+        SCOPED_TRACE(type);
+        QWidget *panel = Host().Panel(PanelType(type));
+        // Not built yet: the multi-preview and the sources panels.
+        if (type == kPanelMultiPreview || type == kPanelSources) {
+            EXPECT_EQ(panel, nullptr) << "this panel exists now: reach it here too";
+            continue;
+        }
+        ASSERT_NE(panel, nullptr) << "no part of the program registers this panel";
+        ASSERT_TRUE(Bar().Button(type)->isEnabled());
+        Click(type);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isEnabled());
+        EXPECT_TRUE(Bar().Button(type)->GetChecked());
+        Click(type);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(Bar().Button(type)->GetChecked());
+    }
+    // "Close all" closes whatever is open.
+    Click(kPanelLayerList);
+    Click(kPanelInputInfo);
+    Click(kPanelAll);
+    EXPECT_FALSE(Host().Panel(kPanelLayerList)->isVisible());
+    EXPECT_FALSE(Host().Panel(kPanelInputInfo)->isVisible());
+    EXPECT_FALSE(Bar().Button(kPanelLayerList)->GetChecked());
+    EXPECT_FALSE(Bar().Button(kPanelInputInfo)->GetChecked());
+}
+
+// The work area waits for the login at start, after a logout, and still
+// after a project load that ends while nobody is logged in.
+TEST_F(OperatorReachTest, TheWorkAreaWaitsForTheLogin)
+{
+    typesPassword = false;
+    Start();
+    EXPECT_FALSE(Host().isEnabled());
+    EXPECT_TRUE(Bar().isEnabled());
+    // A navigation click asks for the login; a wrong password opens nothing.
+    const int before = prompts;
+    Click(kPanelLayerList);
+    EXPECT_GT(prompts, before);
+    EXPECT_FALSE(Host().Panel(kPanelLayerList)->isVisible());
+    EXPECT_FALSE(Bar().Button(kPanelLayerList)->GetChecked());
+    EXPECT_FALSE(Host().isEnabled());
+
+    typesPassword = true;
+    Click(kPanelLayerList);
+    EXPECT_TRUE(Host().isEnabled());
+    EXPECT_TRUE(Host().Panel(kPanelLayerList)->isVisible());
+
+    window->Logout();
+    EXPECT_FALSE(Host().isEnabled());
+    EXPECT_FALSE(Host().Panel(kPanelLayerList)->isVisible());
+
+    // A project load's end does not open the work area to nobody.
+    typesPassword = false;
+    const QString project = path("Project/after-logout.pro");
+    emit window->saveProjectRequested(project);
+    emit window->loadProjectRequested(project);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !window->Busy().IsShown() && services->jobs().Pending() == 0; }));
+    EXPECT_FALSE(Host().isEnabled());
+    EXPECT_FALSE(Host().PaintDlg()->isEnabled());
+
+    typesPassword = true;
+    EXPECT_TRUE(window->EnsureLogin());
+    EXPECT_TRUE(Host().isEnabled());
+    EXPECT_TRUE(Host().PaintDlg()->isEnabled());
+}
+
+} // namespace
+} // namespace slate
