@@ -11,20 +11,20 @@ constexpr std::uint8_t kMatrixSet = 1;
 constexpr std::uint8_t kMatrixBaud = 2;
 constexpr std::size_t kMatrixKindByte = 31;
 
-void Le16(CommandFrame::Params &p, std::size_t at, int value)
+} // namespace
+
+void PutLe16(CommandFrame::Params &p, std::size_t at, int value)
 {
     p[at] = std::uint8_t(value & 0xFF);
     p[at + 1] = std::uint8_t((value >> 8) & 0xFF);
 }
 
-CommandFrame::Params PortParams(std::int32_t inputPort)
+CommandFrame::Params InputPortParams(std::int32_t inputPort)
 {
     CommandFrame::Params p = CommandFrame::blankParams();
-    Le16(p, 0, inputPort);
+    PutLe16(p, 0, inputPort);
     return p;
 }
-
-} // namespace
 
 int BrightnessToLevel(int percent)
 {
@@ -40,17 +40,17 @@ int LevelToColour(int level) { return int(float(level) * 200.0f / 255.0f - 100.0
 
 CommandFrame::Params InputPictureParams(const _SIGNAL_INFO &s)
 {
-    CommandFrame::Params p = PortParams(s.INPUTPORT);
+    CommandFrame::Params p = InputPortParams(s.INPUTPORT);
     p[2] = std::uint8_t(InputPictureSub::Set);
-    Le16(p, 3, s.CROPHS);
-    Le16(p, 5, s.CROPVS);
-    Le16(p, 7, s.CROPHACTIVE);
-    Le16(p, 9, s.CROPVACTIVE);
-    Le16(p, 11, s.SIGNALHACTIVE);
-    Le16(p, 13, s.SIGNALVACTIVE);
-    Le16(p, 15, s.RED * 256 | s.BRIGHTNESS);
-    Le16(p, 17, s.GREEN * 256 | s.CONTRAST);
-    Le16(p, 19, s.BLUE * 256 | s.SATURATION);
+    PutLe16(p, 3, s.CROPHS);
+    PutLe16(p, 5, s.CROPVS);
+    PutLe16(p, 7, s.CROPHACTIVE);
+    PutLe16(p, 9, s.CROPVACTIVE);
+    PutLe16(p, 11, s.SIGNALHACTIVE);
+    PutLe16(p, 13, s.SIGNALVACTIVE);
+    PutLe16(p, 15, s.RED * 256 | s.BRIGHTNESS);
+    PutLe16(p, 17, s.GREEN * 256 | s.CONTRAST);
+    PutLe16(p, 19, s.BLUE * 256 | s.SATURATION);
     p[21] = std::uint8_t(s.SHARPNESS);
     p[22] = std::uint8_t(s.CROPONOFF);
     return p;
@@ -58,23 +58,23 @@ CommandFrame::Params InputPictureParams(const _SIGNAL_INFO &s)
 
 CommandFrame::Params InputPictureResetParams(std::int32_t inputPort, InputPictureSub sub)
 {
-    CommandFrame::Params p = PortParams(inputPort);
+    CommandFrame::Params p = InputPortParams(inputPort);
     p[2] = std::uint8_t(sub);
     return p;
 }
 
-CommandFrame::Params InputSignalQueryParams(std::int32_t inputPort) { return PortParams(inputPort); }
+CommandFrame::Params InputSignalQueryParams(std::int32_t inputPort) { return InputPortParams(inputPort); }
 
 CommandFrame::Params InputQueryParams(std::int32_t inputPort)
 {
-    CommandFrame::Params p = PortParams(inputPort);
+    CommandFrame::Params p = InputPortParams(inputPort);
     p[2] = kAskAll;
     return p;
 }
 
 CommandFrame::Params DpPanQueryParams(std::int32_t inputPort)
 {
-    CommandFrame::Params p = PortParams(inputPort);
+    CommandFrame::Params p = InputPortParams(inputPort);
     p[2] = 1;
     p[3] = 1;
     return p;
@@ -86,12 +86,12 @@ CommandFrame::Params LiveCropParams(std::int32_t inputPort, int area, const Edge
     CommandFrame::Params p = CommandFrame::blankParams();
     p[0] = std::uint8_t(inputPort & 0xFF);
     p[1] = std::uint8_t(area);
-    Le16(p, 2, window.left);
-    Le16(p, 4, window.top);
-    Le16(p, 6, window.width());
-    Le16(p, 8, window.height());
-    Le16(p, 10, frameWidth);
-    Le16(p, 12, frameHeight);
+    PutLe16(p, 2, window.left);
+    PutLe16(p, 4, window.top);
+    PutLe16(p, 6, window.width());
+    PutLe16(p, 8, window.height());
+    PutLe16(p, 10, frameWidth);
+    PutLe16(p, 12, frameHeight);
     return p;
 }
 

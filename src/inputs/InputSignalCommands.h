@@ -12,6 +12,11 @@ struct _SIGNAL_INFO;
 
 // The frames of the input signal panel; parameter bytes not named are 0x55.
 
+// Parameter bytes naming the input by its source word (bytes 0-1, low byte first).
+CommandFrame::Params InputPortParams(std::int32_t inputPort);
+// A 16-bit value into two parameter bytes, low byte first.
+void PutLe16(CommandFrame::Params &p, std::size_t at, int value);
+
 // Values as the operator sees them and as the processor keeps them.
 int BrightnessToLevel(int percent);  // 0..100 -> 0..255
 int LevelToBrightness(int level);    // 0..255 -> 0..100

@@ -45,7 +45,7 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     hooks.isConnected = [&window] {
         if (window.IsConnected())
             return true;
-        ShowMessage(&window, ByLanguage("System is not Connection", "系统未连接", "Система не подключена"),
+        ShowMessage(&window, ByLanguage("System is not Connection", "系统无连接", "Система не подключена"),
                     ByLanguage("Tips", "系统提示", "Подсказка"), QMessageBox::Ok, QMessageBox::NoIcon, true);
         return false;
     };

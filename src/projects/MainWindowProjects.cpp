@@ -77,7 +77,11 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.isLinked = [&window] { return window.IsConnected(); };
     hooks.sendProjectLoaded = [&link = services.link()] { link.SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
-    hooks.projectLoaded = [&window] { emit window.boardPreviewToggled(window.Menu().BoardPreview()); };
+    hooks.projectLoaded = [&window] {
+        emit window.boardPreviewToggled(window.Menu().BoardPreview());
+        // The load left the work area in no view: the loaded layers show.
+        window.OnLayerSetting();
+    };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
     // A split type goes into the project file in turn with the saves.

@@ -75,6 +75,20 @@ void CChangePasswordDlg::OnSubmit()
 {
     QString oldPassword = m_editOldPassword->text();
     QString newPassword = m_editNewPassword->text();
+    const QString error = ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка"));
+    // A new password the store cannot take says why, instead of blaming the old one.
+    if (newPassword.isEmpty() || newPassword.size() > IUser_UseIniFile::kMaxPasswordLength) {
+        ShowMessage(this,
+                    ByLanguage(QStringLiteral("The new password must have 1 to %1 characters."),
+                               QStringLiteral("新密码须为1到%1个字符。"),
+                               QStringLiteral("Новый пароль должен содержать от 1 до %1 символов."))
+                        .arg(IUser_UseIniFile::kMaxPasswordLength),
+                    error, QMessageBox::Ok, QMessageBox::Critical);
+        WipeText(oldPassword);
+        WipeText(newPassword);
+        m_editNewPassword->clear();
+        return;
+    }
     if (ChangeUserPassword(m_user, oldPassword, newPassword)) {
         m_editOldPassword->clear();
         m_editNewPassword->clear();
@@ -89,8 +103,7 @@ void CChangePasswordDlg::OnSubmit()
                 ByLanguage(QStringLiteral("Failed to change password, maybe the old password is error."),
                            QStringLiteral("修改密码失败,请确认旧密码是否正确."),
                            QStringLiteral("Не удалось изменить пароль. Проверьте старый пароль.")),
-                ByLanguage(QStringLiteral("error"), QStringLiteral("错误"), QStringLiteral("Ошибка")), QMessageBox::Ok,
-                QMessageBox::Critical);
+                error, QMessageBox::Ok, QMessageBox::Critical);
     m_editNewPassword->clear();
 }
 

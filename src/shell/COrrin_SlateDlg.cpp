@@ -352,9 +352,13 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
     hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
+    hooks.connectTcp = [this](bool open) { OpenTcpLink(open); };
     hooks.bitmapUploads = m_bitmapUploads.get();
     hooks.groupMasks = &m_sync->Model().groupMasks;
     m_opInfoDlg->SetHooks(std::move(hooks));
+    // The connect button sits in the bottom band, beside the view tabs.
+    m_opInfoDlg->ButtonStrip()->setParent(this);
+    m_opInfoDlg->ButtonStrip()->show();
     CPaintDlg *paint = m_opInfoDlg->PaintDlg();
     CFXSocket &link = m_services.link();
     const auto sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) {
@@ -392,6 +396,22 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(&m_sync->Model(), &DeviceModel::outputViewRequested, this, &COrrin_SlateDlg::OnOutputSetting);
     connect(&m_sync->Model(), &DeviceModel::layerViewRequested, this, &COrrin_SlateDlg::OnLayerSetting);
     ConnectLivePreview();
+}
+
+void COrrin_SlateDlg::OpenTcpLink(bool open)
+{
+    CFXSocket &link = m_services.link();
+    if (!open) {
+        link.CloseTcp();
+        return;
+    }
+    // The result comes on a worker: a failure releases the button again, so
+    // it never shows a link that is not there.
+    link.ConnectTcp(link.PeerIp(), link.Settings().tcpPort, kTcpConnectTimeoutMs,
+                    [post = m_tcpHop->poster(), this](bool ok) {
+                        if (!ok)
+                            post([this] { m_opInfoDlg->SetConnectPressed(false); });
+                    });
 }
 
 void COrrin_SlateDlg::ConnectLivePreview()
@@ -552,6 +572,7 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
         return;
     m_rcWorkArea = m_band->Layout(ClientRect(), maximised, *m_status);
     if (m_opInfoDlg) {
+        m_opInfoDlg->ButtonStrip()->move(kWorkAreaButtonsLeft, m_rcWorkArea.bottom() + 4);
         m_opInfoDlg->setGeometry(m_rcWorkArea);
         m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
     }

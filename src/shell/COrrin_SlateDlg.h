@@ -235,6 +235,10 @@ private:
     void CreateWorkArea();
     void ConnectLivePreview();
     void ShowNavigationBar();
+    // Button 1085: the TCP link to the processor opened or closed.
+    void OpenTcpLink(bool open);
+    // Where the work area's button strip starts in the band: right of the visible tabs.
+    static constexpr int kWorkAreaButtonsLeft = 390;
     void CreateStatusPanel();
     void ReadNetworkIp();
     void LoadStartupProject();
@@ -260,6 +264,7 @@ private:
     AppServices &m_services;
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
     std::unique_ptr<LoginSession> m_login;
+    ThreadHop *m_tcpHop = new ThreadHop(this); // the TCP connect's result back to this thread
     MainWindowTimers m_timers{this, [this](int timerId) { OnTimer(timerId); }};
 
     CProgressDlg *m_progressDlg = nullptr;

@@ -6,7 +6,7 @@ namespace slate::MainWindowTexts {
 
 QString Tips() { return ByLanguage("Tips", "系统提示", "Подсказка"); }
 
-QString NotConnected() { return ByLanguage("System is not Connection", "系统未连接", "Система не подключена"); }
+QString NotConnected() { return ByLanguage("System is not Connection", "系统无连接", "Система не подключена"); }
 
 QString LayerError(int index)
 {

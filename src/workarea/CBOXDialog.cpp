@@ -541,10 +541,10 @@ void CBOXDialog::ShowOutcome(ScreenPanel::Outcome outcome)
 {
     switch (outcome) {
     case P::Outcome::NoPortChosen:
-        Tell(LoadLangString(u"IDS_SCREEN_NO_SOURCE"), LoadLangString(u"IDS_TIPS"));
+        Tell(LoadLangString(u"IDS_SCREEN_NO_SOURCE"), LoadLangString(u"IDS_SCREEN_TIPS"));
         break;
     case P::Outcome::PortInUse:
-        Tell(LoadLangString(u"IDS_SCREEN_PORT_USED"), LoadLangString(u"IDS_TIPS"));
+        Tell(LoadLangString(u"IDS_SCREEN_PORT_USED"), LoadLangString(u"IDS_SCREEN_TIPS"));
         break;
     case P::Outcome::InvalidResolution:
         Tell(LoadLangString(u"IDS_SCREEN_BAD_RESOLUTION"), QCoreApplication::applicationName());

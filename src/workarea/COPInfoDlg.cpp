@@ -1,5 +1,7 @@
 #include "workarea/COPInfoDlg.h"
 
+#include "controls/CGdipButton.h"
+#include "controls/ControlIdMap.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinResources.h"
 #include "device/files/PathText.h"
@@ -28,7 +30,55 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
     m_pPaintDlg->setParent(this);
     m_preview = std::make_unique<WorkAreaPreview>(*m_pPaintDlg);
     CreateScreenPanel();
+    CreateButtons();
     ApplyLanguage();
+}
+
+void COPInfoDlg::CreateButtons()
+{
+    struct Spec {
+        int id;
+        const char *caption; // the host's own English captions in every language
+    };
+    static constexpr Spec kSpecs[] = {
+        {kButtonLed, "LED"}, {kButtonMedia, "Media"}, {kButtonSend, "Send"}, {kButtonConnect, "connect"}};
+    constexpr int kWidth = 96, kHeight = 30, kGap = 6;
+    m_buttonStrip = new QWidget(this);
+    m_buttonStrip->setObjectName(QStringLiteral("WorkAreaButtons"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    for (std::size_t i = 0; i < std::size(kSpecs); ++i) {
+        auto *button = new CGdipButton(m_buttonStrip);
+        button->Create(QString::fromLatin1(kSpecs[i].caption), QRect(int(i) * (kWidth + kGap), 0, kWidth, kHeight),
+                       m_buttonStrip, kSpecs[i].id);
+        button->LoadStdImage(32858);
+        button->LoadAltImage(kSpecs[i].id == kButtonConnect ? 32859 : 32858);
+        button->SetCaptionFont(font);
+        button->SetCaptionColor(0x101010);
+        m_buttons[i] = button;
+    }
+    m_buttonStrip->resize(int(std::size(kSpecs)) * (kWidth + kGap) - kGap, kHeight);
+    Button(kButtonConnect)->EnableToggle(true);
+    connect(Button(kButtonLed), &QAbstractButton::clicked, this, &COPInfoDlg::OnLedButton);
+    connect(Button(kButtonMedia), &QAbstractButton::clicked, this, &COPInfoDlg::OnMediaButton);
+    connect(Button(kButtonSend), &QAbstractButton::clicked, this, &COPInfoDlg::OnSendButton);
+    connect(Button(kButtonConnect), &QAbstractButton::clicked, this,
+            [this] { OnConnectButton(Button(kButtonConnect)->GetChecked()); });
+}
+
+CGdipButton *COPInfoDlg::Button(int id) const
+{
+    for (CGdipButton *button : m_buttons)
+        if (button && ControlId(button) == id)
+            return button;
+    return nullptr;
+}
+
+void COPInfoDlg::SetConnectPressed(bool pressed)
+{
+    Button(kButtonConnect)->SetChecked(pressed);
+    Button(kButtonConnect)->update();
 }
 
 void COPInfoDlg::CreateScreenPanel()
@@ -232,25 +282,26 @@ bool COPInfoDlg::LoadSceneFile(const QString &projectFile, const QString &name)
 void COPInfoDlg::ApplyLanguage()
 {
     emit languageApplied();
-    const QString language = GetCurLanguage();
-    const bool english = language == QLatin1String("English");
-    if (!english && language != QLatin1String("Chinese"))
-        return;
-    m_pPaintDlg->SetDeleteScreensTexts(english ? QStringLiteral("All Layers Will Be Cleared When All Screens Deleted !")
-                                               : QStringLiteral("删除屏幕后会清除所有图层"),
-                                       english ? QStringLiteral("Tips") : QStringLiteral("提示"));
-    m_strPreviewQuestion = english ? QStringLiteral("Preview has been loaded, Restored to previous state")
-                                   : QStringLiteral("已加载预览,是否要恢复到之前的状态");
-    m_strPreviewCaption = english ? QStringLiteral("Tips") : QStringLiteral("提示");
+    // Every language has its texts: an empty question would be a box without words.
+    const QString tips = ByLanguage(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка"));
+    m_pPaintDlg->SetDeleteScreensTexts(
+        ByLanguage(QStringLiteral("All Layers Will Be Cleared When All Screens Deleted !"),
+                   QStringLiteral("删除屏幕后会清除所有图层"),
+                   QStringLiteral("При удалении всех экранов будут удалены все слои!")),
+        tips);
+    m_strPreviewQuestion = ByLanguage(QStringLiteral("Preview has been loaded, Restored to previous state"),
+                                      QStringLiteral("已加载预览,是否要恢复到之前的状态"),
+                                      QStringLiteral("Загружен предпросмотр. Вернуть прежнее состояние?"));
+    m_strPreviewCaption = tips;
 }
 
 void COPInfoDlg::PostBusyState(bool busy)
 {
-    const QString language = GetCurLanguage();
-    if (language == QLatin1String("English"))
-        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("Wait for the operation to complete")) : void();
-    else if (language == QLatin1String("Chinese"))
-        m_hooks.postBusy ? m_hooks.postBusy(busy, QStringLiteral("等待操作完成")) : void();
+    // In every language: a display never shown would leave the window open to input.
+    if (m_hooks.postBusy)
+        m_hooks.postBusy(busy, ByLanguage(QStringLiteral("Wait for the operation to complete"),
+                                          QStringLiteral("等待操作完成"),
+                                          QStringLiteral("Дождитесь завершения операции")));
 }
 
 void COPInfoDlg::OnLedButton()

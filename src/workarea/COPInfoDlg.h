@@ -18,6 +18,7 @@ namespace slate {
 
 class BitmapUploadChannel;
 class CBOXDialog;
+class CGdipButton;
 class InputTable;
 class OutputTable;
 class CPaintDlg;
@@ -128,11 +129,16 @@ public:
     void RelabelScreenPanel();
     void PostBusyState(bool busy);
 
-    // Buttons 1075, 1076, 1084 and 1085.
+    // Buttons 1075, 1076, 1084 and 1085, side by side on one strip that the
+    // main window places in its bottom band.
     void OnLedButton();
     void OnMediaButton();
     void OnSendButton();
     void OnConnectButton(bool pressed);
+    QWidget *ButtonStrip() const { return m_buttonStrip; }
+    CGdipButton *Button(int id) const;
+    // The TCP link failed to open: the connect button shows released again.
+    void SetConnectPressed(bool pressed);
 
     static QString UserPreFile();
 
@@ -153,6 +159,7 @@ protected:
 
 private:
     void CreateScreenPanel();
+    void CreateButtons();
 
     CPaintDlg *m_pPaintDlg = nullptr;
     CBOXDialog *m_pBoxDlg = nullptr;
@@ -165,6 +172,8 @@ private:
     bool m_bSwitchPreview = false;
     bool m_bScenePreviewActive = false;
     QLabel *m_previewIndicator = nullptr;
+    QWidget *m_buttonStrip = nullptr;
+    std::array<CGdipButton *, 4> m_buttons{};
     PortReportCounts m_counts;
     bool m_bBoardMutex = false;
     QStringList m_sceneNames;

@@ -19,6 +19,7 @@
 #include "sim/procsim/SimBackgrounds.h"
 #include "sim/procsim/SimTcpSide.h"
 #include "support/Eventually.h"
+#include "workarea/COPInfoDlg.h"
 
 #include <QAction>
 #include <QTest>
@@ -46,7 +47,8 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
         sim::ProcessorState state;
         for (std::size_t i = 0; i < types.size(); ++i)
             state.outputs.push_back({MakePortId(int(i), 1, types[i]), std::nullopt, std::nullopt});
-        StartLinkedWindow(state);
+        // The TCP link goes to the simulator's, when a test started it.
+        StartLinkedWindow(state, [this](LinkSettings &s) { s.tcpPort = tcp.Port(); });
         projects->ConnectMenu();
         overlays->ConnectMenu();
         // The processor is powered up: the window reads its outputs back.
@@ -136,13 +138,14 @@ TEST_F(BackgroundWindowTest, ALogoReportIsStoredAndShown)
 
 TEST_F(BackgroundWindowTest, SettingUploadsThePickedPictureOverTcp)
 {
-    Start({0x0800});
     ASSERT_TRUE(tcp.Start());
-    std::promise<bool> connected;
-    services->link().ConnectTcp(QStringLiteral("127.0.0.2"), tcp.Port(), kTcpConnectTimeoutMs,
-                                         [&](bool ok) { connected.set_value(ok); });
-    ASSERT_TRUE(connected.get_future().get());
-    services->link().SetConnected(true);
+    Start({0x0800});
+    // The operator opens the TCP link with the work area's connect button.
+    auto *connectButton = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
+    ASSERT_TRUE(connectButton && connectButton->isVisibleTo(window.get()));
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
+    EXPECT_TRUE(connectButton->GetChecked());
 
     const QString file = folder.filePath("pic.bmp");
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({21, 30, 24})));

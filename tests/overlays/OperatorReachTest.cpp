@@ -159,6 +159,9 @@ TEST_F(OperatorReachTest, TheWorkAreaWaitsForTheLogin)
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return !window->Busy().IsShown() && services->jobs().Pending() == 0; }));
     EXPECT_FALSE(Host().isEnabled());
     EXPECT_FALSE(Host().PaintDlg()->isEnabled());
+    // The loaded project shows in the layer view, its tab checked.
+    EXPECT_EQ(Host().ViewMode(), kViewLayerSetting);
+    EXPECT_TRUE(window->controlAs<CGdipButton>(COrrin_SlateDlg::kTabLayer)->GetChecked());
 
     typesPassword = true;
     EXPECT_TRUE(window->EnsureLogin());

@@ -160,18 +160,20 @@ TEST_F(LoginDialogTest, RefusedChangeEmptiesOnlyTheNewPassword)
     struct Case {
         QString oldPassword;
         QString newPassword;
+        QString message;
     };
+    const QString tooLong = "The new password must have 1 to 11 characters.";
     const Case cases[] = {
-        {kInitial, "123456789012"}, // twelve characters
-        {kInitial, ""},
-        {"wrong", "abc"},
+        {kInitial, "123456789012", tooLong}, // twelve characters
+        {kInitial, "", tooLong},
+        {"wrong", "abc", "Failed to change password, maybe the old password is error."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.newPassword.toStdString());
         messages.clear();
         EXPECT_FALSE(change(c.oldPassword, c.newPassword));
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "Failed to change password, maybe the old password is error.");
+        EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].caption, "error");
         EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
         EXPECT_EQ(lastEditText, "");

@@ -90,6 +90,7 @@ struct ShellFixture : ::testing::Test {
         s.commandPort = 0;
         s.searchPort = 0;
         s.broadcastAddress = QStringLiteral("127.0.0.1");
+        s.tcpPort = 1; // nothing listens there: a TCP connect fails at once
         return s;
     }
 

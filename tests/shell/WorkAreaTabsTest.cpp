@@ -157,4 +157,26 @@ TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
     EXPECT_TRUE(everyCaptionFits());
 }
 
+// The work area's four buttons sit in the bottom band beside the tabs; a
+// connect that finds no processor shows the button released again.
+TEST_F(WorkAreaTabsTest, TheConnectButtonIsReleasedWhenNoProcessorAnswers)
+{
+    for (int id : {COPInfoDlg::kButtonLed, COPInfoDlg::kButtonMedia, COPInfoDlg::kButtonSend,
+                   COPInfoDlg::kButtonConnect}) {
+        CGdipButton *button = host().Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisibleTo(window.get()));
+        const QRect band = button->geometry().translated(button->parentWidget()->pos());
+        EXPECT_GT(band.top(), window->WorkAreaRect().bottom());
+        EXPECT_FALSE(band.intersects(window->control(COrrin_SlateDlg::kTabLayer)->geometry()));
+    }
+    // Nothing listens on port 1 of this loopback address.
+    services->link().SetPeerIp(QStringLiteral("127.0.27.1"));
+    CGdipButton *connect = host().Button(COPInfoDlg::kButtonConnect);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_TRUE(connect->GetChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connect->GetChecked(); }, 10000));
+    EXPECT_FALSE(services->link().IsTcpConnected());
+}
+
 } // namespace

@@ -106,7 +106,7 @@ QStringList LanguageKeys()
                    1162, 33045, 33051, 33025, 33024, 33022, 33041, 33040, 33046, 33048})
         keys.append(QStringLiteral("IDS_%1").arg(id));
     for (const char *key : {"IDS_BLEND_TOP_TO_BOTTOM", "IDS_BLEND_BOTTOM_TO_TOP", "IDS_SCREEN_NO_SOURCE",
-                            "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION"})
+                            "IDS_SCREEN_PORT_USED", "IDS_SCREEN_BAD_RESOLUTION", "IDS_SCREEN_TIPS"})
         keys.append(QString::fromLatin1(key));
     // The input list and the input signal panel (its caption under the list's id).
     for (const char *key : {"IDD122_Title", "IDS_INPUTLIST_TITLE"})

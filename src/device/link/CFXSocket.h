@@ -55,6 +55,7 @@ struct LinkSettings {
     std::uint16_t commandPort = 61214;                 // host side of the command channel
     std::uint16_t searchPort = 61215;                  // host side of the search channel
     std::uint16_t processorPort = 61214;               // the processor's port
+    std::uint16_t tcpPort = kTcpLinkPort;              // the processor's TCP link (backgrounds, firmware)
     // Where the search goes. Empty: the broadcast address of the adapter
     // the search channel is bound to, so the request leaves by that adapter
     // (255.255.255.255 when it has none).

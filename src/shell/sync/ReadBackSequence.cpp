@@ -127,6 +127,22 @@ void ReadBackSequence::OnReadTimeout()
                                QStringLiteral("从机器获取数据超时"),
                                QStringLiteral("Время получения данных от устройства истекло!")),
                     TipsCaption());
+    // Whatever arrived is shown, in the layer view.
+    emit model_.layerViewRequested();
+}
+
+void ReadBackSequence::OnPreviewStartTimeout()
+{
+    // The preview started and ended the display itself.
+    if (ui_.progressVisible && !ui_.progressVisible())
+        return;
+    if (ui_.endBusy)
+        ui_.endBusy();
+    if (ui_.message)
+        ui_.message(ByLanguage(QStringLiteral("The state was read, but the live preview did not start."),
+                               QStringLiteral("已读取机器状态，但实时预览未启动。"),
+                               QStringLiteral("Состояние прочитано, но предпросмотр не запустился.")),
+                    TipsCaption());
 }
 
 void ReadBackSequence::OpenPresetFromDevice()
@@ -160,9 +176,14 @@ void ReadBackSequence::OnLayersComplete()
     // On a network link with Ethernet outputs the live preview's start ends
     // the busy display later.
     const bool serial = link_.isSerial && link_.isSerial();
-    if ((serial || !hasEthernetOutput()) && ui_.endBusy)
-        ui_.endBusy();
     timers_.stop(kTimerReadBack);
+    if (serial || !hasEthernetOutput()) {
+        if (ui_.endBusy)
+            ui_.endBusy();
+        return;
+    }
+    // Boards that never report must not leave the window disabled.
+    timers_.start(kTimerPreviewStart, timing_.previewStartWaitMs, [this] { OnPreviewStartTimeout(); });
 }
 
 } // namespace slate

@@ -16,6 +16,9 @@ struct ReadBackTiming {
     int deviceInfoWaitMs = 3000;
     int readTimeoutMs = 60000;
     int powerUpPollMs = 3000;
+    // After the read, how long the Ethernet outputs' live preview may take to
+    // start and end the busy display.
+    int previewStartWaitMs = 15000;
 };
 
 // Reads the processor's state back: 0x0250, a 3 s continuation, then
@@ -23,7 +26,7 @@ struct ReadBackTiming {
 // model and the last layer record, or the 60 s time-out, ends it.
 class ReadBackSequence {
 public:
-    enum TimerId : int { kTimerReadBack = 2, kTimerPowerUp = 4, kTimerAfterDeviceInfo = 7002 };
+    enum TimerId : int { kTimerReadBack = 2, kTimerPowerUp = 4, kTimerAfterDeviceInfo = 7002, kTimerPreviewStart = 7005 };
     static constexpr std::uint8_t kReadAll = 0xFF;
     static constexpr int kDeviceInfoWaitMs = 3000;
     static constexpr int kReadTimeoutMs = 60000;
@@ -55,6 +58,7 @@ private:
     void ReadAll(const QString &text, bool onlyIfHidden);
     void OnPowerUpPoll();
     void OnReadTimeout();
+    void OnPreviewStartTimeout();
     bool hasEthernetOutput() const;
 
     DeviceModel &model_;

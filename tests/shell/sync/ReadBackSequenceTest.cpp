@@ -88,6 +88,41 @@ TEST_F(ReadBackTest, SilentProcessorEndsWithTheTimeOut)
     EXPECT_EQ(ui.messages, (std::vector<QString>{"Get Data From Desitination Timeout!"}));
 }
 
+// Whatever ends a read, the layer view shows what arrived.
+TEST_F(ReadBackTest, TheTimeOutShowsTheLayerView)
+{
+    int layerViews = 0;
+    QObject::connect(&model, &DeviceModel::layerViewRequested, [&] { ++layerViews; });
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(63000);
+    EXPECT_EQ(layerViews, 1);
+}
+
+// With Ethernet outputs on a network link the preview's start ends the busy
+// display; when it never starts, a time-out ends it and says so.
+TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)
+{
+    outputs.AllocOutputTable(1);
+    outputs.SetOutputPortInfo({MakePortId(0, 1, 0x1800), 0, 1, {}});
+    for (bool previewStarts : {true, false}) {
+        SCOPED_TRACE(previewStarts);
+        ui.messages.clear();
+        ui.busyEnded = 0;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(3000);
+        ASSERT_TRUE(ui.progressShown);
+        readBack.OnLayersComplete();
+        EXPECT_TRUE(ui.progressShown);
+        EXPECT_EQ(ui.busyEnded, 0);
+        if (previewStarts)
+            ui.ui.endBusy();
+        timers.advance(ReadBackTiming().previewStartWaitMs);
+        EXPECT_FALSE(ui.progressShown);
+        EXPECT_EQ(ui.busyEnded, 1);
+        EXPECT_EQ(ui.messages.size(), previewStarts ? 0u : 1u);
+    }
+}
+
 TEST_F(ReadBackTest, NetworkWaitsForPowerUp)
 {
     ui.poweredUp = false;

@@ -169,7 +169,20 @@ TEST_F(WorkAreaHostTest, BusyStateByLanguage)
     host->PostBusyState(false);
     SetLanguage("Russian");
     host->PostBusyState(true);
-    EXPECT_EQ(busyTexts, (std::vector<QString>{"1Wait for the operation to complete", "0等待操作完成"}));
+    EXPECT_EQ(busyTexts, (std::vector<QString>{"1Wait for the operation to complete", "0等待操作完成",
+                                               "1Дождитесь завершения операции"}));
+}
+
+// In Russian too the question on leaving a scene preview has words.
+TEST_F(WorkAreaHostTest, TheScenePreviewQuestionIsAskedInRussian)
+{
+    SetLanguage("Russian");
+    host->ApplyLanguage();
+    host->SetViewMode(kViewScenesSetting);
+    host->SetScenePreviewLoaded(true, false);
+    host->SetViewMode(kViewOutputSetting);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], QStringLiteral("Загружен предпросмотр. Вернуть прежнее состояние?"));
 }
 
 TEST_F(WorkAreaHostTest, NavigationButtonsOpenAndCloseThePanels)
