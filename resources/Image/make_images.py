@@ -472,6 +472,36 @@ def refresh_icon():
     c.png("icon_refresh.png")
 
 
+def switch_picture(name, on):
+    # The caption panel's on/off switch: a track with its knob left (off) or
+    # right on an orange track (on).
+    w, h = 60, 26
+    c = Canvas(w, h)
+    track = (0xEF, 0x9C, 0x00, 255) if on else (0x2E, 0x2E, 0x2E, 255)
+    c.rect(3, 5, w - 3, h - 5, track)
+    c.frame(3, 5, w - 3, h - 5, FRAME if on else (0x50, 0x50, 0x50, 255))
+    x0 = w - 27 if on else 3
+    c.vgradient(x0, 1, x0 + 24, h - 1, (0xE8, 0xE8, 0xE8), (0xB0, 0xB0, 0xB0))
+    c.frame(x0, 1, x0 + 24, h - 1, FRAME)
+    c.png(name)
+
+
+def caption_ground(name, translucent):
+    # Behind a caption in the local preview: a checkerboard where the caption's
+    # ground is transparent, a finer and darker one where it is translucent.
+    w, h = 3840, 128
+    step = 4 if translucent else 8
+    light = (0x48, 0x48, 0x48, 255) if translucent else (0x6A, 0x6A, 0x6A, 255)
+    dark = (0x22, 0x22, 0x22, 255) if translucent else (0x3A, 0x3A, 0x3A, 255)
+    c = Canvas(w, h)
+    for y in range(h):
+        row = c.px[y * w:(y + 1) * w]
+        for x in range(w):
+            row[x] = list(light if ((x // step) + (y // step)) % 2 == 0 else dark)
+        c.px[y * w:(y + 1) * w] = row
+    c.png(name)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
@@ -527,3 +557,7 @@ if __name__ == "__main__":
     add_picture()
     workbook_icon()
     refresh_icon()
+    switch_picture("switch_off.png", False)
+    switch_picture("switch_on.png", True)
+    caption_ground("caption_ground.png", False)
+    caption_ground("caption_ground_translucent.png", True)

@@ -6,6 +6,8 @@
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/CBasePhotoDlg.h"
+#include "overlays/CaptionReplyHandlers.h"
+#include "overlays/MSubTitleDlg.h"
 #include "overlays/LogoProjectSection.h"
 #include "overlays/LogoReplyHandlers.h"
 #include "projects/MainWindowProjects.h"
@@ -13,6 +15,7 @@
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProjectFile.h"
+#include "shell/UploadHandlers.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
@@ -40,15 +43,16 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     CFXSocket *link = &services.link();
 
     // The one place this folder reaches the link: the panel gets it as calls.
-    BackgroundPanelHooks hooks;
-    hooks.ensureLogin = [&window] { return window.EnsureLogin(); };
-    hooks.isConnected = [&window] {
+    auto isConnected = [&window] {
         if (window.IsConnected())
             return true;
         ShowMessage(&window, ByLanguage("System is not Connection", "系统无连接", "Система не подключена"),
                     ByLanguage("Tips", "系统提示", "Подсказка"), QMessageBox::Ok, QMessageBox::NoIcon, true);
         return false;
     };
+    BackgroundPanelHooks hooks;
+    hooks.ensureLogin = [&window] { return window.EnsureLogin(); };
+    hooks.isConnected = isConnected;
     hooks.isSerialLink = [link] { return link->GetLinkType() == CFXSocket::Serial; };
     hooks.hasPictureLink = [link] { return link->IsTcpConnected(); };
     hooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); };
@@ -100,6 +104,33 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
             [&panel](const _PORT_INFO &port) { panel.UpdateOutputPages(port); });
     connect(&window, &COrrin_SlateDlg::backgroundLoadEnded, this, [&panel] { panel.OnLoadAnswered(); });
     window.RegisterLanguageRelabel([this](bool) { m_panel->ApplyLanguage(); });
+
+    CaptionPanelHooks captionHooks;
+    captionHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
+    captionHooks.isConnected = isConnected;
+    captionHooks.layerLimitExceeded = [&window](PortId port) { return window.IsPortLayerLimitExceeded(port); };
+    captionHooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) {
+        link->SendCommand(id, params);
+    };
+    captionHooks.busy = [&window](bool show, const QString &text) {
+        // The caption's own time-outs end it; no wait for the processor's report.
+        if (show)
+            window.Busy().ShowBusy(true, &text);
+        else
+            window.Busy().ShowBusy(false);
+    };
+    m_captions = new MSubTitleDlg(outputs, std::move(captionHooks), &window);
+    m_captions->hide();
+    CaptionPanelModel &captions = m_captions->Model();
+    captions.SetUploadChannel(&window.BitmapUploads());
+    m_captionReplies = std::make_unique<CaptionReplyHandlers>(window, outputs, captions);
+    CaptionReplyHandlers &c = *m_captionReplies;
+    window.AddReplyRoutes({
+        {RPL_CAPTION_SETTINGS, As<_CAPTION_SETTING>([&c](const _CAPTION_SETTING &v) { c.OnReplyCaptionSettings(v); })},
+        {RPL_CAPTION_CHANNEL, As<RawReply32>([&c](const RawReply32 &v) { c.OnReplyCaptionChannel(v); })},
+    });
+    window.UploadReplies().SetCaptionStateListener([&captions](int status) { captions.OnCaptionState(status); });
+    window.RegisterLanguageRelabel([this](bool) { m_captions->ApplyLanguage(); });
 }
 
 MainWindowOverlays::~MainWindowOverlays() = default;
@@ -110,6 +141,7 @@ void MainWindowOverlays::ConnectMenu()
     // Both commands ask for the login first (the menu's rule).
     menu.Connect(MainMenu::kBackgroundSelection, [this] { m_panel->Open(BackgroundPanelModel::Mode::Selection); });
     menu.Connect(MainMenu::kBackgroundSetting, [this] { m_panel->Open(BackgroundPanelModel::Mode::Setting); });
+    menu.Connect(MainMenu::kCaptionSetting, [this] { m_captions->Open(); });
 }
 
 } // namespace slate

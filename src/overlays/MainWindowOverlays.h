@@ -9,11 +9,14 @@ namespace slate {
 class AppServices;
 class CBasePhotoDlg;
 class COrrin_SlateDlg;
+class CaptionReplyHandlers;
 class LogoReplyHandlers;
+class MSubTitleDlg;
 class MainWindowProjects;
 
-// Backgrounds and logos joined to the main window: the background panel and
-// its two menu commands, its replies, and its project sections.
+// Captions, backgrounds and logos joined to the main window: the background
+// panel and its two menu commands, its replies and its project sections; the
+// caption panel, its menu command and its replies.
 class MainWindowOverlays : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
     void ConnectMenu();
 
     CBasePhotoDlg *BackgroundPanel() const { return m_panel; }
+    MSubTitleDlg *CaptionPanel() const { return m_captions; }
     LogoReplyHandlers &LogoReplies() { return *m_logoReplies; }
 
 private:
@@ -32,6 +36,8 @@ private:
     MainWindowProjects &m_projects;
     CBasePhotoDlg *m_panel = nullptr;
     std::unique_ptr<LogoReplyHandlers> m_logoReplies;
+    MSubTitleDlg *m_captions = nullptr;
+    std::unique_ptr<CaptionReplyHandlers> m_captionReplies;
 };
 
 } // namespace slate

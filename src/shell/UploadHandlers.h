@@ -17,7 +17,7 @@ class UploadHandlers {
 public:
     UploadHandlers(ReplyHandlerHost &host, BitmapUploadChannel &channel) : m_host(host), m_channel(channel) {}
 
-    // The caption panel's answer to "caption stored" (status byte); none until it exists.
+    // The caption panel's answer to "caption stored" (status byte).
     void SetCaptionStateListener(std::function<void(int status)> listener) { m_captionState = std::move(listener); }
 
     void OnReplyBitmapAck(const BitmapAckReply &reply);

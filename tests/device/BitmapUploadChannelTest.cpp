@@ -228,3 +228,29 @@ TEST_F(UploadChannelTest, ARefusalEndsTheUploadWithoutAnEndCommand)
     EXPECT_FALSE(deadline);
     EXPECT_FALSE(channel.Busy());
 }
+
+TEST_F(UploadChannelTest, AHeldGoWaitsForTheUploadsOwnSends)
+{
+    // A go before the release starts nothing; the release starts the chunks.
+    BitmapUploadChannel::Request r = Remark(10);
+    r.holdGo = true;
+    ASSERT_TRUE(channel.Begin(std::move(r)));
+    Go();
+    EXPECT_TRUE(chunks.empty());
+    Advance(20000); // the go came: no "no answer" while the sends are on their way
+    EXPECT_TRUE(outcomes.empty());
+    channel.ReleaseGo();
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(started, 1);
+    Ack(0);
+    EXPECT_EQ(outcomes, std::vector{BitmapUploadOutcome::Done});
+
+    // Released first: the go starts the chunks at once.
+    r = Remark(10);
+    r.holdGo = true;
+    ASSERT_TRUE(channel.Begin(std::move(r)));
+    channel.ReleaseGo();
+    EXPECT_EQ(chunks.size(), 1u);
+    Go();
+    EXPECT_EQ(chunks.size(), 2u);
+}

@@ -72,6 +72,18 @@ QStringList LanguageKeys()
     for (int id : {1060, 1070, 1071, 1072, 1073, 1074, 1123, 1124, 1125, 1126, 1228, 1229, 1230, 1231, 1233, 1341,
                    33123, 33136, 33138, 33139, 33140, 33141, 33142, 33147, 33148, 33149, 33150})
         keys.append(QStringLiteral("IDS_%1").arg(id));
+    // The caption settings panel.
+    keys.append(QStringLiteral("IDD32898_Title"));
+    for (int id : {33098, 33099, 33100, 33101, 33106, 33107, 33108, 33109, 33110, 33115, 33116, 33117, 33122, 33133})
+        keys.append(QStringLiteral("IDS_%1").arg(id));
+    for (const char *key : {"IDS_CAPTION_WAITING", "IDS_CAPTION_SAVING", "IDS_CAPTION_SAVE_ERROR", "IDS_CAPTION_ALPHA",
+                            "IDS_CAPTION_LEFT", "IDS_CAPTION_RIGHT", "IDS_CAPTION_FREEZE", "IDS_CAPTION_CAPTION",
+                            "IDS_CAPTION_COLUMN_ONOFF", "IDS_CAPTION_COLUMN_PORT", "IDS_CAPTION_COLUMN_VPOSITION",
+                            "IDS_CAPTION_TIMEOUT", "IDS_CAPTION_LAYER_LIMIT", "IDS_CAPTION_PICTURE_LIMITS",
+                            "IDS_CAPTION_SAVE_QUESTION", "IDS_CAPTION_UPPER", "IDS_CAPTION_NETHER", "IDS_CAPTION_NO_OUTPUT",
+                            "IDS_CAPTION_SAVE_NO_ANSWER", "IDS_CAPTION_REFUSED", "IDS_CAPTION_NO_ANSWER",
+                            "IDS_CAPTION_OPEN_FAILED"})
+        keys.append(QString::fromLatin1(key));
     // The output information panel, the output groups and the matrix window.
     for (int id : {1132, 1041, 1043, 1039, 1040, 1343, 1143, 1144, 33084, 1167, 1342, 33164, 33166, 33165, 33169,
                    33168, 33167})

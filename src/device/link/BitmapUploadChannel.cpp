@@ -39,6 +39,8 @@ bool BitmapUploadChannel::Begin(Request request)
     m_request = std::move(request);
     m_state = State::AwaitingAnswer;
     m_pending = false;
+    m_goHeld = false;
+    m_released = !m_request.holdGo;
     m_retries = 0;
     m_offset = m_length = m_taken = 0;
     m_chunksSent = 0;
@@ -61,10 +63,29 @@ void BitmapUploadChannel::OnUploadAnswer(const BitmapUploadReply &reply)
         Finish(BitmapUploadOutcome::Refused, false);
         return;
     }
-    if (reply.value0 != kAnswerGo)
+    if (reply.value0 != kAnswerGo || m_goHeld)
         return;
     if (m_ops.stopTimer)
         m_ops.stopTimer();
+    if (!m_released) {
+        m_goHeld = true; // the upload's own sends are not all out yet
+        return;
+    }
+    StartSending();
+}
+
+void BitmapUploadChannel::ReleaseGo()
+{
+    if (m_state != State::AwaitingAnswer || m_released)
+        return;
+    m_released = true;
+    if (m_goHeld)
+        StartSending();
+}
+
+void BitmapUploadChannel::StartSending()
+{
+    m_goHeld = false;
     m_state = State::Sending;
     SendNextChunk(true);
     if (m_request.started)
@@ -95,6 +116,8 @@ void BitmapUploadChannel::OnTimer()
     case State::Idle:
         return;
     case State::AwaitingAnswer:
+        if (m_goHeld)
+            return; // the go came; the upload's own sends are still on their way
         Finish(BitmapUploadOutcome::NoAnswer, true);
         return;
     case State::Sending:
@@ -143,6 +166,7 @@ void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
     m_request = {};
     m_state = State::Idle;
     m_pending = false;
+    m_goHeld = false;
     m_retries = 0;
     m_chunk.clear();
     if (sendEnd && m_ops.sendCommand)

@@ -62,6 +62,9 @@ public:
         std::vector<std::uint8_t> bytes; // what the chunks carry, in order
         // Right after the start command (a remark's geometry, a caption's settings).
         std::function<void()> afterStart;
+        // The go waits for ReleaseGo: what afterStart began (a caption's
+        // settings, paced by timers) goes out before the first chunk.
+        bool holdGo = false;
         // The go arrived and the first chunk left.
         std::function<void()> started;
         std::function<void(BitmapUploadOutcome)> finished;
@@ -80,6 +83,9 @@ public:
     void OnUploadAnswer(const BitmapUploadReply &reply);
     void OnChunkAck(const BitmapAckReply &reply);
     void OnTimer();
+    // The upload's own sends are out: a go held back starts the chunks now,
+    // a later one at once.
+    void ReleaseGo();
 
     // Chunks sent so far, resends included (for the progress of a long upload).
     int ChunksSent() const { return m_chunksSent; }
@@ -88,6 +94,7 @@ private:
     enum class State { Idle, AwaitingAnswer, Sending };
 
     bool Mine(std::uint8_t kind) const { return Busy() && kind == std::uint8_t(m_request.kind); }
+    void StartSending();
     void SendNextChunk(bool first);
     void SendPending();
     void Finish(BitmapUploadOutcome outcome, bool sendEnd);
@@ -101,6 +108,8 @@ private:
     int m_length = 0;
     int m_taken = 0;
     bool m_pending = false;
+    bool m_goHeld = false;     // the go arrived before ReleaseGo
+    bool m_released = false;   // ReleaseGo came (or nothing was held)
     int m_retries = 0;
     int m_chunksSent = 0;
 };

@@ -51,8 +51,15 @@ inline constexpr std::uint16_t CMD_MOVE_LAYER_ORDER = 0x0204;
 inline constexpr std::uint16_t CMD_GET_DEVICE_INFO = 0x0250;
 inline constexpr std::uint16_t CMD_SET_4K_SOURCE = 0x0439;
 inline constexpr std::uint16_t CMD_SET_LIVE_CROP = 0x043A;
+// Captions: a channel's settings (quick or full form), its outputs, asking
+// for both channels' settings, storing them, and starting the outputs anew.
+inline constexpr std::uint16_t CMD_CAPTION_SETTINGS = 0x0220;
+inline constexpr std::uint16_t CMD_CAPTION_CHANNEL = 0x0221;
 inline constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
+inline constexpr std::uint16_t CMD_GET_CAPTION_SETTINGS = 0x0224;
+inline constexpr std::uint16_t CMD_CAPTION_SAVE = 0x0225;
 inline constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
+inline constexpr std::uint16_t CMD_CAPTION_INIT = 0x0227;
 // Asks the processor to find the matrix cabling; answered with 0x0242 reports.
 inline constexpr std::uint16_t CMD_MATRIX_AUTO_CONFIG = 0x0242;
 // One source for every open layer.

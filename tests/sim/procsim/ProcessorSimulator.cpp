@@ -97,6 +97,12 @@ void ProcessorSimulator::SetCaptionResponder(PackageResponder responder)
     m_captionResponder = std::move(responder);
 }
 
+ProcessorSimulator::PackageResponder ProcessorSimulator::CaptionResponder() const
+{
+    std::lock_guard lock(m_lock);
+    return m_captionResponder;
+}
+
 void ProcessorSimulator::SetPackageResponder(PackageResponder responder)
 {
     std::lock_guard lock(m_lock);

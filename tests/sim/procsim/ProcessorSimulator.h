@@ -68,6 +68,7 @@ public:
     void SetPackageResponder(PackageResponder responder);
     // The same for a caption package (caption and remark picture chunks).
     void SetCaptionResponder(PackageResponder responder);
+    PackageResponder CaptionResponder() const;
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // The fault for the next answer, counted off; the serial side spoils its

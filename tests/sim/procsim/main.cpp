@@ -10,6 +10,7 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 #include "sim/procsim/SimBackgrounds.h"
+#include "sim/procsim/SimCaptions.h"
 #include "sim/procsim/SimTcpSide.h"
 
 #include <csignal>
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     state.deviceState[kPoweredUpByte] = 1;
     slate::sim::ProcessorModel model; // outlives the simulator, whose thread writes into it
     slate::sim::SimBackgrounds backgrounds; // likewise
+    slate::sim::SimCaptions captions;       // likewise
     ProcessorSimulator sim(address, std::uint16_t(port), state);
     if (!statePath.empty()) {
         std::string error;
@@ -89,6 +91,7 @@ int main(int argc, char **argv)
         model.Install(sim);
     }
     backgrounds.Install(sim); // after the model: reading a thumbnail chains to its read-all
+    captions.Install(sim);    // after the model: remark uploads chain to it
     sim.AnswerDeviceStatePolls();
     sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
     if (!sim.Start()) {

@@ -1,0 +1,93 @@
+// Draws the caption settings panel over a few caption outputs, in text mode
+// (lower channel, two outputs on, a translucent ground) or picture mode (a
+// picture chosen), and writes one picture:
+//   slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture]
+#include "SaveWhenDrawn.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/tables/OutputTable.h"
+#include "overlays/MSubTitleDlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace slate;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const bool picture = argc > 3 && QByteArray(argv[3]) == "picture";
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+
+    const std::uint16_t types[] = {0x2000, 0x2000, 0x3000, 0x0800, 0x3000};
+    OutputTable outputs;
+    const int count = int(std::size(types));
+    outputs.AllocOutputTable(count);
+    for (int i = 0; i < count; ++i) {
+        _PORT_INFO port;
+        port.id = MakePortId(i, 1, types[i]);
+        port.index = std::uint32_t(i);
+        port.total = std::uint32_t(count);
+        outputs.SetOutputPortInfo(port);
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), port.id);
+        screen.windowWidth = i == 2 ? 1280 : 1920;
+        screen.windowHeight = i == 2 ? 720 : 1080;
+        outputs.UpdateOutputScreenInfo(screen);
+    }
+
+    CaptionPanelHooks hooks;
+    hooks.sendCommand = [](std::uint16_t, const CommandFrame::Params &) {};
+    MSubTitleDlg panel(outputs, hooks);
+    CaptionPanelModel &model = panel.Model();
+    model.FillCaptionList();
+    if (picture) {
+        // A sunset-coloured strip as the chosen picture.
+        QImage strip(640, 48, QImage::Format_RGB888);
+        QPainter p(&strip);
+        QLinearGradient g(0, 0, 640, 0);
+        g.setColorAt(0, QColor(240, 120, 30));
+        g.setColorAt(1, QColor(60, 30, 140));
+        p.fillRect(strip.rect(), g);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(30);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(strip.rect(), Qt::AlignCenter, QStringLiteral("Orrin Slate"));
+        p.end();
+        const QString path = folder.filePath(QStringLiteral("strip.bmp"));
+        strip.save(path, "BMP");
+        model.OnRowDoubleClick(0);
+        model.OnPictureChosen(path);
+    } else {
+        model.OnChannel(1);
+        model.OnRowDoubleClick(0);
+        model.OnRowDoubleClick(2);
+        model.OnBackgroundAlpha(1);
+        model.OnForegroundColour(0x00FFFF); // yellow
+        model.OnSpeed(5);
+        panel.TextEdit()->setPlainText(QStringLiteral("Welcome to the show"));
+    }
+    panel.show();
+
+    const int result = tools::SaveWhenDrawn(app, panel, out);
+    platform::setProgramFolder({});
+    return result;
+}
