@@ -11,6 +11,7 @@
 #include "projects/ScreenTypeSection.h"
 #include "workarea/ScreenProjectSections.h"
 
+#include <cstdlib>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,8 @@ struct Wall {
             return split;
         }));
         path = dir.filePath(QStringLiteral("wall.pro"));
-        WriteProjectFile(path, registry.CaptureSave({path, true}));
+        if (!WriteProjectFile(path, registry.CaptureSave({path, true})))
+            std::abort(); // nothing to measure without the file
     }
 };
 

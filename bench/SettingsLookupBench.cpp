@@ -8,6 +8,7 @@
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,7 +32,8 @@ struct Program {
         app = std::make_unique<QApplication>(argc, argv);
         platform::setProgramFolder(folder.path() + QLatin1Char('/'));
         COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
-        Settings().WriteNetworkIp(QStringLiteral("127.0.0.2"));
+        if (!Settings().WriteNetworkIp(QStringLiteral("127.0.0.2")))
+            std::abort(); // nothing to measure without the settings
         LinkSettings quiet;
         quiet.commandPort = 0;
         quiet.searchPort = 0;

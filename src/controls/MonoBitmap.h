@@ -12,6 +12,6 @@ QByteArray EncodeMonoBmp(const QImage &image);
 
 // Writes the picture as a 1-bit BMP, whole or not at all. False when the file
 // cannot be written; an existing file then stays as it was.
-bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path);
+[[nodiscard]] bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path);
 
 } // namespace slate

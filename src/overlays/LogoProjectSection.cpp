@@ -152,11 +152,14 @@ std::unique_ptr<ProjectSectionReader> LogoProjectSection::NewReader(const Projec
     return std::make_unique<LogoSectionReader>(*this);
 }
 
-void WriteLogoSlotMasks(const QString &projectFile, const std::vector<std::pair<int, std::uint8_t>> &masks)
+bool WriteLogoSlotMasks(const QString &projectFile, const std::vector<std::pair<int, std::uint8_t>> &masks)
 {
+    bool ok = true;
     for (const auto &[output, mask] : masks)
-        WriteProfileString(projectFile, LogoProjectSection::SectionName(output), QStringLiteral("LOGOVALID"),
-                           QString::number(mask));
+        ok = WriteProfileString(projectFile, LogoProjectSection::SectionName(output), QStringLiteral("LOGOVALID"),
+                                QString::number(mask))
+             && ok;
+    return ok;
 }
 
 } // namespace slate

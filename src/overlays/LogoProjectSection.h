@@ -39,7 +39,8 @@ private:
     Records kept_;
 };
 
-// A write of each record's slot mask ("LOGOVALID") into a project file.
-void WriteLogoSlotMasks(const QString &projectFile, const std::vector<std::pair<int, std::uint8_t>> &masks);
+// A write of each record's slot mask ("LOGOVALID") into a project file;
+// false when a write failed.
+[[nodiscard]] bool WriteLogoSlotMasks(const QString &projectFile, const std::vector<std::pair<int, std::uint8_t>> &masks);
 
 } // namespace slate

@@ -1,5 +1,6 @@
 #include "overlays/MainWindowOverlays.h"
 
+#include "device/files/CommandLog.h"
 #include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/ReplyIds.h"
@@ -80,7 +81,10 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
             return;
         auto masks = panel.SlotMasks();
         // Behind any save asked for before it, so neither loses the other's lines.
-        auto write = [project, masks] { WriteLogoSlotMasks(project, masks); };
+        auto write = [project, masks] {
+            if (!WriteLogoSlotMasks(project, masks))
+                LogCommandText(QStringLiteral("Logo slots not written: ") + project + QLatin1Char('\n'));
+        };
         if (!m_projects.Session().PostFileWrite(write))
             write();
     });

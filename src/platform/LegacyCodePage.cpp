@@ -1,15 +1,15 @@
 #include "platform/LegacyCodePage.h"
 
+#include "platform/Guarded.h"
+
 #include <cerrno>
 #include <iconv.h>
-#include <mutex>
 
 namespace slate::platform {
 
 namespace {
 
-std::mutex g_mutex;
-QByteArray g_codePage = QByteArrayLiteral("CP1252");
+Guarded<QByteArray> g_codePage{QByteArrayLiteral("CP1252")};
 
 // One iconv conversion descriptor, closed on every path out.
 class Converter {
@@ -99,14 +99,12 @@ QByteArray codePageForLanguage(QStringView language)
 
 QByteArray legacyCodePage()
 {
-    std::lock_guard lock(g_mutex);
-    return g_codePage;
+    return g_codePage.get();
 }
 
 void setLegacyCodePage(const QByteArray &codePage)
 {
-    std::lock_guard lock(g_mutex);
-    g_codePage = codePage;
+    g_codePage.set(codePage);
 }
 
 } // namespace slate::platform

@@ -1,20 +1,20 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/Guarded.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <mutex>
 #include <unistd.h>
 
 namespace slate::platform {
 
 namespace {
 
-std::mutex g_mutex;
-QString g_folder;
-QString g_shipped;
+Guarded<QString> g_folder;
+Guarded<QString> g_shipped;
 
 QString withSlash(QString path)
 {
@@ -54,28 +54,26 @@ QString executableFolder()
 
 QString programFolder()
 {
-    std::lock_guard lock(g_mutex);
-    if (g_folder.isEmpty())
-        g_folder = resolve();
-    return g_folder;
+    return g_folder.with([](QString &folder) {
+        if (folder.isEmpty())
+            folder = resolve();
+        return folder;
+    });
 }
 
 void setProgramFolder(const QString &folder)
 {
-    std::lock_guard lock(g_mutex);
-    g_folder = folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath());
+    g_folder.set(folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath()));
 }
 
 QString shippedFilesFolder()
 {
-    std::lock_guard lock(g_mutex);
-    return g_shipped;
+    return g_shipped.get();
 }
 
 void setShippedFilesFolder(const QString &folder)
 {
-    std::lock_guard lock(g_mutex);
-    g_shipped = folder.isEmpty() ? QString() : withSlash(folder);
+    g_shipped.set(folder.isEmpty() ? QString() : withSlash(folder));
 }
 
 QString programFile(const QString &relative)

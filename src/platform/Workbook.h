@@ -63,7 +63,7 @@ struct WorkbookValue {
 // in one step; the file is readable by its owner only. Texts are written as
 // texts, never as formulas. False, with path unchanged and *error told, when
 // it cannot be written.
-bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
+[[nodiscard]] bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
                    QString *error = nullptr);
 
 // The text a number cell gives.

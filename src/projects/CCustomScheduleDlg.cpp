@@ -279,8 +279,8 @@ void CCustomScheduleDlg::OnSave()
         if (chosen.isEmpty())
             return;
     }
-    m_editor.Save(chosen);
-    m_schedulePath->setText(m_editor.SchedulePath());
+    if (m_editor.Save(chosen)) // a failure was told by the editor
+        m_schedulePath->setText(m_editor.SchedulePath());
 }
 
 void CCustomScheduleDlg::ShowTask(int row)

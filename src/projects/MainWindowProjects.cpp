@@ -115,7 +115,10 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
         }
         window.OnOutputSetting();
     };
-    commandHooks.rememberProject = [](const QString &path) { Settings().WriteProjectFilePath(path); };
+    commandHooks.rememberProject = [&window](const QString &path) {
+        if (!Settings().WriteProjectFilePath(path))
+            ShowMessage(&window, SettingsNotSavedText(), ProjectTexts::Caption());
+    };
     commandHooks.log = m_session ? std::function<void(const QString &)>(
                                        [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); })
                                  : nullptr;
@@ -140,7 +143,9 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             m_scheduleRunner->Shutdown();
         if (m_scheduleEditor)
             m_scheduleEditor->ClearTasks();
-        m_session->SaveAtShutdown(path);
+        // The program still ends, but the operator learns the project was not kept.
+        if (!m_session->SaveAtShutdown(path) && !path.isEmpty())
+            ShowMessage(&m_window, ProjectTexts::SaveFailed(path), ProjectTexts::Caption());
         return;
     }
     // The current project with its scene list; any other file (the state

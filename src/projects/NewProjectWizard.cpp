@@ -1,6 +1,7 @@
 #include "projects/NewProjectWizard.h"
 
 #include "device/files/LeadingInt.h"
+#include "device/files/TextFile.h"
 #include "projects/ProjectTexts.h"
 
 #include <QDir>
@@ -126,21 +127,16 @@ NewProjectWizard::Step NewProjectWizard::finish()
     layout.bottomSeam = LeadingInt(seamTexts[3]);
 
     const QString path = ProjectFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // Made only when no file is there: one that appeared since the check on
     // page 1 is never written over, and the wizard stays open.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (file.exists())
-            return {false, ProjectTexts::ProjectExists()};
+    switch (TextFile::CreateEmptyUtf16(path)) {
+    case TextFile::NewFile::Exists:
+        return {false, ProjectTexts::ProjectExists()};
+    case TextFile::NewFile::Failed:
         return {false, ProjectTexts::SaveFailed(path)};
+    case TextFile::NewFile::Created:
+        break;
     }
-    if (file.write("\xFF\xFE", 2) != 2 || !file.flush()) {
-        file.close();
-        file.remove();
-        return {false, ProjectTexts::SaveFailed(path)};
-    }
-    file.close();
     result_ = NewProject{lcd ? 2 : 0, layout, path};
     return {true, std::nullopt};
 }

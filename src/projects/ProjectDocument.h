@@ -14,7 +14,7 @@ class IniDoc;
 // The save worker's part: the captured writes fill one document, which
 // replaces the file whole (false, the old file kept, when it cannot).
 void FillProjectDocument(IniDoc &doc, const std::vector<ProjectSectionWrite> &writes);
-bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes);
+[[nodiscard]] bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes);
 
 struct ProjectParseResult {
     bool opened = false; // false: the file could not be read, nothing was parsed

@@ -45,7 +45,7 @@ public:
     // A save without the progress window (the state before a scene preview).
     void SaveInBackground(const QString &path, bool setCurrent);
     // The close: waits for what is queued, then saves on the window thread.
-    bool SaveAtShutdown(const QString &path);
+    [[nodiscard]] bool SaveAtShutdown(const QString &path);
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);
@@ -60,7 +60,7 @@ public:
     // A write into a project file by someone else (a split type written at
     // once), queued behind the saves asked for before it, so neither loses
     // the other's lines. False after the shutdown: nothing was queued.
-    bool PostFileWrite(std::function<void()> write);
+    [[nodiscard]] bool PostFileWrite(std::function<void()> write);
 
     // Waits for what is queued; later requests are refused.
     void Shutdown();

@@ -91,6 +91,6 @@ QString PreviewIndicator();
 
 // Rewrites the "Scene-%d" sections of a project file from the list, numbered
 // 0 to n - 1 without gaps; false when the file could not be written.
-bool WriteSceneSections(const QString &projectFile, const QStringList &names);
+[[nodiscard]] bool WriteSceneSections(const QString &projectFile, const QStringList &names);
 
 } // namespace slate

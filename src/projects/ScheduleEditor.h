@@ -52,7 +52,7 @@ public:
     void New();        // no tasks and no file
     bool Open(const QString &path);
     // To `path`, or to the opened file when empty; false (told) on failure.
-    bool Save(const QString &path);
+    [[nodiscard]] bool Save(const QString &path);
 
     // The ".smfx" rule: appended unless the name ends in it, letter case ignored.
     static QString WithExtension(const QString &path);

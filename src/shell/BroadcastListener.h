@@ -31,7 +31,7 @@ public:
 
     // Binds port on any address (shared with the search channel) and starts
     // receiving; a listener that runs is closed first. False when it cannot bind.
-    bool Open();
+    [[nodiscard]] bool Open();
     // Closes the socket and waits for the thread.
     void Close();
     bool IsOpen() const;

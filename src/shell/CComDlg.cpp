@@ -123,6 +123,8 @@ void CComDlg::OnConnect()
     case ComConnection::Outcome::OpenFailed:
         break;
     }
+    if (!m_connection.SettingsSaved())
+        ShowMessage(this, SettingsNotSavedText(), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok, QMessageBox::Warning);
     if (m_notices.connected)
         m_notices.connected(outcome == ComConnection::Outcome::Opened);
     accept();

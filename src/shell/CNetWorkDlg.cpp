@@ -115,7 +115,8 @@ CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
 
     RefreshLocalIps();
     LoadSavedIp();
-    OpenListenSocket();
+    if (!OpenListenSocket()) // tried again by the main window's restart timer
+        LogCommandText(QStringLiteral("broadcast listener bind failed\n"));
     ApplyLanguage();
 }
 
@@ -349,6 +350,9 @@ void CNetWorkDlg::OnConnect()
         // The address as the link took it ("127.000.000.002" is "127.0.0.2").
         SetControlText(control(kEditDestIp), m_connection.ConnectedAddress());
         HideIfVisible();
+        if (!m_connection.AddressSaved())
+            ShowMessage(this, SettingsNotSavedText(), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
+                        QMessageBox::Warning);
         return;
     }
 }

@@ -98,7 +98,7 @@ public:
 
     // The announcement listener: opened at start, opened again by the main
     // window's timer 10 when it is not running, stopped at shutdown.
-    bool OpenListenSocket();
+    [[nodiscard]] bool OpenListenSocket();
     void RestartListener();
     void StopListener();
     BroadcastListener *Listener() const { return m_listener.get(); }

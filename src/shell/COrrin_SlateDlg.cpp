@@ -525,7 +525,11 @@ void COrrin_SlateDlg::LoadStartupProject()
         ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), QDate::currentDate());
     SetCurrentProjectFile(project.path);
     m_strJobPath = project.path;
-    if (project.load)
+    if (project.createFailed) // nothing to load; the first save tries again
+        QTimer::singleShot(0, this, [this, path = project.path] {
+            ShowMessage(this, MainWindowTexts::ProjectNotMade(path), MainWindowTexts::Tips());
+        });
+    else if (project.load)
         emit loadProjectRequested(project.path);
 }
 
@@ -845,7 +849,8 @@ bool COrrin_SlateDlg::OnClose()
         m_networkDlg->StopListener();
 
     const QString project = CurrentProjectFile();
-    Settings().WriteProjectFilePath(project);
+    if (!Settings().WriteProjectFilePath(project))
+        ShowMessage(this, SettingsNotSavedText(), MainWindowTexts::Tips());
     emit saveProjectRequested(project);
 
     m_timers.StopAll();

@@ -63,7 +63,7 @@ ComConnection::Outcome ComConnection::Connect(const QString &baudText, const QSt
         return Outcome::TimeoutTooLong;
     const platform::SerialPortEntry port = m_ports[m_selection];
     const bool opened = m_link.openSerial && m_link.openSerial(port, *baud);
-    WriteComSettings(kIniName, port.number, timeoutText);
+    m_settingsSaved = WriteComSettings(kIniName, port.number, timeoutText);
     return opened ? Outcome::Opened : Outcome::OpenFailed;
 }
 

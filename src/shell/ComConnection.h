@@ -61,6 +61,8 @@ public:
     // Opens the chosen port at the typed rate and stores [COM] port and
     // timeout whether or not it opened. The rate is used for this opening only.
     Outcome Connect(const QString &baudText, const QString &timeoutText);
+    // False when the last port and time-out could not be stored for the next start.
+    bool SettingsSaved() const { return m_settingsSaved; }
     // The typed rate: a whole number above 0 (blanks around it allowed).
     static std::optional<int> ParseBaud(const QString &text);
     // Closes the serial port handle; the link flags stay as they are.
@@ -71,6 +73,7 @@ private:
     SerialPortSource m_source;
     QList<platform::SerialPortEntry> m_ports;
     int m_selection = -1;
+    bool m_settingsSaved = true;
     QString m_timeout;
 };
 

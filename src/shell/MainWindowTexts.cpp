@@ -31,6 +31,14 @@ QString ResetToDefault()
 
 QString ResetToDefaultCaption() { return ByLanguage("System Tips", "系统提示", "Системная подсказка"); }
 
+QString ProjectNotMade(const QString &path)
+{
+    return ByLanguage("The last project %1 is gone and could not be made anew.",
+                      "上次的工程 %1 已不存在，且无法重新创建。",
+                      "Последний проект %1 не найден, и создать его заново не удалось.")
+        .arg(path);
+}
+
 QString Exit() { return ByLanguage("Exit", "退出", "выход"); }
 
 QString ExitCaption() { return ByLanguage("System", "系统提示", "система"); }

@@ -13,6 +13,7 @@ QString BackgroundTimeout();
 QString NoAnswer();
 QString ResetToDefault();
 QString ResetToDefaultCaption();
+QString ProjectNotMade(const QString &path);
 QString Exit();
 QString ExitCaption();
 

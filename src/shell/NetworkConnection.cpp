@@ -90,7 +90,7 @@ NetworkConnection::Outcome NetworkConnection::Connect(const QString &host, const
     if (!m_link.setPeerIp(*address))
         return Outcome::WrongAddress;
     m_connected = *address;
-    Settings().WriteNetworkIp(*address);
+    m_addressSaved = Settings().WriteNetworkIp(*address);
     m_link.setConnected(true);
     return Outcome::Connected;
 }

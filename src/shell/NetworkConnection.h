@@ -71,6 +71,8 @@ public:
     // gives. The link moves to the network before the address is checked.
     Outcome Connect(const QString &host, const QString &typed);
     const QString &ConnectedAddress() const { return m_connected; }
+    // False when the last connected address could not be stored for the next start.
+    bool AddressSaved() const { return m_addressSaved; }
     void Disconnect();
 
     // The processor's own address settings (command 0x0440).
@@ -88,6 +90,7 @@ private:
     NetworkLinkOps m_link;
     QStringList m_found;
     QString m_connected;
+    bool m_addressSaved = true;
 };
 
 } // namespace slate

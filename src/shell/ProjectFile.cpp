@@ -1,39 +1,22 @@
 #include "shell/ProjectFile.h"
 
-#include <mutex>
+#include "platform/Guarded.h"
 
 namespace slate {
 
 namespace {
 
-std::mutex g_mutex;
-QString g_path;
-QString g_lastPath;
+platform::Guarded<QString> g_path;
+platform::Guarded<QString> g_lastPath;
 
 } // namespace
 
-QString CurrentProjectFile()
-{
-    std::lock_guard lock(g_mutex);
-    return g_path;
-}
+QString CurrentProjectFile() { return g_path.get(); }
 
-void SetCurrentProjectFile(const QString &path)
-{
-    std::lock_guard lock(g_mutex);
-    g_path = path;
-}
+void SetCurrentProjectFile(const QString &path) { g_path.set(path); }
 
-QString LastProjectFile()
-{
-    std::lock_guard lock(g_mutex);
-    return g_lastPath;
-}
+QString LastProjectFile() { return g_lastPath.get(); }
 
-void SetLastProjectFile(const QString &path)
-{
-    std::lock_guard lock(g_mutex);
-    g_lastPath = path;
-}
+void SetLastProjectFile(const QString &path) { g_lastPath.set(path); }
 
 } // namespace slate

@@ -1,26 +1,12 @@
 #include "shell/StartupProject.h"
 
 #include "device/files/PathText.h"
+#include "device/files/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace slate {
-
-namespace {
-
-void createWithByteOrderMark(const QString &path)
-{
-    const QString folder = GetFolderOfPath(QDir::fromNativeSeparators(path));
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    QFile file(path);
-    if (file.exists() || !file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-        return;
-    file.write("\xFF\xFE", 2);
-}
-
-} // namespace
 
 StartupProject ResolveStartupProject(const QString &lastProjectPath, const QString &programFolder,
                                      const QDate &today)
@@ -29,7 +15,7 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
     if (!lastProjectPath.isEmpty()) {
         result.path = QDir::fromNativeSeparators(lastProjectPath);
         if (!QFile::exists(result.path))
-            createWithByteOrderMark(result.path);
+            result.createFailed = TextFile::CreateEmptyUtf16(result.path) == TextFile::NewFile::Failed;
         result.load = true;
         return result;
     }

@@ -8,6 +8,7 @@ namespace slate {
 struct StartupProject {
     QString path;      // the current project file from now on
     bool load = false; // an existing project to open at start-up
+    bool createFailed = false; // the last project had gone and could not be made anew
 };
 
 // The project the program starts with. With a last project: that file, made

@@ -54,7 +54,7 @@ TEST_F(LanguageFileTest, StartUpChoice)
     for (const auto &c : cases) {
         QFile::remove(path("Info.ini"));
         if (!c.saved.isEmpty())
-            WriteProfileString(path("Info.ini"), "Setting", "Language", c.saved);
+            EXPECT_TRUE(WriteProfileString(path("Info.ini"), "Setting", "Language", c.saved));
         InitLanguage(c.system);
         EXPECT_EQ(chosenFile(), c.file) << c.what;
         EXPECT_EQ(saved(), c.language) << c.what;
@@ -126,8 +126,8 @@ TEST_F(LanguageFileTest, ComSettings)
     ASSERT_TRUE(WriteComSettings("Info.ini", 3, "500"));
     EXPECT_EQ(ReadComSettings("Info.ini", timeout), 3);
     EXPECT_EQ(timeout, "500");
-    WriteProfileString(path("Info.ini"), "COM", "port", "12345x");
-    WriteProfileString(path("Info.ini"), "COM", "timeout", "123456");
+    EXPECT_TRUE(WriteProfileString(path("Info.ini"), "COM", "port", "12345x"));
+    EXPECT_TRUE(WriteProfileString(path("Info.ini"), "COM", "timeout", "123456"));
     EXPECT_EQ(ReadComSettings("Info.ini", timeout), 1234); // at most four characters
     EXPECT_EQ(timeout, "1234");
     EXPECT_TRUE(isOwnerOnly(path("Info.ini")));

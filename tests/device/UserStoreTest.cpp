@@ -18,7 +18,7 @@ protected:
         // The shipped default, as resources/Defaults.ini carries it, at the lowest cost.
         static const QString hash = HashPassword(kInitial);
         ASSERT_FALSE(hash.isEmpty());
-        WriteProfileString(path("Defaults.ini"), "authority", "password", hash);
+        EXPECT_TRUE(WriteProfileString(path("Defaults.ini"), "authority", "password", hash));
     }
     void TearDown() override
     {
@@ -113,7 +113,7 @@ TEST_F(UserStoreTest, TheOldFormIsAcceptedAndRewrittenAsAHash)
     // "807391" in the old form: per character a random byte, then the character's
     // low byte mixed with it; the first group's random byte is 0.
     const QString old = "0038" "a191" "1e29" "0033" "ffc6" "7d4c";
-    WriteProfileString(path("Info.ini"), "authority", "password", old);
+    EXPECT_TRUE(WriteProfileString(path("Info.ini"), "authority", "password", old));
     auto user = start();
     EXPECT_TRUE(user->HoldsLegacyPassword());
     EXPECT_FALSE(user->Login("807390"));
@@ -143,7 +143,7 @@ TEST_F(UserStoreTest, AUtf16FileWithoutItsMarkKeepsThePassword)
 TEST_F(UserStoreTest, AStoredTextOfTheWrongShapeMeansTheDefault)
 {
     for (const char *text : {"0038a19a1e", "", "$argon2", "$argon2id$v=19$m=65536,t=2,p=1$xyz"}) {
-        WriteProfileString(path("Info.ini"), "authority", "password", text);
+        EXPECT_TRUE(WriteProfileString(path("Info.ini"), "authority", "password", text));
         auto user = start();
         EXPECT_FALSE(user->HoldsLegacyPassword()) << text;
         EXPECT_TRUE(user->CheckPassword(kInitial)) << text;
@@ -159,7 +159,7 @@ TEST_F(UserStoreTest, OnlyExactlyOneTurnsThePromptOff)
     } cases[] = {{"1", true}, {"01", false}, {"true", false}, {"0", false}, {" 1 ", true}};
     for (const auto &c : cases) {
         user->promptOff = false;
-        WriteProfileString(path("Info.ini"), "authority", "NoInputPassWord", c.value);
+        EXPECT_TRUE(WriteProfileString(path("Info.ini"), "authority", "NoInputPassWord", c.value));
         EXPECT_EQ(IsPasswordPromptOff(user.get()), c.off) << c.value;
         EXPECT_EQ(user->promptOff, c.off) << c.value;
     }

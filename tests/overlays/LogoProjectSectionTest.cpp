@@ -123,7 +123,7 @@ TEST_F(LogoSectionTest, SlotMasksAloneAreRewritten)
     outputs.SetOutputLogoInfo(Record(1));
     const QString path = dir.filePath("p.pro");
     ASSERT_TRUE(Save(path));
-    WriteLogoSlotMasks(path, {{1, 0b001}});
+    EXPECT_TRUE(WriteLogoSlotMasks(path, {{1, 0b001}}));
     EXPECT_EQ(ReadProfileString(path, u"LOGOINFO-1", u"LOGOVALID"), QStringLiteral("1"));
     EXPECT_EQ(ReadProfileString(path, u"LOGOINFO-1", u"LOGOINDEX"), QStringLiteral("4"));
     EXPECT_EQ(ReadProfileString(path, u"LOGOINFO-1", u"LOGOFILEPATH-2"), QStringLiteral("/srv/p1.bmp"));

@@ -55,8 +55,8 @@ struct ComConnectionTest : ShellFixture {
     }
     void storeCom(const QString &port, const QString &timeout)
     {
-        Settings().Write("COM", "port", port);
-        Settings().Write("COM", "timeout", timeout);
+        EXPECT_TRUE(Settings().Write("COM", "port", port));
+        EXPECT_TRUE(Settings().Write("COM", "timeout", timeout));
     }
     QString stored(const QString &key) { return Settings().Read(u"COM", key); }
 };

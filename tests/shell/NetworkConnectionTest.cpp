@@ -481,7 +481,7 @@ namespace {
 TEST_F(NetworkDialogTest, RussianTextsComeFromTheLanguageFile)
 {
     prepare();
-    Settings().Write(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("Russian"));
+    EXPECT_TRUE(Settings().Write(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("Russian")));
     prepare(QLocale(QLocale::German, QLocale::Germany));
     startWindow(loopback(QStringLiteral("127.0.0.3")));
     dialog = window->NetworkDlg();
@@ -499,9 +499,9 @@ TEST_F(NetworkDialogTest, BroadcastAddressIsASettingWithTheAdaptersOwnAsDefault)
 {
     prepare();
     EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, ""); // the chosen adapter's
-    Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0.9"));
+    EXPECT_TRUE(Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0.9")));
     EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "127.0.0.9");
-    Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0"));
+    EXPECT_TRUE(Settings().Write(QStringLiteral("NetWork"), QStringLiteral("Broadcast"), QStringLiteral("127.0.0")));
     EXPECT_EQ(COrrin_SlateApp::ReadLinkSettings().broadcastAddress, "");
 }
 

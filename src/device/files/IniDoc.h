@@ -24,12 +24,12 @@ public:
     // front; if it was not UTF-16LE it is converted, so the whole file is one
     // encoding. The file is replaced in one step: false, with the old file
     // kept, when it cannot be read, holds no text, or cannot be written.
-    bool SaveFile(const QString &path) const;
+    [[nodiscard]] bool SaveFile(const QString &path) const;
 
     // Replaces the file with the document alone: the mark FF FE, then the
     // lines. Written to a temporary file and renamed over the old one, so on
     // failure (false) the old file stays whole.
-    bool WriteFile(const QString &path) const;
+    [[nodiscard]] bool WriteFile(const QString &path) const;
 
     // Removes every key for which drop is true, from every section.
     void DropKeys(const std::function<bool(const QString &key)> &drop);

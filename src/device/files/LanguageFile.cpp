@@ -1,13 +1,14 @@
 #include "device/files/LanguageFile.h"
 
+#include "device/files/CommandLog.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
 #include "platform/LegacyCodePage.h"
+#include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 
-#include <mutex>
 
 namespace slate {
 
@@ -16,13 +17,11 @@ namespace {
 // The old lookups read into a buffer of 1000 characters.
 constexpr int kMaxTextChars = 999;
 
-std::mutex g_pathLock;
-QString g_strLangFile;
+platform::Guarded<QString> g_strLangFile;
 
 void setLanguageFilePath(const QString &path)
 {
-    std::lock_guard lock(g_pathLock);
-    g_strLangFile = path;
+    g_strLangFile.set(path);
 }
 
 // The first "*.ini" of folder (in name order) whose [Setting] Language is name.
@@ -81,13 +80,14 @@ void InitLanguage(const QString &lang)
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
     }
     setLanguageFilePath(chosen);
-    settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted);
+    // The language holds for this run even when it cannot be stored.
+    if (!settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted))
+        LogCommandText(QStringLiteral("Language not saved: ") + settings.path() + QLatin1Char('\n'));
 }
 
 QString LanguageFilePath()
 {
-    std::lock_guard lock(g_pathLock);
-    return g_strLangFile;
+    return g_strLangFile.get();
 }
 
 QString LoadLangString(QStringView key)

@@ -86,12 +86,12 @@ QString ReadProfileString(const QString &path, QStringView section, QStringView 
 // missing. False, with the file unchanged, when it exists but cannot be read
 // or holds no text (ProfileFile::reliable), or when the new file cannot be
 // written.
-bool WriteProfileString(const QString &path, const QString &section, const QString &key,
+[[nodiscard]] bool WriteProfileString(const QString &path, const QString &section, const QString &key,
                         const QString &value, FileAccess access = FileAccess::Default);
 
 // Changes the file through `edit` and writes it whole in one step, under the
 // file's lock; the same refusals as WriteProfileString.
-bool EditProfileFile(const QString &path, const std::function<void(ProfileFile &file)> &edit);
+[[nodiscard]] bool EditProfileFile(const QString &path, const std::function<void(ProfileFile &file)> &edit);
 
 // The lock that every read-modify-write of one file takes (profile writes and
 // INI documents alike), so two writers never lose each other's lines.

@@ -73,7 +73,7 @@ public:
     // runner's memory is kept.
     bool LoadFromFile(const QString &path);
     // Writes the whole file (UTF-16LE with the mark) in one step.
-    bool SaveToFile(const QString &path) const;
+    [[nodiscard]] bool SaveToFile(const QString &path) const;
 };
 
 // The longest gap between two checks that is caught up: a task whose second

@@ -4,19 +4,18 @@
 #include "device/files/LeadingInt.h"
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
+#include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <mutex>
 
 namespace slate {
 
 namespace {
 
-std::mutex g_pathLock;
-QString g_strInfoIni;
+platform::Guarded<QString> g_strInfoIni;
 
 QString presetSection(int index)
 {
@@ -76,14 +75,12 @@ bool SettingsFile::WritePresetName(int index, const QString &name) const
 
 QString InfoIniPath()
 {
-    std::lock_guard lock(g_pathLock);
-    return g_strInfoIni;
+    return g_strInfoIni.get();
 }
 
 void SetInfoIniPath(const QString &path)
 {
-    std::lock_guard lock(g_pathLock);
-    g_strInfoIni = path;
+    g_strInfoIni.set(path);
 }
 
 SettingsFile Settings()
@@ -126,6 +123,14 @@ QString ByLanguage(const QString &english, const QString &chinese, const QString
     if (language == QLatin1String("Russian"))
         return russian;
     return english;
+}
+
+QString SettingsNotSavedText()
+{
+    return ByLanguage("The setting could not be saved in %1; it holds until the program ends.",
+                      "设置无法保存到 %1，仅在本次运行中有效。",
+                      "Не удалось сохранить настройку в %1; она действует до закрытия программы.")
+        .arg(InfoIniPath());
 }
 
 int ReadComSettings(const QString &iniName, QString &timeout)

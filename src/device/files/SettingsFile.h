@@ -17,20 +17,20 @@ public:
     // At most maxChars characters (no limit when negative); fallback when missing.
     QString Read(QStringView section, QStringView key, const QString &fallback = {},
                  int maxChars = -1) const;
-    bool Write(const QString &section, const QString &key, const QString &value) const;
+    [[nodiscard]] bool Write(const QString &section, const QString &key, const QString &value) const;
 
     // [Setting] Language, at most 99 characters; "English" when missing.
     QString Language() const;
     // [NetWork] IP, at most 19 characters.
     QString NetworkIp() const;
-    bool WriteNetworkIp(const QString &ip) const;
+    [[nodiscard]] bool WriteNetworkIp(const QString &ip) const;
     // [Project] FilePath, at most 255 characters.
     QString ProjectFilePath() const;
-    bool WriteProjectFilePath(const QString &path) const;
+    [[nodiscard]] bool WriteProjectFilePath(const QString &path) const;
     // [PRESET<index>] PNAMESTR, at most 99 characters; when none is stored the
     // language text "IDS_LOAD_PRESET<index + 1>".
     QString PresetName(int index) const;
-    bool WritePresetName(int index, const QString &name) const;
+    [[nodiscard]] bool WritePresetName(int index, const QString &name) const;
 
 private:
     QString path_;
@@ -71,10 +71,12 @@ QString GetCurLanguage();
 
 // A text built into the program, for the current language: English, Chinese or Russian.
 QString ByLanguage(const QString &english, const QString &chinese, const QString &russian);
+// What the operator is told when a setting could not be stored in the settings file.
+QString SettingsNotSavedText();
 
 // [COM] port (at most 4 characters; 0 when missing or not numeric) and
 // [COM] timeout (at most 4 characters) of the file iniName in the program folder.
 int ReadComSettings(const QString &iniName, QString &timeout);
-bool WriteComSettings(const QString &iniName, int port, const QString &timeout);
+[[nodiscard]] bool WriteComSettings(const QString &iniName, int port, const QString &timeout);
 
 } // namespace slate

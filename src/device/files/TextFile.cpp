@@ -211,6 +211,22 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
     return file.commit();
 }
 
+TextFile::NewFile TextFile::CreateEmptyUtf16(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // NewOnly: a file that appeared since any earlier check is never written over.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.exists() ? NewFile::Exists : NewFile::Failed;
+    if (file.write("\xFF\xFE", 2) != 2 || !file.flush()) {
+        file.close();
+        file.remove(); // no half-made file left behind
+        return NewFile::Failed;
+    }
+    file.close();
+    return NewFile::Created;
+}
+
 bool TextFile::WriteUtf16Lines(const QString &path, const QStringList &lines)
 {
     QString text;

@@ -61,8 +61,12 @@ public:
     // Replaces the file in one step; the old file stays when anything fails.
     // With permissions given they are set on the new file. A symbolic link in
     // the file's place is not written through: false.
-    static bool WriteBytes(const QString &path, const QByteArray &bytes,
+    [[nodiscard]] static bool WriteBytes(const QString &path, const QByteArray &bytes,
                            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    // A new text file holding only the UTF-16LE byte-order mark (an empty
+    // project), its folder made first. A file already there is left alone.
+    enum class NewFile { Created, Exists, Failed };
+    [[nodiscard]] static NewFile CreateEmptyUtf16(const QString &path);
     // Each line is written followed by CR LF.
     static bool WriteUtf16Lines(const QString &path, const QStringList &lines);
 

@@ -39,7 +39,7 @@ public:
     // gets past the checks also turns the login prompt back on.
     bool ChangePassword(const QString &oldPassword, const QString &newPassword) override;
     // Writes [authority] NoInputPassWord = on; promptOff is left alone.
-    virtual bool SetNoPasswordPrompt(int on);
+    [[nodiscard]] virtual bool SetNoPasswordPrompt(int on);
 
     // Whether any password can open the store: one stored or a shipped default.
     bool HasPassword() const { return form_ != Form::None || !defaultHash_.isEmpty(); }

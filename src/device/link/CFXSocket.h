@@ -118,8 +118,8 @@ public:
     // --- network channels
     // Binds the command channel to host:commandPort. When it cannot, the link
     // is reported down and false returned.
-    bool StartCommandChannel(const QString &host);
-    bool StartSearchChannel(const QString &host);
+    [[nodiscard]] bool StartCommandChannel(const QString &host);
+    [[nodiscard]] bool StartSearchChannel(const QString &host);
     // The processor's address for the command channel ("peer"). Once set,
     // only search answers are taken from another address or port. False, with
     // the peer unchanged, when the text is no address the link takes.
@@ -142,8 +142,8 @@ public:
     // to the worker pool and reads. Success: connected, link type serial, no
     // link-state report. Failure: not connected, no report, false;
     // SerialOpenError says why.
-    bool OpenSerial(int portNumber, int baud);
-    bool OpenSerialDevice(const QString &devicePath, int baud);
+    [[nodiscard]] bool OpenSerial(int portNumber, int baud);
+    [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
     // Closes the serial port handle only: the link flags stay as they are.
     void CloseSerial();
     bool IsSerialOpen() const;
@@ -201,7 +201,7 @@ private:
     std::shared_ptr<LinkTransport> SerialLink() const;
     std::shared_ptr<LinkTransport> TcpLink() const;
     IocpPool *IoPool() const;
-    bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
+    [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
     bool CloseSerialPort();
     void OnTcpConnected(AsySocket *socket, bool ok);
     void OnTcpLost(AsySocket *socket);

@@ -49,9 +49,9 @@ public:
 
     // COM number as stored in the settings; below 1 fails. Fails on a port
     // that was opened before.
-    bool Open(int port, int baud);
+    [[nodiscard]] bool Open(int port, int baud);
     // Any tty path, e.g. a pseudo-terminal's slave.
-    bool OpenDevice(const QString &devicePath, int baud);
+    [[nodiscard]] bool OpenDevice(const QString &devicePath, int baud);
     bool IsOpen() const;
     // Why the last Open failed (busy, absent, bad rate).
     std::error_code LastError() const;

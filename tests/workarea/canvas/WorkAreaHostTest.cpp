@@ -50,7 +50,7 @@ protected:
 
     void SetLanguage(const char *language)
     {
-        WriteProfileString(folder.filePath("Info.ini"), "Setting", "Language", QString::fromLatin1(language));
+        EXPECT_TRUE(WriteProfileString(folder.filePath("Info.ini"), "Setting", "Language", QString::fromLatin1(language)));
     }
 
     QTemporaryDir folder;
