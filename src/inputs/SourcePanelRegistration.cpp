@@ -2,6 +2,7 @@
 
 #include "device/AppServices.h"
 #include "inputs/CShowSignalDlg.h"
+#include "inputs/MatrixInputLink.h"
 #include "layers/CLayerDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -30,6 +31,14 @@ void RegisterSourcePanel()
                                  panel->HighlightSource(source, withLayer ? std::optional(quarter) : std::nullopt);
                              });
         }
+        // The matrix input buttons route through whatever set the work area's
+        // matrix link (the outputs' matrix settings), and count as it counts.
+        MatrixInputLink &matrix = MatrixInputLinkOf(host);
+        SourcePanelPeers peers;
+        peers.setMatrixInput = [&matrix](int index, int viewMode) { return matrix.SetMatrixInput(index, viewMode); };
+        panel->SetPeers(std::move(peers));
+        panel->SetMatrixInputCount(matrix.ButtonCount());
+        QObject::connect(&matrix, &MatrixInputLink::buttonCountChanged, panel, &CShowSignalDlg::SetMatrixInputCount);
         panel->SetViewMode(host.ViewMode());
         QObject::connect(&host, &COPInfoDlg::viewModeChanged, panel, &CShowSignalDlg::SetViewMode);
         QObject::connect(&host, &COPInfoDlg::inputPortAdded, panel,
