@@ -36,11 +36,11 @@ COPInfoDlg::COPInfoDlg(QWidget *parent, CPaintDlg *canvas) : QWidget(parent)
 
 void COPInfoDlg::CreateButtons()
 {
-    struct Spec {
+    struct ButtonDef {
         int id;
         const char *caption; // the host's own English captions in every language
     };
-    static constexpr Spec kSpecs[] = {
+    static constexpr ButtonDef kButtons[] = {
         {kButtonLed, "LED"}, {kButtonMedia, "Media"}, {kButtonSend, "Send"}, {kButtonConnect, "connect"}};
     constexpr int kWidth = 96, kHeight = 30, kGap = 6;
     m_buttonStrip = new QWidget(this);
@@ -48,17 +48,17 @@ void COPInfoDlg::CreateButtons()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
-    for (std::size_t i = 0; i < std::size(kSpecs); ++i) {
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         auto *button = new CGdipButton(m_buttonStrip);
-        button->Create(QString::fromLatin1(kSpecs[i].caption), QRect(int(i) * (kWidth + kGap), 0, kWidth, kHeight),
-                       m_buttonStrip, kSpecs[i].id);
+        button->Create(QString::fromLatin1(kButtons[i].caption), QRect(int(i) * (kWidth + kGap), 0, kWidth, kHeight),
+                       m_buttonStrip, kButtons[i].id);
         button->LoadStdImage(32858);
-        button->LoadAltImage(kSpecs[i].id == kButtonConnect ? 32859 : 32858);
+        button->LoadAltImage(kButtons[i].id == kButtonConnect ? 32859 : 32858);
         button->SetCaptionFont(font);
         button->SetCaptionColor(0x101010);
         m_buttons[i] = button;
     }
-    m_buttonStrip->resize(int(std::size(kSpecs)) * (kWidth + kGap) - kGap, kHeight);
+    m_buttonStrip->resize(int(std::size(kButtons)) * (kWidth + kGap) - kGap, kHeight);
     Button(kButtonConnect)->EnableToggle(true);
     connect(Button(kButtonLed), &QAbstractButton::clicked, this, &COPInfoDlg::OnLedButton);
     connect(Button(kButtonMedia), &QAbstractButton::clicked, this, &COPInfoDlg::OnMediaButton);

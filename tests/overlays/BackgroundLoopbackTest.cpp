@@ -95,10 +95,10 @@ struct BackgroundLoopback : ::testing::Test {
         return Until([&] { return h.Armed(BackgroundUpload::kTimerHeaderPause) && store.Headers() == h.HeaderCommands(); }) &&
                h.Fire(BackgroundUpload::kTimerHeaderPause);
     }
-    QString Picture(const QString &name, const test::BmpSpec &spec)
+    QString Picture(const QString &name, const test::BmpShape &shape)
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(test::WriteFile(path, test::MakeBmp(spec)));
+        EXPECT_TRUE(test::WriteFile(path, test::MakeBmp(shape)));
         return path;
     }
 };
@@ -157,11 +157,11 @@ TEST_F(BackgroundLoopback, ThreeOutputsWithErasesSkippedResendsAndAGiveUp)
 
 TEST_F(BackgroundLoopback, StoredPicturesEqualTheFilesPixels)
 {
-    const test::BmpSpec specs[] = {{1366, 4, 24}, {31, 9, 24, true}, {13, 7, 32}, {2, 2, 24}};
+    const test::BmpShape shapes[] = {{1366, 4, 24}, {31, 9, 24, true}, {13, 7, 32}, {2, 2, 24}};
     std::vector<BackgroundUploadJob> jobs;
-    for (int i = 0; i < int(std::size(specs)); ++i)
+    for (int i = 0; i < int(std::size(shapes)); ++i)
         jobs.push_back({i, i % 3, MakePortId(i, 0, 0x0800), QStringLiteral("O%1").arg(i),
-                        Picture(QStringLiteral("p%1.bmp").arg(i), specs[i])});
+                        Picture(QStringLiteral("p%1.bmp").arg(i), shapes[i])});
     ASSERT_TRUE(h.upload.Start(jobs));
     ASSERT_TRUE(Until([&] {
         if (h.Armed(BackgroundUpload::kTimerHeaderPause) && store.Headers() == h.HeaderCommands())
@@ -171,10 +171,10 @@ TEST_F(BackgroundLoopback, StoredPicturesEqualTheFilesPixels)
     ASSERT_TRUE(Until([&] { return store.EndCommands() == 4; }));
     EXPECT_TRUE(h.messages.empty());
     const auto pictures = store.Pictures();
-    for (int i = 0; i < int(std::size(specs)); ++i) {
+    for (int i = 0; i < int(std::size(shapes)); ++i) {
         const auto &p = pictures.at({i, 0, i % 3});
         EXPECT_TRUE(p.complete) << i;
-        EXPECT_EQ(p.bytes, test::ExpectedStream(specs[i].width, specs[i].height)) << i;
+        EXPECT_EQ(p.bytes, test::ExpectedStream(shapes[i].width, shapes[i].height)) << i;
     }
     // 16392 stream bytes make thirteen chunks, each sent once.
     EXPECT_EQ(store.ChunkOffsets().size(), 13u + 1 + 1 + 1);

@@ -19,10 +19,10 @@ struct BackgroundUploadTest : ::testing::Test {
     QTemporaryDir dir;
     UploadHarness h;
 
-    QString Picture(const QString &name, const test::BmpSpec &spec)
+    QString Picture(const QString &name, const test::BmpShape &shape)
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(test::WriteFile(path, test::MakeBmp(spec)));
+        EXPECT_TRUE(test::WriteFile(path, test::MakeBmp(shape)));
         return path;
     }
     BackgroundUploadJob Job(int output, int slot, const QString &path)

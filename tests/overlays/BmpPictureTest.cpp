@@ -9,7 +9,7 @@
 namespace slate {
 namespace {
 
-using test::BmpSpec;
+using test::BmpShape;
 using test::MakeBmp;
 using test::PutLe;
 
@@ -110,10 +110,10 @@ std::vector<std::uint8_t> StreamOf(const QByteArray &file, std::size_t piece)
 
 TEST(BmpPictureTest, TheStreamIsTheTopRowFirstWithoutPaddingOrFourthBytes)
 {
-    const BmpSpec specs[] = {
+    const BmpShape shapes[] = {
         {5, 3, 24}, {5, 3, 24, true}, {7, 4, 32}, {7, 4, 32, true}, {1, 1, 24}, {3, 5, 24, false, 17},
     };
-    for (const BmpSpec &s : specs) {
+    for (const BmpShape &s : shapes) {
         for (std::size_t piece : {std::size_t(1344), std::size_t(7), std::size_t(1)})
             EXPECT_EQ(StreamOf(MakeBmp(s), piece), test::ExpectedStream(s.width, s.height))
                 << s.width << "x" << s.height << "x" << s.bits << (s.topDown ? " top-down" : "") << " by " << piece;

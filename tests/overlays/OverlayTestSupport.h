@@ -27,7 +27,7 @@ inline void PutLe(QByteArray &b, int at, std::uint32_t v, int bytes)
         b[at + k] = char((v >> (8 * k)) & 0xFF);
 }
 
-struct BmpSpec {
+struct BmpShape {
     int width = 4;
     int height = 3;
     int bits = 24;
@@ -35,7 +35,7 @@ struct BmpSpec {
     int gap = 0; // bytes between the headers and the pixels
 };
 
-inline QByteArray MakeBmp(const BmpSpec &s)
+inline QByteArray MakeBmp(const BmpShape &s)
 {
     const int step = s.bits / 8;
     const int stride = ((s.width * s.bits + 31) / 32) * 4;
