@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -12,9 +14,16 @@ namespace slate {
 // and loads, file writes, the output download) one at a time, in the order
 // they were posted, so two never overlap and none is lost. A job never
 // sleeps: a pause between sends is the link's pacer or a timer.
+//
+// Nothing waits on the thread for ever: a job stuck in the system (a file
+// system that does not answer) must not keep the program from closing. The
+// waits take a limit; a thread still busy at the stop is left to end on its
+// own, with the queue's state it shares.
 class JobQueue {
 public:
     using Job = std::function<void()>;
+    // How long the stop waits for the running job before leaving it.
+    static constexpr std::chrono::milliseconds kStopWait{2000};
 
     JobQueue();
     ~JobQueue();
@@ -25,21 +34,30 @@ public:
     bool Post(Job job);
     // Waits until every job posted before the call has run. Never from a job.
     void Drain();
-    // Runs what is queued to the end, then ends the thread. Safe to call twice.
-    void Stop();
+    // The same for at most `limit`: false when jobs are still queued or running.
+    [[nodiscard]] bool DrainFor(std::chrono::milliseconds limit);
+    // Runs what is queued to the end, then ends the thread, waiting at most
+    // `limit` for it; a thread still busy then is left running (false), and
+    // the jobs still queued behind it are dropped. Safe to call twice.
+    bool Stop(std::chrono::milliseconds limit = kStopWait);
     bool IsStopped() const;
     // Jobs queued or running.
     int Pending() const;
 
 private:
-    void run();
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;
+        std::deque<Job> jobs;
+        int running = 0;
+        bool stopping = false;
+        bool abandoned = false; // the stop gave up waiting: queued jobs are dropped
+        bool ended = false;     // the thread has left its loop
+    };
+    static void run(const std::shared_ptr<State> &state);
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Job> jobs_;
-    int running_ = 0;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -18,7 +18,7 @@ QString Num(long long value) { return QString::number(value); }
 
 bool InFamily(const ProjectEntry &entry, const QString &family)
 {
-    return entry.family == family && entry.section.startsWith(family + u'-');
+    return entry.family == family && entry.ownHeader;
 }
 
 // The signal keys in the order they are written, with their fields.
@@ -113,7 +113,7 @@ void InputSectionsReader::PortEntry(const ProjectEntry &entry)
         _PORT_INFO port;
         port.id = m_portId;
         port.index = std::uint32_t(std::max(entry.number, 0));
-        port.name = entry.value;
+        port.name = entry.value.toString();
         m_loaded.ports.push_back(port);
     } else if (entry.key == QLatin1String("PORTSRC")) {
         m_loaded.portSources.emplace_back(entry.number, std::uint8_t(LeadingInt(entry.value) & 0xFF));

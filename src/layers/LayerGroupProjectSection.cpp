@@ -12,7 +12,7 @@ namespace {
 const QString kGroupFamily = QStringLiteral("Group");
 const QString kNamesSection = QStringLiteral("GROUPSTRING");
 
-bool IsDecimalByte(const QString &text, int *value)
+bool IsDecimalByte(QStringView text, int *value)
 {
     bool ok = false;
     const int v = text.toInt(&ok);
@@ -60,21 +60,21 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
         if (!ProjectIndexInRange(key.number, kLayerGroupCount))
             return;
         if (key.name == QLatin1String("GROUPSTR"))
-            m_record.names[std::size_t(key.number)] = GroupNameWithoutBreaks(entry.value);
+            m_record.names[std::size_t(key.number)] = GroupNameWithoutBreaks(entry.value.toString());
         else if (key.name == QLatin1String("GROUPTIME"))
-            m_record.times[std::size_t(key.number)] = entry.value;
+            m_record.times[std::size_t(key.number)] = entry.value.toString();
         return;
     }
-    if (entry.family != kGroupFamily || !entry.section.startsWith(kGroupFamily + u'-')
+    if (entry.family != kGroupFamily || !entry.ownHeader
         || key.name != QLatin1String("GroupData"))
         return;
     if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(key.number, kLayerGroupMaskBytes)) {
-        report.Skip(entry.section, QStringLiteral("no such group byte: %1").arg(entry.key));
+        report.Skip(entry.section, QStringLiteral("no such group byte: %1").arg(entry.key.toString()));
         return;
     }
     int value = 0;
     if (!IsDecimalByte(entry.value, &value)) {
-        report.Skip(entry.section, QStringLiteral("%1 is not a byte: %2").arg(entry.key, entry.value));
+        report.Skip(entry.section, QStringLiteral("%1 is not a byte: %2").arg(entry.key.toString(), entry.value.toString()));
         return;
     }
     m_masksRead = true;

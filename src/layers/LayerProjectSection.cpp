@@ -5,6 +5,8 @@
 #include "device/tables/LayerTable.h"
 #include "device/tables/LayerZoom.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <memory>
 
@@ -23,35 +25,45 @@ int Byte(int value)
     return std::clamp(value, 0, 255);
 }
 
+// The keys of a layer section in the order they are written.
+const QString kLayerKeys[] = {
+    QStringLiteral("LAYERID"),           QStringLiteral("LAYERONOFF"),       QStringLiteral("LAYERSRC"),
+    QStringLiteral("LAYERHS"),           QStringLiteral("LAYERVS"),          QStringLiteral("LAYERHACTIVE"),
+    QStringLiteral("LAYERVACTIVE"),      QStringLiteral("LAYERZOOMHS"),      QStringLiteral("LAYERZOOMVS"),
+    QStringLiteral("LAYERZOOMHACTIVE"),  QStringLiteral("LAYERZOOMVACTIVE"), QStringLiteral("LAYERBORDERONOFF"),
+    QStringLiteral("LAYERBORDERRED"),    QStringLiteral("LAYERBORDERGREEN"), QStringLiteral("LAYERBORDERBLUE"),
+    QStringLiteral("LAYERTRANSPARENCY"), QStringLiteral("INPUT4KAREASLOT"),
+};
+
+// The place of a key in kLayerKeys, -1 for none: one lookup per entry.
+int LayerKeyIndex(QStringView key)
+{
+    static const QHash<QStringView, int> index = [] {
+        QHash<QStringView, int> m;
+        for (int k = 0; k < int(std::size(kLayerKeys)); ++k)
+            m.insert(kLayerKeys[k], k);
+        return m;
+    }();
+    return index.value(key, -1);
+}
+
 } // namespace
 
 void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers)
 {
     if (!doc)
         return;
+    // Static texts: the 7,344 keys of a save share them.
+    const auto &kKeys = kLayerKeys;
     for (const _LAYER_INFO &l : layers) {
         const QString section = QStringLiteral("LAYER-%1").arg(l.id);
-        const std::pair<const char *, int> keys[] = {
-            {"LAYERID", l.id},
-            {"LAYERONOFF", l.onOff},
-            {"LAYERSRC", l.source},
-            {"LAYERHS", l.HS},
-            {"LAYERVS", l.VS},
-            {"LAYERHACTIVE", l.HACTIVE},
-            {"LAYERVACTIVE", l.VACTIVE},
-            {"LAYERZOOMHS", l.ZOOMHS},
-            {"LAYERZOOMVS", l.ZOOMVS},
-            {"LAYERZOOMHACTIVE", l.ZOOMHACTIVE},
-            {"LAYERZOOMVACTIVE", l.ZOOMVACTIVE},
-            {"LAYERBORDERONOFF", l.borderOn},
-            {"LAYERBORDERRED", l.borderRed},
-            {"LAYERBORDERGREEN", l.borderGreen},
-            {"LAYERBORDERBLUE", l.borderBlue},
-            {"LAYERTRANSPARENCY", l.transparency},
-            {"INPUT4KAREASLOT", l.area4k},
-        };
-        for (const auto &[key, value] : keys)
-            doc->SetValue(section, QString::fromLatin1(key), Num(value));
+        const int values[] = {l.id,          l.onOff,       l.source,      l.HS,          l.VS,
+                              l.HACTIVE,     l.VACTIVE,     l.ZOOMHS,      l.ZOOMVS,      l.ZOOMHACTIVE,
+                              l.ZOOMVACTIVE, l.borderOn,    l.borderRed,   l.borderGreen, l.borderBlue,
+                              l.transparency, l.area4k};
+        static_assert(std::size(values) == std::size(kKeys));
+        for (std::size_t k = 0; k < std::size(kKeys); ++k)
+            doc->SetValue(section, kKeys[k], Num(values[k]));
     }
 }
 
@@ -68,7 +80,7 @@ QStringList LayerSectionsReader::Families()
 
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (entry.family != kLayerFamily || !entry.section.startsWith(kLayerFamily + u'-'))
+    if (entry.family != kLayerFamily || !entry.ownHeader)
         return;
     if (!ProjectIndexInRange(entry.number, kLayerCount)) {
         if (entry.key == QLatin1String("LAYERID"))
@@ -77,39 +89,32 @@ void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &re
     }
     _LAYER_INFO &l = m_records[std::size_t(entry.number)];
     const int v = LeadingInt(entry.value);
-    const QString &k = entry.key;
-    if (k == QLatin1String("LAYERONOFF"))
-        l.onOff = v != 0 ? 1 : 0;
-    else if (k == QLatin1String("LAYERSRC"))
-        l.source = v & 0xFFFF;
-    else if (k == QLatin1String("LAYERHS"))
-        l.HS = v;
-    else if (k == QLatin1String("LAYERVS"))
-        l.VS = v;
-    else if (k == QLatin1String("LAYERHACTIVE"))
-        l.HACTIVE = v;
-    else if (k == QLatin1String("LAYERVACTIVE"))
-        l.VACTIVE = v;
-    else if (k == QLatin1String("LAYERZOOMHS"))
-        l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull)));
-    else if (k == QLatin1String("LAYERZOOMVS"))
-        l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull)));
-    else if (k == QLatin1String("LAYERZOOMHACTIVE"))
-        l.ZOOMHACTIVE = ClampedLayerZoomSize(v);
-    else if (k == QLatin1String("LAYERZOOMVACTIVE"))
-        l.ZOOMVACTIVE = ClampedLayerZoomSize(v);
-    else if (k == QLatin1String("LAYERBORDERONOFF"))
-        l.borderOn = v != 0 ? 1 : 0;
-    else if (k == QLatin1String("LAYERBORDERRED"))
-        l.borderRed = Byte(v);
-    else if (k == QLatin1String("LAYERBORDERGREEN"))
-        l.borderGreen = Byte(v);
-    else if (k == QLatin1String("LAYERBORDERBLUE"))
-        l.borderBlue = Byte(v);
-    else if (k == QLatin1String("LAYERTRANSPARENCY"))
-        l.transparency = Byte(v);
-    else if (k == QLatin1String("INPUT4KAREASLOT"))
-        l.area4k = std::uint8_t(Byte(v));
+    // A window beyond what the processor's canvas spans is brought to its edge.
+    auto window = [&](int low) {
+        const int bounded = std::clamp(v, low, kLayerWindowLimit);
+        if (bounded != v)
+            report.Clamped(entry.section, entry.key);
+        return bounded;
+    };
+    switch (LayerKeyIndex(entry.key)) {
+    case 1: l.onOff = v != 0 ? 1 : 0; break;
+    case 2: l.source = v & 0xFFFF; break;
+    case 3: l.HS = window(-kLayerWindowLimit); break;
+    case 4: l.VS = window(-kLayerWindowLimit); break;
+    case 5: l.HACTIVE = window(1); break;
+    case 6: l.VACTIVE = window(1); break;
+    case 7: l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); break;
+    case 8: l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); break;
+    case 9: l.ZOOMHACTIVE = ClampedLayerZoomSize(v); break;
+    case 10: l.ZOOMVACTIVE = ClampedLayerZoomSize(v); break;
+    case 11: l.borderOn = v != 0 ? 1 : 0; break;
+    case 12: l.borderRed = Byte(v); break;
+    case 13: l.borderGreen = Byte(v); break;
+    case 14: l.borderBlue = Byte(v); break;
+    case 15: l.transparency = Byte(v); break;
+    case 16: l.area4k = std::uint8_t(Byte(v)); break;
+    default: break;
+    }
     // LAYERID: the section's number names the slot.
 }
 

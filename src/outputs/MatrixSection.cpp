@@ -21,22 +21,32 @@ public:
 
     void Entry(const ProjectEntry &, ProjectLoadReport &) override {}
 
-    void Finish(const ProfileIndex &file, ProjectLoadReport &) override
+    bool LooksUp(QStringView section) const override
     {
-        auto number = [&](const QString &key) -> std::optional<int> {
-            const auto value = file.Value(kSection, key);
-            if (!value)
-                return std::nullopt;
-            return LeadingInt(QStringView(*value).left(MatrixSection::kValueChars));
-        };
-        inputCount_ = number(QStringLiteral("MATRIX_INPUTNUM")).value_or(0);
-        outputCount_ = number(QStringLiteral("MATRIX_OUTPUTNUM")).value_or(0);
-        // Bounded before the loop: a file may name any count.
-        const int outputs = std::clamp(outputCount_, 0, kMatrixPortCount);
-        for (int output = 1; output <= outputs; ++output) {
-            if (const auto port = number(OutputKey(output)))
-                cabling_[output] = PortId(*port);
+        return section.compare(kSection, Qt::CaseInsensitive) == 0;
+    }
+
+    void Lookup(QStringView, QStringView key, QStringView value, ProjectLoadReport &) override
+    {
+        const int number = LeadingInt(value.left(MatrixSection::kValueChars));
+        if (key.compare(u"MATRIX_INPUTNUM", Qt::CaseInsensitive) == 0) {
+            inputCount_ = number;
+        } else if (key.compare(u"MATRIX_OUTPUTNUM", Qt::CaseInsensitive) == 0) {
+            outputCount_ = number;
+        } else if (key.startsWith(u"MATRIX_OUTPUT", Qt::CaseInsensitive)) {
+            // Only outputs a matrix can have are kept, whatever the file holds.
+            bool ok = false;
+            const int output = key.sliced(13).toInt(&ok);
+            if (ok && output >= 1 && output <= kMatrixPortCount && key.sliced(13) == QString::number(output))
+                cabling_[output] = PortId(number);
         }
+    }
+
+    void Finish(ProjectLoadReport &) override
+    {
+        // Outputs beyond the count given are not the matrix's.
+        const int outputs = std::clamp(outputCount_, 0, kMatrixPortCount);
+        std::erase_if(cabling_, [outputs](const auto &pair) { return pair.first > outputs; });
     }
 
     void Apply(ProjectLoadReport &) override

@@ -2,7 +2,8 @@
 
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
-#include "device/files/Profile.h"
+
+#include <map>
 
 namespace slate {
 
@@ -20,24 +21,42 @@ public:
     {
     }
 
-    // The sections are looked up by name once the file is read.
+    // The sections are looked up by name, wherever they stand.
     void Entry(const ProjectEntry &, ProjectLoadReport &) override {}
 
-    void Finish(const ProfileIndex &file, ProjectLoadReport &) override
+    bool LooksUp(QStringView section) const override { return GroupOf(section) >= 0; }
+
+    void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &) override
+    {
+        const int g = GroupOf(section);
+        RawGroup &group = raw_[std::size_t(g)];
+        const QStringView text = value.left(OutputGroupSection::kValueChars);
+        if (key.compare(u"GroupRname", Qt::CaseInsensitive) == 0) {
+            group.name = text.toString();
+        } else if (key.compare(u"GroupOpNum", Qt::CaseInsensitive) == 0) {
+            group.count = ProjectCount(LeadingInt(text));
+        } else if (key.startsWith(u"output", Qt::CaseInsensitive)) {
+            // "output%d" as written: no sign, no zeros in front; members past
+            // the largest count a file may give are never read.
+            const QStringView digits = key.sliced(6);
+            bool ok = false;
+            const int k = digits.toInt(&ok);
+            if (ok && k >= 0 && k < kProjectMaxCount && digits == QString::number(k))
+                group.members[k] = PortId(LeadingInt(text));
+        }
+    }
+
+    void Finish(ProjectLoadReport &) override
     {
         for (int g = 0; g < kOutputGroupCount; ++g) {
-            const QString section = OutputGroupSection::SectionName(g);
-            auto value = [&](const QString &key) {
-                return file.Value(section, key).value_or(QString()).left(OutputGroupSection::kValueChars);
-            };
+            const RawGroup &raw = raw_[std::size_t(g)];
             LoadedGroup &group = groups[std::size_t(g)];
-            group.name = value(QStringLiteral("GroupRname"));
-            if (group.name.isEmpty())
-                group.name = OutputGroups::DefaultName(g);
-            const int count = ProjectCount(LeadingInt(value(QStringLiteral("GroupOpNum"))));
-            group.members.reserve(std::size_t(count));
-            for (int k = 0; k < count; ++k)
-                group.members.push_back(PortId(LeadingInt(value(QStringLiteral("output%1").arg(k)))));
+            group.name = raw.name.isEmpty() ? OutputGroups::DefaultName(g) : raw.name;
+            group.members.reserve(std::size_t(raw.count));
+            for (int k = 0; k < raw.count; ++k) {
+                const auto found = raw.members.find(k);
+                group.members.push_back(found == raw.members.end() ? PortId(0) : found->second);
+            }
         }
     }
 
@@ -52,8 +71,27 @@ public:
     }
 
 private:
+    // The group a section's name gives, -1 for none (letter case ignored).
+    static int GroupOf(QStringView section)
+    {
+        constexpr QStringView kPrefix = u"OutputGroup";
+        if (!section.startsWith(kPrefix, Qt::CaseInsensitive))
+            return -1;
+        const QStringView digits = section.sliced(kPrefix.size());
+        bool ok = false;
+        const int g = digits.toInt(&ok);
+        return ok && g >= 0 && g < kOutputGroupCount && digits == QString::number(g) ? g : -1;
+    }
+
+    struct RawGroup {
+        QString name;
+        int count = 0;
+        std::map<int, PortId> members;
+    };
+
     std::function<OutputGroups *()> groups_;
     std::function<void()> loaded_;
+    std::array<RawGroup, kOutputGroupCount> raw_;
     std::array<LoadedGroup, kOutputGroupCount> groups;
 };
 

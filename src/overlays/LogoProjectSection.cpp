@@ -33,7 +33,7 @@ void writeRecord(IniDoc &doc, int output, const _LOGO_INFO &logo)
     }
 }
 
-std::uint8_t byteOf(const QString &value)
+std::uint8_t byteOf(QStringView value)
 {
     return std::uint8_t(LeadingInt(value) & 0xFF);
 }
@@ -55,7 +55,7 @@ public:
         // One record under construction: a key a section lacks keeps the value before.
         _LOGO_INFO &r = current_;
         const ProjectKey key = SplitProjectKey(entry.key);
-        const QString &v = entry.value;
+        const QStringView v = entry.value;
         if (key.number < 0) {
             if (entry.key == QLatin1String("LOGOINDEX")) {
                 const int choice = LeadingInt(v);
@@ -79,7 +79,7 @@ public:
             else
                 return;
         } else if (key.name == QLatin1String("LOGOFILEPATH") && key.number < kLogoPathCount) {
-            r.filePaths[std::size_t(key.number)] = v;
+            r.filePaths[std::size_t(key.number)] = v.toString();
         } else if (key.name == QLatin1String("LOGOHACT") && key.number < kLogoChoiceCount) {
             r.widths[std::size_t(key.number)] = std::uint16_t(LeadingInt(v));
         } else if (key.name == QLatin1String("LOGOVACT") && key.number < kLogoChoiceCount) {

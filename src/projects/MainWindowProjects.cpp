@@ -143,6 +143,14 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             m_scheduleRunner->Shutdown();
         if (m_scheduleEditor)
             m_scheduleEditor->ClearTasks();
+        // A file the program could not read whole is the operator's to give up.
+        if (m_session->ReadIncompletely(path)
+            && ShowMessage(&m_window, ProjectTexts::OverwriteIncompleteAtClose(path), ProjectTexts::Caption(),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
+                   != QMessageBox::Yes) {
+            m_session->Shutdown();
+            return;
+        }
         // The program still ends, but the operator learns the project was not kept.
         if (!m_session->SaveAtShutdown(path) && !path.isEmpty())
             ShowMessage(&m_window, ProjectTexts::SaveFailed(path), ProjectTexts::Caption());

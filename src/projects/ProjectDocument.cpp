@@ -2,6 +2,7 @@
 
 #include "device/files/IniDoc.h"
 #include "device/files/ProjectReader.h"
+#include "device/files/TextFile.h"
 
 namespace slate {
 
@@ -27,17 +28,19 @@ void ParseProjectText(QStringView text, std::vector<ProjectSectionRegistry::Read
     for (auto &entry : readers)
         reader.AddReader(entry.families, entry.reader.get());
     reader.ReadText(text, report);
-    reader.Finish(text, report);
+    reader.Finish(report);
 }
 
 ProjectParseResult ParseProjectFile(const QString &path, std::vector<ProjectSectionRegistry::Reader> &readers)
 {
     ProjectParseResult result;
-    const std::optional<QString> text = ReadProjectText(path);
+    const std::optional<DecodedText> text = TextFile::Read(path);
     if (!text)
         return result;
     result.opened = true;
-    ParseProjectText(*text, readers, result.report);
+    if (!text->reliable)
+        result.report.Damaged(QStringLiteral("the file holds bytes that no text holds"));
+    ParseProjectText(text->text, readers, result.report);
     return result;
 }
 

@@ -5,6 +5,8 @@
 
 #include "shell/ProjectFile.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 namespace slate {
@@ -25,7 +27,9 @@ ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, JobQueue 
 ProjectSession::~ProjectSession()
 {
     shutDown_ = true;
-    queue_.Drain();
+    // A job still running after the wait answers through the hop, which goes
+    // with this object: its answer is dropped.
+    (void)queue_.DrainFor(closeWait_);
 }
 
 void ProjectSession::log(const QString &line) const
@@ -66,25 +70,31 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     if (shutDown_ || path.isEmpty())
         return;
     log(path);
-    if (setCurrent)
-        SetCurrentProjectFile(path);
     // The copy is taken now: edits made while the file is written are not in it.
     auto writes = std::make_shared<std::vector<ProjectSectionWrite>>(registry_.CaptureSave({path, setCurrent}));
     if (withBusy)
         busyOn(ProjectTexts::Saving());
-    // The destructor drains the queue, so `this` outlives every job; an
-    // answer still queued when it goes is dropped with it.
-    queue_.Post([this, path, writes, withBusy] {
+    // Only the hop's poster goes to the worker: a job the close stopped
+    // waiting for answers into nothing.
+    queue_.Post([post = hop_->poster(), self = this, path, writes, setCurrent, withBusy] {
+        const bool existed = QFileInfo::exists(path);
         const bool ok = WriteProjectFile(path, *writes);
-        hop_->Post([self = this, path, ok, withBusy] {
-                if (withBusy)
-                    self->busyOff(true);
-                if (!ok) {
-                    self->log(QStringLiteral("Project save failed: ") + path);
-                    if (self->hooks_.message)
-                        self->hooks_.message(ProjectTexts::SaveFailed(path));
-                }
-                emit self->saveFinished(path, ok);
+        post([self, path, ok, existed, setCurrent, withBusy] {
+            if (withBusy)
+                self->busyOff(true);
+            if (ok) {
+                // Saved by the operator's own command: the file is theirs again.
+                self->incomplete_.remove(path);
+                // The file becomes the current project once it holds it; a
+                // save that failed leaves the previous one current.
+                if (setCurrent)
+                    SetCurrentProjectFile(path);
+            } else {
+                self->log(QStringLiteral("Project save failed: ") + path);
+                if (self->hooks_.message)
+                    self->hooks_.message(existed ? ProjectTexts::SaveFailed(path) : ProjectTexts::SaveFailedNoFile(path));
+            }
+            emit self->saveFinished(path, ok);
         });
     });
 }
@@ -101,6 +111,11 @@ bool ProjectSession::SaveAtShutdown(const QString &path)
     Shutdown();
     if (path.isEmpty())
         return false;
+    if (queue_.Pending() > 0) {
+        // A job still at the file: writing beside it could interleave with it.
+        log(QStringLiteral("Project not saved at close, a file job still runs: ") + path);
+        return false;
+    }
     log(path);
     const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}));
     if (!ok)
@@ -139,10 +154,18 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
     // Made here, filled on the worker, applied back here: a reader is only
     // ever used by one thread at a time.
     auto readers = std::make_shared<std::vector<ProjectSectionRegistry::Reader>>(registry_.NewReaders({path, kind}));
-    queue_.Post([this, path, readers, end, withBusy, done] {
+    queue_.Post([post = hop_->poster(), self = this, path, readers, end, withBusy, done] {
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
-        hop_->Post([self = this, path, readers, result, end, withBusy, done] {
+        post([self, path, readers, result, end, withBusy, done] {
                 ProjectSessionHooks &hooks = self->hooks_;
+                if (end == LoadEnd::Full) {
+                    // A file that was not read whole is not written over
+                    // without the operator's word.
+                    if (!result->opened || !result->report.Damage().isEmpty())
+                        self->incomplete_.insert(path);
+                    else
+                        self->incomplete_.remove(path);
+                }
                 if (!result->opened) {
                     self->log(QStringLiteral("Project not readable: ") + path);
                     if (withBusy)
@@ -177,19 +200,43 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
 
 void ProjectSession::report(const QString &path, const ProjectLoadReport &report) const
 {
-    if (report.Skipped().isEmpty())
+    const qint64 skipped = report.SkippedCount();
+    const qint64 clamped = report.ClampedCount();
+    const bool damaged = !report.Damage().isEmpty();
+    if (skipped == 0 && clamped == 0 && !damaged)
         return;
-    log(QStringLiteral("Project sections skipped in ") + path);
-    for (const QString &line : report.Skipped())
-        log(QStringLiteral("  ") + line);
+    // A few examples and the counts: a hostile file must not flood the log.
+    QString text;
+    for (const QString &line : report.Damage())
+        text += QStringLiteral("Project damaged: %1: %2\n").arg(path, line);
+    if (skipped > 0) {
+        text += QStringLiteral("Project entries skipped in %1: %2\n").arg(path).arg(skipped);
+        for (const QString &line : report.Examples())
+            text += QStringLiteral("  ") + line + QLatin1Char('\n');
+        if (skipped > report.Examples().size())
+            text += QStringLiteral("  ... and %1 more\n").arg(skipped - report.Examples().size());
+    }
+    if (clamped > 0) {
+        text += QStringLiteral("Project values brought into range in %1: %2\n").arg(path).arg(clamped);
+        for (const QString &line : report.ClampedExamples())
+            text += QStringLiteral("  ") + line + QLatin1Char('\n');
+    }
+    text.chop(1);
+    log(text);
     if (hooks_.message)
-        hooks_.message(ProjectTexts::SectionsSkipped(int(report.Skipped().size())));
+        hooks_.message(ProjectTexts::LoadProblems(path, skipped, clamped, damaged));
+}
+
+bool ProjectSession::ReadIncompletely(const QString &path) const
+{
+    return incomplete_.contains(path);
 }
 
 void ProjectSession::Shutdown()
 {
     shutDown_ = true;
-    queue_.Drain();
+    if (!queue_.DrainFor(closeWait_))
+        log(QStringLiteral("Project work still running at the close was left behind"));
 }
 
 } // namespace slate

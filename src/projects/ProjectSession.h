@@ -6,8 +6,10 @@
 #include "projects/ProjectSectionRegistry.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace slate {
@@ -44,7 +46,8 @@ public:
     void SaveProjectWithProgress(const QString &path, bool setCurrent);
     // A save without the progress window (the state before a scene preview).
     void SaveInBackground(const QString &path, bool setCurrent);
-    // The close: waits for what is queued, then saves on the window thread.
+    // The close: waits for what is queued (at most closeWait), then saves on
+    // the window thread; false, writing nothing, when a job still runs.
     [[nodiscard]] bool SaveAtShutdown(const QString &path);
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
@@ -62,8 +65,17 @@ public:
     // the other's lines. False after the shutdown: nothing was queued.
     [[nodiscard]] bool PostFileWrite(std::function<void()> write);
 
-    // Waits for what is queued; later requests are refused.
+    // Waits for what is queued, at most closeWait; later requests are refused.
     void Shutdown();
+    // How long the close waits for a file job (a file system that does not
+    // answer must not hold the program).
+    void SetCloseWait(std::chrono::milliseconds wait) { closeWait_ = wait; }
+    static constexpr std::chrono::milliseconds kCloseWait{1000};
+
+    // The file was the last full load of path and could not be read, or only
+    // in part (damaged), and no save to it has succeeded since: the close asks
+    // before writing over it.
+    bool ReadIncompletely(const QString &path) const;
     int Pending() const { return queue_.Pending(); }
 
 signals:
@@ -83,6 +95,8 @@ private:
     const ProjectSectionRegistry &registry_;
     ProjectSessionHooks hooks_;
     int busyJobs_ = 0;
+    QSet<QString> incomplete_; // see ReadIncompletely
+    std::chrono::milliseconds closeWait_ = kCloseWait;
     bool shutDown_ = false;
     ThreadHop *hop_ = new ThreadHop(this); // the worker's answers to this thread
     JobQueue &queue_; // drained by the destructor: no job of ours runs after it

@@ -2,6 +2,11 @@
 
 #include "device/files/SettingsFile.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+
 namespace slate::ProjectTexts {
 
 QString Saving()
@@ -34,6 +39,13 @@ QString SaveFailed(const QString &path)
         .arg(path);
 }
 
+QString SaveFailedNoFile(const QString &path)
+{
+    return ByLanguage(QStringLiteral("The project could not be saved to %1."), QStringLiteral("工程无法保存到 %1。"),
+                      QStringLiteral("Не удалось сохранить проект в %1."))
+        .arg(path);
+}
+
 QString ReadFailed(const QString &path)
 {
     return ByLanguage(QStringLiteral("The project %1 could not be read. Nothing was changed."),
@@ -50,6 +62,43 @@ QString SectionsSkipped(int count)
                       QStringLiteral("Не удалось загрузить частей проекта: %1, они пропущены; список — в журнале "
                                      "команд."))
         .arg(count);
+}
+
+QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged)
+{
+    QStringList parts;
+    if (damaged)
+        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, or parts it declares are missing). "
+                                           "What could be read was loaded; the file is not written over at the "
+                                           "close unless you agree.")
+                                .arg(path),
+                            QStringLiteral("工程 %1 已损坏（文件不完整，或缺少其声明的内容）。已加载可读取的部分；"
+                                           "关闭时未经您同意不会覆盖该文件。")
+                                .arg(path),
+                            QStringLiteral("Проект %1 повреждён (обрезан или в нём нет заявленных частей). "
+                                           "Загружено то, что удалось прочитать; при закрытии файл не будет "
+                                           "перезаписан без вашего согласия.")
+                                .arg(path));
+    if (skipped > 0)
+        parts << SectionsSkipped(int(std::min<qint64>(skipped, INT_MAX)));
+    if (clamped > 0)
+        parts << ByLanguage(QStringLiteral("%1 value(s) of the project lay outside what the processor takes and "
+                                           "were brought into range; the command log lists them."),
+                            QStringLiteral("工程中有 %1 个数值超出处理器可接受的范围，已调整到范围内；详见命令日志。"),
+                            QStringLiteral("Значений проекта вне допустимого для процессора диапазона: %1, они "
+                                           "приведены к допустимым; список — в журнале команд."))
+                     .arg(clamped);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString OverwriteIncompleteAtClose(const QString &path)
+{
+    return ByLanguage(QStringLiteral("The project %1 could not be read in full when it was opened. Write the "
+                                     "present state over it?\n\nNo keeps the file as it is."),
+                      QStringLiteral("打开工程 %1 时未能完整读取。是否用当前状态覆盖该文件？\n\n选择“否”将保持文件不变。"),
+                      QStringLiteral("Проект %1 не удалось прочитать полностью при открытии. Записать поверх него "
+                                     "текущее состояние?\n\n«Нет» оставит файл как есть."))
+        .arg(path);
 }
 
 QString FileMissing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace slate {
 
@@ -11,8 +12,12 @@ QString Opening();
 QString Loading();
 QString Caption();
 QString SaveFailed(const QString &path);
+QString SaveFailedNoFile(const QString &path);
 QString ReadFailed(const QString &path);
 QString SectionsSkipped(int count);
+// What a load met: skipped entries, values brought into range, a damaged file.
+QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged);
+QString OverwriteIncompleteAtClose(const QString &path);
 QString FileMissing();
 QString EnterName();
 QString ProjectExists();

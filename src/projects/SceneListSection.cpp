@@ -26,9 +26,9 @@ public:
             return;
         Slot &slot = slots_[std::size_t(entry.number)];
         if (entry.key == QLatin1String("FileName"))
-            slot.name = entry.value;
+            slot.name = entry.value.toString();
         else if (entry.key == QLatin1String("FilePath"))
-            slot.path = entry.value;
+            slot.path = entry.value.toString();
     }
 
     void Apply(ProjectLoadReport &report) override

@@ -47,7 +47,7 @@ QString ScreenTypeSection::TypeText(int layoutMode)
                                                                    : QString();
 }
 
-int ScreenTypeSection::TypeFromText(const QString &text)
+int ScreenTypeSection::TypeFromText(QStringView text)
 {
     for (int mode = 0; mode < int(std::size(kTypes)); ++mode) {
         if (text == QLatin1String(kTypes[mode]))

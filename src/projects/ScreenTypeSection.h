@@ -21,7 +21,7 @@ public:
     // The value written for a layout type; empty for an unknown one.
     static QString TypeText(int layoutMode);
     // The layout type a value names; -1 for any other text.
-    static int TypeFromText(const QString &text);
+    static int TypeFromText(QStringView text);
 
 private:
     std::function<int()> layoutMode_;

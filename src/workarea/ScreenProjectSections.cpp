@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <climits>
+
 #include <map>
 
 namespace slate {
@@ -34,29 +36,38 @@ const char *StartField(int zone) { return zone < 2 ? "HS" : "VS"; }
 
 QString TableKey(const char *point, int table) { return QStringLiteral("%1_P-%2").arg(QLatin1String(point)).arg(table); }
 
-// The integer fields of a screen by their key, for reading.
-using Setter = void (*)(_SCREEN_INFO &, int);
-const QHash<QString, Setter> &ScreenSetters()
+// The integer fields of a screen by their key, for reading, with the range
+// of the field that carries them to the processor.
+struct ScreenField {
+    void (*set)(_SCREEN_INFO &, int);
+    int low;
+    int high;
+};
+constexpr int kU16 = 0xFFFF;
+constexpr int kU8 = 0xFF;
+const QHash<QStringView, ScreenField> &ScreenSetters()
 {
-    static const QHash<QString, Setter> setters = [] {
-        QHash<QString, Setter> m;
-        m.insert(QStringLiteral("SCREENID"), [](_SCREEN_INFO &s, int v) { s.id = std::uint16_t(v); });
-        m.insert(QStringLiteral("SCREENSRC"), [](_SCREEN_INFO &s, int v) { s.outputPort = v; });
-        m.insert(QStringLiteral("SCREENRESO"), [](_SCREEN_INFO &s, int v) { s.resolutionIndex = v; });
-        m.insert(QStringLiteral("SCREENRESOHACT"), [](_SCREEN_INFO &s, int v) { s.outputWidth = v; });
-        m.insert(QStringLiteral("SCREENRESOVACT"), [](_SCREEN_INFO &s, int v) { s.outputHeight = v; });
-        m.insert(QStringLiteral("SCREENWNDHS"), [](_SCREEN_INFO &s, int v) { s.windowLeft = v; });
-        m.insert(QStringLiteral("SCREENWNDVS"), [](_SCREEN_INFO &s, int v) { s.windowTop = v; });
-        m.insert(QStringLiteral("SCREENWNDWIDTH"), [](_SCREEN_INFO &s, int v) { s.windowWidth = v; });
-        m.insert(QStringLiteral("SCREENWNDHEIGHT"), [](_SCREEN_INFO &s, int v) { s.windowHeight = v; });
-        m.insert(QStringLiteral("SCREENMOSICHS"), [](_SCREEN_INFO &s, int v) { s.mosaicLeft = v; });
-        m.insert(QStringLiteral("SCREENMOSICVS"), [](_SCREEN_INFO &s, int v) { s.mosaicTop = v; });
-        m.insert(QStringLiteral("SCREENMOSICWIDTH"), [](_SCREEN_INFO &s, int v) { s.mosaicWidth = v; });
-        m.insert(QStringLiteral("SCREENMOSICHEIGHT"), [](_SCREEN_INFO &s, int v) { s.mosaicHeight = v; });
-        m.insert(QStringLiteral("SCREENSTATUS"), [](_SCREEN_INFO &s, int v) { s.onOff = v; });
-        m.insert(QStringLiteral("SCREENBRIGHTNESS"), [](_SCREEN_INFO &s, int v) { s.brightness = v; });
-        m.insert(QStringLiteral("SCREENCONTRAST"), [](_SCREEN_INFO &s, int v) { s.contrast = v; });
-        m.insert(QStringLiteral("SCREENTIMEADJ"), [](_SCREEN_INFO &s, int v) { s.timeAdjust = v; });
+    static const QHash<QStringView, ScreenField> setters = [] {
+        QHash<QStringView, ScreenField> m;
+        m.insert(u"SCREENID", {[](_SCREEN_INFO &s, int v) { s.id = std::uint16_t(v); }, 0, kU16});
+        m.insert(u"SCREENSRC", {[](_SCREEN_INFO &s, int v) { s.outputPort = v; }, 0, kU16});
+        m.insert(u"SCREENRESO", {[](_SCREEN_INFO &s, int v) { s.resolutionIndex = v; }, 0, kU8});
+        m.insert(u"SCREENRESOHACT", {[](_SCREEN_INFO &s, int v) { s.outputWidth = v; }, 0, kU16});
+        m.insert(u"SCREENRESOVACT", {[](_SCREEN_INFO &s, int v) { s.outputHeight = v; }, 0, kU16});
+        m.insert(u"SCREENWNDHS", {[](_SCREEN_INFO &s, int v) { s.windowLeft = v; }, 0, kU16});
+        m.insert(u"SCREENWNDVS", {[](_SCREEN_INFO &s, int v) { s.windowTop = v; }, 0, kU16});
+        m.insert(u"SCREENWNDWIDTH", {[](_SCREEN_INFO &s, int v) { s.windowWidth = v; }, 0, kU16});
+        m.insert(u"SCREENWNDHEIGHT", {[](_SCREEN_INFO &s, int v) { s.windowHeight = v; }, 0, kU16});
+        // The mosaic position goes out in 32 signed bits.
+        m.insert(u"SCREENMOSICHS", {[](_SCREEN_INFO &s, int v) { s.mosaicLeft = v; }, INT_MIN, INT_MAX});
+        m.insert(u"SCREENMOSICVS", {[](_SCREEN_INFO &s, int v) { s.mosaicTop = v; }, INT_MIN, INT_MAX});
+        m.insert(u"SCREENMOSICWIDTH", {[](_SCREEN_INFO &s, int v) { s.mosaicWidth = v; }, 0, kU16});
+        m.insert(u"SCREENMOSICHEIGHT", {[](_SCREEN_INFO &s, int v) { s.mosaicHeight = v; }, 0, kU16});
+        m.insert(u"SCREENSTATUS", {[](_SCREEN_INFO &s, int v) { s.onOff = v; }, 0, kU8});
+        // Levels and time out of range are repaired to their defaults on save.
+        m.insert(u"SCREENBRIGHTNESS", {[](_SCREEN_INFO &s, int v) { s.brightness = v; }, INT_MIN, INT_MAX});
+        m.insert(u"SCREENCONTRAST", {[](_SCREEN_INFO &s, int v) { s.contrast = v; }, INT_MIN, INT_MAX});
+        m.insert(u"SCREENTIMEADJ", {[](_SCREEN_INFO &s, int v) { s.timeAdjust = v; }, INT_MIN, INT_MAX});
         return m;
     }();
     return setters;
@@ -67,17 +78,26 @@ struct ZoneField {
     int zone;
     int field; // 0 enable, 1 direction, 2 gamma code, 3 user table, 4 width, 5 start
 };
-const QHash<QString, ZoneField> &ZoneFields()
+// The names the views of the lookup tables below point into: kept for the
+// program's life.
+QStringView KeptName(QString name)
 {
-    static const QHash<QString, ZoneField> fields = [] {
-        QHash<QString, ZoneField> m;
+    static QStringList names;
+    names.append(std::move(name));
+    return names.constLast();
+}
+
+const QHash<QStringView, ZoneField> &ZoneFields()
+{
+    static const QHash<QStringView, ZoneField> fields = [] {
+        QHash<QStringView, ZoneField> m;
         for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
-            m.insert(ZoneKey(z, "ENABLE"), {z, 0});
-            m.insert(ZoneKey(z, "DIRECT"), {z, 1});
-            m.insert(ZoneKey(z, "TABLE"), {z, 2});
-            m.insert(ZoneKey(z, "TABLEOTHERS"), {z, 3});
-            m.insert(ZoneKey(z, WidthField(z)), {z, 4});
-            m.insert(ZoneKey(z, StartField(z)), {z, 5});
+            m.insert(KeptName(ZoneKey(z, "ENABLE")), {z, 0});
+            m.insert(KeptName(ZoneKey(z, "DIRECT")), {z, 1});
+            m.insert(KeptName(ZoneKey(z, "TABLE")), {z, 2});
+            m.insert(KeptName(ZoneKey(z, "TABLEOTHERS")), {z, 3});
+            m.insert(KeptName(ZoneKey(z, WidthField(z))), {z, 4});
+            m.insert(KeptName(ZoneKey(z, StartField(z))), {z, 5});
         }
         return m;
     }();
@@ -97,17 +117,39 @@ void SetZoneField(EdgeBlendSetting &zone, int field, int v)
 }
 
 // User-table points: (table, point) by key; point 0 x1, 1 y1, 2 x2, 3 y2.
-const QHash<QString, std::pair<int, int>> &TableFields()
+const QHash<QStringView, std::pair<int, int>> &TableFields()
 {
-    static const QHash<QString, std::pair<int, int>> fields = [] {
-        QHash<QString, std::pair<int, int>> m;
+    static const QHash<QStringView, std::pair<int, int>> fields = [] {
+        QHash<QStringView, std::pair<int, int>> m;
         const char *const points[] = {"UX1", "UY1", "UX2", "UY2"};
         for (int t = 0; t < kUserGammaTableCount; ++t)
             for (int p = 0; p < 4; ++p)
-                m.insert(TableKey(points[p], t), {t, p});
+                m.insert(KeptName(TableKey(points[p], t)), {t, p});
         return m;
     }();
     return fields;
+}
+
+// Every key of a screen section by name.
+struct ScreenKey {
+    enum Kind { None, Field, Zone, TablePoint } kind = None;
+    ScreenField field{};
+    int a = 0; // zone or table
+    int b = 0; // zone field or point
+};
+const QHash<QStringView, ScreenKey> &ScreenKeys()
+{
+    static const QHash<QStringView, ScreenKey> keys = [] {
+        QHash<QStringView, ScreenKey> m;
+        for (auto it = ScreenSetters().cbegin(); it != ScreenSetters().cend(); ++it)
+            m.insert(it.key(), ScreenKey{ScreenKey::Field, it.value(), 0, 0});
+        for (auto it = ZoneFields().cbegin(); it != ZoneFields().cend(); ++it)
+            m.insert(it.key(), ScreenKey{ScreenKey::Zone, {}, it->zone, it->field});
+        for (auto it = TableFields().cbegin(); it != TableFields().cend(); ++it)
+            m.insert(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second});
+        return m;
+    }();
+    return keys;
 }
 
 void WriteScreen(IniDoc &doc, const _SCREEN_INFO &s)
@@ -254,54 +296,116 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
     }
     // A section without "-" after a port or screen section (a seam section)
     // arrives under that family too; it is looked up by name instead.
-    if (!entry.section.startsWith(entry.family + u'-'))
+    if (!entry.ownHeader)
         return;
     if (entry.family == kPortFamily) {
         if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(LeadingInt(entry.value)));
         return;
     }
-    ScreenEntry(entry);
+    if (entry.section != lastScreenSection_) {
+        lastScreenSection_ = entry.section.toString();
+        screenOpen_ = true;
+    }
+    ScreenEntry(entry, report);
     if (result_.screens.size() > std::size_t(kProjectMaxCount)) {
         result_.screens.pop_back();
         report.Skip(entry.section, QStringLiteral("more screens than any processor has"));
     }
 }
 
-void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry)
+void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (entry.key == QLatin1String("SCREENNAME")) {
-        current_.name = entry.value;
+        current_.name = entry.value.toString();
         return;
     }
-    const int value = LeadingInt(entry.value);
-    if (const Setter set = ScreenSetters().value(entry.key)) {
-        set(current_, value);
-    } else if (const auto zone = ZoneFields().find(entry.key); zone != ZoneFields().end()) {
-        SetZoneField(current_.edgeBlend[std::size_t(zone->zone)], zone->field, value);
-    } else if (const auto table = TableFields().find(entry.key); table != TableFields().end()) {
-        UserTablePoints &points = current_.userTables[std::size_t(table->first)];
-        std::int32_t *fields[] = {&points.x1, &points.y1, &points.x2, &points.y2};
-        *fields[table->second] = value;
+    const int read = LeadingInt(entry.value);
+    auto ranged = [&](int low, int high) {
+        const int value = std::clamp(read, low, high);
+        if (value != read)
+            report.Clamped(entry.section, entry.key);
+        return value;
+    };
+    // One lookup finds which of the three kinds of keys this is.
+    const ScreenKey key = ScreenKeys().value(entry.key);
+    switch (key.kind) {
+    case ScreenKey::Field: {
+        const ScreenField &field = key.field;
+        field.set(current_, ranged(field.low, field.high));
+        break;
     }
-    if (entry.key == kLastScreenKey)
+    case ScreenKey::Zone:
+        SetZoneField(current_.edgeBlend[std::size_t(key.a)], key.b, ranged(0, key.b >= 4 ? kU16 : kU8));
+        break;
+    case ScreenKey::TablePoint: {
+        UserTablePoints &points = current_.userTables[std::size_t(key.a)];
+        std::int32_t *fields[] = {&points.x1, &points.y1, &points.x2, &points.y2};
+        *fields[key.b] = read;
+        break;
+    }
+    case ScreenKey::None: break;
+    }
+    if (entry.key == kLastScreenKey) {
         result_.screens.push_back(current_);
+        screenOpen_ = false;
+    }
 }
 
-void ScreenSectionsReader::Finish(const ProfileIndex &file, ProjectLoadReport &)
+bool ScreenSectionsReader::LooksUp(QStringView section) const
 {
-    auto number = [&file](const QString &section, QStringView key) {
-        const auto value = file.Value(section, key);
-        return value ? LeadingInt(QStringView(*value).left(9)) : 0;
+    return SeamPort(section).has_value();
+}
+
+std::optional<std::uint16_t> ScreenSectionsReader::SeamPort(QStringView section)
+{
+    // The section is named by QString::number of the port: no sign, no zeros
+    // in front, at most 65535.
+    if (section.isEmpty() || section.size() > 5 || (section.size() > 1 && section.front() == u'0'))
+        return std::nullopt;
+    int port = 0;
+    for (const QChar c : section) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        port = port * 10 + (c.unicode() - u'0');
+    }
+    if (port > 0xFFFF)
+        return std::nullopt;
+    return std::uint16_t(port);
+}
+
+void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &)
+{
+    static constexpr std::pair<const char16_t *, int PortSeams::*> kKeys[] = {
+        {u"LEFTSEAM", &PortSeams::left},       {u"TOPSEAM", &PortSeams::top},
+        {u"RIGHTSEAM", &PortSeams::right},     {u"BOTTOMSEAM", &PortSeams::bottom},
+        {u"WNDSPLITTYPE", &PortSeams::splitType},
     };
+    for (const auto &[name, field] : kKeys) {
+        if (key.compare(QStringView(name), Qt::CaseInsensitive) == 0) {
+            // The old readers took at most nine characters of a number.
+            seams_[*SeamPort(section)].*field = LeadingInt(value.left(9));
+            return;
+        }
+    }
+}
+
+void ScreenSectionsReader::Finish(ProjectLoadReport &report)
+{
+    if (screenOpen_)
+        report.Damaged(QStringLiteral("screen section %1 ends before its last key").arg(lastScreenSection_));
+    if (result_.outputCount && *result_.outputCount > 0 && result_.ports.size() < std::size_t(*result_.outputCount))
+        report.Damaged(QStringLiteral("%1 output ports declared, %2 found")
+                           .arg(*result_.outputCount)
+                           .arg(result_.ports.size()));
     for (_SCREEN_INFO &s : result_.screens) {
-        const QString section = PortSection(s.outputPort);
-        s.leftSeam = number(section, u"LEFTSEAM");
-        s.topSeam = number(section, u"TOPSEAM");
-        s.rightSeam = number(section, u"RIGHTSEAM");
-        s.bottomSeam = number(section, u"BOTTOMSEAM");
-        const int split = number(section, u"WNDSPLITTYPE");
-        s.splitType = split >= 0 && split <= 12 ? split : 0;
+        const auto found = seams_.constFind(std::uint16_t(s.outputPort));
+        const PortSeams seams = found == seams_.cend() ? PortSeams{} : *found;
+        s.leftSeam = seams.left;
+        s.topSeam = seams.top;
+        s.rightSeam = seams.right;
+        s.bottomSeam = seams.bottom;
+        s.splitType = seams.splitType >= 0 && seams.splitType <= 12 ? seams.splitType : 0;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "device/files/ProjectSection.h"
 #include "device/tables/OutputTable.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -48,8 +49,8 @@ struct ProjectScreens {
 };
 
 // Reads the OUTPUTPORTNUMBER, OUTPUTPORT and SCREEN families. A screen is
-// complete at its UY2_P-3 key; its seams and split type are then looked up in
-// the section named by its SCREENSRC. As the files have always been read, a
+// complete at its UY2_P-3 key; its seams and split type come from the
+// section named by its SCREENSRC, wherever that stands in the file. As the files have always been read, a
 // key missing from one screen section keeps the previous section's value.
 // At most kProjectMaxCount screens and port numbers below it are kept.
 class ScreenSectionsReader : public ProjectSectionReader {
@@ -57,16 +58,32 @@ public:
     static QStringList Families();
 
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
-    void Finish(const ProfileIndex &file, ProjectLoadReport &report) override;
+    bool LooksUp(QStringView section) const override;
+    void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report) override;
+    void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &) override {}
 
     const ProjectScreens &Result() const { return result_; }
 
+    // The port a seam section's name gives.
+    static std::optional<std::uint16_t> SeamPort(QStringView section);
+
 private:
-    void ScreenEntry(const ProjectEntry &entry);
+    void ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report);
+
+    struct PortSeams {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        int splitType = 0;
+    };
 
     ProjectScreens result_;
     _SCREEN_INFO current_;
+    QHash<std::uint16_t, PortSeams> seams_; // by port, from the sections named by it
+    QString lastScreenSection_;
+    bool screenOpen_ = false; // a screen section began and has not reached its last key
 };
 
 } // namespace slate

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reader.AddReader(ScreenSectionsReader::Families(), &screens);
     ProjectLoadReport report;
     reader.ReadText(text, report);
-    reader.Finish(text, report);
+    reader.Finish(report);
     const ProjectScreens &result = screens.Result();
     if (result.outputCount && (*result.outputCount < 0 || *result.outputCount > kProjectMaxCount))
         std::abort();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     layerReader.AddReader(LayerSectionsReader::Families(), &layers);
     ProjectLoadReport layerReport;
     layerReader.ReadText(text, layerReport);
-    layerReader.Finish(text, layerReport);
+    layerReader.Finish(layerReport);
     layers.Apply(layerReport);
     return 0;
 }

@@ -130,7 +130,7 @@ struct InputRoundTrip : testing::Test {
         ASSERT_TRUE(result.opened);
         for (auto &reader : readers)
             reader.reader->Apply(result.report);
-        skipped = result.report.Skipped();
+        skipped = result.report.Examples();
     }
 };
 

@@ -81,7 +81,7 @@ TEST_F(GroupSections, AWrittenFileReadsBackTheSame)
     groups.SetName(3, "Kept");
     groups.SetTimeText(7, "1");
     const ProjectLoadReport report = Load(path);
-    EXPECT_TRUE(report.Skipped().isEmpty());
+    EXPECT_EQ(report.SkippedCount(), 0);
     EXPECT_EQ(masks, saved);
     EXPECT_EQ(groups.name(0), "Left");
     EXPECT_EQ(groups.name(3), "Kept"); // an empty name keeps the group's present one
@@ -103,7 +103,7 @@ TEST_F(GroupSections, WhatNoGroupCanHoldIsSkipped)
     EXPECT_EQ(groups.name(1), "Two");
     EXPECT_EQ(groups.timeText(1), "0");
     EXPECT_EQ(groups.timeText(2), "0");
-    EXPECT_GE(report.Skipped().size(), 5);
+    EXPECT_GE(report.SkippedCount(), 5);
 }
 
 TEST_F(GroupSections, AFileWithoutGroupsLeavesThem)

@@ -77,7 +77,7 @@ TEST(OutputSections, RoundTripOfGroupsAndMatrix)
     Sections loaded;
     loaded.groups.Add(7, 0x0001); // replaced by the file
     const ProjectLoadReport report = loaded.load(path);
-    EXPECT_TRUE(report.Skipped().isEmpty());
+    EXPECT_EQ(report.SkippedCount(), 0);
     EXPECT_EQ(loaded.groups.Name(0), QStringLiteral("Front wall, left an")); // 19 characters back
     EXPECT_EQ(loaded.groups.Members(0), (std::vector<PortId>{0x0081, 0x3802}));
     EXPECT_EQ(loaded.groups.Name(3), QStringLiteral("outputGroup4")); // empty gives the default

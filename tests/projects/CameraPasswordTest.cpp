@@ -32,7 +32,7 @@ public:
         class Reader : public ProjectSectionReader {
         public:
             explicit Reader(QStringList &keys) : keys_(keys) {}
-            void Entry(const ProjectEntry &entry, ProjectLoadReport &) override { keys_ << entry.key; }
+            void Entry(const ProjectEntry &entry, ProjectLoadReport &) override { keys_ << entry.key.toString(); }
             void Apply(ProjectLoadReport &) override {}
 
         private:

@@ -43,7 +43,7 @@ Loaded loadBytes(const QByteArray &bytes)
         for (auto &reader : readers)
             reader.reader->Apply(result.report);
     }
-    loaded.skipped = result.report.Skipped();
+    loaded.skipped = result.report.Examples();
     return loaded;
 }
 

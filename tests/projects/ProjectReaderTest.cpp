@@ -14,12 +14,14 @@ class RecordingReader : public ProjectSectionReader {
 public:
     void Entry(const ProjectEntry &entry, ProjectLoadReport &) override
     {
-        entries.push_back(entry.family + QLatin1Char('/') + QString::number(entry.number) + QLatin1Char(' ') +
-                          entry.key + QLatin1Char('=') + entry.value);
+        entries.push_back(entry.family.toString() + QLatin1Char('/') + QString::number(entry.number) +
+                          QLatin1Char(' ') + entry.key.toString() + QLatin1Char('=') + entry.value.toString());
     }
-    void Finish(const ProfileIndex &file, ProjectLoadReport &) override
+    bool LooksUp(QStringView section) const override { return section == u"4660"; }
+    void Lookup(QStringView, QStringView key, QStringView value, ProjectLoadReport &) override
     {
-        finishedSeam = file.Value(u"4660", u"leftseam").value_or(QString());
+        if (key.compare(u"leftseam", Qt::CaseInsensitive) == 0)
+            finishedSeam = value.toString();
     }
     void Apply(ProjectLoadReport &) override {}
 
@@ -92,8 +94,8 @@ TEST(ProjectReaderTest, RepeatedSectionIsReportedAndStopEndsReading)
 {
     ProjectLoadReport report;
     read("[LAYER-1]\r\nA=1\r\n[LAYER-1]\r\nA=2\r\n", {"LAYER"}, &report);
-    ASSERT_EQ(report.Skipped().size(), 1);
-    EXPECT_TRUE(report.Skipped()[0].startsWith(QStringLiteral("LAYER-1")));
+    ASSERT_EQ(report.SkippedCount(), 1);
+    EXPECT_TRUE(report.Examples()[0].startsWith(QStringLiteral("LAYER-1")));
 
     class Stopper : public RecordingReader {
     public:
@@ -112,16 +114,28 @@ TEST(ProjectReaderTest, RepeatedSectionIsReportedAndStopEndsReading)
     EXPECT_EQ(stopper.entries, (QStringList{"A/1 X=1", "A/1 STOP=1"}));
 }
 
-TEST(ProjectReaderTest, FinishLooksKeysUpInTheWholeFile)
+TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
 {
-    RecordingReader recorder;
-    ProjectReader reader;
-    reader.AddReader({"SCREEN"}, &recorder);
-    ProjectLoadReport report;
-    const QString text = QStringLiteral("[SCREEN-0]\r\n[4660]\r\nLEFTSEAM=12\r\n");
-    reader.ReadText(text, report);
-    reader.Finish(text, report);
-    EXPECT_EQ(recorder.finishedSeam, QStringLiteral("12"));
+    struct Case {
+        const char *name;
+        QString text;
+        QString seam;
+    };
+    const std::vector<Case> cases = {
+        {"after its screen", "[SCREEN-0]\r\n[4660]\r\nLEFTSEAM=12\r\n", "12"},
+        {"anywhere in the file, blanks and quotes dropped", "[LAYER-1]\r\nA=1\r\n  [ 4660 ]\r\n leftseam = \"7\" \r\n", "7"},
+        {"the first section of a name counts", "[4660]\r\nX=1\r\n[4660]\r\nLEFTSEAM=3\r\n", ""},
+        {"the first key of a name counts", "[4660]\r\nLEFTSEAM=1\r\nLeftSeam=2\r\n", "1"},
+    };
+    for (const Case &c : cases) {
+        RecordingReader recorder;
+        ProjectReader reader;
+        reader.AddReader({"SCREEN"}, &recorder);
+        ProjectLoadReport report;
+        reader.ReadText(c.text, report);
+        reader.Finish(report);
+        EXPECT_EQ(recorder.finishedSeam, c.seam) << c.name;
+    }
 }
 
 TEST(ProjectReaderTest, KeysCarryTheirOwnNumber)

@@ -111,7 +111,7 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
     ASSERT_TRUE(result.opened);
     for (auto &reader : readers)
         reader.reader->Apply(result.report);
-    EXPECT_TRUE(result.report.Skipped().isEmpty()) << result.report.Skipped().join(u'\n').toStdString();
+    EXPECT_EQ(result.report.SkippedCount(), 0) << result.report.Examples().join(u'\n').toStdString();
 
     EXPECT_EQ(loaded.layoutMode, 1);
     ASSERT_TRUE(loaded.loadedScreens);

@@ -32,9 +32,9 @@ public:
             void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
             {
                 if (entry.key == QStringLiteral("Value"))
-                    read_ = entry.value;
+                    read_ = entry.value.toString();
                 else
-                    report.Skip(entry.section, QStringLiteral("unknown key ") + entry.key);
+                    report.Skip(entry.section, QStringLiteral("unknown key ") + entry.key.toString());
             }
             void Apply(ProjectLoadReport &) override
             {

@@ -6,6 +6,9 @@
 #include "device/files/TextFile.h"
 
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace slate {
 
@@ -24,12 +27,16 @@ int readNumber(const std::optional<ProfileFile> &file, const QString &section, Q
 
 void IniDoc::SetValue(const QString &section, const QString &key, const QString &value)
 {
-    auto found = index_.constFind(section);
-    if (found == index_.cend()) {
-        found = index_.insert(section, sections_.size());
-        sections_.push_back(Section{section, {}});
+    // Writers set the keys of one section in a row: the last one is tried first.
+    if (sections_.empty() || sections_[last_].name != section) {
+        auto found = index_.constFind(section);
+        if (found == index_.cend()) {
+            found = index_.insert(section, sections_.size());
+            sections_.push_back(Section{section, {}});
+        }
+        last_ = *found;
     }
-    sections_[*found].pairs.emplace_back(key, value);
+    sections_[last_].pairs.emplace_back(key, value);
 }
 
 void IniDoc::DropKeys(const std::function<bool(const QString &key)> &drop)
@@ -38,15 +45,72 @@ void IniDoc::DropKeys(const std::function<bool(const QString &key)> &drop)
         std::erase_if(section.pairs, [&drop](const auto &pair) { return drop(pair.first); });
 }
 
+namespace {
+
+// Appends text at out as UTF-16LE, a CR, LF or NUL written as a blank so no
+// text can start a line of its own; returns the end. Copied in bulk (the
+// bytes need not be aligned), then the rare line breaks blanked.
+char *putOneLine(char *out, QStringView text)
+{
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.utf16()[i];
+        if (u == u'\r' || u == u'\n' || u == u'\0')
+            qToLittleEndian<char16_t>(u' ', out + 2 * i);
+    }
+    return out + 2 * text.size();
+}
+
+char *put(char *out, QStringView text)
+{
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
+    return out + 2 * text.size();
+}
+
+} // namespace
+
+qsizetype IniDoc::TextSize() const
+{
+    qsizetype size = 0;
+    for (const Section &section : sections_) {
+        size += section.name.size() + 4; // [name] CR LF
+        for (const auto &[key, value] : section.pairs)
+            size += key.size() + value.size() + 3; // = CR LF
+    }
+    return size;
+}
+
+void IniDoc::PutText(char *out) const
+{
+    for (const Section &section : sections_) {
+        out = put(out, u"[");
+        out = putOneLine(out, section.name);
+        out = put(out, u"]\r\n");
+        for (const auto &[key, value] : section.pairs) {
+            out = putOneLine(out, key);
+            out = put(out, u"=");
+            out = putOneLine(out, value);
+            out = put(out, u"\r\n");
+        }
+    }
+}
+
 QString IniDoc::Text() const
 {
-    QString text;
-    for (const Section &section : sections_) {
-        text += QLatin1Char('[') + OneLineText(section.name) + QStringLiteral("]\r\n");
-        for (const auto &[key, value] : section.pairs)
-            text += OneLineText(key) + QLatin1Char('=') + OneLineText(value) + QStringLiteral("\r\n");
-    }
+    const QByteArray bytes = Utf16LeWithMark();
+    QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(bytes.constData() + 2, text.size(), text.data());
     return text;
+}
+
+QByteArray IniDoc::Utf16LeWithMark() const
+{
+    // Sized first and written in place: one buffer for the whole file.
+    QByteArray bytes(2 + 2 * TextSize(), Qt::Uninitialized);
+    bytes[0] = '\xFF';
+    bytes[1] = '\xFE';
+    PutText(bytes.data() + 2);
+    return bytes;
 }
 
 bool IniDoc::SaveFile(const QString &path) const
@@ -71,7 +135,7 @@ bool IniDoc::SaveFile(const QString &path) const
 bool IniDoc::WriteFile(const QString &path) const
 {
     std::lock_guard lock(ProfileFileLock(path));
-    const bool written = TextFile::WriteBytes(path, EncodeUtf16LeWithMark(Text()));
+    const bool written = TextFile::WriteBytes(path, Utf16LeWithMark());
     ForgetCachedProfile(path);
     return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -36,14 +37,20 @@ public:
 
     // The lines SaveFile appends.
     QString Text() const;
+    // The file WriteFile writes: the mark FF FE, then the lines as UTF-16LE.
+    QByteArray Utf16LeWithMark() const;
 
 private:
+    qsizetype TextSize() const;
+    void PutText(char *out) const;
+
     struct Section {
         QString name;
         std::vector<std::pair<QString, QString>> pairs;
     };
     std::vector<Section> sections_;
     QHash<QString, std::size_t> index_;
+    std::size_t last_ = 0; // the section set last
 };
 
 // LEFTSEAM, TOPSEAM, RIGHTSEAM and BOTTOMSEAM of the section named by the

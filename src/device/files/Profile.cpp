@@ -14,20 +14,12 @@
 
 namespace slate {
 
-namespace {
-
-struct ParsedLine {
-    enum Kind { Other, Section, Key } kind = Other;
-    QStringView name;
-    QStringView value;
-};
-
-ParsedLine parseLine(QStringView line)
+ProfileLine ParseProfileLine(QStringView line)
 {
-    ParsedLine out;
+    ProfileLine out;
     const QStringView text = line.trimmed();
     if (text.startsWith(u'[')) {
-        out.kind = ParsedLine::Section;
+        out.kind = ProfileLine::Section;
         QStringView name = text.sliced(1);
         const qsizetype close = name.indexOf(u']');
         if (close >= 0)
@@ -38,7 +30,7 @@ ParsedLine parseLine(QStringView line)
     const qsizetype eq = text.indexOf(u'=');
     if (eq < 0)
         return out;
-    out.kind = ParsedLine::Key;
+    out.kind = ProfileLine::Key;
     out.name = text.first(eq).trimmed();
     QStringView value = text.sliced(eq + 1).trimmed();
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
@@ -47,6 +39,8 @@ ParsedLine parseLine(QStringView line)
     out.value = value;
     return out;
 }
+
+namespace {
 
 // Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8.
 bool couldPassForUtf8(const QByteArray &bytes)
@@ -109,13 +103,13 @@ std::optional<QString> ProfileFile::Value(QStringView section, QStringView key) 
     bool seenSection = false;
     bool inSection = false;
     for (const QString &line : lines_) {
-        const ParsedLine parsed = parseLine(line);
-        if (parsed.kind == ParsedLine::Section) {
+        const ProfileLine parsed = ParseProfileLine(line);
+        if (parsed.kind == ProfileLine::Section) {
             if (inSection)
                 return std::nullopt; // only the first section of a name counts
             inSection = !seenSection && sameName(parsed.name, section);
             seenSection = seenSection || inSection;
-        } else if (inSection && parsed.kind == ParsedLine::Key && sameName(parsed.name, key)) {
+        } else if (inSection && parsed.kind == ProfileLine::Key && sameName(parsed.name, key)) {
             return parsed.value.toString();
         }
     }
@@ -130,13 +124,13 @@ ProfileIndex::ProfileIndex(QStringView text)
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        const ParsedLine parsed = parseLine(text.sliced(start, end - start));
+        const ProfileLine parsed = ParseProfileLine(text.sliced(start, end - start));
         start = end + 1;
-        if (parsed.kind == ParsedLine::Section) {
+        if (parsed.kind == ProfileLine::Section) {
             const QString name = foldedName(parsed.name);
             // Only the first section of a name counts.
             current = sections_.contains(name) ? nullptr : &sections_[name];
-        } else if (current && parsed.kind == ParsedLine::Key) {
+        } else if (current && parsed.kind == ProfileLine::Key) {
             const QString name = foldedName(parsed.name);
             if (!current->contains(name))
                 current->insert(name, parsed.value.toString());
@@ -164,15 +158,15 @@ void ProfileFile::SetValue(const QString &sectionIn, const QString &keyIn, const
     qsizetype sectionLine = -1;
     qsizetype lastContent = -1; // the section's last non-blank line
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const ParsedLine parsed = parseLine(lines_[i]);
+        const ProfileLine parsed = ParseProfileLine(lines_[i]);
         if (sectionLine < 0) {
-            if (parsed.kind == ParsedLine::Section && sameName(parsed.name, section))
+            if (parsed.kind == ProfileLine::Section && sameName(parsed.name, section))
                 sectionLine = lastContent = i;
             continue;
         }
-        if (parsed.kind == ParsedLine::Section)
+        if (parsed.kind == ProfileLine::Section)
             break;
-        if (parsed.kind == ParsedLine::Key && sameName(parsed.name, key)) {
+        if (parsed.kind == ProfileLine::Key && sameName(parsed.name, key)) {
             lines_[i] = newLine;
             return;
         }
@@ -192,8 +186,8 @@ void ProfileFile::RemoveSections(const std::function<bool(QStringView name)> &re
     QStringList kept;
     bool dropping = false;
     for (const QString &line : lines_) {
-        const ParsedLine parsed = parseLine(line);
-        if (parsed.kind == ParsedLine::Section)
+        const ProfileLine parsed = ParseProfileLine(line);
+        if (parsed.kind == ProfileLine::Section)
             dropping = remove && remove(parsed.name);
         if (!dropping)
             kept.append(line);

@@ -13,6 +13,15 @@
 
 namespace slate {
 
+// One line as a profile reads it: a "[section]" header or a "key=value"
+// entry, names and value trimmed, one pair of quotes around the value removed.
+struct ProfileLine {
+    enum Kind { Other, Section, Key } kind = Other;
+    QStringView name;
+    QStringView value;
+};
+ProfileLine ParseProfileLine(QStringView line);
+
 // An INI file as the settings, language and project readers have always seen
 // it: section and key names compared without regard to letter case, the first
 // matching section and within it the first matching key winning, blanks

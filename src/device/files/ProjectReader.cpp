@@ -8,103 +8,181 @@
 
 namespace slate {
 
-ProjectKey SplitProjectKey(const QString &key)
+ProjectKey SplitProjectKey(QStringView key)
 {
     const qsizetype dash = key.indexOf(u'-');
     if (dash < 0)
         return {key, -1};
-    return {key.left(dash), LeadingInt(QStringView(key).sliced(dash + 1))};
+    return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
 }
 
-void ProjectLoadReport::Skip(const QString &section, const QString &reason)
+void ProjectLoadReport::Skip(QStringView section, const QString &reason)
 {
-    skipped_.append(section + QStringLiteral(": ") + reason);
+    if (skippedCount_++ < kExamples)
+        examples_.append(section.toString() + QStringLiteral(": ") + reason);
 }
 
-void ProjectLoadReport::StopReading(const QString &section, const QString &reason)
+void ProjectLoadReport::StopReading(QStringView section, const QString &reason)
 {
     Skip(section, reason);
     stopped_ = true;
 }
 
+void ProjectLoadReport::Damaged(const QString &what)
+{
+    if (damage_.size() < kExamples)
+        damage_.append(what);
+}
+
+void ProjectLoadReport::Clamped(QStringView section, QStringView key)
+{
+    if (clampedCount_++ < kExamples)
+        clampedExamples_.append(section.toString() + QLatin1Char(' ') + key.toString());
+}
+
 void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader *reader)
 {
-    for (const QString &family : families)
-        readers_.insert(family, reader);
+    for (const QString &family : families) {
+        families_.append(family);
+        readers_.insert(QStringView(families_.constLast()), reader);
+    }
     if (std::find(order_.begin(), order_.end(), reader) == order_.end())
         order_.push_back(reader);
 }
 
 void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
 {
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
     qsizetype start = 0;
-    while (start < text.size() && !report.Stopped()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        start = next;
+    while (start < size && !report.Stopped()) {
+        const qsizetype newline = text.indexOf(u'\n', start);
+        const bool found = newline >= 0;
+        const qsizetype end = found ? newline : size;
+        QStringView whole(data + start, end - start);
+        start = found ? end + 1 : size;
+        if (whole.endsWith(u'\r'))
+            whole.chop(1);
+        if (!found && !whole.isEmpty())
+            report.Damaged(QStringLiteral("the file ends in the middle of a line"));
+        if (!lookups_.empty() || whole.startsWith(u'[') || (!whole.isEmpty() && whole.front().isSpace()))
+            profileLine(whole, report);
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
-            readLine(line.left(kMaxLineChars), report);
-            line = line.size() > kMaxLineChars ? line.sliced(kMaxLineChars) : QStringView();
-        } while (!line.isEmpty() && !report.Stopped());
+            line(whole.left(kMaxLineChars), report);
+            whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
+        } while (!whole.isEmpty() && !report.Stopped());
+    }
+    reportKeysOverLimit(report);
+}
+
+void ProjectReader::reportKeysOverLimit(ProjectLoadReport &report)
+{
+    if (keysOverLimit_ > 0)
+        report.Skip(section_, QStringLiteral("%1 keys beyond the limit of a section").arg(keysOverLimit_));
+    keysOverLimit_ = 0;
+}
+
+void ProjectReader::line(QStringView text, ProjectLoadReport &report)
+{
+    if (text.startsWith(u'['))
+        header(text, report);
+    else if (!skipLines_)
+        entry(text, report);
+}
+
+void ProjectReader::header(QStringView text, ProjectLoadReport &report)
+{
+    reportKeysOverLimit(report);
+    const qsizetype close = text.indexOf(u']');
+    section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
+    const qsizetype dash = section_.indexOf(u'-');
+    if (dash >= 0) {
+        family_ = section_.left(dash);
+        familyNumber_ = LeadingInt(section_.sliced(dash + 1));
+    }
+    route_ = nullptr;
+    if (dash < 0)
+        route_ = readers_.value(section_, nullptr);
+    if (route_) {
+        entryFamily_ = section_;
+        entryNumber_ = 0;
+        ownHeader_ = true;
+    } else {
+        entryFamily_ = family_;
+        entryNumber_ = familyNumber_;
+        ownHeader_ = dash >= 0;
+        route_ = readers_.value(family_, nullptr);
+    }
+    keysSeen_.Clear();
+    if (sectionsSeen_.Contains(section_)) {
+        skipLines_ = true;
+        report.Skip(section_, QStringLiteral("repeated section ignored"));
+    } else if (sectionsSeen_.Size() >= kMaxSections) {
+        skipLines_ = true;
+        report.Skip(section_, QStringLiteral("more sections than a project holds"));
+    } else {
+        skipLines_ = false;
+        sectionsSeen_.Insert(section_);
     }
 }
 
-void ProjectReader::readLine(QStringView line, ProjectLoadReport &report)
+void ProjectReader::entry(QStringView text, ProjectLoadReport &report)
 {
-    if (line.startsWith(u'[')) {
-        const qsizetype close = line.indexOf(u']');
-        section_ = (close < 0 ? QStringView() : line.sliced(1, close - 1)).toString();
-        const qsizetype dash = section_.indexOf(u'-');
-        if (dash >= 0) {
-            family_ = section_.left(dash);
-            number_ = LeadingInt(QStringView(section_).sliced(dash + 1));
-        }
-        keysSeen_.clear();
-        repeatedSection_ = sectionsSeen_.contains(section_);
-        if (repeatedSection_)
-            report.Skip(section_, QStringLiteral("repeated section ignored"));
-        else
-            sectionsSeen_.insert(section_);
-        return;
-    }
-    if (repeatedSection_)
-        return;
-    const qsizetype equals = line.indexOf(u'=');
+    const qsizetype equals = text.indexOf(u'=');
     ProjectEntry entry;
     entry.section = section_;
+    entry.family = entryFamily_;
+    entry.number = entryNumber_;
+    entry.ownHeader = ownHeader_;
     if (equals >= 0) {
-        entry.key = line.left(equals).toString();
-        entry.value = line.sliced(equals + 1).toString();
-    }
-    if (keysSeen_.contains(entry.key) || IsCameraPasswordKey(entry.key))
-        return;
-    keysSeen_.insert(entry.key);
-    ProjectSectionReader *reader = nullptr;
-    if (!section_.contains(u'-'))
-        reader = readers_.value(section_);
-    if (reader) {
-        entry.family = section_;
-        entry.number = 0;
+        entry.key = text.left(equals);
+        entry.value = text.sliced(equals + 1);
     } else {
-        entry.family = family_;
-        entry.number = number_;
-        reader = readers_.value(family_);
+        entry.key = entry.value = text.left(0);
     }
-    if (reader)
-        reader->Entry(entry, report);
+    if (IsCameraPasswordKey(entry.key))
+        return;
+    if (keysSeen_.Size() >= kMaxKeysPerSection) {
+        if (!keysSeen_.Contains(entry.key))
+            ++keysOverLimit_;
+        return;
+    }
+    if (!keysSeen_.Insert(entry.key))
+        return;
+    if (route_)
+        route_->Entry(entry, report);
 }
 
-void ProjectReader::Finish(QStringView text, ProjectLoadReport &report)
+void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
 {
-    const ProfileIndex index(text);
+    const ProfileLine parsed = ParseProfileLine(text);
+    if (parsed.kind == ProfileLine::Section) {
+        lookups_.clear();
+        lookupKeysSeen_.Clear();
+        for (ProjectSectionReader *reader : order_) {
+            if (reader->LooksUp(parsed.name))
+                lookups_.push_back(reader);
+        }
+        // Only the first section of a name counts.
+        if (!lookups_.empty()
+            && (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(parsed.name)))
+            lookups_.clear();
+        lookupSection_ = parsed.name;
+        return;
+    }
+    if (parsed.kind != ProfileLine::Key || lookups_.empty() || IsCameraPasswordKey(parsed.name))
+        return;
+    if (lookupKeysSeen_.Size() >= kMaxKeysPerSection || !lookupKeysSeen_.Insert(parsed.name))
+        return;
+    for (ProjectSectionReader *reader : lookups_)
+        reader->Lookup(lookupSection_, parsed.name, parsed.value, report);
+}
+
+void ProjectReader::Finish(ProjectLoadReport &report)
+{
     for (ProjectSectionReader *reader : order_)
-        reader->Finish(index, report);
+        reader->Finish(report);
 }
 
 std::optional<QString> ReadProjectText(const QString &path)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "device/files/NameSet.h"
 #include "device/files/ProjectSection.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -12,35 +13,64 @@
 
 namespace slate {
 
-// The lines of a project file, routed to the readers of their families. A
-// line starting with "[" is a header: its name runs to the first "]" (to the
-// end of the line when there is none). Any other line is an entry: key before
-// the first "=", value after it, nothing trimmed; a line without "=" is an
-// entry with empty key and value. A line longer than kMaxLineChars arrives as
-// several lines. Within one section a key given twice counts once, the first;
-// a section name given twice counts once, the first (the profile rule).
+// The lines of a project file, streamed once to the readers of their
+// families. A line starting with "[" is a header: its name runs to the first
+// "]" (to the end of the line when there is none). Any other line is an
+// entry: key before the first "=", value after it, nothing trimmed; a line
+// without "=" is an entry with empty key and value. A line longer than
+// kMaxLineChars arrives as several lines. Within one section a key given twice
+// counts once, the first; a section name given twice counts once, the first
+// (the profile rule). Sections a reader looks up by name (LooksUp) reach it
+// in the same pass, as a profile would find them.
+//
+// Nothing of the text is copied: entries are views into it. What the reader
+// remembers is bounded whatever the file holds: at most kMaxSections names
+// and kMaxKeysPerSection keys of one section; beyond them lines are skipped
+// and counted.
 class ProjectReader {
 public:
     static constexpr int kMaxLineChars = 4095;
+    // Far more than any processor's project holds (a few thousand sections).
+    static constexpr std::size_t kMaxSections = 65536;
+    static constexpr std::size_t kMaxKeysPerSection = 16384;
 
     // The reader stays the caller's; several families may share one.
     void AddReader(const QStringList &families, ProjectSectionReader *reader);
     // Every line of the text, in order, until the end or a reader stops it.
+    // The text must outlive the reader's use of it (until Finish).
     void ReadText(QStringView text, ProjectLoadReport &report);
-    // Calls Finish on every reader once, with the whole text to look keys up in.
-    void Finish(QStringView text, ProjectLoadReport &report);
+    // Calls Finish on every reader once.
+    void Finish(ProjectLoadReport &report);
 
 private:
-    void readLine(QStringView line, ProjectLoadReport &report);
+    void line(QStringView line, ProjectLoadReport &report);
+    void header(QStringView line, ProjectLoadReport &report);
+    void entry(QStringView line, ProjectLoadReport &report);
+    void profileLine(QStringView line, ProjectLoadReport &report);
+    void reportKeysOverLimit(ProjectLoadReport &report);
 
-    QHash<QString, ProjectSectionReader *> readers_;
+    QStringList families_; // the names readers_ views
+    QHash<QStringView, ProjectSectionReader *> readers_;
     std::vector<ProjectSectionReader *> order_; // each reader once, as added
-    QString section_;
-    QString family_;
-    int number_ = 0;
-    bool repeatedSection_ = false;
-    QSet<QString> sectionsSeen_;
-    QSet<QString> keysSeen_;
+
+    // The section being read.
+    ProjectSectionReader *route_ = nullptr; // who gets its entries
+    QStringView section_ = u"";
+    QStringView family_ = u"";   // of the last header with "-"
+    int familyNumber_ = 0;
+    QStringView entryFamily_ = u"";
+    int entryNumber_ = 0;
+    bool ownHeader_ = true;
+    bool skipLines_ = false; // a repeated section, or one past the limits
+    NameSet sectionsSeen_;
+    NameSet keysSeen_;
+    qint64 keysOverLimit_ = 0;
+
+    // The section as a profile sees it, for the readers that look it up.
+    std::vector<ProjectSectionReader *> lookups_;
+    QStringView lookupSection_;
+    NameSet lookupSectionsSeen_{NameSet::Case::Ignored};
+    NameSet lookupKeysSeen_{NameSet::Case::Ignored};
 };
 
 // The text of a project file in whichever form it was stored (UTF-16LE with

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -9,7 +10,6 @@
 namespace slate {
 
 class IniDoc;
-class ProfileIndex;
 
 // How the sections of a project file reach their owners. An owner (the input
 // list, the canvas, the layer list, ...) implements ProjectSectionOwner and is
@@ -66,45 +66,69 @@ inline bool ProjectIndexInRange(int number, int size) { return number >= 0 && nu
 
 // The key of a camera's password in the Ethernet input sections
 // ("ETHIPPASSWORD-%d"): never written into a project file, never read from one.
-inline bool IsCameraPasswordKey(const QString &key)
+inline bool IsCameraPasswordKey(QStringView key)
 {
     return key.startsWith(QLatin1String("ETHIPPASSWORD"));
 }
 
 // One entry line, routed by its family. Names compare exactly, letter case
-// included; nothing is trimmed.
+// included; nothing is trimmed. The views point into the text being read and
+// live only for the call: a reader copies what it keeps.
 struct ProjectEntry {
-    QString section; // the name of the header the entry stands under
+    QStringView section; // the name of the header the entry stands under
     // A whole-name section (ScreenType, GROUPSTRING, ...) when the header is
     // one that a reader named, otherwise the text before the first "-" of the
     // last header that had one: a header without "-" (the seam sections, named
     // by a port id) keeps the family and number of the one before it.
-    QString family;
+    QStringView family;
     int number = 0; // the number after that "-" (LeadingInt); 0 for a whole-name section
-    QString key;
-    QString value;
+    // The header is the family's own ("family-number", or the whole name);
+    // false for a header without "-" that kept the family of the one before.
+    bool ownHeader = true;
+    QStringView key;
+    QStringView value;
 };
 
 // A key that carries its own number ("GROUPSTR-3"): split at its first "-".
 struct ProjectKey {
-    QString name;
+    QStringView name;
     int number = -1; // -1 when the key has no "-"
 };
-ProjectKey SplitProjectKey(const QString &key);
+ProjectKey SplitProjectKey(QStringView key);
 
-// What a load met and could not use: logged and told to the operator once the
-// load ends. Readers add to it on the worker, and again while applying.
+// What a load met and could not use: counted, the first few kept as
+// examples, logged and told to the operator once the load ends. Readers add to
+// it on the worker, and again while applying. A hostile file may hold
+// millions of such entries: the report stays small.
 class ProjectLoadReport {
 public:
-    void Skip(const QString &section, const QString &reason);
-    const QStringList &Skipped() const { return skipped_; }
+    static constexpr int kExamples = 8;
+
+    void Skip(QStringView section, const QString &reason);
+    // How many entries were skipped, and the first kExamples of them.
+    qint64 SkippedCount() const { return skippedCount_; }
+    const QStringList &Examples() const { return examples_; }
     // Reading stops after the present line (a 4K section that names no input).
-    void StopReading(const QString &section, const QString &reason);
+    void StopReading(QStringView section, const QString &reason);
     bool Stopped() const { return stopped_; }
 
+    // The file did not hold what it declared (a count of sections not found,
+    // a section cut off by the end of the file): told once, apart from skips.
+    void Damaged(const QString &what);
+    const QStringList &Damage() const { return damage_; }
+
+    // Values brought into the range the processor takes (told once).
+    void Clamped(QStringView section, QStringView key);
+    qint64 ClampedCount() const { return clampedCount_; }
+    const QStringList &ClampedExamples() const { return clampedExamples_; }
+
 private:
-    QStringList skipped_;
+    QStringList examples_;
+    qint64 skippedCount_ = 0;
     bool stopped_ = false;
+    QStringList damage_;
+    QStringList clampedExamples_;
+    qint64 clampedCount_ = 0;
 };
 
 class ProjectSectionReader {
@@ -114,14 +138,26 @@ public:
     // record under construction is not cleared between sections, so a key
     // missing from one section keeps the previous section's value.
     virtual void Entry(const ProjectEntry &entry, ProjectLoadReport &report) = 0;
-    // Worker thread, after the last line. file finds a key of the whole file by
-    // name (letter case ignored, first match), for the families that are
-    // looked up rather than read in order (seams, matrix, output groups).
-    virtual void Finish(const ProfileIndex &file, ProjectLoadReport &report)
+    // Sections looked up by name wherever they stand in the file, as a
+    // profile reads them (the seams and split types by port id, the matrix,
+    // the output groups): true for a name this reader looks up. The name is
+    // trimmed; the first section of a name counts, letter case ignored.
+    virtual bool LooksUp(QStringView section) const
     {
-        (void)file;
+        (void)section;
+        return false;
+    }
+    // Worker thread: one key of such a section, once, the first of its name
+    // (letter case ignored), key and value trimmed and the value unquoted.
+    virtual void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report)
+    {
+        (void)section;
+        (void)key;
+        (void)value;
         (void)report;
     }
+    // Worker thread, after the last line.
+    virtual void Finish(ProjectLoadReport &report) { (void)report; }
     // Window thread: puts the model into the program.
     virtual void Apply(ProjectLoadReport &report) = 0;
 };

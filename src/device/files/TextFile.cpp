@@ -1,6 +1,7 @@
 #include "device/files/TextFile.h"
 
 #include "platform/LegacyCodePage.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -15,15 +17,15 @@ namespace slate {
 
 namespace {
 
-// Copied out byte by byte: the buffer need not be 2-byte aligned.
+// In bulk: the buffer need not be 2-byte aligned, qFromLittleEndian copies.
 QString decodeUtf16(QByteArrayView body, bool littleEndian)
 {
-    QString text(body.size() / 2, Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(text.data());
-    const int low = littleEndian ? 0 : 1;
-    for (qsizetype i = 0; i + 1 < body.size(); i += 2)
-        dst[i / 2] = static_cast<char16_t>(static_cast<unsigned char>(body[i + low])
-                                           | static_cast<unsigned char>(body[i + 1 - low]) << 8);
+    const qsizetype count = body.size() / 2;
+    QString text(count, Qt::Uninitialized);
+    if (littleEndian)
+        qFromLittleEndian<char16_t>(body.data(), count, text.data());
+    else
+        qFromBigEndian<char16_t>(body.data(), count, text.data());
     return text;
 }
 
@@ -36,9 +38,20 @@ bool hasMark(QByteArrayView bytes, unsigned char first, unsigned char second)
 // Text holds no control character but tab, line feed and carriage return.
 bool looksLikeText(QStringView text)
 {
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-    });
+    // Branch-free within a block, so the compiler can use vector instructions.
+    constexpr qsizetype kBlock = 256;
+    const char16_t *data = text.utf16();
+    for (qsizetype start = 0; start < text.size(); start += kBlock) {
+        const qsizetype end = std::min(text.size(), start + kBlock);
+        bool bad = false;
+        for (qsizetype i = start; i < end; ++i) {
+            const char16_t u = data[i];
+            bad |= (u < 0x20) & (u != u'\t') & (u != u'\n') & (u != u'\r');
+        }
+        if (bad)
+            return false;
+    }
+    return true;
 }
 
 // Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:
@@ -138,49 +151,28 @@ QStringList SplitTextLines(QStringView text)
 
 QByteArray EncodeUtf16BeWithMark(QStringView text)
 {
-    QByteArray out;
-    out.reserve(2 + text.size() * 2);
-    out.append('\xFE').append('\xFF');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        out.append(static_cast<char>(u >> 8)).append(static_cast<char>(u & 0xFF));
-    }
+    QByteArray out(2 + text.size() * 2, Qt::Uninitialized);
+    out[0] = '\xFE';
+    out[1] = '\xFF';
+    qToBigEndian<char16_t>(text.utf16(), text.size(), out.data() + 2);
     return out;
 }
 
 QByteArray EncodeUtf16LeWithMark(QStringView text)
 {
-    QByteArray out;
-    out.reserve(2 + text.size() * 2);
-    out.append('\xFF').append('\xFE');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        out.append(static_cast<char>(u & 0xFF)).append(static_cast<char>(u >> 8));
-    }
+    QByteArray out(2 + text.size() * 2, Qt::Uninitialized);
+    out[0] = '\xFF';
+    out[1] = '\xFE';
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + 2);
     return out;
 }
 
 std::optional<DecodedText> TextFile::Read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxTextFileBytes);
+    if (!bytes)
         return std::nullopt;
-    const qint64 size = file.size();
-    if (size > kMaxTextFileBytes)
-        return std::nullopt;
-    // Read as large as the file is (asking for the limit would reserve all of
-    // it), then on to the end in case it grew meanwhile, still within the limit.
-    QByteArray bytes = file.read(size);
-    constexpr qint64 kChunk = 64 * 1024;
-    while (file.error() == QFileDevice::NoError && bytes.size() <= kMaxTextFileBytes) {
-        const QByteArray more = file.read(kChunk);
-        if (more.isEmpty())
-            break;
-        bytes += more;
-    }
-    if (bytes.size() > kMaxTextFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return DecodeText(bytes);
+    return DecodeText(*bytes);
 }
 
 std::optional<QStringList> TextFile::ReadLines(const QString &path)

@@ -16,6 +16,9 @@ inline constexpr std::int32_t kLayerDefaultHeight = 1080;
 inline constexpr std::uint16_t kLayerZoomFull = 3840;
 // Highest 4K area a layer can name (0 the whole picture, 1-4 the areas A-D).
 inline constexpr int kMaxLayerArea = 4;
+// The farthest a layer window's edge or size may reach: the canvas spans the
+// screens' mosaic, whose positions the processor reports in 24 bits.
+inline constexpr int kLayerWindowLimit = 0xFFFFFF;
 
 // One layer slot of the processor. Positions and sizes are output pixels.
 struct _LAYER_INFO {

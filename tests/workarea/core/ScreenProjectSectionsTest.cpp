@@ -64,7 +64,7 @@ ProjectScreens Read(const QString &text)
     lines.AddReader(ScreenSectionsReader::Families(), &reader);
     ProjectLoadReport report;
     lines.ReadText(text, report);
-    lines.Finish(text, report);
+    lines.Finish(report);
     return reader.Result();
 }
 
