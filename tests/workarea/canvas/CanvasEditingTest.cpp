@@ -292,7 +292,7 @@ TEST_F(CanvasWindowTest, ALayerOverTheLimitBlinksUntilMoved)
     EXPECT_NE(redAt(first, {60, 110}), redAt(second, {60, 110}));
     EXPECT_TRUE(canvas().BlinkTimerActive());
 
-    Drag({110, 110}, {130, 110});
+    Drag({150, 150}, {170, 150}); // only layer 2 is there
     EXPECT_FALSE(canvas().blink().active());
     canvas().grab(QRect(0, 0, 10, 10));
     EXPECT_FALSE(canvas().BlinkTimerActive());
