@@ -13,6 +13,7 @@ QString Loading();
 QString Caption();
 QString SaveFailed(const QString &path);
 QString SaveFailedNoFile(const QString &path);
+QString SplitTypeNotWritten(const QString &path);
 QString ReadFailed(const QString &path);
 QString SectionsSkipped(int count);
 // What a load met: skipped entries, values brought into range, a damaged file.
