@@ -10,6 +10,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
 #include "device/link/BitmapUploadChannel.h"
 #include "device/link/CFXSocket.h"
@@ -68,6 +69,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QThread>
+#include <QFileInfo>
 #include <QTimer>
 
 
@@ -536,6 +538,10 @@ void COrrin_SlateDlg::LoadStartupProject()
         ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), QDate::currentDate());
     SetCurrentProjectFile(project.path);
     m_strJobPath = project.path;
+    // Saves cut off by a crash leave "name.pro.XXXXXX" beside the project.
+    const QFileInfo file(project.path);
+    if (!project.path.isEmpty())
+        TextFile::RemoveStaleSaves(file.absolutePath(), {file.fileName()});
     if (project.createFailed) // nothing to load; the first save tries again
         QTimer::singleShot(0, this, [this, path = project.path] {
             ShowMessage(this, MainWindowTexts::ProjectNotMade(path), MainWindowTexts::Tips());

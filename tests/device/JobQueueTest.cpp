@@ -127,4 +127,24 @@ TEST_F(JobQueueFixture, ADrainFromAJobDoesNotWaitForItself)
     EXPECT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
 }
 
+// A job stuck in the system does not hold the close: the waits end at
+// their limit, and the queue's thread ends by itself once the job returns.
+TEST_F(JobQueueFixture, AStuckJobDoesNotHoldTheStop)
+{
+    Gate gate;
+    std::promise<void> after;
+    {
+        JobQueue queue;
+        ASSERT_TRUE(queue.Post(gate.job()));
+        gate.entered.get_future().wait();
+        ASSERT_TRUE(queue.Post([&after] { after.set_value(); }));
+        EXPECT_FALSE(queue.DrainFor(1ms));
+        EXPECT_FALSE(queue.Stop(1ms));
+        EXPECT_TRUE(queue.IsStopped());
+    } // the queue goes while its thread still runs the job
+    gate.release.set_value();
+    // The job queued behind the stuck one was dropped with the stop.
+    EXPECT_EQ(after.get_future().wait_for(50ms), std::future_status::timeout);
+}
+
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "device/files/TextFile.h"
 
+#include <QDir>
+
+#include <sys/stat.h>
+
 using namespace slate;
 
 namespace {
@@ -154,6 +158,23 @@ TEST_F(TextFileTest, StaleSavesOfTheProgramsOwnFilesAreRemoved)
     EXPECT_EQ(TextFile::RemoveStaleSaves(QFileInfo(path("Info.ini")).absolutePath(), {"Info.ini", "Defaults.ini"}), 3);
     for (const auto &f : files)
         EXPECT_EQ(QFile::exists(path(f.name)), !f.removed) << f.name;
+}
+
+// Nothing that is not a regular file is read, and nothing waits for the
+// other end of a pipe that never comes.
+TEST_F(TextFileTest, OnlyRegularFilesAreReadWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("fifo.ini"), path("link.ini")));
+    QDir().mkpath(path("folder.ini"));
+    writeBytes(path("plain.ini"), "[A]\nB=1\n");
+    ASSERT_TRUE(QFile::link(path("plain.ini"), path("link-to-plain.ini")));
+    EXPECT_FALSE(TextFile::Read(path("fifo.ini")));
+    EXPECT_FALSE(TextFile::Read(path("link.ini")));
+    EXPECT_FALSE(TextFile::Read(path("folder.ini")));
+    EXPECT_FALSE(TextFile::Read(QStringLiteral("/dev/zero")));
+    ASSERT_TRUE(TextFile::Read(path("link-to-plain.ini")));
+    EXPECT_EQ(TextFile::Read(path("link-to-plain.ini"))->text, QStringLiteral("[A]\nB=1\n"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Files no installation wrote: each gives a clear outcome and no crash.
 #include "ProjectTestSupport.h"
+#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/LayerProjectSection.h"
 #include "device/files/ProjectReader.h"
 #include "platform/LegacyCodePage.h"
 #include "projects/ProjectDocument.h"
@@ -21,7 +23,11 @@ struct Loaded {
     bool opened = false;
     int layoutMode = -1;
     std::optional<ProjectScreens> screens;
+    std::vector<_LAYER_INFO> layers;
     QStringList skipped;
+    qint64 skippedCount = 0;
+    qint64 clampedCount = 0;
+    QStringList damage;
 };
 
 Loaded loadBytes(const QByteArray &bytes)
@@ -36,6 +42,10 @@ Loaded loadBytes(const QByteArray &bytes)
                                                           [&loaded](int mode) { loaded.layoutMode = mode; }));
     registry.Register(std::make_shared<ScreensSection>(
         outputs, [&loaded](const ProjectScreens &screens) { loaded.screens = screens; }));
+    LayerTable layers;
+    registry.Register(std::make_shared<LayerProjectSection>(layers, [&loaded](std::span<const _LAYER_INFO> read) {
+        loaded.layers.assign(read.begin(), read.end());
+    }));
     auto readers = registry.NewReaders({path, ProjectLoadKind::Full});
     ProjectParseResult result = ParseProjectFile(path, readers);
     loaded.opened = result.opened;
@@ -44,6 +54,9 @@ Loaded loadBytes(const QByteArray &bytes)
             reader.reader->Apply(result.report);
     }
     loaded.skipped = result.report.Examples();
+    loaded.skippedCount = result.report.SkippedCount();
+    loaded.clampedCount = result.report.ClampedCount();
+    loaded.damage = result.report.Damage();
     return loaded;
 }
 
@@ -99,6 +112,64 @@ TEST(HostileProjectFileTest, EachGivesAClearOutcome)
         const Loaded loaded = loadBytes(c.bytes);
         EXPECT_TRUE(loaded.opened);
         EXPECT_EQ(loaded.layoutMode, c.layoutMode);
+        if (c.check)
+            c.check(loaded);
+    }
+}
+
+// What the operator is told of each, and that nothing out of range is kept.
+TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
+{
+    const QString layer = QStringLiteral("[LAYER-3]\r\nLAYERONOFF=1\r\nLAYERHS=-2147483648\r\nLAYERHACTIVE=99999999\r\n"
+                                         "LAYERVS=-5\r\nLAYERVACTIVE=0\r\n");
+    QString manyNames;
+    for (std::size_t i = 0; i < ProjectReader::kMaxSections + 100; ++i)
+        manyNames += QStringLiteral("[N-%1]\r\n").arg(i);
+    struct Case {
+        const char *name;
+        QString text;
+        qint64 skipped;
+        qint64 clamped;
+        bool damaged;
+        std::function<void(const Loaded &)> check;
+    };
+    const std::vector<Case> cases = {
+        {"huge and negative layer values", layer, 0, 3, false,
+         [](const Loaded &l) {
+             ASSERT_EQ(l.layers.size(), std::size_t(kLayerCount));
+             const _LAYER_INFO &x = l.layers[3];
+             EXPECT_EQ(x.HS, -kLayerWindowLimit);
+             EXPECT_EQ(x.HACTIVE, kLayerWindowLimit);
+             EXPECT_EQ(x.VS, -5);
+             EXPECT_EQ(x.VACTIVE, 1);
+         }},
+        {"a repeated section: the first counts", layer + QStringLiteral("[LAYER-3]\r\nLAYERHS=7\r\n"), 1, 3, false,
+         [](const Loaded &l) { EXPECT_EQ(l.layers.at(3).HS, -kLayerWindowLimit); }},
+        {"layer slots that do not exist", QStringLiteral("[LAYER-432]\r\nLAYERID=432\r\n[LAYER--1]\r\nLAYERID=-1\r\n"),
+         2, 0, false, nullptr},
+        {"ports declared and missing",
+         QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=5\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"), 0, 0, true,
+         nullptr},
+        {"cut in a screen section", QStringLiteral("[SCREEN-1]\r\nSCREENID=1\r\nSCREENSRC=512\r\n"), 0, 0, true,
+         [](const Loaded &l) { EXPECT_TRUE(l.screens && l.screens->screens.empty()); }},
+        {"cut in a line", QStringLiteral("[ScreenType]\r\nType=LCD_SCR"), 0, 0, true, nullptr},
+        {"out of range screen fields",
+         QStringLiteral("[SCREEN-1]\r\nSCREENID=99999\r\nSCREENRESOHACT=-4\r\nUY2_P-3=0\r\n"), 0, 2, false,
+         [](const Loaded &l) {
+             ASSERT_TRUE(l.screens && l.screens->screens.size() == 1);
+             EXPECT_EQ(l.screens->screens[0].id, 0xFFFF);
+             EXPECT_EQ(l.screens->screens[0].outputWidth, 0);
+         }},
+        {"more distinct names than any project has", manyNames, 100, 0, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = loadBytes(utf16(c.text));
+        ASSERT_TRUE(loaded.opened);
+        EXPECT_EQ(loaded.skippedCount, c.skipped) << loaded.skipped.join(u'\n').toStdString();
+        EXPECT_LE(loaded.skipped.size(), ProjectLoadReport::kExamples);
+        EXPECT_EQ(loaded.clampedCount, c.clamped);
+        EXPECT_EQ(!loaded.damage.isEmpty(), c.damaged) << loaded.damage.join(u'\n').toStdString();
         if (c.check)
             c.check(loaded);
     }

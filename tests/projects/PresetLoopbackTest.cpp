@@ -134,7 +134,9 @@ TEST_F(PresetLinkDown, ASaveIsLocalOnlyAndSaysSoALoadLeavesNoBusyState)
     projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
     ASSERT_FALSE(window->IsConnected());
     window->Menu().Trigger(MainMenu::kSavePresetFirst + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000));
+    // The save's answer comes back through the window's event queue after
+    // the job has left the queue: it ends the busy display.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); }, 5000));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Preset2.ini"))).isFile());
     EXPECT_FALSE(item(MainMenu::kLoadPresetFirst, 2)->isChecked());
     EXPECT_FALSE(item(MainMenu::kSavePresetFirst, 2)->isChecked());

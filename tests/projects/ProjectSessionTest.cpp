@@ -1,13 +1,19 @@
 #include "ProjectTestSupport.h"
 #include "projects/ProjectSession.h"
+#include "projects/ProjectTexts.h"
 #include "shell/ProjectFile.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
+
+#include <sys/stat.h>
 
 namespace slate {
 namespace {
@@ -222,6 +228,103 @@ TEST_F(ProjectSessionTest, LoadWithProgressTellsTheProcessorOnlyWhenLinked)
         EXPECT_EQ(resets_, 0);
     }
     EXPECT_EQ(busyTexts_.last(), QStringLiteral("Loading..."));
+}
+
+TEST_F(ProjectSessionTest, AFailedSaveAsKeepsThePreviousProjectCurrent)
+{
+    SetCurrentProjectFile(path("old.pro"));
+    record_->value = QStringLiteral("new");
+    session_->SaveProjectWithProgress(path("missing-folder/x.pro"), true);
+    ASSERT_TRUE(waitSaves(1));
+    EXPECT_FALSE(lastSaveOk_);
+    EXPECT_EQ(CurrentProjectFile(), path("old.pro"));
+    ASSERT_EQ(messages_.size(), 1);
+    // There was no file: nothing was "kept as it was".
+    EXPECT_EQ(messages_[0], QStringLiteral("The project could not be saved to %1.").arg(path("missing-folder/x.pro")));
+}
+
+// Files no load can read: each ends the load with a message, at once, and
+// is marked not to be written over at the close without asking.
+TEST_F(ProjectSessionTest, FilesThatCannotBeReadEndTheLoadWithAMessage)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.pro")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("fifo.pro"), path("link-to-fifo.pro")));
+    QDir().mkpath(path("folder.pro"));
+    // A gibibyte without writing one: the file is sparse.
+    {
+        QFile huge(path("huge.pro"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+    }
+    for (const char *name : {"fifo.pro", "link-to-fifo.pro", "folder.pro", "huge.pro"}) {
+        messages_.clear();
+        record_->value = QStringLiteral("before");
+        session_->LoadProject(path(name), QStringLiteral("Opening the file..."));
+        ASSERT_TRUE(waitLoad()) << name;
+        EXPECT_EQ(messages_, QStringList{ProjectTexts::ReadFailed(path(name))}) << name;
+        EXPECT_EQ(record_->value, QStringLiteral("before")) << name;
+        EXPECT_FALSE(busy_);
+        EXPECT_TRUE(session_->ReadIncompletely(path(name))) << name;
+    }
+    EXPECT_EQ(QFileInfo(path("huge.pro")).size(), qint64(1) << 30);
+}
+
+TEST_F(ProjectSessionTest, TheCloseDuringAStuckJobEndsAndWritesNothing)
+{
+    // A job that a file system that does not answer would hold.
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(jobs_.Post([&entered, released] {
+        entered.set_value();
+        released.wait();
+    }));
+    entered.get_future().wait();
+    ASSERT_TRUE(writeAll(path("a.pro"), utf16File(QStringLiteral("[Record]\r\nValue=old\r\n"))));
+    session_->LoadProject(path("a.pro"), QStringLiteral("Opening the file..."));
+    session_->SetCloseWait(std::chrono::milliseconds(20));
+    record_->value = QStringLiteral("at close");
+    EXPECT_FALSE(session_->SaveAtShutdown(path("a.pro")));
+    EXPECT_EQ(readAll(path("a.pro")), utf16File(QStringLiteral("[Record]\r\nValue=old\r\n")));
+    EXPECT_TRUE(log_.join(u'\n').contains(QStringLiteral("still running")));
+    // The session goes while the job still holds the queue; its answer then
+    // goes nowhere.
+    session_.reset();
+    release.set_value();
+    jobs_.Drain();
+}
+
+// A damaged file loads what it can, says so once, and is marked not to be
+// written over at the close without asking; a later good save lifts that.
+TEST_F(ProjectSessionTest, ADamagedFileIsToldAndGuarded)
+{
+    ASSERT_TRUE(writeAll(path("cut.pro"), utf16File(QStringLiteral("[Record]\r\nValue=x\r\nBog"))));
+    session_->LoadProject(path("cut.pro"), QString());
+    ASSERT_TRUE(waitLoad());
+    EXPECT_EQ(record_->value, QStringLiteral("x"));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("is damaged")));
+    EXPECT_TRUE(log_.join(u'\n').contains(QStringLiteral("ends in the middle of a line")));
+    EXPECT_TRUE(session_->ReadIncompletely(path("cut.pro")));
+    session_->SaveProjectWithProgress(path("cut.pro"), true);
+    ASSERT_TRUE(waitSaves(1));
+    EXPECT_FALSE(session_->ReadIncompletely(path("cut.pro")));
+}
+
+TEST_F(ProjectSessionTest, AFloodOfSkippedEntriesLogsAFewAndCounts)
+{
+    QString text = QStringLiteral("[Record]\r\nValue=x\r\n");
+    constexpr int kRepeats = 50000;
+    for (int i = 0; i < kRepeats; ++i)
+        text += QStringLiteral("[Record]\r\nValue=y\r\n");
+    ASSERT_TRUE(writeAll(path("flood.pro"), utf16File(text)));
+    session_->LoadProject(path("flood.pro"), QString());
+    ASSERT_TRUE(waitLoad());
+    EXPECT_EQ(record_->value, QStringLiteral("x"));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QString::number(kRepeats)));
+    // One log entry of a few lines, however many were skipped.
+    const QString logged = log_.join(u'\n');
+    EXPECT_LT(logged.size(), 2000);
+    EXPECT_TRUE(logged.contains(QStringLiteral("and %1 more").arg(kRepeats - ProjectLoadReport::kExamples)));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "controls/CMyEdit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace slate {
@@ -216,6 +217,73 @@ TEST_F(ProjectWindowTest, TheCloseSavesTheCurrentProject)
     ASSERT_TRUE(window->OnClose());
     EXPECT_TRUE(fileText(project).startsWith(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_DIFFERENT\r\n")));
     EXPECT_EQ(Settings().ProjectFilePath(), project);
+}
+
+// A start-up project the program could not read whole: the close asks
+// before writing over it, and "No" leaves the file as it was.
+TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutAsking)
+{
+    QDir().mkpath(path("shows"));
+    const QByteArray cut = test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE"));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        QMessageBox::StandardButton answer;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"cut off, kept", [&](const QString &p) { return test::writeAll(p, cut); }, QMessageBox::No, true},
+        {"a gibibyte, kept",
+         [](const QString &p) {
+             QFile huge(p);
+             return huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30);
+         },
+         QMessageBox::No, true},
+        {"cut off, written over with the operator's word", [&](const QString &p) { return test::writeAll(p, cut); },
+         QMessageBox::Yes, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("shows/main.pro");
+        QFile::remove(file);
+        ASSERT_TRUE(c.make(file));
+        // A save cut off by a crash, left beside it, goes at the start.
+        ASSERT_TRUE(test::writeAll(file + QStringLiteral(".a1B2c3"), QByteArray("half")));
+        const QByteArray before = QFileInfo(file).size() < (1 << 20) ? test::readAll(file) : QByteArray();
+        const qint64 sizeBefore = QFileInfo(file).size();
+        start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".a1B2c3")));
+        QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+        ASSERT_TRUE(waitLoad(loaded));
+        ASSERT_EQ(messages.size(), 1u);
+        messages.clear();
+        int asked = 0;
+        SetMessageResponder([&](const MessageRequest &request) {
+            messages.push_back(request);
+            if (request.buttons.testFlag(QMessageBox::Yes)) {
+                ++asked;
+                return c.answer;
+            }
+            return QMessageBox::Ok;
+        });
+        ASSERT_TRUE(window->OnClose());
+        EXPECT_EQ(asked, 1);
+        if (c.kept) {
+            EXPECT_EQ(QFileInfo(file).size(), sizeBefore);
+            if (!before.isEmpty()) {
+                EXPECT_EQ(test::readAll(file), before);
+            }
+        } else {
+            EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\n")));
+        }
+        window.reset();
+        stopServices();
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return QMessageBox::Ok;
+        });
+        messages.clear();
+    }
 }
 
 } // namespace

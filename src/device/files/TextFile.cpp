@@ -169,6 +169,13 @@ QByteArray EncodeUtf16LeWithMark(QStringView text)
 
 std::optional<DecodedText> TextFile::Read(const QString &path)
 {
+    // Files compiled into the program (":/...") are Qt's, never a pipe.
+    if (path.startsWith(u':')) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
+            return std::nullopt;
+        return DecodeText(file.readAll());
+    }
     const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxTextFileBytes);
     if (!bytes)
         return std::nullopt;
