@@ -99,3 +99,25 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 }
 
 } // namespace
+
+// The simulator's own state when started without one: a read-back ends, and
+// the canvas shows its two screens.
+struct ReadBackOfTheSmallWall : LinkedWindowFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+};
+
+TEST_F(ReadBackOfTheSmallWall, Ends)
+{
+    window->OnUploadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    const auto &items = window->WorkArea()->PaintDlg()->canvas().model().items();
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &cell) { return cell->isScreen(); }), 2);
+}
