@@ -683,6 +683,9 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         SendCommand(CMD_GET_DEVICE_STATE, {});
         break;
     case kTimerBusyGuard:
+        // A read-back has its own time-out and message; one box is enough.
+        if (m_sync->ReadBack().Reading())
+            break;
         m_busy->SetBusyState(0);
         ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
         break;

@@ -3,12 +3,16 @@
 // screens and layers where their records put them.
 #include "LinkedWindowFixture.h"
 
+#include "shell/CProgressDlg.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -120,4 +124,26 @@ TEST_F(ReadBackOfTheSmallWall, Ends)
     EXPECT_FALSE(window->Sync().ReadBack().Reading());
     const auto &items = window->WorkArea()->PaintDlg()->canvas().model().items();
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &cell) { return cell->isScreen(); }), 2);
+}
+
+// The processor goes away before "Upload Data": the read-back's own time-out
+// speaks, the processor-wait guard does not add a second box.
+TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
+{
+    constexpr int kGuardMs = 667; // a period no other timer has
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
+    processor.Stop();
+    window->OnUploadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    QTimer *guard = nullptr;
+    for (QTimer *t : window->findChildren<QTimer *>())
+        if (t->interval() == kGuardMs && t->isActive())
+            guard = t;
+    ASSERT_NE(guard, nullptr);
+    const std::size_t asked = messages.size(); // the "Get Data" question
+    QSignalSpy fired(guard, &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(10000));
+    for (std::size_t i = asked; i < messages.size(); ++i)
+        ADD_FAILURE() << messages[i].text.toStdString();
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
 }
