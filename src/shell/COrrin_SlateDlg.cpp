@@ -694,6 +694,19 @@ void COrrin_SlateDlg::OnTimer(int timerId)
     }
 }
 
+void COrrin_SlateDlg::OfferReadBackAfterLostSends()
+{
+    // Asked after the reply handler has returned: the box's loop never runs inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (ShowMessage(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                m_sync->ReadBack().RestAllAndGetData();
+        },
+        Qt::QueuedConnection);
+}
+
 void COrrin_SlateDlg::OnTitleTick()
 {
     const QString title = m_nTitlePhase == 0 ? kBanner : CurrentProjectFile();

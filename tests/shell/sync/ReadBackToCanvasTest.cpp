@@ -147,3 +147,35 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
         ADD_FAILURE() << messages[i].text.toStdString();
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
 }
+
+// Frames the processor never acknowledges are given up: the operator is told
+// once and offered a read-back, which then runs.
+struct GivenUpFrames : LinkedWindowFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 40; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+};
+
+TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
+{
+    int offers = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (!request.text.contains(QStringLiteral("did not confirm")))
+            return QMessageBox::Ok;
+        ++offers;
+        processor.SetFault(sim::ProcessorSimulator::Fault::None);
+        return QMessageBox::Yes;
+    });
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, 10000));
+    // Yes reads the processor back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    EXPECT_EQ(offers, 1);
+}
