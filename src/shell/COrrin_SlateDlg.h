@@ -260,7 +260,7 @@ private:
     void OfferReadBackAfterLostSends() override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
-    void ReportNetworkConfig(const QByteArray &bytes) override { emit networkConfigReceived(bytes); }
+    void ReportNetworkConfig(const QByteArray &bytes) override;
 
     AppServices &m_services;
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
