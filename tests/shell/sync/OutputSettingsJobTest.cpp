@@ -143,7 +143,8 @@ TEST_F(ManyOutputSettings, TheExchangeRunsToItsEnd)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto replies = processorModel.ExchangeReplies();
-            return !replies.empty() && replies.back() == std::pair<int, int>{8, 0};
+            return !replies.empty() && replies.back() == std::pair<int, int>{8, 0}
+                   && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
         },
         20000));
     const auto replies = processorModel.ExchangeReplies();
@@ -151,7 +152,6 @@ TEST_F(ManyOutputSettings, TheExchangeRunsToItsEnd)
     const sim::SimScreen held = *processorModel.State().outputs[3].screen;
     EXPECT_EQ(held.mosaicLeft, 7000);
     EXPECT_EQ(held.brightness, 77);
-    EXPECT_EQ(window->Sync().WriteBack().OpenExchange(), WriteBackSequence::kNone);
     EXPECT_EQ(processorModel.OutputDownloadsEnded(), 0); // nothing one command at a time
 }
 
