@@ -700,12 +700,28 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         SendCommand(CMD_GET_DEVICE_STATE, {});
         break;
     case kTimerBusyGuard:
+        // A read-back has its own time-out and message; one box is enough.
+        if (m_sync->ReadBack().Reading())
+            break;
         m_busy->SetBusyState(0);
         ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
         break;
     default:
         break;
     }
+}
+
+void COrrin_SlateDlg::OfferReadBackAfterLostSends()
+{
+    // Asked after the reply handler has returned: the box's loop never runs inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (ShowMessage(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                m_sync->ReadBack().RestAllAndGetData();
+        },
+        Qt::QueuedConnection);
 }
 
 void COrrin_SlateDlg::OnTitleTick()
