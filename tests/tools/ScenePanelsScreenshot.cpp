@@ -1,6 +1,9 @@
 // Draws the preset panel, the scenes panel, the scene switch panel or the
 // name prompt with sample content and writes one picture:
-//   slate-scene-screenshot <out.png> [English|Chinese|Russian] [presets|scenes|switch|name|editor|runner]
+//   slate-scene-screenshot <out.png> [English|Chinese|Russian]
+//       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed]
+// (the last three: the project load's report, the question at the close and
+// a save that found no file, as message boxes)
 #include "SaveWhenDrawn.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
@@ -12,6 +15,7 @@
 #include "projects/CSceneInfoDlg.h"
 #include "projects/CSceneNameDlg.h"
 #include "projects/PresetCommands.h"
+#include "projects/ProjectTexts.h"
 #include "projects/SceneList.h"
 #include "shell/COrrin_SlateApp.h"
 #include "device/tables/TextTables.h"
@@ -21,6 +25,7 @@
 #include "controls/CMyEdit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,7 +38,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|name|editor|runner]\n");
+                             "[presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|"
+                             "projectsavefailed]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -70,7 +76,23 @@ int main(int argc, char **argv)
     scene.method = _SCHEDULE_INFO::LoadScene;
     scene.time = QTime(22, 15, 30);
     scene.scenePath = QStringLiteral("/home/operator/Shows/Foyer/Evening.sce");
-    if (which == "editor") {
+    const QString project = QStringLiteral("/home/operator/Shows/Foyer/Foyer.pro");
+    if (which.startsWith("project")) {
+        // As ShowMessage draws them.
+        QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        if (which == "projectclose") {
+            text = ProjectTexts::OverwriteIncompleteAtClose(project);
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            icon = QMessageBox::Warning;
+        } else if (which == "projectsavefailed") {
+            text = ProjectTexts::SaveFailedNoFile(QStringLiteral("/media/usb/Shows/New/New.pro"));
+        }
+        auto box = std::make_unique<QMessageBox>(icon, ProjectTexts::Caption(), text, buttons);
+        box->setTextFormat(Qt::PlainText);
+        window = std::move(box);
+    } else if (which == "editor") {
         CCustomScheduleDlg::Hooks dialogHooks;
         dialogHooks.presetName = [&presets](int i) { return presets.GetPresetName(i); };
         ScheduleEditorHooks editorHooks;
