@@ -188,10 +188,13 @@ TEST(FirmwareUploadTest, ASuccessBeforeTheEndFrameIsNoResult)
         board.sim.SetBehaviour(Behaviour::EarlySuccess);
         Package package(5 * 1024 * 1024);
         std::atomic<bool> stop{false};
-        // Sends end when the board has read: a long limit costs nothing, and
-        // a slow machine cannot turn a slow read into a failed send.
+        // Sends end when the board has read, and the wait after the end
+        // frame is what ends the upload: long limits cost nothing, and a
+        // loaded machine cannot turn a slow board into another outcome.
         FirmwareTiming timing = QuickTiming();
         timing.sendTimeout = 60000ms;
+        timing.receiveTimeout = 1500ms;
+        timing.resultReceives = 1; // one wait for the answer that never comes
         FirmwareUpload upload(board.target(kind), package.path, package.digest, timing, stop);
         // Which frames the board still read before the host hung up depends
         // on the machine; that the early word was no result does not.
