@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -38,6 +39,16 @@ constexpr int kCheckSize = 16;
 constexpr int kPicture = 64;
 
 QRect FromEdges(const EdgeRect &r) { return r.toQRect(); }
+
+// The 16-pixel bold font, made smaller until the text fits the width.
+QFont FittedFont(const QString &text, int width)
+{
+    for (int height = 16;; --height) {
+        const QFont font = SkinFont(height, QFont::Bold);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width || height <= 8)
+            return font;
+    }
+}
 
 } // namespace
 
@@ -371,10 +382,15 @@ void CMPIPDlg::OnMenuCommand(int id)
 void CMPIPDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull())
+    if (m_background.isNull()) {
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
-    else
-        painter.drawImage(rect(), m_background);
+    } else {
+        // Scaled once a size: a drag repaints the canvas many times a second.
+        if (m_scaledBackground.size() != size())
+            m_scaledBackground = m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                     .convertToFormat(QImage::Format_RGB32);
+        painter.drawImage(0, 0, m_scaledBackground);
+    }
     const bool ports = m_editor.PortCount() > 0;
     if (ports) {
         painter.setPen(QPen(ColorFromRef(kSeparator), 2));
@@ -430,14 +446,16 @@ void CMPIPDlg::PaintWindows(QPainter &painter)
 
 void CMPIPDlg::PaintPorts(QPainter &painter)
 {
-    painter.setFont(SkinFont(16, QFont::Bold));
     painter.setBrush(Qt::NoBrush);
     const QRect first = PortRect(0), box = InputBoxRect(0);
     painter.setPen(ColorFromRef(kOrange));
-    painter.drawText(QRect(first.left() - 20, first.top() - 30, first.width() + 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_strPortColumn);
-    painter.drawText(QRect(box.left() - 10, box.top() - 30, box.width() + 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_strInputColumn);
+    const QRect portLabel(first.left() - 12, first.top() - 30, box.left() - 12 - (first.left() - 12) - 8, 20);
+    const QRect inputLabel(box.left() - 12, box.top() - 30, width() - 4 - (box.left() - 12), 20);
+    painter.setFont(FittedFont(m_strPortColumn, portLabel.width()));
+    painter.drawText(portLabel, Qt::AlignLeft | Qt::AlignVCenter, m_strPortColumn);
+    painter.setFont(FittedFont(m_strInputColumn, inputLabel.width()));
+    painter.drawText(inputLabel, Qt::AlignLeft | Qt::AlignVCenter, m_strInputColumn);
+    painter.setFont(SkinFont(16, QFont::Bold));
     const bool noOutputs = m_outputs.empty();
     for (int port = 0; port < m_editor.PortCount(); ++port) {
         if (!PortOnPage(port))
@@ -587,8 +605,8 @@ void CMPIPDlg::showEvent(QShowEvent *event)
 
 void CMPIPDlg::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
-    hide();
+    // Accepted, the panel is only hidden: it lives as long as the work area.
+    event->accept();
     emit buttonStateChanged(true);
     emit panelClosed();
 }

@@ -130,6 +130,7 @@ private:
     int m_stripLeft = 0; // R: the left edge of the port column's title strip
     int m_contextPort = -1;
     QImage m_background, m_checkIn, m_checkOut, m_arrow;
+    QImage m_scaledBackground;
     QString m_strTitle, m_strPage, m_strPortColumn, m_strInputColumn, m_strPicker, m_strLimit, m_strOverlap;
 };
 

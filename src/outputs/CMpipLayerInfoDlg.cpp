@@ -220,8 +220,8 @@ void CMpipLayerInfoDlg::keyPressEvent(QKeyEvent *event)
 
 void CMpipLayerInfoDlg::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
-    hide();
+    // Closing only hides the dialog: it is never destroyed before the editor.
+    event->accept();
 }
 
 } // namespace slate
