@@ -96,7 +96,7 @@ void CHeaderCtrlCl::paintSection(QPainter *painter, const QRect &rect, int logic
     painter->save();
     // The first pixel column keeps the background: a thin line between columns.
     paintGradient(painter, rect.left() + 1, rect.left() + rect.width(), rect.top(), rect.bottom());
-    QFont font = SkinFont(m_fontHeight, QFont::Bold);
+    QFont font = HeadingFont();
     painter->setFont(font);
     painter->setPen(ColorFromRef(m_textColour));
     const Qt::Alignment align = ColumnAlignment(logicalIndex);
@@ -112,5 +112,7 @@ void CHeaderCtrlCl::paintSection(QPainter *painter, const QRect &rect, int logic
     painter->drawText(textRect, int(align) | Qt::TextSingleLine, heading);
     painter->restore();
 }
+
+QFont CHeaderCtrlCl::HeadingFont() const { return SkinFont(m_fontHeight, QFont::Bold); }
 
 } // namespace slate

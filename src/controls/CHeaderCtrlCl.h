@@ -28,6 +28,8 @@ public:
     void SetStep(int step) { m_step = step; viewport()->update(); }
     void SetHeightScale(float scale);
     void SetFontHW(int height, int width);
+    // The font the titles are painted in, for fitting columns to them.
+    QFont HeadingFont() const;
     void SetTextColor(COLORREF colour) { m_textColour = colour; viewport()->update(); }
 
     // The colour of pixel row `row` of a column: start - step x row per channel, not below 0.

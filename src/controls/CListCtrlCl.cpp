@@ -192,6 +192,8 @@ void CListCtrlCl::SetFontHW(int height, int width)
     viewport()->update();
 }
 
+QFont CListCtrlCl::RowFont() const { return SkinFont(m_rowFontHeight, QFont::Bold); }
+
 void CListCtrlCl::SetRowHeight(int pixels)
 {
     m_rowHeight = pixels;
@@ -247,7 +249,7 @@ void CListCtrlCl::PaintCell(QPainter *p, const QRect &rect, int row, int column)
         else if (column > 0)
             text = m_selectedTextColour; // the highlighted cell before it left this colour set
     }
-    QFont font = SkinFont(m_rowFontHeight, QFont::Bold);
+    QFont font = RowFont();
     p->setFont(font);
     p->setPen(ColorFromRef(text));
     const Qt::Alignment align = m_header->ColumnAlignment(column);

@@ -59,6 +59,8 @@ public:
     void SetTextColor(COLORREF colour);
     void SetBkColor(COLORREF colour);
     void SetFontHW(int height, int width);
+    // The font the rows are painted in, for fitting columns to them.
+    QFont RowFont() const;
     void SetRowHeight(int pixels);
     void SetColColor(int column, COLORREF colour) { m_colors.SetColColor(column, colour); viewport()->update(); }
     void SetColTextColor(int column, COLORREF colour) { m_colors.SetColTextColor(column, colour); viewport()->update(); }

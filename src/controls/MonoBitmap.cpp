@@ -1,5 +1,8 @@
 #include "controls/MonoBitmap.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -61,6 +64,31 @@ QByteArray EncodeMonoBmp(const QImage &image)
         }
     }
     return out;
+}
+
+std::vector<std::uint8_t> RenderMonoTextRows(const QString &text, const QFont &font, int width, int height,
+                                             MonoTextLine line)
+{
+    if (width < 1 || height < 1)
+        return {};
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        QFont crisp = font;
+        crisp.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(crisp);
+        painter.setPen(Qt::white);
+        const QFontMetrics metrics(crisp);
+        const int top = line == MonoTextLine::Centred ? height / 2 - metrics.height() / 2 : 0;
+        // Drawn at a point: one line, a break never starts a new one.
+        painter.drawText(QPoint(0, top + metrics.ascent()), text);
+    }
+    const QByteArray bmp = EncodeMonoBmp(picture);
+    if (bmp.size() <= kHeaderSize)
+        return {};
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bmp.constData());
+    return {data + kHeaderSize, data + bmp.size()};
 }
 
 bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path)

@@ -8,6 +8,7 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "platform/AvCodecLog.h"
 
 namespace slate {
 
@@ -18,6 +19,11 @@ AppServices::AppServices(Options options)
     log_ = std::make_unique<QuarnLog>(QStringLiteral(" Command"), options.logFolder);
     // The free logging functions write through it until Stop.
     g_pCmdLog.store(log_.get());
+    // The decoder's own complaints (a hostile stream makes any number) are
+    // logged once per interval, the rest counted.
+    platform::SetAvCodecLogSink([](const char *line) {
+        LogCommandError(QStringLiteral("libavcodec"), QString::fromUtf8(line));
+    });
     inputs_ = std::make_unique<InputTable>();
     outputs_ = std::make_unique<OutputTable>();
     layers_ = std::make_unique<LayerTable>();

@@ -5,15 +5,12 @@
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 
 namespace slate {
 
 namespace {
-
-constexpr int kBmpHeaderSize = 62;
 
 void Put16(CommandFrame::Params &p, std::size_t at, int value)
 {
@@ -91,24 +88,7 @@ std::vector<std::uint8_t> RenderRemarkBits(const QString &text, const QFont &fon
 {
     if (width < kRemarkMinSize || width > kRemarkMaxWidth || height < kRemarkMinSize || height > kRemarkMaxHeight)
         return {};
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    {
-        QPainter painter(&picture);
-        QFont crisp = font;
-        crisp.setStyleStrategy(QFont::NoAntialias); // one bit a pixel: no grey edges
-        painter.setFont(crisp);
-        painter.setPen(Qt::white);
-        const QFontMetrics metrics(crisp);
-        const int top = height / 2 - metrics.height() / 2;
-        painter.setClipRect(picture.rect());
-        painter.drawText(QPoint(0, top + metrics.ascent()), text);
-    }
-    const QByteArray bmp = EncodeMonoBmp(picture);
-    if (bmp.size() <= kBmpHeaderSize)
-        return {};
-    return {reinterpret_cast<const std::uint8_t *>(bmp.constData()) + kBmpHeaderSize,
-            reinterpret_cast<const std::uint8_t *>(bmp.constData()) + bmp.size()};
+    return RenderMonoTextRows(text, font, width, height, MonoTextLine::Centred);
 }
 
 QSize MeasureRemarkText(const QString &text, const QFont &font)

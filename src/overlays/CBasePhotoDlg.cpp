@@ -73,7 +73,10 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
     if (!hooks.enablePanel)
         hooks.enablePanel = [this](bool on) { setEnabled(on); };
     if (!hooks.message)
-        hooks.message = [this](const QString &text) { PostMessageText(text); };
+        hooks.message = [this](const QString &text) {
+            ShowMessageLater(this, text,
+                             ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка")));
+        };
     if (!hooks.pickFile)
         hooks.pickFile = [this]() -> std::optional<QString> {
             QFileDialog dialog(this);
@@ -91,8 +94,7 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
                 return std::nullopt;
             return std::uint32_t(colour.rgb() & 0xFFFFFF);
         };
-    OverlayTimers timers{[this](int id, int ms) { ArmTimer(id, ms); }, [this](int id) { KillTimer(id); }};
-    m_model = std::make_unique<BackgroundPanelModel>(outputs, std::move(hooks), timers);
+    m_model = std::make_unique<BackgroundPanelModel>(outputs, std::move(hooks), m_timers.Hooks());
     BuildControls();
     ApplyLanguage();
     RefreshFromModel();
@@ -316,40 +318,6 @@ void CBasePhotoDlg::reject()
 {
     // Only the close button hides the panel (Escape is swallowed above).
     hide();
-}
-
-void CBasePhotoDlg::ArmTimer(int id, int periodMs)
-{
-    QTimer *&timer = m_timers[id];
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, id] { m_model->OnTimer(id); });
-    }
-    timer->start(periodMs);
-}
-
-void CBasePhotoDlg::KillTimer(int id)
-{
-    if (auto it = m_timers.find(id); it != m_timers.end())
-        it->second->stop();
-}
-
-bool CBasePhotoDlg::IsTimerActive(int id) const
-{
-    auto it = m_timers.find(id);
-    return it != m_timers.end() && it->second->isActive();
-}
-
-void CBasePhotoDlg::PostMessageText(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    // Shown once the handler that found it has finished, so the box's own
-    // event loop never runs inside the upload's steps.
-    QMetaObject::invokeMethod(
-        this, [this, text] { ShowMessage(this, text, ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка"))); },
-        Qt::QueuedConnection);
 }
 
 } // namespace slate

@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "overlays/BackgroundPanelModel.h"
+#include "overlays/PanelTimers.h"
 
 #include <QDialog>
 #include <QImage>
@@ -54,7 +55,7 @@ public:
     QRect ThumbnailRect(int row, int button) const;
     QRect CheckRect(int row, int button) const;
     QRect SwatchRect(int row, bool besideFive) const;
-    bool IsTimerActive(int id) const;
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,12 +65,9 @@ protected:
 
 private:
     void BuildControls();
-    void ArmTimer(int id, int periodMs);
-    void KillTimer(int id);
-    void PostMessageText(const QString &text);
 
     std::unique_ptr<BackgroundPanelModel> m_model;
-    std::map<int, QTimer *> m_timers;
+    PanelTimers m_timers{this, [this](int id) { m_model->OnTimer(id); }};
     QImage m_background;
     QImage m_emptyMark; // "checkout.png": a slot not marked for "Set Background"
     QImage m_tickMark;  // "checkin.png": a slot marked

@@ -3,7 +3,6 @@
 #include "controls/MonoBitmap.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QtEndian>
 
 namespace slate {
@@ -20,25 +19,7 @@ std::vector<std::uint8_t> RenderCaptionTextBits(const QString &text, const QFont
 {
     if (width < 1 || width > kCaptionWidthLimit || height < 1 || height > kCaptionMaxHeight)
         return {};
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    {
-        QPainter painter(&picture);
-        QFont crisp = font;
-        crisp.setStyleStrategy(QFont::NoAntialias); // one bit a pixel: no grey edges
-        painter.setFont(crisp);
-        painter.setPen(Qt::white);
-        // Drawn at a point: one line, a break never starts a new one.
-        painter.drawText(QPoint(0, QFontMetrics(crisp).ascent()), text);
-    }
-    const QByteArray bmp = EncodeMonoBmp(picture);
-    if (bmp.size() < 14)
-        return {};
-    const quint32 offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
-    if (offset >= quint32(bmp.size()))
-        return {};
-    const auto *data = reinterpret_cast<const std::uint8_t *>(bmp.constData());
-    return {data + offset, data + bmp.size()};
+    return RenderMonoTextRows(text, font, width, height, MonoTextLine::Top);
 }
 
 std::vector<std::uint8_t> ConvertCaptionTextBits(std::span<const std::uint8_t> bits, std::uint8_t foreground,

@@ -3,6 +3,7 @@
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
 #include "controls/CGdipButton.h"
+#include "controls/CHeaderCtrlCl.h"
 #include "controls/CListCtrlCl.h"
 #include "controls/CSxGroupBox.h"
 #include "controls/LanguageRelabel.h"
@@ -64,7 +65,7 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
     if (!hooks.enablePanel)
         hooks.enablePanel = [this](bool on) { setEnabled(on); };
     if (!hooks.message)
-        hooks.message = [this](const QString &text) { PostMessageText(text); };
+        hooks.message = [this](const QString &text) { ShowMessageLater(this, text, QString()); };
     m_chooseFont = [this](const QFont &current) -> std::optional<QFont> {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, current, this);
@@ -90,8 +91,7 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
         default: return CaptionPanelModel::Answer::Cancel;
         }
     };
-    OverlayTimers timers{[this](int id, int ms) { ArmTimer(id, ms); }, [this](int id) { KillTimer(id); }};
-    m_model = std::make_unique<CaptionPanelModel>(outputs, std::move(hooks), timers);
+    m_model = std::make_unique<CaptionPanelModel>(outputs, std::move(hooks), m_timers.Hooks());
     BuildControls();
     ApplyLanguage();
 }
@@ -314,7 +314,44 @@ void MSubTitleDlg::PlaceDropLists()
     int widest = 125;
     for (int i = 0; i < channel->List()->GetCount(); ++i)
         widest = std::max(widest, QFontMetrics(channel->font()).horizontalAdvance(channel->List()->item(i)->text()) + 30);
-    channel->resize(widest, channel->height());
+    // Past the settings box's title, which is longer in some languages than the usual 105 pixels.
+    const auto *settings = controlAs<CSxGroupBox>(kGroupSettings);
+    const int afterTitle = settings->x() + settings->titleSpan().d + 6;
+    channel->setGeometry(std::max(kSettingsBox.left() + 105, afterTitle), channel->y(), widest, channel->height());
+}
+
+void MSubTitleDlg::FitListColumns()
+{
+    // Each column as wide as its title and its cells, the titles' font smaller where a language's titles
+    // would not fit otherwise; what is left goes to the columns in their usual proportion, so the list
+    // never scrolls sideways.
+    constexpr int kUsual[] = {80, 100, 100};
+    constexpr int kUsualTotal = 280;
+    const int room = m_list->viewport()->width();
+    int content[3] = {};
+    const QFontMetrics rowMetrics(m_list->RowFont());
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < m_list->GetItemCount(); ++r)
+            content[c] = std::max(content[c], rowMetrics.horizontalAdvance(m_list->GetItemText(r, c)) + 10);
+    int needed[3] = {};
+    int total = 0;
+    for (int fontHeight = 18; fontHeight >= 11; --fontHeight) {
+        m_list->SetHeaderFontHW(fontHeight, 0);
+        const QFontMetrics metrics(m_list->Header()->HeadingFont());
+        total = 0;
+        for (int c = 0; c < 3; ++c) {
+            needed[c] = std::max(content[c], metrics.horizontalAdvance(m_list->horizontalHeaderItem(c)->text()) + 10);
+            total += needed[c];
+        }
+        if (total <= room)
+            break;
+    }
+    int extra = std::max(0, room - total);
+    for (int c = 0; c < 3; ++c) {
+        const int share = c == 2 ? extra : extra * kUsual[c] / kUsualTotal;
+        m_list->setColumnWidth(c, needed[c] + share);
+        extra -= c == 2 ? 0 : share;
+    }
 }
 
 void MSubTitleDlg::ApplyLanguage()
@@ -325,6 +362,7 @@ void MSubTitleDlg::ApplyLanguage()
     m_list->SetColumnHeading(0, t.columnOnOff);
     m_list->SetColumnHeading(1, t.columnPort);
     m_list->SetColumnHeading(2, t.columnPosition);
+    FitListColumns();
     m_refreshing = true;
     FillDropLists();
     m_refreshing = false;
@@ -386,6 +424,7 @@ void MSubTitleDlg::RefreshFromModel()
         m_list->SetItemText(r, 1, row.name);
         m_list->SetItemText(r, 2, QString::number(row.position));
     }
+    FitListColumns();
     m_list->EnableOnlyEditColumn(m.PositionsEditable());
     m_refreshing = false;
     update();
@@ -504,38 +543,6 @@ void MSubTitleDlg::reject()
 {
     if (m_model->OnClose(m_ask))
         hide();
-}
-
-void MSubTitleDlg::ArmTimer(int id, int ms)
-{
-    QTimer *&timer = m_timers[id];
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, id] { m_model->OnTimer(id); });
-    }
-    timer->start(ms);
-}
-
-void MSubTitleDlg::KillTimer(int id)
-{
-    if (auto it = m_timers.find(id); it != m_timers.end())
-        it->second->stop();
-}
-
-bool MSubTitleDlg::IsTimerActive(int id) const
-{
-    auto it = m_timers.find(id);
-    return it != m_timers.end() && it->second->isActive();
-}
-
-void MSubTitleDlg::PostMessageText(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    // Shown once the handler that found it has finished, so the box's own
-    // event loop never runs inside an upload's or a reply's step.
-    QMetaObject::invokeMethod(this, [this, text] { ShowMessage(this, text, QString()); }, Qt::QueuedConnection);
 }
 
 } // namespace slate

@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "overlays/CaptionPanelModel.h"
+#include "overlays/PanelTimers.h"
 
 #include <QDialog>
 #include <QImage>
@@ -79,7 +80,7 @@ public:
     QPlainTextEdit *TextEdit() const { return m_text; }
     // Where the caption is drawn in the local preview.
     QRect CaptionRect() const;
-    bool IsTimerActive(int id) const;
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,14 +97,12 @@ private:
     CDropButton *AddDrop(int id, const QRect &rect);
     void FillDropLists();
     void PlaceDropLists();
-    void ArmTimer(int id, int ms);
-    void KillTimer(int id);
-    void PostMessageText(const QString &text);
+    void FitListColumns();
     QRect PreviewBox() const;
     void DrawCaption(QPainter &painter);
 
     std::unique_ptr<CaptionPanelModel> m_model;
-    std::map<int, QTimer *> m_timers;
+    PanelTimers m_timers{this, [this](int id) { m_model->OnTimer(id); }};
     CListCtrlCl *m_list = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QImage m_background;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AvCodecLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -25,6 +27,9 @@ struct AvCodecLibrary {
 };
 
 // Loaded once; null when a library or one of the functions is missing.
+// Loading also takes libavcodec's own log away from stderr: a hostile stream
+// makes it write lines at any rate. Its warnings and errors go to the sink,
+// nothing else anywhere.
 const AvCodecLibrary *AvCodec();
 
 } // namespace slate::platform

@@ -75,7 +75,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
-    hooks.sendProjectLoaded = [&link = services.link()] { link.SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
+    // The exchange the write-back answers, with the loaded layers.
+    hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
     hooks.projectLoaded = [&window] {
         emit window.boardPreviewToggled(window.Menu().BoardPreview());
@@ -84,10 +85,6 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
-    // A split type goes into the project file in turn with the saves.
-    if (COPInfoDlg *workArea = window.WorkArea())
-        workArea->PaintDlg()->SetSplitTypeWriter(QueuedSplitTypeWriter(
-            [session = m_session.get()](std::function<void()> write) { return session->PostFileWrite(std::move(write)); }));
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
@@ -158,6 +155,14 @@ void MainWindowProjects::onSaveRequested(const QString &path)
 
 void MainWindowProjects::ConnectMenu()
 {
+    // The work area exists from here on. A split type goes into the project
+    // file in turn with the saves, on their queue, and a failed write is told.
+    if (COPInfoDlg *workArea = m_window.WorkArea())
+        workArea->PaintDlg()->SetSplitTypeWriter(QueuedSplitTypeWriter(
+            [session = m_session.get()](std::function<void()> write) { return session->PostFileWrite(std::move(write)); },
+            [post = m_hop->poster(), &window = m_window](const QString &file) {
+                post([&window, file] { ShowMessage(&window, ProjectTexts::SplitTypeNotWritten(file), ProjectTexts::Caption()); });
+            }));
     MainMenu &menu = m_window.Menu();
     menu.Connect(MainMenu::kOpenProject, [this] { m_commands->OnOpenProject(); });
     menu.Connect(MainMenu::kSaveProject, [this] { m_commands->OnSaveProject(); });

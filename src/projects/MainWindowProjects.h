@@ -5,6 +5,8 @@
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/ProjectSession.h"
 
+#include "device/link/ThreadHop.h"
+
 #include <QObject>
 
 #include <memory>
@@ -54,6 +56,7 @@ private:
     CPresetRenameDlg *m_presetPanel = nullptr;
     CCustomScheduleDlg *m_scheduleEditor = nullptr;
     CRunScheduleDlg *m_scheduleRunner = nullptr;
+    ThreadHop *m_hop = new ThreadHop(this); // the project queue's answers to the window thread
 };
 
 } // namespace slate

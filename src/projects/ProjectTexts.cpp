@@ -34,6 +34,14 @@ QString SaveFailed(const QString &path)
         .arg(path);
 }
 
+QString SplitTypeNotWritten(const QString &path)
+{
+    return ByLanguage(QStringLiteral("The split type could not be written into the project %1."),
+                      QStringLiteral("分屏类型无法写入工程 %1。"),
+                      QStringLiteral("Не удалось записать тип разделения экрана в проект %1."))
+        .arg(path);
+}
+
 QString ReadFailed(const QString &path)
 {
     return ByLanguage(QStringLiteral("The project %1 could not be read. Nothing was changed."),

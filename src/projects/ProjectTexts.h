@@ -11,6 +11,7 @@ QString Opening();
 QString Loading();
 QString Caption();
 QString SaveFailed(const QString &path);
+QString SplitTypeNotWritten(const QString &path);
 QString ReadFailed(const QString &path);
 QString SectionsSkipped(int count);
 QString FileMissing();

@@ -106,7 +106,8 @@ CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
     const std::uint16_t port = m_connection.SearchPort();
     // Announcements arrive on the listener's thread; the window thread takes them.
     m_listener = std::make_unique<BroadcastListener>(port, [this](const QString &ip) {
-        m_hop->Post([this, ip] {
+        // Anyone may announce: a flood is dropped by the hop, never queued without end.
+        m_hop->Offer([this, ip] {
             if (IsSearching())
                 EndSearch();
             AddFoundIp(ip);

@@ -177,6 +177,14 @@ void COrrin_SlateDlg::CreateStateSync()
             [this](int index) { ShowLayerError(index); });
 }
 
+void COrrin_SlateDlg::ReportNetworkConfig(const QByteArray &bytes)
+{
+    emit networkConfigReceived(bytes);
+    // The processor's address may have changed: its screens are counted afresh.
+    m_sync->Model().newScreens = 0;
+    m_sync->Model().screenReports = 0;
+}
+
 void COrrin_SlateDlg::ShowLayerError(int index)
 {
     const QString text = MainWindowTexts::LayerError(index);
@@ -368,6 +376,9 @@ void COrrin_SlateDlg::CreateWorkArea()
     };
     paint->SetCommandSender(sendCommand);
     paint->SetManyOutputsSource([] { return ManyOutputs(); });
+    // The download's closing exchange waits for its queued frames; the
+    // packaged form is an exchange the write-back answers.
+    paint->SetExchangeOpener([this](std::uint8_t sub) { m_sync->WriteBack().SendExchangeWhenSettled(sub); });
     paint->SetProjectFileSource([] { return CurrentProjectFile(); });
     connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
     m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
@@ -683,12 +694,28 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         SendCommand(CMD_GET_DEVICE_STATE, {});
         break;
     case kTimerBusyGuard:
+        // A read-back has its own time-out and message; one box is enough.
+        if (m_sync->ReadBack().Reading())
+            break;
         m_busy->SetBusyState(0);
         ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
         break;
     default:
         break;
     }
+}
+
+void COrrin_SlateDlg::OfferReadBackAfterLostSends()
+{
+    // Asked after the reply handler has returned: the box's loop never runs inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (ShowMessage(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                m_sync->ReadBack().RestAllAndGetData();
+        },
+        Qt::QueuedConnection);
 }
 
 void COrrin_SlateDlg::OnTitleTick()

@@ -257,9 +257,10 @@ private:
     bool IsSerialLink() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
+    void OfferReadBackAfterLostSends() override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
-    void ReportNetworkConfig(const QByteArray &bytes) override { emit networkConfigReceived(bytes); }
+    void ReportNetworkConfig(const QByteArray &bytes) override;
 
     AppServices &m_services;
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them

@@ -12,6 +12,7 @@ LinkHandlers::LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status) : m_h
 void LinkHandlers::OnLinkState(const LinkState &state)
 {
     if (state.up) {
+        m_toldGivenUp = false;
         m_status.OnLinkUp();
         m_host.UpdateLinkIndicator(1);
         m_host.SendCommand(CMD_GET_DEVICE_STATE, {});
@@ -26,6 +27,14 @@ void LinkHandlers::OnPackageSent()
 {
     m_host.ReArmWatchdog();
     m_host.ReportPackageSent();
+}
+
+void LinkHandlers::OnSendsGivenUp()
+{
+    if (m_toldGivenUp)
+        return;
+    m_toldGivenUp = true;
+    m_host.OfferReadBackAfterLostSends();
 }
 
 void LinkHandlers::OnDeviceFound(const DeviceFound &found)

@@ -17,12 +17,16 @@ public:
 
     void OnLinkState(const LinkState &state);
     void OnPackageSent();
+    // Told once, until the link comes up again: changes may not have reached
+    // the processor, and a read-back shows what it holds.
+    void OnSendsGivenUp();
     void OnDeviceFound(const DeviceFound &found);
     void OnReplyNetworkConfig(const ReplyRecord &record);
 
 private:
     ReplyHandlerHost &m_host;
     StatusHandlers &m_status;
+    bool m_toldGivenUp = false;
 };
 
 } // namespace slate

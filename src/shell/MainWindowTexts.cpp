@@ -6,6 +6,15 @@ namespace slate::MainWindowTexts {
 
 QString Tips() { return ByLanguage("Tips", "系统提示", "Подсказка"); }
 
+QString SendsNotConfirmed()
+{
+    return ByLanguage("The processor did not confirm some changes, so it may not show what the program shows.\n"
+                      "Read its state back now?",
+                      "部分修改未得到机器确认，机器显示的可能与软件不同。\n现在从机器读取数据吗？",
+                      "Устройство не подтвердило часть изменений, и оно может показывать не то, что программа.\n"
+                      "Прочитать его состояние сейчас?");
+}
+
 QString NotConnected() { return ByLanguage("System is not Connection", "系统无连接", "Система не подключена"); }
 
 QString LayerError(int index)

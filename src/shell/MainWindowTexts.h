@@ -6,6 +6,7 @@ namespace slate::MainWindowTexts {
 
 // The main window's own messages, in the current language.
 QString Tips();
+QString SendsNotConfirmed();
 QString NotConnected();
 // 255: the processor's general layer error; otherwise the layer over the limit.
 QString LayerError(int index);

@@ -3,6 +3,7 @@
 #include "device/files/SettingsFile.h"
 
 #include <QMessageBox>
+#include <QMetaObject>
 
 namespace slate {
 
@@ -13,6 +14,14 @@ MessageResponder &responder()
     return r;
 }
 } // namespace
+
+void ShowMessageLater(QWidget *owner, const QString &text, const QString &caption)
+{
+    if (text.isEmpty() || !owner)
+        return;
+    QMetaObject::invokeMethod(
+        owner, [owner, text, caption] { ShowMessage(owner, text, caption); }, Qt::QueuedConnection);
+}
 
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,

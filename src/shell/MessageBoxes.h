@@ -28,6 +28,11 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false);
 
+// Shows the box once the handler that found the message has returned, so the
+// box's own event loop never runs inside that handler. An empty text shows
+// nothing.
+void ShowMessageLater(QWidget *owner, const QString &text, const QString &caption);
+
 // Replaces the real boxes (tests); an empty responder restores them.
 void SetMessageResponder(MessageResponder responder);
 

@@ -38,6 +38,8 @@ public:
 
     // What the window announces to the parts that attach to it.
     virtual void RequestReadBack() = 0;
+    // Frames were given up: the operator is told and may read the processor back.
+    virtual void OfferReadBackAfterLostSends() = 0;
     virtual void ReportPackageSent() = 0;
     virtual void ReportDeviceFound(const DeviceFound &found) = 0;
     virtual void ReportNetworkConfig(const QByteArray &bytes) = 0;

@@ -6,6 +6,8 @@
 #include "shell/UploadHandlers.h"
 #include "shell/menu/MenuHandlers.h"
 
+#include <algorithm>
+
 namespace slate {
 
 namespace {
@@ -36,6 +38,16 @@ std::function<void(const ReplyRecord &)> Arrival(Group &group, void (Group::*han
 
 } // namespace
 
+std::optional<std::uint32_t> BoardVersionSlotKey(const ReplyRecord &record)
+{
+    const auto *reply = std::get_if<BoardVersionsReply>(&record);
+    if (!reply)
+        return std::nullopt;
+    const std::uint32_t kind = std::min<std::uint32_t>(reply->kind, 2);
+    const std::int32_t slot = kind == 0 ? reply->a : kind == 1 ? reply->e : 0;
+    return (kind << 16) | (std::uint32_t(slot) & 0xFFFF);
+}
+
 std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
 {
     LinkHandlers &link = groups.link;
@@ -45,16 +57,17 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
         // link
         {KEY_LINK_STATE, As(link, &LinkHandlers::OnLinkState)},
         {KEY_PACKAGE_SENT, Arrival(link, &LinkHandlers::OnPackageSent)},
+        {KEY_SENDS_GIVEN_UP, Arrival(link, &LinkHandlers::OnSendsGivenUp)},
         {KEY_DEVICE_FOUND, As(link, &LinkHandlers::OnDeviceFound)},
         {RPL_NETWORK_CONFIG, Any(link, &LinkHandlers::OnReplyNetworkConfig)},
         // status
-        {RPL_DEVICE_STATE, As(status, &StatusHandlers::OnReplyDeviceState)},
-        {RPL_DEVICE_INFO, Any(status, &StatusHandlers::OnReplyDeviceInfo)},
-        {RPL_DEVICE_STATUS, As(status, &StatusHandlers::OnReplyDeviceStatus)},
-        {RPL_TEMPERATURE, As(status, &StatusHandlers::OnReplyTemperature)},
-        {RPL_VOLTAGE, As(status, &StatusHandlers::OnReplyVoltage)},
-        {RPL_CURRENT, As(status, &StatusHandlers::OnReplyCurrent)},
-        {RPL_BOARD_VERSIONS, As(status, &StatusHandlers::OnReplyBoardVersions)},
+        {RPL_DEVICE_STATE, As(status, &StatusHandlers::OnReplyDeviceState), LatestOnly()},
+        {RPL_DEVICE_INFO, Any(status, &StatusHandlers::OnReplyDeviceInfo), LatestOnly()},
+        {RPL_DEVICE_STATUS, As(status, &StatusHandlers::OnReplyDeviceStatus), LatestOnly()},
+        {RPL_TEMPERATURE, As(status, &StatusHandlers::OnReplyTemperature), LatestOnly()},
+        {RPL_VOLTAGE, As(status, &StatusHandlers::OnReplyVoltage), LatestOnly()},
+        {RPL_CURRENT, As(status, &StatusHandlers::OnReplyCurrent), LatestOnly()},
+        {RPL_BOARD_VERSIONS, As(status, &StatusHandlers::OnReplyBoardVersions), BoardVersionSlotKey},
         {RPL_JOB_DONE, Arrival(status, &StatusHandlers::OnReplyJobDone)},
         {RPL_JOB_DONE_EX, Arrival(status, &StatusHandlers::OnReplyJobDone)},
     };

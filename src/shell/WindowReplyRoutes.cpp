@@ -59,7 +59,7 @@ void WindowReplyRoutes::Register(std::vector<ReplyRoute> routes)
         auto deliver = [this, handler = std::move(route.handler)](const ReplyRecord &record) {
             Deliver(handler, record);
         };
-        if (m_link.RegisterCallback(MakeQueuedCallback(&m_owner, std::move(deliver)), key))
+        if (m_link.RegisterCallback(MakeQueuedCallback(&m_owner, std::move(deliver), std::move(route.coalesce)), key))
             m_keys.push_back(key);
     }
 }

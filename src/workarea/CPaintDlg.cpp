@@ -130,6 +130,14 @@ void CPaintDlg::SetDeleteScreensTexts(const QString &text, const QString &captio
     m_strDeleteScreensCaption = caption;
 }
 
+void CPaintDlg::SetLayoutMode(int mode)
+{
+    m_nLayoutMode = mode;
+    // Placement and paste use the zoom of the new layout type alike.
+    SetZoom(m_dZoomDifferent, m_dZoomUniform);
+    emit layoutModeChanged(mode);
+}
+
 CanvasZoom CPaintDlg::CurrentZoom() const
 {
     const double z = m_nLayoutMode == 1 ? m_dZoomDifferent : m_dZoomUniform;
@@ -261,7 +269,9 @@ void CPaintDlg::DeleteScreen(const CellKey &key)
     _OUTPUT_INFO *output = key.screen ? m_outputs.FindOutputByPortId(PortId(key.value)) : nullptr;
     if (!output || !output->screen)
         return;
-    const PortId port = output->screen->outputPortId();
+    // The port the entry stands for: a screen moved by "Modify" already
+    // names its new port, which must stay taken.
+    const PortId port = output->port ? output->port->id : PortId(key.value);
     emit screenPortFreed(port);
     output->screen.reset();
     m_canvas->model().RemoveCell(key);
@@ -403,7 +413,15 @@ OutputDownloadPlan CPaintDlg::TakeOutputDownload() const
 void CPaintDlg::DownloadOutputSettings()
 {
     // Spaced by timers on this thread: the link queues and paces each send.
-    RunOutputDownloadPlan(TakeOutputDownload(), m_send, TimerWaitOn(this), [this] {
+    // The data exchange that ends it (or opens the packaged form) goes to
+    // the exchange's owner, which sends it once the queued frames are out.
+    OutputDownloadSend send = [this](std::uint16_t id, const CommandFrame::Params &params) {
+        if (id == CMD_DATA_EXCHANGE && m_openExchange)
+            m_openExchange(params[0]);
+        else
+            Send(id, params);
+    };
+    RunOutputDownloadPlan(TakeOutputDownload(), std::move(send), TimerWaitOn(this), [this] {
         update();
         emit outputDownloadSent();
     });
@@ -532,7 +550,9 @@ void CPaintDlg::RestoreLayerWindow(const _LAYER_INFO &record)
         m_layers->ApplyLayer(record);
 }
 
-void CPaintDlg::PasteLayer()
+void CPaintDlg::PasteLayer() { PasteLayer(CursorCanvasPoint()); }
+
+void CPaintDlg::PasteLayer(QPoint canvasPoint)
 {
     if (!m_copiedLayer || !m_layers)
         return;
@@ -544,9 +564,9 @@ void CPaintDlg::PasteLayer()
     _LAYER_INFO layer = *source;
     layer.id = freeId;
     if (UniformLayout(m_nLayoutMode)) {
-        const QPoint p = CursorCanvasPoint();
-        layer.HS = int(std::trunc(p.x() * m_dZoomUniform));
-        layer.VS = int(std::trunc(p.y() * m_dZoomUniform));
+        const CanvasZoom zoom = CurrentZoom();
+        layer.HS = int(std::trunc(canvasPoint.x() * zoom.x));
+        layer.VS = int(std::trunc(canvasPoint.y() * zoom.y));
         MarkOpened(layer);
         m_canvas->model().SelectCell(MakeLayerCell(layer, false));
         m_layers->ApplyLayer(layer);
@@ -744,6 +764,7 @@ QMenu *CPaintDlg::BuildContextMenu(QPoint canvasPoint)
     CanvasModel &model = m_canvas->model();
     CCell *hit = model.FindCellAt(canvasPoint);
     model.SelectCell(hit);
+    m_menuPoint = canvasPoint;
     m_contextCell = hit ? std::optional(hit->key()) : std::nullopt;
     if (hit && hit->isLayer() && m_nViewMode == kViewLayers && m_layers)
         m_layers->SelectLayer(hit->m_nLayerId);
@@ -793,14 +814,16 @@ void CPaintDlg::OnCommand(int id)
     case kCmdDeleteAllLayers: DeleteAllLayers(); break;
     case kCmdDeleteAllBorders: DeleteAllLayerBorders(); break;
     case kCmdCopy: m_copiedLayer = m_contextCell; break;
-    case kCmdPaste: PasteLayer(); break;
+    // Where the operator right-clicked, not where the menu item was.
+    case kCmdPaste: PasteLayer(m_menuPoint); break;
+    // Layer 0 is the topmost: "Top" takes the lowest open number, "Bottom" the highest.
     case kCmdTop:
         if (current && current->isLayer() && m_layers)
-            m_layers->MoveLayerOrder(current->m_nLayerId, model.LastLayerId());
+            m_layers->MoveLayerOrder(current->m_nLayerId, model.FirstLayerId());
         break;
     case kCmdBottom:
         if (current && current->isLayer() && m_layers)
-            m_layers->MoveLayerOrder(current->m_nLayerId, model.FirstLayerId());
+            m_layers->MoveLayerOrder(current->m_nLayerId, model.LastLayerId());
         break;
     case kCmdInputSetting:
         if (current && current->isLayer())
@@ -838,12 +861,20 @@ void CPaintDlg::NudgeSelectedLayer(int key)
     if (!stored || !stored->isOpen())
         return;
     _LAYER_INFO layer = *stored;
+    // As the list's arrows do: the previous window is kept and every slice
+    // on an output stays wide enough.
     switch (key) {
-    case Qt::Key_Left: layer.HS = std::max(0, layer.HS - 1); break;
-    case Qt::Key_Right: layer.HS += 1; break;
-    case Qt::Key_Up: layer.VS = std::max(0, layer.VS - 1); break;
-    default: layer.VS += 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        layer.lastLeft = layer.HS;
+        layer.HS = std::max(0, layer.HS + (key == Qt::Key_Left ? -1 : 1));
+        break;
+    default:
+        layer.lastTop = layer.VS;
+        layer.VS = std::max(0, layer.VS + (key == Qt::Key_Up ? -1 : 1));
+        break;
     }
+    m_layers->AdjustToOutputSlices(layer);
     m_layers->ApplyLayer(layer);
     if (CCell *cell = m_canvas->model().FindLayer(layer.id))
         m_canvas->model().PlaceCell(LayerWindow(layer), *cell);

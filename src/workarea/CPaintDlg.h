@@ -69,6 +69,9 @@ public:
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     void SetSplitTypeWriter(SplitTypeWriter writer) { m_splitTypeWriter = std::move(writer); }
+    // Sends the data exchange (0x0105) that closes an output download or
+    // opens its packaged form; without one it goes out as any command.
+    void SetExchangeOpener(std::function<void(std::uint8_t sub)> open) { m_openExchange = std::move(open); }
     // Whether the processor reported more than 40 outputs.
     void SetManyOutputsSource(std::function<bool()> source) { m_manyOutputs = std::move(source); }
     // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
@@ -77,11 +80,8 @@ public:
     void SetViewMode(int mode) { m_nViewMode = mode; }
     int ViewMode() const { return m_nViewMode; }
     // The project's layout type: 0 and 2 uniform, 1 different.
-    void SetLayoutMode(int mode)
-    {
-        m_nLayoutMode = mode;
-        emit layoutModeChanged(mode);
-    }
+    // The zoom of that type applies from now on.
+    void SetLayoutMode(int mode);
     int LayoutMode() const { return m_nLayoutMode; }
     void SetZoom(double zoomDifferent, double zoomUniform);
     double ZoomUniform() const { return m_dZoomUniform; }
@@ -145,7 +145,10 @@ public:
     void OpenLayerWindow(const _LAYER_INFO &layer);
     void RestoreLayerWindows(std::span<const _LAYER_INFO> layers);
     void RestoreLayerWindow(const _LAYER_INFO &layer);
+    // The copied layer into the first closed slot, at a canvas point (the
+    // mouse cursor's by default).
     void PasteLayer();
+    void PasteLayer(QPoint canvasPoint);
     void DeleteLayer();
     void DeleteAllLayers();
     void DeleteAllLayerBorders();
@@ -215,6 +218,7 @@ private:
     MessageAsker m_ask;
     SplitTypeWriter m_splitTypeWriter;
     std::function<bool()> m_manyOutputs;
+    std::function<void(std::uint8_t)> m_openExchange;
     std::function<QString()> m_projectFile;
     std::function<std::optional<PortId>()> m_freePort;
     CSplitScreenDlg *m_pSplitDlg = nullptr;
@@ -223,6 +227,7 @@ private:
     int m_nScrollX = 0;
     int m_nScrollY = 0;
     std::optional<CellKey> m_contextCell;
+    QPoint m_menuPoint; // where the context menu was asked for
     std::optional<CellKey> m_copiedLayer;
     std::optional<CellKey> m_copiedScreen;
     int m_nViewMode = 9;

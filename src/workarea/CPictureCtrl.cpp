@@ -105,9 +105,14 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
     if (m_bGrid)
         PaintGrid(painter, area);
     const EdgeRect exposed = EdgeRect::fromQRect(area);
-    for (const auto &cell : m_model.items())
-        if (cell->isLayer() && IntersectsNonEmpty(cell->m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
-            DrawCell(painter, *cell, m_look);
+    // As on the wall: layer 0 on top, so the layers are painted from the
+    // highest number down.
+    const CellList &items = m_model.items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const CCell &cell = **it;
+        if (cell.isLayer() && IntersectsNonEmpty(cell.m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
+            DrawCell(painter, cell, m_look);
+    }
     for (const auto &cell : m_model.items()) {
         if (!cell->isScreen() || cell->isHidden())
             continue;
@@ -223,9 +228,11 @@ void CPictureCtrl::OnRedraw(const EdgeRect &area)
 
 void CPictureCtrl::OnLayerOrderChanged()
 {
-    for (const auto &cell : m_model.items())
-        if (cell->isLayer())
-            if (CellVideoWidget *w = VideoWidget(cell->m_nLayerId))
+    // Raised from the highest number down: layer 0's window ends on top.
+    const CellList &items = m_model.items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if ((*it)->isLayer())
+            if (CellVideoWidget *w = VideoWidget((*it)->m_nLayerId))
                 w->raise();
 }
 
@@ -375,13 +382,7 @@ void CPictureCtrl::ShowSourcePreview(PortId source, bool on)
         }
         if (!cell.m_bSurfaceHidden)
             w->show();
-        // A four-area source: the area named by the label's first letter A-D.
-        if ((source & 0x7800) == 0x6000) {
-            cell.m_nQuarter = 0;
-            for (int q = 0; q < 4 && cell.m_nQuarter == 0; ++q)
-                if (cell.m_strLabel.contains(QChar(u'A' + q)))
-                    cell.m_nQuarter = q + 1;
-        }
+        // The area is the layer's stored one, never read back from its label.
         emit sourceRectRequested(source, cell.m_nQuarter);
     }
     update();

@@ -143,11 +143,15 @@ CCell *CanvasModel::Find(const CellKey &key) const
 
 CCell *CanvasModel::FindCellAt(QPoint p) const
 {
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        const CCell &cell = **it;
-        if (cell.isPickable() && cell.m_rcCanvas.normalized().contains(p))
+    const auto hit = [p](const CCell &cell) { return cell.isPickable() && cell.m_rcCanvas.normalized().contains(p); };
+    // Screens lie over the layers, the last added on top; among the layers
+    // layer 0 is the topmost.
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if ((*it)->isScreen() && hit(**it))
             return it->get();
-    }
+    for (const auto &cell : m_items)
+        if (cell->isLayer() && hit(*cell))
+            return cell.get();
     return nullptr;
 }
 

@@ -35,10 +35,11 @@ struct SplitAreaHit {
     EdgeRect output;
 };
 
-// The canvas items in z-order with their zooms and the client area: layers
-// first in ascending layer number, then screens in the order they were added.
-// The head is the lowest: painting runs head to tail, hit testing tail to
-// head. Items are named by CellKey from outside; a pointer returned here is
+// The canvas items with their zooms and the client area: layers first in
+// ascending layer number, then screens in the order they were added. As on
+// the wall, layer 0 lies on top of the layers: layers are painted from the
+// highest number down and hit from layer 0 up; the screens lie over them, the
+// last added on top. Items are named by CellKey from outside; a pointer returned here is
 // valid only until the list changes.
 class CanvasModel {
 public:
@@ -77,7 +78,8 @@ public:
     CCell *FindLayer(int layerId) const { return Find(CellKey::Layer(layerId)); }
     CCell *FindScreen(PortId port) const { return Find(CellKey::Screen(port)); }
     // The topmost pickable item whose canvas rectangle holds p (right and
-    // bottom edges outside).
+    // bottom edges outside): a screen before a layer, a lower layer number
+    // before a higher one.
     CCell *FindCellAt(QPoint p) const;
 
     CCell *current() const { return m_current ? Find(*m_current) : nullptr; }
@@ -91,7 +93,8 @@ public:
     // Layer records moved between slots: every layer item takes its record's
     // new number (newId of its old one) and the layer items are sorted again.
     void RenumberLayerCells(const std::function<int(int)> &newId);
-    // Layer numbers of the lowest and highest layer item; 432 when none.
+    // Layer numbers of the topmost (lowest) and bottom (highest) layer item;
+    // 432 when none.
     int FirstLayerId() const;
     int LastLayerId() const;
 

@@ -228,12 +228,17 @@ bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, 
 }
 
 std::function<void(const QString &, std::vector<PortId>, int)>
-QueuedSplitTypeWriter(std::function<bool(std::function<void()>)> post)
+QueuedSplitTypeWriter(std::function<bool(std::function<void()>)> post,
+                      std::function<void(const QString &)> failed)
 {
-    return [post = std::move(post)](const QString &file, std::vector<PortId> ports, int type) {
-        auto write = [file, ports = std::move(ports), type] {
-            if (!WriteSplitTypes(file, ports, type))
-                LogCommandText(QStringLiteral("Split type not written: ") + file + QLatin1Char('\n'));
+    return [post = std::move(post), failed = std::move(failed)](const QString &file, std::vector<PortId> ports,
+                                                                 int type) {
+        auto write = [file, ports = std::move(ports), type, failed] {
+            if (WriteSplitTypes(file, ports, type))
+                return;
+            LogCommandText(QStringLiteral("Split type not written: ") + file + QLatin1Char('\n'));
+            if (failed)
+                failed(file);
         };
         if (!post || !post(write))
             write();

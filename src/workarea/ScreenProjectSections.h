@@ -35,10 +35,11 @@ void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>
 [[nodiscard]] bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type);
 // The canvas's split-type writer (CPaintDlg::SplitTypeWriter): each write is
 // handed to post, the project session's queue, so it never races a save; a
-// failed write is logged. Once post refuses (the close's save has run), the
-// write happens at once.
+// failed write is logged and handed to failed (on the writing thread). Once
+// post refuses (the close's save has run), the write happens at once.
 std::function<void(const QString &projectFile, std::vector<PortId> ports, int type)>
-QueuedSplitTypeWriter(std::function<bool(std::function<void()> write)> post);
+QueuedSplitTypeWriter(std::function<bool(std::function<void()> write)> post,
+                      std::function<void(const QString &projectFile)> failed = {});
 
 // What a project file says about the output ports and the screens.
 struct ProjectScreens {

@@ -3,6 +3,7 @@
 #include "controls/CPictureEx.h"
 #include "controls/GifFrames.h"
 #include "controls/SkinResources.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(Picture, AnimationAdvancesByTheFrameDelays)
     picture->StopAnimation();
     EXPECT_FALSE(picture->IsPlaying());
     const int frame = picture->CurrentFrame();
-    QTest::qWait(150);
+    test::RunTimersDueWithin(picture->CurrentWaitMs()); // the frame timer would be due by then
     EXPECT_EQ(picture->CurrentFrame(), frame);
 }
 

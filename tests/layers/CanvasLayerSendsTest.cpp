@@ -162,6 +162,89 @@ TEST_F(CanvasLayerSends, ARestackRenumbersTheItemsWithTheirRecords)
     EXPECT_EQ(itemIds, (std::vector<int>{0, 1, 2, 3}));
 }
 
+TEST_F(CanvasLayerSends, LayerZeroLiesOnTopAsOnTheWall)
+{
+    // Three overlapping layers, each 384 x 216 canvas pixels, 0 at the top left.
+    for (int i = 0; i < 3; ++i)
+        Open(PortId(0x1000 + i), {20 + 20 * i, 20 + 20 * i});
+    ExpectInStep(0);
+    const QPoint overlap{70, 70};
+    // Layer 0's right frame runs across layers 1 and 2: it is painted last.
+    QApplication::processEvents();
+    const QImage picture = dlg.canvas().grab(QRect(0, 0, 500, 300)).toImage();
+    EXPECT_EQ(picture.pixelColor(403, 150), QColor(239, 156, 0));
+    // And it is hit first.
+    Command(CPaintDlg::kCmdCopy, overlap);
+    ASSERT_TRUE(dlg.ContextCell());
+    EXPECT_EQ(*dlg.ContextCell(), CellKey::Layer(0));
+
+    // "Top" brings layer 2 to slot 0 on the processor too.
+    dlg.canvas().model().SelectCell(dlg.canvas().model().FindLayer(2));
+    dlg.OnCommand(CPaintDlg::kCmdTop);
+    ExpectInStep(1);
+    EXPECT_EQ(table.FindLayer(0)->sourcePort(), 0x1002);
+    EXPECT_EQ(dlg.canvas().model().FindCellAt(overlap)->m_nPortId, 0x1002);
+    // "Bottom" sends it to the last open slot again.
+    dlg.canvas().model().SelectCell(dlg.canvas().model().FindLayer(0));
+    dlg.OnCommand(CPaintDlg::kCmdBottom);
+    ExpectInStep(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table.FindLayer(i)->sourcePort(), PortId(0x1000 + i)) << i;
+}
+
+TEST_F(CanvasLayerSends, PasteLandsWhereTheOperatorRightClicked)
+{
+    const int first = Open(0x1000, {20, 20});
+    ExpectInStep(0);
+    Command(CPaintDlg::kCmdCopy, CentreOf(first));
+    // The menu is opened at (500, 300); its item is clicked elsewhere.
+    cursor = QPoint(560, 330);
+    Command(CPaintDlg::kCmdPaste, {500, 300});
+    const _LAYER_INFO *pasted = table.FindLayer(1);
+    ASSERT_TRUE(pasted->isOpen());
+    EXPECT_EQ(pasted->HS, 2500);
+    EXPECT_EQ(pasted->VS, 1500);
+    ExpectInStep(1);
+}
+
+TEST_F(CanvasLayerSends, ArrowKeysKeepEverySliceWideEnough)
+{
+    // Two screens side by side; a layer 640 wide reaching 10 pixels into the
+    // right one (its minimum slice is 32).
+    inputs.AllocInputTable(1);
+    inputs.SetInputPortInfo(_PORT_INFO{0x1000, 0, 1, QString()});
+    _SIGNAL_INFO signal;
+    signal.id = 0x1000;
+    signal.SIGNALHACTIVE = 1920;
+    signal.SIGNALVACTIVE = 1080;
+    inputs.at(0)->SetInputSignalInfo(signal);
+    outputs.AllocOutputTable(2);
+    for (int i = 0; i < 2; ++i) {
+        outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0200 + i), std::uint32_t(i), 2, QString()});
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
+        screen.mosaicLeft = 1920 * i;
+        screen.mosaicTop = 0;
+        outputs.at(i)->screen = screen;
+    }
+    _LAYER_INFO layer = *table.FindLayer(0);
+    layer.source = 0x1000;
+    layer.HACTIVE = 640;
+    ASSERT_TRUE(dlg.PlaceLayerAt(layer, {258, 0})); // left edge 1290
+    ASSERT_EQ(table.FindLayer(0)->HS, 1290);
+    list.SendLayerWindow(*table.FindLayer(0));
+    ++expectedFrames;
+    ExpectInStep(0);
+
+    dlg.canvas().model().SelectCell(dlg.canvas().model().FindLayer(0));
+    list.SelectLayer(0);
+    QTest::keyPress(&dlg, Qt::Key_Right);
+    QTest::keyRelease(&dlg, Qt::Key_Right);
+    // One to the right leaves 11 on the right screen: it moves on to 32.
+    EXPECT_EQ(table.FindLayer(0)->HS, 1312);
+    EXPECT_EQ(table.FindLayer(0)->lastLeft, 1290);
+    ExpectInStep(1);
+}
+
 TEST_F(CanvasLayerSends, NothingGoesWhileASceneIsPreviewed)
 {
     scenePreview = true;

@@ -1,10 +1,13 @@
 // The H.264 layer: a clip made by the encoder decodes to pictures of its size
 // with the decoder's strides; bytes that are no H.264 end the loop, and the
 // next intra frame decodes again.
+#include "platform/AvCodecLog.h"
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace slate;
 using namespace slate::platform;
@@ -51,3 +54,25 @@ TEST(H264Decoder, RecoversAfterBytesThatAreNoH264)
 }
 
 } // namespace
+
+namespace {
+std::atomic<int> g_decoderLines{0};
+}
+
+// A hostile stream makes libavcodec complain at any rate: none of it reaches
+// stderr; what reaches the sink the program bounds (the command log).
+TEST(H264Decoder, ItsOwnLogNeverReachesStderr)
+{
+    SetAvCodecLogSink([](const char *) { ++g_decoderLines; });
+    auto decoder = H264Decoder::Create({22, 15, 16});
+    ASSERT_TRUE(decoder);
+    std::vector<std::uint8_t> garbage = {0, 0, 0, 1, 0x67, 0xFF, 0xFF, 0xFF, 0x13, 0x37, 0, 0, 1, 0x68, 0xFF, 0xEE,
+                                         0, 0, 1,    0x65, 0xFF, 0xFF, 0x13, 0x37, 0,    0, 1, 0x41, 9,    9};
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 50; ++i)
+        decoder->Decode(garbage, [](const DecodedPicture &) {});
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    SetAvCodecLogSink(nullptr);
+    EXPECT_EQ(stderrText, "");
+    EXPECT_GT(g_decoderLines.load(), 0);
+}

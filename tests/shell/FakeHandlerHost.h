@@ -28,6 +28,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int linkIndicator = -1;
     int watchdogRearms = 0;
     int readBacks = 0;
+    int lostSendOffers = 0;
     int packagesSent = 0;
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
@@ -52,6 +53,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
         sent.emplace_back(id, std::vector<std::uint8_t>(first));
     }
     void RequestReadBack() override { ++readBacks; }
+    void OfferReadBackAfterLostSends() override { ++lostSendOffers; }
     void ReportPackageSent() override { ++packagesSent; }
     void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
     void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }

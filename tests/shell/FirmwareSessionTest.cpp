@@ -175,6 +175,24 @@ TEST(FirmwareUploadTest, BoardsThatFailOrMisbehave)
     }
 }
 
+// A board that says "success" before the package is through has not
+// answered the end frame: that is no result. The package is larger than the
+// sockets' buffers, so the early word has surely arrived before the end frame.
+TEST(FirmwareUploadTest, ASuccessBeforeTheEndFrameIsNoResult)
+{
+    for (BoardKind kind : {BoardKind::Input, BoardKind::Display}) {
+        SCOPED_TRACE(int(kind));
+        Board board(kind);
+        board.sim.SetBehaviour(Behaviour::EarlySuccess);
+        Package package(5 * 1024 * 1024);
+        std::atomic<bool> stop{false};
+        FirmwareUpload upload(board.target(kind), package.path, package.digest, QuickTiming(), stop);
+        EXPECT_EQ(upload.Run({}), FirmwareOutcome::NoReply);
+        board.waitForHangUp();
+        EXPECT_EQ(board.codes(), (std::vector<std::uint8_t>{0x6D, 0x6F, 0x61}));
+    }
+}
+
 TEST(FirmwareUploadTest, ACutConnectionFailsTheUpload)
 {
     for (BoardKind kind : {BoardKind::Input, BoardKind::Display}) {

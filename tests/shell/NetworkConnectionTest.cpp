@@ -14,6 +14,7 @@
 #include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/NetworkConfig.h"
+#include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 
@@ -291,6 +292,10 @@ TEST_F(NetworkDialogTest, SettingTheProcessorsAddressSendsOnlyValidatedValues)
         EXPECT_EQ(messages[0].text, "Input Correct Ip");
     }
 
+    // Screens counted before the processor's address changed are counted afresh.
+    DeviceModel &model = window->Sync().Model();
+    model.newScreens = 5;
+    model.screenReports = 7;
     Type(dialog, CNetWorkDlg::kEditIp, "127.0.0.2");
     Type(dialog, CNetWorkDlg::kEditMask, "255.255.255.0");
     Type(dialog, CNetWorkDlg::kEditGateway, "127.0.0.1");
@@ -307,6 +312,8 @@ TEST_F(NetworkDialogTest, SettingTheProcessorsAddressSendsOnlyValidatedValues)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->MacText() != "MAC:"; }, 3000));
     EXPECT_EQ(dialog->MacText(), "MAC: 0-1C-5A-10-20-30");
     EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditMask), "255.255.255.0");
+    EXPECT_EQ(model.newScreens, 0);
+    EXPECT_EQ(model.screenReports, 0);
 
     dialog->OnResetIp();
     dialog->OnResetMac();

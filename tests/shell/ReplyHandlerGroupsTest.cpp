@@ -91,6 +91,16 @@ TEST_F(Groups, LinkUpAsksForTheDeviceStateAndPolls)
     EXPECT_EQ(host.linkIndicator, 0);
 }
 
+TEST_F(Groups, GivenUpSendsAreOfferedOnceUntilTheLinkComesUpAgain)
+{
+    link.OnSendsGivenUp();
+    link.OnSendsGivenUp();
+    EXPECT_EQ(host.lostSendOffers, 1);
+    link.OnLinkState(LinkState{true});
+    link.OnSendsGivenUp();
+    EXPECT_EQ(host.lostSendOffers, 2);
+}
+
 // Device states after a link-up, and what they start.
 struct StateCase {
     const char *name;

@@ -160,6 +160,43 @@ TEST_F(ScreenPanelWindowTest, PortItemsFollowTheCanvas)
     EXPECT_FALSE(used(1));
 }
 
+TEST_F(ScreenPanelWindowTest, ModifyToAnotherPortKeepsTheNewPortTaken)
+{
+    const auto item = [this](int i) {
+        const auto &items = box->Panel().PortItems();
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (items[k].data == Output(i))
+                return int(k);
+        return -1;
+    };
+    const auto used = [&](int i) { return box->Panel().PortItems()[std::size_t(item(i))].used; };
+    for (int i = 0; i < 2; ++i) {
+        canvas->OnCommand(CPaintDlg::kCmdNewScreen);
+        Click(CBOXDialog::kButtonOk);
+    }
+    // The second screen moves from output 1 to output 2.
+    box->ShowScreenProperty(Output(1));
+    box->OnDropListSelect(CBOXDialog::kListPort, item(2));
+    Click(CBOXDialog::kButtonModify);
+    EXPECT_FALSE(outputs.FindOutputByPortId(Output(1))->screen);
+    ASSERT_TRUE(outputs.FindOutputByPortId(Output(2))->screen);
+    EXPECT_EQ(Screen(2).id, 2);
+    EXPECT_TRUE(used(0));
+    EXPECT_FALSE(used(1));
+    EXPECT_TRUE(used(2));
+
+    // Pastes take the free port, then find none: the moved screen stays.
+    const _SCREEN_INFO first = Screen(0);
+    canvas->PasteScreen(first, outputs.GetFreeScreenId());
+    ASSERT_TRUE(outputs.FindOutputByPortId(Output(1))->screen);
+    EXPECT_EQ(Screen(1).id, 3);
+    asked.clear();
+    canvas->PasteScreen(first, outputs.GetFreeScreenId());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Screen(2).id, 2);
+    EXPECT_TRUE(canvas->canvas().model().FindScreen(Output(2)));
+}
+
 TEST_F(ScreenPanelWindowTest, SeamsShowOnlyInAnLcdLayout)
 {
     canvas->OnCommand(CPaintDlg::kCmdNewScreen);

@@ -135,7 +135,7 @@ TEST(SystemStatusTest, ControlBoardCountReadsTheLastThreeCharacters)
         EXPECT_EQ(ControlBoardHasManyOutputs(QString::fromLatin1(c.text)), c.many) << c.text;
 }
 
-TEST(SystemStatusWindowTest, VersionTextsAccumulateAsPlainTextUntilCleared)
+TEST(SystemStatusWindowTest, VersionTextsKeepOneLinePerSlotAndKindAsPlainTextUntilCleared)
 {
     CSystemInfoDlg window;
     BoardVersionsReply board;
@@ -143,10 +143,31 @@ TEST(SystemStatusWindowTest, VersionTextsAccumulateAsPlainTextUntilCleared)
     board.text = QStringLiteral("<b>V1</b>");
     window.OnVersionReply(board);
     window.OnVersionReply(board);
-    EXPECT_EQ(window.VersionText(VersionBox::ControlBoard),
-              QStringLiteral("Ctrl Board:<b>V1</b>\nCtrl Board:<b>V1</b>\n"));
+    EXPECT_EQ(window.VersionText(VersionBox::ControlBoard), QStringLiteral("Ctrl Board:<b>V1</b>\n"));
+
+    // A processor (or anyone forging it) repeating its versions at any rate:
+    // one line per slot, the latest report of each in the place it first took.
+    BoardVersionsReply output;
+    output.kind = 0;
+    for (int round = 0; round < 40; ++round)
+        for (int slot : {3, 0, 255}) {
+            output.a = slot;
+            output.b = round;
+            window.OnVersionReply(output);
+        }
+    EXPECT_EQ(window.VersionText(VersionBox::Outputs),
+              QStringLiteral("Slot:4:A0027-F0000-F0000\nSlot:1:A0027-F0000-F0000\nSlot:256:A0027-F0000-F0000\n"));
+    BoardVersionsReply input;
+    input.kind = 1;
+    input.e = 3; // the same slot number as an output: another kind, another line
+    window.OnVersionReply(input);
+    EXPECT_EQ(window.VersionText(VersionBox::Inputs), QStringLiteral("Slot 4:A0000-F0000\n"));
+
     window.ClearVersionTexts();
     EXPECT_TRUE(window.VersionText(VersionBox::ControlBoard).isEmpty());
+    EXPECT_TRUE(window.VersionText(VersionBox::Outputs).isEmpty());
+    window.OnVersionReply(output);
+    EXPECT_EQ(window.VersionText(VersionBox::Outputs), QStringLiteral("Slot:256:A0027-F0000-F0000\n"));
     SetManyOutputs(false);
 }
 

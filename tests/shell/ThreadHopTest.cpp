@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,4 +76,56 @@ TEST(ThreadHop, AQueuedCallbackOutlivingItsReceiverDeliversNothing)
     io.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(handled.load(), 0);
+}
+
+// Whatever rate outsiders send at, what waits for the owner stays bounded:
+// offers beyond the capacity are dropped and counted, a report of which only
+// the latest counts replaces its waiting predecessor, and our own results
+// (posts) are never dropped.
+TEST(ThreadHop, OffersBeyondTheCapacityAreDroppedAndTheLatestOfAKeyReplacesItsPredecessor)
+{
+    QObject owner;
+    auto *hop = new ThreadHop(&owner, 4);
+    std::vector<std::string> ran;
+    std::thread flood([&, post = hop->poster()] {
+        for (int i = 0; i < 10000; ++i) {
+            post.OfferLatest(7, [&ran, i] { ran.push_back("seven:" + std::to_string(i)); });
+            post.Offer([&ran, i] { ran.push_back("plain:" + std::to_string(i)); });
+        }
+        post([&ran] { ran.push_back("own result"); });
+    });
+    flood.join();
+    EXPECT_EQ(hop->Waiting(), 5u); // the capacity, and our own result beyond it
+    EXPECT_EQ(hop->Dropped(), 10000u - 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hop->Waiting() == 0; }, 5000));
+    const std::vector<std::string> expected{"seven:9999", "plain:0", "plain:1", "plain:2", "own result"};
+    EXPECT_EQ(ran, expected);
+
+    // Once run, a key waits anew.
+    ran.clear();
+    hop->poster().OfferLatest(7, [&ran] { ran.push_back("seven again"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hop->Waiting() == 0; }, 5000));
+    EXPECT_EQ(ran, std::vector<std::string>{"seven again"});
+}
+
+TEST(ThreadHop, QueuedCallbacksOfOneReceiverShareOneBoundedHop)
+{
+    QObject receiver;
+    int latest = 0;
+    int plain = 0;
+    const CallBackFunction state = MakeQueuedCallback(
+        &receiver, [&](const ReplyRecord &) { ++latest; }, LatestOnly());
+    const CallBackFunction other = MakeQueuedCallback(&receiver, [&](const ReplyRecord &) { ++plain; });
+    std::thread io([&] {
+        for (std::size_t i = 0; i < kReplyHopCapacity + 500; ++i) {
+            state(ReplyRecord{});
+            other(ReplyRecord{});
+        }
+    });
+    io.join();
+    EXPECT_EQ(RepliesWaiting(receiver), kReplyHopCapacity);
+    EXPECT_EQ(RepliesDropped(receiver), 501u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RepliesWaiting(receiver) == 0; }, 10000));
+    EXPECT_EQ(latest, 1);
+    EXPECT_EQ(plain, int(kReplyHopCapacity) - 1);
 }

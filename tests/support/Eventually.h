@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -37,6 +39,19 @@ inline bool EventuallyWithEvents(const std::function<bool()> &condition,
                                  std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
     return detail::LookUntil(condition, limit, true);
+}
+
+// Runs this thread's events until a marker timer of `ms`, started now, has
+// fired. Timers fire in the order they fall due, so every timer due within
+// `ms` (a coarse one's slack included) has fired by then however slow the
+// machine: "nothing happened" is read from an event, not from a race.
+inline void RunTimersDueWithin(int ms)
+{
+    bool fired = false;
+    QObject marker;
+    QTimer::singleShot(2 * ms, Qt::PreciseTimer, &marker, [&fired] { fired = true; });
+    while (!fired)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Threads of this process, to see that none was left running.

@@ -202,8 +202,10 @@ void CFXSocket::UdpSendStep()
         m_cmdChannel.SendToPeer(step.send);
         LogSent(step.send);
     }
-    if (step.gaveUp)
+    if (step.gaveUp) {
         LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
+        m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{});
+    }
 }
 
 void CFXSocket::SenderStep()

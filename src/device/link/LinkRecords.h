@@ -19,6 +19,12 @@ struct PackageSent {
     friend bool operator==(const PackageSent &, const PackageSent &) = default;
 };
 
+// The send queue gave up: frames went unacknowledged four times and both
+// queues were emptied, so the processor may not hold what the program shows.
+struct SendsGivenUp {
+    friend bool operator==(const SendsGivenUp &, const SendsGivenUp &) = default;
+};
+
 struct DeviceFound {
     QString ip;
     std::array<std::uint8_t, 6> mac{};

@@ -10,6 +10,7 @@ inline constexpr std::int16_t KEY_LINK_STATE = 0x0300;
 inline constexpr std::int16_t KEY_INPUT_SIGNAL = 0x0301; // reply 0x0103, layout A
 inline constexpr std::int16_t KEY_PACKAGE_SENT = 0x0303;
 inline constexpr std::int16_t KEY_DEVICE_FOUND = 0x0304;
+inline constexpr std::int16_t KEY_SENDS_GIVEN_UP = 0x0305;
 inline constexpr std::int16_t KEY_INPUT_PORT = 0x0103; // reply 0x0205, layout B
 
 } // namespace slate

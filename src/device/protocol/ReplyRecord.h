@@ -24,7 +24,7 @@ namespace slate {
 // Everything a reply callback can receive. Records are plain values: a
 // handler on the window thread gets its own copy, never a pointer into a
 // receive buffer. std::monostate stands for replies that carry no record.
-using ReplyRecord = std::variant<std::monostate, LinkState, PackageSent, DeviceFound,
+using ReplyRecord = std::variant<std::monostate, LinkState, PackageSent, SendsGivenUp, DeviceFound,
                                  // ports, signals, layers, screens, multi-preview
                                  _PORT_INFO, _SIGNAL_INFO, LayerReply, LayerErrorReply, _SCREEN_INFO,
                                  _LOGO_INFO, _MPIP_INFO, MpipWindowReply, VgaAdjustReply, VgaClockReply,

@@ -125,6 +125,9 @@ FirmwareOutcome FirmwareUpload::Run(const std::function<void(int)> &progress)
     if (!tcp.Pause(input ? m_timing.beforeEndInput : m_timing.beforeEndDisplay))
         return FirmwareOutcome::Stopped;
     const auto order = input ? FirmwareFrame::ByteOrder::Little : FirmwareFrame::ByteOrder::Big;
+    // A result counts only when it answers the end frame: whatever the board
+    // said before (a board that says "success" from the start) is dropped.
+    tcp.DiscardReceived();
     if (!SendFrame(tcp, FirmwareCode::End, std::uint32_t(sent), order)) {
         SendFrame(tcp, FirmwareCode::Close);
         return tcp.Stopped() ? FirmwareOutcome::Stopped : FirmwareOutcome::SendFailed;

@@ -5,6 +5,7 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -94,6 +95,20 @@ std::error_code TimedTcpClient::Receive(std::vector<std::uint8_t> &into, std::si
         timeout);
     into.resize(ec ? 0 : got);
     return ec;
+}
+
+void TimedTcpClient::DiscardReceived()
+{
+    std::array<std::uint8_t, 4096> sink;
+    std::error_code ec;
+    while (m_socket.is_open()) {
+        const std::size_t ready = m_socket.available(ec);
+        if (ec || ready == 0)
+            return;
+        m_socket.read_some(asio::buffer(sink.data(), std::min(ready, sink.size())), ec);
+        if (ec)
+            return;
+    }
 }
 
 bool TimedTcpClient::Pause(Duration wait)

@@ -30,6 +30,8 @@ public:
     // One receive: what arrives first, at most `limit` bytes, into `into`
     // (replaced). Timed out: asio::error::timed_out; the board hung up: eof.
     std::error_code Receive(std::vector<std::uint8_t> &into, std::size_t limit, Duration timeout);
+    // Drops what has arrived and not been read, without waiting.
+    void DiscardReceived();
     // Waits, unless stopped first; false when stopped.
     bool Pause(Duration wait);
     void Close();

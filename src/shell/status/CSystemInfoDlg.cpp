@@ -159,15 +159,19 @@ void CSystemInfoDlg::OnVersionReply(const BoardVersionsReply &reply)
 {
     const VersionLine line = m_status.OnVersionReply(reply);
     QTextEdit *edit = Edit(line.box);
-    QTextCursor cursor = edit->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(Drawable(line.text)); // plain text, never markup
-    edit->setTextCursor(cursor);
+    const QString text = Drawable(m_status.VersionText(line.box));
+    QString &shown = m_versionsShown[std::size_t(line.box)];
+    if (text == shown)
+        return; // a slot that reports the same again
+    shown = text;
+    edit->setPlainText(text); // plain text, never markup
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
 }
 
 void CSystemInfoDlg::ClearVersionTexts()
 {
+    m_status.ClearVersions();
+    m_versionsShown = {};
     for (VersionBox box : {VersionBox::Inputs, VersionBox::Outputs, VersionBox::ControlBoard})
         Edit(box)->clear();
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <array>
+
 class QTextEdit;
 
 namespace slate {
@@ -70,6 +72,7 @@ private:
 
     QString m_title;
     SystemStatus m_status;
+    std::array<QString, 3> m_versionsShown; // by VersionBox
     const InputTable *m_inputs = nullptr;
     const OutputTable *m_outputs = nullptr;
     QImage m_background;

@@ -5,6 +5,8 @@
 #include "device/tables/OutputTable.h"
 #include "device/tables/PortName.h"
 
+#include <algorithm>
+
 namespace slate {
 
 namespace {
@@ -73,16 +75,40 @@ void SystemStatus::ClearFaults()
 
 VersionLine SystemStatus::OnVersionReply(const BoardVersionsReply &reply)
 {
+    VersionLine line;
+    int slot = 0;
     switch (reply.kind) {
     case 0:
-        return {VersionBox::Outputs,
+        slot = reply.a;
+        line = {VersionBox::Outputs,
                 QStringLiteral("Slot:%1:A%2-F%3-F%4\n").arg(reply.a + 1).arg(Hex4(reply.b), Hex4(reply.c), Hex4(reply.d))};
+        break;
     case 1:
-        return {VersionBox::Inputs, QStringLiteral("Slot %1:A%2-F%3\n").arg(reply.e + 1).arg(Hex4(reply.g), Hex4(reply.h))};
+        slot = reply.e;
+        line = {VersionBox::Inputs, QStringLiteral("Slot %1:A%2-F%3\n").arg(reply.e + 1).arg(Hex4(reply.g), Hex4(reply.h))};
+        break;
     default:
         SetManyOutputs(ControlBoardHasManyOutputs(reply.text));
-        return {VersionBox::ControlBoard, QStringLiteral("Ctrl Board:%1\n").arg(reply.text)};
+        line = {VersionBox::ControlBoard, QStringLiteral("Ctrl Board:%1\n").arg(reply.text)};
+        break;
     }
+    // Slots come from the processor: a byte in the frame, so a box holds a
+    // few hundred lines at most however often they are reported.
+    std::vector<SlotLine> &lines = m_versions[std::size_t(line.box)];
+    auto same = std::find_if(lines.begin(), lines.end(), [slot](const SlotLine &l) { return l.slot == slot; });
+    if (same != lines.end())
+        same->text = line.text;
+    else
+        lines.push_back({slot, line.text});
+    return line;
+}
+
+QString SystemStatus::VersionText(VersionBox box) const
+{
+    QString text;
+    for (const SlotLine &line : m_versions[std::size_t(box)])
+        text += line.text;
+    return text;
 }
 
 std::array<StatusLine, 4> SystemStatus::TemperatureLines() const

@@ -45,8 +45,13 @@ public:
     void ClearFanErrors() { m_fanError = {}; }
     // Timer 5: no fault reported for a while.
     void ClearFaults();
-    // The line to append; a control-board line also decides ManyOutputs.
+    // The reply's line, kept as its box's line for its slot (a repeated slot
+    // replaces its line in place); a control-board line also decides
+    // ManyOutputs.
     VersionLine OnVersionReply(const BoardVersionsReply &reply);
+    // A box's lines, one per slot, in the order the slots first reported.
+    QString VersionText(VersionBox box) const;
+    void ClearVersions() { m_versions = {}; }
 
     std::array<StatusLine, 4> TemperatureLines() const;
     StatusLine PowerUpLine() const;
@@ -65,6 +70,11 @@ private:
     PortId m_inputErrorPort = 0;
     QString m_strElectrical;
     int m_bElectricalFault = 0;
+    struct SlotLine {
+        int slot = 0;
+        QString text;
+    };
+    std::array<std::vector<SlotLine>, 3> m_versions; // by VersionBox
 };
 
 // The supply record's fields as the status window reads them.

@@ -3,6 +3,7 @@
 #include "device/files/CommandLog.h"
 #include "device/files/IniDoc.h"
 #include "device/files/Profile.h"
+#include "device/tables/PortName.h"
 
 #include <QString>
 
@@ -118,8 +119,23 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
     rearm();
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
-    for (auto &input : model_.inputs().entries()) {
-        if (!input.port || PortIndexOf(input.port->id) != area.portIndex)
+    InputTable &inputs = model_.inputs();
+    const auto timed = [&area](const _INPUT_INFO &input) {
+        return input.port && PortIndexOf(input.port->id) == area.portIndex;
+    };
+    // A name of the port's own kind follows the source kind (HDMI or DP);
+    // a name the operator gave stays.
+    std::vector<bool> defaultName(inputs.entries().size());
+    for (std::size_t i = 0; i < inputs.entries().size(); ++i) {
+        const _INPUT_INFO &input = inputs.entries()[i];
+        if (!validArea || !timed(input))
+            continue;
+        const QString &name = input.port->name;
+        defaultName[i] = name.isEmpty() || name == GetInputPortName(input.port->id, inputs)
+                         || name == GetInputDisplayName(input.port->id, inputs);
+    }
+    for (auto &input : inputs.entries()) {
+        if (!timed(input))
             continue;
         if (validArea) {
             input.areas[area.areaNumber - 1u] = area;
@@ -131,16 +147,21 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
             emit model_.sourceListRefreshRequested();
         }
     }
+    for (std::size_t i = 0; i < inputs.entries().size(); ++i)
+        if (defaultName[i])
+            inputs.entries()[i].port->name = GetInputPortName(inputs.entries()[i].port->id, inputs);
 }
 
 void PortScreenLayerReplies::nameScreen(_SCREEN_INFO &screen) const
 {
-    const QString section = QStringLiteral("SCREEN-%1").arg(screen.id + 1);
+    // By the id the project writes its section under and the panel names a
+    // new screen with: a name read back stays as it was saved.
+    const QString section = QStringLiteral("SCREEN-%1").arg(screen.id);
     const QString project = model_.projectFile ? model_.projectFile() : QString();
     QString name;
     if (!project.isEmpty())
         name = ReadProfileString(project, section, u"SCREENNAME", {}, kScreenNameMaxChars);
-    screen.name = name.isEmpty() ? DefaultScreenName(screen.id + 1) : name;
+    screen.name = name.isEmpty() ? DefaultScreenName(screen.id) : name;
 }
 
 void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)

@@ -1,10 +1,17 @@
 #include "shell/sync/ReplyHoldQueue.h"
 
+#include "device/files/CommandLog.h"
+
 namespace slate {
 
 void ReplyHoldQueue::Run(std::function<void()> handler)
 {
     if (held_ || !waiting_.empty()) {
+        if (waiting_.size() >= kCapacity) {
+            ++dropped_;
+            ++droppedUnreported_;
+            return;
+        }
         waiting_.push_back(std::move(handler));
         return;
     }
@@ -24,6 +31,12 @@ void ReplyHoldQueue::Release()
         auto handler = std::move(waiting_.front());
         waiting_.pop_front();
         handler();
+    }
+    if (waiting_.empty() && droppedUnreported_ != 0) {
+        LogCommandText(QStringLiteral("%1 replies were dropped while the replies were held: they arrived faster "
+                                      "than they could wait.\n")
+                           .arg(droppedUnreported_));
+        droppedUnreported_ = 0;
     }
 }
 

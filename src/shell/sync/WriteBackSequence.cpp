@@ -48,21 +48,35 @@ void WriteBackSequence::SendAreas4K()
     }
 }
 
-void WriteBackSequence::OpenWhenSettled(Exchange exchange)
+void WriteBackSequence::OpenWhenSettled(std::uint8_t exchange)
 {
-    // The exchange frame goes out directly; it waits until the queued 4K
+    // The exchange frame goes out directly; it waits until the queued
     // frames were acknowledged (or given up), so it never overtakes them.
     if (link_.commandsSettled && !link_.commandsSettled()) {
         timers_.start(kTimerSettle, kSettlePollMs, [this, exchange] { OpenWhenSettled(exchange); });
         return;
     }
-    open_ = exchange;
+    if (exchange == kDownload || exchange == kOutputSettings)
+        open_ = Exchange(exchange);
     link_.send(CMD_DATA_EXCHANGE, {exchange});
 }
 
 void WriteBackSequence::OpenOutputSettingsExchange()
 {
     OpenWhenSettled(kOutputSettings);
+}
+
+void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
+{
+    OpenWhenSettled(sub);
+}
+
+void WriteBackSequence::OpenProjectLoadedExchange()
+{
+    // The loaded layers, not those of the last read-back or download.
+    model_.TakeLayerSnapshot();
+    model_.CopyGroupMasks();
+    OpenWhenSettled(kDownload);
 }
 
 void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)

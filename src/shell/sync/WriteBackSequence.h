@@ -40,6 +40,12 @@ public:
     void PrepareDownload();
     // Opens the output-settings exchange (its own job sends the rest first).
     void OpenOutputSettingsExchange();
+    // A data exchange (0x0105 [sub]) sent once every queued frame is out, so
+    // it never overtakes them; 5 and 7 open an exchange this sequence answers.
+    void SendExchangeWhenSettled(std::uint8_t sub);
+    // A project was loaded: its layers and groups are what the exchange
+    // (0x0105 [5]) sends.
+    void OpenProjectLoadedExchange();
     void OnReplyDataExchange(const DataExchangeReply &reply);
     void SendOutputSettings();
 
@@ -57,7 +63,7 @@ public:
 
 private:
     void SendAreas4K();
-    void OpenWhenSettled(Exchange exchange);
+    void OpenWhenSettled(std::uint8_t exchange);
     void AnswerDownload(std::uint8_t result);
     void AnswerOutputSettings(std::uint8_t result);
     void EndBusy();

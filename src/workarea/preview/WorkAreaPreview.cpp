@@ -53,7 +53,7 @@ void WorkAreaPreview::MakeReceiver()
     // Receive threads log too: their lines reach the hook on the window thread.
     s.hooks.log = [this](const QString &line) {
         if (QThread::currentThread() != thread()) {
-            m_hop->Post([this, line] { Log(line); });
+            m_hop->Offer([this, line] { Log(line); }); // a hostile stream may log at any rate
             return;
         }
         Log(line);

@@ -3,6 +3,7 @@
 // pauses, and the simulated processor read back before then holds what
 // the canvas shows.
 #include "LinkedWindowFixture.h"
+#include "support/Eventually.h"
 
 #include "device/protocol/CommandIds.h"
 #include "device/tables/OutputTable.h"
@@ -89,7 +90,7 @@ TEST(OutputSettingsDownload, PausesAreTimersAndTheRunEndsOnce)
         [&](std::uint16_t id, const CommandFrame::Params &) { sent.push_back(id); }, TimerWaitOn(gone.get()),
         [&] { ++ends; });
     gone.reset();
-    QTest::qWait(150);
+    test::RunTimersDueWithin(kOutputDownloadPauseMs); // the plan's first pause would be due by then
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(sent.size(), 1u);
 }

@@ -142,7 +142,8 @@ TEST_F(RepliesTest, ScreensAreNumberedInReportOrderUpToSeventyTwo)
     EXPECT_EQ(model.screenReports, 73);
     ASSERT_TRUE(outputs.at(0)->screen);
     EXPECT_EQ(outputs.at(0)->screen->id, 1);
-    EXPECT_EQ(outputs.at(0)->screen->name, QStringLiteral("Screen-2"));
+    // Named by its id, as the panel names a new screen and the project keeps it.
+    EXPECT_EQ(outputs.at(0)->screen->name, QStringLiteral("Screen-1"));
     EXPECT_FALSE(outputs.at(72)->screen);
     // A report for an output with a screen keeps its id.
     replies.OnReplyScreen(screenOn(0));
@@ -211,6 +212,13 @@ TEST_F(RepliesTest, TimingUpdatesEveryInputWithThePortIndex)
     EXPECT_EQ(inputs.at(1)->areas[2], area);
     EXPECT_EQ(inputs.at(1)->PORTSRC, 1);
     EXPECT_NE(inputs.at(2)->areas[2], area);
+    // The port names follow the source kind; a name the operator gave stays.
+    EXPECT_EQ(inputs.at(0)->port->name, QStringLiteral("3-DP 4K "));
+    inputs.at(1)->port->name = QStringLiteral("Camera");
+    area.sourceKind = 0;
+    replies.OnReplyInputTiming(area);
+    EXPECT_EQ(inputs.at(0)->port->name, QStringLiteral("3-HDMI4K "));
+    EXPECT_EQ(inputs.at(1)->port->name, QStringLiteral("Camera"));
 }
 
 TEST_F(RepliesTest, OutputLevelsReachTheScreen)

@@ -3,12 +3,16 @@
 // screens and layers where their records put them.
 #include "LinkedWindowFixture.h"
 
+#include "shell/CProgressDlg.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -99,3 +103,79 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 }
 
 } // namespace
+
+// The simulator's own state when started without one: a read-back ends, and
+// the canvas shows its two screens.
+struct ReadBackOfTheSmallWall : LinkedWindowFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+};
+
+TEST_F(ReadBackOfTheSmallWall, Ends)
+{
+    window->OnUploadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    const auto &items = window->WorkArea()->PaintDlg()->canvas().model().items();
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &cell) { return cell->isScreen(); }), 2);
+}
+
+// The processor goes away before "Upload Data": the read-back's own time-out
+// speaks, the processor-wait guard does not add a second box.
+TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
+{
+    constexpr int kGuardMs = 667; // a period no other timer has
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
+    processor.Stop();
+    window->OnUploadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    QTimer *guard = nullptr;
+    for (QTimer *t : window->findChildren<QTimer *>())
+        if (t->interval() == kGuardMs && t->isActive())
+            guard = t;
+    ASSERT_NE(guard, nullptr);
+    const std::size_t asked = messages.size(); // the "Get Data" question
+    QSignalSpy fired(guard, &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(10000));
+    for (std::size_t i = asked; i < messages.size(); ++i)
+        ADD_FAILURE() << messages[i].text.toStdString();
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
+}
+
+// Frames the processor never acknowledges are given up: the operator is told
+// once and offered a read-back, which then runs.
+struct GivenUpFrames : LinkedWindowFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 40; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+};
+
+TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
+{
+    int offers = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (!request.text.contains(QStringLiteral("did not confirm")))
+            return QMessageBox::Ok;
+        ++offers;
+        processor.SetFault(sim::ProcessorSimulator::Fault::None);
+        return QMessageBox::Yes;
+    });
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, 10000));
+    // Yes reads the processor back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    EXPECT_EQ(offers, 1);
+}

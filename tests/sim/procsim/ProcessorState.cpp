@@ -260,4 +260,17 @@ std::optional<ProcessorState> LoadProcessorState(const std::string &path, std::s
     return ParseProcessorState(text.str(), error);
 }
 
+ProcessorState SmallWallState()
+{
+    static const char *const kText = "input 0x1800\n"
+                                     "input 0x1801\n"
+                                     "signal 0x1800 1920 1080 0 0 1920 1080 128 128 128 8 128 128 128 0 0 0 0\n"
+                                     "signal 0x1801 1920 1080 0 0 1920 1080 128 128 128 8 128 128 128 0 0 0 0\n"
+                                     "output 0x0000\n"
+                                     "output 0x0001\n"
+                                     "screen 0x0000 1 128 128 0 0 0 1920 1080 1920 1080 0 0 1920 1080 0 0 0 0 0\n"
+                                     "screen 0x0001 1 128 128 0 0 0 1920 1080 1920 1080 1920 0 1920 1080 0 0 0 0 0\n";
+    return *ParseProcessorState(kText);
+}
+
 } // namespace slate::sim

@@ -152,6 +152,9 @@ struct ProcessorState {
 // Reads a state from the fixture format (one item a line, see the fixtures);
 // nullopt with `error` set on the first line it cannot read.
 std::optional<ProcessorState> ParseProcessorState(const std::string &text, std::string *error = nullptr);
+// Two inputs and two outputs, each output showing a 1920x1080 screen: what the
+// simulator holds when it is given no state.
+ProcessorState SmallWallState();
 std::optional<ProcessorState> LoadProcessorState(const std::string &path, std::string *error = nullptr);
 
 } // namespace slate::sim

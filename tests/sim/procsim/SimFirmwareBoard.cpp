@@ -49,6 +49,17 @@ bool SimFirmwareBoard::Start()
             m_sessions.emplace_back();
         }
         m_changed.notify_all();
+        bool early = false;
+        {
+            std::lock_guard lock(m_lock);
+            early = m_behaviour == Behaviour::EarlySuccess;
+        }
+        if (early) {
+            // Written before the first read: the host cannot finish a package
+            // larger than the sockets' buffers without having received it.
+            const auto reply = Frame(kResult, 1);
+            Answer(*connection, {reply.begin(), reply.end()});
+        }
         Read(connection);
     });
 }
@@ -215,6 +226,7 @@ void SimFirmwareBoard::AnswerResult(Connection &c)
     }
     case Behaviour::Silent:
     case Behaviour::Cut:
+    case Behaviour::EarlySuccess:
         break;
     }
 }

@@ -30,6 +30,7 @@ public:
         Garbage,    // answers 15 bytes without the frame mark
         WrongCode,  // answers a frame with code 0x61
         ShortReply, // answers 14 bytes
+        EarlySuccess, // says "success" when the host connects (before it reads a byte), then never again
     };
 
     // One connection as the board saw it.

@@ -2,8 +2,9 @@
 // link by hand. Point the program's peer (and search address) at it.
 // It also listens for the TCP link on --tcp-port and offers a serial line on a
 // pseudo-terminal whose path it prints.
-// With --state it holds the ports, screens and layers of a state file and
-// answers a read-back and a write-back with them.
+// It holds the ports, screens and layers of a state file (--state), or of a
+// small wall of two inputs and two outputs, and answers a read-back and a
+// write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
 //                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
 #include "sim/procsim/ProcessorModel.h"
@@ -14,6 +15,7 @@
 #include "sim/procsim/SimTcpSide.h"
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,11 +82,13 @@ int main(int argc, char **argv)
     slate::sim::SimBackgrounds backgrounds; // likewise
     slate::sim::SimCaptions captions;       // likewise
     ProcessorSimulator sim(address, std::uint16_t(port), state);
-    if (!statePath.empty()) {
+    {
         std::string error;
-        const auto loaded = slate::sim::LoadProcessorState(statePath, &error);
+        const auto loaded = statePath.empty() ? std::optional(slate::sim::SmallWallState())
+                                              : slate::sim::LoadProcessorState(statePath, &error);
         if (!loaded) {
-            std::fprintf(stderr, "slate-procsim: %s: %s\n", statePath.c_str(), error.c_str());
+            std::fprintf(stderr, "slate-procsim: %s: %s\n", statePath.empty() ? "small wall" : statePath.c_str(),
+                         error.c_str());
             return 1;
         }
         model.SetState(*loaded);

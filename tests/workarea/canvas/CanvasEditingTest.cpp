@@ -8,6 +8,9 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace slate;
 using namespace slate::test;
@@ -114,6 +117,40 @@ TEST_F(CanvasWindowTest, CopyAndPasteAScreenThenDeleteIt)
     EXPECT_FALSE(outputs.FindOutputByPortId(0x0200)->screen);
     EXPECT_FALSE(outputs.FindOutputByPortId(0x0202)->screen);
     EXPECT_TRUE(commands.empty()); // screens are never sent from here
+}
+
+TEST_F(CanvasWindowTest, LayoutTypeOnePlacesAndPastesAtOneZoom)
+{
+    dlg.SetViewMode(CPaintDlg::kViewOutputs);
+    dlg.SetLayoutMode(1);
+    const CCell *cell = AddScreen(0, 2000, 1000);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->m_rcCanvas.left, 100);
+    EXPECT_EQ(cell->m_rcCanvas.top, 50);
+    cursor = {200, 100};
+    dlg.PasteScreen(*outputs.FindOutputByPortId(0x0200)->screen, 2);
+    const _OUTPUT_INFO *pasted = outputs.FindOutputByPortId(0x0201);
+    ASSERT_TRUE(pasted && pasted->screen);
+    EXPECT_EQ(pasted->screen->mosaicLeft, 4000);
+    EXPECT_EQ(canvas().model().FindScreen(0x0201)->m_rcCanvas.left, 200);
+}
+
+TEST_F(CanvasWindowTest, AFourAreaLayersPreviewTakesItsStoredAreaNotALetterOfItsLabel)
+{
+    CCell *whole = OpenLayer(0, 0, 0, 1920, 1080, 0x6007);
+    ASSERT_TRUE(whole);
+    whole->m_strLabel = QStringLiteral("Layer-1 : Src.:8-HDMI4K ");
+    CCell *areaC = OpenLayer(1, 0, 1080, 1920, 1080, 0x6007);
+    layers.layers[1].area4k = 3;
+    areaC->m_nQuarter = 3;
+    QSignalSpy asked(&canvas(), &CPictureCtrl::sourceRectRequested);
+    canvas().ShowSourcePreview(0x6007, true);
+    ASSERT_EQ(asked.size(), 2);
+    std::vector<int> quarters{asked[0][1].toInt(), asked[1][1].toInt()};
+    std::sort(quarters.begin(), quarters.end());
+    EXPECT_EQ(quarters, (std::vector<int>{0, 3}));
+    EXPECT_EQ(whole->m_nQuarter, 0);
+    canvas().ShowSourcePreview(0x6007, false);
 }
 
 TEST_F(CanvasWindowTest, PasteAScreenWhenEveryPortIsUsed)
@@ -292,7 +329,7 @@ TEST_F(CanvasWindowTest, ALayerOverTheLimitBlinksUntilMoved)
     EXPECT_NE(redAt(first, {60, 110}), redAt(second, {60, 110}));
     EXPECT_TRUE(canvas().BlinkTimerActive());
 
-    Drag({110, 110}, {130, 110});
+    Drag({150, 150}, {170, 150}); // only layer 2 is there
     EXPECT_FALSE(canvas().blink().active());
     canvas().grab(QRect(0, 0, 10, 10));
     EXPECT_FALSE(canvas().BlinkTimerActive());

@@ -208,12 +208,18 @@ TEST(ScreenProjectSections, OddPortsNamesAndEntries)
 
 TEST(ScreenProjectSections, NothingWithoutADocument)
 {
+    // Without a document nothing is written, and the table is not touched
+    // either: the out-of-range level a save would repair stays.
     OutputTable t = Table(2);
-    PutScreen(t, 0, RichScreen(1, 0x0200));
+    _SCREEN_INFO screen = RichScreen(1, 0x0200);
+    screen.brightness = 300;
+    PutScreen(t, 0, screen);
     SaveOutputPortsToProject(nullptr, t);
     SaveScreensToProject(nullptr, t);
     SaveSplitTypesToProject(nullptr, {});
-    SUCCEED();
+    ASSERT_TRUE(t.at(0)->screen);
+    EXPECT_EQ(*t.at(0)->screen, screen);
+    EXPECT_FALSE(t.at(1)->screen);
 }
 
 TEST(ScreenProjectSections, AKeyMissingFromAScreenKeepsThePreviousScreensValue)
