@@ -2,15 +2,20 @@
 
 // What the window programs of the idle and start-up figures share: the
 // process's own CPU time and context switches (all threads, ended ones too),
-// and the run's timeline: print "shown" once the window is up, then after a
-// settling pause measure an idle stretch and print it.
+// and the run's timeline: print "shown" with the resident memory once the
+// window has painted for the first time, then after a settling pause measure
+// an idle stretch and print it.
 
 #include <QApplication>
+#include <QEvent>
+#include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -28,6 +33,41 @@ inline Usage UsageNow()
     const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
     return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
 }
+
+// Resident memory of the process in kB (VmRSS).
+inline long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Calls `painted` once, on the event loop turn after the window's first
+// paint (on xcb the first expose, not the show).
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget &window, std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_painted) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, std::exchange(m_painted, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 struct RunOptions {
     int settleMs = 3000;
@@ -47,12 +87,12 @@ inline RunOptions ParseRunOptions(int argc, char **argv)
     return options;
 }
 
-// Call right after the window's show(); afterShown runs on the first turn of
-// the event loop (before the settling pause).
-inline void ScheduleRun(const RunOptions &options, std::function<void()> afterShown = {})
+// Call right after the window's show(); afterShown runs once the window has
+// painted (before the settling pause).
+inline void ScheduleRun(QWidget &window, const RunOptions &options, std::function<void()> afterShown = {})
 {
-    QTimer::singleShot(0, [options, afterShown] {
-        std::printf("shown\n");
+    new FirstPaint(window, [options, afterShown] {
+        std::printf("shown rss_kb=%ld\n", ResidentKb());
         std::fflush(stdout);
         if (afterShown)
             afterShown();

@@ -1,37 +1,55 @@
 #!/usr/bin/env python3
-"""Idle and start-up figures of the main window beside a bare Qt window.
+"""Idle and start-up figures of the main window beside a one-label Qt window.
 
 Runs the programs of one build folder (bench/BareWindow, bench/MainWindowRun,
-tests/sim/slate-procsim) on the offscreen platform, all on loopback:
-  - start-up: from launch until the window is up ("shown"), median of --runs;
+tests/sim/slate-procsim) on each platform asked for: offscreen, and xcb in a
+virtual X server (Xvfb) of its own. Everything stays on loopback, on
+addresses found free at the time (no fixed address or display):
+  - start-up: from launch until the window's first paint ("shown"), and the
+    resident memory then; bare and main window interleaved, min/median/max;
   - start-up with a large Info.ini (--big-mb of extra sections);
   - idle: CPU time and context switches over --idle-seconds, bare window,
-    main window not connected, and connected to the simulator on 127.0.0.2.
+    main window not connected, and connected to the simulator.
 
-  bench/window_figures.py BUILD_DIR [--runs 5] [--idle-seconds 60] [--big-mb 60]
-      [--only startup,big,idle] [--procsim PATH]
+  bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--big-mb 60]
+      [--only startup,big,idle] [--platforms offscreen,xcb] [--procsim PATH]
 """
 import argparse
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import tempfile
 import time
 
-SETTINGS = ("[Setting]\r\nLanguage=English\r\n"
-            "[NetWork]\r\nIP=127.0.0.2\r\nBroadcast=127.0.0.1\r\n"
-            "[authority]\r\nNoInputPassWord=1\r\n")
-
-
+PROTOCOL_PORT = 61214
 STATE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sim", "procsim", "state",
                           "rich.state")
 
 
-def make_folder(big_mb=0):
+def free_loopback(prefix, port=PROTOCOL_PORT):
+    """The first address of prefix.1-254 whose UDP port is free."""
+    for host in range(1, 255):
+        address = "%s.%d" % (prefix, host)
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind((address, port))
+            return address
+        except OSError:
+            continue
+        finally:
+            s.close()
+    raise RuntimeError("no free address in %s.0/24" % prefix)
+
+
+def make_folder(peer, big_mb=0):
     folder = tempfile.mkdtemp(prefix="slate-figures-")
+    settings = ("[Setting]\r\nLanguage=English\r\n"
+                "[NetWork]\r\nIP=%s\r\nBroadcast=%s\r\n"
+                "[authority]\r\nNoInputPassWord=1\r\n") % (peer, peer)
     with open(os.path.join(folder, "Info.ini"), "w", encoding="utf-8", newline="") as f:
-        f.write(SETTINGS)
+        f.write(settings)
         written, n = 0, 0
         while written < big_mb * 1024 * 1024:
             block = "[Pad%d]\r\n" % n + "".join("Key%d=value of a padding key %d\r\n" % (k, k) for k in range(40))
@@ -43,32 +61,64 @@ def make_folder(big_mb=0):
     return folder
 
 
-def env():
-    e = dict(os.environ)
-    e["QT_QPA_PLATFORM"] = "offscreen"
-    return e
+class Platform:
+    """The environment of one platform; xcb gets an Xvfb of its own."""
+
+    def __init__(self, name):
+        self.name = name
+        self.xvfb = None
+        self.env = dict(os.environ)
+        self.env["QT_QPA_PLATFORM"] = name
+        if name == "xcb":
+            read, write = os.pipe()
+            self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1200x24",
+                                          "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as r:
+                display = r.readline().strip()
+            self.env["DISPLAY"] = ":" + display
+            self.env.pop("WAYLAND_DISPLAY", None)
+
+    def close(self):
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
 
 
-def run(cmd, timeout=600):
+def run(platform, cmd, timeout=600):
     start = time.monotonic()
-    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=env())
-    shown_at = None
-    lines = []
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=platform.env)
+    shown_at, rss, lines = None, None, []
     for line in p.stdout:
-        if line.strip() == "shown" and shown_at is None:
+        line = line.strip()
+        if line.startswith("shown") and shown_at is None:
             shown_at = time.monotonic() - start
-        lines.append(line.strip())
+            for field in line.split()[1:]:
+                if field.startswith("rss_kb="):
+                    rss = int(field.split("=")[1]) / 1024.0
+        lines.append(line)
     p.wait(timeout=timeout)
-    return shown_at, lines
+    return shown_at, rss, lines
 
 
-def startup(cmd, runs):
-    times = [run(cmd)[0] for _ in range(runs)]
-    return statistics.median(times) * 1000.0, min(times) * 1000.0
+def spread(values):
+    return "%.0f/%.0f/%.0f" % (min(values), statistics.median(values), max(values))
 
 
-def idle(cmd, seconds):
-    _, lines = run(cmd + ["--idle-seconds", str(seconds)])
+def startup(platform, commands, runs):
+    """Interleaved runs of each command: start-up ms and RSS MB per command."""
+    times = {name: [] for name in commands}
+    rss = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, cmd in commands.items():
+            t, r, _ = run(platform, cmd)
+            times[name].append(t * 1000.0)
+            rss[name].append(r or 0.0)
+    return times, rss
+
+
+def idle(platform, cmd, seconds):
+    _, _, lines = run(platform, cmd + ["--idle-seconds", str(seconds)])
     for line in lines:
         if line.startswith("idle "):
             fields = dict(kv.split("=") for kv in line.split()[1:])
@@ -77,52 +127,72 @@ def idle(cmd, seconds):
     raise RuntimeError("no idle figures from %s: %s" % (cmd, lines))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("build")
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--idle-seconds", type=int, default=60)
-    ap.add_argument("--big-mb", type=int, default=60)
-    ap.add_argument("--only", default="startup,big,idle")
-    ap.add_argument("--procsim", default=None)
-    a = ap.parse_args()
-    only = a.only.split(",")
-    bare = [os.path.join(a.build, "bench", "BareWindow")]
-    main_window = os.path.join(a.build, "bench", "MainWindowRun")
-    procsim = a.procsim or os.path.join(a.build, "tests", "sim", "slate-procsim")
+def load():
+    return "load %.1f %.1f %.1f" % os.getloadavg()
 
-    folder = make_folder()
-    run([main_window, "--folder", folder])  # installs the default files once
+
+def figures(platform, a, build, procsim):
+    bare = [os.path.join(build, "bench", "BareWindow")]
+    main_window = os.path.join(build, "bench", "MainWindowRun")
+    only = a.only.split(",")
+    peer = free_loopback("127.0.32")
+    folder = make_folder(peer)
+    run(platform, [main_window, "--folder", folder])  # installs the default files once
     try:
         if "startup" in only:
-            print("start-up ms (median, min): bare %.0f %.0f | main window %.0f %.0f" %
-                  (*startup(bare, a.runs), *startup([main_window, "--folder", folder], a.runs)))
+            print("[%s] start-up to first paint, ms min/median/max over %d interleaved runs (%s):" %
+                  (platform.name, a.runs, load()))
+            times, rss = startup(platform, {"bare": bare, "main": [main_window, "--folder", folder]}, a.runs)
+            for name in ("bare", "main"):
+                print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name])))
+            print("  main / bare (medians): %.2f x" %
+                  (statistics.median(times["main"]) / statistics.median(times["bare"])))
         if "big" in only:
-            big = make_folder(a.big_mb)
+            big = make_folder(peer, a.big_mb)
             try:
-                run([main_window, "--folder", big])
-                print("start-up ms with a %d MB Info.ini (median, min): %.0f %.0f" %
-                      (a.big_mb, *startup([main_window, "--folder", big], max(1, a.runs // 2))))
+                run(platform, [main_window, "--folder", big])
+                times, _ = startup(platform, {"big": [main_window, "--folder", big]}, max(1, a.runs // 2))
+                print("[%s] start-up ms with a %d MB Info.ini (min/median/max): %s (%s)" %
+                      (platform.name, a.big_mb, spread(times["big"]), load()))
             finally:
                 shutil.rmtree(big, ignore_errors=True)
         if "idle" in only:
             s = a.idle_seconds
-            print("idle over %d s, %% of a core and switches/s:" % s)
-            print("  bare window            %.3f %% %.1f/s" % idle(bare, s))
-            print("  main window, no link   %.3f %% %.1f/s" % idle([main_window, "--folder", folder], s))
+            print("[%s] idle over %d s, %% of a core and switches/s (%s):" % (platform.name, s, load()))
+            print("  bare window            %.3f %% %.1f/s" % idle(platform, bare, s))
+            print("  main window, no link   %.3f %% %.1f/s" % idle(platform, [main_window, "--folder", folder], s))
             # The simulator holds a processor's state, so the read-back after
             # link-up ends and the window is idle while measured.
-            sim = subprocess.Popen([procsim, "--address", "127.0.0.2", "--port", "61214", "--tcp-port", "0",
+            sim = subprocess.Popen([procsim, "--address", peer, "--port", str(PROTOCOL_PORT), "--tcp-port", "0",
                                     "--state", STATE_FILE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 time.sleep(0.5)
                 print("  main window, connected %.3f %% %.1f/s" %
-                      idle([main_window, "--folder", folder, "--connect", "--settle-ms", "8000"], s))
+                      idle(platform, [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"], s))
             finally:
                 sim.terminate()
                 sim.wait()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--runs", type=int, default=10)
+    ap.add_argument("--idle-seconds", type=int, default=60)
+    ap.add_argument("--big-mb", type=int, default=60)
+    ap.add_argument("--only", default="startup,big,idle")
+    ap.add_argument("--platforms", default="offscreen,xcb")
+    ap.add_argument("--procsim", default=None)
+    a = ap.parse_args()
+    procsim = a.procsim or os.path.join(a.build, "tests", "sim", "slate-procsim")
+    for name in a.platforms.split(","):
+        platform = Platform(name)
+        try:
+            figures(platform, a, a.build, procsim)
+        finally:
+            platform.close()
 
 
 if __name__ == "__main__":

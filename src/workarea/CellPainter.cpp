@@ -16,15 +16,89 @@ namespace {
 const QColor kTextGreen(0, 128, 0);
 const QColor kFrameYellow(255, 255, 0);
 const QColor kFrameOrange(239, 156, 0);
+// Made once: a pen per item and paint is measurable at wall scale.
+// The dotted frame of a screen in the layer view: one dot in three, as a
+// dotted pen draws it, but copied from a ready line (dashes are stroked
+// slowly, and the layer view has a frame per screen).
+const QImage &ScreenDots(bool vertical)
+{
+    static const QImage lines[2] = {[] {
+                                        QImage dots(4096, 1, QImage::Format_ARGB32_Premultiplied);
+                                        dots.fill(Qt::transparent);
+                                        for (int x = 0; x < dots.width(); x += 3)
+                                            dots.setPixelColor(x, 0, QColor(0, 128, 0));
+                                        return dots;
+                                    }(),
+                                    [] {
+                                        QImage dots(1, 4096, QImage::Format_ARGB32_Premultiplied);
+                                        dots.fill(Qt::transparent);
+                                        for (int y = 0; y < dots.height(); y += 3)
+                                            dots.setPixelColor(0, y, QColor(0, 128, 0));
+                                        return dots;
+                                    }()};
+    return lines[vertical ? 1 : 0];
+}
+const QPen &SplitLinePen()
+{
+    static const QPen pen(kFrameYellow, 1, Qt::DashDotLine);
+    return pen;
+}
 
-// A one-pixel frame on the rectangle's outer pixels.
+// A one-pixel frame on the rectangle's outer pixels, as four filled strips:
+// no pen is made or set, which a canvas of hundreds of items would pay for
+// once per frame.
 void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
 {
     if (r.isEmpty())
         return;
-    painter.setPen(QPen(colour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+    const int w = r.width(), h = r.height();
+    painter.fillRect(QRect(r.left, r.top, w, 1), colour);
+    if (h > 1)
+        painter.fillRect(QRect(r.left, r.top + h - 1, w, 1), colour);
+    if (h > 2) {
+        painter.fillRect(QRect(r.left, r.top + 1, 1, h - 2), colour);
+        if (w > 1)
+            painter.fillRect(QRect(r.left + w - 1, r.top + 1, 1, h - 2), colour);
+    }
+}
+
+void DottedFrame(QPainter &painter, const EdgeRect &r)
+{
+    if (r.isEmpty())
+        return;
+    const QImage &across = ScreenDots(false);
+    const QImage &down = ScreenDots(true);
+    const int w = r.width(), h = r.height();
+    // Longer sides than a line (a zoomed-in screen) take it again.
+    for (int x = 0; x < w; x += across.width()) {
+        const QRect piece(0, 0, std::min(across.width(), w - x), 1);
+        painter.drawImage(QPoint(r.left + x, r.top), across, piece);
+        painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
+    }
+    for (int y = 0; y < h; y += down.height()) {
+        const QRect piece(0, 0, 1, std::min(down.height(), h - y));
+        painter.drawImage(QPoint(r.left, r.top + y), down, piece);
+        painter.drawImage(QPoint(r.left + w - 1, r.top + y), down, piece);
+    }
+}
+
+// Fills `outer` except `hole` (which lies inside it) in up to four strips:
+// what the hole gets is drawn there anyway.
+void FillAround(QPainter &painter, const QRect &outer, const QRect &hole, const QColor &colour)
+{
+    if (hole.isEmpty()) {
+        painter.fillRect(outer, colour);
+        return;
+    }
+    const QRect h = hole.intersected(outer);
+    if (h.top() > outer.top())
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), h.top() - outer.top()), colour);
+    if (h.bottom() < outer.bottom())
+        painter.fillRect(QRect(outer.left(), h.bottom() + 1, outer.width(), outer.bottom() - h.bottom()), colour);
+    if (h.left() > outer.left())
+        painter.fillRect(QRect(outer.left(), h.top(), h.left() - outer.left(), h.height()), colour);
+    if (h.right() < outer.right())
+        painter.fillRect(QRect(h.right() + 1, h.top(), outer.right() - h.right(), h.height()), colour);
 }
 
 // Lays a text out again only when it differs from the last painted one.
@@ -53,12 +127,13 @@ bool PrepareTexts(const CCell &cell, const CellLook &look)
     return changed;
 }
 
-// The item's text lines drawn over its fill, cut to the item. Glyph drawing is
-// what a canvas of hundreds of items spends its time on, so the block is kept
-// as an opaque picture and drawn again only when a text, the colours, the
-// item's size or the font changed; then a paint only copies it.
-void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look,
-               const QColor &background)
+// The item's text lines, as an opaque picture of the item's face colour cut
+// to the item. Glyph drawing is what a canvas of hundreds of items spends its
+// time on, so the block is kept and drawn again only when a text, the
+// colours, the item's size or the font changed; then a paint only copies it.
+// Null when no text fits.
+const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
+                        qreal dpr)
 {
     const bool changed = PrepareTexts(cell, look);
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
@@ -70,8 +145,7 @@ void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const Ce
             textWidth = std::max(textWidth, cell.m_paintedTexts[std::size_t(i)].size().width());
     const QSize block(std::min(int(std::ceil(textWidth)) + 2, r.width()), std::min(lines * lineHeight, r.height()));
     if (block.isEmpty())
-        return;
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        return nullptr;
     const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra};
     if (changed || cell.m_textBlock.isNull() || !(cell.m_textBlockKey == key)) {
         QImage image(block * dpr, QImage::Format_RGB32);
@@ -91,7 +165,24 @@ void DrawTexts(QPainter &painter, const CCell &cell, const EdgeRect &r, const Ce
         cell.m_textBlock = std::move(image);
         cell.m_textBlockKey = key;
     }
-    painter.drawImage(QPoint(r.left, r.top), cell.m_textBlock);
+    return &cell.m_textBlock;
+}
+
+// The item's face with its text block: the face is filled only where the
+// block does not cover it.
+void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &face,
+              bool withTexts)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage *block = withTexts ? TextBlock(cell, r, look, face, dpr) : nullptr;
+    const QRect area = r.toQRect();
+    if (!block) {
+        painter.fillRect(area, face);
+        return;
+    }
+    const QRect covered(QPoint(r.left, r.top), block->deviceIndependentSize().toSize());
+    FillAround(painter, area, covered, face);
+    painter.drawImage(covered.topLeft(), *block);
 }
 
 } // namespace
@@ -114,9 +205,7 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look)
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            painter.setPen(QPen(QColor(0, 128, 0), 0, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+            DottedFrame(painter, r);
         } else {
             Frame(painter, r, cell.m_bBorder ? border : kFrameOrange);
         }
@@ -126,16 +215,14 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look)
     const EdgeRect outer = cell.isScreen() ? r.grown(cell.m_rcSeamCanvas) : r;
     if (cell.isScreen()) {
         const QColor &face = cell.isSelected() ? look.select : look.screen;
-        painter.fillRect(outer.toQRect(), look.fill);
-        painter.fillRect(r.toQRect(), face);
-        if (!cell.m_bPreviewMode)
-            DrawTexts(painter, cell, r, look, face);
+        if (outer != r)
+            FillAround(painter, outer.toQRect(), r.toQRect(), look.fill);
+        DrawFace(painter, cell, r, look, face, !cell.m_bPreviewMode);
     } else {
         if (cell.m_bLive && cell.m_sink)
             return; // its video window covers it
         const QColor &face = cell.isSelected() ? look.select : look.fill;
-        painter.fillRect(r.toQRect(), face);
-        DrawTexts(painter, cell, r, look, face);
+        DrawFace(painter, cell, r, look, face, true);
     }
 
     if (cell.m_bBorder) {
@@ -165,7 +252,7 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     if (!cell.m_bPreviewMode)
         return;
     const SplitLines lines = SplitLinesOf(r, cell.m_nSplitType);
-    painter.setPen(QPen(kFrameYellow, 1, Qt::DashDotLine));
+    painter.setPen(SplitLinePen());
     for (int x : lines.xs)
         painter.drawLine(x, r.top, x, r.bottom);
     for (int y : lines.ys)

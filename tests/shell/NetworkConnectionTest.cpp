@@ -314,6 +314,11 @@ TEST_F(NetworkDialogTest, SettingTheProcessorsAddressSendsOnlyValidatedValues)
     EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditMask), "255.255.255.0");
     EXPECT_EQ(model.newScreens, 0);
     EXPECT_EQ(model.screenReports, 0);
+    // A repeated report of the same address counts them afresh too.
+    model.newScreens = 5;
+    model.screenReports = 7;
+    processor.SendTo(NetworkConfigAnswer(sent[0], processor.State()), processor.Datagrams().back().from);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.newScreens == 0 && model.screenReports == 0; }, 3000));
 
     dialog->OnResetIp();
     dialog->OnResetMac();

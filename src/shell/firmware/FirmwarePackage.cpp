@@ -13,12 +13,6 @@ constexpr std::uint8_t kGzip0 = 0x1F;
 constexpr std::uint8_t kGzip1 = 0x8B;
 constexpr qint64 kReadPiece = 1 << 20;
 
-bool SodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
 PackageCheck CheckOpenFile(QFile &file)
 {
     PackageCheck check;
@@ -97,24 +91,6 @@ PackageCheck InspectPackage(const QString &path, const std::atomic<bool> *stop)
     else if (total > kMaxPackageSize)
         check.problem = PackageProblem::TooLarge;
     return check;
-}
-
-Sha256::Sha256()
-{
-    SodiumReady();
-    crypto_hash_sha256_init(&m_state);
-}
-
-void Sha256::Add(const std::uint8_t *data, std::size_t length)
-{
-    crypto_hash_sha256_update(&m_state, data, length);
-}
-
-std::array<std::uint8_t, 32> Sha256::Finish()
-{
-    std::array<std::uint8_t, 32> out{};
-    crypto_hash_sha256_final(&m_state, out.data());
-    return out;
 }
 
 } // namespace slate

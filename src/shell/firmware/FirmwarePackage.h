@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/Sha256Digest.h"
 #include "shell/firmware/BoardKind.h"
 
 #include <QString>
-
-#include <sodium.h>
 
 #include <array>
 #include <atomic>
@@ -49,15 +48,7 @@ PackageCheck CheckPackageHead(const QString &path);
 // Reads the whole file: not for the window thread.
 PackageCheck InspectPackage(const QString &path, const std::atomic<bool> *stop = nullptr);
 
-// Incremental SHA-256 (libsodium), for checking what an upload really sent.
-class Sha256 {
-public:
-    Sha256();
-    void Add(const std::uint8_t *data, std::size_t length);
-    std::array<std::uint8_t, 32> Finish();
-
-private:
-    crypto_hash_sha256_state m_state{};
-};
+// Incremental SHA-256, for checking what an upload really sent.
+using Sha256 = platform::Sha256Digest;
 
 } // namespace slate

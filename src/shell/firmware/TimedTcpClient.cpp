@@ -6,6 +6,9 @@
 #include <asio/write.hpp>
 
 #include <array>
+#include <poll.h>
+
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -61,40 +64,86 @@ std::error_code TimedTcpClient::Connect(const asio::ip::address_v4 &address, std
         return ec;
     const asio::ip::tcp::endpoint peer(address, port);
     ec = Run([&](auto handler) { m_socket.async_connect(peer, handler); }, timeout);
+    if (!ec)
+        m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
+    // Sends and receives are plain non-blocking calls with a poll between
+    // them: a package goes in thousands of pieces, and none of them should
+    // pay for an allocation or a turn of the io_context.
+    if (!ec)
+        m_socket.non_blocking(true, ec);
     if (ec)
         Close();
-    else
-        m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
     return ec;
+}
+
+std::error_code TimedTcpClient::AwaitReady(short events, Clock::time_point deadline)
+{
+    for (;;) {
+        if (m_stop.load())
+            return asio::error::operation_aborted;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return asio::error::timed_out;
+        const auto slice = std::min<Clock::duration>(deadline - now, kStopSlice);
+        pollfd fd{m_socket.native_handle(), events, 0};
+        const int waitMs = int(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+        const int ready = ::poll(&fd, 1, waitMs);
+        if (ready > 0)
+            return {};
+        if (ready < 0 && errno != EINTR)
+            return std::error_code(errno, std::system_category());
+    }
 }
 
 std::error_code TimedTcpClient::Send(std::span<const std::uint8_t> data, Duration timeout)
 {
     if (!m_socket.is_open())
         return asio::error::not_connected;
-    return Run([&](auto handler) { asio::async_write(m_socket, asio::buffer(data.data(), data.size()), handler); },
-               timeout);
+    const auto deadline = Clock::now() + timeout;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        if (m_stop.load())
+            return asio::error::operation_aborted;
+        std::error_code ec;
+        done += m_socket.write_some(asio::buffer(data.data() + done, data.size() - done), ec);
+        if (!ec)
+            continue;
+        if (ec != asio::error::would_block && ec != asio::error::try_again)
+            return ec;
+        if (const std::error_code waited = AwaitReady(POLLOUT, deadline))
+            return waited;
+    }
+    return {};
 }
 
 std::error_code TimedTcpClient::Receive(std::vector<std::uint8_t> &into, std::size_t limit, Duration timeout)
 {
-    into.assign(limit, 0);
+    into.resize(limit);
     if (!m_socket.is_open()) {
         into.clear();
         return asio::error::not_connected;
     }
-    std::size_t got = 0;
-    const std::error_code ec = Run(
-        [&](auto handler) {
-            m_socket.async_read_some(asio::buffer(into.data(), into.size()),
-                                     [&got, handler](const std::error_code &e, std::size_t n) {
-                                         got = n;
-                                         handler(e);
-                                     });
-        },
-        timeout);
-    into.resize(ec ? 0 : got);
-    return ec;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (m_stop.load()) {
+            into.clear();
+            return asio::error::operation_aborted;
+        }
+        std::error_code ec;
+        const std::size_t got = m_socket.read_some(asio::buffer(into.data(), into.size()), ec);
+        if (!ec) {
+            into.resize(got);
+            return {};
+        }
+        if (ec != asio::error::would_block && ec != asio::error::try_again) {
+            into.clear();
+            return ec;
+        }
+        if (const std::error_code waited = AwaitReady(POLLIN, deadline)) {
+            into.clear();
+            return waited;
+        }
+    }
 }
 
 void TimedTcpClient::DiscardReceived()

@@ -38,7 +38,11 @@ public:
     bool Stopped() const { return m_stop.load(); }
 
 private:
+    using Clock = std::chrono::steady_clock;
     template <class Start> std::error_code Run(Start start, Duration timeout);
+    // Until the socket is ready for `events` (poll), the deadline passes
+    // (timed_out) or the stop flag is raised (operation_aborted).
+    std::error_code AwaitReady(short events, Clock::time_point deadline);
 
     const std::atomic<bool> &m_stop;
     asio::io_context m_io;

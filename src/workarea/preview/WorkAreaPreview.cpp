@@ -5,26 +5,13 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/CPictureCtrl.h"
 #include "workarea/CanvasLayerList.h"
-#include "workarea/preview/PaintedPreviewSink.h"
+#include "workarea/preview/FirstUsePreviewSink.h"
 
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
 
 namespace slate {
-
-namespace {
-
-std::shared_ptr<PreviewVideoSink> DefaultSink()
-{
-    // SDL draws into native windows only under X11 (XWayland included).
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && platform::SdlVideoAvailable())
-        return std::make_shared<SdlPreviewSink>();
-    return std::make_shared<PaintedPreviewSink>();
-}
-
-} // namespace
 
 WorkAreaPreview::WorkAreaPreview(CPaintDlg &canvas, QObject *parent) : QObject(parent), m_canvas(canvas)
 {
@@ -48,7 +35,7 @@ void WorkAreaPreview::MakeReceiver()
     s.boardPort = m_config.boardPort;
     s.receiveTimeout = m_config.receiveTimeout;
     s.player.decoderFactory = m_config.decoderFactory ? m_config.decoderFactory : platform::H264DecoderFactory();
-    s.player.sink = m_config.sink ? m_config.sink : DefaultSink();
+    s.player.sink = m_config.sink ? m_config.sink : std::make_shared<FirstUsePreviewSink>();
     s.hooks.postStop = [this](int pair) { PostPreviewStop(pair); };
     // Receive threads log too: their lines reach the hook on the window thread.
     s.hooks.log = [this](const QString &line) {

@@ -5,6 +5,7 @@
 #include "device/link/CFXSocket.h"
 #include "device/link/IocpPool.h"
 #include "device/link/QueuedCallback.h"
+#include "device/protocol/ReplyIds.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/PortScreenLayerReplies.h"
 #include "shell/sync/ReadBackSequence.h"
@@ -220,6 +221,16 @@ struct StateSyncHarness {
                                                      }),
                                   route.key);
         }
+        // The logo part of each screen report, stored as the main window's
+        // logo handler stores it.
+        raw->RegisterCallback(MakeQueuedCallback(&receiver,
+                                                 [this](const ReplyRecord &record) {
+                                                     queue.Run([this, record] {
+                                                         if (const auto *logo = std::get_if<_LOGO_INFO>(&record))
+                                                             outputs.SetOutputLogoInfo(*logo);
+                                                     });
+                                                 }),
+                              RPL_LOGO_INFO);
         if (transport == Transport::Serial) {
             line = std::make_unique<sim::SimSerialSide>(processor);
             return line->Start() && raw->OpenSerialDevice(QString::fromStdString(line->DevicePath()), 115200);

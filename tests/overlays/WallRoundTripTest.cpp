@@ -1,0 +1,74 @@
+// A whole wall (72 outputs with logos, two of them Ethernet outputs, 432
+// layers) through the real main window on loopback: read back, "Download
+// Data", read back again and download again; the simulated processor holds
+// exactly what it held before.
+#include "device/tables/OutputTable.h"
+#include "overlays/MainWindowOverlays.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/StateSync.h"
+#include "shell/sync/WriteBackSequence.h"
+#include "sim/procsim/FullWallState.h"
+
+#include <QTest>
+
+namespace slate {
+namespace {
+
+struct WallRoundTrip : testing_support::LinkedWindowFixture {
+    MainWindowProjects *projects = nullptr;
+    MainWindowOverlays *overlays = nullptr;
+
+    void configure(COrrin_SlateDlg &w) override
+    {
+        projects = new MainWindowProjects(w, *services);
+        overlays = new MainWindowOverlays(w, *services, *projects);
+    }
+    bool ReadBackDone(int reads)
+    {
+        return QTest::qWaitFor(
+            [&] { return processorModel.ReadAllRequests() == reads && !window->Sync().ReadBack().Reading(); }, 30000);
+    }
+    bool DownloadDone(std::size_t repliesBefore)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto replies = processorModel.ExchangeReplies();
+                return replies.size() > repliesBefore && replies.back() == std::pair<int, int>{4, 0}
+                       && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
+            },
+            30000);
+    }
+};
+
+TEST_F(WallRoundTrip, ReadBackAndDownloadLeaveTheProcessorAsItWas)
+{
+    const sim::ProcessorState original = sim::FullWallState();
+    StartLinkedWindow(original);
+    ASSERT_FALSE(HasFatalFailure());
+    projects->ConnectMenu();
+    overlays->ConnectMenu();
+    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    ASSERT_TRUE(ReadBackDone(1));
+    const _OUTPUT_INFO *second = services->outputs().at(1);
+    ASSERT_TRUE(second->logo);
+    EXPECT_EQ(second->logo->choice, 1);
+    EXPECT_EQ(second->logo->red, 200);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t before = processorModel.ExchangeReplies().size();
+        window->Menu().Trigger(MainMenu::kDownloadData);
+        ASSERT_TRUE(DownloadDone(before));
+        EXPECT_EQ(processorModel.State(), original);
+        if (round == 1) {
+            window->Menu().Trigger(MainMenu::kUploadData);
+            ASSERT_TRUE(ReadBackDone(2));
+        }
+    }
+}
+
+} // namespace
+} // namespace slate
