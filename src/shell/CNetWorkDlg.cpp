@@ -197,21 +197,32 @@ void CNetWorkDlg::RefreshLocalIps()
                 [this](int id, int index) { OnDropListSelect(id, index); });
     }
     m_pLocalIpList->List()->ResetContent();
-    const QStringList addresses = m_addressSource ? m_addressSource() : QStringList();
-    for (const QString &address : addresses)
-        if (!address.isEmpty() && !address.startsWith(QLatin1Char('0')))
-            m_pLocalIpList->List()->AddItem(address);
+    m_localAddresses.clear();
+    for (const LocalAddress &address : m_addressSource ? m_addressSource() : std::vector<LocalAddress>())
+        if (!address.ip.isEmpty() && !address.ip.startsWith(QLatin1Char('0'))) {
+            m_localAddresses.push_back(address);
+            m_pLocalIpList->List()->AddItem(address.ip);
+        }
     // Choosing this way starts no search.
     if (m_pLocalIpList->List()->GetCount() > 0)
         m_pLocalIpList->SetCurSel(0);
     else
         m_pLocalIpList->setText(QStringLiteral("N/A"));
+    SelectLocalAddressFor(qobject_cast<QLineEdit *>(control(kEditDestIp))->text());
+}
+
+void CNetWorkDlg::SelectLocalAddressFor(const QString &processor)
+{
+    const int index = LocalAddressFor(m_localAddresses, processor);
+    if (m_pLocalIpList && index >= 0)
+        m_pLocalIpList->SetCurSel(index);
 }
 
 void CNetWorkDlg::LoadSavedIp()
 {
     const QString ip = Settings().NetworkIp();
     SetControlText(control(kEditDestIp), ip);
+    SelectLocalAddressFor(ip);
     m_connection.UseSavedAddress(ip);
 }
 
@@ -329,8 +340,10 @@ void CNetWorkDlg::OnListDblClk()
     const QString text = ByLanguage(QStringLiteral("Select This IP？ "), QStringLiteral("是否选取此IP？ "),
                                     QStringLiteral("Выбрать этот IP-адрес?"));
     const QString caption = ByLanguage(QStringLiteral("Tips"), QStringLiteral("提示"), QStringLiteral("Подсказка"));
-    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         SetControlText(control(kEditDestIp), m_list->GetItemText(row, 1));
+        SelectLocalAddressFor(m_list->GetItemText(row, 1));
+    }
 }
 
 // ---------------------------------------------------------------- connect and disconnect
@@ -338,6 +351,8 @@ void CNetWorkDlg::OnListDblClk()
 void CNetWorkDlg::OnConnect()
 {
     const QString typed = qobject_cast<QLineEdit *>(control(kEditDestIp))->text().trimmed();
+    // The address on the processor's network, whatever the list showed.
+    SelectLocalAddressFor(typed);
     switch (m_connection.Connect(HostAddress(), typed)) {
     case NetworkConnection::Outcome::WrongAddress:
         ShowMessage(this, IncorrectIpText(), QString());

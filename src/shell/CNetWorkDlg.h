@@ -3,6 +3,7 @@
 #include "controls/ControlIdMap.h"
 #include "device/link/LinkRecords.h"
 #include "device/link/ThreadHop.h"
+#include "shell/LocalAddresses.h"
 #include "shell/NetworkConnection.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -71,12 +73,14 @@ public:
     ~CNetWorkDlg() override;
 
     // Where the host's addresses come from (tests give their own).
-    void SetAddressSource(std::function<QStringList()> source) { m_addressSource = std::move(source); }
+    void SetAddressSource(std::function<std::vector<LocalAddress>()> source) { m_addressSource = std::move(source); }
     void SetSearchTimeoutMs(int ms) { m_searchTimeoutMs = ms; }
 
     void ApplyLanguage();
     void RefreshLocalIps();
     void LoadSavedIp();
+    // Chooses the host address whose network holds the processor's; no search starts.
+    void SelectLocalAddressFor(const QString &processor);
 
     // A host address chosen in the list: empty the results and search.
     void OnDropListSelect(int controlId, int index);
@@ -136,7 +140,8 @@ private:
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
     ThreadHop *m_hop = new ThreadHop(this); // the listener's thread back to this one
     std::unique_ptr<BroadcastListener> m_listener;
-    std::function<QStringList()> m_addressSource;
+    std::function<std::vector<LocalAddress>()> m_addressSource;
+    std::vector<LocalAddress> m_localAddresses; // as listed
     int m_searchTimeoutMs = kSearchTimeoutMs;
 };
 

@@ -75,7 +75,7 @@ struct NetworkDialogTest : ShellFixture {
         startWindow(std::move(s));
         dialog = window->NetworkDlg();
         ASSERT_NE(dialog, nullptr);
-        dialog->SetAddressSource([] { return QStringList{QStringLiteral("127.0.0.1")}; });
+        dialog->SetAddressSource([] { return std::vector<LocalAddress>{{QStringLiteral("127.0.0.1"), 8}}; });
         dialog->RefreshLocalIps();
         QObject::connect(window.get(), &COrrin_SlateDlg::deviceFound,
                          [this](const DeviceFound &found) { reported.push_back(found); });
@@ -101,6 +101,35 @@ struct NetworkDialogTest : ShellFixture {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 3000));
     }
 };
+
+TEST(LocalAddressFor, TheAddressOnTheProcessorsNetwork)
+{
+    const std::vector<LocalAddress> locals{
+        {QStringLiteral("192.168.1.20"), 24}, {QStringLiteral("10.1.0.5"), 16}, {QStringLiteral("127.0.0.1"), 8}};
+    const struct {
+        const char *processor;
+        int index;
+    } cases[] = {
+        {"192.168.1.200", 0}, {"10.1.77.3", 1}, {"127.0.0.2", 2}, {"127.9.9.9", 2},
+        {"192.168.2.1", -1},  {"not an address", -1}, {"", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LocalAddressFor(locals, QString::fromLatin1(c.processor)), c.index) << c.processor;
+    // A loopback address that reports a host-only prefix still reaches 127.0.0.0/8.
+    EXPECT_EQ(LocalAddressFor({{QStringLiteral("127.0.0.1"), 32}}, QStringLiteral("127.0.0.2")), 0);
+}
+
+TEST_F(NetworkDialogTest, ConnectUsesTheHostAddressOnTheProcessorsNetwork)
+{
+    open();
+    // The first address listed is on another network and cannot reach the simulator.
+    dialog->SetAddressSource([] {
+        return std::vector<LocalAddress>{{QStringLiteral("192.0.2.10"), 24}, {QStringLiteral("127.0.0.1"), 8}};
+    });
+    dialog->RefreshLocalIps();
+    connectTyped();
+    EXPECT_TRUE(messages.empty());
+}
 
 TEST_F(NetworkDialogTest, SearchFindsTheSimulatorListsItAndConnects)
 {
@@ -397,7 +426,7 @@ TEST_F(NetworkDialogTest, FoundAddressesAreListedOnceAndOnlyTheFirstConnects)
 TEST_F(NetworkDialogTest, NoAdapterLeavesTheListAtNAAndNothingToSearch)
 {
     open();
-    dialog->SetAddressSource([] { return QStringList{QStringLiteral("0.0.0.0")}; });
+    dialog->SetAddressSource([] { return std::vector<LocalAddress>{{QStringLiteral("0.0.0.0"), 8}}; });
     dialog->RefreshLocalIps();
     EXPECT_EQ(dialog->LocalIpList()->text(), "N/A");
     EXPECT_EQ(dialog->LocalIpList()->List()->GetCount(), 0);
@@ -497,7 +526,7 @@ TEST_F(NetworkDialogTest, RussianTextsComeFromTheLanguageFile)
     prepare(QLocale(QLocale::German, QLocale::Germany));
     startWindow(loopback(QStringLiteral("127.0.0.3")));
     dialog = window->NetworkDlg();
-    dialog->SetAddressSource([] { return QStringList{QStringLiteral("127.0.0.1")}; });
+    dialog->SetAddressSource([] { return std::vector<LocalAddress>{{QStringLiteral("127.0.0.1"), 8}}; });
     dialog->RefreshLocalIps();
     dialog->SetSearchTimeoutMs(200);
     dialog->LocalIpList()->OnListChoice(0);
