@@ -54,6 +54,7 @@ void BM_UploadToSimulatedBoard(benchmark::State &state)
         state.SkipWithError("board cannot listen on 127.0.0.1");
         return;
     }
+    Package(); // written before the clock runs
     FirmwareTiming timing;
     timing.afterStart = timing.beforeEndInput = std::chrono::milliseconds(0);
     std::atomic<bool> stop{false};
@@ -68,8 +69,60 @@ void BM_UploadToSimulatedBoard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kPackageBytes);
 }
 
+// A board that does no more than the plain copy's drain does: it reads the
+// start frame, the package into one buffer and the end frame, answers
+// success and waits for the hang-up. (The simulated board keeps every
+// package it got, which is the simulator's cost, not the upload's.)
+void BM_UploadToLeanBoard(benchmark::State &state)
+{
+    Package();
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+    const auto endpoint = acceptor.local_endpoint();
+    std::atomic<bool> stopping{false};
+    std::thread board([&] {
+        for (;;) {
+            asio::ip::tcp::socket peer(io);
+            std::error_code ec;
+            acceptor.accept(peer, ec);
+            if (ec || stopping)
+                return;
+            std::array<std::uint8_t, 15> frame{};
+            asio::read(peer, asio::buffer(frame), ec);
+            const std::size_t length = std::size_t(frame[7]) | (std::size_t(frame[8]) << 8) |
+                                       (std::size_t(frame[9]) << 16) | (std::size_t(frame[10]) << 24);
+            std::array<char, 65536> sink{};
+            for (std::size_t total = 0; !ec && total < length;)
+                total += peer.read_some(asio::buffer(sink.data(), std::min(sink.size(), length - total)), ec);
+            asio::read(peer, asio::buffer(frame), ec);
+            const std::array<std::uint8_t, 15> result{0xFF, 0x01, 0, 0, 0, 0, 0x60, 1, 0, 0, 0, 0, 0, 0, 0};
+            asio::write(peer, asio::buffer(result), ec);
+            while (!ec)
+                peer.read_some(asio::buffer(sink), ec);
+        }
+    });
+    FirmwareTiming timing;
+    timing.afterStart = timing.beforeEndInput = std::chrono::milliseconds(0);
+    std::atomic<bool> stop{false};
+    const FirmwareTarget target{BoardKind::Input, 0x3000, endpoint.address().to_v4(), endpoint.port()};
+    for (auto _ : state) {
+        FirmwareUpload upload(target, Package().path, Package().digest, timing, stop);
+        if (upload.Run([](int) {}) != FirmwareOutcome::Succeeded) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kPackageBytes);
+    stopping = true;
+    std::error_code ignored;
+    asio::ip::tcp::socket wake(io);
+    wake.connect(endpoint, ignored);
+    board.join();
+}
+
 void BM_PlainSocketCopy(benchmark::State &state)
 {
+    Package();
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
     const auto endpoint = acceptor.local_endpoint();
@@ -117,4 +170,5 @@ void BM_PlainSocketCopy(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_UploadToSimulatedBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadToLeanBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainSocketCopy)->Unit(benchmark::kMillisecond)->UseRealTime();

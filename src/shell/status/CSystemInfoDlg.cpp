@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <utility>
 
 namespace slate {
 
@@ -114,8 +117,9 @@ QRect CSystemInfoDlg::BoxRect(int id) const
     return box ? box->geometry() : QRect();
 }
 
-QString CSystemInfoDlg::VersionText(VersionBox box) const
+QString CSystemInfoDlg::VersionText(VersionBox box)
 {
+    RefreshVersionTexts(); // what the box shows once the loop has turned
     return Edit(box)->toPlainText();
 }
 
@@ -157,21 +161,35 @@ void CSystemInfoDlg::ClearFaults()
 
 void CSystemInfoDlg::OnVersionReply(const BoardVersionsReply &reply)
 {
-    const VersionLine line = m_status.OnVersionReply(reply);
-    QTextEdit *edit = Edit(line.box);
-    const QString text = Drawable(m_status.VersionText(line.box));
-    QString &shown = m_versionsShown[std::size_t(line.box)];
-    if (text == shown)
+    bool changed = false;
+    const VersionLine line = m_status.OnVersionReply(reply, &changed);
+    if (!changed)
         return; // a slot that reports the same again
-    shown = text;
-    edit->setPlainText(text); // plain text, never markup
-    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    // However fast replies come, the boxes are set once per turn of the
+    // event loop: laying out a box's text is what would cost.
+    m_versionsDirty[std::size_t(line.box)] = true;
+    if (!m_versionRefreshPosted) {
+        m_versionRefreshPosted = true;
+        QTimer::singleShot(0, this, [this] { RefreshVersionTexts(); });
+    }
+}
+
+void CSystemInfoDlg::RefreshVersionTexts()
+{
+    m_versionRefreshPosted = false;
+    for (VersionBox box : {VersionBox::Inputs, VersionBox::Outputs, VersionBox::ControlBoard}) {
+        if (!std::exchange(m_versionsDirty[std::size_t(box)], false))
+            continue;
+        QTextEdit *edit = Edit(box);
+        edit->setPlainText(Drawable(m_status.VersionText(box))); // plain text, never markup
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    }
 }
 
 void CSystemInfoDlg::ClearVersionTexts()
 {
     m_status.ClearVersions();
-    m_versionsShown = {};
+    m_versionsDirty = {};
     for (VersionBox box : {VersionBox::Inputs, VersionBox::Outputs, VersionBox::ControlBoard})
         Edit(box)->clear();
 }

@@ -57,7 +57,7 @@ public:
 
     const SystemStatus &Status() const { return m_status; }
     QString TitleText() const { return m_title; }
-    QString VersionText(VersionBox box) const;
+    QString VersionText(VersionBox box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,11 +68,13 @@ protected:
 
 private:
     QTextEdit *Edit(VersionBox box) const;
+    void RefreshVersionTexts();
     QRect BoxRect(int id) const;
 
     QString m_title;
     SystemStatus m_status;
-    std::array<QString, 3> m_versionsShown; // by VersionBox
+    std::array<bool, 3> m_versionsDirty{}; // by VersionBox: the box waits for RefreshVersionTexts
+    bool m_versionRefreshPosted = false;
     const InputTable *m_inputs = nullptr;
     const OutputTable *m_outputs = nullptr;
     QImage m_background;

@@ -73,7 +73,7 @@ void SystemStatus::ClearFaults()
     m_bElectricalFault = 0;
 }
 
-VersionLine SystemStatus::OnVersionReply(const BoardVersionsReply &reply)
+VersionLine SystemStatus::OnVersionReply(const BoardVersionsReply &reply, bool *changed)
 {
     VersionLine line;
     int slot = 0;
@@ -96,10 +96,13 @@ VersionLine SystemStatus::OnVersionReply(const BoardVersionsReply &reply)
     // few hundred lines at most however often they are reported.
     std::vector<SlotLine> &lines = m_versions[std::size_t(line.box)];
     auto same = std::find_if(lines.begin(), lines.end(), [slot](const SlotLine &l) { return l.slot == slot; });
-    if (same != lines.end())
-        same->text = line.text;
-    else
+    const bool differs = same == lines.end() || same->text != line.text;
+    if (same == lines.end())
         lines.push_back({slot, line.text});
+    else if (differs)
+        same->text = line.text;
+    if (changed)
+        *changed = differs;
     return line;
 }
 

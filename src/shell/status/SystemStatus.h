@@ -48,7 +48,8 @@ public:
     // The reply's line, kept as its box's line for its slot (a repeated slot
     // replaces its line in place); a control-board line also decides
     // ManyOutputs.
-    VersionLine OnVersionReply(const BoardVersionsReply &reply);
+    // `changed` (when given) says whether the box's text changed.
+    VersionLine OnVersionReply(const BoardVersionsReply &reply, bool *changed = nullptr);
     // A box's lines, one per slot, in the order the slots first reported.
     QString VersionText(VersionBox box) const;
     void ClearVersions() { m_versions = {}; }

@@ -33,6 +33,11 @@ void PreviewPlayer::Start()
     if (!m_decoder && m_settings.decoderFactory)
         m_decoder = m_settings.decoderFactory(DecoderConfigFor(m_width, m_height));
     if (m_decoder && !m_decodeThread.joinable()) {
+        {
+            std::lock_guard ring(m_ringLock);
+            if (!m_pool)
+                m_pool = std::make_unique_for_overwrite<std::uint8_t[]>(kRingSlots * kPoolSlotBytes);
+        }
         m_decodeStop = false;
         m_decodeThread = std::thread([this] { DecodeLoop(); });
         m_decoding = true;
@@ -65,7 +70,10 @@ void PreviewPlayer::Stop()
         m_decodeThread.join();
         {
             std::lock_guard ring(m_ringLock);
-            m_packets = {};
+            for (Packet &packet : m_packets) {
+                packet.size = 0;
+                std::vector<std::uint8_t>().swap(packet.large);
+            }
             m_packetBusy = {};
             m_nWritePos = m_nReadPos = 0;
         }
@@ -98,8 +106,13 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 {
     {
         std::lock_guard ring(m_ringLock);
-        if (m_decoding && !m_packetBusy[std::size_t(m_nWritePos)]) {
-            m_packets[std::size_t(m_nWritePos)].assign(frame.begin(), frame.end());
+        if (m_decoding && m_pool && !m_packetBusy[std::size_t(m_nWritePos)]) {
+            Packet &packet = m_packets[std::size_t(m_nWritePos)];
+            packet.size = frame.size();
+            if (frame.size() <= kPoolSlotBytes)
+                std::copy(frame.begin(), frame.end(), m_pool.get() + std::size_t(m_nWritePos) * kPoolSlotBytes);
+            else
+                packet.large.assign(frame.begin(), frame.end());
             m_packetBusy[std::size_t(m_nWritePos)] = true;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
             m_ringWake.notify_one();
@@ -108,6 +121,14 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
     }
     std::lock_guard counts(m_countLock);
     ++m_counts.framesDropped;
+}
+
+std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
+{
+    const Packet &packet = m_packets[std::size_t(slot)];
+    if (packet.size > kPoolSlotBytes)
+        return {packet.large.data(), packet.size};
+    return {m_pool.get() + std::size_t(slot) * kPoolSlotBytes, packet.size};
 }
 
 void PreviewPlayer::DecodeLoop()
@@ -125,7 +146,7 @@ void PreviewPlayer::DecodeLoop()
             break;
         const int slot = m_nReadPos;
         // The slot stays busy while it is decoded, so the receive side leaves it alone.
-        const std::vector<std::uint8_t> &packet = m_packets[std::size_t(slot)];
+        const std::span<const std::uint8_t> packet = PacketBytes(slot);
         ring.unlock();
         if (!m_paused) {
             const bool ok = m_decoder->Decode(packet, [this](const platform::DecodedPicture &p) { StorePicture(p); });
@@ -134,12 +155,11 @@ void PreviewPlayer::DecodeLoop()
         }
         paced = std::chrono::steady_clock::now() + m_settings.pace;
         ring.lock();
-        // An ordinary frame's buffer is kept for the next one; a large one goes.
-        auto &used = m_packets[std::size_t(slot)];
-        if (used.capacity() > kKeptPacketBytes)
-            std::vector<std::uint8_t>().swap(used);
-        else
-            used.clear();
+        // A large frame's own buffer is kept for the next one, a huge one goes.
+        Packet &used = m_packets[std::size_t(slot)];
+        if (used.large.capacity() > kKeptPacketBytes)
+            std::vector<std::uint8_t>().swap(used.large);
+        used.size = 0;
         m_packetBusy[std::size_t(slot)] = false;
         m_nReadPos = (slot + 1) % kRingSlots;
     }

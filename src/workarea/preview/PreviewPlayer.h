@@ -29,7 +29,11 @@ public:
     static constexpr int kPictureSlots = 2;
     static constexpr int kOutputs = 5; // the main output and four extra ones
     static constexpr int kCellSlots = 432;
-    // Ring slots keep a buffer up to this size between frames.
+    // Each ring slot has this much of one pool, made at the player's first
+    // start and kept until it goes: a frame that fits costs no allocation.
+    static constexpr std::size_t kPoolSlotBytes = 16 * 1024;
+    // A larger frame (an intra frame) gets a buffer of its own, kept for the
+    // next one up to this size.
     static constexpr std::size_t kKeptPacketBytes = 64 * 1024;
 
     struct Settings {
@@ -107,7 +111,13 @@ private:
     // Coded frames: their own lock, waited on by the decode thread.
     mutable std::mutex m_ringLock;
     std::condition_variable m_ringWake;
-    std::array<std::vector<std::uint8_t>, kRingSlots> m_packets;
+    struct Packet {
+        std::size_t size = 0;
+        std::vector<std::uint8_t> large; // used when size > kPoolSlotBytes
+    };
+    std::span<const std::uint8_t> PacketBytes(int slot) const;
+    std::unique_ptr<std::uint8_t[]> m_pool; // kRingSlots x kPoolSlotBytes
+    std::array<Packet, kRingSlots> m_packets;
     std::array<bool, kRingSlots> m_packetBusy{};
     int m_nWritePos = 0;
     int m_nReadPos = 0;
