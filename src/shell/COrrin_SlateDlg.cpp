@@ -596,6 +596,12 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
 void COrrin_SlateDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    LayoutBelowMenuBar();
+}
+
+// The bar as tall as its titles need (Chinese titles are taller), the rest below it.
+void COrrin_SlateDlg::LayoutBelowMenuBar()
+{
     if (m_menu)
         m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
     LayoutControls(isMaximized());
@@ -941,6 +947,7 @@ void COrrin_SlateDlg::OnLanguage(const QString &language)
     ApplyLanguageTexts();
     const bool english = language == QLatin1String("English");
     ApplyLanguageFonts(english);
+    LayoutBelowMenuBar();
     emit languageChanged(english);
     update();
 }

@@ -242,6 +242,7 @@ private:
     void CreateStatusPanel();
     void ReadNetworkIp();
     void LoadStartupProject();
+    void LayoutBelowMenuBar();
     void LayoutControls(bool maximised);
     void OnLinkClicked();
     void ReenableInterface();

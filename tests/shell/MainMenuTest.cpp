@@ -16,9 +16,11 @@
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QToolButton>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -164,6 +166,23 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     EXPECT_EQ(changed.count(), 3);
     window->OnLanguage(QStringLiteral("English")); // the language in use: nothing happens
     EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(MainMenuTest, EveryTitleStaysOnTheBarAfterALanguageSwitch)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *bar = window->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    for (const char *language : {"Chinese", "Russian", "English", "Chinese"}) {
+        SCOPED_TRACE(language);
+        window->OnLanguage(QString::fromLatin1(language));
+        QApplication::processEvents();
+        const auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "titles folded into the extension button";
+        for (QAction *title : bar->actions())
+            EXPECT_FALSE(bar->actionGeometry(title).isEmpty()) << title->text().toStdString();
+    }
 }
 
 TEST_F(MainMenuTest, LayoutAtAnySizeMaximisedAndRestored)
