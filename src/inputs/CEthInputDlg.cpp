@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "controls/DarkStyleSheets.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -539,6 +540,7 @@ void CEthInputDlg::contextMenuEvent(QContextMenuEvent *event)
     if (cell < 0)
         return;
     QMenu menu(this);
+    menu.setStyleSheet(DarkMenuStyleSheet());
     menu.setTitle(QStringLiteral("Ip Connected"));
     QString text = LoadLangString(u"IDS_IPCONNECT");
     QAction *connectAction = menu.addAction(text.isEmpty() ? QStringLiteral("Connect") : text);

@@ -1,6 +1,7 @@
 #include "shell/CAboutDlg.h"
 
 #include "controls/SkinColors.h"
+#include "device/files/SettingsFile.h"
 #include "shell/DialogUnits.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ const QString CAboutDlg::kVersionText = QStringLiteral("ORX-5210  Version: V1.01
 
 CAboutDlg::CAboutDlg(QWidget *owner) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(ByLanguage(QStringLiteral("About"), QStringLiteral("关于"), QStringLiteral("О программе")));
     setFixedSize(DluX(207), DluY(120));
     ApplySkinPalette(this);
     auto *icon = new QLabel(this);
@@ -25,8 +26,11 @@ CAboutDlg::CAboutDlg(QWidget *owner) : QDialog(owner)
     bindControl(kIcon, icon);
     auto *version = new QLabel(kVersionText, this);
     version->setGeometry(DluX(42), DluY(14), DluX(157), DluY(10));
-    auto *contact = new QLabel(QStringLiteral("Orrin Slate: display-wall processor control.\n"
-                                              "Ask your supplier for support."),
+    auto *contact = new QLabel(ByLanguage(QStringLiteral("Orrin Slate: display-wall processor control.\n"
+                                                         "Ask your supplier for support."),
+                                          QStringLiteral("Orrin Slate：显示墙处理器控制软件。\n请向供应商咨询技术支持。"),
+                                          QStringLiteral("Orrin Slate: управление процессором видеостены.\n"
+                                                         "За поддержкой обращайтесь к поставщику.")),
                                this);
     contact->setGeometry(DluRect(42, 26, 157, 38));
     contact->setWordWrap(true);

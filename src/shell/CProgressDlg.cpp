@@ -3,6 +3,7 @@
 #include "controls/CPictureEx.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "device/files/SettingsFile.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +16,7 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Esc To Exit"));
     setFixedSize(230, 164); // 153 x 101 dialog units
-    setFont(SkinPointFont(9, QFont::Normal, kChineseFamily));
+    setFont(SkinPointFont(9, QFont::Normal, kArialFamily)); // a plain face in every language
     ApplySkinPalette(this);
     setAutoFillBackground(true);
 
@@ -43,6 +44,7 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
 void CProgressDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    setWindowTitle(ByLanguage(QStringLiteral("Esc To Exit"), QStringLiteral("按 Esc 退出"), QStringLiteral("Esc — выход")));
     if (!m_picture->IsLoaded())
         m_picture->LoadGif();
     m_picture->Draw();

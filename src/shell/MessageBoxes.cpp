@@ -1,7 +1,9 @@
 #include "shell/MessageBoxes.h"
 
+#include "controls/DarkStyleSheets.h"
 #include "device/files/SettingsFile.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -31,6 +33,17 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
         return responder()(MessageRequest{text, caption, buttons, icon, topmost});
     QMessageBox box(icon, caption, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(DarkMessageBoxStyleSheet());
+    const struct {
+        QMessageBox::StandardButton button;
+        const char *english, *chinese, *russian;
+    } names[] = {{QMessageBox::Ok, "OK", "确定", "ОК"},
+                 {QMessageBox::Cancel, "Cancel", "取消", "Отмена"},
+                 {QMessageBox::Yes, "Yes", "是", "Да"},
+                 {QMessageBox::No, "No", "否", "Нет"}};
+    for (const auto &name : names)
+        if (QAbstractButton *b = box.button(name.button))
+            b->setText(ByLanguage(name.english, name.chinese, name.russian));
     if (topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());

@@ -1,6 +1,7 @@
 #include "workarea/CPaintDlg.h"
 #include "device/protocol/CommandIds.h"
 
+#include "controls/DarkStyleSheets.h"
 #include "controls/SkinColors.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
@@ -771,6 +772,7 @@ QMenu *CPaintDlg::BuildContextMenu(QPoint canvasPoint)
 
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(DarkMenuStyleSheet());
     for (const MenuItem &item : items) {
         QString text = LoadLangString(QString::fromLatin1(item.key));
         if (text.isEmpty())

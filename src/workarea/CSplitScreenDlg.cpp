@@ -2,6 +2,7 @@
 
 #include "controls/SkinColors.h"
 #include "controls/SkinResources.h"
+#include "device/files/SettingsFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QMouseEvent>
@@ -24,7 +25,6 @@ constexpr QSize kClientSize(604, 445);
 CSplitScreenDlg::CSplitScreenDlg(QWidget *owner, std::function<void(int)> chosen)
     : QDialog(owner), m_chosen(std::move(chosen))
 {
-    setWindowTitle(QStringLiteral("Dialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
     // An image that cannot be read stays empty and draws nothing.
@@ -106,6 +106,12 @@ void CSplitScreenDlg::paintEvent(QPaintEvent *)
     }
     p.end();
     QPainter(this).drawImage(0, 0, frame);
+}
+
+void CSplitScreenDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(ByLanguage(QStringLiteral("Split Mode"), QStringLiteral("分屏方式"), QStringLiteral("Тип разбиения")));
 }
 
 } // namespace slate

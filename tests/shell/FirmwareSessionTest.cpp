@@ -186,7 +186,11 @@ TEST(FirmwareUploadTest, ASuccessBeforeTheEndFrameIsNoResult)
         board.sim.SetBehaviour(Behaviour::EarlySuccess);
         Package package(5 * 1024 * 1024);
         std::atomic<bool> stop{false};
-        FirmwareUpload upload(board.target(kind), package.path, package.digest, QuickTiming(), stop);
+        // Long enough for a loaded machine to get through the package to the
+        // end frame; the wait after it is what ends the upload.
+        FirmwareTiming timing = QuickTiming();
+        timing.receiveTimeout = 1500ms;
+        FirmwareUpload upload(board.target(kind), package.path, package.digest, timing, stop);
         EXPECT_EQ(upload.Run({}), FirmwareOutcome::NoReply);
         board.waitForHangUp();
         EXPECT_EQ(board.codes(), (std::vector<std::uint8_t>{0x6D, 0x6F, 0x61}));

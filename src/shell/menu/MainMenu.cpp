@@ -1,5 +1,6 @@
 #include "shell/menu/MainMenu.h"
 
+#include "controls/DarkStyleSheets.h"
 #include "controls/SkinColors.h"
 #include "device/files/LanguageFile.h"
 
@@ -40,12 +41,10 @@ MainMenu::MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()>
     };
     // The dark scheme of the windows.
     m_bar->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; }"
-                                        "QMenuBar::item:selected { background: %3; }"
-                                        "QMenu { background: %1; color: %2; border: 1px solid %3; }"
-                                        "QMenu::item:selected { background: %3; }"
-                                        "QMenu::item:disabled { color: %4; }")
+                                        "QMenuBar::item:selected { background: %3; }")
                              .arg(ColorFromRef(skin::kFace).name(), ColorFromRef(skin::kText).name(),
-                                  ColorFromRef(skin::kBackground).name(), ColorFromRef(skin::kGreyText).name()));
+                                  ColorFromRef(skin::kBackground).name())
+                         + DarkMenuStyleSheet());
     QMenu *file = popup("File");
     AddItem(file, kLogin, QStringLiteral("Login"));
     AddItem(file, kChangePassword, QStringLiteral("Change Password"));

@@ -104,17 +104,21 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 
 } // namespace
 
-// The simulator's own state when started without one: a read-back ends, and
-// the canvas shows its two screens.
-struct ReadBackOfTheSmallWall : LinkedWindowFixture {
+// The main window linked to the simulator's own state (what it holds when
+// started without one), frames resent after resendAfterMs.
+template <int resendAfterMs>
+struct SmallWallWindow : LinkedWindowFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
-        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = resendAfterMs; });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
     }
 };
+
+// A read-back of the small wall ends, and the canvas shows its two screens.
+using ReadBackOfTheSmallWall = SmallWallWindow<1000>;
 
 TEST_F(ReadBackOfTheSmallWall, Ends)
 {
@@ -150,15 +154,7 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
 
 // Frames the processor never acknowledges are given up: the operator is told
 // once and offered a read-back, which then runs.
-struct GivenUpFrames : LinkedWindowFixture {
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        StartLinkedWindow(sim::SmallWallState(), [](LinkSettings &s) { s.queueTiming.resendAfterMs = 40; });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-    }
-};
+using GivenUpFrames = SmallWallWindow<40>;
 
 TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
 {
