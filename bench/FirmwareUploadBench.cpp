@@ -14,6 +14,7 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
+#include <functional>
 #include <thread>
 
 using namespace slate;
@@ -69,6 +70,43 @@ void BM_UploadToSimulatedBoard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kPackageBytes);
 }
 
+// A loopback listener whose thread serves one connection after another with
+// `serve`; it ends with the benchmark.
+class LoopbackPeer {
+public:
+    explicit LoopbackPeer(std::function<void(asio::ip::tcp::socket &)> serve)
+        : m_acceptor(m_io, {asio::ip::make_address_v4("127.0.0.1"), 0}), m_endpoint(m_acceptor.local_endpoint())
+    {
+        m_thread = std::thread([this, serve = std::move(serve)] {
+            for (;;) {
+                asio::ip::tcp::socket peer(m_io);
+                std::error_code ec;
+                m_acceptor.accept(peer, ec);
+                if (ec || m_stopping)
+                    return;
+                serve(peer);
+            }
+        });
+    }
+    ~LoopbackPeer()
+    {
+        // The thread is blocked in accept: one last connection releases it.
+        m_stopping = true;
+        std::error_code ignored;
+        asio::ip::tcp::socket wake(m_io);
+        wake.connect(m_endpoint, ignored);
+        m_thread.join();
+    }
+    const asio::ip::tcp::endpoint &endpoint() const { return m_endpoint; }
+
+private:
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor;
+    asio::ip::tcp::endpoint m_endpoint;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
 // A board that does no more than the plain copy's drain does: it reads the
 // start frame, the package into one buffer and the end frame, answers
 // success and waits for the hang-up. (The simulated board keeps every
@@ -76,35 +114,25 @@ void BM_UploadToSimulatedBoard(benchmark::State &state)
 void BM_UploadToLeanBoard(benchmark::State &state)
 {
     Package();
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
-    const auto endpoint = acceptor.local_endpoint();
-    std::atomic<bool> stopping{false};
-    std::thread board([&] {
-        for (;;) {
-            asio::ip::tcp::socket peer(io);
-            std::error_code ec;
-            acceptor.accept(peer, ec);
-            if (ec || stopping)
-                return;
-            std::array<std::uint8_t, 15> frame{};
-            asio::read(peer, asio::buffer(frame), ec);
-            const std::size_t length = std::size_t(frame[7]) | (std::size_t(frame[8]) << 8) |
-                                       (std::size_t(frame[9]) << 16) | (std::size_t(frame[10]) << 24);
-            std::array<char, 65536> sink{};
-            for (std::size_t total = 0; !ec && total < length;)
-                total += peer.read_some(asio::buffer(sink.data(), std::min(sink.size(), length - total)), ec);
-            asio::read(peer, asio::buffer(frame), ec);
-            const std::array<std::uint8_t, 15> result{0xFF, 0x01, 0, 0, 0, 0, 0x60, 1, 0, 0, 0, 0, 0, 0, 0};
-            asio::write(peer, asio::buffer(result), ec);
-            while (!ec)
-                peer.read_some(asio::buffer(sink), ec);
-        }
+    const LoopbackPeer board([](asio::ip::tcp::socket &peer) {
+        std::error_code ec;
+        std::array<std::uint8_t, 15> frame{};
+        asio::read(peer, asio::buffer(frame), ec);
+        const std::size_t length = std::size_t(frame[7]) | (std::size_t(frame[8]) << 8) |
+                                   (std::size_t(frame[9]) << 16) | (std::size_t(frame[10]) << 24);
+        std::array<char, 65536> sink{};
+        for (std::size_t total = 0; !ec && total < length;)
+            total += peer.read_some(asio::buffer(sink.data(), std::min(sink.size(), length - total)), ec);
+        asio::read(peer, asio::buffer(frame), ec);
+        const std::array<std::uint8_t, 15> result{0xFF, 0x01, 0, 0, 0, 0, 0x60, 1, 0, 0, 0, 0, 0, 0, 0};
+        asio::write(peer, asio::buffer(result), ec);
+        while (!ec)
+            peer.read_some(asio::buffer(sink), ec);
     });
     FirmwareTiming timing;
     timing.afterStart = timing.beforeEndInput = std::chrono::milliseconds(0);
     std::atomic<bool> stop{false};
-    const FirmwareTarget target{BoardKind::Input, 0x3000, endpoint.address().to_v4(), endpoint.port()};
+    const FirmwareTarget target{BoardKind::Input, 0x3000, board.endpoint().address().to_v4(), board.endpoint().port()};
     for (auto _ : state) {
         FirmwareUpload upload(target, Package().path, Package().digest, timing, stop);
         if (upload.Run([](int) {}) != FirmwareOutcome::Succeeded) {
@@ -113,43 +141,28 @@ void BM_UploadToLeanBoard(benchmark::State &state)
         }
     }
     state.SetBytesProcessed(state.iterations() * kPackageBytes);
-    stopping = true;
-    std::error_code ignored;
-    asio::ip::tcp::socket wake(io);
-    wake.connect(endpoint, ignored);
-    board.join();
 }
 
 void BM_PlainSocketCopy(benchmark::State &state)
 {
     Package();
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
-    const auto endpoint = acceptor.local_endpoint();
-    std::atomic<bool> stopping{false};
-    std::thread drain([&] {
-        for (;;) {
-            asio::ip::tcp::socket peer(io);
-            std::error_code ec;
-            acceptor.accept(peer, ec);
-            if (ec || stopping)
-                return;
-            std::array<char, 65536> sink{};
-            std::size_t total = 0;
-            while (total < std::size_t(kPackageBytes)) {
-                const std::size_t n = peer.read_some(asio::buffer(sink), ec);
-                if (ec)
-                    break;
-                total += n;
-            }
-            const char done = 1;
-            asio::write(peer, asio::buffer(&done, 1), ec);
+    const LoopbackPeer drain([](asio::ip::tcp::socket &peer) {
+        std::error_code ec;
+        std::array<char, 65536> sink{};
+        std::size_t total = 0;
+        while (total < std::size_t(kPackageBytes)) {
+            const std::size_t n = peer.read_some(asio::buffer(sink), ec);
+            if (ec)
+                break;
+            total += n;
         }
+        const char done = 1;
+        asio::write(peer, asio::buffer(&done, 1), ec);
     });
     for (auto _ : state) {
         asio::io_context client;
         asio::ip::tcp::socket socket(client);
-        socket.connect(endpoint);
+        socket.connect(drain.endpoint());
         QFile file(Package().path);
         file.open(QIODevice::ReadOnly);
         std::array<char, kFirmwarePiece> piece{};
@@ -159,12 +172,6 @@ void BM_PlainSocketCopy(benchmark::State &state)
         asio::read(socket, asio::buffer(&done, 1));
     }
     state.SetBytesProcessed(state.iterations() * kPackageBytes);
-    // The drain thread is blocked in accept: one last connection releases it.
-    stopping = true;
-    std::error_code ignored;
-    asio::ip::tcp::socket wake(io);
-    wake.connect(endpoint, ignored);
-    drain.join();
 }
 
 } // namespace

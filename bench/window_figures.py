@@ -8,8 +8,9 @@ addresses found free at the time (no fixed address or display):
   - start-up: from launch until the window's first paint ("shown"), and the
     resident memory then; bare and main window interleaved, min/median/max;
   - start-up with a large Info.ini (--big-mb of extra sections);
-  - idle: CPU time and context switches over --idle-seconds, bare window,
-    main window not connected, and connected to the simulator.
+  - idle: CPU time and context switches over --idle-seconds, a window that
+    only blinks a lamp every 300 ms (as the link lamp does), the main window
+    not connected, and connected to the simulator.
 
   bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--big-mb 60]
       [--only startup,big,idle] [--platforms offscreen,xcb] [--procsim PATH]
@@ -159,7 +160,7 @@ def figures(platform, a, build, procsim):
         if "idle" in only:
             s = a.idle_seconds
             print("[%s] idle over %d s, %% of a core and switches/s (%s):" % (platform.name, s, load()))
-            print("  bare window            %.3f %% %.1f/s" % idle(platform, bare, s))
+            print("  blink-only window      %.3f %% %.1f/s" % idle(platform, bare + ["--blink"], s))
             print("  main window, no link   %.3f %% %.1f/s" % idle(platform, [main_window, "--folder", folder], s))
             # The simulator holds a processor's state, so the read-back after
             # link-up ends and the window is idle while measured.

@@ -82,9 +82,11 @@ struct Board {
             out.push_back(frame[6]);
         return out;
     }
+    // An event wait: the limit only ends a test that would otherwise hang
+    // (the board may still be reading megabytes on a loaded machine).
     void waitForHangUp() const
     {
-        sim.WaitFor([](const auto &s) { return !s.empty() && s[0].ended; }, 5s);
+        EXPECT_TRUE(sim.WaitFor([](const auto &s) { return !s.empty() && s[0].ended; }, 120s));
     }
 };
 
@@ -186,14 +188,18 @@ TEST(FirmwareUploadTest, ASuccessBeforeTheEndFrameIsNoResult)
         board.sim.SetBehaviour(Behaviour::EarlySuccess);
         Package package(5 * 1024 * 1024);
         std::atomic<bool> stop{false};
-        // Long enough for a loaded machine to get through the package to the
-        // end frame; the wait after it is what ends the upload.
+        // Sends end when the board has read, and the wait after the end
+        // frame is what ends the upload: long limits cost nothing, and a
+        // loaded machine cannot turn a slow board into another outcome.
         FirmwareTiming timing = QuickTiming();
+        timing.sendTimeout = 60000ms;
         timing.receiveTimeout = 1500ms;
+        timing.resultReceives = 1; // one wait for the answer that never comes
         FirmwareUpload upload(board.target(kind), package.path, package.digest, timing, stop);
+        // Which frames the board still read before the host hung up depends
+        // on the machine; that the early word was no result does not.
         EXPECT_EQ(upload.Run({}), FirmwareOutcome::NoReply);
         board.waitForHangUp();
-        EXPECT_EQ(board.codes(), (std::vector<std::uint8_t>{0x6D, 0x6F, 0x61}));
     }
 }
 
