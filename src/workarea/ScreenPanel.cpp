@@ -407,28 +407,31 @@ ScreenPanel::Outcome ScreenPanel::OnModify()
         return Outcome::PortInUse;
 
     const PortId oldPort = screen->outputPortId();
-    ReadFormInto(*screen);
-    screen->outputPort = port;
-    screen->resolutionIndex = index;
-    screen->outputWidth = size->width();
-    screen->outputHeight = size->height();
+    // The stored record changes only as a whole: a screen leaving its port
+    // is removed while its record still names that port.
+    _SCREEN_INFO updated = *screen;
+    ReadFormInto(updated);
+    updated.outputPort = port;
+    updated.resolutionIndex = index;
+    updated.outputWidth = size->width();
+    updated.outputHeight = size->height();
     MarkPortUsed(m_previousPort, false);
     MarkPortUsed(port, true);
     m_previousPort = port;
 
     if (!SamePort(oldPort, port)) {
         // The record moves to its new output's entry: one screen per output.
-        _SCREEN_INFO moved = *screen;
         if (m_hooks.screenRemoved)
             m_hooks.screenRemoved(oldPort);
         if (_OUTPUT_INFO *old = m_outputs.FindOutputByPortId(oldPort))
             old->screen.reset();
         if (m_hooks.screenAdded)
-            m_hooks.screenAdded(moved);
+            m_hooks.screenAdded(updated);
         else
-            m_outputs.UpdateOutputScreenInfo(moved);
+            m_outputs.UpdateOutputScreenInfo(updated);
         return Outcome::Done;
     }
+    *screen = updated;
     if (_OUTPUT_INFO *entry = m_outputs.FindOutputByPortId(port)) {
         _SCREEN_INFO copy = *screen;
         entry->SetOutputScreenInfo(copy);

@@ -26,21 +26,6 @@ struct WallRoundTrip : testing_support::LinkedWindowFixture {
         projects = new MainWindowProjects(w, *services);
         overlays = new MainWindowOverlays(w, *services, *projects);
     }
-    bool ReadBackDone(int reads)
-    {
-        return QTest::qWaitFor(
-            [&] { return processorModel.ReadAllRequests() == reads && !window->Sync().ReadBack().Reading(); }, 30000);
-    }
-    bool DownloadDone(std::size_t repliesBefore)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                const auto replies = processorModel.ExchangeReplies();
-                return replies.size() > repliesBefore && replies.back() == std::pair<int, int>{4, 0}
-                       && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
-            },
-            30000);
-    }
 };
 
 TEST_F(WallRoundTrip, ReadBackAndDownloadLeaveTheProcessorAsItWas)
@@ -50,7 +35,7 @@ TEST_F(WallRoundTrip, ReadBackAndDownloadLeaveTheProcessorAsItWas)
     ASSERT_FALSE(HasFatalFailure());
     projects->ConnectMenu();
     overlays->ConnectMenu();
-    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    BringLinkUp();
     ASSERT_TRUE(ReadBackDone(1));
     const _OUTPUT_INFO *second = services->outputs().at(1);
     ASSERT_TRUE(second->logo);

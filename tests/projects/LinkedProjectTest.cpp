@@ -36,13 +36,8 @@ struct LinkedProject : testing_support::LinkedWindowFixture {
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
         projects->ConnectMenu();
-        services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+        BringLinkUp();
         ASSERT_TRUE(ReadBackDone(1));
-    }
-    bool ReadBackDone(int reads)
-    {
-        return QTest::qWaitFor(
-            [&] { return processorModel.ReadAllRequests() == reads && !window->Sync().ReadBack().Reading(); }, 20000);
     }
     bool Save(const QString &file)
     {
@@ -67,13 +62,7 @@ TEST_F(LinkedProject, ALoadedProjectWritesItsOwnLayersIntoTheProcessor)
 
     const std::size_t before = processorModel.ExchangeReplies().size();
     projects->Session().LoadProjectWithProgress(file);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto replies = processorModel.ExchangeReplies();
-            return replies.size() > before && replies.back() == std::pair<int, int>{4, 0}
-                   && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
-        },
-        20000));
+    ASSERT_TRUE(DownloadDone(before));
     sim::ProcessorState expected = state;
     expected.layers[7].left = 1234;
     EXPECT_EQ(processorModel.State().layers, expected.layers);

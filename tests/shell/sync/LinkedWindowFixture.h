@@ -5,6 +5,10 @@
 #include "shell/ShellFixture.h"
 
 #include "device/link/CFXSocket.h"
+#include "device/protocol/CommandIds.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/StateSync.h"
+#include "shell/sync/WriteBackSequence.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
@@ -41,6 +45,30 @@ struct LinkedWindowFixture : ShellFixture {
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);
+    }
+
+    // The processor's first state report brings the link up; being powered
+    // up, it is read back.
+    void BringLinkUp() { services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams()); }
+    // True once the processor was asked for its state `reads` times and the
+    // last read-back has ended.
+    bool ReadBackDone(int reads)
+    {
+        return QTest::qWaitFor(
+            [&] { return processorModel.ReadAllRequests() == reads && !window->Sync().ReadBack().Reading(); }, 30000);
+    }
+
+    // True once a download begun after `repliesBefore` exchange replies has
+    // ended (4, 0) and the window has closed its exchange.
+    bool DownloadDone(std::size_t repliesBefore)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto replies = processorModel.ExchangeReplies();
+                return replies.size() > repliesBefore && replies.back() == std::pair<int, int>{4, 0}
+                       && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
+            },
+            30000);
     }
 
     void TearDown() override

@@ -32,13 +32,10 @@ struct OutputSettingsFromCanvas : LinkedWindowFixture {
             state.outputs.push_back(sim::SimOutput{port, std::nullopt, std::nullopt});
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
-        CFXSocket *link = &services->link();
-        // The link comes up with the processor's first state report and the
-        // processor is read back: the output table then holds its outputs.
-        link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return services->outputs().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
+        // Read back: the output table then holds the processor's outputs.
+        BringLinkUp();
+        ASSERT_TRUE(ReadBackDone(1));
+        ASSERT_EQ(services->outputs().count(), 2);
     }
 };
 
@@ -80,10 +77,9 @@ struct OutputSettingsOnPacedLink : LinkedWindowFixture {
             state.outputs.push_back(sim::SimOutput{port, std::nullopt, std::nullopt});
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueSpacingMs = LinkSettings{}.queueSpacingMs; });
         ASSERT_FALSE(HasFatalFailure());
-        services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return services->outputs().count() == 2 && !window->Sync().ReadBack().Reading(); }, 10000));
+        BringLinkUp();
+        ASSERT_TRUE(ReadBackDone(1));
+        ASSERT_EQ(services->outputs().count(), 2);
     }
 };
 
@@ -122,10 +118,9 @@ struct ManyOutputSettings : LinkedWindowFixture {
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
         SetManyOutputs(true);
-        services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return services->outputs().count() == kOutputs && !window->Sync().ReadBack().Reading(); }, 20000));
+        BringLinkUp();
+        ASSERT_TRUE(ReadBackDone(1));
+        ASSERT_EQ(services->outputs().count(), kOutputs);
     }
     void TearDown() override
     {

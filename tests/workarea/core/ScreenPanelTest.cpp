@@ -38,7 +38,11 @@ struct ScreenPanelFixture : ::testing::Test {
                             outputs.UpdateOutputScreenInfo(copy);
                         },
                         [this](const _SCREEN_INFO &s) { changed.push_back(s); },
-                        [this](PortId old) { removed.push_back(old); },
+                        [this](PortId old) {
+                            // As the canvas does: the port it frees is the one its record names.
+                            const _OUTPUT_INFO *entry = outputs.FindOutputByPortId(old);
+                            removed.push_back(entry && entry->screen ? entry->screen->outputPortId() : kNoPort);
+                        },
                         [this](std::uint16_t id, const CommandFrame::Params &p) { sent.emplace_back(id, p); }});
     }
     void ReportPorts()
