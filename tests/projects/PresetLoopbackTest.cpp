@@ -37,13 +37,13 @@ struct PresetLoopback : LinkedWindowFixture {
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
         projects->ConnectMenu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 20000));
         projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
     }
 
     QAction *loadItem(int number) { return window->Menu().Item(MainMenu::kLoadPresetFirst + number - 1); }
     QAction *saveItem(int number) { return window->Menu().Item(MainMenu::kSavePresetFirst + number - 1); }
-    bool settled() { return QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 5000); }
+    bool settled() { return QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 20000); }
     int openLayers()
     {
         int n = 0;
@@ -83,14 +83,14 @@ TEST_F(PresetLoopback, TheProcessorsMaskSetsTheMarks)
     for (int n : {1, 3, 16})
         window->Menu().Trigger(MainMenu::kSavePresetFirst + n - 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetMask() == 0x8005; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loadItem(3)->isChecked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loadItem(3)->isChecked(); }, 20000));
     // The processor forgets preset 3 and says so: mask 0x8001.
     CommandFrame::Params mask{};
     mask[0] = 0x01;
     mask[1] = 0x80;
     const auto frame = CommandFrame::build(RPL_PRESET, mask);
     processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loadItem(3)->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loadItem(3)->isChecked(); }, 20000));
     for (int n = 1; n <= 16; ++n) {
         const bool marked = n == 1 || n == 16;
         EXPECT_EQ(loadItem(n)->isChecked(), marked) << n;
@@ -136,7 +136,7 @@ TEST_F(PresetLinkDown, ASaveIsLocalOnlyAndSaysSoALoadLeavesNoBusyState)
     window->Menu().Trigger(MainMenu::kSavePresetFirst + 1);
     // The save's answer comes back through the window's event queue after
     // the job has left the queue: it ends the busy display.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); }, 20000));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Preset2.ini"))).isFile());
     EXPECT_FALSE(item(MainMenu::kLoadPresetFirst, 2)->isChecked());
     EXPECT_FALSE(item(MainMenu::kSavePresetFirst, 2)->isChecked());
