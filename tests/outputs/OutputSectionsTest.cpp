@@ -239,7 +239,7 @@ TEST(OutputSections, MultiPreviewLayoutsRoundTrip)
     ProjectParseResult result = ParseProjectFile(path, readers);
     for (auto &reader : readers)
         reader.reader->Apply(result.report);
-    EXPECT_TRUE(result.report.Skipped().isEmpty());
+    EXPECT_EQ(result.report.SkippedCount(), 0);
     EXPECT_EQ(loaded.count, 3);
     ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
     _MPIP_INFO expected = first;
@@ -275,7 +275,7 @@ TEST(OutputSections, MultiPreviewSectionsOfHandWrittenFiles)
                                                 "[MPREVIEW-0]\r\nMPREVIEWOPPORT=4097\r\nMPIPLAYERHS-9=5\r\n"
                                                 "MPIPLAYERONOFF-2=1\r\nMPIPLAYERPORT-2=4097\r\n")));
     const ProjectLoadReport report = load();
-    EXPECT_EQ(report.Skipped().size(), 1);
+    EXPECT_EQ(report.SkippedCount(), 1);
     ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
     EXPECT_EQ(loaded.outputs.GetMpipInfo(0)->windows[2].ONOFF, 1);
 }
