@@ -565,11 +565,111 @@ def caption_ground(name, translucent):
     c.png(name)
 
 
+# The multi-preview layouts by window count: (count, variants). The first
+# variants of some counts are the split patterns above, drawn by those.
+MPIP_LAYOUT_COUNTS = [(2, 2), (3, 6), (4, 11), (5, 8), (6, 9), (7, 9), (8, 9), (9, 9)]
+
+
+def mpip_arrangements(n):
+    """Window arrangements of n windows, as (x0, y0, x1, y1) in 0..60."""
+    def grid(columns, rows, count):
+        cells = []
+        for i in range(count):
+            row, col = divmod(i, columns)
+            in_row = min(columns, count - row * columns)
+            w = 60 / in_row
+            cells.append((col * w, row * 60 / rows, (col + 1) * w, (row + 1) * 60 / rows))
+        return cells
+
+    def big_and_strip(side):
+        # One large window, the others in a strip along one side.
+        k = n - 1
+        out = []
+        if side in ("left", "right"):
+            big = (0, 0, 40, 60) if side == "left" else (20, 0, 60, 60)
+            x0 = 40 if side == "left" else 0
+            out = [big] + [(x0, i * 60 / k, x0 + 20, (i + 1) * 60 / k) for i in range(k)]
+        else:
+            big = (0, 0, 60, 40) if side == "top" else (0, 20, 60, 60)
+            y0 = 40 if side == "top" else 0
+            out = [big] + [(i * 60 / k, y0, (i + 1) * 60 / k, y0 + 20) for i in range(k)]
+        return out
+
+    def picture_in_picture(side):
+        # The whole output and small windows over one edge of it.
+        k = n - 1
+        size = min(14, 56 / max(k, 1) - 1)
+        out = [(0, 0, 60, 60)]
+        for i in range(k):
+            a = 2 + i * (size + 1)
+            if side == "bottom":
+                out.append((a, 60 - size - 2, a + size, 58))
+            elif side == "right":
+                out.append((60 - size - 2, a, 58, a + size))
+            elif side == "top":
+                out.append((a, 2, a + size, 2 + size))
+            else:
+                out.append((2, a, 2 + size, a + size))
+        return out
+
+    def corner_and_l():
+        # A large window in the top-left corner, the others around it in an L.
+        k = n - 1
+        right = (k + 1) // 2
+        bottom = k - right
+        out = [(0, 0, 40, 40)]
+        out += [(40, i * 40 / right, 60, (i + 1) * 40 / right) for i in range(right)]
+        out += [(i * 60 / max(bottom, 1), 40, (i + 1) * 60 / max(bottom, 1), 60) for i in range(bottom)]
+        if bottom == 0:
+            out.append((0, 40, 60, 60))
+        return out[:n]
+
+    rows = 2 if n <= 8 else 3
+    columns = (n + rows - 1) // rows
+    pool = [big_and_strip("left"), big_and_strip("top"), big_and_strip("right"), big_and_strip("bottom"),
+            picture_in_picture("bottom"), picture_in_picture("right"), grid(columns, rows, n),
+            grid(rows, columns, n), corner_and_l(), picture_in_picture("top"), picture_in_picture("left")]
+    return pool
+
+
+def mpip_layout(name, cells):
+    c = Canvas(64, 64, (0x10, 0x10, 0x10, 255))
+    c.frame(0, 0, 64, 64, TEXT)
+    for x0, y0, x1, y1 in cells:
+        a, b, e, f = 2 + round(x0), 2 + round(y0), 2 + round(x1), 2 + round(y1)
+        c.rect(a, b, e, f, (0x3A, 0x3A, 0x3A, 255))
+        c.frame(a, b, e, f, ORANGE)
+    c.png(os.path.join("MPIP", name))
+
+
+def mpip_layouts():
+    # Every layout picture the split patterns have not drawn already.
+    drawn = {name for name, _, _ in SPLIT_PATTERNS}
+    for count, variants in MPIP_LAYOUT_COUNTS:
+        names = ["%d_%d.png" % (count, v) for v in range(variants)]
+        pool = iter(mpip_arrangements(count))
+        for name in names:
+            if name in drawn:
+                continue
+            mpip_layout(name, next(pool))
+
+
+def arrow():
+    # Between a multi-preview port and its input box: an orange arrow to the left.
+    c = Canvas(40, 16)
+    c.rect(8, 6, 38, 10, ORANGE)
+    for i in range(8):
+        c.rect(1 + i, 8 - i, 2 + i, 8 + i, ORANGE)
+    c.png("arrow.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "MPIP"), exist_ok=True)
     for pattern in SPLIT_PATTERNS:
         split_pattern(*pattern)
     board_layout()
+    mpip_layouts()
+    arrow()
     thermometer("temp_OK.png", (0x00, 0xC8, 0x00, 255))
     thermometer("temp_Error.png", (0xE0, 0x00, 0x00, 255))
     background()

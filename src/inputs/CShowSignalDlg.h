@@ -63,6 +63,7 @@ public:
     // The canvas layers of an input follow its preview stream.
     void SetCanvasPreviewSwitch(std::function<void(PortId, bool)> show) { m_showCanvasPreview = std::move(show); }
     void SetPeers(SourcePanelPeers peers) { m_peers = std::move(peers); }
+    const SourcePanelPeers &Peers() const { return m_peers; }
     void SetViewMode(int mode) { m_nViewMode = mode; }
     int ViewMode() const { return m_nViewMode; }
 

@@ -8,6 +8,7 @@
 #include "device/files/LanguageFile.h"
 #include "inputs/MatrixInputLink.h"
 #include "layers/CLayerDlg.h"
+#include "outputs/CMPIPDlg.h"
 #include "outputs/CMartixSettingDlg.h"
 #include "outputs/ORX_OPGroupDlg.h"
 #include "outputs/ORX_OutputGroupDlg.h"
@@ -39,6 +40,11 @@ ReplyRoute RawRoute(std::uint16_t key, Handler handler)
 }
 
 } // namespace
+
+CMPIPDlg *MultiPreviewPanel(const COrrin_SlateDlg &window)
+{
+    return window.WorkArea() ? qobject_cast<CMPIPDlg *>(window.WorkArea()->Panel(kPanelMultiPreview)) : nullptr;
+}
 
 MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services)
     : QObject(&window), m_window(window)
@@ -119,7 +125,33 @@ void MainWindowOutputs::ConnectMenu()
         m_outputGroupDlg->raise();
     });
     ConnectSelection();
+    ConnectMultiPreview();
     ApplyLanguage();
+}
+
+void MainWindowOutputs::ConnectMultiPreview()
+{
+    CMPIPDlg *panel = MultiPreviewPanel(m_window);
+    if (!panel)
+        return;
+    DeviceModel &model = m_window.Sync().Model();
+    connect(&model, &DeviceModel::mpipWindowReported, panel, &CMPIPDlg::OnPreviewWindowReply);
+    connect(&model, &DeviceModel::multiPreviewReset, panel, &CMPIPDlg::Reset);
+    // The clearing after an output report keeps the port tables: the ports
+    // just reported stay the editor's.
+    connect(&model, &DeviceModel::deviceDataCleared, panel, [panel, &outputs = model.outputs()] {
+        int count = 0;
+        for (const _OUTPUT_INFO &output : outputs.entries())
+            if (output.port && PortTypeMaskOf(output.port->id) == PortType::OutMultiPreview)
+                ++count;
+        panel->SetPortCount(count);
+    });
+    MatrixSelectionOps &ops = m_routing->Selection();
+    ops.selectedPreviewSource = [panel] { return panel->Editor().SelectedWindowSource(); };
+    ops.setSelectedPreviewSource = [panel](PortId source) {
+        panel->Editor().DropInput(source);
+        panel->update();
+    };
 }
 
 void MainWindowOutputs::ConnectSelection()

@@ -11,6 +11,7 @@ namespace slate {
 
 class AppServices;
 class COrrin_SlateDlg;
+class CMPIPDlg;
 class CMartixSettingDlg;
 class ORX_OutputGroupDlg;
 
@@ -42,6 +43,9 @@ public:
 
 private:
     void ConnectSelection();
+    // The layout editor follows the processor's window reports and the model's
+    // resets, and serves the matrix routing's preview-window selection.
+    void ConnectMultiPreview();
     void ApplyLanguage();
 
     COrrin_SlateDlg &m_window;
@@ -50,5 +54,8 @@ private:
     CMartixSettingDlg *m_matrixDlg = nullptr;
     ORX_OutputGroupDlg *m_outputGroupDlg = nullptr;
 };
+
+// The work area's multi-preview layout editor; null before the work area exists.
+CMPIPDlg *MultiPreviewPanel(const COrrin_SlateDlg &window);
 
 } // namespace slate

@@ -2,15 +2,68 @@
 
 #include "device/AppServices.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/CShowSignalDlg.h"
+#include "layers/CLayerDlg.h"
 #include "outputs/CLEDWndInfoDlg.h"
+#include "outputs/CMPIPDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 
 namespace slate {
 
+namespace {
+
+// The multi-preview layout editor, joined to the sources panel (drops and
+// clicks of tiles), the layer list (port labels) and the work area's views.
+void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
+{
+    CMPIPDlg::Services hooks;
+    hooks.send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    hooks.setMpipPort = [&host](PortId output, PortId source) {
+        if (auto *layers = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList)))
+            layers->SetMpipPort(output, source);
+    };
+    hooks.enterPreviewView = [&host] { host.SetViewMode(kViewMultiPreview); };
+    hooks.tell = [&host](QWidget *owner, const QString &text) {
+        if (host.Hooks().ask && !text.isEmpty())
+            host.Hooks().ask(owner, text, QString(), QMessageBox::Ok);
+    };
+    auto *panel = new CMPIPDlg(services.outputs(), services.inputs(), std::move(hooks), &host);
+    panel->hide();
+    auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources));
+    QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CMPIPDlg::ApplyLanguage);
+    QObject::connect(panel, &CMPIPDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelMultiPreview, released); });
+    // Closing goes back to the view before, the sources panel's copy too.
+    QObject::connect(panel, &CMPIPDlg::panelClosed, &host, [&host, sources] {
+        host.RestorePreviousViewMode();
+        if (sources)
+            sources->SetViewMode(host.ViewMode());
+    });
+    // The last output report: the host counted the multi-preview outputs.
+    QObject::connect(&host, &COPInfoDlg::multiPreviewAvailable, panel,
+                     [&host, panel](bool) { panel->SetPortCount(host.Counts().multiPreviewOutputs()); });
+    if (sources) {
+        SourcePanelPeers peers = sources->Peers();
+        peers.multiPreviewDrop = [panel](const _PORT_INFO *port, QPoint globalPoint) {
+            return panel->DropSource(port, globalPoint);
+        };
+        peers.multiPreviewInput = [panel](const _PORT_INFO &port) { panel->DropInput(port); };
+        peers.multiPreviewSignalChanged = [panel](std::uint16_t) { panel->update(); };
+        sources->SetPeers(std::move(peers));
+    }
+    panel->RelayoutControls();
+    host.SetPanel(kPanelMultiPreview, panel);
+}
+
+} // namespace
+
 void RegisterOutputPanels()
 {
+    AddWorkAreaPanelFactory(AddMultiPreviewPanel);
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         CPaintDlg *canvas = host.PaintDlg();
         auto send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {

@@ -11,7 +11,9 @@
 #include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "outputs/MainWindowOutputs.h"
+#include "outputs/CMPIPDlg.h"
 #include "outputs/MatrixSection.h"
+#include "outputs/MpipProjectSection.h"
 #include "outputs/OutputGroupSection.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "projects/SceneList.h"
@@ -60,6 +62,17 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     registry.Register(std::make_shared<SplitTypesSection>([canvas] {
         return canvas() ? canvas()->SplitTypesInCanvasOrder() : std::vector<std::pair<PortId, int>>{};
     }));
+    MpipProjectSection::Hooks mpip;
+    mpip.editor = [&window]() -> MpipLayoutEditor * {
+        CMPIPDlg *panel = MultiPreviewPanel(window);
+        return panel ? &panel->Editor() : nullptr;
+    };
+    mpip.countLoaded = [&model](int count) { model.mpipOutputs = count; };
+    mpip.windowLoaded = [&window](const _MPIP_WINDOW &loaded) {
+        if (CMPIPDlg *panel = MultiPreviewPanel(window))
+            panel->OnPreviewWindowReply(loaded);
+    };
+    registry.Register(std::make_shared<MpipProjectSection>(services.outputs(), std::move(mpip)));
     registry.Register(std::make_shared<EthProjectSection>([&window]() -> std::optional<EthProjectSnapshot> {
         auto *panel = window.WorkArea() ? qobject_cast<CEthInputDlg *>(window.WorkArea()->Panel(kPanelNetworkInputs))
                                         : nullptr;

@@ -2,7 +2,10 @@
 // and loaded back, and read from hand-written and hostile files.
 #include "device/files/ProjectReader.h"
 #include "device/tables/InputTable.h"
+#include "device/tables/OutputTable.h"
 #include "outputs/MatrixSection.h"
+#include "outputs/MpipLayoutEditor.h"
+#include "outputs/MpipProjectSection.h"
 #include "outputs/OutputGroupSection.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectSectionRegistry.h"
@@ -160,6 +163,121 @@ TEST(OutputSections, HandWrittenAndHostileFiles)
     EXPECT_EQ(loaded.routing.InputCount(), 0);
     EXPECT_EQ(loaded.routing.OutputCount(), 0);
     EXPECT_TRUE(loaded.routing.InputToOutput().empty());
+}
+
+// Two multi-preview outputs among three; the editor counts three ports, the
+// last of which names no output and has no section.
+struct MpipSections {
+    OutputTable outputs;
+    InputTable inputs;
+    MpipLayoutEditor editor{outputs, inputs, {}};
+    int count = -1;
+    std::vector<_MPIP_WINDOW> shown;
+
+    MpipSections()
+    {
+        outputs.AllocOutputTable(4);
+        outputs.SetOutputPortInfo({0x0000, 0, 4, {}});
+        outputs.SetOutputPortInfo({0x1001, 1, 4, {}});
+        outputs.SetOutputPortInfo({0x1082, 2, 4, {}});
+        outputs.SetOutputPortInfo({0x1003, 3, 4, {}});
+        editor.SetPortCount(3);
+    }
+    ProjectSectionRegistry registry()
+    {
+        ProjectSectionRegistry r;
+        MpipProjectSection::Hooks hooks;
+        hooks.editor = [this] { return &editor; };
+        hooks.countLoaded = [this](int n) { count = n; };
+        hooks.windowLoaded = [this](const _MPIP_WINDOW &w) { shown.push_back(w); };
+        r.Register(std::make_shared<MpipProjectSection>(outputs, hooks));
+        return r;
+    }
+};
+
+TEST(OutputSections, MultiPreviewLayoutsRoundTrip)
+{
+    MpipSections saved;
+    _MPIP_INFO first;
+    first.MPREVIEWTYPE = 64;
+    first.MPREVIEWOPPORT = 0x1001;
+    first.PORTINPUT = 0x1800; // memory only
+    first.PORTINPUTNAME = QStringLiteral("1-HDMI");
+    for (int k = 0; k < 9; ++k) {
+        _MPIP_WINDOW &w = first.windows[std::size_t(k)];
+        first.MPREVIEWIPPORT[std::size_t(k)] = 0x1800 + k;
+        w = {64, std::uint8_t(k % 2), 10 * k, 20 * k, 640, 360, 1, 1, 2, 1900 - k, 1000, 1920, 1080,
+             std::uint8_t(k), 0x1001};
+    }
+    saved.outputs.SetOutputMpipInfo(first);
+    _MPIP_INFO second = first;
+    second.MPREVIEWTYPE = 7;
+    second.MPREVIEWOPPORT = 0x1082;
+    for (auto &w : second.windows)
+        w.PORT = 0x1082;
+    saved.outputs.SetOutputMpipInfo(second);
+    _MPIP_INFO none;
+    none.MPREVIEWOPPORT = 0x1003;
+    saved.outputs.SetOutputMpipInfo(none);
+    saved.outputs.GetMpipInfo(2)->MPREVIEWOPPORT = 0xFFFF;
+    saved.editor.SelectPort(1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mpip.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.registry().CaptureSave({path, true})));
+    const QString text = *ReadProjectText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("[MPREVIEWNUMBER]\r\nMPREVIEWNUM=3\r\n[MPREVIEW-0]\r\n"
+                                             "MPREVIEWTYPE=64\r\nMPREVIEWOPPORT=4097\r\nMPREVIEWSELECT=0\r\n"
+                                             "MPREVIEWIPPORT-0=6144\r\nMPIPLAYERCROP_HORG-0=1920\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("MPIPLAYERMODE-8=64\r\nMPIPLAYERPORT-8=4097\r\n[MPREVIEW-1]\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[MPREVIEW-1]\r\nMPREVIEWTYPE=7\r\nMPREVIEWOPPORT=4226\r\nMPREVIEWSELECT=1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[MPREVIEW-2]")));
+
+    MpipSections loaded;
+    auto r = loaded.registry();
+    auto readers = r.NewReaders({path, ProjectLoadKind::Full});
+    ProjectParseResult result = ParseProjectFile(path, readers);
+    for (auto &reader : readers)
+        reader.reader->Apply(result.report);
+    EXPECT_TRUE(result.report.Skipped().isEmpty());
+    EXPECT_EQ(loaded.count, 3);
+    ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
+    _MPIP_INFO expected = first;
+    expected.PORTINPUT = 0;
+    expected.PORTINPUTNAME.clear();
+    EXPECT_EQ(*loaded.outputs.GetMpipInfo(0), expected);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(1)->MPREVIEWTYPE, 7);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(2), nullptr);
+    ASSERT_EQ(loaded.shown.size(), 18u);
+    EXPECT_EQ(loaded.shown[4], first.windows[4]);
+}
+
+TEST(OutputSections, MultiPreviewSectionsOfHandWrittenFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.pro"));
+    // A count of 0 ignores the sections; a window beyond the nine is skipped.
+    ASSERT_TRUE(WriteUtf16(path, QStringLiteral("[MPREVIEWNUMBER]\r\nMPREVIEWNUM=0\r\n"
+                                                "[MPREVIEW-0]\r\nMPREVIEWOPPORT=4097\r\nMPIPLAYERPORT-0=4097\r\n")));
+    MpipSections loaded;
+    auto load = [&] {
+        auto r = loaded.registry();
+        auto readers = r.NewReaders({path, ProjectLoadKind::Full});
+        ProjectParseResult result = ParseProjectFile(path, readers);
+        for (auto &reader : readers)
+            reader.reader->Apply(result.report);
+        return result.report;
+    };
+    load();
+    EXPECT_EQ(loaded.count, 0);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(0), nullptr);
+    ASSERT_TRUE(WriteUtf16(path, QStringLiteral("[MPREVIEWNUMBER]\r\nMPREVIEWNUM=1\r\n"
+                                                "[MPREVIEW-0]\r\nMPREVIEWOPPORT=4097\r\nMPIPLAYERHS-9=5\r\n"
+                                                "MPIPLAYERONOFF-2=1\r\nMPIPLAYERPORT-2=4097\r\n")));
+    const ProjectLoadReport report = load();
+    EXPECT_EQ(report.Skipped().size(), 1);
+    ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(0)->windows[2].ONOFF, 1);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // processor on loopback.
 #include "shell/sync/LinkedWindowFixture.h"
 
+#include "OutputPanelsOnce.h"
+
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 #include "controls/CSmartEdit_bmpSlider.h"
@@ -54,12 +56,7 @@ struct OutputWindows : LinkedWindowFixture {
 
     void SetUp() override
     {
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterOutputPanels();
-            return true;
-        }();
-        (void)registered;
+        RegisterOutputTestPanels();
         ShellFixture::SetUp();
         for (PortId id : kInputs)
             state.inputs.push_back({id, sim::SimSignal{}});

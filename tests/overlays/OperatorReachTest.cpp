@@ -101,17 +101,14 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
     for (int type = 0; type < kPanelCount; ++type) {
         SCOPED_TRACE(type);
         QWidget *panel = Host().Panel(PanelType(type));
-        // Not built yet: the multi-preview panel.
-        if (type == kPanelMultiPreview) {
-            EXPECT_EQ(panel, nullptr) << "this panel exists now: reach it here too";
-            continue;
-        }
         ASSERT_NE(panel, nullptr) << "no part of the program registers this panel";
         ASSERT_TRUE(Bar().Button(type)->isEnabled());
         Click(type);
         EXPECT_TRUE(panel->isVisible());
         EXPECT_TRUE(panel->isEnabled());
         EXPECT_TRUE(Bar().Button(type)->GetChecked());
+        if (type == kPanelMultiPreview)
+            EXPECT_EQ(Host().ViewMode(), kViewMultiPreview);
         Click(type);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_FALSE(Bar().Button(type)->GetChecked());

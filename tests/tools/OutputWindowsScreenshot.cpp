@@ -1,6 +1,6 @@
 // Draws one of the output windows with sample content in a program folder of
 // its own and writes its picture:
-//   slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix]
+//   slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix|mpip|mpipinfo]
 #include "SaveWhenDrawn.h"
 
 #include "controls/CGdipButton.h"
@@ -8,6 +8,8 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
 #include "outputs/CLEDWndInfoDlg.h"
+#include "outputs/CMPIPDlg.h"
+#include "outputs/CMpipLayerInfoDlg.h"
 #include "outputs/CMartixSettingDlg.h"
 #include "outputs/ORX_OPGroupDlg.h"
 #include "outputs/ORX_OutputGroupDlg.h"
@@ -45,13 +47,39 @@ void FillTables(InputTable &inputs, OutputTable &outputs)
     }
 }
 
+// The multi-preview output in a user layout of nine windows, three by three,
+// each showing one of the inputs; the first input has a signal.
+void FillMultiPreview(InputTable &inputs, OutputTable &outputs)
+{
+    _SIGNAL_INFO signal;
+    signal.id = inputs.at(0)->port->id;
+    signal.SIGNALHACTIVE = 1920;
+    signal.SIGNALVACTIVE = 1080;
+    inputs.at(0)->signal = signal;
+    _MPIP_INFO info;
+    info.MPREVIEWTYPE = kMpipUserLayout;
+    info.MPREVIEWOPPORT = outputs.at(4)->port->id;
+    info.PORTINPUT = inputs.at(1)->port->id;
+    info.PORTINPUTNAME = QStringLiteral("2-HDMI C");
+    for (int k = 0; k < kMpipWindowCount; ++k) {
+        _MPIP_WINDOW &w = info.windows[std::size_t(k)];
+        w = {kMpipUserLayout, 1, 640 * (k % 3), 360 * (k / 3), 640, 360, 0, 0, 0, 1920, 1080, 1920, 1080,
+             std::uint8_t(k), info.MPREVIEWOPPORT};
+        info.MPREVIEWIPPORT[std::size_t(k)] = inputs.at(k % 6)->port->id;
+    }
+    info.windows[4].CROP_ONOFF = 1;
+    info.windows[4].CROP_HS = 100;
+    info.windows[4].CROP_HAC = 1720;
+    outputs.SetOutputMpipInfo(info);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix]\n");
+        std::fprintf(stderr, "usage: slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix|mpip|mpipinfo]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -102,6 +130,23 @@ int main(int argc, char **argv)
         window.OnInputButton(7);
         window.show();
         result = tools::SaveWhenDrawn(app, window, out);
+    } else if (which == QLatin1String("mpip") || which == QLatin1String("mpipinfo")) {
+        FillMultiPreview(inputs, outputs);
+        CMPIPDlg panel(outputs, inputs, {});
+        panel.resize(1400, 760);
+        panel.SetPortCount(1);
+        panel.Editor().SelectPort(0);
+        panel.Editor().PressWindows(panel.Editor().WindowRects()[4].toQRect().center());
+        panel.Editor().Release();
+        panel.show();
+        if (which == QLatin1String("mpipinfo")) {
+            CMpipLayerInfoDlg &dialog = *panel.PropertiesDlg();
+            dialog.ShowWindowValues(&outputs.GetMpipInfo(0)->windows[4]);
+            dialog.show();
+            result = tools::SaveWhenDrawn(app, dialog, out);
+        } else {
+            result = tools::SaveWhenDrawn(app, panel, out);
+        }
     } else {
         CLEDWndInfoDlg panel(outputs, nullptr, {});
         panel.ShowOutput(&*outputs.at(2)->screen);

@@ -97,6 +97,12 @@ QStringList LanguageKeys()
     // The sources panel.
     for (const char *key : {"IDS_SOURCES_TITLE", "IDS_SOURCES_PAGE", "IDS_SOURCES_PREVIEW_LIMIT", "IDS_1316"})
         keys.append(QString::fromLatin1(key));
+    // The multi-preview layout editor's menus and its window properties dialog.
+    for (const char *key : {"IDS_1179", "IDS_DELINPUTPORT", "IDS_MULTI_ADDPREVIEW", "IDS_MULTI_DELETEAPREVIEW",
+                            "IDS_MULTI_PROPERTY", "IDD32838_Title", "IDS_1317", "IDS_1319", "IDS_1321", "IDS_1323",
+                            "IDS_1325", "IDS_1326", "IDS_1327", "IDS_1328", "IDS_1329", "IDS_1330", "IDS_1335",
+                            "IDS_1336", "IDS_1339"})
+        keys.append(QString::fromLatin1(key));
     // The navigation bar.
     keys.append(QStringLiteral("IDD32854_Title"));
     for (int id = 32862; id <= 32871; ++id)

@@ -24,6 +24,12 @@ inline constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 // A VGA input's position, phase and clock, or its automatic adjustment.
 inline constexpr std::uint16_t CMD_SET_INPUT_PARAMS = 0x0115;
 inline constexpr std::uint16_t CMD_GET_DEVICE_STATE = 0x012C;
+// A multi-preview output's layout code and window sources; asking for its
+// windows (answered with one 0x013F report a window); the user layout's
+// windows, nine and a closing frame.
+inline constexpr std::uint16_t CMD_SET_MPIP_LAYOUT = 0x012D;
+inline constexpr std::uint16_t CMD_GET_MPIP_WINDOW = 0x013F;
+inline constexpr std::uint16_t CMD_SET_MPIP_WINDOW = 0x0140;
 // Switches a matrix input onto a matrix output of the external matrix.
 inline constexpr std::uint16_t CMD_SET_MATRIX = 0x0133;
 inline constexpr std::uint16_t CMD_ADC_CALIBRATE = 0x0138;

@@ -40,6 +40,9 @@ constexpr std::uint16_t CMD_SET_LAYER_GROUP = 0x0112;
 constexpr std::uint16_t CMD_LAYER_GROUP_FADE = 0x0113;
 constexpr std::uint16_t CMD_BITMAP_UPLOAD_CONTROL = 0x0223;
 constexpr std::uint16_t CMD_SET_REMARK_GEOMETRY = 0x0226;
+constexpr std::uint16_t CMD_SET_MPIP_LAYOUT = 0x012D;
+constexpr std::uint16_t CMD_GET_MPIP_WINDOW = 0x013F;
+constexpr std::uint16_t CMD_SET_MPIP_WINDOW = 0x0140;
 constexpr int kDownload = 5;
 constexpr int kOutputSettings = 7;
 
@@ -70,7 +73,8 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
                              CMD_MOVE_LAYER_ORDER, CMD_GET_INPUT_SIGNAL, CMD_SET_INPUT_PICTURE, CMD_EDID_TIMING,
                              CMD_GET_VGA_CLOCK, CMD_SET_INPUT_PARAMS, CMD_ADC_CALIBRATE, CMD_SET_MATRIX, CMD_DP_PAN,
                              CMD_SET_4K_SOURCE, CMD_SET_LIVE_CROP, CMD_SET_LAYER_GROUP, CMD_LAYER_GROUP_FADE,
-                             CMD_BITMAP_UPLOAD_CONTROL, CMD_SET_REMARK_GEOMETRY})
+                             CMD_BITMAP_UPLOAD_CONTROL, CMD_SET_REMARK_GEOMETRY, CMD_SET_MPIP_LAYOUT,
+                             CMD_GET_MPIP_WINDOW, CMD_SET_MPIP_WINDOW})
         simulator.SetResponder(id, [this](const CommandFrame &frame, const SimState &) { return OnCommand(frame); });
     simulator.SetPackageResponder(
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnScenePackage(package); });
@@ -204,6 +208,59 @@ int ProcessorModel::InputPreviewCommands() const
     return m_inputPreviews;
 }
 
+int ProcessorModel::MultiPreviewCommits() const
+{
+    std::lock_guard lock(m_lock);
+    return m_mpipCommits;
+}
+
+std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
+{
+    const auto &p = frame.params();
+    const bool layout = frame.id() == CMD_SET_MPIP_LAYOUT;
+    SimOutput *output = OutputById(PortId(Le16(frame, layout ? 18 : 0)));
+    if (!output || PortTypeMaskOf(output->id) != PortType::OutMultiPreview)
+        return {};
+    if (!output->preview)
+        output->preview = SimPreview{};
+    SimPreview &preview = *output->preview;
+    if (layout) {
+        preview.layout = p[20];
+        for (std::size_t w = 0; w < 9; ++w) {
+            const PortId source = PortId(Le16(frame, 2 * w));
+            preview.windows[w].inputIndex = std::uint8_t(PortIndexOf(source));
+            preview.windows[w].inputCard = std::uint8_t(PortCardOf(source));
+        }
+        return {};
+    }
+    if (frame.id() == CMD_GET_MPIP_WINDOW) {
+        std::vector<Answer> answers;
+        for (const CommandFrame &report : PreviewWindowReports(*output))
+            answers.push_back(Bytes(report));
+        return answers;
+    }
+    if (p[31] == 0xAA) {
+        ++m_mpipCommits;
+        return {};
+    }
+    if (p[2] >= 9)
+        return {};
+    SimPreviewWindow &w = preview.windows[p[2]];
+    w.on = p[3];
+    w.left = std::uint16_t(Le16(frame, 4));
+    w.top = std::uint16_t(Le16(frame, 6));
+    w.width = std::uint16_t(Le16(frame, 8));
+    w.height = std::uint16_t(Le16(frame, 10));
+    w.cropOn = p[12];
+    w.cropLeft = std::uint16_t(Le16(frame, 13));
+    w.cropTop = std::uint16_t(Le16(frame, 15));
+    w.cropWidth = std::uint16_t(Le16(frame, 17));
+    w.cropHeight = std::uint16_t(Le16(frame, 19));
+    w.fullWidth = std::uint16_t(Le16(frame, 21));
+    w.fullHeight = std::uint16_t(Le16(frame, 23));
+    return {};
+}
+
 int ProcessorModel::ReadAllRequests() const
 {
     std::lock_guard lock(m_lock);
@@ -323,6 +380,10 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             }
         }
         return {};
+    case CMD_SET_MPIP_LAYOUT:
+    case CMD_GET_MPIP_WINDOW:
+    case CMD_SET_MPIP_WINDOW:
+        return OnMultiPreview(frame);
     case CMD_SET_OUTPUT_ADJUST:
         StoreLevel(frame);
         return {};

@@ -29,7 +29,7 @@ using SimFade = std::array<std::uint8_t, 3>;
 
 // A whole processor behind the simulator: it reports its state on 0x0185,
 // takes scene tables in the data exchanges it was asked to open, stores
-// layer windows, restacks and re-sources layers, stores the screens' formats,
+// layer windows and multi-preview layouts, restacks and re-sources layers, stores the screens' formats,
 // levels and time adjustments, stores and echoes blending and gamma settings,
 // switches its external matrix and reports the matrix's cabling when asked,
 // and refuses a layer beyond its slots with 0x0107; stores its state as one of
@@ -65,6 +65,8 @@ public:
     std::vector<SimFade> Fades() const;
     // 0x0151 commands that rebound a board's streams.
     int InputPreviewCommands() const;
+    // Closing frames of the user layout's windows (0x0140 with byte 31 0xAA).
+    int MultiPreviewCommits() const;
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
     std::vector<Answer> OnCaptionPackage(std::span<const std::uint8_t, LargePackage::kSize> package);
@@ -86,6 +88,9 @@ private:
     std::vector<Answer> OnInputCommand(const CommandFrame &frame);
     void StoreInputPicture(const CommandFrame &frame);
     std::vector<Answer> BindPreviewStreams(const CommandFrame &frame);
+    // Multi-preview layouts: the layout and sources (0x012D), the windows'
+    // reports (0x013F) and the user layout's windows (0x0140).
+    std::vector<Answer> OnMultiPreview(const CommandFrame &frame);
 
     mutable std::mutex m_lock;
     ProcessorState m_state;
@@ -101,6 +106,7 @@ private:
     std::array<std::optional<ProcessorState>, 16> m_presets{};
     std::vector<std::pair<int, int>> m_presetCommands;
     int m_inputPreviews = 0;
+    int m_mpipCommits = 0;
 };
 
 } // namespace slate::sim

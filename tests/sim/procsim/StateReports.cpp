@@ -151,16 +151,8 @@ void PreviewReports(std::vector<CommandFrame> &out, const ProcessorState &state,
     }
     info.le16(18, output.id).u8(20, preview.layout);
     out.push_back(info.frame(RPL_MPIP_INFO));
-    for (std::size_t w = 0; w < 9; ++w) {
-        const SimPreviewWindow &win = preview.windows[w];
-        Params p;
-        p.u8(0, PortIndexOf(output.id)).u8(1, PortCardOf(output.id)).u8(2, w).u8(3, win.on);
-        p.be16(4, win.left).be16(6, win.top).be16(8, win.width).be16(10, win.height).u8(12, win.cropOn);
-        p.be16(13, win.cropLeft).be16(15, win.cropTop).be16(17, win.cropWidth).be16(19, win.cropHeight);
-        p.be16(21, win.fullWidth).be16(23, win.fullHeight).u8(25, preview.layout);
-        p.u8(26, win.inputIndex).u8(27, win.inputCard);
-        out.push_back(p.frame(RPL_MPIP_WINDOW));
-    }
+    const auto windows = PreviewWindowReports(output);
+    out.insert(out.end(), windows.begin(), windows.end());
 }
 
 void GroupReports(std::vector<CommandFrame> &out, const ProcessorState &state)
@@ -178,6 +170,25 @@ void GroupReports(std::vector<CommandFrame> &out, const ProcessorState &state)
 } // namespace
 
 CommandFrame InputSignalReport(const SimInput &input) { return SignalReport(input); }
+
+std::vector<CommandFrame> PreviewWindowReports(const SimOutput &output)
+{
+    std::vector<CommandFrame> out;
+    if (!output.preview)
+        return out;
+    const SimPreview &preview = *output.preview;
+    for (std::size_t w = 0; w < 9; ++w) {
+        const SimPreviewWindow &win = preview.windows[w];
+        Params p;
+        p.u8(0, PortIndexOf(output.id)).u8(1, PortCardOf(output.id)).u8(2, w).u8(3, win.on);
+        p.be16(4, win.left).be16(6, win.top).be16(8, win.width).be16(10, win.height).u8(12, win.cropOn);
+        p.be16(13, win.cropLeft).be16(15, win.cropTop).be16(17, win.cropWidth).be16(19, win.cropHeight);
+        p.be16(21, win.fullWidth).be16(23, win.fullHeight).u8(25, preview.layout);
+        p.u8(26, win.inputIndex).u8(27, win.inputCard);
+        out.push_back(p.frame(RPL_MPIP_WINDOW));
+    }
+    return out;
+}
 
 CommandFrame LayerReport(int id, const SimLayer &layer, int total)
 {

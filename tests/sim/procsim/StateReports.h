@@ -19,6 +19,8 @@ std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
 
 // An input's signal report (0x0103); the input must have a signal.
 CommandFrame InputSignalReport(const SimInput &input);
+// The nine window reports (0x013F) of a multi-preview output; none without a layout.
+std::vector<CommandFrame> PreviewWindowReports(const SimOutput &output);
 // The input preview report (0x0151) of preview board `board`.
 CommandFrame InputPreviewReport(const ProcessorState &state, std::size_t board);
 

@@ -1,0 +1,189 @@
+#include "outputs/MpipProjectSection.h"
+
+#include "device/files/IniDoc.h"
+#include "device/files/LeadingInt.h"
+#include "device/tables/OutputTable.h"
+#include "outputs/MpipLayoutEditor.h"
+
+#include <vector>
+
+namespace slate {
+
+namespace {
+
+const QString kCountSection = QStringLiteral("MPREVIEWNUMBER");
+
+// The window keys in the order they are written; MPIPLAYERPORT completes a window.
+enum WindowKey {
+    kSource, kCropHorg, kCropVorg, kCropHac, kCropVac, kCropHs, kCropVs, kCropOn, kHac, kVac, kHs, kVs, kOn, kId,
+    kMode, kPort, kWindowKeyCount
+};
+const char *const kWindowKeys[kWindowKeyCount] = {
+    "MPREVIEWIPPORT",      "MPIPLAYERCROP_HORG", "MPIPLAYERCROP_VORG", "MPIPLAYERCROP_HAC", "MPIPLAYERCROP_VAC",
+    "MPIPLAYERCROP_HS",    "MPIPLAYERCROP_VS",   "MPIPLAYERCROP_ONOFF", "MPIPLAYERHAC",     "MPIPLAYERVAC",
+    "MPIPLAYERHS",         "MPIPLAYERVS",        "MPIPLAYERONOFF",     "MPIPLAYERID",       "MPIPLAYERMODE",
+    "MPIPLAYERPORT",
+};
+
+std::int32_t WindowValue(const _MPIP_INFO &record, int j, int key)
+{
+    const _MPIP_WINDOW &w = record.windows[std::size_t(j)];
+    switch (key) {
+    case kSource: return record.MPREVIEWIPPORT[std::size_t(j)];
+    case kCropHorg: return w.CROP_HORG;
+    case kCropVorg: return w.CROP_VORG;
+    case kCropHac: return w.CROP_HAC;
+    case kCropVac: return w.CROP_VAC;
+    case kCropHs: return w.CROP_HS;
+    case kCropVs: return w.CROP_VS;
+    case kCropOn: return w.CROP_ONOFF;
+    case kHac: return w.HAC;
+    case kVac: return w.VAC;
+    case kHs: return w.HS;
+    case kVs: return w.VS;
+    case kOn: return w.ONOFF;
+    case kId: return w.ID;
+    case kMode: return w.MODE;
+    default: return w.PORT;
+    }
+}
+
+void SetWindowValue(_MPIP_INFO &record, int j, int key, int v)
+{
+    _MPIP_WINDOW &w = record.windows[std::size_t(j)];
+    switch (key) {
+    case kSource: record.MPREVIEWIPPORT[std::size_t(j)] = v; break;
+    case kCropHorg: w.CROP_HORG = v; break;
+    case kCropVorg: w.CROP_VORG = v; break;
+    case kCropHac: w.CROP_HAC = v; break;
+    case kCropVac: w.CROP_VAC = v; break;
+    case kCropHs: w.CROP_HS = v; break;
+    case kCropVs: w.CROP_VS = v; break;
+    case kCropOn: w.CROP_ONOFF = std::uint8_t(v); break;
+    case kHac: w.HAC = v; break;
+    case kVac: w.VAC = v; break;
+    case kHs: w.HS = v; break;
+    case kVs: w.VS = v; break;
+    case kOn: w.ONOFF = std::uint8_t(v); break;
+    case kId: w.ID = std::uint8_t(v); break;
+    case kMode: w.MODE = v; break;
+    default: w.PORT = v; break;
+    }
+}
+
+struct LoadedWindow {
+    _MPIP_INFO record; // the record as it stood when the window was completed
+    int window = 0;
+};
+
+class Reader : public ProjectSectionReader {
+public:
+    Reader(OutputTable &outputs, MpipProjectSection::Hooks hooks) : outputs_(outputs), hooks_(std::move(hooks)) {}
+
+    void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
+    {
+        const int value = LeadingInt(entry.value);
+        if (entry.family == kCountSection) {
+            count_ = value;
+            counted_ = true;
+            return;
+        }
+        if (count_ < 1)
+            return;
+        if (entry.key == QLatin1String("MPREVIEWTYPE")) {
+            record_.MPREVIEWTYPE = value;
+            return;
+        }
+        if (entry.key == QLatin1String("MPREVIEWOPPORT")) {
+            record_.MPREVIEWOPPORT = value;
+            return;
+        }
+        const ProjectKey key = SplitProjectKey(entry.key);
+        for (int k = 0; k < kWindowKeyCount; ++k) {
+            if (key.name != QLatin1String(kWindowKeys[k]))
+                continue;
+            if (!ProjectIndexInRange(key.number, kMpipWindowCount)) {
+                report.Skip(entry.section, QStringLiteral("window %1 of \"%2\" is not one of the nine")
+                                               .arg(key.number)
+                                               .arg(entry.key));
+                return;
+            }
+            SetWindowValue(record_, key.number, k, value);
+            if (k == kPort)
+                loaded_.push_back({record_, key.number});
+            return;
+        }
+    }
+
+    void Apply(ProjectLoadReport &report) override
+    {
+        if (counted_ && hooks_.countLoaded)
+            hooks_.countLoaded(ProjectCount(count_));
+        for (const LoadedWindow &loaded : loaded_) {
+            outputs_.SetOutputMpipInfo(loaded.record);
+            _OUTPUT_INFO *output = outputs_.FindOutputByPortId(loaded.record.outputPort());
+            if (!output || !output->mpip) {
+                report.Skip(QStringLiteral("MPREVIEW"),
+                            QStringLiteral("no output 0x%1 for its layout")
+                                .arg(loaded.record.MPREVIEWOPPORT & 0xFFFF, 4, 16, QLatin1Char('0')));
+                continue;
+            }
+            if (hooks_.windowLoaded)
+                hooks_.windowLoaded(output->mpip->windows[std::size_t(loaded.window)]);
+        }
+    }
+
+private:
+    OutputTable &outputs_;
+    MpipProjectSection::Hooks hooks_;
+    int count_ = 0;
+    bool counted_ = false;
+    _MPIP_INFO record_;
+    std::vector<LoadedWindow> loaded_;
+};
+
+struct SavedPort {
+    int number = 0;
+    bool selected = false;
+    _MPIP_INFO record;
+};
+
+} // namespace
+
+MpipProjectSection::MpipProjectSection(OutputTable &outputs, Hooks hooks) : outputs_(outputs), hooks_(std::move(hooks))
+{
+}
+
+ProjectSectionWrite MpipProjectSection::CaptureSave(const ProjectSaveOptions &)
+{
+    const MpipLayoutEditor *editor = hooks_.editor ? hooks_.editor() : nullptr;
+    if (!editor)
+        return {};
+    const int count = editor->PortCount();
+    std::vector<SavedPort> ports;
+    for (int n = 0; n < count; ++n) {
+        const _MPIP_INFO *record = editor->PortRecord(n);
+        if (record && (record->MPREVIEWOPPORT & 0xFFFF) != kNoPort)
+            ports.push_back({n, n == editor->SelectedPort(), *record});
+    }
+    return [count, ports = std::move(ports)](IniDoc &doc) {
+        doc.SetValue(kCountSection, QStringLiteral("MPREVIEWNUM"), QString::number(count));
+        for (const SavedPort &port : ports) {
+            const QString section = QStringLiteral("MPREVIEW-%1").arg(port.number);
+            doc.SetValue(section, QStringLiteral("MPREVIEWTYPE"), QString::number(port.record.MPREVIEWTYPE));
+            doc.SetValue(section, QStringLiteral("MPREVIEWOPPORT"), QString::number(port.record.MPREVIEWOPPORT));
+            doc.SetValue(section, QStringLiteral("MPREVIEWSELECT"), QString::number(port.selected ? 1 : 0));
+            for (int j = 0; j < kMpipWindowCount; ++j)
+                for (int k = 0; k < kWindowKeyCount; ++k)
+                    doc.SetValue(section, QStringLiteral("%1-%2").arg(QLatin1String(kWindowKeys[k])).arg(j),
+                                 QString::number(WindowValue(port.record, j, k)));
+        }
+    };
+}
+
+std::unique_ptr<ProjectSectionReader> MpipProjectSection::NewReader(const ProjectLoadOptions &)
+{
+    return std::make_unique<Reader>(outputs_, hooks_);
+}
+
+} // namespace slate
