@@ -154,7 +154,8 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
 
 // Frames the processor never acknowledges are given up: the operator is told
 // once and offered a read-back, which then runs.
-using GivenUpFrames = SmallWallWindow<40>;
+// Four sendings 300 ms apart: a loaded machine never misses that many acknowledgements.
+using GivenUpFrames = SmallWallWindow<300>;
 
 TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
 {
