@@ -1013,12 +1013,8 @@ void CEthInputDlg::closeEvent(QCloseEvent *event)
 void CEthInputDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 } // namespace slate

@@ -225,12 +225,8 @@ void CIPInfoDlg::closeEvent(QCloseEvent *event)
 void CIPInfoDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 const QImage &CIPInfoDlg::Picture(const QString &file)

@@ -640,12 +640,8 @@ void CLayerDlg::closeEvent(QCloseEvent *event)
 void CLayerDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 void CLayerDlg::mousePressEvent(QMouseEvent *event)

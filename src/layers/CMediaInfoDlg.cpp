@@ -142,12 +142,8 @@ void CMediaInfoDlg::showEvent(QShowEvent *event)
 void CMediaInfoDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 void CMediaInfoDlg::mousePressEvent(QMouseEvent *event)

@@ -614,12 +614,8 @@ void CMPIPDlg::closeEvent(QCloseEvent *event)
 void CMPIPDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 void CMPIPDlg::keyPressEvent(QKeyEvent *event)

@@ -215,12 +215,8 @@ void SceneTilePanel::closeEvent(QCloseEvent *event)
 void SceneTilePanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (isMinimized())
-        emit buttonStateChanged(true);
-    else if (isVisible())
-        emit buttonStateChanged(false);
+    if (const auto up = NavigationButtonUpAfter(*this, *event))
+        emit buttonStateChanged(*up);
 }
 
 void SceneTilePanel::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
@@ -60,6 +61,17 @@ bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button
 bool IsPanelCloseKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+std::optional<bool> NavigationButtonUpAfter(const QWidget &panel, const QEvent &event)
+{
+    if (event.type() != QEvent::WindowStateChange)
+        return std::nullopt;
+    if (panel.isMinimized())
+        return true;
+    if (panel.isVisible())
+        return false;
+    return std::nullopt;
 }
 
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)

@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <Qt>
 
+#include <optional>
+
+class QEvent;
 class QPainter;
 class QString;
 class QWidget;
@@ -42,6 +45,11 @@ bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button
 
 // Enter and Escape, which never close a panel; other keys are not for this.
 bool IsPanelCloseKey(int key);
+
+// After a panel's change event: whether its navigation button shows up
+// (minimised: true) or down (restored and visible: false); nothing for
+// other changes.
+std::optional<bool> NavigationButtonUpAfter(const QWidget &panel, const QEvent &event);
 
 // The size limits of the panels that bind them: at least 1270 x 600.
 void ApplyCaptionlessMinimumSize(QWidget *panel);
