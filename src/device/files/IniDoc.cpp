@@ -52,6 +52,8 @@ namespace {
 // bytes need not be aligned), then the rare line breaks blanked.
 char *putOneLine(char *out, QStringView text)
 {
+    if (text.isEmpty()) // an empty view may have no data to copy from
+        return out;
     qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.utf16()[i];
@@ -63,6 +65,8 @@ char *putOneLine(char *out, QStringView text)
 
 char *put(char *out, QStringView text)
 {
+    if (text.isEmpty())
+        return out;
     qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
     return out + 2 * text.size();
 }
@@ -99,7 +103,8 @@ QString IniDoc::Text() const
 {
     const QByteArray bytes = Utf16LeWithMark();
     QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
-    qFromLittleEndian<char16_t>(bytes.constData() + 2, text.size(), text.data());
+    if (!text.isEmpty())
+        qFromLittleEndian<char16_t>(bytes.constData() + 2, text.size(), text.data());
     return text;
 }
 

@@ -22,6 +22,8 @@ QString decodeUtf16(QByteArrayView body, bool littleEndian)
 {
     const qsizetype count = body.size() / 2;
     QString text(count, Qt::Uninitialized);
+    if (count == 0) // nothing to copy, and an empty view may have no data
+        return text;
     if (littleEndian)
         qFromLittleEndian<char16_t>(body.data(), count, text.data());
     else
@@ -163,7 +165,8 @@ QByteArray EncodeUtf16LeWithMark(QStringView text)
     QByteArray out(2 + text.size() * 2, Qt::Uninitialized);
     out[0] = '\xFF';
     out[1] = '\xFE';
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + 2);
+    if (!text.isEmpty())
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + 2);
     return out;
 }
 
