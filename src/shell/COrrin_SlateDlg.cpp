@@ -192,7 +192,7 @@ void COrrin_SlateDlg::ShowLayerError(int index)
     const QString text = MainWindowTexts::LayerError(index);
     if (index == 255) {
         // Shown once the handler has returned: the replies behind it go on.
-        QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text, MainWindowTexts::Tips()); });
+        ShowMessageLater(this, text, MainWindowTexts::Tips());
         return;
     }
     // One notice, not a stack of boxes: a later error replaces its text.
