@@ -81,6 +81,12 @@ void BusyDisplay::SetText(const QString &text)
     m_progress->SetText(text);
 }
 
+void BusyDisplay::End()
+{
+    m_progress->SetText(QString());
+    Dismiss();
+}
+
 bool BusyDisplay::IsShown() const
 {
     return m_progress->isVisible();

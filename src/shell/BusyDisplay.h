@@ -34,6 +34,8 @@ public:
     // starts again. Nothing otherwise.
     void ProcessorAnswered();
     void SetText(const QString &text);
+    // Ended with its text emptied, so the next display starts blank.
+    void End();
 
     bool IsShown() const;
     bool IsTopmost() const;

@@ -1,6 +1,5 @@
 #include "shell/COrrin_SlateDlg.h"
 
-#include "controls/CGdipButton.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -15,8 +14,6 @@
 #include "device/link/BitmapUploadChannel.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
-#include "device/tables/InputTable.h"
-#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
 #include "platform/ProgramFolder.h"
@@ -31,31 +28,24 @@
 #include "shell/CUserLoginDlg.h"
 #include "shell/DialogModelLinks.h"
 #include "shell/LinkHandlers.h"
+#include "shell/MainWindowSyncUi.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
-#include "shell/PreviewModelLinks.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "shell/UploadHandlers.h"
-#include "shell/WorkAreaModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
-#include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
-#include "workarea/CBOXDialog.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
-#include "workarea/CanvasLayerSends.h"
-#include "workarea/LayerTableCanvasList.h"
-#include "workarea/OverlapLimits.h"
-#include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
 #include <QApplication>
@@ -68,7 +58,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
-#include <QThread>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -107,71 +96,23 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     CreateStateSync();
-    CreateUploadChannel();
-}
-
-void COrrin_SlateDlg::CreateUploadChannel()
-{
-    m_uploadTimer = new QTimer(this);
-    m_uploadTimer->setSingleShot(true);
-    BitmapUploadChannel::Ops ops;
-    ops.sendCommand = [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
-        link.SendCommand(id, params);
-    };
-    ops.sendChunk = [&link = m_services.link()](int offset, int length, std::span<const std::uint8_t> data) {
-        link.SendCaption(offset, length, data);
-    };
-    ops.startTimer = [this](int ms) { m_uploadTimer->start(ms); };
-    ops.stopTimer = [this] { m_uploadTimer->stop(); };
-    m_bitmapUploads = std::make_unique<BitmapUploadChannel>(std::move(ops));
-    connect(m_uploadTimer, &QTimer::timeout, this, [this] { m_bitmapUploads->OnTimer(); });
+    m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
     m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
 }
 
 void COrrin_SlateDlg::CreateStateSync()
 {
-    SyncUi ui;
+    SyncUiParts ui;
+    ui.window = this;
+    ui.host = this;
     ui.ensureLogin = [this] { return EnsureLogin(); };
     ui.isLinkUp = [this] { return IsConnected(); };
     ui.isPoweredUp = [this] { return m_statusHandlers->IsPoweredUp(); };
-    ui.confirm = [this](const QString &text, const QString &caption) {
-        return ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
-    ui.message = [this](const QString &text, const QString &caption) { ShowMessage(this, text, caption); };
-    ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
-        if (!m_busy || (onlyIfHidden && m_busy->IsShown()))
-            return;
-        m_busy->SetText(text);
-        m_busy->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
-    };
-    ui.progressVisible = [this] { return m_busy && m_busy->IsShown(); };
-    ui.endBusy = [this] {
-        if (m_busy)
-            m_busy->SetText(QString());
-        ReenableInterface();
-    };
-    ui.updateLinkIndicator = [this](int connected) { UpdateLinkIndicator(connected); };
-    ui.rearmWatchdog = [this] { ReArmWatchdog(); };
     ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
-    ui.startOutputSettingsJob = [this] {
-        // The layers go, then the canvas sends its download (its one executor).
-        if (m_opInfoDlg) {
-            m_opInfoDlg->PaintDlg()->DeleteAllLayers();
-            m_opInfoDlg->PaintDlg()->DownloadOutputSettings();
-        }
-    };
-    ui.log = [](const QString &text) { LogCommandText(text); };
-    ui.clearVersionTexts = [this] {
-        if (m_pSystemInfoDlg)
-            m_pSystemInfoDlg->ClearVersionTexts();
-    };
-    ui.disableMatrixSetting = [this] {
-        if (m_menu)
-            m_menu->EnableMatrixSetting(false);
-        if (m_opInfoDlg)
-            emit m_opInfoDlg->matrixInputAvailable(false);
-    };
-    m_sync = std::make_unique<StateSync>(this, std::move(ui), SyncLink::ForSocket(m_services.link()),
+    ui.busy = [this] { return m_busy.get(); };
+    ui.workArea = [this] { return WorkArea(); };
+    ui.menu = [this] { return m_menu; };
+    m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
@@ -219,31 +160,6 @@ void COrrin_SlateDlg::SendOutputSettings()
 // No reply reaches this window any more, closed or not: m_routes goes first.
 COrrin_SlateDlg::~COrrin_SlateDlg() { m_routes.reset(); }
 
-void COrrin_SlateDlg::SetTimerPeriod(int timerId, int periodMs)
-{
-    m_timers.SetPeriod(timerId, periodMs);
-}
-
-int COrrin_SlateDlg::TimerPeriod(int timerId) const
-{
-    return m_timers.Period(timerId);
-}
-
-void COrrin_SlateDlg::SetTimer(int timerId, int periodMs)
-{
-    m_timers.Start(timerId, periodMs);
-}
-
-void COrrin_SlateDlg::KillTimer(int timerId)
-{
-    m_timers.Stop(timerId);
-}
-
-bool COrrin_SlateDlg::IsTimerActive(int timerId) const
-{
-    return m_timers.IsActive(timerId);
-}
-
 // ---------------------------------------------------------------- start-up
 
 void COrrin_SlateDlg::Init()
@@ -279,22 +195,15 @@ void COrrin_SlateDlg::Init()
 
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    ShowNavigationBar();
+    // The bar is the operator's way to the side panels: it opens at the
+    // left edge, below the menu, over the work area.
+    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
+    m_workArea->ShowNavigationBar(origin + QPoint(0, MenuBarHeight() + 100));
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
     // buttons ask for the login.
     EnableWorkArea(true);
-}
-
-void COrrin_SlateDlg::ShowNavigationBar()
-{
-    // The bar is the operator's way to the side panels: it opens at the
-    // left edge, below the menu, over the work area.
-    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
-    m_navigationDlg->move(origin + QPoint(0, MenuBarHeight() + 100));
-    m_navigationDlg->show();
-    m_navigationDlg->raise();
 }
 
 bool COrrin_SlateDlg::IsLoggedIn() const
@@ -304,8 +213,8 @@ bool COrrin_SlateDlg::IsLoggedIn() const
 
 void COrrin_SlateDlg::EnableWorkArea(bool enable)
 {
-    if (m_opInfoDlg)
-        m_opInfoDlg->EnablePanels(enable && IsLoggedIn());
+    if (m_workArea)
+        WorkArea()->EnablePanels(enable && IsLoggedIn());
 }
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
@@ -346,137 +255,56 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_updateDlg->SetBoardAddresses(
         [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
         [this](PortId port) {
-            return m_services.outputs().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards());
+            return m_services.outputs().GetBoardIpOfOutput(port, WorkArea()->Preview().Boards());
         });
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
 {
-    m_opInfoDlg = new COPInfoDlg(m_services.outputs(), m_services.inputs(), this);
-    m_opInfoDlg->setGeometry(m_rcWorkArea);
-    m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
-    WorkAreaHostHooks hooks;
-    hooks.ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
-        return ShowMessage(owner, text, caption, buttons);
-    };
-    hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
-    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
-    hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
-    hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
+    MainWindowWorkArea::Hooks hooks;
     hooks.ensureLogin = [this] { return EnsureLogin(); };
-    hooks.connectTcp = [this](bool open) { OpenTcpLink(open); };
-    hooks.bitmapUploads = m_bitmapUploads.get();
-    hooks.groupMasks = &m_sync->Model().groupMasks;
-    m_opInfoDlg->SetHooks(std::move(hooks));
-    // The connect button sits in the bottom band, beside the view tabs.
-    m_opInfoDlg->ButtonStrip()->setParent(this);
-    m_opInfoDlg->ButtonStrip()->show();
-    CPaintDlg *paint = m_opInfoDlg->PaintDlg();
-    CFXSocket &link = m_services.link();
-    const auto sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) {
-        link.SendCommand(id, params);
+    hooks.setBusy = [this](bool busy) { RequestBusy(busy ? 1 : 0); };
+    hooks.endBusy = [this] { m_busy->End(); };
+    hooks.saveProject = [this](const QString &path) { emit saveProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
+    hooks.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
+        if (!m_statusHandlers->DeviceInfoReceived())
+            return std::nullopt;
+        return m_statusHandlers->DeviceInfo();
     };
-    paint->SetCommandSender(sendCommand);
-    paint->SetManyOutputsSource([] { return ManyOutputs(); });
-    // The download's closing exchange waits for its queued frames; the
-    // packaged form is an exchange the write-back answers.
-    paint->SetExchangeOpener([this](std::uint8_t sub) { m_sync->WriteBack().SendExchangeWhenSettled(sub); });
-    paint->SetProjectFileSource([] { return CurrentProjectFile(); });
-    connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
-    m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
-    ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
-                            [host = m_opInfoDlg] { return host->ScenePreviewActive(); }, m_services.inputs(),
-                            m_services.outputs());
-    m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
-    // Blending and gamma changes of an existing screen go to the processor at once.
-    m_opInfoDlg->BoxDialog()->SetCommandSender(sendCommand);
-    RegisterLanguageRelabel([this](bool) { m_opInfoDlg->RelabelScreenPanel(); });
-
-    m_navigationDlg = new CNavigationDlg(this);
-    m_navigationDlg->SetHost(m_opInfoDlg);
-    m_navigationDlg->SetLoginCheck([this] { return EnsureLogin(); });
-    m_navigationDlg->hide();
-    connect(m_opInfoDlg, &COPInfoDlg::networkInputsAvailable, m_navigationDlg,
-            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelNetworkInputs, on); });
-    connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
-            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
-    connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
-    connect(this, &COrrin_SlateDlg::matrixPresent, m_opInfoDlg, [this] { emit m_opInfoDlg->matrixInputAvailable(true); });
-    CreateWorkAreaPanels(*m_opInfoDlg, m_services);
-
-    // The read-back's reports reach the canvas, and the tabs follow them.
-    ConnectWorkAreaToModel(m_sync->Model(), *m_opInfoDlg);
-    connect(&m_sync->Model(), &DeviceModel::outputViewRequested, this, &COrrin_SlateDlg::OnOutputSetting);
-    connect(&m_sync->Model(), &DeviceModel::layerViewRequested, this, &COrrin_SlateDlg::OnLayerSetting);
-    ConnectLivePreview();
-}
-
-void COrrin_SlateDlg::OpenTcpLink(bool open)
-{
-    CFXSocket &link = m_services.link();
-    if (!open) {
-        link.CloseTcp();
-        return;
-    }
-    // The result comes on a worker: a failure releases the button again, so
-    // it never shows a link that is not there.
-    link.ConnectTcp(link.PeerIp(), link.Settings().tcpPort, kTcpConnectTimeoutMs,
-                    [post = m_tcpHop->poster(), this](bool ok) {
-                        if (!ok)
-                            post([this] { m_opInfoDlg->SetConnectPressed(false); });
-                    });
-}
-
-void COrrin_SlateDlg::ConnectLivePreview()
-{
-    WorkAreaPreview &preview = m_opInfoDlg->Preview();
-    SetProgramPreviewHooks(preview, m_services.inputs(), [this] {
-        m_progressDlg->SetText(QString());
-        RequestBusy(0);
-    });
+    hooks.outputView = [this] { OnOutputSetting(); };
+    hooks.layerView = [this] { OnLayerSetting(); };
+    hooks.bitmapUploads = m_bitmapUploads.get();
+    m_workArea = std::make_unique<MainWindowWorkArea>(this, m_rcWorkArea, m_services, *m_sync, std::move(hooks));
+    COPInfoDlg *host = WorkArea();
+    RegisterLanguageRelabel([host](bool) { host->RelabelScreenPanel(); });
+    connect(this, &COrrin_SlateDlg::matrixPresent, host, [host] { emit host->matrixInputAvailable(true); });
+    WorkAreaPreview &preview = host->Preview();
     connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
     connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [this] {
         m_menu->SetBoardPreview(false);
         m_menu->UpdateItemStates();
     });
-    if (!m_sync)
-        return;
-    PreviewAddressSources sources;
-    sources.processorIp = [&link = m_services.link()] { return link.PeerIp(); };
-    sources.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
-        if (!m_statusHandlers->DeviceInfoReceived())
-            return std::nullopt;
-        return m_statusHandlers->DeviceInfo();
-    };
-    ConnectPreviewToModel(m_sync->Model(), preview, std::move(sources));
 }
 
 void COrrin_SlateDlg::OnLayerSetting()
 {
     m_band->SelectTab(kTabLayer);
-    if (m_opInfoDlg)
-        m_opInfoDlg->SetViewMode(kViewLayerSetting);
+    if (m_workArea)
+        WorkArea()->SetViewMode(kViewLayerSetting);
 }
 
 void COrrin_SlateDlg::OnOutputSetting()
 {
     m_band->SelectTab(kTabOutput);
-    if (m_opInfoDlg)
-        m_opInfoDlg->SetViewMode(kViewOutputSetting);
+    if (m_workArea)
+        WorkArea()->SetViewMode(kViewOutputSetting);
 }
 
 void COrrin_SlateDlg::OnLockLayers()
 {
-    if (m_opInfoDlg && m_band)
-        m_opInfoDlg->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
-}
-
-bool COrrin_SlateDlg::IsPortLayerLimitExceeded(std::uint16_t portId) const
-{
-    return m_opInfoDlg && slate::IsPortLayerLimitExceeded(m_opInfoDlg->PaintDlg()->canvas().model().items(), portId);
+    if (m_workArea && m_band)
+        WorkArea()->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
 }
 
 void COrrin_SlateDlg::CreateConnectionWindows()
@@ -567,10 +395,10 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
         m_pSystemInfoDlg->ApplyLanguage();
     if (m_updateDlg)
         m_updateDlg->ApplyLanguage();
-    if (m_opInfoDlg)
-        m_opInfoDlg->ApplyLanguage();
-    if (m_navigationDlg)
-        m_navigationDlg->ApplyLanguage();
+    if (m_workArea) {
+        WorkArea()->ApplyLanguage();
+        NavigationBar()->ApplyLanguage();
+    }
     LoadScheduleTexts();
     const bool english = GetCurLanguage() == QLatin1String("English");
     for (const auto &relabel : m_languageRelabels)
@@ -591,11 +419,8 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     if (!m_status)
         return;
     m_rcWorkArea = m_band->Layout(ClientRect(), maximised, *m_status);
-    if (m_opInfoDlg) {
-        m_opInfoDlg->ButtonStrip()->move(kWorkAreaButtonsLeft, m_rcWorkArea.bottom() + 4);
-        m_opInfoDlg->setGeometry(m_rcWorkArea);
-        m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
-    }
+    if (m_workArea)
+        m_workArea->Place(m_rcWorkArea, kWorkAreaButtonsLeft);
     update();
 }
 
@@ -680,9 +505,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
 {
     switch (timerId) {
     case kTimerBackgroundLoad:
-        m_progressDlg->hide();
-        emit backgroundLoadEnded();
-        ShowMessage(this, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
+        m_menuHandlers->OnBackgroundLoadTimedOut();
         break;
     case kTimerWatchdog:
         if (!IsSerialLink())
@@ -699,8 +522,7 @@ void COrrin_SlateDlg::OnTimer(int timerId)
         m_login->OnIdleTick();
         break;
     case kTimerBusyEnd:
-        m_progressDlg->SetText(QString());
-        RequestBusy(0);
+        m_busy->End();
         break;
     case kTimerDevicePoll:
         SendCommand(CMD_GET_DEVICE_STATE, {});
@@ -785,8 +607,8 @@ void COrrin_SlateDlg::CreateLogin()
     // The navigation bar stays usable: its buttons ask for the login.
     hooks.enableWindows = [this](bool enabled) { EnableWorkArea(enabled); };
     hooks.closePanels = [this] {
-        if (m_navigationDlg)
-            m_navigationDlg->OnCloseAll();
+        if (m_workArea)
+            NavigationBar()->OnCloseAll();
     };
     hooks.idleTimer = [this](bool armed) { armed ? SetTimer(kTimerIdleLogout) : KillTimer(kTimerIdleLogout); };
     hooks.cursor = [] { return QCursor::pos(); };
@@ -877,8 +699,8 @@ bool COrrin_SlateDlg::OnClose()
     m_bShutDown = true;
     if (m_updateDlg)
         m_updateDlg->Shutdown(); // joins the firmware threads
-    if (m_opInfoDlg)
-        m_opInfoDlg->Preview().ReleaseBoards(); // joins the preview threads
+    if (m_workArea)
+        WorkArea()->Preview().ReleaseBoards(); // joins the preview threads
     m_timers.StopForClose();
     m_status->Stop();
     // Nothing new comes in while the project is saved; the services close the

@@ -8,6 +8,7 @@
 #include "shell/LoginSession.h"
 #include "shell/MainWindowBand.h"
 #include "shell/MainWindowTimers.h"
+#include "shell/MainWindowWorkArea.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/WindowReplyRoutes.h"
@@ -73,15 +74,15 @@ public:
     ~COrrin_SlateDlg() override;
 
     // Shorter periods for tests; must be set before Init.
-    void SetTimerPeriod(int timerId, int periodMs);
+    void SetTimerPeriod(int timerId, int periodMs) { m_timers.SetPeriod(timerId, periodMs); }
     // The start-up of the window, in its fixed order. Call once.
     void Init();
 
     // --- timers
-    void SetTimer(int timerId, int periodMs = -1) override;
-    void KillTimer(int timerId) override;
-    bool IsTimerActive(int timerId) const;
-    int TimerPeriod(int timerId) const;
+    void SetTimer(int timerId, int periodMs = -1) override { m_timers.Start(timerId, periodMs); }
+    void KillTimer(int timerId) override { m_timers.Stop(timerId); }
+    bool IsTimerActive(int timerId) const { return m_timers.IsActive(timerId); }
+    int TimerPeriod(int timerId) const { return m_timers.Period(timerId); }
     void OnTimer(int timerId);
 
     // --- link indicator, status area and reply handler groups
@@ -114,8 +115,8 @@ public:
     CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
     CConnectionDlg *ConnectionDlg() const { return m_connectionDlg; }
     // The work area (canvas and panels) and the navigation bar.
-    COPInfoDlg *WorkArea() const { return m_opInfoDlg; }
-    CNavigationDlg *NavigationBar() const { return m_navigationDlg; }
+    COPInfoDlg *WorkArea() const { return m_workArea ? &m_workArea->Host() : nullptr; }
+    CNavigationDlg *NavigationBar() const { return m_workArea ? &m_workArea->NavigationBar() : nullptr; }
     // The two view tabs: layer setting (view 0) and output setting (view 1).
     void OnLayerSetting();
     void OnOutputSetting();
@@ -123,7 +124,10 @@ public:
     void OnLockLayers();
     // Whether a screen on that output has more layers over it than the output
     // shows (bit 15 of the id ignored); asked before a preset is saved.
-    bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
+    bool IsPortLayerLimitExceeded(std::uint16_t portId) const
+    {
+        return m_workArea && m_workArea->IsPortLayerLimitExceeded(portId);
+    }
     // The "Network" command: after the login, the network connection dialog.
     void OnNetworkConnection();
     QString JobPath() const { return m_strJobPath; }
@@ -233,10 +237,6 @@ private:
     void CreateChildWindows();
     void CreateConnectionWindows();
     void CreateWorkArea();
-    void ConnectLivePreview();
-    void ShowNavigationBar();
-    // Button 1085: the TCP link to the processor opened or closed.
-    void OpenTcpLink(bool open);
     // Where the work area's button strip starts in the band: right of the visible tabs.
     static constexpr int kWorkAreaButtonsLeft = 390;
     void CreateStatusPanel();
@@ -250,7 +250,6 @@ private:
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
     void CreateLogin();
-    void CreateUploadChannel();
     void ShowLayerError(int index);
 
     // ReplyHandlerHost
@@ -266,16 +265,13 @@ private:
     AppServices &m_services;
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
     std::unique_ptr<LoginSession> m_login;
-    ThreadHop *m_tcpHop = new ThreadHop(this); // the TCP connect's result back to this thread
     MainWindowTimers m_timers{this, [this](int timerId) { OnTimer(timerId); }};
 
     CProgressDlg *m_progressDlg = nullptr;
     std::unique_ptr<BusyDisplay> m_busy;
     CNetWorkDlg *m_networkDlg = nullptr;
     CConnectionDlg *m_connectionDlg = nullptr;
-    COPInfoDlg *m_opInfoDlg = nullptr;
-    CNavigationDlg *m_navigationDlg = nullptr;
-    std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
+    std::unique_ptr<MainWindowWorkArea> m_workArea;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
     std::unique_ptr<StateSync> m_sync;
@@ -284,7 +280,6 @@ private:
     std::unique_ptr<MenuHandlers> m_menuHandlers;
     std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
     std::unique_ptr<UploadHandlers> m_uploadHandlers;
-    QTimer *m_uploadTimer = nullptr;
     CSystemInfoDlg *m_pSystemInfoDlg = nullptr;
     CMessageBox *m_pMessageBox = nullptr;
     CUpdateDlg *m_updateDlg = nullptr;
