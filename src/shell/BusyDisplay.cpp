@@ -1,6 +1,8 @@
 #include "shell/BusyDisplay.h"
 
 #include "shell/CProgressDlg.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/MessageBoxes.h"
 
 #include <QWidget>
 
@@ -85,6 +87,12 @@ void BusyDisplay::End()
 {
     m_progress->SetText(QString());
     Dismiss();
+}
+
+void BusyDisplay::GuardExpired()
+{
+    SetBusyState(0);
+    ShowMessage(m_window, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
 }
 
 bool BusyDisplay::IsShown() const

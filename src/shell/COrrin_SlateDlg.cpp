@@ -9,12 +9,9 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
-#include "device/link/BitmapUploadChannel.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
-#include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
 #include "platform/ProgramFolder.h"
 #include "shell/BusyDisplay.h"
@@ -22,11 +19,8 @@
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
-#include "shell/CMessageBox.h"
-#include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
-#include "shell/DialogModelLinks.h"
 #include "shell/LinkHandlers.h"
 #include "shell/MainWindowSyncUi.h"
 #include "shell/MainWindowTexts.h"
@@ -48,7 +42,6 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -56,11 +49,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QResizeEvent>
-#include <QFileInfo>
 #include <QTimer>
-
 
 namespace slate {
 
@@ -95,6 +85,11 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     CreateLogin();
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
+    m_timers.Handle(kTimerWatchdog, [this] {
+        if (!IsSerialLink())
+            UpdateLinkIndicator(0);
+    });
+    m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
     CreateStateSync();
     m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
     m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
@@ -136,10 +131,7 @@ void COrrin_SlateDlg::ShowLayerError(int index)
         ShowMessageLater(this, text, MainWindowTexts::Tips());
         return;
     }
-    // One notice, not a stack of boxes: a later error replaces its text.
-    // The tab run before the line break only padded the old fixed-width label.
-    m_pMessageBox->setWindowTitle(MainWindowTexts::Tips());
-    m_pMessageBox->ShowText(QString(text).replace(QRegularExpression(QStringLiteral("[\t ]*\r\n")), QStringLiteral("\n")));
+    m_dialogs->ShowNotice(MainWindowTexts::Tips(), text);
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -150,11 +142,6 @@ void COrrin_SlateDlg::OnUploadData()
 void COrrin_SlateDlg::OnDownloadData()
 {
     m_sync->WriteBack().OnDownloadData();
-}
-
-void COrrin_SlateDlg::SendOutputSettings()
-{
-    m_sync->WriteBack().SendOutputSettings();
 }
 
 // No reply reaches this window any more, closed or not: m_routes goes first.
@@ -193,6 +180,7 @@ void COrrin_SlateDlg::Init()
     LoadStartupProject();
     OnOutputSetting();
 
+    m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
     // The bar is the operator's way to the side panels: it opens at the
@@ -240,23 +228,25 @@ void COrrin_SlateDlg::CreateChildWindows()
         else
             KillTimer(kTimerBusyGuard);
     });
+    m_timers.Handle(kTimerBusyEnd, [this] { m_busy->End(); });
+    m_timers.Handle(kTimerBusyGuard, [this] {
+        // A read-back has its own time-out and message; one box is enough.
+        if (!m_sync->ReadBack().Reading())
+            m_busy->GuardExpired();
+    });
     CreateWorkArea();
-    CreateConnectionWindows();
-    m_pSystemInfoDlg = new CSystemInfoDlg(this);
-    m_pSystemInfoDlg->SetTables(&m_services.inputs(), &m_services.outputs());
-    m_pSystemInfoDlg->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
-    m_pSystemInfoDlg->hide();
-    m_pMessageBox = new CMessageBox(this);
-    m_pMessageBox->hide();
-    m_updateDlg = new CUpdateDlg(this);
-    m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
-    m_updateDlg->hide();
-    ConnectDialogsToModel(m_sync->Model(), *m_updateDlg, *m_pSystemInfoDlg);
-    m_updateDlg->SetBoardAddresses(
-        [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
-        [this](PortId port) {
-            return m_services.outputs().GetBoardIpOfOutput(port, WorkArea()->Preview().Boards());
-        });
+    MainWindowDialogs::Hooks hooks;
+    hooks.network = {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); },
+                     [this] { return EnsureLogin(); }};
+    hooks.networkConnection = [this] { OnNetworkConnection(); };
+    hooks.comConnection = [this] { OnComConnect(); };
+    m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
+                                                    m_rcWorkArea, IsConnected(), std::move(hooks));
+    CNetWorkDlg *network = &m_dialogs->Network();
+    m_timers.Handle(kTimerListenerRestart, [network] { network->RestartListener(); });
+    connect(this, &COrrin_SlateDlg::deviceFound, network, &CNetWorkDlg::OnSearchResult);
+    connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &CNetWorkDlg::ShowDeviceReply);
+    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, &m_dialogs->Connection(), &CConnectionDlg::OnLinkChanged);
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
@@ -281,10 +271,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     connect(this, &COrrin_SlateDlg::matrixPresent, host, [host] { emit host->matrixInputAvailable(true); });
     WorkAreaPreview &preview = host->Preview();
     connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
-    connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [this] {
-        m_menu->SetBoardPreview(false);
-        m_menu->UpdateItemStates();
-    });
+    connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [menu = m_menu] { menu->SetBoardPreview(false); });
 }
 
 void COrrin_SlateDlg::OnLayerSetting()
@@ -307,33 +294,6 @@ void COrrin_SlateDlg::OnLockLayers()
         WorkArea()->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
 }
 
-void COrrin_SlateDlg::CreateConnectionWindows()
-{
-    m_networkDlg = new CNetWorkDlg(
-        {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); }, [this] { return EnsureLogin(); }},
-        this, NetworkLinkOps::Default(m_services.link()));
-    m_networkDlg->hide();
-    connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
-    connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
-
-    // Over the work area, centred, while no processor is connected.
-    m_connectionDlg = new CConnectionDlg(this);
-    m_connectionDlg->PlaceOver(m_rcWorkArea, IsConnected());
-    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, &CConnectionDlg::OnLinkChanged);
-    connect(m_connectionDlg, &CConnectionDlg::networkConnectionRequested, this,
-            &COrrin_SlateDlg::OnNetworkConnection);
-    connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
-}
-
-void COrrin_SlateDlg::OnNetworkConnection()
-{
-    if (!m_networkDlg || !EnsureLogin())
-        return;
-    m_networkDlg->show();
-    m_networkDlg->raise();
-    m_networkDlg->activateWindow();
-}
-
 void COrrin_SlateDlg::CreateStatusPanel()
 {
     m_band = new MainWindowBand(this, *this);
@@ -347,8 +307,8 @@ void COrrin_SlateDlg::CreateStatusPanel()
     connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
     connect(m_status, &StatusArea::statusClicked, this, &COrrin_SlateDlg::ShowSystemInfo);
     connect(m_status, &StatusArea::electricalQuiet, this, [this] {
-        if (m_pSystemInfoDlg)
-            m_pSystemInfoDlg->ClearFaults();
+        if (m_dialogs)
+            m_dialogs->SystemInfo().ClearFaults();
     });
     LayoutControls(false);
 }
@@ -362,14 +322,8 @@ void COrrin_SlateDlg::ReadNetworkIp()
 
 void COrrin_SlateDlg::LoadStartupProject()
 {
-    const StartupProject project =
-        ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), QDate::currentDate());
-    SetCurrentProjectFile(project.path);
+    const StartupProject project = OpenStartupProject(QDate::currentDate());
     m_strJobPath = project.path;
-    // Saves cut off by a crash leave "name.pro.XXXXXX" beside the project.
-    const QFileInfo file(project.path);
-    if (!project.path.isEmpty())
-        TextFile::RemoveStaleSaves(file.absolutePath(), {file.fileName()});
     if (project.createFailed) // nothing to load; the first save tries again
         QTimer::singleShot(0, this, [this, path = project.path] {
             ShowMessage(this, MainWindowTexts::ProjectNotMade(path), MainWindowTexts::Tips());
@@ -383,18 +337,10 @@ void COrrin_SlateDlg::LoadStartupProject()
 void COrrin_SlateDlg::ApplyLanguageTexts()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    if (m_connectionDlg) {
-        ApplyLangToDialog(m_connectionDlg, *m_connectionDlg, CConnectionDlg::kDialogId);
-        m_connectionDlg->FitButtonsToTexts();
-    }
-    if (m_networkDlg)
-        m_networkDlg->ApplyLanguage();
+    if (m_dialogs)
+        m_dialogs->ApplyLanguage();
     if (m_band)
         m_band->SetLockToolTip(LoadLangString(u"IDS_LOCK_LAYERS"));
-    if (m_pSystemInfoDlg)
-        m_pSystemInfoDlg->ApplyLanguage();
-    if (m_updateDlg)
-        m_updateDlg->ApplyLanguage();
     if (m_workArea) {
         WorkArea()->ApplyLanguage();
         NavigationBar()->ApplyLanguage();
@@ -494,62 +440,11 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::reject()
-{
-    // Escape never closes the main window; closing goes through OnClose.
-}
-
-// ---------------------------------------------------------------- timers
-
-void COrrin_SlateDlg::OnTimer(int timerId)
-{
-    switch (timerId) {
-    case kTimerBackgroundLoad:
-        m_menuHandlers->OnBackgroundLoadTimedOut();
-        break;
-    case kTimerWatchdog:
-        if (!IsSerialLink())
-            UpdateLinkIndicator(0);
-        break;
-    case kTimerTitle:
-        OnTitleTick();
-        break;
-    case kTimerListenerRestart:
-        if (m_networkDlg)
-            m_networkDlg->RestartListener();
-        break;
-    case kTimerIdleLogout:
-        m_login->OnIdleTick();
-        break;
-    case kTimerBusyEnd:
-        m_busy->End();
-        break;
-    case kTimerDevicePoll:
-        SendCommand(CMD_GET_DEVICE_STATE, {});
-        break;
-    case kTimerBusyGuard:
-        // A read-back has its own time-out and message; one box is enough.
-        if (m_sync->ReadBack().Reading())
-            break;
-        m_busy->SetBusyState(0);
-        ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
-        break;
-    default:
-        break;
-    }
-}
-
 void COrrin_SlateDlg::OfferReadBackAfterLostSends()
 {
     // Asked after the reply handler has returned: the box's loop never runs inside it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (ShowMessage(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                m_sync->ReadBack().RestAllAndGetData();
-        },
-        Qt::QueuedConnection);
+    AskLater(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+             [this] { m_sync->ReadBack().RestAllAndGetData(); });
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -585,11 +480,6 @@ void COrrin_SlateDlg::ReArmWatchdog()
 
 // ---------------------------------------------------------------- busy display
 
-void COrrin_SlateDlg::ReenableInterface()
-{
-    m_busy->SetBusyState(0);
-}
-
 void COrrin_SlateDlg::RequestBusy(int busy)
 {
     m_busy->SetBusyState(busy);
@@ -611,14 +501,10 @@ void COrrin_SlateDlg::CreateLogin()
             NavigationBar()->OnCloseAll();
     };
     hooks.idleTimer = [this](bool armed) { armed ? SetTimer(kTimerIdleLogout) : KillTimer(kTimerIdleLogout); };
+    m_timers.Handle(kTimerIdleLogout, [this] { m_login->OnIdleTick(); });
     hooks.cursor = [] { return QCursor::pos(); };
     hooks.loggedOut = [this] { emit loggedOut(); };
     m_login = std::make_unique<LoginSession>(m_services.users(), std::move(hooks));
-}
-
-void COrrin_SlateDlg::OnLogin()
-{
-    EnsureLogin();
 }
 
 void COrrin_SlateDlg::OnChangePassword()
@@ -657,11 +543,6 @@ bool COrrin_SlateDlg::IsConnected() const
     return m_status && m_status->IsLinkUp();
 }
 
-bool COrrin_SlateDlg::IsWorkerRunning() const
-{
-    return m_bInitialised && !m_bShutDown;
-}
-
 bool COrrin_SlateDlg::IsSerialLink() const
 {
     return m_services.link().GetLinkType() == CFXSocket::Serial;
@@ -697,8 +578,8 @@ bool COrrin_SlateDlg::OnClose()
         return false;
 
     m_bShutDown = true;
-    if (m_updateDlg)
-        m_updateDlg->Shutdown(); // joins the firmware threads
+    if (m_dialogs)
+        m_dialogs->Update().Shutdown(); // joins the firmware threads
     if (m_workArea)
         WorkArea()->Preview().ReleaseBoards(); // joins the preview threads
     m_timers.StopForClose();
@@ -706,8 +587,8 @@ bool COrrin_SlateDlg::OnClose()
     // Nothing new comes in while the project is saved; the services close the
     // rest of the link when the application ends them.
     m_services.link().CloseUdp();
-    if (m_networkDlg)
-        m_networkDlg->StopListener();
+    if (m_dialogs)
+        m_dialogs->Network().StopListener();
 
     const QString project = CurrentProjectFile();
     if (!Settings().WriteProjectFilePath(project))
@@ -728,6 +609,7 @@ void COrrin_SlateDlg::CreateMenu()
         *this, *m_menu, this,
         MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
                             [this](const QString &text) { emit matrixTextReceived(text); }});
+    m_timers.Handle(kTimerBackgroundLoad, [this] { m_menuHandlers->OnBackgroundLoadTimedOut(); });
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
 }
@@ -760,11 +642,6 @@ void COrrin_SlateDlg::ApplyMenuLanguage()
     m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
 }
 
-void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)
-{
-    m_languageRelabels.push_back(std::move(relabel));
-}
-
 void COrrin_SlateDlg::OnLanguage(const QString &language)
 {
     // Choosing the language in use does nothing, not even a relabelling.
@@ -794,17 +671,9 @@ void COrrin_SlateDlg::OnResetToDefault()
     emit resetAllRequested(true);
 }
 
-void COrrin_SlateDlg::OnFirmwareUpdate()
-{
-    m_updateDlg->show();
-    m_updateDlg->raise();
-    m_updateDlg->activateWindow();
-}
-
 void COrrin_SlateDlg::OnNetworkDisplayBoard()
 {
     m_menu->SetBoardPreview(!m_menu->BoardPreview());
-    m_menu->UpdateItemStates();
     emit boardPreviewToggled(m_menu->BoardPreview());
 }
 
@@ -818,12 +687,6 @@ void COrrin_SlateDlg::LoadBackground()
 {
     if (!m_menuHandlers->LoadBackground(IsConnected()))
         ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
-}
-
-void COrrin_SlateDlg::ShowSystemInfo()
-{
-    m_pSystemInfoDlg->show();
-    m_pSystemInfoDlg->raise();
 }
 
 } // namespace slate
