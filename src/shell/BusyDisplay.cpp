@@ -1,6 +1,8 @@
 #include "shell/BusyDisplay.h"
 
 #include "shell/CProgressDlg.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/MessageBoxes.h"
 
 #include <QWidget>
 
@@ -79,6 +81,18 @@ void BusyDisplay::ProcessorAnswered()
 void BusyDisplay::SetText(const QString &text)
 {
     m_progress->SetText(text);
+}
+
+void BusyDisplay::End()
+{
+    m_progress->SetText(QString());
+    Dismiss();
+}
+
+void BusyDisplay::GuardExpired()
+{
+    SetBusyState(0);
+    ShowMessage(m_window, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
 }
 
 bool BusyDisplay::IsShown() const

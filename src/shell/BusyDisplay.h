@@ -34,6 +34,10 @@ public:
     // starts again. Nothing otherwise.
     void ProcessorAnswered();
     void SetText(const QString &text);
+    // Ended with its text emptied, so the next display starts blank.
+    void End();
+    // The processor never answered the wait: ended, and the operator is told.
+    void GuardExpired();
 
     bool IsShown() const;
     bool IsTopmost() const;

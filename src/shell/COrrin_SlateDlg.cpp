@@ -1,6 +1,5 @@
 #include "shell/COrrin_SlateDlg.h"
 
-#include "controls/CGdipButton.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -10,14 +9,9 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
-#include "device/link/BitmapUploadChannel.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
-#include "device/tables/InputTable.h"
-#include "device/tables/LayerTable.h"
-#include "device/tables/OutputTable.h"
 #include "device/tables/TextTables.h"
 #include "platform/ProgramFolder.h"
 #include "shell/BusyDisplay.h"
@@ -25,40 +19,29 @@
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
-#include "shell/CMessageBox.h"
-#include "shell/CNetWorkDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
-#include "shell/DialogModelLinks.h"
 #include "shell/LinkHandlers.h"
+#include "shell/MainWindowSyncUi.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
-#include "shell/PreviewModelLinks.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "shell/UploadHandlers.h"
-#include "shell/WorkAreaModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
-#include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
-#include "workarea/CBOXDialog.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
-#include "workarea/CanvasLayerSends.h"
-#include "workarea/LayerTableCanvasList.h"
-#include "workarea/OverlapLimits.h"
-#include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -66,12 +49,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QResizeEvent>
-#include <QThread>
-#include <QFileInfo>
 #include <QTimer>
-
 
 namespace slate {
 
@@ -106,72 +85,29 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     CreateLogin();
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
+    m_timers.Handle(kTimerWatchdog, [this] {
+        if (!IsSerialLink())
+            UpdateLinkIndicator(0);
+    });
+    m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
     CreateStateSync();
-    CreateUploadChannel();
-}
-
-void COrrin_SlateDlg::CreateUploadChannel()
-{
-    m_uploadTimer = new QTimer(this);
-    m_uploadTimer->setSingleShot(true);
-    BitmapUploadChannel::Ops ops;
-    ops.sendCommand = [&link = m_services.link()](std::uint16_t id, const CommandFrame::Params &params) {
-        link.SendCommand(id, params);
-    };
-    ops.sendChunk = [&link = m_services.link()](int offset, int length, std::span<const std::uint8_t> data) {
-        link.SendCaption(offset, length, data);
-    };
-    ops.startTimer = [this](int ms) { m_uploadTimer->start(ms); };
-    ops.stopTimer = [this] { m_uploadTimer->stop(); };
-    m_bitmapUploads = std::make_unique<BitmapUploadChannel>(std::move(ops));
-    connect(m_uploadTimer, &QTimer::timeout, this, [this] { m_bitmapUploads->OnTimer(); });
+    m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
     m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
 }
 
 void COrrin_SlateDlg::CreateStateSync()
 {
-    SyncUi ui;
+    SyncUiParts ui;
+    ui.window = this;
+    ui.host = this;
     ui.ensureLogin = [this] { return EnsureLogin(); };
     ui.isLinkUp = [this] { return IsConnected(); };
     ui.isPoweredUp = [this] { return m_statusHandlers->IsPoweredUp(); };
-    ui.confirm = [this](const QString &text, const QString &caption) {
-        return ShowMessage(this, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
-    ui.message = [this](const QString &text, const QString &caption) { ShowMessage(this, text, caption); };
-    ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
-        if (!m_busy || (onlyIfHidden && m_busy->IsShown()))
-            return;
-        m_busy->SetText(text);
-        m_busy->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
-    };
-    ui.progressVisible = [this] { return m_busy && m_busy->IsShown(); };
-    ui.endBusy = [this] {
-        if (m_busy)
-            m_busy->SetText(QString());
-        ReenableInterface();
-    };
-    ui.updateLinkIndicator = [this](int connected) { UpdateLinkIndicator(connected); };
-    ui.rearmWatchdog = [this] { ReArmWatchdog(); };
     ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
-    ui.startOutputSettingsJob = [this] {
-        // The layers go, then the canvas sends its download (its one executor).
-        if (m_opInfoDlg) {
-            m_opInfoDlg->PaintDlg()->DeleteAllLayers();
-            m_opInfoDlg->PaintDlg()->DownloadOutputSettings();
-        }
-    };
-    ui.log = [](const QString &text) { LogCommandText(text); };
-    ui.clearVersionTexts = [this] {
-        if (m_pSystemInfoDlg)
-            m_pSystemInfoDlg->ClearVersionTexts();
-    };
-    ui.disableMatrixSetting = [this] {
-        if (m_menu)
-            m_menu->EnableMatrixSetting(false);
-        if (m_opInfoDlg)
-            emit m_opInfoDlg->matrixInputAvailable(false);
-    };
-    m_sync = std::make_unique<StateSync>(this, std::move(ui), SyncLink::ForSocket(m_services.link()),
+    ui.busy = [this] { return m_busy.get(); };
+    ui.workArea = [this] { return WorkArea(); };
+    ui.menu = [this] { return m_menu; };
+    m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
@@ -195,10 +131,7 @@ void COrrin_SlateDlg::ShowLayerError(int index)
         ShowMessageLater(this, text, MainWindowTexts::Tips());
         return;
     }
-    // One notice, not a stack of boxes: a later error replaces its text.
-    // The tab run before the line break only padded the old fixed-width label.
-    m_pMessageBox->setWindowTitle(MainWindowTexts::Tips());
-    m_pMessageBox->ShowText(QString(text).replace(QRegularExpression(QStringLiteral("[\t ]*\r\n")), QStringLiteral("\n")));
+    m_dialogs->ShowNotice(MainWindowTexts::Tips(), text);
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -211,38 +144,8 @@ void COrrin_SlateDlg::OnDownloadData()
     m_sync->WriteBack().OnDownloadData();
 }
 
-void COrrin_SlateDlg::SendOutputSettings()
-{
-    m_sync->WriteBack().SendOutputSettings();
-}
-
 // No reply reaches this window any more, closed or not: m_routes goes first.
 COrrin_SlateDlg::~COrrin_SlateDlg() { m_routes.reset(); }
-
-void COrrin_SlateDlg::SetTimerPeriod(int timerId, int periodMs)
-{
-    m_timers.SetPeriod(timerId, periodMs);
-}
-
-int COrrin_SlateDlg::TimerPeriod(int timerId) const
-{
-    return m_timers.Period(timerId);
-}
-
-void COrrin_SlateDlg::SetTimer(int timerId, int periodMs)
-{
-    m_timers.Start(timerId, periodMs);
-}
-
-void COrrin_SlateDlg::KillTimer(int timerId)
-{
-    m_timers.Stop(timerId);
-}
-
-bool COrrin_SlateDlg::IsTimerActive(int timerId) const
-{
-    return m_timers.IsActive(timerId);
-}
 
 // ---------------------------------------------------------------- start-up
 
@@ -277,24 +180,18 @@ void COrrin_SlateDlg::Init()
     LoadStartupProject();
     OnOutputSetting();
 
+    m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    ShowNavigationBar();
+    // The bar is the operator's way to the side panels: it opens at the
+    // left edge, below the menu, over the work area.
+    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
+    m_workArea->ShowNavigationBar(origin + QPoint(0, MenuBarHeight() + 100));
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
     // buttons ask for the login.
     EnableWorkArea(true);
-}
-
-void COrrin_SlateDlg::ShowNavigationBar()
-{
-    // The bar is the operator's way to the side panels: it opens at the
-    // left edge, below the menu, over the work area.
-    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
-    m_navigationDlg->move(origin + QPoint(0, MenuBarHeight() + 100));
-    m_navigationDlg->show();
-    m_navigationDlg->raise();
 }
 
 bool COrrin_SlateDlg::IsLoggedIn() const
@@ -304,8 +201,8 @@ bool COrrin_SlateDlg::IsLoggedIn() const
 
 void COrrin_SlateDlg::EnableWorkArea(bool enable)
 {
-    if (m_opInfoDlg)
-        m_opInfoDlg->EnablePanels(enable && IsLoggedIn());
+    if (m_workArea)
+        WorkArea()->EnablePanels(enable && IsLoggedIn());
 }
 
 void COrrin_SlateDlg::RegisterDeviceCallbacks()
@@ -331,179 +228,70 @@ void COrrin_SlateDlg::CreateChildWindows()
         else
             KillTimer(kTimerBusyGuard);
     });
+    m_timers.Handle(kTimerBusyEnd, [this] { m_busy->End(); });
+    m_timers.Handle(kTimerBusyGuard, [this] {
+        // A read-back has its own time-out and message; one box is enough.
+        if (!m_sync->ReadBack().Reading())
+            m_busy->GuardExpired();
+    });
     CreateWorkArea();
-    CreateConnectionWindows();
-    m_pSystemInfoDlg = new CSystemInfoDlg(this);
-    m_pSystemInfoDlg->SetTables(&m_services.inputs(), &m_services.outputs());
-    m_pSystemInfoDlg->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
-    m_pSystemInfoDlg->hide();
-    m_pMessageBox = new CMessageBox(this);
-    m_pMessageBox->hide();
-    m_updateDlg = new CUpdateDlg(this);
-    m_updateDlg->SetTables(&m_services.inputs(), &m_services.outputs());
-    m_updateDlg->hide();
-    ConnectDialogsToModel(m_sync->Model(), *m_updateDlg, *m_pSystemInfoDlg);
-    m_updateDlg->SetBoardAddresses(
-        [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
-        [this](PortId port) {
-            return m_services.outputs().GetBoardIpOfOutput(port, m_opInfoDlg->Preview().Boards());
-        });
+    MainWindowDialogs::Hooks hooks;
+    hooks.network = {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); },
+                     [this] { return EnsureLogin(); }};
+    hooks.networkConnection = [this] { OnNetworkConnection(); };
+    hooks.comConnection = [this] { OnComConnect(); };
+    m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
+                                                    m_rcWorkArea, IsConnected(), std::move(hooks));
+    CNetWorkDlg *network = &m_dialogs->Network();
+    m_timers.Handle(kTimerListenerRestart, [network] { network->RestartListener(); });
+    connect(this, &COrrin_SlateDlg::deviceFound, network, &CNetWorkDlg::OnSearchResult);
+    connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &CNetWorkDlg::ShowDeviceReply);
+    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, &m_dialogs->Connection(), &CConnectionDlg::OnLinkChanged);
 }
 
 void COrrin_SlateDlg::CreateWorkArea()
 {
-    m_opInfoDlg = new COPInfoDlg(m_services.outputs(), m_services.inputs(), this);
-    m_opInfoDlg->setGeometry(m_rcWorkArea);
-    m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
-    WorkAreaHostHooks hooks;
-    hooks.ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
-        return ShowMessage(owner, text, caption, buttons);
-    };
-    hooks.savePreviewState = [this](const QString &path) { emit saveProjectRequested(path); };
-    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
-    hooks.postBusy = [this](bool busy, const QString &) { RequestBusy(busy ? 1 : 0); };
-    hooks.sendOutputSettings = [this] { m_opInfoDlg->PaintDlg()->DownloadOutputSettings(); };
+    MainWindowWorkArea::Hooks hooks;
     hooks.ensureLogin = [this] { return EnsureLogin(); };
-    hooks.connectTcp = [this](bool open) { OpenTcpLink(open); };
-    hooks.bitmapUploads = m_bitmapUploads.get();
-    hooks.groupMasks = &m_sync->Model().groupMasks;
-    m_opInfoDlg->SetHooks(std::move(hooks));
-    // The connect button sits in the bottom band, beside the view tabs.
-    m_opInfoDlg->ButtonStrip()->setParent(this);
-    m_opInfoDlg->ButtonStrip()->show();
-    CPaintDlg *paint = m_opInfoDlg->PaintDlg();
-    CFXSocket &link = m_services.link();
-    const auto sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) {
-        link.SendCommand(id, params);
-    };
-    paint->SetCommandSender(sendCommand);
-    paint->SetManyOutputsSource([] { return ManyOutputs(); });
-    // The download's closing exchange waits for its queued frames; the
-    // packaged form is an exchange the write-back answers.
-    paint->SetExchangeOpener([this](std::uint8_t sub) { m_sync->WriteBack().SendExchangeWhenSettled(sub); });
-    paint->SetProjectFileSource([] { return CurrentProjectFile(); });
-    connect(paint, &CPaintDlg::outputSettingsRequested, this, &COrrin_SlateDlg::SendOutputSettings);
-    m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
-    ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
-                            [host = m_opInfoDlg] { return host->ScenePreviewActive(); }, m_services.inputs(),
-                            m_services.outputs());
-    m_opInfoDlg->PaintDlg()->SetLayerList(m_canvasLayers.get());
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::outputTabRequested, this, &COrrin_SlateDlg::OnOutputSetting);
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::layerTabRequested, this, &COrrin_SlateDlg::OnLayerSetting);
-    connect(m_opInfoDlg->PaintDlg(), &CPaintDlg::viewModeRequested, m_opInfoDlg, &COPInfoDlg::SetViewMode);
-    // Blending and gamma changes of an existing screen go to the processor at once.
-    m_opInfoDlg->BoxDialog()->SetCommandSender(sendCommand);
-    RegisterLanguageRelabel([this](bool) { m_opInfoDlg->RelabelScreenPanel(); });
-
-    m_navigationDlg = new CNavigationDlg(this);
-    m_navigationDlg->SetHost(m_opInfoDlg);
-    m_navigationDlg->SetLoginCheck([this] { return EnsureLogin(); });
-    m_navigationDlg->hide();
-    connect(m_opInfoDlg, &COPInfoDlg::networkInputsAvailable, m_navigationDlg,
-            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelNetworkInputs, on); });
-    connect(m_opInfoDlg, &COPInfoDlg::multiPreviewAvailable, m_navigationDlg,
-            [this](bool on) { m_navigationDlg->SetButtonAvailable(kPanelMultiPreview, on); });
-    connect(m_opInfoDlg, &COPInfoDlg::panelButtonState, m_navigationDlg, &CNavigationDlg::SetButtonState);
-    connect(this, &COrrin_SlateDlg::matrixPresent, m_opInfoDlg, [this] { emit m_opInfoDlg->matrixInputAvailable(true); });
-    CreateWorkAreaPanels(*m_opInfoDlg, m_services);
-
-    // The read-back's reports reach the canvas, and the tabs follow them.
-    ConnectWorkAreaToModel(m_sync->Model(), *m_opInfoDlg);
-    connect(&m_sync->Model(), &DeviceModel::outputViewRequested, this, &COrrin_SlateDlg::OnOutputSetting);
-    connect(&m_sync->Model(), &DeviceModel::layerViewRequested, this, &COrrin_SlateDlg::OnLayerSetting);
-    ConnectLivePreview();
-}
-
-void COrrin_SlateDlg::OpenTcpLink(bool open)
-{
-    CFXSocket &link = m_services.link();
-    if (!open) {
-        link.CloseTcp();
-        return;
-    }
-    // The result comes on a worker: a failure releases the button again, so
-    // it never shows a link that is not there.
-    link.ConnectTcp(link.PeerIp(), link.Settings().tcpPort, kTcpConnectTimeoutMs,
-                    [post = m_tcpHop->poster(), this](bool ok) {
-                        if (!ok)
-                            post([this] { m_opInfoDlg->SetConnectPressed(false); });
-                    });
-}
-
-void COrrin_SlateDlg::ConnectLivePreview()
-{
-    WorkAreaPreview &preview = m_opInfoDlg->Preview();
-    SetProgramPreviewHooks(preview, m_services.inputs(), [this] {
-        m_progressDlg->SetText(QString());
-        RequestBusy(0);
-    });
-    connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
-    connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [this] {
-        m_menu->SetBoardPreview(false);
-        m_menu->UpdateItemStates();
-    });
-    if (!m_sync)
-        return;
-    PreviewAddressSources sources;
-    sources.processorIp = [&link = m_services.link()] { return link.PeerIp(); };
-    sources.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
+    hooks.setBusy = [this](bool busy) { RequestBusy(busy ? 1 : 0); };
+    hooks.endBusy = [this] { m_busy->End(); };
+    hooks.saveProject = [this](const QString &path) { emit saveProjectRequested(path); };
+    hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
+    hooks.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
         if (!m_statusHandlers->DeviceInfoReceived())
             return std::nullopt;
         return m_statusHandlers->DeviceInfo();
     };
-    ConnectPreviewToModel(m_sync->Model(), preview, std::move(sources));
+    hooks.outputView = [this] { OnOutputSetting(); };
+    hooks.layerView = [this] { OnLayerSetting(); };
+    hooks.bitmapUploads = m_bitmapUploads.get();
+    m_workArea = std::make_unique<MainWindowWorkArea>(this, m_rcWorkArea, m_services, *m_sync, std::move(hooks));
+    COPInfoDlg *host = WorkArea();
+    RegisterLanguageRelabel([host](bool) { host->RelabelScreenPanel(); });
+    connect(this, &COrrin_SlateDlg::matrixPresent, host, [host] { emit host->matrixInputAvailable(true); });
+    WorkAreaPreview &preview = host->Preview();
+    connect(this, &COrrin_SlateDlg::boardPreviewToggled, &preview, &WorkAreaPreview::SetPreviewEnabled);
+    connect(&preview, &WorkAreaPreview::previewSwitchCleared, this, [menu = m_menu] { menu->SetBoardPreview(false); });
 }
 
 void COrrin_SlateDlg::OnLayerSetting()
 {
     m_band->SelectTab(kTabLayer);
-    if (m_opInfoDlg)
-        m_opInfoDlg->SetViewMode(kViewLayerSetting);
+    if (m_workArea)
+        WorkArea()->SetViewMode(kViewLayerSetting);
 }
 
 void COrrin_SlateDlg::OnOutputSetting()
 {
     m_band->SelectTab(kTabOutput);
-    if (m_opInfoDlg)
-        m_opInfoDlg->SetViewMode(kViewOutputSetting);
+    if (m_workArea)
+        WorkArea()->SetViewMode(kViewOutputSetting);
 }
 
 void COrrin_SlateDlg::OnLockLayers()
 {
-    if (m_opInfoDlg && m_band)
-        m_opInfoDlg->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
-}
-
-bool COrrin_SlateDlg::IsPortLayerLimitExceeded(std::uint16_t portId) const
-{
-    return m_opInfoDlg && slate::IsPortLayerLimitExceeded(m_opInfoDlg->PaintDlg()->canvas().model().items(), portId);
-}
-
-void COrrin_SlateDlg::CreateConnectionWindows()
-{
-    m_networkDlg = new CNetWorkDlg(
-        {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); }, [this] { return EnsureLogin(); }},
-        this, NetworkLinkOps::Default(m_services.link()));
-    m_networkDlg->hide();
-    connect(this, &COrrin_SlateDlg::deviceFound, m_networkDlg, &CNetWorkDlg::OnSearchResult);
-    connect(this, &COrrin_SlateDlg::networkConfigReceived, m_networkDlg, &CNetWorkDlg::ShowDeviceReply);
-
-    // Over the work area, centred, while no processor is connected.
-    m_connectionDlg = new CConnectionDlg(this);
-    m_connectionDlg->PlaceOver(m_rcWorkArea, IsConnected());
-    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, m_connectionDlg, &CConnectionDlg::OnLinkChanged);
-    connect(m_connectionDlg, &CConnectionDlg::networkConnectionRequested, this,
-            &COrrin_SlateDlg::OnNetworkConnection);
-    connect(m_connectionDlg, &CConnectionDlg::comConnectionRequested, this, &COrrin_SlateDlg::OnComConnect);
-}
-
-void COrrin_SlateDlg::OnNetworkConnection()
-{
-    if (!m_networkDlg || !EnsureLogin())
-        return;
-    m_networkDlg->show();
-    m_networkDlg->raise();
-    m_networkDlg->activateWindow();
+    if (m_workArea && m_band)
+        WorkArea()->PaintDlg()->SetLayersLocked(m_band->LayersLocked());
 }
 
 void COrrin_SlateDlg::CreateStatusPanel()
@@ -519,8 +307,8 @@ void COrrin_SlateDlg::CreateStatusPanel()
     connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
     connect(m_status, &StatusArea::statusClicked, this, &COrrin_SlateDlg::ShowSystemInfo);
     connect(m_status, &StatusArea::electricalQuiet, this, [this] {
-        if (m_pSystemInfoDlg)
-            m_pSystemInfoDlg->ClearFaults();
+        if (m_dialogs)
+            m_dialogs->SystemInfo().ClearFaults();
     });
     LayoutControls(false);
 }
@@ -534,14 +322,8 @@ void COrrin_SlateDlg::ReadNetworkIp()
 
 void COrrin_SlateDlg::LoadStartupProject()
 {
-    const StartupProject project =
-        ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), QDate::currentDate());
-    SetCurrentProjectFile(project.path);
+    const StartupProject project = OpenStartupProject(QDate::currentDate());
     m_strJobPath = project.path;
-    // Saves cut off by a crash leave "name.pro.XXXXXX" beside the project.
-    const QFileInfo file(project.path);
-    if (!project.path.isEmpty())
-        TextFile::RemoveStaleSaves(file.absolutePath(), {file.fileName()});
     if (project.createFailed) // nothing to load; the first save tries again
         QTimer::singleShot(0, this, [this, path = project.path] {
             ShowMessage(this, MainWindowTexts::ProjectNotMade(path), MainWindowTexts::Tips());
@@ -555,22 +337,14 @@ void COrrin_SlateDlg::LoadStartupProject()
 void COrrin_SlateDlg::ApplyLanguageTexts()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    if (m_connectionDlg) {
-        ApplyLangToDialog(m_connectionDlg, *m_connectionDlg, CConnectionDlg::kDialogId);
-        m_connectionDlg->FitButtonsToTexts();
-    }
-    if (m_networkDlg)
-        m_networkDlg->ApplyLanguage();
+    if (m_dialogs)
+        m_dialogs->ApplyLanguage();
     if (m_band)
         m_band->SetLockToolTip(LoadLangString(u"IDS_LOCK_LAYERS"));
-    if (m_pSystemInfoDlg)
-        m_pSystemInfoDlg->ApplyLanguage();
-    if (m_updateDlg)
-        m_updateDlg->ApplyLanguage();
-    if (m_opInfoDlg)
-        m_opInfoDlg->ApplyLanguage();
-    if (m_navigationDlg)
-        m_navigationDlg->ApplyLanguage();
+    if (m_workArea) {
+        WorkArea()->ApplyLanguage();
+        NavigationBar()->ApplyLanguage();
+    }
     LoadScheduleTexts();
     const bool english = GetCurLanguage() == QLatin1String("English");
     for (const auto &relabel : m_languageRelabels)
@@ -591,11 +365,8 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
     if (!m_status)
         return;
     m_rcWorkArea = m_band->Layout(ClientRect(), maximised, *m_status);
-    if (m_opInfoDlg) {
-        m_opInfoDlg->ButtonStrip()->move(kWorkAreaButtonsLeft, m_rcWorkArea.bottom() + 4);
-        m_opInfoDlg->setGeometry(m_rcWorkArea);
-        m_opInfoDlg->SetCanvasRect(QRect(QPoint(0, 0), m_rcWorkArea.size()));
-    }
+    if (m_workArea)
+        m_workArea->Place(m_rcWorkArea, kWorkAreaButtonsLeft);
     update();
 }
 
@@ -669,65 +440,11 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::reject()
-{
-    // Escape never closes the main window; closing goes through OnClose.
-}
-
-// ---------------------------------------------------------------- timers
-
-void COrrin_SlateDlg::OnTimer(int timerId)
-{
-    switch (timerId) {
-    case kTimerBackgroundLoad:
-        m_progressDlg->hide();
-        emit backgroundLoadEnded();
-        ShowMessage(this, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
-        break;
-    case kTimerWatchdog:
-        if (!IsSerialLink())
-            UpdateLinkIndicator(0);
-        break;
-    case kTimerTitle:
-        OnTitleTick();
-        break;
-    case kTimerListenerRestart:
-        if (m_networkDlg)
-            m_networkDlg->RestartListener();
-        break;
-    case kTimerIdleLogout:
-        m_login->OnIdleTick();
-        break;
-    case kTimerBusyEnd:
-        m_progressDlg->SetText(QString());
-        RequestBusy(0);
-        break;
-    case kTimerDevicePoll:
-        SendCommand(CMD_GET_DEVICE_STATE, {});
-        break;
-    case kTimerBusyGuard:
-        // A read-back has its own time-out and message; one box is enough.
-        if (m_sync->ReadBack().Reading())
-            break;
-        m_busy->SetBusyState(0);
-        ShowMessage(this, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
-        break;
-    default:
-        break;
-    }
-}
-
 void COrrin_SlateDlg::OfferReadBackAfterLostSends()
 {
     // Asked after the reply handler has returned: the box's loop never runs inside it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (ShowMessage(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                m_sync->ReadBack().RestAllAndGetData();
-        },
-        Qt::QueuedConnection);
+    AskLater(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+             [this] { m_sync->ReadBack().RestAllAndGetData(); });
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -763,11 +480,6 @@ void COrrin_SlateDlg::ReArmWatchdog()
 
 // ---------------------------------------------------------------- busy display
 
-void COrrin_SlateDlg::ReenableInterface()
-{
-    m_busy->SetBusyState(0);
-}
-
 void COrrin_SlateDlg::RequestBusy(int busy)
 {
     m_busy->SetBusyState(busy);
@@ -785,18 +497,14 @@ void COrrin_SlateDlg::CreateLogin()
     // The navigation bar stays usable: its buttons ask for the login.
     hooks.enableWindows = [this](bool enabled) { EnableWorkArea(enabled); };
     hooks.closePanels = [this] {
-        if (m_navigationDlg)
-            m_navigationDlg->OnCloseAll();
+        if (m_workArea)
+            NavigationBar()->OnCloseAll();
     };
     hooks.idleTimer = [this](bool armed) { armed ? SetTimer(kTimerIdleLogout) : KillTimer(kTimerIdleLogout); };
+    m_timers.Handle(kTimerIdleLogout, [this] { m_login->OnIdleTick(); });
     hooks.cursor = [] { return QCursor::pos(); };
     hooks.loggedOut = [this] { emit loggedOut(); };
     m_login = std::make_unique<LoginSession>(m_services.users(), std::move(hooks));
-}
-
-void COrrin_SlateDlg::OnLogin()
-{
-    EnsureLogin();
 }
 
 void COrrin_SlateDlg::OnChangePassword()
@@ -835,11 +543,6 @@ bool COrrin_SlateDlg::IsConnected() const
     return m_status && m_status->IsLinkUp();
 }
 
-bool COrrin_SlateDlg::IsWorkerRunning() const
-{
-    return m_bInitialised && !m_bShutDown;
-}
-
 bool COrrin_SlateDlg::IsSerialLink() const
 {
     return m_services.link().GetLinkType() == CFXSocket::Serial;
@@ -875,17 +578,17 @@ bool COrrin_SlateDlg::OnClose()
         return false;
 
     m_bShutDown = true;
-    if (m_updateDlg)
-        m_updateDlg->Shutdown(); // joins the firmware threads
-    if (m_opInfoDlg)
-        m_opInfoDlg->Preview().ReleaseBoards(); // joins the preview threads
+    if (m_dialogs)
+        m_dialogs->Update().Shutdown(); // joins the firmware threads
+    if (m_workArea)
+        WorkArea()->Preview().ReleaseBoards(); // joins the preview threads
     m_timers.StopForClose();
     m_status->Stop();
     // Nothing new comes in while the project is saved; the services close the
     // rest of the link when the application ends them.
     m_services.link().CloseUdp();
-    if (m_networkDlg)
-        m_networkDlg->StopListener();
+    if (m_dialogs)
+        m_dialogs->Network().StopListener();
 
     const QString project = CurrentProjectFile();
     if (!Settings().WriteProjectFilePath(project))
@@ -906,6 +609,7 @@ void COrrin_SlateDlg::CreateMenu()
         *this, *m_menu, this,
         MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
                             [this](const QString &text) { emit matrixTextReceived(text); }});
+    m_timers.Handle(kTimerBackgroundLoad, [this] { m_menuHandlers->OnBackgroundLoadTimedOut(); });
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
 }
@@ -938,11 +642,6 @@ void COrrin_SlateDlg::ApplyMenuLanguage()
     m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
 }
 
-void COrrin_SlateDlg::RegisterLanguageRelabel(std::function<void(bool english)> relabel)
-{
-    m_languageRelabels.push_back(std::move(relabel));
-}
-
 void COrrin_SlateDlg::OnLanguage(const QString &language)
 {
     // Choosing the language in use does nothing, not even a relabelling.
@@ -972,17 +671,9 @@ void COrrin_SlateDlg::OnResetToDefault()
     emit resetAllRequested(true);
 }
 
-void COrrin_SlateDlg::OnFirmwareUpdate()
-{
-    m_updateDlg->show();
-    m_updateDlg->raise();
-    m_updateDlg->activateWindow();
-}
-
 void COrrin_SlateDlg::OnNetworkDisplayBoard()
 {
     m_menu->SetBoardPreview(!m_menu->BoardPreview());
-    m_menu->UpdateItemStates();
     emit boardPreviewToggled(m_menu->BoardPreview());
 }
 
@@ -996,12 +687,6 @@ void COrrin_SlateDlg::LoadBackground()
 {
     if (!m_menuHandlers->LoadBackground(IsConnected()))
         ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
-}
-
-void COrrin_SlateDlg::ShowSystemInfo()
-{
-    m_pSystemInfoDlg->show();
-    m_pSystemInfoDlg->raise();
 }
 
 } // namespace slate

@@ -7,7 +7,9 @@
 #include "shell/ComConnection.h"
 #include "shell/LoginSession.h"
 #include "shell/MainWindowBand.h"
+#include "shell/MainWindowDialogs.h"
 #include "shell/MainWindowTimers.h"
+#include "shell/MainWindowWorkArea.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/WindowReplyRoutes.h"
@@ -32,9 +34,7 @@ class BusyDisplay;
 class CConnectionDlg;
 class CNavigationDlg;
 class COPInfoDlg;
-class LayerTableCanvasList;
 class StateSync;
-class CGdipButton;
 class CNetWorkDlg;
 class CProgressDlg;
 class LinkHandlers;
@@ -73,16 +73,16 @@ public:
     ~COrrin_SlateDlg() override;
 
     // Shorter periods for tests; must be set before Init.
-    void SetTimerPeriod(int timerId, int periodMs);
+    void SetTimerPeriod(int timerId, int periodMs) { m_timers.SetPeriod(timerId, periodMs); }
     // The start-up of the window, in its fixed order. Call once.
     void Init();
 
     // --- timers
-    void SetTimer(int timerId, int periodMs = -1) override;
-    void KillTimer(int timerId) override;
-    bool IsTimerActive(int timerId) const;
-    int TimerPeriod(int timerId) const;
-    void OnTimer(int timerId);
+    void SetTimer(int timerId, int periodMs = -1) override { m_timers.Start(timerId, periodMs); }
+    void KillTimer(int timerId) override { m_timers.Stop(timerId); }
+    bool IsTimerActive(int timerId) const { return m_timers.IsActive(timerId); }
+    int TimerPeriod(int timerId) const { return m_timers.Period(timerId); }
+    void OnTimer(int timerId) { m_timers.Fire(timerId); }
 
     // --- link indicator, status area and reply handler groups
     void UpdateLinkIndicator(int connected) override;
@@ -90,9 +90,9 @@ public:
     bool IsConnected() const;
     StatusArea &Status() override { return *m_status; }
     StatusHandlers &StatusReplies() { return *m_statusHandlers; }
-    CSystemInfoDlg *SystemInfo() override { return m_pSystemInfoDlg; }
-    CMessageBox *MessageBoxDlg() const { return m_pMessageBox; }
-    CUpdateDlg *UpdateDlg() const { return m_updateDlg; }
+    CSystemInfoDlg *SystemInfo() override { return m_dialogs ? &m_dialogs->SystemInfo() : nullptr; }
+    CMessageBox *MessageBoxDlg() const { return m_dialogs ? &m_dialogs->Notice() : nullptr; }
+    CUpdateDlg *UpdateDlg() const { return m_dialogs ? &m_dialogs->Update() : nullptr; }
     // --- menu
     MainMenu &Menu() { return *m_menu; }
     MenuHandlers &MenuReplies() { return *m_menuHandlers; }
@@ -111,11 +111,11 @@ public:
     BusyDisplay &Busy() override { return *m_busy; }
     void RequestBusy(int busy) override;
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
-    CNetWorkDlg *NetworkDlg() const { return m_networkDlg; }
-    CConnectionDlg *ConnectionDlg() const { return m_connectionDlg; }
+    CNetWorkDlg *NetworkDlg() const { return m_dialogs ? &m_dialogs->Network() : nullptr; }
+    CConnectionDlg *ConnectionDlg() const { return m_dialogs ? &m_dialogs->Connection() : nullptr; }
     // The work area (canvas and panels) and the navigation bar.
-    COPInfoDlg *WorkArea() const { return m_opInfoDlg; }
-    CNavigationDlg *NavigationBar() const { return m_navigationDlg; }
+    COPInfoDlg *WorkArea() const { return m_workArea ? &m_workArea->Host() : nullptr; }
+    CNavigationDlg *NavigationBar() const { return m_workArea ? &m_workArea->NavigationBar() : nullptr; }
     // The two view tabs: layer setting (view 0) and output setting (view 1).
     void OnLayerSetting();
     void OnOutputSetting();
@@ -123,9 +123,16 @@ public:
     void OnLockLayers();
     // Whether a screen on that output has more layers over it than the output
     // shows (bit 15 of the id ignored); asked before a preset is saved.
-    bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
+    bool IsPortLayerLimitExceeded(std::uint16_t portId) const
+    {
+        return m_workArea && m_workArea->IsPortLayerLimitExceeded(portId);
+    }
     // The "Network" command: after the login, the network connection dialog.
-    void OnNetworkConnection();
+    void OnNetworkConnection()
+    {
+        if (m_dialogs)
+            m_dialogs->OpenNetwork();
+    }
     QString JobPath() const { return m_strJobPath; }
 
     // --- login
@@ -153,7 +160,10 @@ public:
     void OnLanguage(const QString &language);
     void ApplyMenuLanguage();
     // The windows built later join the language switch here.
-    void RegisterLanguageRelabel(std::function<void(bool english)> relabel);
+    void RegisterLanguageRelabel(std::function<void(bool english)> relabel)
+    {
+        m_languageRelabels.push_back(std::move(relabel));
+    }
 
     // --- replies
     void RegisterDeviceCallbacks();
@@ -170,7 +180,7 @@ public:
 
 public slots:
     // "Login": the login itself and nothing more.
-    void OnLogin();
+    void OnLogin() { EnsureLogin(); }
     // "Change Password": the change-password dialog, without a login first.
     void OnChangePassword();
     // "COM Connection": after the login, the COM connection dialog.
@@ -178,7 +188,7 @@ public slots:
     // "Reset To Default": after the login, on a live link and the operator's OK.
     void OnResetToDefault();
     // "Firmware update", after the login.
-    void OnFirmwareUpdate();
+    void OnFirmwareUpdate() { m_dialogs->ShowFirmwareUpdate(); }
     // "Network Display Board", after the login: flips the board preview.
     void OnNetworkDisplayBoard();
     // "About", from the menu or the system menu.
@@ -186,11 +196,10 @@ public slots:
     // Starts a background load (the background panel's call).
     void LoadBackground();
     // A click on the status lamps: the system status window.
-    void ShowSystemInfo();
-    // "Upload Data", "Download Data" and the output settings' download.
+    void ShowSystemInfo() { m_dialogs->ShowSystemInfo(); }
+    // "Upload Data" and "Download Data".
     void OnUploadData();
     void OnDownloadData();
-    void SendOutputSettings();
 
 signals:
     // Hooks for the parts of the program that attach to the main window.
@@ -227,16 +236,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void reject() override;
+    // Escape never closes the main window; closing goes through OnClose.
+    void reject() override {}
 
 private:
     void CreateChildWindows();
-    void CreateConnectionWindows();
     void CreateWorkArea();
-    void ConnectLivePreview();
-    void ShowNavigationBar();
-    // Button 1085: the TCP link to the processor opened or closed.
-    void OpenTcpLink(bool open);
     // Where the work area's button strip starts in the band: right of the visible tabs.
     static constexpr int kWorkAreaButtonsLeft = 390;
     void CreateStatusPanel();
@@ -245,16 +250,14 @@ private:
     void LayoutBelowMenuBar();
     void LayoutControls(bool maximised);
     void OnLinkClicked();
-    void ReenableInterface();
     void OnTitleTick();
     void OnComLinkOpened(bool opened);
     void CreateStateSync();
     void CreateLogin();
-    void CreateUploadChannel();
     void ShowLayerError(int index);
 
     // ReplyHandlerHost
-    bool IsWorkerRunning() const override;
+    bool IsWorkerRunning() const override { return m_bInitialised && !m_bShutDown; }
     bool IsSerialLink() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
@@ -266,16 +269,11 @@ private:
     AppServices &m_services;
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
     std::unique_ptr<LoginSession> m_login;
-    ThreadHop *m_tcpHop = new ThreadHop(this); // the TCP connect's result back to this thread
-    MainWindowTimers m_timers{this, [this](int timerId) { OnTimer(timerId); }};
+    MainWindowTimers m_timers{this};
 
     CProgressDlg *m_progressDlg = nullptr;
     std::unique_ptr<BusyDisplay> m_busy;
-    CNetWorkDlg *m_networkDlg = nullptr;
-    CConnectionDlg *m_connectionDlg = nullptr;
-    COPInfoDlg *m_opInfoDlg = nullptr;
-    CNavigationDlg *m_navigationDlg = nullptr;
-    std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
+    std::unique_ptr<MainWindowWorkArea> m_workArea;
     StatusArea *m_status = nullptr;
     std::unique_ptr<StatusHandlers> m_statusHandlers;
     std::unique_ptr<StateSync> m_sync;
@@ -284,10 +282,7 @@ private:
     std::unique_ptr<MenuHandlers> m_menuHandlers;
     std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
     std::unique_ptr<UploadHandlers> m_uploadHandlers;
-    QTimer *m_uploadTimer = nullptr;
-    CSystemInfoDlg *m_pSystemInfoDlg = nullptr;
-    CMessageBox *m_pMessageBox = nullptr;
-    CUpdateDlg *m_updateDlg = nullptr;
+    std::unique_ptr<MainWindowDialogs> m_dialogs;
     std::vector<std::function<void(bool)>> m_languageRelabels;
     void CreateMenu();
     void ConnectMenuCommands();

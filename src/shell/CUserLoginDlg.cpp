@@ -4,6 +4,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
 #include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBoxes.h"
@@ -70,20 +71,28 @@ CUserLoginDlg::CUserLoginDlg(IUser_UseIniFile *user, QWidget *owner) : QDialog(o
     m_editPassword->setFocus();
 }
 
+namespace {
+QString InformationCaption()
+{
+    return ByLanguage(QStringLiteral("Information"), QStringLiteral("提示"), QStringLiteral("Информация"));
+}
+} // namespace
+
 void CUserLoginDlg::OnLogin()
 {
     QString typed = m_editPassword->text();
-    if (LoginWithPassword(m_user, typed, m_checked)) {
+    bool switchKept = true;
+    if (LoginWithPassword(m_user, typed, m_checked, &switchKept)) {
         m_editPassword->clear();
+        if (!switchKept) // the next start would not follow the operator's choice
+            ShowMessage(this, SettingsNotSavedText(), InformationCaption());
         accept();
         return;
     }
     const QString text = ByLanguage(QStringLiteral("The password you typed is incorrect. Please retype password."),
                                     QStringLiteral("输入密码不正确，请重新输入."),
                                     QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
-    const QString caption =
-        ByLanguage(QStringLiteral("Information"), QStringLiteral("提示"), QStringLiteral("Информация"));
-    ShowMessage(this, text, caption, QMessageBox::Ok, QMessageBox::Critical);
+    ShowMessage(this, text, InformationCaption(), QMessageBox::Ok, QMessageBox::Critical);
     m_editPassword->clear();
 }
 

@@ -46,11 +46,6 @@ constexpr int kStoppedAtClose[] = {
 
 } // namespace
 
-MainWindowTimers::MainWindowTimers(QObject *owner, std::function<void(int timerId)> fired)
-    : owner_(owner), fired_(std::move(fired))
-{
-}
-
 int MainWindowTimers::Period(int timerId) const
 {
     auto it = periods_.find(timerId);
@@ -71,8 +66,14 @@ void MainWindowTimers::onTimeout(int timerId)
 {
     if (!IsRepeating(timerId))
         Stop(timerId);
-    if (fired_)
-        fired_(timerId);
+    Fire(timerId);
+}
+
+void MainWindowTimers::Fire(int timerId)
+{
+    auto it = handlers_.find(timerId);
+    if (it != handlers_.end() && it->second)
+        it->second();
 }
 
 void MainWindowTimers::Start(int timerId, int periodMs)

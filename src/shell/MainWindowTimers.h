@@ -13,10 +13,14 @@ namespace slate {
 
 // The main window's timers by id (MainTimerIds): their default periods, the
 // ones that fire once per arming, and the stop of them all at the close.
-// Each firing goes to one handler, the window's.
+// Each timer's firing goes to the handler its owner set.
 class MainWindowTimers : public MainTimerIds {
 public:
-    MainWindowTimers(QObject *owner, std::function<void(int timerId)> fired);
+    explicit MainWindowTimers(QObject *owner) : owner_(owner) {}
+
+    // What a timer's firing does; a timer without a handler does nothing.
+    void Handle(int timerId, std::function<void()> handler) { handlers_[timerId] = std::move(handler); }
+    void Fire(int timerId);
 
     // Shorter periods for tests; set before the timer is armed.
     void SetPeriod(int timerId, int periodMs) { periods_[timerId] = periodMs; }
@@ -34,7 +38,7 @@ private:
     void onTimeout(int timerId);
 
     QObject *owner_;
-    std::function<void(int)> fired_;
+    std::map<int, std::function<void()>> handlers_;
     std::map<int, QTimer *> timers_; // children of owner_
     std::map<int, int> periods_;
 };

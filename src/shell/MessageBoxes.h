@@ -32,6 +32,8 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
 // box's own event loop never runs inside that handler. An empty text shows
 // nothing.
 void ShowMessageLater(QWidget *owner, const QString &text, const QString &caption);
+// Asks Yes or No the same way, later; a Yes runs onYes.
+void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes);
 
 // Replaces the real boxes (tests); an empty responder restores them.
 void SetMessageResponder(MessageResponder responder);

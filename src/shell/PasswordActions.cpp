@@ -18,12 +18,14 @@ void WipeText(QString &text)
     text.squeeze();
 }
 
-bool LoginWithPassword(IUser_UseIniFile *user, QString &typed, bool noPromptNextTime)
+bool LoginWithPassword(IUser_UseIniFile *user, QString &typed, bool noPromptNextTime, bool *switchKept)
 {
     const bool right = user && user->Login(typed);
     WipeText(typed);
     if (right) {
-        user->SetNoPasswordPrompt(noPromptNextTime ? 1 : 0);
+        const bool kept = user->SetNoPasswordPrompt(noPromptNextTime ? 1 : 0);
+        if (switchKept)
+            *switchKept = kept;
         user->promptOff = noPromptNextTime;
     }
     return right;

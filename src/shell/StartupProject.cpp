@@ -1,10 +1,13 @@
 #include "shell/StartupProject.h"
 
 #include "device/files/PathText.h"
+#include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
+#include "shell/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace slate {
 
@@ -24,6 +27,17 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
     QDir().mkpath(folder);
     result.path = folder + date + QStringLiteral(".pro");
     return result;
+}
+
+StartupProject OpenStartupProject(const QDate &today)
+{
+    StartupProject project = ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), today);
+    SetCurrentProjectFile(project.path);
+    // Saves cut off by a crash leave "name.pro.XXXXXX" beside the project.
+    const QFileInfo file(project.path);
+    if (!project.path.isEmpty())
+        TextFile::RemoveStaleSaves(file.absolutePath(), {file.fileName()});
+    return project;
 }
 
 } // namespace slate

@@ -17,5 +17,8 @@ struct StartupProject {
 // left to the first save.
 StartupProject ResolveStartupProject(const QString &lastProjectPath, const QString &programFolder,
                                      const QDate &today);
+// The same for the settings' last project and the program folder, made the
+// current project file, the saves a crash cut off beside it removed.
+StartupProject OpenStartupProject(const QDate &today);
 
 } // namespace slate

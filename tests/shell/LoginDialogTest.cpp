@@ -118,6 +118,18 @@ TEST_F(LoginDialogTest, NoStoreRefusesEveryPassword)
     EXPECT_FALSE(change(kInitial, "abc"));
 }
 
+// A store whose file cannot be written (its folder is a file): the login
+// still holds, and the operator hears that the next start may not follow
+// the choice.
+TEST_F(LoginDialogTest, ALoginWhoseSwitchCannotBeWrittenSaysSo)
+{
+    user = std::make_unique<IUser_UseIniFile>(InfoIniPath() + "/Info.ini");
+    EXPECT_TRUE(login(kInitial, /*clickCheck=*/true));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, SettingsNotSavedText());
+    EXPECT_TRUE(user->loggedIn);
+}
+
 TEST_F(LoginDialogTest, CheckPictureThenCancelWritesNothingButTheFlagStaysInMemory)
 {
     {

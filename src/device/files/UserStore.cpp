@@ -201,8 +201,9 @@ bool IUser_UseIniFile::ChangePassword(const QString &oldPassword, const QString 
         stored_ = hash;
         form_ = Form::Hash;
     }
-    SetNoPasswordPrompt(0);
-    return written;
+    // A new password the next start would not ask for is not kept.
+    const bool promptOn = SetNoPasswordPrompt(0);
+    return written && promptOn;
 }
 
 bool IUser_UseIniFile::SetNoPasswordPrompt(int on)

@@ -36,7 +36,8 @@ public:
     // False when oldPassword is not the current password, or newPassword is
     // empty or longer than kMaxPasswordLength characters; otherwise stores the
     // new password and returns whether that write succeeded. Every attempt that
-    // gets past the checks also turns the login prompt back on.
+    // gets past the checks also turns the login prompt back on; false when that
+    // write failed too.
     bool ChangePassword(const QString &oldPassword, const QString &newPassword) override;
     // Writes [authority] NoInputPassWord = on; promptOff is left alone.
     [[nodiscard]] virtual bool SetNoPasswordPrompt(int on);

@@ -1,5 +1,9 @@
 #include "device/link/BitmapUploadChannel.h"
 
+#include "device/link/CFXSocket.h"
+
+#include <QTimer>
+
 #include <algorithm>
 
 namespace slate {
@@ -24,6 +28,22 @@ CommandFrame::Params BitmapUploadControlParams(std::uint8_t channel, bool start,
 }
 
 BitmapUploadChannel::BitmapUploadChannel(Ops ops, Timing timing) : m_ops(std::move(ops)), m_timing(timing) {}
+
+std::unique_ptr<BitmapUploadChannel> BitmapUploadChannel::OnLink(CFXSocket &link, QObject *timerOwner)
+{
+    auto *timer = new QTimer(timerOwner);
+    timer->setSingleShot(true);
+    Ops ops;
+    ops.sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) { link.SendCommand(id, params); };
+    ops.sendChunk = [&link](int offset, int length, std::span<const std::uint8_t> data) {
+        link.SendCaption(offset, length, data);
+    };
+    ops.startTimer = [timer](int ms) { timer->start(ms); };
+    ops.stopTimer = [timer] { timer->stop(); };
+    auto channel = std::make_unique<BitmapUploadChannel>(std::move(ops));
+    QObject::connect(timer, &QTimer::timeout, timer, [raw = channel.get()] { raw->OnTimer(); });
+    return channel;
+}
 
 std::optional<BitmapKind> BitmapUploadChannel::RunningKind() const
 {

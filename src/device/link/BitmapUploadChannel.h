@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+class QObject;
 
 namespace slate {
 
@@ -45,6 +48,8 @@ struct BitmapUploadTiming {
 //
 // One thread (the window thread): the replies arrive through the main
 // window's routes, the timer is the owner's.
+class CFXSocket;
+
 class BitmapUploadChannel {
 public:
     // What the channel needs of the link and of a one-shot timer: start(ms)
@@ -71,6 +76,8 @@ public:
     };
 
     explicit BitmapUploadChannel(Ops ops, Timing timing = {});
+    // The program's channel: sends on the link, its timer a child of timerOwner.
+    static std::unique_ptr<BitmapUploadChannel> OnLink(CFXSocket &link, QObject *timerOwner);
 
     bool Busy() const { return m_state != State::Idle; }
     std::optional<BitmapKind> RunningKind() const;

@@ -76,7 +76,11 @@ public:
     // asked for, "Change Password" and "Logout" only while not;
     // "Network Display Board" checked while the board preview is wanted.
     void UpdateItemStates();
-    void SetBoardPreview(bool on) { m_boardPreview = on; }
+    void SetBoardPreview(bool on)
+    {
+        m_boardPreview = on;
+        UpdateItemStates();
+    }
     bool BoardPreview() const { return m_boardPreview; }
 
     // Relabels from the language file; the preset items take presetName(0..15).

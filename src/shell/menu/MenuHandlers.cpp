@@ -2,6 +2,7 @@
 
 #include "device/protocol/CommandIds.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/menu/MainMenu.h"
@@ -54,6 +55,14 @@ void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
         m_hooks.backgroundLoaded();
     m_bLoadingBackground = 0;
     m_host.ReArmWatchdog();
+}
+
+void MenuHandlers::OnBackgroundLoadTimedOut()
+{
+    m_host.Busy().SetBusyState(0);
+    if (m_hooks.backgroundLoaded)
+        m_hooks.backgroundLoaded();
+    ShowMessage(m_owner, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
 }
 
 bool MenuHandlers::LoadBackground(bool connected)

@@ -34,6 +34,9 @@ public:
     // Starts a background load on the processor; false (nothing sent) when
     // the link is down.
     bool LoadBackground(bool connected);
+    // The processor never answered the load: the busy display ends and the
+    // operator is told.
+    void OnBackgroundLoadTimedOut();
     bool IsLoadingBackground() const { return m_bLoadingBackground != 0; }
 
 private:

@@ -4,6 +4,7 @@
 #include "LinkedWindowFixture.h"
 
 #include "shell/CProgressDlg.h"
+#include "shell/StatusHandlers.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -136,6 +137,9 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
 {
     constexpr int kGuardMs = 667; // a period no other timer has
     window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
+    // Known to be powered up before it goes: otherwise the read-back waits for
+    // the power-up instead of reading.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusReplies().IsPoweredUp(); }, 10000));
     processor.Stop();
     window->OnUploadData();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));

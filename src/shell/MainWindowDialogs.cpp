@@ -1,0 +1,84 @@
+#include "shell/MainWindowDialogs.h"
+
+#include "controls/LanguageRelabel.h"
+#include "device/AppServices.h"
+#include "device/tables/OutputTable.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/CMessageBox.h"
+#include "shell/DialogModelLinks.h"
+#include "shell/firmware/CUpdateDlg.h"
+#include "shell/status/CSystemInfoDlg.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+#include <QRegularExpression>
+
+namespace slate {
+
+MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, DeviceModel &model,
+                                     WorkAreaPreview &preview, const QRect &workArea, bool linkUp, Hooks hooks)
+    : m_ensureLogin(hooks.network.ensureLogin),
+      m_network(new CNetWorkDlg(std::move(hooks.network), window, NetworkLinkOps::Default(services.link())))
+{
+    m_network->hide();
+    // Over the work area, centred, while no processor is connected.
+    m_connection = new CConnectionDlg(window);
+    m_connection->PlaceOver(workArea, linkUp);
+    QObject::connect(m_connection, &CConnectionDlg::networkConnectionRequested, window, hooks.networkConnection);
+    QObject::connect(m_connection, &CConnectionDlg::comConnectionRequested, window, hooks.comConnection);
+
+    m_systemInfo = new CSystemInfoDlg(window);
+    m_systemInfo->SetTables(&services.inputs(), &services.outputs());
+    m_systemInfo->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
+    m_systemInfo->hide();
+    m_notice = new CMessageBox(window);
+    m_notice->hide();
+    m_update = new CUpdateDlg(window);
+    m_update->SetTables(&services.inputs(), &services.outputs());
+    m_update->hide();
+    ConnectDialogsToModel(model, *m_update, *m_systemInfo);
+    m_update->SetBoardAddresses(
+        [](PortId) { return QString(); }, // the Ethernet input panel gives these (SetInputBoardAddresses)
+        [&outputs = services.outputs(), &preview](PortId port) {
+            return outputs.GetBoardIpOfOutput(port, preview.Boards());
+        });
+}
+
+void MainWindowDialogs::ApplyLanguage()
+{
+    ApplyLangToDialog(m_connection, *m_connection, CConnectionDlg::kDialogId);
+    m_connection->FitButtonsToTexts();
+    m_network->ApplyLanguage();
+    m_systemInfo->ApplyLanguage();
+    m_update->ApplyLanguage();
+}
+
+void MainWindowDialogs::OpenNetwork()
+{
+    if (m_ensureLogin && !m_ensureLogin())
+        return;
+    m_network->show();
+    m_network->raise();
+    m_network->activateWindow();
+}
+
+void MainWindowDialogs::ShowSystemInfo()
+{
+    m_systemInfo->show();
+    m_systemInfo->raise();
+}
+
+void MainWindowDialogs::ShowFirmwareUpdate()
+{
+    m_update->show();
+    m_update->raise();
+    m_update->activateWindow();
+}
+
+void MainWindowDialogs::ShowNotice(const QString &caption, const QString &text)
+{
+    // The tab run before the line break only padded the old fixed-width label.
+    m_notice->setWindowTitle(caption);
+    m_notice->ShowText(QString(text).replace(QRegularExpression(QStringLiteral("[\t ]*\r\n")), QStringLiteral("\n")));
+}
+
+} // namespace slate

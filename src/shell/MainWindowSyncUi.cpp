@@ -1,0 +1,62 @@
+#include "shell/MainWindowSyncUi.h"
+
+#include "device/files/CommandLog.h"
+#include "shell/BusyDisplay.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/status/CSystemInfoDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+namespace slate {
+
+SyncUi MainWindowSyncUi(SyncUiParts parts)
+{
+    SyncUi ui;
+    QWidget *window = parts.window;
+    ReplyHandlerHost *host = parts.host;
+    ui.ensureLogin = std::move(parts.ensureLogin);
+    ui.isLinkUp = std::move(parts.isLinkUp);
+    ui.isPoweredUp = std::move(parts.isPoweredUp);
+    ui.resetAll = std::move(parts.resetAll);
+    ui.confirm = [window](const QString &text, const QString &caption) {
+        return ShowMessage(window, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ui.message = [window](const QString &text, const QString &caption) { ShowMessage(window, text, caption); };
+    ui.showProgress = [busy = parts.busy](const QString &text, bool onlyIfHidden) {
+        BusyDisplay *display = busy();
+        if (!display || (onlyIfHidden && display->IsShown()))
+            return;
+        display->SetText(text);
+        display->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    };
+    ui.progressVisible = [busy = parts.busy] { return busy() && busy()->IsShown(); };
+    ui.endBusy = [busy = parts.busy] {
+        if (BusyDisplay *display = busy())
+            display->End();
+    };
+    ui.updateLinkIndicator = [host](int connected) { host->UpdateLinkIndicator(connected); };
+    ui.rearmWatchdog = [host] { host->ReArmWatchdog(); };
+    ui.startOutputSettingsJob = [workArea = parts.workArea] {
+        // The layers go, then the canvas sends its download (its one executor).
+        if (COPInfoDlg *host = workArea()) {
+            host->PaintDlg()->DeleteAllLayers();
+            host->PaintDlg()->DownloadOutputSettings();
+        }
+    };
+    ui.log = [](const QString &text) { LogCommandText(text); };
+    ui.clearVersionTexts = [host] {
+        if (CSystemInfoDlg *status = host->SystemInfo())
+            status->ClearVersionTexts();
+    };
+    ui.disableMatrixSetting = [menu = parts.menu, workArea = parts.workArea] {
+        if (MainMenu *bar = menu())
+            bar->EnableMatrixSetting(false);
+        if (COPInfoDlg *host = workArea())
+            emit host->matrixInputAvailable(false);
+    };
+    return ui;
+}
+
+} // namespace slate

@@ -1,0 +1,143 @@
+#include "shell/MainWindowWorkArea.h"
+
+#include "device/AppServices.h"
+#include "device/link/CFXSocket.h"
+#include "device/link/ThreadHop.h"
+#include "device/tables/TextTables.h"
+#include "shell/MessageBoxes.h"
+#include "shell/PreviewModelLinks.h"
+#include "shell/ProjectFile.h"
+#include "shell/WorkAreaModelLinks.h"
+#include "shell/status/SystemStatus.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/CBOXDialog.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CanvasLayerSends.h"
+#include "workarea/LayerTableCanvasList.h"
+#include "workarea/OverlapLimits.h"
+#include "workarea/WorkAreaPanelRegistry.h"
+#include "workarea/preview/WorkAreaPreview.h"
+
+namespace slate {
+
+MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppServices &services, StateSync &sync,
+                                       Hooks hooks)
+    : m_services(services), m_host(new COPInfoDlg(services.outputs(), services.inputs(), window)),
+      m_tcpHop(new ThreadHop(m_host))
+{
+    m_host->setGeometry(rect);
+    m_host->SetCanvasRect(QRect(QPoint(0, 0), rect.size()));
+    WorkAreaHostHooks hostHooks;
+    hostHooks.ask = [](QWidget *owner, const QString &text, const QString &caption,
+                       QMessageBox::StandardButtons buttons) { return ShowMessage(owner, text, caption, buttons); };
+    hostHooks.savePreviewState = hooks.saveProject;
+    hostHooks.reloadProject = hooks.reloadProject;
+    hostHooks.postBusy = [setBusy = hooks.setBusy](bool busy, const QString &) { setBusy(busy); };
+    hostHooks.sendOutputSettings = [this] { m_host->PaintDlg()->DownloadOutputSettings(); };
+    hostHooks.ensureLogin = hooks.ensureLogin;
+    hostHooks.connectTcp = [this](bool open) { OpenTcpLink(open); };
+    hostHooks.bitmapUploads = hooks.bitmapUploads;
+    hostHooks.groupMasks = &sync.Model().groupMasks;
+    m_host->SetHooks(std::move(hostHooks));
+    // The connect button sits in the bottom band, beside the view tabs.
+    m_host->ButtonStrip()->setParent(window);
+    m_host->ButtonStrip()->show();
+    ConnectCanvasToServices(sync, hooks);
+    CreateNavigationBar(window, hooks.ensureLogin);
+    CreateWorkAreaPanels(*m_host, m_services);
+
+    // The read-back's reports reach the canvas, and the tabs follow them.
+    ConnectWorkAreaToModel(sync.Model(), *m_host);
+    QObject::connect(&sync.Model(), &DeviceModel::outputViewRequested, m_host, hooks.outputView);
+    QObject::connect(&sync.Model(), &DeviceModel::layerViewRequested, m_host, hooks.layerView);
+
+    WorkAreaPreview &preview = m_host->Preview();
+    SetProgramPreviewHooks(preview, m_services.inputs(), hooks.endBusy);
+    PreviewAddressSources sources;
+    sources.processorIp = [&link = m_services.link()] { return link.PeerIp(); };
+    sources.deviceInfo = hooks.deviceInfo;
+    ConnectPreviewToModel(sync.Model(), preview, std::move(sources));
+}
+
+MainWindowWorkArea::~MainWindowWorkArea() = default;
+
+void MainWindowWorkArea::ConnectCanvasToServices(StateSync &sync, const Hooks &hooks)
+{
+    CPaintDlg *paint = m_host->PaintDlg();
+    CFXSocket &link = m_services.link();
+    const auto sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    paint->SetCommandSender(sendCommand);
+    paint->SetManyOutputsSource([] { return ManyOutputs(); });
+    // The download's closing exchange waits for its queued frames; the
+    // packaged form is an exchange the write-back answers.
+    WriteBackSequence &writeBack = sync.WriteBack();
+    paint->SetExchangeOpener([&writeBack](std::uint8_t sub) { writeBack.SendExchangeWhenSettled(sub); });
+    paint->SetProjectFileSource([] { return CurrentProjectFile(); });
+    QObject::connect(paint, &CPaintDlg::outputSettingsRequested, m_host,
+                     [&writeBack] { writeBack.SendOutputSettings(); });
+    m_canvasLayers = std::make_unique<LayerTableCanvasList>(m_services.layers());
+    ConnectCanvasLayerSends(*m_canvasLayers, *paint, [&link] { return &link; },
+                            [host = m_host] { return host->ScenePreviewActive(); }, m_services.inputs(),
+                            m_services.outputs());
+    paint->SetLayerList(m_canvasLayers.get());
+    QObject::connect(paint, &CPaintDlg::outputTabRequested, m_host, hooks.outputView);
+    QObject::connect(paint, &CPaintDlg::layerTabRequested, m_host, hooks.layerView);
+    QObject::connect(paint, &CPaintDlg::viewModeRequested, m_host, &COPInfoDlg::SetViewMode);
+    // Blending and gamma changes of an existing screen go to the processor at once.
+    m_host->BoxDialog()->SetCommandSender(sendCommand);
+}
+
+void MainWindowWorkArea::CreateNavigationBar(QWidget *window, std::function<bool()> ensureLogin)
+{
+    m_navigation = new CNavigationDlg(window);
+    m_navigation->SetHost(m_host);
+    m_navigation->SetLoginCheck(std::move(ensureLogin));
+    m_navigation->hide();
+    CNavigationDlg *bar = m_navigation;
+    QObject::connect(m_host, &COPInfoDlg::networkInputsAvailable, bar,
+                     [bar](bool on) { bar->SetButtonAvailable(kPanelNetworkInputs, on); });
+    QObject::connect(m_host, &COPInfoDlg::multiPreviewAvailable, bar,
+                     [bar](bool on) { bar->SetButtonAvailable(kPanelMultiPreview, on); });
+    QObject::connect(m_host, &COPInfoDlg::panelButtonState, bar, &CNavigationDlg::SetButtonState);
+}
+
+void MainWindowWorkArea::ShowNavigationBar(const QPoint &origin)
+{
+    m_navigation->move(origin);
+    m_navigation->show();
+    m_navigation->raise();
+}
+
+void MainWindowWorkArea::Place(const QRect &rect, int buttonsLeft)
+{
+    m_host->ButtonStrip()->move(buttonsLeft, rect.bottom() + 4);
+    m_host->setGeometry(rect);
+    m_host->SetCanvasRect(QRect(QPoint(0, 0), rect.size()));
+}
+
+bool MainWindowWorkArea::IsPortLayerLimitExceeded(std::uint16_t portId) const
+{
+    return slate::IsPortLayerLimitExceeded(m_host->PaintDlg()->canvas().model().items(), portId);
+}
+
+void MainWindowWorkArea::OpenTcpLink(bool open)
+{
+    CFXSocket &link = m_services.link();
+    if (!open) {
+        link.CloseTcp();
+        return;
+    }
+    // The result comes on a worker: a failure releases the button again, so
+    // it never shows a link that is not there.
+    link.ConnectTcp(link.PeerIp(), link.Settings().tcpPort, kTcpConnectTimeoutMs,
+                    [post = m_tcpHop->poster(), host = m_host](bool ok) {
+                        if (!ok)
+                            post([host] { host->SetConnectPressed(false); });
+                    });
+}
+
+} // namespace slate

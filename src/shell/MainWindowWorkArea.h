@@ -1,0 +1,75 @@
+#pragma once
+
+#include "workarea/preview/PreviewBoardTable.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace slate {
+
+class AppServices;
+class BitmapUploadChannel;
+class CNavigationDlg;
+class COPInfoDlg;
+class LayerTableCanvasList;
+class StateSync;
+class ThreadHop;
+
+// The main window's work area as the program wires it: the host of the
+// canvas and the side panels, the navigation bar over it, the canvas's and
+// the screen panel's sends and layer list on the services, the TCP button,
+// and the reports of the device model reaching the canvas and the live
+// preview. What it asks of the main window comes in as hooks.
+class MainWindowWorkArea {
+public:
+    struct Hooks {
+        std::function<bool()> ensureLogin;
+        std::function<void(bool busy)> setBusy;
+        // The busy display ended with its text emptied (the preview's end).
+        std::function<void()> endBusy;
+        std::function<void(const QString &path)> saveProject;
+        std::function<void(const QString &path)> reloadProject;
+        // The processor's device information, once reported.
+        std::function<std::optional<DeviceInfoTable>()> deviceInfo;
+        // The canvas or the device model asks for the output or the layer view.
+        std::function<void()> outputView;
+        std::function<void()> layerView;
+        BitmapUploadChannel *bitmapUploads = nullptr;
+    };
+
+    // The host and the bar are children of window; the host fills rect.
+    MainWindowWorkArea(QWidget *window, const QRect &rect, AppServices &services, StateSync &sync, Hooks hooks);
+    ~MainWindowWorkArea();
+
+    COPInfoDlg &Host() const { return *m_host; }
+    CNavigationDlg &NavigationBar() const { return *m_navigation; }
+    // The bar opens at the given point of the screen, over the work area.
+    void ShowNavigationBar(const QPoint &origin);
+    // The host fills rect; its button strip sits in the band below it, from buttonsLeft.
+    void Place(const QRect &rect, int buttonsLeft);
+    // Whether a screen on that output has more layers over it than the output
+    // shows (bit 15 of the id ignored).
+    bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
+
+private:
+    // Button 1085: the TCP link to the processor opened or closed.
+    void OpenTcpLink(bool open);
+    void ConnectCanvasToServices(StateSync &sync, const Hooks &hooks);
+    void CreateNavigationBar(QWidget *window, std::function<bool()> ensureLogin);
+
+    AppServices &m_services;
+    COPInfoDlg *m_host;
+    CNavigationDlg *m_navigation = nullptr;
+    ThreadHop *m_tcpHop; // the TCP connect's result back to the host's thread
+    std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
+};
+
+} // namespace slate
