@@ -114,6 +114,20 @@ TEST_F(WatchdogTest, ADisplayThatWaitsForNoProcessorIsNotEndedByTheTimeOut)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible(); }, 1000));
 }
 
+// The Ethernet input boards' port query ends its display after a pause, not
+// on a reply.
+TEST_F(WatchdogTest, ADisplayEndedAfterAPauseEnds)
+{
+    prepare();
+    startWindow();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyEnd, 20);
+    window->RequestBusy(1);
+    window->SetTimer(COrrin_SlateDlg::kTimerBusyEnd);
+    ASSERT_TRUE(window->ProgressDlg()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible() && window->isEnabled(); }, 5000));
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
 {
     prepare();
