@@ -3,6 +3,7 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/RawReplies.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 
 namespace slate {
@@ -20,7 +21,8 @@ void LinkHandlers::OnLinkState(const LinkState &state)
 {
     if (state.up) {
         m_toldGivenUp = false;
-        m_openedUnanswered = true;
+        // A second link (TCP beside UDP) may open while the lamp is up already.
+        m_openedUnanswered = !m_host.Status().IsLinkUp();
         AskDeviceState();
         return;
     }

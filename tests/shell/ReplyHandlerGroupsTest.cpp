@@ -105,6 +105,16 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     status.OnReplyDeviceState(State(0));
     EXPECT_EQ(host.readBacks, 2);
 
+    // Another link opening while the lamp is up asks too, and leaves the
+    // lamp's next rise after a silence asking again.
+    host.status.SetLinkUp(true);
+    link.OnLinkState(LinkState{true});
+    EXPECT_EQ(polls(), 3);
+    link.OnLampChanged(false);
+    link.OnLampChanged(true);
+    EXPECT_EQ(polls(), 4);
+    host.status.SetLinkUp(false);
+
     // Closed: nothing polls or watches; down is shown only while the program
     // runs, not during its end.
     host.linkIndicator = 1;
