@@ -716,10 +716,12 @@ void CLayerInfoDlg::RemarkFinished(BitmapUploadOutcome outcome)
 {
     m_bRemarkUploading = false;
     setEnabled(true);
-    if (outcome == BitmapUploadOutcome::Done)
-        return; // the processor's job-done report ends the busy display
+    // The end command has gone (or nothing was sent): the busy display ends
+    // here, as a caption's does, not only on a job-done report that may never come.
     if (m_postBusy)
         m_postBusy(false);
+    if (outcome == BitmapUploadOutcome::Done)
+        return;
     const QString key = outcome == BitmapUploadOutcome::TimedOut ? QStringLiteral("IDS_REMARK_TIMEOUT")
                         : outcome == BitmapUploadOutcome::NoAnswer ? QStringLiteral("IDS_REMARK_NO_ANSWER")
                                                                    : QStringLiteral("IDS_REMARK_REFUSED");

@@ -121,6 +121,9 @@ CGuideOneDlg::CGuideOneDlg(NewProjectWizard &wizard, QWidget *parent) : QWidget(
     m_btnBrowse = new CGdipButton(this);
     m_btnBrowse->setText(QStringLiteral("Browse"));
     m_btnBrowse->setGeometry(304, 46, 66, 28);
+    // A face of its own and a light caption: bare, the dark caption looked disabled.
+    m_btnBrowse->LoadStdImage(154);
+    m_btnBrowse->SetCaptionColor(skin::kText);
     bindControl(kButtonBrowse, m_btnBrowse);
     connect(m_btnBrowse, &QAbstractButton::clicked, this, &CGuideOneDlg::OnBrowse);
 

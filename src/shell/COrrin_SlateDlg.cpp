@@ -110,7 +110,7 @@ void COrrin_SlateDlg::CreateStateSync()
     m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
-    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().RestAllAndGetData(); });
+    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
             [this](int index) { ShowLayerError(index); });
 }
@@ -464,11 +464,7 @@ void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
         return;
     m_status->SetLinkUp(connected != 0);
     emit linkIndicatorChanged(connected != 0);
-    if (connected) {
-        m_services.link().SetConnected(true);
-    } else {
-        KillTimer(kTimerDevicePoll);
-    }
+    m_linkHandlers->OnLampChanged(connected != 0);
 }
 
 void COrrin_SlateDlg::ReArmWatchdog()
@@ -531,8 +527,7 @@ void COrrin_SlateDlg::OnComLinkOpened(bool opened)
         UpdateLinkIndicator(0);
         return;
     }
-    // A serial link shows itself up at once and reads the processor back.
-    UpdateLinkIndicator(1);
+    // Read back at once; the lamp waits for the processor's first answer.
     emit readBackRequested();
 }
 

@@ -3,24 +3,50 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/RawReplies.h"
 #include "shell/ReplyHandlerHost.h"
+#include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 
 namespace slate {
 
 LinkHandlers::LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status) : m_host(host), m_status(status) {}
 
+void LinkHandlers::AskDeviceState()
+{
+    m_status.OnLinkUp();
+    m_host.SendCommand(CMD_GET_DEVICE_STATE, {});
+    m_host.SetTimer(ReplyHandlerHost::kTimerDevicePoll, -1);
+}
+
 void LinkHandlers::OnLinkState(const LinkState &state)
 {
     if (state.up) {
         m_toldGivenUp = false;
-        m_status.OnLinkUp();
-        m_host.UpdateLinkIndicator(1);
-        m_host.SendCommand(CMD_GET_DEVICE_STATE, {});
-        m_host.SetTimer(ReplyHandlerHost::kTimerDevicePoll, -1);
-        m_host.ReArmWatchdog();
-    } else if (m_host.IsWorkerRunning()) {
-        m_host.UpdateLinkIndicator(0);
+        // A second link (TCP beside UDP) may open while the lamp is up already.
+        m_openedUnanswered = !m_host.Status().IsLinkUp();
+        AskDeviceState();
+        return;
     }
+    m_openedUnanswered = false;
+    // A closed link has nothing to poll or watch, lamp shown or not.
+    m_host.KillTimer(ReplyHandlerHost::kTimerDevicePoll);
+    m_host.KillTimer(ReplyHandlerHost::kTimerWatchdog);
+    if (m_host.IsWorkerRunning())
+        m_host.UpdateLinkIndicator(0);
+}
+
+void LinkHandlers::OnLampChanged(bool up)
+{
+    if (!up) {
+        m_host.KillTimer(ReplyHandlerHost::kTimerDevicePoll);
+        return;
+    }
+    if (m_openedUnanswered) {
+        m_openedUnanswered = false; // the opening asked already
+        return;
+    }
+    // The processor is back after it fell silent (or a serial line answered
+    // first): its state is asked for again, as after an opening.
+    AskDeviceState();
 }
 
 void LinkHandlers::OnPackageSent()

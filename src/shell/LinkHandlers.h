@@ -11,11 +11,19 @@ class StatusHandlers;
 // The link's own reports: link up or down, a package on its way, a processor
 // found by the search, the processor's network settings. Runs on the window
 // thread.
+//
+// A link that opens (bound, connected, port open) only asks the processor for
+// its state; the lamp shows the link up at the processor's first answer (the
+// watchdog's re-arm) and down when the link closes or the processor falls
+// silent. The lamp's change comes back here, never to the link, so showing
+// the link up reports no new link-up.
 class LinkHandlers {
 public:
     LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status);
 
     void OnLinkState(const LinkState &state);
+    // The lamp went up or down.
+    void OnLampChanged(bool up);
     void OnPackageSent();
     // Told once, until the link comes up again: changes may not have reached
     // the processor, and a read-back shows what it holds.
@@ -24,9 +32,15 @@ public:
     void OnReplyNetworkConfig(const ReplyRecord &record);
 
 private:
+    // Device state asked for and polled; its first report after this may
+    // start the power-up read-back.
+    void AskDeviceState();
+
     ReplyHandlerHost &m_host;
     StatusHandlers &m_status;
     bool m_toldGivenUp = false;
+    // Opened and already asking, not yet answered.
+    bool m_openedUnanswered = false;
 };
 
 } // namespace slate

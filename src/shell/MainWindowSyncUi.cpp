@@ -36,7 +36,6 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
         if (BusyDisplay *display = busy())
             display->End();
     };
-    ui.updateLinkIndicator = [host](int connected) { host->UpdateLinkIndicator(connected); };
     ui.rearmWatchdog = [host] { host->ReArmWatchdog(); };
     ui.startOutputSettingsJob = [workArea = parts.workArea] {
         // The layers go, then the canvas sends its download (its one executor).

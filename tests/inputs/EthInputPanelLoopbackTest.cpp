@@ -96,6 +96,20 @@ struct EthPanelLoopback : testing::Test {
         panel.reset();
     }
 
+    // The four ports reported with their camera lists.
+    bool fillPorts()
+    {
+        panel->SetPortCount(4);
+        timers->OnInputPortsComplete(panel->Boards().PortCount());
+        const auto &ports = panel->Boards().Ports();
+        return QTest::qWaitFor(
+            [&] {
+                return ports.size() == 4 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 25
+                       && ports[2].cameraBytes.size() == 26 && ports[3].cameraBytes.size() == 60;
+            },
+            20000);
+    }
+
     std::size_t framesWith(std::uint16_t id)
     {
         std::size_t n = 0;
@@ -107,15 +121,8 @@ struct EthPanelLoopback : testing::Test {
 
 TEST_F(EthPanelLoopback, PortsAddressesCameraListsLayoutsAndStatus)
 {
-    panel->SetPortCount(4);
-    timers->OnInputPortsComplete(panel->Boards().PortCount());
+    ASSERT_TRUE(fillPorts());
     const auto &ports = panel->Boards().Ports();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return ports.size() == 4 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 25
-                   && ports[2].cameraBytes.size() == 26 && ports[3].cameraBytes.size() == 60;
-        },
-        20000));
     // Every port reported its layout once: the off cameras and the status were asked.
     ASSERT_TRUE(QTest::qWaitFor([&] { return timers->PortTypeReplies() >= 4 && framesWith(CMD_ETH_PORT_STATUS) >= 1; },
                                 20000));
@@ -145,6 +152,25 @@ TEST_F(EthPanelLoopback, PortsAddressesCameraListsLayoutsAndStatus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(3) == 1; }, 10000));
     EXPECT_EQ(boards.Ports()[0].accounts.at(3), (sim::SimEthernetBoards::Account{"admin", "admin"}));
     EXPECT_TRUE(told.empty());
+}
+
+// A board that never answers: the wait and its busy display end at the
+// operation's time-out (fired here by the test), and the operator is told.
+TEST_F(EthPanelLoopback, AWaitTheBoardNeverEndsEndsAtItsTimeOut)
+{
+    ASSERT_TRUE(fillPorts());
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    panel->show();
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, panel->PictureRect(2).center());
+    ASSERT_TRUE(panel->Waiting());
+    EXPECT_EQ(busy, 1);
+    EXPECT_TRUE(panel->IsTimerActive(CEthInputDlg::kTimerOperation));
+    panel->OnTimer(CEthInputDlg::kTimerOperation);
+    EXPECT_FALSE(panel->Waiting());
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(panel->isEnabled());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "Operation Timeout");
 }
 
 } // namespace

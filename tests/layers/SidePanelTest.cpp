@@ -185,7 +185,7 @@ TEST_F(SidePanelTest, ARemarkIsUploadedEndToEnd)
                             [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(stored.picture, RenderRemarkBits("Camera 1", Info().RemarkFont(), 512, 22));
     EXPECT_FALSE(Info().RemarkUploading());
-    EXPECT_EQ(busy, std::vector{true}); // the processor's job-done report ends it
+    EXPECT_EQ(busy, (std::vector{true, false})); // ended with the upload, whatever the job-done report does
 
     // The label is kept in the layer.
     const _LAYER_INFO *layer = table.FindLayer(0);

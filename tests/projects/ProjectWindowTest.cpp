@@ -10,6 +10,7 @@
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
+#include "support/ButtonLook.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -197,6 +198,22 @@ TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
     EXPECT_EQ(names, (QStringList{"Screen-1", "Screen-2", "Screen-3", "Screen-4", "Screen-5", "Screen-6", "Screen-7",
                                   "Screen-8"}));
     EXPECT_TRUE(fileText(file).contains(QStringLiteral("[SCREEN-")));
+}
+
+TEST_F(ProjectWindowTest, TheWizardsEnabledButtonsLookEnabled)
+{
+    start();
+    CGuideDlg wizard(window.get(), 72);
+    wizard.show();
+    int looked = 0;
+    for (CGdipButton *button : wizard.findChildren<CGdipButton *>()) {
+        if (!button->isVisibleTo(&wizard) || !button->isEnabled() || button->IsDisabledLook() ||
+            button->text().isEmpty())
+            continue;
+        ++looked;
+        EXPECT_GE(test::CaptionContrast(*button), test::kEnabledCaptionContrast) << button->text().toStdString();
+    }
+    EXPECT_GE(looked, 1); // Browse at least
 }
 
 TEST_F(ProjectWindowTest, CancelledNewProjectChangesNothing)

@@ -6,6 +6,7 @@
 #include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
 #include "shell/ComConnection.h"
+#include "shell/StatusHandlers.h"
 
 #include <QSignalSpy>
 
@@ -225,7 +226,8 @@ TEST_F(ComConnectionTest, EnterClosesWithoutConnectingAndDisconnectClosesThePort
 }
 
 // The main window: a click on the connection label of a serial link runs the
-// COM dialog after the login; an opening shows the link up and reads back.
+// COM dialog after the login; an opening reads back, and the processor's
+// answer shows the link up.
 TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
 {
     startWindow();
@@ -244,6 +246,10 @@ TEST_F(ComConnectionTest, ClickOnConnectionLabelOfSerialLinkOpensTheComDialog)
     QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     EXPECT_TRUE(ran);
     EXPECT_EQ(link.calls, QStringList({"open"}));
+    EXPECT_EQ(readBack.count(), 1);
+    // An open port is not yet a processor: the lamp waits for its answer.
+    EXPECT_FALSE(window->IsConnected());
+    window->StatusReplies().OnReplyTemperature(TemperatureReply{});
     EXPECT_TRUE(window->IsConnected());
     EXPECT_EQ(readBack.count(), 1);
 

@@ -80,21 +80,31 @@ TEST_F(ComOnPseudoTerminal, ConnectBringsTheSerialLinkUpAndCommandsGoOutOnIt)
     CFXSocket *link = &services->link();
     QSignalSpy readBack(window.get(), &COrrin_SlateDlg::readBackRequested);
 
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop); // a silent line first
     WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
     window->OnComConnect();
 
     EXPECT_TRUE(link->IsSerialOpen()) << link->SerialOpenError().message();
     EXPECT_EQ(link->GetLinkType(), CFXSocket::Serial);
-    EXPECT_TRUE(window->IsConnected());
     EXPECT_EQ(readBack.count(), 1);
     EXPECT_EQ(Settings().Read(u"COM", u"port"), "1");
 
-    // The link-up poll and any later command go out on the line; the
-    // processor's answer comes back on it to the window.
+    // The read-back's first request is on the line and unanswered: the lamp
+    // stays down.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineGot(CMD_GET_DEVICE_INFO); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->IsConnected());
+
+    // The processor speaks: the lamp goes up, the device-state poll and any
+    // later command go out on the line, and the answers come back on it.
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    line.Send(DeviceStateAnswer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
     link->SendCommand(0x0185, CommandFrame::blankParams());
     ASSERT_TRUE(QTest::qWaitFor([&] { return lineGot(CMD_GET_DEVICE_STATE) && lineGot(0x0185); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusReplies().IsPoweredUp(); }, 5000));
     EXPECT_TRUE(processor.Datagrams().empty());
+    EXPECT_EQ(readBack.count(), 1);
 
     // "Disconnect" closes the port and shows the link down.
     WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnDisconnect(); });

@@ -1,11 +1,14 @@
 #include "ShellFixture.h"
 
+#include "controls/CGdipButton.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
 #include "shell/LinkHandlers.h"
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimTcpSide.h"
+#include "workarea/COPInfoDlg.h"
 
 #include <QThread>
 #include <QTimer>
@@ -109,6 +112,20 @@ TEST_F(WatchdogTest, ADisplayThatWaitsForNoProcessorIsNotEndedByTheTimeOut)
     EXPECT_TRUE(messages.empty());
     window->RequestBusy(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible(); }, 1000));
+}
+
+// The Ethernet input boards' port query ends its display after a pause, not
+// on a reply.
+TEST_F(WatchdogTest, ADisplayEndedAfterAPauseEnds)
+{
+    prepare();
+    startWindow();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyEnd, 20);
+    window->RequestBusy(1);
+    window->SetTimer(COrrin_SlateDlg::kTimerBusyEnd);
+    ASSERT_TRUE(window->ProgressDlg()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible() && window->isEnabled(); }, 5000));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
@@ -264,6 +281,69 @@ TEST_F(LinkOnLoopback, LinkUpPollsDeviceStateEveryTwoSecondsAndRepliesReachTheSt
     EXPECT_EQ(window->StatusReplies().LastTemperature()->temperature1, 40);
     EXPECT_EQ(handlersOffThread.load(), 0);
     EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
+}
+
+// Bound is not answered: the lamp waits for the processor's first answer,
+// which reads back once, not once per answer.
+TEST_F(LinkOnLoopback, TheLampWaitsForTheProcessorsFirstAnswerAndOneReadBackFollows)
+{
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    connectLink();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerDevicePoll, 50); // before the queued link-up arms it
+    int readBacks = 0;
+    int lampUps = 0;
+    QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
+    QObject::connect(window.get(), &COrrin_SlateDlg::linkIndicatorChanged, [&](bool up) { lampUps += up ? 1 : 0; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_EQ(readBacks, 0);
+
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    const std::size_t answered = polls().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= answered + 5; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readBacks, 1);
+    EXPECT_EQ(lampUps, 1);
+    EXPECT_TRUE(window->IsConnected());
+}
+
+// The work area's connect button opens the TCP link: connected is not
+// answered either, until the processor's first reply on it.
+TEST_F(LinkOnLoopback, OverTcpTheLampWaitsForTheProcessorsFirstReply)
+{
+    sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
+    ASSERT_TRUE(tcp.Start());
+    LinkSettings s = quietLink();
+    s.processorPort = processor.Port();
+    s.tcpPort = tcp.Port();
+    prepare();
+    startWindow(s);
+    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    int readBacks = 0;
+    QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
+
+    CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
+    ASSERT_TRUE(connect && connect->isVisibleTo(window.get()));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    // Connected and its link-up handled (the device-state poll armed).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return tcp.Accepted() == 1 && window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll);
+    }, 5000));
+    EXPECT_FALSE(window->IsConnected());
+
+    tcp.Send(DeviceState(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    EXPECT_EQ(readBacks, 1);
+    EXPECT_TRUE(connect->GetChecked());
+
+    // The processor closes: the link and the lamp go down.
+    tcp.CloseConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 5000));
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
+    tcp.Stop();
 }
 
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)

@@ -52,6 +52,7 @@ struct NetworkDialogTest : ShellFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
+        processor.AnswerDeviceStatePolls(); // the lamp shows a link the processor answers
         ASSERT_TRUE(processor.Start());
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 using namespace slate;
@@ -72,20 +73,56 @@ TEST_F(Groups, JobDoneEndsTheBusyStateThroughTheWorker)
     EXPECT_EQ(host.busyRequests, (std::vector<int>{0, 0}));
 }
 
-TEST_F(Groups, LinkUpAsksForTheDeviceStateAndPolls)
+TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
 {
+    const auto polls = [&] {
+        return std::count_if(host.sent.begin(), host.sent.end(),
+                             [](const auto &s) { return s.first == CMD_GET_DEVICE_STATE; });
+    };
     link.OnLinkState(LinkState{true});
-    EXPECT_EQ(host.linkIndicator, 1);
+    EXPECT_EQ(host.linkIndicator, -1); // opened is not answered
+    EXPECT_EQ(host.watchdogRearms, 0);
     EXPECT_EQ(status.DeviceState(), StatusHandlers::kStateLinkJustUp);
-    ASSERT_EQ(host.sent.size(), 1u);
-    EXPECT_EQ(host.sent[0].first, CMD_GET_DEVICE_STATE);
+    EXPECT_EQ(polls(), 1);
     EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
-    EXPECT_EQ(host.watchdogRearms, 1);
 
-    // Down is shown only while the program runs, not during its end.
+    // The first answer reads back once and shows the lamp, which asks
+    // nothing more: the opening asked already.
+    status.OnReplyDeviceState(State(0));
+    EXPECT_EQ(host.watchdogRearms, 1);
+    link.OnLampChanged(true);
+    status.OnReplyDeviceState(State(0));
+    EXPECT_EQ(polls(), 1);
+    EXPECT_EQ(host.readBacks, 1);
+
+    // Silent for the watchdog: the poll stops. Back again, it is asked as
+    // after an opening, and read once more.
+    link.OnLampChanged(false);
+    EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    link.OnLampChanged(true);
+    EXPECT_EQ(polls(), 2);
+    EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    status.OnReplyDeviceState(State(0));
+    EXPECT_EQ(host.readBacks, 2);
+
+    // Another link opening while the lamp is up asks too, and leaves the
+    // lamp's next rise after a silence asking again.
+    host.status.SetLinkUp(true);
+    link.OnLinkState(LinkState{true});
+    EXPECT_EQ(polls(), 3);
+    link.OnLampChanged(false);
+    link.OnLampChanged(true);
+    EXPECT_EQ(polls(), 4);
+    host.status.SetLinkUp(false);
+
+    // Closed: nothing polls or watches; down is shown only while the program
+    // runs, not during its end.
+    host.linkIndicator = 1;
     host.workerRunning = false;
     link.OnLinkState(LinkState{false});
     EXPECT_EQ(host.linkIndicator, 1);
+    EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerWatchdog]);
     host.workerRunning = true;
     link.OnLinkState(LinkState{false});
     EXPECT_EQ(host.linkIndicator, 0);

@@ -6,6 +6,7 @@
 #include "device/tables/OutputTable.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "sim/procsim/SimFirmwareBoard.h"
+#include "support/ButtonLook.h"
 
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -111,6 +112,19 @@ TEST_F(UpdateDialogTest, ListsTheSlotsWithTheirColumns)
     ASSERT_EQ(outputs->rowCount(), 2); // one row for the pair of Ethernet outputs
     EXPECT_EQ(outputs->horizontalHeaderItem(0)->text(), QStringLiteral("Output List"));
     EXPECT_EQ(cell(BoardKind::Display, 0, 0), QStringLiteral("Slot-1    Type:ETH"));
+}
+
+TEST_F(UpdateDialogTest, EnabledButtonsLookEnabled)
+{
+    dialog->show();
+    int looked = 0;
+    for (CGdipButton *button : dialog->findChildren<CGdipButton *>()) {
+        if (!button->isEnabled() || button->IsDisabledLook() || button->text().isEmpty())
+            continue;
+        ++looked;
+        EXPECT_GE(test::CaptionContrast(*button), test::kEnabledCaptionContrast) << button->text().toStdString();
+    }
+    EXPECT_GE(looked, 6); // Get Version and Update twice, the two multimedia targets
 }
 
 TEST_F(UpdateDialogTest, TickingAPortThatIsNoNetworkBoardIsRefused)

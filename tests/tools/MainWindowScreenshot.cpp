@@ -1,11 +1,14 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it or of one of its dialogs:
-//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split|switched] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
 // read-back leaves it, in the output and in the layer view. "screen" draws
 // the screen properties panel for a new screen of an LCD wall, "blending"
 // the same panel for an existing screen with blending on, "gamma" its
-// gamma-curve editor alone.
+// gamma-curve editor alone. "switched" starts in another language with every
+// panel the program registers, switches to the one given from the menu, opens
+// the layer list from the navigation bar and draws the whole screen.
+#include "controls/CGdipButton.h"
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
@@ -25,6 +28,12 @@
 #include "shell/sync/DeviceModel.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/InputPanels.h"
+#include "layers/LayerPanelRegistration.h"
+#include "outputs/OutputPanels.h"
+#include "overlays/OverlayPanels.h"
+#include "projects/ScenePanels.h"
+#include "shell/menu/MainMenu.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CBezierDlg.h"
 #include "workarea/CNavigationDlg.h"
@@ -33,7 +42,10 @@
 #include "workarea/CSplitScreenDlg.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -87,7 +99,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
-                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split] [delay ms]\n");
+                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split|"
+                             "switched] [delay ms]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -98,7 +111,18 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     slate::platform::setProgramFolder(folder.path());
     slate::COrrin_SlateApp::PrepareServices(QLocale(QLocale::German)); // take the saved language
-    slate::InitLanguage(language);
+    const bool switched = which == QLatin1String("switched");
+    // "switched" starts in another language than the one it switches to.
+    const QString first = language == QLatin1String("English") ? QStringLiteral("Chinese") : QStringLiteral("English");
+    slate::InitLanguage(switched ? first : language);
+    if (switched) {
+        // As main.cpp does: every part of the program adds its panels.
+        slate::RegisterLayerPanel();
+        slate::RegisterInputPanels();
+        slate::RegisterOutputPanels();
+        slate::RegisterOverlayPanels();
+        slate::RegisterScenePanels();
+    }
 
     // Nothing leaves this machine: the link binds nothing until a connection is made.
     slate::LinkSettings quiet;
@@ -175,6 +199,29 @@ int main(int argc, char **argv)
         }
         target = which == QLatin1String("gamma") ? static_cast<QWidget *>(box->GammaEditor()) : box;
         box->show();
+    } else if (switched) {
+        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
+        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
+        ReportSampleState(model);
+        window.EnsureLogin();
+        window.ConnectionDlg()->hide(); // as with a processor connected
+        window.OnLayerSetting();
+        const int item = language == QLatin1String("Chinese")   ? slate::MainMenu::kLanguageChinese
+                         : language == QLatin1String("Russian") ? slate::MainMenu::kLanguageRussian
+                                                                 : slate::MainMenu::kLanguageEnglish;
+        window.Menu().Item(item)->trigger();
+        window.NavigationBar()->show();
+        // A click as the mouse gives it: the press flips the button.
+        QWidget *button = window.NavigationBar()->Button(slate::kPanelLayerList);
+        const QPointF at = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(button, &event);
+        }
+        // Over the canvas's lower half, so the menu bar shows too (no window manager places it).
+        if (QWidget *list = window.WorkArea()->Panel(slate::kPanelLayerList))
+            list->move(list->x(), window.geometry().center().y());
     } else if (which != QLatin1String("main")) {
         std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
         return 2;
@@ -185,7 +232,9 @@ int main(int argc, char **argv)
 
     int status = 1;
     QTimer::singleShot(delay, [&] {
-        status = target->grab().save(out) ? 0 : 1;
+        // The navigation bar and the panels are windows of their own.
+        const QPixmap picture = switched ? QGuiApplication::primaryScreen()->grabWindow(0) : target->grab();
+        status = picture.save(out) ? 0 : 1;
         owned.reset();
         window.Busy().ShowBusy(false);
         window.OnClose();

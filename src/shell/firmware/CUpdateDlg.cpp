@@ -205,7 +205,7 @@ void CUpdateDlg::SetupButtons()
         button->LoadStdImage(162);
         button->LoadAltImage(162);
         button->SetCaptionFont(font);
-        button->SetCaptionColor(skin::kFace);
+        button->SetCaptionColor(skin::kText); // a dark caption on the dark face looks disabled
         bindControl(a.id, button);
     }
     connect(controlAs<CGdipButton>(kUpdateIn), &QAbstractButton::clicked, this,

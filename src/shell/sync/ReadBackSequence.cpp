@@ -48,6 +48,16 @@ void ReadBackSequence::RestAllAndGetData()
 {
     if (!IsConnected())
         return;
+    ResetAndGetData();
+}
+
+void ReadBackSequence::ReadAfterLinkOpened()
+{
+    ResetAndGetData();
+}
+
+void ReadBackSequence::ResetAndGetData()
+{
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
     if (ui_.log)
@@ -87,8 +97,6 @@ void ReadBackSequence::AfterDeviceInfo(const QString &text)
         return;
     }
     timers_.start(kTimerPowerUp, timing_.powerUpPollMs, [this] { OnPowerUpPoll(); });
-    if (ui_.updateLinkIndicator)
-        ui_.updateLinkIndicator(1);
 }
 
 void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
@@ -100,8 +108,6 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     if (ui_.showProgress)
         ui_.showProgress(text, onlyIfHidden);
     timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
-    if (ui_.updateLinkIndicator)
-        ui_.updateLinkIndicator(1);
 }
 
 void ReadBackSequence::OnPowerUpPoll()

@@ -44,6 +44,9 @@ public:
     // "Upload Data": login, connection, confirmation, then RestAllAndGetData.
     void OnUploadData();
     void RestAllAndGetData();
+    // The read-back a link's opening starts: the processor may not have
+    // answered yet, so the lamp is not asked.
+    void ReadAfterLinkOpened();
     void StartGetData(const QString &text);
     void OpenPresetFromDevice();
     // The last layer record arrived (the snapshot is applied already).
@@ -54,6 +57,7 @@ public:
     static QString GettingDataText();
 
 private:
+    void ResetAndGetData();
     void AfterDeviceInfo(const QString &text);
     void ReadAll(const QString &text, bool onlyIfHidden);
     void OnPowerUpPoll();

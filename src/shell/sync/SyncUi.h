@@ -20,7 +20,6 @@ struct SyncUi {
     std::function<bool()> progressVisible;
     // Progress text emptied, busy display ended, the window usable again.
     std::function<void()> endBusy;
-    std::function<void(int connected)> updateLinkIndicator;
     std::function<void()> rearmWatchdog;
     std::function<void()> clearVersionTexts;
     std::function<void()> disableMatrixSetting;

@@ -164,11 +164,13 @@ using GivenUpFrames = SmallWallWindow<300>;
 TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
 {
     int offers = 0;
+    int readsBeforeOffer = -1; // the link's own power-up read-back may have read already
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         if (!request.text.contains(QStringLiteral("did not confirm")))
             return QMessageBox::Ok;
         ++offers;
+        readsBeforeOffer = processorModel.ReadAllRequests();
         processor.SetFault(sim::ProcessorSimulator::Fault::None);
         return QMessageBox::Yes;
     });
@@ -177,6 +179,6 @@ TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
     services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
     ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, 10000));
     // Yes reads the processor back.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() > readsBeforeOffer; }, 10000));
     EXPECT_EQ(offers, 1);
 }

@@ -116,13 +116,19 @@ TEST_F(WriteBackTest, ExchangeRepliesAreAnsweredOnlyInsideOurExchange)
 
 TEST_F(WriteBackTest, OutputSettingsExchange)
 {
+    // Its busy display lasts until the processor's done.
+    writeBack.SendOutputSettings();
+    ASSERT_TRUE(ui.progressShown);
+    EXPECT_EQ(ui.progressTexts.back(), "Set Output Setting...");
     writeBack.OpenOutputSettingsExchange();
     for (int result : {255, 0, 5})
         reply(7, result);
     EXPECT_EQ(link.sceneKinds(), (std::vector<int>{0, 5}));
     EXPECT_EQ(link.sent.back().params[0], 6);
+    EXPECT_TRUE(ui.progressShown);
     reply(8, 0);
     EXPECT_EQ(writeBack.OpenExchange(), WriteBackSequence::kNone);
+    EXPECT_FALSE(ui.progressShown);
 }
 
 TEST_F(WriteBackTest, AReadBackRequestStartsTheWholeSequence)
