@@ -141,7 +141,12 @@ void CNavigationDlg::showEvent(QShowEvent *event)
 void CNavigationDlg::FitCaptions()
 {
     // The 18-pixel font, made smaller for a caption that would not fit on one line.
-    for (CGdipButton *button : m_buttons) {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        CGdipButton *button = m_buttons[i];
+        std::pair fit(button->text(), button->width());
+        if (m_fittedTo[i] == fit)
+            continue;
+        m_fittedTo[i] = std::move(fit);
         QFont font = m_font;
         while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8)
             font.setPixelSize(font.pixelSize() - 1);

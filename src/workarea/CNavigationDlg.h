@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace slate {
 
@@ -70,6 +71,9 @@ private:
     std::function<bool()> m_ensureLogin;
     QFont m_font;
     bool m_bCaptionsFitted = false;
+    // What each button's caption was fitted to: a relabel that changes
+    // nothing measures nothing again.
+    std::array<std::pair<QString, int>, kButtonCount> m_fittedTo{};
 };
 
 } // namespace slate

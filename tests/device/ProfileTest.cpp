@@ -2,10 +2,19 @@
 
 #include "device/files/IniDoc.h"
 #include "device/files/Profile.h"
+#include "device/files/ProfileCache.h"
+
+#include "support/Eventually.h"
+
+#include <QCoreApplication>
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <thread>
+
+#include <sys/stat.h>
+#include <time.h>
 
 using namespace slate;
 
@@ -40,9 +49,15 @@ TEST_F(ProfileTest, LooksUpAsThePrivateProfileFunctionsDid)
         {u"String", u"IDS_1", "x=y"},
         {u"Missing", u"k", "fallback"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ReadProfileString(file, c.section, c.key, "fallback"), c.value)
-            << QString::fromUtf16(c.key).toStdString();
+    // Sections are found as lookups reach them: any order gives the same answers.
+    for (const bool reversed : {false, true}) {
+        ForgetCachedProfile(file);
+        if (reversed)
+            std::reverse(std::begin(cases), std::end(cases));
+        for (const auto &c : cases)
+            EXPECT_EQ(ReadProfileString(file, c.section, c.key, "fallback"), c.value)
+                << QString::fromUtf16(c.key).toStdString() << (reversed ? " (reversed)" : "");
+    }
     EXPECT_EQ(ReadProfileString(file, u"Setting", u"Language", {}, 3), "Eng");
     EXPECT_EQ(ReadProfileString(path("missing.ini"), u"a", u"b", "d"), "d");
 }
@@ -191,6 +206,39 @@ TEST_F(ProfileTest, ALookupSeesTheFileAsItIsNow)
     EXPECT_EQ(value(), u"Пр"_qs);
     platform::setLegacyCodePage("CP1252");
     EXPECT_EQ(value(), u"Ïð"_qs);
+}
+
+// On the application's thread the file is looked at once per turn of the
+// event loop; another thread looks at every lookup.
+TEST_F(ProfileTest, TheApplicationThreadSeesAChangeFromTheNextTurnOn)
+{
+    int argc = 1;
+    char name[] = "ProfileTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString file = path("p.ini");
+    writeBytes(file, "[S]\r\nk=1\r\n");
+    // Read once the file system's clock has moved on, so the parsed file is kept.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    ASSERT_TRUE(test::Eventually([&st] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
+    }));
+    const auto value = [&] { return ReadProfileString(file, u"S", u"k", "none"); };
+    EXPECT_EQ(value(), "1");
+
+    writeBytes(file, "[S]\r\nk=22\r\n"); // by another program
+    EXPECT_EQ(value(), "1");               // the same turn: not looked at again
+    QString elsewhere;
+    std::thread([&] { elsewhere = value(); }).join();
+    EXPECT_EQ(elsewhere, "22");
+    QCoreApplication::processEvents();     // the turn ends
+    EXPECT_EQ(value(), "22");
+
+    ASSERT_TRUE(WriteProfileString(file, "S", "k", "3"));
+    EXPECT_EQ(value(), "3");                // the program's own write, in the same turn
 }
 
 TEST_F(ProfileTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain)

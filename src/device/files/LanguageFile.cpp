@@ -36,7 +36,7 @@ QString findLanguageFile(const QString &folder, const QString &name)
     return {};
 }
 
-QString rawText(const QString &key)
+QString rawText(QStringView key)
 {
     return ReadProfileString(LanguageFilePath(), u"String", key, {}, kMaxTextChars);
 }
@@ -92,19 +92,19 @@ QString LanguageFilePath()
 
 QString LoadLangString(QStringView key)
 {
-    QString text = rawText(key.toString());
+    QString text = rawText(key);
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     return text;
 }
 
 QString LangDialogTitle(int dialogId)
 {
-    return rawText(QStringLiteral("IDD%1_Title").arg(dialogId));
+    return rawText(QLatin1String("IDD") + QString::number(dialogId) + QLatin1String("_Title"));
 }
 
 QString LangControlText(int controlId)
 {
-    return rawText(QStringLiteral("IDS_%1").arg(controlId));
+    return rawText(QLatin1String("IDS_") + QString::number(controlId));
 }
 
 } // namespace slate

@@ -66,17 +66,6 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The form under which the index keeps a name: folded unit by unit, as the
-// case-insensitive comparison above compares them.
-QString foldedName(QStringView name)
-{
-    QString out(name.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (const QChar c : name)
-        *dst++ = c.toCaseFolded();
-    return out;
-}
-
 } // namespace
 
 ProfileFile::ProfileFile(const DecodedText &decoded)
@@ -114,39 +103,6 @@ std::optional<QString> ProfileFile::Value(QStringView section, QStringView key) 
         }
     }
     return std::nullopt;
-}
-
-ProfileIndex::ProfileIndex(QStringView text)
-{
-    QHash<QString, QString> *current = nullptr;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        const ProfileLine parsed = ParseProfileLine(text.sliced(start, end - start));
-        start = end + 1;
-        if (parsed.kind == ProfileLine::Section) {
-            const QString name = foldedName(parsed.name);
-            // Only the first section of a name counts.
-            current = sections_.contains(name) ? nullptr : &sections_[name];
-        } else if (current && parsed.kind == ProfileLine::Key) {
-            const QString name = foldedName(parsed.name);
-            if (!current->contains(name))
-                current->insert(name, parsed.value.toString());
-        }
-    }
-}
-
-std::optional<QString> ProfileIndex::Value(QStringView section, QStringView key) const
-{
-    const auto found = sections_.constFind(foldedName(section));
-    if (found == sections_.cend())
-        return std::nullopt;
-    const auto value = found->constFind(foldedName(key));
-    if (value == found->cend())
-        return std::nullopt;
-    return *value;
 }
 
 void ProfileFile::SetValue(const QString &sectionIn, const QString &keyIn, const QString &valueIn)

@@ -2,7 +2,6 @@
 
 #include "device/files/TextFile.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -63,20 +62,6 @@ private:
     bool utf8Mark_ = false;
     QByteArray codePage_;
     bool reliable_ = true;
-};
-
-// What lookups of an unchanged file need: the value of each key of each first
-// section of a name, by names folded to one letter case, the first of a
-// repeated key winning, exactly as ProfileFile::Value finds them.
-class ProfileIndex {
-public:
-    ProfileIndex() = default;
-    explicit ProfileIndex(QStringView text);
-
-    std::optional<QString> Value(QStringView section, QStringView key) const;
-
-private:
-    QHash<QString, QHash<QString, QString>> sections_;
 };
 
 // Who may read a file that a write creates or replaces.

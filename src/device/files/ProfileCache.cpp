@@ -1,9 +1,11 @@
 #include "device/files/ProfileCache.h"
 
-#include "device/files/Profile.h"
+#include "device/files/ProfileIndex.h"
 #include "device/files/TextFile.h"
 #include "platform/LegacyCodePage.h"
+#include "platform/LoopTurn.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -73,8 +75,10 @@ timespec fileClockNow()
 struct Entry {
     FileStamp stamp;
     QByteArray codePage; // the code page the file was decoded in; empty when none was used
+    bool isText = true;
     std::shared_ptr<const ProfileIndex> index;
     quint64 lastUse = 0;
+    quint64 checkedTurn = 0; // the loop turn in which the stamp was last compared
 };
 
 struct Loaded {
@@ -90,12 +94,13 @@ std::optional<Loaded> load(const QString &path)
     if (!out.entry.stamp.exists) {
         out.entry.index = std::make_shared<const ProfileIndex>();
     } else {
-        const auto decoded = TextFile::Read(path);
+        auto decoded = TextFile::Read(path);
         if (!decoded)
             return std::nullopt;
         if (decoded->encoding == TextEncoding::CodePage)
             out.entry.codePage = decoded->codePage;
-        out.entry.index = std::make_shared<const ProfileIndex>(decoded->text);
+        out.entry.isText = decoded->reliable;
+        out.entry.index = std::make_shared<const ProfileIndex>(std::move(decoded->text));
     }
     // A write in the same tick as the read could leave every stamp as it was.
     out.trusted = !notBefore(out.entry.stamp.modified, readStart) && !notBefore(out.entry.stamp.changed, readStart);
@@ -104,24 +109,26 @@ std::optional<Loaded> load(const QString &path)
 
 class Cache {
 public:
-    std::shared_ptr<const ProfileIndex> Find(const QString &key, const FileStamp &stamp)
+    // The entry when it still holds: without looking at the file when it was
+    // looked at in this turn of the loop, else when the stamp is the same.
+    const Entry *Find(const QString &key, quint64 turn, const FileStamp *stamp)
     {
-        std::lock_guard lock(lock_);
         auto found = entries_.find(key);
         if (found == entries_.end())
             return nullptr;
-        if (!(found->stamp == stamp)
-            || (!found->codePage.isEmpty() && found->codePage != platform::legacyCodePage())) {
-            entries_.erase(found);
+        const bool sameFile = stamp ? found->stamp == *stamp : turn != 0 && found->checkedTurn == turn;
+        if (!sameFile || (!found->codePage.isEmpty() && found->codePage != platform::legacyCodePage())) {
+            if (stamp)
+                entries_.erase(found);
             return nullptr;
         }
+        found->checkedTurn = turn;
         found->lastUse = ++uses_;
-        return found->index;
+        return &*found;
     }
 
     void Keep(const QString &key, Entry entry)
     {
-        std::lock_guard lock(lock_);
         if (!entries_.contains(key) && entries_.size() >= kMaxCachedFiles) {
             auto oldest = entries_.begin();
             for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -133,14 +140,11 @@ public:
         entries_.insert(key, std::move(entry));
     }
 
-    void Forget(const QString &key)
-    {
-        std::lock_guard lock(lock_);
-        entries_.remove(key);
-    }
+    void Forget(const QString &key) { entries_.remove(key); }
+
+    std::mutex lock;
 
 private:
-    std::mutex lock_;
     QHash<QString, Entry> entries_;
     quint64 uses_ = 0;
 };
@@ -153,28 +157,67 @@ Cache &cache()
 
 QString cacheKey(const QString &path)
 {
+    // QFileInfo is the slow way for the absolute paths the program uses.
+    if (path.startsWith(u'/') || path.startsWith(u':'))
+        return path;
     return QFileInfo(path).absoluteFilePath();
+}
+
+struct Held {
+    std::shared_ptr<const ProfileIndex> index;
+    bool isText = true;
+};
+
+std::optional<Held> held(const QString &path)
+{
+    const QString key = cacheKey(path);
+    const quint64 turn = platform::CurrentLoopTurn();
+    Cache &c = cache();
+    {
+        std::lock_guard lock(c.lock);
+        if (const Entry *entry = c.Find(key, turn, nullptr))
+            return Held{entry->index, entry->isText};
+    }
+    const FileStamp stamp = stampOf(path);
+    {
+        std::lock_guard lock(c.lock);
+        if (const Entry *entry = c.Find(key, turn, &stamp))
+            return Held{entry->index, entry->isText};
+    }
+    // Read outside the cache's lock: other files' lookups go on meanwhile.
+    auto loaded = load(path);
+    if (!loaded)
+        return std::nullopt;
+    Held out{loaded->entry.index, loaded->entry.isText};
+    if (loaded->trusted) {
+        loaded->entry.checkedTurn = turn;
+        std::lock_guard lock(c.lock);
+        c.Keep(key, std::move(loaded->entry));
+    }
+    return out;
 }
 
 } // namespace
 
 std::optional<QString> CachedProfileValue(const QString &path, QStringView section, QStringView key)
 {
-    const QString cached = cacheKey(path);
-    if (auto index = cache().Find(cached, stampOf(path)))
-        return index->Value(section, key);
-    // Read outside the cache's lock: other files' lookups go on meanwhile.
-    auto loaded = load(path);
-    if (!loaded)
+    const auto file = held(path);
+    if (!file)
         return std::nullopt;
-    const auto index = loaded->entry.index;
-    if (loaded->trusted)
-        cache().Keep(cached, std::move(loaded->entry));
-    return index->Value(section, key);
+    return file->index->Value(section, key);
+}
+
+std::optional<bool> CachedProfileIsText(const QString &path)
+{
+    const auto file = held(path);
+    if (!file)
+        return std::nullopt;
+    return file->isText;
 }
 
 void ForgetCachedProfile(const QString &path)
 {
+    std::lock_guard lock(cache().lock);
     cache().Forget(cacheKey(path));
 }
 

@@ -4,6 +4,7 @@
 #include "device/files/LeadingInt.h"
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
+#include "device/files/ProfileCache.h"
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
@@ -98,8 +99,8 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
     if (!QFileInfo::exists(path))
         return {};
     std::lock_guard lock(ProfileFileLock(path));
-    const auto decoded = TextFile::Read(path);
-    if (decoded && decoded->reliable)
+    // Read into the cache: the lookups that follow use this one read.
+    if (CachedProfileIsText(path).value_or(false))
         return {};
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString keptAs = path + QStringLiteral(".damaged-") + stamp;
@@ -107,6 +108,7 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
         keptAs = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     if (!QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};
+    ForgetCachedProfile(path);
     return {DamagedSettings::KeptAside, keptAs};
 }
 

@@ -108,9 +108,12 @@ DecodedText DecodeText(QByteArrayView bytes)
         out.reliable = false;
     }
 
-    // Stateless: a sequence cut off at the end is an error, not a pending state.
+    // Plain ASCII (most settings files) is UTF-8 that widens in bulk, many
+    // times faster than the decoder. Stateless: a sequence cut off at the end
+    // is an error, not a pending state.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    const bool ascii = QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size()));
+    QString text = ascii ? QString::fromLatin1(bytes) : QString(utf8.decode(bytes));
     if (!utf8.hasError()) {
         out.encoding = TextEncoding::Utf8;
         out.utf8Mark = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF
