@@ -101,10 +101,26 @@ void BM_PlayerDecodeAndCopy(benchmark::State &state)
 }
 BENCHMARK(BM_PlayerDecodeAndCopy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// Nine players, each fed one frame every 33 ms, for one second per iteration.
-void BM_NineStreamsAt30Fps(benchmark::State &state)
+// Nine streams at 30 frames a second: each second feeds every stream 30
+// frames, one every 33 ms. `feed` pushes one frame of one stream.
+template <typename Feed>
+void FeedOneSecond(std::size_t &i, int streams, Feed &&feed)
 {
     const auto &frames = Clip().frames;
+    auto next = std::chrono::steady_clock::now();
+    for (int tick = 0; tick < 30; ++tick) {
+        for (int s = 0; s < streams; ++s)
+            feed(s, frames[i]);
+        i = (i + 1) % frames.size();
+        next += 33ms;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// Nine players, one second per iteration, after a first second of warm-up
+// (decoders and buffers made).
+void BM_NineStreamsAt30Fps(benchmark::State &state)
+{
     auto sink = std::make_shared<CountingSink>();
     std::vector<std::unique_ptr<PreviewPlayer>> players;
     for (int p = 0; p < 9; ++p) {
@@ -116,20 +132,51 @@ void BM_NineStreamsAt30Fps(benchmark::State &state)
         players.back()->Start();
     }
     std::size_t i = 0;
-    for (auto _ : state) {
-        auto next = std::chrono::steady_clock::now();
-        for (int tick = 0; tick < 30; ++tick) {
-            for (auto &p : players)
-                p->PushPacket(frames[i]);
-            i = (i + 1) % frames.size();
-            next += 33ms;
-            std::this_thread::sleep_until(next);
-        }
-    }
+    const auto push = [&](int s, const std::vector<std::uint8_t> &frame) { players[std::size_t(s)]->PushPacket(frame); };
+    FeedOneSecond(i, 9, push);
+    for (auto _ : state)
+        FeedOneSecond(i, 9, push);
     for (auto &p : players)
         p->Stop();
     state.counters["pictures"] = double(sink->drawn.load());
 }
 BENCHMARK(BM_NineStreamsAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// The floor of the case above: nine libavcodec decoders fed the same frames
+// at the same times on this thread, nothing else.
+void BM_NineBareDecodersAt30Fps(benchmark::State &state)
+{
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    std::vector<AVCodecContext *> contexts;
+    for (int d = 0; d < 9; ++d) {
+        AVCodecContext *c = avcodec_alloc_context3(codec);
+        c->thread_count = 1;
+        c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        avcodec_open2(c, codec, nullptr);
+        contexts.push_back(c);
+    }
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    int pictures = 0;
+    const auto decode = [&](int s, const std::vector<std::uint8_t> &bytes) {
+        packet->data = const_cast<std::uint8_t *>(bytes.data());
+        packet->size = int(bytes.size());
+        avcodec_send_packet(contexts[std::size_t(s)], packet);
+        while (avcodec_receive_frame(contexts[std::size_t(s)], frame) == 0) {
+            ++pictures;
+            av_frame_unref(frame);
+        }
+    };
+    std::size_t i = 0;
+    FeedOneSecond(i, 9, decode);
+    for (auto _ : state)
+        FeedOneSecond(i, 9, decode);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    for (AVCodecContext *c : contexts)
+        avcodec_free_context(&c);
+    state.counters["pictures"] = double(pictures);
+}
+BENCHMARK(BM_NineBareDecodersAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 } // namespace

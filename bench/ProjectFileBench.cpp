@@ -79,12 +79,13 @@ struct Wall {
             std::abort();
     }
 
-    // The save without the write: what the CPU does to make the bytes.
+    // The save without the write: what the CPU does to make the bytes the
+    // save writes.
     QByteArray saveBytes() const
     {
         IniDoc doc;
         FillProjectDocument(doc, registry.CaptureSave({path, true}));
-        return EncodeUtf16LeWithMark(doc.Text());
+        return doc.Utf16LeWithMark();
     }
 };
 

@@ -2,10 +2,9 @@
 
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
+#include "device/files/ProjectKeyIndex.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/LayerZoom.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <memory>
@@ -14,11 +13,6 @@ namespace slate {
 namespace {
 
 const QString kLayerFamily = QStringLiteral("LAYER");
-
-QString Num(int value)
-{
-    return QString::number(value);
-}
 
 int Byte(int value)
 {
@@ -36,15 +30,15 @@ const QString kLayerKeys[] = {
 };
 
 // The place of a key in kLayerKeys, -1 for none: one lookup per entry.
-int LayerKeyIndex(QStringView key)
+int LayerKeyIndex(const ProjectEntry &entry)
 {
-    static const QHash<QStringView, int> index = [] {
-        QHash<QStringView, int> m;
+    static const ProjectKeyIndex index = [] {
+        ProjectKeyIndex m;
         for (int k = 0; k < int(std::size(kLayerKeys)); ++k)
-            m.insert(kLayerKeys[k], k);
+            m.Add(kLayerKeys[k], k);
         return m;
     }();
-    return index.value(key, -1);
+    return index.Find(entry);
 }
 
 } // namespace
@@ -63,7 +57,7 @@ void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers)
                               l.transparency, l.area4k};
         static_assert(std::size(values) == std::size(kKeys));
         for (std::size_t k = 0; k < std::size(kKeys); ++k)
-            doc->SetValue(section, kKeys[k], Num(values[k]));
+            doc->SetNumber(section, kKeys[k], values[k]);
     }
 }
 
@@ -96,7 +90,7 @@ void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &re
             report.Clamped(entry.section, entry.key);
         return bounded;
     };
-    switch (LayerKeyIndex(entry.key)) {
+    switch (LayerKeyIndex(entry)) {
     case 1: l.onOff = v != 0 ? 1 : 0; break;
     case 2: l.source = v & 0xFFFF; break;
     case 3: l.HS = window(-kLayerWindowLimit); break;

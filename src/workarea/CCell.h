@@ -37,6 +37,10 @@ struct CellTextKey {
     int fontGeneration = -1;
     qreal devicePixelRatio = 0;
     bool extra = false;
+    // The item's frame where the block meets the item's edges (a layer's),
+    // and which edges those are; 0 edges for none.
+    QRgb frame = 0;
+    int frameEdges = 0;
     friend bool operator==(const CellTextKey &, const CellTextKey &) = default;
 };
 
@@ -107,10 +111,15 @@ public:
     // Laid-out texts of the last paint (label, extra, position, size, and a
     // screen's corner label), so a repaint only lays out what changed.
     mutable std::array<QStaticText, 5> m_paintedTexts;
+    mutable qreal m_paintedTextWidth = 0; // the widest of the block's lines
+    mutable std::array<QString, 5> m_paintedStrings; // their texts, shared with the item's
     mutable EdgeRect m_paintedOutput; // what the position and size texts show
     // The text lines as last painted over the fill, and what they were painted for.
     mutable QImage m_textBlock;
     mutable CellTextKey m_textBlockKey;
+    // A screen's corner label, drawn once over a transparent picture.
+    mutable QImage m_cornerLabel;
+    mutable CellTextKey m_cornerLabelKey;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

@@ -101,17 +101,27 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
+    m_look.devicePixelRatio = devicePixelRatioF(); // a lookup of the screen: once, not per item
     painter.fillRect(area, Qt::black);
     if (m_bGrid)
         PaintGrid(painter, area);
     const EdgeRect exposed = EdgeRect::fromQRect(area);
     // As on the wall: layer 0 on top, so the layers are painted from the
-    // highest number down.
+    // highest number down, each without what the opaque ones above hide.
     const CellList &items = m_model.items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const CCell &cell = **it;
-        if (cell.isLayer() && IntersectsNonEmpty(cell.m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
-            DrawCell(painter, cell, m_look);
+    m_occlusion.Reset(area);
+    m_painted.clear();
+    for (const auto &cell : items) {
+        if (cell->isLayer() && IntersectsNonEmpty(cell->m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
+            m_painted.push_back({cell.get(), m_occlusion.Add(cell->m_rcCanvas.normalized().toQRect(), PaintsOpaque(*cell))});
+    }
+    for (auto it = m_painted.rbegin(); it != m_painted.rend(); ++it) {
+        if (PaintsOpaque(*it->first)) {
+            const QRect part = m_occlusion.Visible(it->second);
+            DrawCell(painter, *it->first, m_look, &part);
+        } else {
+            DrawCell(painter, *it->first, m_look);
+        }
     }
     for (const auto &cell : m_model.items()) {
         if (!cell->isScreen() || cell->isHidden())

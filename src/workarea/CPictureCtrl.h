@@ -5,6 +5,7 @@
 #include "workarea/CanvasModel.h"
 #include "workarea/CellPainter.h"
 #include "workarea/LayerBlink.h"
+#include "workarea/LayerOcclusion.h"
 
 #include <QBasicTimer>
 #include <QPointer>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace slate {
 
@@ -111,6 +114,9 @@ private:
     LayerBlink m_blink;
     CanvasEditor m_editor{m_model, m_blink, *this};
     CellLook m_look;
+    // Kept between paints for their room: what the layers above hide, and the layers painted.
+    LayerOcclusion m_occlusion;
+    std::vector<std::pair<const CCell *, int>> m_painted;
     bool m_bGrid = false;
     bool m_bPreviewsOn = false;
     PreviewBinding *m_pPlayers = nullptr;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace slate {
@@ -101,11 +102,16 @@ void FillAround(QPainter &painter, const QRect &outer, const QRect &hole, const 
         painter.fillRect(QRect(h.right() + 1, h.top(), outer.right() - h.right(), h.height()), colour);
 }
 
-// Lays a text out again only when it differs from the last painted one.
-bool Prepare(QStaticText &text, const QString &line, const QFont &font)
+// Lays a text out again only when it differs from the last painted one. The
+// kept copy shares the item's text until that changes, so the usual check
+// compares two pointers.
+bool Prepare(QStaticText &text, QString &painted, const QString &line, const QFont &font)
 {
-    if (text.text() == line)
+    if ((painted.constData() == line.constData() && painted.size() == line.size()) || painted == line) {
+        painted = line; // shares it again after an equal new text
         return false;
+    }
+    painted = line;
     text.setText(line);
     text.setTextFormat(Qt::PlainText);
     text.prepare(QTransform(), font);
@@ -115,38 +121,65 @@ bool Prepare(QStaticText &text, const QString &line, const QFont &font)
 // True when any text of the item changed since the last paint.
 bool PrepareTexts(const CCell &cell, const CellLook &look)
 {
-    bool changed = Prepare(cell.m_paintedTexts[0], cell.m_strLabel, look.font);
+    auto prepare = [&](std::size_t i, const QString &line) {
+        return Prepare(cell.m_paintedTexts[i], cell.m_paintedStrings[i], line, look.font);
+    };
+    bool changed = prepare(0, cell.m_strLabel);
     if (cell.m_bShowExtra)
-        changed |= Prepare(cell.m_paintedTexts[1], cell.m_strExtra, look.font);
+        changed |= prepare(1, cell.m_strExtra);
     // The numbers are formatted only when the output rectangle moved.
-    if (cell.m_paintedOutput != cell.m_rcOutput || cell.m_paintedTexts[2].text().isEmpty()) {
-        changed |= Prepare(cell.m_paintedTexts[2], cell.PosText(), look.font);
-        changed |= Prepare(cell.m_paintedTexts[3], cell.SizeText(), look.font);
+    if (cell.m_paintedOutput != cell.m_rcOutput || cell.m_paintedStrings[2].isEmpty()) {
+        changed |= prepare(2, cell.PosText());
+        changed |= prepare(3, cell.SizeText());
         cell.m_paintedOutput = cell.m_rcOutput;
+    }
+    if (changed || cell.m_textBlockKey.extra != cell.m_bShowExtra) {
+        qreal width = 0;
+        for (int i = 0; i < 4; ++i)
+            if (i != 1 || cell.m_bShowExtra)
+                width = std::max(width, cell.m_paintedTexts[std::size_t(i)].size().width());
+        cell.m_paintedTextWidth = width;
     }
     return changed;
 }
 
+// The edges of a frame, as bits.
+enum : int { kEdgeTop = 1, kEdgeLeft = 2, kEdgeRight = 4, kEdgeBottom = 8, kAllEdges = 15 };
+
+// The four one-pixel strips of a frame on the rectangle's outer pixels.
+std::array<QRect, 4> FrameStrips(const QRect &r)
+{
+    const int w = r.width(), h = r.height();
+    return {QRect(r.left(), r.top(), w, 1), QRect(r.left(), r.top() + h - 1, w, h > 1 ? 1 : 0),
+            QRect(r.left(), r.top() + 1, 1, std::max(0, h - 2)),
+            QRect(r.left() + w - 1, r.top() + 1, w > 1 ? 1 : 0, std::max(0, h - 2))};
+}
+
 // The item's text lines, as an opaque picture of the item's face colour cut
-// to the item. Glyph drawing is what a canvas of hundreds of items spends its
-// time on, so the block is kept and drawn again only when a text, the
-// colours, the item's size or the font changed; then a paint only copies it.
-// Null when no text fits.
+// to the item, with the item's frame where the picture reaches the item's
+// edges. Glyph drawing is what a canvas of hundreds of items spends its time
+// on, so the block is kept and drawn again only when a text, the colours,
+// the item's size or the font changed; then a paint only copies it. Null
+// when no text fits.
 const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
-                        qreal dpr)
+                        const QColor *frame)
 {
     const bool changed = PrepareTexts(cell, look);
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
-    const int lineHeight = look.metrics.height();
+    const int lineHeight = look.lineHeight;
     const int lines = cell.m_bShowExtra ? 4 : 3;
-    qreal textWidth = 0;
-    for (int i = 0; i < 4; ++i)
-        if (i != 1 || cell.m_bShowExtra)
-            textWidth = std::max(textWidth, cell.m_paintedTexts[std::size_t(i)].size().width());
-    const QSize block(std::min(int(std::ceil(textWidth)) + 2, r.width()), std::min(lines * lineHeight, r.height()));
+    const QSize block(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
+                      std::min(lines * lineHeight, r.height()));
     if (block.isEmpty())
         return nullptr;
-    const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra};
+    // The block lies in the item's top-left corner: it holds the top and left
+    // edges of the frame, and the right and bottom ones when it spans the item.
+    const int edges = !frame ? 0
+                             : kEdgeTop | kEdgeLeft | (block.width() == r.width() ? kEdgeRight : 0)
+                                   | (block.height() == r.height() ? kEdgeBottom : 0);
+    const qreal dpr = look.devicePixelRatio;
+    const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra,
+                          frame ? frame->rgb() : 0, edges};
     if (changed || cell.m_textBlock.isNull() || !(cell.m_textBlockKey == key)) {
         QImage image(block * dpr, QImage::Format_RGB32);
         image.setDevicePixelRatio(dpr);
@@ -161,6 +194,12 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
             text.drawStaticText(QPoint(2, y), cell.m_paintedTexts[std::size_t(i)]);
             y += lineHeight;
         }
+        if (frame) {
+            // The item's frame, cut to the block: drawn over the text, as on the item.
+            const QRect item(QPoint(0, 0), r.toQRect().size());
+            for (const QRect &strip : FrameStrips(item))
+                text.fillRect(strip.intersected(QRect(QPoint(), block)), *frame);
+        }
         text.end();
         cell.m_textBlock = std::move(image);
         cell.m_textBlockKey = key;
@@ -168,21 +207,80 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
     return &cell.m_textBlock;
 }
 
-// The item's face with its text block: the face is filled only where the
-// block does not cover it.
-void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &face,
-              bool withTexts)
+// A screen's corner label: its text in green on a transparent picture, with
+// a margin for the glyphs' edges. Drawn again only when the text, the font or
+// the pixel ratio changed; a paint copies it over what lies beneath. Null for
+// an empty label.
+constexpr int kLabelMargin = 2;
+const QImage *CornerLabel(const CCell &cell, const CellLook &look)
 {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QImage *block = withTexts ? TextBlock(cell, r, look, face, dpr) : nullptr;
-    const QRect area = r.toQRect();
+    QStaticText &text = cell.m_paintedTexts[4];
+    const bool changed = Prepare(text, cell.m_paintedStrings[4], cell.m_strLabel, look.font);
+    const QSize size(int(std::ceil(text.size().width())) + 2 * kLabelMargin, look.lineHeight + 2 * kLabelMargin);
+    if (cell.m_strLabel.isEmpty())
+        return nullptr;
+    const qreal dpr = look.devicePixelRatio;
+    const CellTextKey key{size, 0, kTextGreen.rgb(), look.generation, dpr, false};
+    if (changed || cell.m_cornerLabel.isNull() || !(cell.m_cornerLabelKey == key)) {
+        QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setFont(look.font);
+        p.setPen(kTextGreen);
+        p.drawStaticText(QPoint(kLabelMargin, kLabelMargin), text);
+        p.end();
+        cell.m_cornerLabel = std::move(image);
+        cell.m_cornerLabelKey = key;
+    }
+    return &cell.m_cornerLabel;
+}
+
+// The item's face with its text block: the face is filled only where the
+// block does not cover it. With a frame colour the item's frame is drawn too,
+// only where the block does not already hold it.
+void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &face,
+              bool withTexts, const QColor *frame = nullptr, const QRect *part = nullptr)
+{
+    const QRect whole = r.toQRect();
+    const QRect area = part ? whole.intersected(*part) : whole;
+    if (area.isEmpty())
+        return;
+    const QImage *block = withTexts ? TextBlock(cell, r, look, face, frame) : nullptr;
+    QRect covered;
     if (!block) {
         painter.fillRect(area, face);
-        return;
+    } else {
+        const QRect blockRect(whole.topLeft(), cell.m_textBlockKey.size);
+        covered = blockRect.intersected(area);
+        FillAround(painter, area, covered, face);
+        if (covered == blockRect) {
+            painter.drawImage(covered.topLeft(), *block);
+        } else if (!covered.isEmpty()) {
+            const qreal dpr = block->devicePixelRatio();
+            const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
+            painter.drawImage(QRectF(covered), *block, source);
+        }
     }
-    const QRect covered(QPoint(r.left, r.top), block->deviceIndependentSize().toSize());
-    FillAround(painter, area, covered, face);
-    painter.drawImage(covered.topLeft(), *block);
+    if (!frame)
+        return;
+    // A strip is a line: what the block does not hold of it is one piece.
+    for (QRect strip : FrameStrips(whole)) {
+        strip &= area;
+        if (strip.isEmpty())
+            continue;
+        const QRect inside = strip.intersected(covered);
+        if (inside == strip)
+            continue;
+        QRect rest = strip;
+        if (!inside.isEmpty()) {
+            if (strip.height() == 1)
+                rest.setLeft(inside.right() + 1);
+            else
+                rest.setTop(inside.bottom() + 1);
+        }
+        painter.fillRect(rest, *frame);
+    }
 }
 
 } // namespace
@@ -196,7 +294,12 @@ QFont CanvasFont()
     return font;
 }
 
-void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look)
+bool PaintsOpaque(const CCell &cell)
+{
+    return cell.isLayer() && !cell.isHidden() && !cell.m_bPictureLook && !(cell.m_bLive && cell.m_sink);
+}
+
+void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const QRect *part)
 {
     if (cell.isHidden())
         return;
@@ -221,8 +324,11 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look)
     } else {
         if (cell.m_bLive && cell.m_sink)
             return; // its video window covers it
+        // A layer's frame goes with its face, mostly copied with the text block.
         const QColor &face = cell.isSelected() ? look.select : look.fill;
-        DrawFace(painter, cell, r, look, face, true);
+        const QColor frame = cell.m_bBorder ? border : kFrameOrange;
+        DrawFace(painter, cell, r, look, face, true, &frame, part);
+        return;
     }
 
     if (cell.m_bBorder) {
@@ -239,15 +345,18 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     if (cell.isHidden() || !cell.isScreen())
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
-    painter.save();
-    painter.setClipRect(r.toQRect());
-    painter.setFont(look.font);
-    painter.setPen(kTextGreen);
-    QStaticText &label = cell.m_paintedTexts[4];
-    Prepare(label, cell.m_strLabel, look.font);
-    const int width = int(label.size().width());
-    painter.drawStaticText(QPoint(r.right - 2 - width, r.bottom - 2 - look.metrics.height()), label);
-    painter.restore();
+    if (const QImage *label = CornerLabel(cell, look)) {
+        // Cut to the screen by hand: a clip per screen costs more than the label.
+        const QSize size = cell.m_cornerLabelKey.size;
+        const QPoint at(r.right - 2 - int(cell.m_paintedTexts[4].size().width()) - kLabelMargin,
+                        r.bottom - 2 - look.lineHeight - kLabelMargin);
+        const QRect shown = QRect(at, size).intersected(r.toQRect());
+        if (!shown.isEmpty()) {
+            const qreal dpr = look.devicePixelRatio;
+            const QRectF source(QPointF(shown.topLeft() - at) * dpr, QSizeF(shown.size()) * dpr);
+            painter.drawImage(QRectF(shown), *label, source);
+        }
+    }
 
     if (!cell.m_bPreviewMode)
         return;

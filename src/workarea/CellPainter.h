@@ -17,11 +17,14 @@ struct CellLook {
     QColor select{165, 193, 165};
     QFont font;
     QFontMetrics metrics{font};
+    int lineHeight = metrics.height(); // asked once: a call into the font each time
     int generation = 0; // counts font changes: items lay their texts out again
+    qreal devicePixelRatio = 1.0; // of the device painted, set once per paint
     void SetFont(const QFont &f)
     {
         font = f;
         metrics = QFontMetrics(f);
+        lineHeight = metrics.height();
         ++generation;
     }
 };
@@ -30,8 +33,14 @@ struct CellLook {
 QFont CanvasFont();
 
 // Paints one item: the editing look (fill, texts, frames) or the picture look
-// (a dotted frame, or a border frame). A hidden item draws nothing.
-void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look);
+// (a dotted frame, or a border frame). A hidden item draws nothing. A layer
+// in the editing look may be given the part of it to paint (what the layers
+// above leave; LayerOcclusion); an empty part paints nothing.
+void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const QRect *part = nullptr);
+
+// Whether the item paints every pixel of its rectangle (a shown layer in the
+// editing look without a video window over it), hiding what lies beneath.
+bool PaintsOpaque(const CCell &cell);
 
 // A screen's caption once more in its bottom-right corner, and for a screen
 // in preview mode its split lines.

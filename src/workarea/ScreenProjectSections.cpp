@@ -4,12 +4,14 @@
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
 #include "device/files/Profile.h"
+#include "device/files/ProjectKeyIndex.h"
 
 #include <QHash>
 
 #include <climits>
 
 #include <map>
+#include <vector>
 
 namespace slate {
 namespace {
@@ -137,58 +139,91 @@ struct ScreenKey {
     int a = 0; // zone or table
     int b = 0; // zone field or point
 };
-const QHash<QStringView, ScreenKey> &ScreenKeys()
+ScreenKey FindScreenKey(const ProjectEntry &entry)
 {
-    static const QHash<QStringView, ScreenKey> keys = [] {
-        QHash<QStringView, ScreenKey> m;
+    struct Keys {
+        ProjectKeyIndex index;
+        std::vector<ScreenKey> keys;
+        void add(QStringView name, const ScreenKey &key)
+        {
+            index.Add(name, int(keys.size()));
+            keys.push_back(key);
+        }
+    };
+    static const Keys keys = [] {
+        Keys m;
         for (auto it = ScreenSetters().cbegin(); it != ScreenSetters().cend(); ++it)
-            m.insert(it.key(), ScreenKey{ScreenKey::Field, it.value(), 0, 0});
+            m.add(it.key(), ScreenKey{ScreenKey::Field, it.value(), 0, 0});
         for (auto it = ZoneFields().cbegin(); it != ZoneFields().cend(); ++it)
-            m.insert(it.key(), ScreenKey{ScreenKey::Zone, {}, it->zone, it->field});
+            m.add(it.key(), ScreenKey{ScreenKey::Zone, {}, it->zone, it->field});
         for (auto it = TableFields().cbegin(); it != TableFields().cend(); ++it)
-            m.insert(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second});
+            m.add(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second});
         return m;
+    }();
+    const int found = keys.index.Find(entry);
+    return found < 0 ? ScreenKey{} : keys.keys[std::size_t(found)];
+}
+
+// The keys a screen section is written with, made once: a save of hundreds
+// of screens shares them.
+constexpr std::size_t kScreenFields = 17;
+struct ScreenWriteKeys {
+    QString fields[kScreenFields];
+    QString name = QStringLiteral("SCREENNAME");
+    QString zones[kEdgeBlendZoneCount][6];
+    QString tables[kUserGammaTableCount][4];
+};
+const ScreenWriteKeys &WriteKeys()
+{
+    static const ScreenWriteKeys keys = [] {
+        ScreenWriteKeys k;
+        const char *const fields[] = {"SCREENID",         "SCREENSRC",        "SCREENRESO",      "SCREENRESOHACT",
+                                      "SCREENRESOVACT",   "SCREENWNDHS",      "SCREENWNDVS",     "SCREENWNDWIDTH",
+                                      "SCREENWNDHEIGHT",  "SCREENMOSICHS",    "SCREENMOSICVS",   "SCREENMOSICWIDTH",
+                                      "SCREENMOSICHEIGHT", "SCREENSTATUS",    "SCREENBRIGHTNESS", "SCREENCONTRAST",
+                                      "SCREENTIMEADJ"};
+        static_assert(std::size(fields) == kScreenFields);
+        for (std::size_t f = 0; f < std::size(fields); ++f)
+            k.fields[f] = QString::fromLatin1(fields[f]);
+        for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
+            const char *const names[] = {"ENABLE", "DIRECT", "TABLE", "TABLEOTHERS", WidthField(z), StartField(z)};
+            for (int f = 0; f < 6; ++f)
+                k.zones[z][f] = ZoneKey(z, names[f]);
+        }
+        const char *const points[] = {"UX1", "UY1", "UX2", "UY2"};
+        for (int t = 0; t < kUserGammaTableCount; ++t)
+            for (int p = 0; p < 4; ++p)
+                k.tables[t][p] = TableKey(points[p], t);
+        return k;
     }();
     return keys;
 }
 
 void WriteScreen(IniDoc &doc, const _SCREEN_INFO &s)
 {
+    const ScreenWriteKeys &keys = WriteKeys();
     const QString section = QStringLiteral("SCREEN-%1").arg(s.id);
-    auto put = [&](const char *key, std::int64_t v) { doc.SetValue(section, QLatin1String(key), Num(v)); };
-    put("SCREENID", s.id);
-    doc.SetValue(section, QStringLiteral("SCREENNAME"), OneLineText(s.name));
-    put("SCREENSRC", s.outputPort);
-    put("SCREENRESO", s.resolutionIndex);
-    put("SCREENRESOHACT", s.outputWidth);
-    put("SCREENRESOVACT", s.outputHeight);
-    put("SCREENWNDHS", s.windowLeft);
-    put("SCREENWNDVS", s.windowTop);
-    put("SCREENWNDWIDTH", s.windowWidth);
-    put("SCREENWNDHEIGHT", s.windowHeight);
-    put("SCREENMOSICHS", s.mosaicLeft);
-    put("SCREENMOSICVS", s.mosaicTop);
-    put("SCREENMOSICWIDTH", s.mosaicWidth);
-    put("SCREENMOSICHEIGHT", s.mosaicHeight);
-    put("SCREENSTATUS", s.onOff);
-    put("SCREENBRIGHTNESS", s.brightness);
-    put("SCREENCONTRAST", s.contrast);
-    put("SCREENTIMEADJ", s.timeAdjust);
+    // In the order of the format: the name after the id.
+    const std::int64_t fields[] = {s.id,           s.outputPort,   s.resolutionIndex, s.outputWidth, s.outputHeight,
+                                   s.windowLeft,   s.windowTop,    s.windowWidth,     s.windowHeight, s.mosaicLeft,
+                                   s.mosaicTop,    s.mosaicWidth,  s.mosaicHeight,    s.onOff,       s.brightness,
+                                   s.contrast,     s.timeAdjust};
+    static_assert(std::size(fields) == kScreenFields);
+    doc.SetNumber(section, keys.fields[0], fields[0]);
+    doc.SetValue(section, keys.name, OneLineText(s.name));
+    for (std::size_t f = 1; f < std::size(fields); ++f)
+        doc.SetNumber(section, keys.fields[f], fields[f]);
     for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
         const EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
-        doc.SetValue(section, ZoneKey(z, "ENABLE"), Num(zone.enable));
-        doc.SetValue(section, ZoneKey(z, "DIRECT"), Num(zone.direction));
-        doc.SetValue(section, ZoneKey(z, "TABLE"), Num(zone.gammaCode));
-        doc.SetValue(section, ZoneKey(z, "TABLEOTHERS"), Num(zone.userTable));
-        doc.SetValue(section, ZoneKey(z, WidthField(z)), Num(zone.width));
-        doc.SetValue(section, ZoneKey(z, StartField(z)), Num(zone.start));
+        const std::int64_t values[] = {zone.enable, zone.direction, zone.gammaCode, zone.userTable, zone.width, zone.start};
+        for (int f = 0; f < 6; ++f)
+            doc.SetNumber(section, keys.zones[z][f], values[f]);
     }
     for (int t = 0; t < kUserGammaTableCount; ++t) {
         const UserTablePoints &points = s.userTables[std::size_t(t)];
-        doc.SetValue(section, TableKey("UX1", t), Num(points.x1));
-        doc.SetValue(section, TableKey("UY1", t), Num(points.y1));
-        doc.SetValue(section, TableKey("UX2", t), Num(points.x2));
-        doc.SetValue(section, TableKey("UY2", t), Num(points.y2));
+        const std::int64_t values[] = {points.x1, points.y1, points.x2, points.y2};
+        for (int p = 0; p < 4; ++p)
+            doc.SetNumber(section, keys.tables[t][p], values[p]);
     }
 }
 
@@ -204,8 +239,8 @@ void SaveOutputPortsToProject(IniDoc *doc, const OutputTable &outputs)
     for (const _OUTPUT_INFO &output : outputs.entries()) {
         if (!output.port)
             continue;
-        doc->SetValue(QStringLiteral("OUTPUTPORT-%1").arg(output.port->index), QStringLiteral("OUTPUTPORT"),
-                      Num(output.port->id));
+        doc->SetNumber(QStringLiteral("OUTPUTPORT-%1").arg(output.port->index), QStringLiteral("OUTPUTPORT"),
+                       output.port->id);
     }
 }
 
@@ -246,10 +281,10 @@ void SaveScreensToProject(IniDoc *doc, OutputTable &outputs)
         seamsWritten[port] = true;
         const _SCREEN_INFO &seams = *lastOfPort[port];
         const QString section = PortSection(s.outputPort);
-        doc->SetValue(section, QStringLiteral("LEFTSEAM"), Num(seams.leftSeam));
-        doc->SetValue(section, QStringLiteral("RIGHTSEAM"), Num(seams.rightSeam));
-        doc->SetValue(section, QStringLiteral("TOPSEAM"), Num(seams.topSeam));
-        doc->SetValue(section, QStringLiteral("BOTTOMSEAM"), Num(seams.bottomSeam));
+        doc->SetNumber(section, QStringLiteral("LEFTSEAM"), seams.leftSeam);
+        doc->SetNumber(section, QStringLiteral("RIGHTSEAM"), seams.rightSeam);
+        doc->SetNumber(section, QStringLiteral("TOPSEAM"), seams.topSeam);
+        doc->SetNumber(section, QStringLiteral("BOTTOMSEAM"), seams.bottomSeam);
     }
 }
 
@@ -258,7 +293,7 @@ void SaveSplitTypesToProject(IniDoc *doc, std::span<const std::pair<PortId, int>
     if (!doc)
         return;
     for (const auto &[port, type] : splitTypes)
-        doc->SetValue(Num(port), QStringLiteral("WNDSPLITTYPE"), Num(type));
+        doc->SetNumber(Num(port), QStringLiteral("WNDSPLITTYPE"), type);
 }
 
 bool WriteSplitTypes(const QString &projectFile, std::span<const PortId> ports, int type)
@@ -333,7 +368,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         return value;
     };
     // One lookup finds which of the three kinds of keys this is.
-    const ScreenKey key = ScreenKeys().value(entry.key);
+    const ScreenKey key = FindScreenKey(entry);
     switch (key.kind) {
     case ScreenKey::Field: {
         const ScreenField &field = key.field;
@@ -351,7 +386,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
     }
     case ScreenKey::None: break;
     }
-    if (entry.key == kLastScreenKey) {
+    if (key.kind == ScreenKey::TablePoint && entry.key == kLastScreenKey) {
         result_.screens.push_back(current_);
         screenOpen_ = false;
     }

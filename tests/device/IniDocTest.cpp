@@ -2,6 +2,8 @@
 
 #include "device/files/IniDoc.h"
 
+#include <limits>
+
 using namespace slate;
 
 namespace {
@@ -38,6 +40,26 @@ TEST_F(IniDocTest, NamesKeepTheirCaseAndRepeatedKeysStay)
     doc.SetValue("a", "k", "2");
     doc.SetValue("A", "k", "3");
     EXPECT_EQ(doc.Text(), u"[A]\r\nk=1\r\nk=3\r\n[a]\r\nk=2\r\n"_qs);
+}
+
+// Numbers kept as numbers come out as QString::number writes them, among
+// texts and dropped keys, in documents longer than one block of keys.
+TEST_F(IniDocTest, NumbersAreWrittenAsTheirDigits)
+{
+    IniDoc doc;
+    const qint64 numbers[] = {0, 7, -1, 65535, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    QString expected = QStringLiteral("[N]\r\n");
+    for (int round = 0; round < 100; ++round) {
+        for (const qint64 n : numbers) {
+            doc.SetNumber(QStringLiteral("N"), QStringLiteral("n"), n);
+            expected += QStringLiteral("n=") + QString::number(n) + QStringLiteral("\r\n");
+        }
+        doc.SetValue(QStringLiteral("N"), QStringLiteral("drop"), QStringLiteral("x"));
+        doc.SetValue(QStringLiteral("N"), QStringLiteral("t"), QStringLiteral("a b"));
+        expected += QStringLiteral("t=a b\r\n");
+    }
+    doc.DropKeys([](const QString &key) { return key == u"drop"; });
+    EXPECT_EQ(doc.Text(), expected);
 }
 
 TEST_F(IniDocTest, SavingTwiceAppendsWithoutASecondMark)

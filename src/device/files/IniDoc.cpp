@@ -25,24 +25,46 @@ int readNumber(const std::optional<ProfileFile> &file, const QString &section, Q
 
 } // namespace
 
-void IniDoc::SetValue(const QString &section, const QString &key, const QString &value)
+IniDoc::Entry &IniDoc::Add(const QString &section, const QString &key)
 {
     // Writers set the keys of one section in a row: the last one is tried first.
     if (sections_.empty() || sections_[last_].name != section) {
         auto found = index_.constFind(section);
         if (found == index_.cend()) {
             found = index_.insert(section, sections_.size());
-            sections_.push_back(Section{section, {}});
+            sections_.push_back(Section{section});
         }
         last_ = *found;
     }
-    sections_[last_].pairs.emplace_back(key, value);
+    const int at = entries_++;
+    if ((std::size_t(at) >> kChunkShift) == chunks_.size())
+        chunks_.push_back(std::make_unique<Entry[]>(std::size_t(1) << kChunkShift));
+    Section &s = sections_[last_];
+    (s.last < 0 ? s.first : entry(s.last).next) = at;
+    s.last = at;
+    Entry &added = entry(at);
+    added.key = key;
+    return added;
+}
+
+void IniDoc::SetValue(const QString &section, const QString &key, const QString &value)
+{
+    Add(section, key).text = value;
+}
+
+void IniDoc::SetNumber(const QString &section, const QString &key, qint64 value)
+{
+    Entry &entry = Add(section, key);
+    entry.number = value;
+    entry.numeric = true;
 }
 
 void IniDoc::DropKeys(const std::function<bool(const QString &key)> &drop)
 {
-    for (Section &section : sections_)
-        std::erase_if(section.pairs, [&drop](const auto &pair) { return drop(pair.first); });
+    for (int at = 0; at < entries_; ++at) {
+        Entry &e = entry(at);
+        e.dropped = e.dropped || drop(e.key);
+    }
 }
 
 namespace {
@@ -73,13 +95,38 @@ char *put(char *out, QStringView text)
 
 } // namespace
 
+namespace {
+
+// The digits of a number, sign first, written backwards from the end of buf;
+// returns how many.
+int Digits(qint64 value, char16_t (&buf)[24])
+{
+    // Through the unsigned value: the smallest number has no positive twin.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    int n = 0;
+    do {
+        buf[23 - n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        buf[23 - n++] = u'-';
+    return n;
+}
+
+} // namespace
+
 qsizetype IniDoc::TextSize() const
 {
     qsizetype size = 0;
     for (const Section &section : sections_) {
         size += section.name.size() + 4; // [name] CR LF
-        for (const auto &[key, value] : section.pairs)
-            size += key.size() + value.size() + 3; // = CR LF
+        for (int at = section.first; at >= 0; at = entry(at).next) {
+            const Entry &e = entry(at);
+            if (e.dropped)
+                continue;
+            char16_t digits[24];
+            size += e.key.size() + (e.numeric ? Digits(e.number, digits) : e.text.size()) + 3; // = CR LF
+        }
     }
     return size;
 }
@@ -90,10 +137,19 @@ void IniDoc::PutText(char *out) const
         out = put(out, u"[");
         out = putOneLine(out, section.name);
         out = put(out, u"]\r\n");
-        for (const auto &[key, value] : section.pairs) {
-            out = putOneLine(out, key);
+        for (int at = section.first; at >= 0; at = entry(at).next) {
+            const Entry &e = entry(at);
+            if (e.dropped)
+                continue;
+            out = putOneLine(out, e.key);
             out = put(out, u"=");
-            out = putOneLine(out, value);
+            if (e.numeric) {
+                char16_t digits[24];
+                const int n = Digits(e.number, digits);
+                out = put(out, QStringView(digits + 24 - n, n));
+            } else {
+                out = putOneLine(out, e.text);
+            }
             out = put(out, u"\r\n");
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace slate {
 class IniDoc {
 public:
     void SetValue(const QString &section, const QString &key, const QString &value);
+    // A decimal number, kept as the number and written as its digits: no
+    // text is made per key.
+    void SetNumber(const QString &section, const QString &key, qint64 value);
 
     // Appends the document to the file at path as UTF-16LE lines, one
     // "[section]" line followed by its "key=value" lines, each ending in CR LF.
@@ -44,11 +48,34 @@ private:
     qsizetype TextSize() const;
     void PutText(char *out) const;
 
+    // The keys of all sections in one list, each section's chained in the
+    // order they were set: no list per section to grow.
+    struct Entry {
+        QString key; // shared with the writer's (static) text
+        QString text;
+        qint64 number = 0;
+        bool numeric = false;
+        bool dropped = false;
+        int next = -1; // the next key of the same section
+    };
     struct Section {
         QString name;
-        std::vector<std::pair<QString, QString>> pairs;
+        int first = -1;
+        int last = -1;
     };
+    Entry &Add(const QString &section, const QString &key);
+    // In chunks of a fixed size: a large document never moves its keys, and
+    // never asks for one block the allocator would map and unmap per save.
+    static constexpr int kChunkShift = 8;
+    Entry &entry(int at) { return chunks_[std::size_t(at) >> kChunkShift][std::size_t(at) & ((1u << kChunkShift) - 1)]; }
+    const Entry &entry(int at) const
+    {
+        return chunks_[std::size_t(at) >> kChunkShift][std::size_t(at) & ((1u << kChunkShift) - 1)];
+    }
+
     std::vector<Section> sections_;
+    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    int entries_ = 0;
     QHash<QString, std::size_t> index_;
     std::size_t last_ = 0; // the section set last
 };

@@ -1,14 +1,40 @@
 #include "device/files/NameSet.h"
 
 #include <QChar>
-#include <QHashFunctions>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace slate {
+
+std::size_t NameSet::ExactHash(QStringView name)
+{
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const char16_t *p = name.utf16();
+    std::size_t n = std::size_t(name.size());
+    std::uint64_t h = std::uint64_t(n) * kMul;
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    };
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        mix(w);
+    }
+    if (n > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n * sizeof(char16_t));
+        mix(w);
+    }
+    return std::size_t(h ^ (h >> 32));
+}
 
 std::size_t NameSet::hash(QStringView name) const
 {
     if (case_ == Case::Exact)
-        return qHash(name, 0);
+        return ExactHash(name);
     // FNV-1a over UTF-16 units, folded first.
     std::size_t h = 1469598103934665603ull;
     for (const QChar c : name) {
@@ -23,55 +49,80 @@ bool NameSet::same(QStringView a, QStringView b) const
 {
     if (a.size() != b.size())
         return false;
-    return a.compare(b, case_ == Case::Ignored ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    if (case_ == Case::Exact)
+        return a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-std::size_t NameSet::find(QStringView name, std::size_t h) const
+std::ptrdiff_t NameSet::find(QStringView name, std::size_t h) const
 {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = h & mask;
-    while (slots_[i].used && (slots_[i].hash != h || !same(slots_[i].name, name)))
-        i = (i + 1) & mask;
-    return i;
+    if (table_.empty()) {
+        const std::size_t bit = h & 255;
+        if (!(filter_[bit >> 6] >> (bit & 63) & 1))
+            return -1;
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i].hash == h && same(names_[i].name, name))
+                return std::ptrdiff_t(i);
+        return -1;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = h & mask; table_[i] != 0; i = (i + 1) & mask) {
+        const Name &at = names_[table_[i] - 1];
+        if (at.hash == h && same(at.name, name))
+            return std::ptrdiff_t(table_[i] - 1);
+    }
+    return -1;
 }
 
 bool NameSet::Contains(QStringView name) const
 {
-    return !slots_.empty() && slots_[find(name, hash(name))].used;
+    return !names_.empty() && find(name, hash(name)) >= 0;
 }
 
 bool NameSet::Insert(QStringView name)
 {
-    if ((used_.size() + 1) * 2 > slots_.size())
-        grow();
-    const std::size_t h = hash(name);
-    const std::size_t i = find(name, h);
-    if (slots_[i].used)
+    return InsertHashed(name, hash(name));
+}
+
+bool NameSet::InsertHashed(QStringView name, std::size_t h)
+{
+    if (find(name, h) >= 0)
         return false;
-    slots_[i] = Slot{name, h, true};
-    used_.push_back(i);
+    names_.push_back({name, h});
+    if (table_.empty()) {
+        const std::size_t bit = h & 255;
+        filter_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+        if (names_.size() > kListOnly)
+            rebuildTable();
+    } else if (names_.size() * 2 > table_.size()) {
+        rebuildTable();
+    } else {
+        index(names_.size() - 1);
+    }
     return true;
+}
+
+void NameSet::index(std::size_t at)
+{
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = names_[at].hash & mask;
+    while (table_[i] != 0)
+        i = (i + 1) & mask;
+    table_[i] = std::uint32_t(at + 1);
+}
+
+void NameSet::rebuildTable()
+{
+    table_.assign(std::max<std::size_t>(256, std::bit_ceil(names_.size() * 4)), 0);
+    for (std::size_t at = 0; at < names_.size(); ++at)
+        index(at);
 }
 
 void NameSet::Clear()
 {
-    for (const std::size_t i : used_)
-        slots_[i] = Slot{};
-    used_.clear();
-}
-
-void NameSet::grow()
-{
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 32 : old.size() * 2, Slot{});
-    used_.clear();
-    for (const Slot &slot : old) {
-        if (!slot.used)
-            continue;
-        const std::size_t i = find(slot.name, slot.hash);
-        slots_[i] = slot;
-        used_.push_back(i);
-    }
+    names_.clear();
+    filter_ = {};
+    table_.clear(); // keeps its room for the next time the set grows
 }
 
 } // namespace slate

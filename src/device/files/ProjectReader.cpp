@@ -5,6 +5,11 @@
 #include "device/files/TextFile.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace slate {
 
@@ -50,13 +55,39 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
         order_.push_back(reader);
 }
 
+namespace {
+
+// The first c at or after from, or -1. In line: lines are short, and a call
+// per line into the library's search costs more than the search. Eight
+// characters at a time where the processor compares them so.
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t *const data = text.utf16();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted)))
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
 {
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size && !report.Stopped()) {
-        const qsizetype newline = text.indexOf(u'\n', start);
+        const qsizetype newline = IndexOf(text, u'\n', start);
         const bool found = newline >= 0;
         const qsizetype end = found ? newline : size;
         QStringView whole(data + start, end - start);
@@ -94,9 +125,9 @@ void ProjectReader::line(QStringView text, ProjectLoadReport &report)
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 {
     reportKeysOverLimit(report);
-    const qsizetype close = text.indexOf(u']');
+    const qsizetype close = IndexOf(text, u']');
     section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
-    const qsizetype dash = section_.indexOf(u'-');
+    const qsizetype dash = IndexOf(section_, u'-');
     if (dash >= 0) {
         family_ = section_.left(dash);
         familyNumber_ = LeadingInt(section_.sliced(dash + 1));
@@ -129,7 +160,7 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 
 void ProjectReader::entry(QStringView text, ProjectLoadReport &report)
 {
-    const qsizetype equals = text.indexOf(u'=');
+    const qsizetype equals = IndexOf(text, u'=');
     ProjectEntry entry;
     entry.section = section_;
     entry.family = entryFamily_;
@@ -148,7 +179,8 @@ void ProjectReader::entry(QStringView text, ProjectLoadReport &report)
             ++keysOverLimit_;
         return;
     }
-    if (!keysSeen_.Insert(entry.key))
+    entry.keyHash = NameSet::ExactHash(entry.key);
+    if (!keysSeen_.InsertHashed(entry.key, entry.keyHash))
         return;
     if (route_)
         route_->Entry(entry, report);

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -68,7 +69,8 @@ inline bool ProjectIndexInRange(int number, int size) { return number >= 0 && nu
 // ("ETHIPPASSWORD-%d"): never written into a project file, never read from one.
 inline bool IsCameraPasswordKey(QStringView key)
 {
-    return key.startsWith(QLatin1String("ETHIPPASSWORD"));
+    // The first letter first: every key of a load passes here.
+    return key.size() >= 13 && key.front() == u'E' && key.startsWith(QLatin1String("ETHIPPASSWORD"));
 }
 
 // One entry line, routed by its family. Names compare exactly, letter case
@@ -87,6 +89,7 @@ struct ProjectEntry {
     bool ownHeader = true;
     QStringView key;
     QStringView value;
+    std::size_t keyHash = 0; // of the key, for ProjectKeyIndex::Find
 };
 
 // A key that carries its own number ("GROUPSTR-3"): split at its first "-".

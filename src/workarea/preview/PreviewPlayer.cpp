@@ -75,6 +75,7 @@ void PreviewPlayer::Stop()
                 std::vector<std::uint8_t>().swap(packet.large);
             }
             m_packetBusy = {};
+            m_pending = 0;
             m_nWritePos = m_nReadPos = 0;
         }
         std::array<std::shared_ptr<CellVideoSink>, kOutputs> outputs;
@@ -106,6 +107,10 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 {
     {
         std::lock_guard ring(m_ringLock);
+        // An empty ring starts again at its first slot: a player that keeps
+        // up reuses one warm slot instead of touching the whole pool.
+        if (m_pending == 0)
+            m_nWritePos = m_nReadPos = 0;
         if (m_decoding && m_pool && !m_packetBusy[std::size_t(m_nWritePos)]) {
             Packet &packet = m_packets[std::size_t(m_nWritePos)];
             packet.size = frame.size();
@@ -114,6 +119,7 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
             else
                 packet.large.assign(frame.begin(), frame.end());
             m_packetBusy[std::size_t(m_nWritePos)] = true;
+            ++m_pending;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
             m_ringWake.notify_one();
             return;
@@ -161,6 +167,7 @@ void PreviewPlayer::DecodeLoop()
             std::vector<std::uint8_t>().swap(used.large);
         used.size = 0;
         m_packetBusy[std::size_t(slot)] = false;
+        --m_pending;
         m_nReadPos = (slot + 1) % kRingSlots;
     }
 }

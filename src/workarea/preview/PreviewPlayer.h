@@ -121,6 +121,7 @@ private:
     std::array<bool, kRingSlots> m_packetBusy{};
     int m_nWritePos = 0;
     int m_nReadPos = 0;
+    int m_pending = 0; // busy slots, the one being decoded included
 
     mutable std::mutex m_frameLock;
     std::condition_variable m_frameWake;

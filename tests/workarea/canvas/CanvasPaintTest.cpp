@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace slate;
 
@@ -96,6 +97,72 @@ TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
         change.apply(*fresh.model().FindLayer(0));
         EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
     }
+}
+
+CCell &FirstScreen(CPictureCtrl &control)
+{
+    for (const auto &cell : control.model().items())
+        if (cell->isScreen())
+            return *cell;
+    throw std::logic_error("no screen");
+}
+
+TEST(CanvasPaint, AKeptCornerLabelFollowsItsScreen)
+{
+    const Change changes[] = {
+        {"label", [](CCell &c) { c.m_strLabel = QStringLiteral("Screen-1:1-HDMI B, a longer name"); }},
+        {"no label", [](CCell &c) { c.m_strLabel.clear(); }},
+        {"smaller on the canvas", [](CCell &c) { c.m_rcCanvas = {0, 0, 90, 30}; }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        RecordingCanvas kept;
+        Fill(kept);
+        FullPaint(kept);
+        change.apply(FirstScreen(kept));
+
+        RecordingCanvas fresh;
+        Fill(fresh);
+        change.apply(FirstScreen(fresh));
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+    }
+}
+
+// Layers overlapping in every way: the canvas leaves out what the layers
+// above hide, and shows what painting every layer whole, bottom first, shows.
+TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
+{
+    RecordingCanvas canvas;
+    canvas.resize(kView);
+    CanvasModel &model = canvas.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    const struct {
+        int w, h, x, y;
+    } layers[] = {
+        {600, 300, 100, 100}, // on top
+        {900, 300, 400, 100}, // its left band hidden
+        {600, 700, 300, 50},  // hidden in the middle only
+        {300, 300, 150, 120}, // hidden whole
+        {500, 400, 1200, 900},
+        {700, 200, 1300, 1000}, // its top band hidden
+    };
+    int id = 0;
+    for (const auto &l : layers)
+        model.AddLayerCell(l.w, l.h, l.x, l.y, QStringLiteral("Layer-%1 : Src.:1-HDMI A").arg(id + 1), id, 0x1801, 0),
+            ++id;
+    model.FindLayer(4)->m_bBorder = true;
+    model.FindLayer(2)->setSelected(true);
+    const QImage shown = FullPaint(canvas);
+    ASSERT_NE(shown.pixelColor(30, 50), QColor(Qt::black)); // the top layer's face
+
+    QImage whole(kView, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    for (auto it = model.items().rbegin(); it != model.items().rend(); ++it)
+        DrawCell(painter, **it, canvas.look());
+    painter.end();
+    EXPECT_EQ(shown, whole);
 }
 
 TEST(CanvasPaint, ADragStepRepaintsAllItChanged)

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace slate;
 using namespace std::chrono_literals;
@@ -26,8 +28,11 @@ class FakeDecoder : public platform::VideoDecoder {
 public:
     int pictures = 1;
     int width = 352, height = 240, cropBottom = 0, stride = 384;
+    std::function<void(std::uint8_t)> onFrame; // the first byte of each frame decoded
     bool Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture) override
     {
+        if (onFrame && !data.empty())
+            onFrame(data[0]);
         const int rows = height + cropBottom;
         std::vector<std::uint8_t> y(std::size_t(stride * rows), data.empty() ? 0 : data[0]);
         std::vector<std::uint8_t> uv(std::size_t(stride / 2 * ((rows + 1) / 2)), 128);
@@ -110,6 +115,35 @@ TEST(PreviewPlayer, RingOfAHundredDropsTheNextFrame)
     EXPECT_EQ(player.counts().framesDropped, 1);
     player.Stop(); // wakes the paced threads at once
     EXPECT_FALSE(player.IsRunning());
+}
+
+// A ring that has emptied starts again at its first slot: frames pushed in
+// bursts and one by one come out in the order they went in.
+TEST(PreviewPlayer, FramesKeepTheirOrderWhenTheRingEmpties)
+{
+    std::mutex lock;
+    std::vector<int> seen;
+    PreviewPlayer player(FakeSettings(
+        [&](FakeDecoder &d) {
+            d.onFrame = [&](std::uint8_t b) {
+                std::lock_guard guard(lock);
+                seen.push_back(b);
+            };
+        },
+        std::make_shared<RecordingSink>()));
+    player.Start();
+    std::vector<int> pushed;
+    for (int i = 1; i <= 150; ++i) {
+        const std::uint8_t frame[] = {std::uint8_t(i)};
+        player.PushPacket(frame);
+        pushed.push_back(i);
+        if (i % 7 == 0) // now and then the ring runs empty before the next burst
+            ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == i; }));
+    }
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 150; }));
+    player.Stop();
+    EXPECT_EQ(player.counts().framesDropped, 0);
+    EXPECT_EQ(seen, pushed);
 }
 
 TEST(PreviewPlayer, ASlowRendererDropsPicturesBeyondTwo)

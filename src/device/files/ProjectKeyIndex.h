@@ -1,0 +1,41 @@
+#pragma once
+
+#include "device/files/NameSet.h"
+#include "device/files/ProjectSection.h"
+
+#include <QStringView>
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+namespace slate {
+
+// The field of a project key, found with one lookup: the names of a reader's
+// keys, each with its number. An entry's key comes with its hash
+// (ProjectEntry::keyHash, made once by the line reader), so a lookup only
+// probes and compares. The names must outlive the index (static texts).
+class ProjectKeyIndex {
+public:
+    ProjectKeyIndex() = default;
+    // The names numbered 0, 1, 2, ... in order.
+    ProjectKeyIndex(std::initializer_list<QStringView> names);
+    void Add(QStringView name, int number);
+
+    // The number of the key, or -1 when it is none of the names.
+    int Find(const ProjectEntry &entry) const { return Find(entry.key, entry.keyHash); }
+    int Find(QStringView key) const { return Find(key, NameSet::ExactHash(key)); }
+    int Find(QStringView key, std::size_t hash) const;
+
+private:
+    struct Slot {
+        QStringView name;
+        std::size_t hash = 0;
+        int number = -1; // -1: free
+    };
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+} // namespace slate
