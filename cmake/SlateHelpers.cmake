@@ -18,11 +18,13 @@ endfunction()
 set(SLATE_TSAN_OPTIONS
     "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan-qt.supp:halt_on_error=1:second_deadlock_stack=1")
 
-# slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN])
+# slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN] [THREADS])
 # One test program per subsystem folder of tests/, built from every .cpp there.
 # QT_MAIN runs the tests inside a QApplication (offscreen unless told otherwise).
+# THREADS: its tests start threads; CI builds these (target `threaded_tests`)
+# and runs them (label `threads`) under ThreadSanitizer.
 function(slate_test name)
-  cmake_parse_arguments(ARG "QT_MAIN" "LABEL;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;THREADS" "LABEL;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
   if(ARG_QT_MAIN)
@@ -33,8 +35,24 @@ function(slate_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Parsing these headers was a third to half of each test file's compile; a
+  # program now parses them once. ccache needs the PCH sloppiness (presets).
+  set(_pch <gtest/gtest.h> <gmock/gmock.h>)
+  if(ARG_QT_MAIN)
+    list(APPEND _pch <QApplication> <QWidget> <QString>)
+    if(Qt6::Test IN_LIST ARG_DEPS)
+      list(APPEND _pch <QTest> <QSignalSpy>)
+    endif()
+  endif()
+  target_precompile_headers(${name} PRIVATE ${_pch})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_THREADS)
+    # A directory label, as the discovered tests' properties hold one label;
+    # it reaches the other programs of this folder too.
+    set_property(DIRECTORY APPEND PROPERTY LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY SLATE_THREADED_TESTS ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
