@@ -73,9 +73,10 @@ class Platform:
         self.env = dict(os.environ)
         self.env["QT_QPA_PLATFORM"] = name
         if name == "xcb":
+            # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
             read, write = os.pipe()
             self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1200x24",
-                                          "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                          "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
             os.close(write)
             with os.fdopen(read) as r:
                 display = r.readline().strip()
