@@ -88,11 +88,11 @@ int main(int argc, char **argv)
         if (latestMs != 0)
             lateness.push_back(now - latestMs - 10);
         latestMs = now;
-        highest = std::max(highest, bench::ResidentKb());
+        highest = std::max(highest, bench::MemoryKb());
     });
 
     QTimer::singleShot(1000, [&] {
-        before = bench::ResidentKb();
+        before = bench::MemoryKb();
         since.start();
         probe.start(10);
         flood = std::thread([&] {
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
                             sent.load(),
                             static_cast<unsigned long long>(RepliesDropped(window)));
                 std::printf("RSS before %.1f MB, highest %.1f MB, after %.1f MB\n", double(before) / 1024.0,
-                            double(highest) / 1024.0, double(bench::ResidentKb()) / 1024.0);
+                            double(highest) / 1024.0, double(bench::MemoryKb()) / 1024.0);
                 std::printf("window thread answer (10 ms timer lateness) median %lld ms, 99%% %lld ms, max %lld ms\n",
                             static_cast<long long>(at(0.5)), static_cast<long long>(at(0.99)),
                             static_cast<long long>(at(1.0)));

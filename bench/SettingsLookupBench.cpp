@@ -1,12 +1,14 @@
 // Settings and language lookups, a language relabel of the main window, and
 // the settings' part of start-up with a large Info.ini beside one read, decode
 // and line split of it, on the files the program installs in a fresh program
-// folder. The cases run in turns (every case once per round) so that a change
-// of load on the machine hits them alike; each round starts a new turn of the
-// event loop, so a lookup pays for looking at the file as in the program.
-// Prints min/median/max of each over the rounds.
+// folder. The cases run in turns (every case once per round, the large file's
+// two in rounds of their own) so that a change of load on the machine hits
+// them alike; each round starts a new turn of the event loop, so a lookup
+// pays for looking at the file as in the program. Prints min/median/max of
+// each over the rounds.
 //
-//   SettingsLookupBench [rounds [big-MB]]   (default 10 rounds, 60 MB)
+//   SettingsLookupBench [rounds [big-MB [filter]]]   (default 10 rounds, 60 MB;
+//                                                   filter: cases whose name holds it)
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/ProfileCache.h"
@@ -85,6 +87,9 @@ struct Case {
     int repeat; // runs per round; the figure is per run
     std::function<void()> run;
     std::vector<double> figures;
+    // The large file's cases take their rounds after the others: what they
+    // allocate and free would otherwise slow the small cases that follow.
+    bool largeFile = false;
 };
 
 } // namespace
@@ -140,7 +145,7 @@ int main(int argc, char **argv)
     cases.push_back({"relabel of the main window", "ms", kRelabels, [&window] { window.ApplyLanguageTexts(); }, {}});
     // What start-up does with the settings, a lookup that finds no section
     // (which looks through the whole file) included.
-    const Case startUp{"settings start-up, " + std::to_string(bigMb) + " MB Info.ini", "ms", 1, [&] {
+    Case startUp{"settings start-up, " + std::to_string(bigMb) + " MB Info.ini", "ms", 1, [&] {
                          ForgetCachedProfile(bigIni);
                          setFolder(big.path());
                          COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -151,11 +156,12 @@ int main(int argc, char **argv)
                          setFolder(small.path());
                          SetInfoIniPath(infoIni);
                      }, {}};
-    const Case readDecodeSplit{"  one read, decode and line split of it", "ms", 1, [&bigIni] {
+    Case readDecodeSplit{"  one read, decode and line split of it", "ms", 1, [&bigIni] {
                                    const auto decoded = TextFile::Read(bigIni);
                                    if (!decoded || SplitTextLines(decoded->text).isEmpty())
                                        std::abort();
                                }, {}};
+    startUp.largeFile = readDecodeSplit.largeFile = true;
     cases.push_back(startUp);
     cases.push_back(readDecodeSplit);
 
@@ -166,14 +172,18 @@ int main(int argc, char **argv)
         std::erase_if(cases, [&filter](const Case &c) { return c.name.find(filter) == std::string::npos; });
     for (Case &c : cases)
         c.run(); // warm
-    for (int r = 0; r < rounds; ++r) {
-        for (Case &c : cases) {
-            QCoreApplication::processEvents(); // a new turn: the first lookup looks at the file
-            const double start = threadCpuMs();
-            for (int i = 0; i < c.repeat; ++i)
-                c.run();
-            const double ms = (threadCpuMs() - start) / c.repeat;
-            c.figures.push_back(c.unit == "us" ? ms * 1000.0 : ms);
+    for (const bool largeFile : {false, true}) {
+        for (int r = 0; r < rounds; ++r) {
+            for (Case &c : cases) {
+                if (c.largeFile != largeFile)
+                    continue;
+                QCoreApplication::processEvents(); // a new turn: the first lookup looks at the file
+                const double start = threadCpuMs();
+                for (int i = 0; i < c.repeat; ++i)
+                    c.run();
+                const double ms = (threadCpuMs() - start) / c.repeat;
+                c.figures.push_back(c.unit == "us" ? ms * 1000.0 : ms);
+            }
         }
     }
     std::printf("%-44s %9s %9s %9s   (thread CPU, %d interleaved rounds)\n", "case", "min", "median", "max", rounds);

@@ -34,15 +34,16 @@ inline Usage UsageNow()
     return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
 }
 
-// Resident memory of the process in kB (VmRSS).
-inline long ResidentKb()
+// A memory figure of the process in kB: "VmRSS" resident now, "VmHWM" its peak.
+inline long MemoryKb(const char *field = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name = QByteArray(field) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
 
@@ -92,7 +93,7 @@ inline RunOptions ParseRunOptions(int argc, char **argv)
 inline void ScheduleRun(QWidget &window, const RunOptions &options, std::function<void()> afterShown = {})
 {
     new FirstPaint(window, [options, afterShown] {
-        std::printf("shown rss_kb=%ld\n", ResidentKb());
+        std::printf("shown rss_kb=%ld peak_kb=%ld\n", MemoryKb("VmRSS"), MemoryKb("VmHWM"));
         std::fflush(stdout);
         if (afterShown)
             afterShown();

@@ -7,12 +7,14 @@ virtual X server (Xvfb) of its own. Everything stays on loopback, on
 addresses found free at the time (no fixed address or display):
   - start-up: from launch until the window's first paint ("shown"), and the
     resident memory then; bare and main window interleaved, min/median/max;
-  - start-up with a large Info.ini (--big-mb of extra sections);
+  - start-up with a large Info.ini (--big-mb of extra sections) beside the
+    same start-up with the usual one, and the peak memory of each;
   - idle: CPU time and context switches over --idle-seconds, a window that
     only blinks a lamp every 300 ms (as the link lamp does), the main window
-    not connected, and connected to the simulator.
+    not connected, and connected to the simulator, --idle-runs interleaved
+    runs of each.
 
-  bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--big-mb 60]
+  bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--idle-runs 3] [--big-mb 60]
       [--only startup,big,idle] [--platforms offscreen,xcb] [--procsim PATH]
 """
 import argparse
@@ -71,9 +73,10 @@ class Platform:
         self.env = dict(os.environ)
         self.env["QT_QPA_PLATFORM"] = name
         if name == "xcb":
+            # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
             read, write = os.pipe()
             self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1200x24",
-                                          "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                          "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
             os.close(write)
             with os.fdopen(read) as r:
                 display = r.readline().strip()
@@ -87,34 +90,37 @@ class Platform:
 
 
 def run(platform, cmd, timeout=600):
+    """Seconds to the first paint, the MB resident then and their peak, the output lines."""
     start = time.monotonic()
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=platform.env)
-    shown_at, rss, lines = None, None, []
+    shown_at, memory, lines = None, {}, []
     for line in p.stdout:
         line = line.strip()
         if line.startswith("shown") and shown_at is None:
             shown_at = time.monotonic() - start
             for field in line.split()[1:]:
-                if field.startswith("rss_kb="):
-                    rss = int(field.split("=")[1]) / 1024.0
+                name, _, value = field.partition("=")
+                memory[name] = int(value) / 1024.0
         lines.append(line)
     p.wait(timeout=timeout)
-    return shown_at, rss, lines
+    return shown_at, memory, lines
 
 
 def spread(values):
     return "%.0f/%.0f/%.0f" % (min(values), statistics.median(values), max(values))
 
 
-def startup(platform, commands, runs):
-    """Interleaved runs of each command: start-up ms and RSS MB per command."""
+def startup(platform, commands, runs, field="rss_kb"):
+    """Interleaved runs of each command: start-up ms and a memory figure in MB per command."""
     times = {name: [] for name in commands}
     rss = {name: [] for name in commands}
     for _ in range(runs):
         for name, cmd in commands.items():
-            t, r, _ = run(platform, cmd)
+            t, memory, lines = run(platform, cmd)
+            if t is None:
+                raise RuntimeError("no first paint from %s: %s" % (cmd, lines[-3:]))
             times[name].append(t * 1000.0)
-            rss[name].append(r or 0.0)
+            rss[name].append(memory.get(field, 0.0))
     return times, rss
 
 
@@ -152,27 +158,51 @@ def figures(platform, a, build, procsim):
             big = make_folder(peer, a.big_mb)
             try:
                 run(platform, [main_window, "--folder", big])
-                times, _ = startup(platform, {"big": [main_window, "--folder", big]}, max(1, a.runs // 2))
-                print("[%s] start-up ms with a %d MB Info.ini (min/median/max): %s (%s)" %
-                      (platform.name, a.big_mb, spread(times["big"]), load()))
+                times, peak = startup(platform, {"usual": [main_window, "--folder", folder],
+                                                 "big": [main_window, "--folder", big]},
+                                      max(1, a.runs // 2), "peak_kb")
+                print("[%s] start-up ms and peak memory MB, usual and %d MB Info.ini (min/median/max, %s):" %
+                      (platform.name, a.big_mb, load()))
+                for name in ("usual", "big"):
+                    print("  %-12s %s ms   peak %s MB" % (name, spread(times[name]), spread(peak[name])))
+                print("  the large file adds (medians): %.0f ms" %
+                      (statistics.median(times["big"]) - statistics.median(times["usual"])))
             finally:
                 shutil.rmtree(big, ignore_errors=True)
         if "idle" in only:
             s = a.idle_seconds
-            print("[%s] idle over %d s, %% of a core and switches/s (%s):" % (platform.name, s, load()))
-            print("  blink-only window      %.3f %% %.1f/s" % idle(platform, bare + ["--blink"], s))
-            print("  main window, no link   %.3f %% %.1f/s" % idle(platform, [main_window, "--folder", folder], s))
-            # The simulator holds a processor's state, so the read-back after
-            # link-up ends and the window is idle while measured.
-            sim = subprocess.Popen([procsim, "--address", peer, "--port", str(PROTOCOL_PORT), "--tcp-port", "0",
-                                    "--state", STATE_FILE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                time.sleep(0.5)
-                print("  main window, connected %.3f %% %.1f/s" %
-                      idle(platform, [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"], s))
-            finally:
-                sim.terminate()
-                sim.wait()
+            connected = "main window, connected"
+            cases = {"blink-only window": bare + ["--blink"],
+                     "main window, no link": [main_window, "--folder", folder],
+                     connected: [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"]}
+            cpu = {name: [] for name in cases}
+            switches = {name: [] for name in cases}
+            for _ in range(a.idle_runs):
+                for name, cmd in cases.items():
+                    sim = None
+                    if name == connected:
+                        # The simulator holds a processor's state, so the read-back
+                        # after link-up ends and the window is idle while measured.
+                        sim = subprocess.Popen([procsim, "--address", peer, "--port", str(PROTOCOL_PORT),
+                                                "--tcp-port", "0", "--state", STATE_FILE],
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        time.sleep(0.5)
+                    try:
+                        c, w = idle(platform, cmd, s)
+                    finally:
+                        if sim:
+                            sim.terminate()
+                            sim.wait()
+                    cpu[name].append(c)
+                    switches[name].append(w)
+            print("[%s] idle over %d s, %% of a core and switches/s, min/median/max over %d interleaved runs (%s):" %
+                  (platform.name, s, a.idle_runs, load()))
+            for name in cases:
+                print("  %-24s %.3f/%.3f/%.3f %%   %.1f/%.1f/%.1f /s" %
+                      ((name,) + tuple(f(cpu[name]) for f in (min, statistics.median, max))
+                       + tuple(f(switches[name]) for f in (min, statistics.median, max))))
+            print("  not connected / blink-only (medians): %.2f x" %
+                  (statistics.median(cpu["main window, no link"]) / statistics.median(cpu["blink-only window"])))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -182,6 +212,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--idle-seconds", type=int, default=60)
+    ap.add_argument("--idle-runs", type=int, default=3)
     ap.add_argument("--big-mb", type=int, default=60)
     ap.add_argument("--only", default="startup,big,idle")
     ap.add_argument("--platforms", default="offscreen,xcb")

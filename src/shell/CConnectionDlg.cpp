@@ -17,6 +17,7 @@ namespace slate {
 CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
 {
     resize(DluRect(0, 0, 561, 234).size());
+    setAttribute(Qt::WA_OpaquePaintEvent); // its paint covers it: the work area under it is not drawn
     m_background = LoadPngResource(106);
 
     auto *picture = new QLabel(this);

@@ -59,8 +59,6 @@ const QString COrrin_SlateDlg::kBanner =
 
 namespace {
 
-QColor Ref(COLORREF ref) { return ColorFromRef(ref); }
-
 // The start-up size: 767 x 403 dialog units of the template.
 constexpr QSize kInitialClient(1150, 655);
 // The bottom band's visible tabs (380 pixels) beside the lock button and the
@@ -75,6 +73,7 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     // Constructs members only: no window content, socket, file or thread yet.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the background picture covers it: no fill first
     m_routes = std::make_unique<WindowReplyRoutes>(m_services.link(), *this, [this](std::function<void()> handler) {
         // A hold of the queue (after the output report) delays them all.
         m_sync->Queue().Run([this, handler = std::move(handler)] {
@@ -302,6 +301,7 @@ void COrrin_SlateDlg::CreateStatusPanel()
     connect(m_band, &MainWindowBand::lockClicked, this, &COrrin_SlateDlg::OnLockLayers);
 
     m_status = new StatusArea(this);
+    m_status->SetBackdrop([this](QPainter &p) { PaintMainWindowBackground(p, rect(), m_background, m_rcWorkArea); });
     bindControl(kLabelStatus, m_status->StatusLabel());
     bindControl(kLabelConnection, m_status->ConnectionLabel());
     connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
@@ -407,11 +407,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintStretchedBackground(painter, rect(), m_background);
-    const QColor separator = Ref(0x141414);
-    painter.setPen(QPen(separator, 2));
-    painter.drawLine(0, m_rcWorkArea.top() - 2, width(), m_rcWorkArea.top() - 2);
-    painter.drawLine(0, m_rcWorkArea.bottom() + 3, width(), m_rcWorkArea.bottom() + 3);
+    PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea);
 }
 
 void COrrin_SlateDlg::OnLinkClicked()

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 namespace slate {
@@ -25,6 +26,15 @@ void PaintStretchedBackground(QPainter &painter, const QRect &client, const QIma
     }
     painter.drawImage(client, picture);
     painter.drawImage(client.topLeft(), picture, QRect(QPoint(0, 0), client.size()));
+}
+
+void PaintMainWindowBackground(QPainter &painter, const QRect &client, const QImage &picture,
+                               const QRect &workArea)
+{
+    PaintStretchedBackground(painter, client, picture);
+    painter.setPen(QPen(ColorFromRef(0x141414), 2));
+    painter.drawLine(0, workArea.top() - 2, client.width(), workArea.top() - 2);
+    painter.drawLine(0, workArea.bottom() + 3, client.width(), workArea.bottom() + 3);
 }
 
 } // namespace slate

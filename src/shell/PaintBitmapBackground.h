@@ -18,4 +18,9 @@ void PaintBitmapBackground(QWidget *window, QPainter &painter);
 // background colour when the picture is missing.
 void PaintStretchedBackground(QPainter &painter, const QRect &client, const QImage &picture);
 
+// All of the main window under its controls: the stretched background and
+// the separator lines above and below the work area.
+void PaintMainWindowBackground(QPainter &painter, const QRect &client, const QImage &picture,
+                               const QRect &workArea);
+
 } // namespace slate

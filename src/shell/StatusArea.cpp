@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -197,9 +198,37 @@ void StatusArea::hideEvent(QHideEvent *event)
     UpdateBlinkTimers();
 }
 
-void StatusArea::paintEvent(QPaintEvent *)
+void StatusArea::SetBackdrop(std::function<void(QPainter &painter)> paintUnder)
 {
+    m_paintUnder = std::move(paintUnder);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_paintUnder));
+    m_backdrop = QImage();
+    update();
+}
+
+void StatusArea::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_backdrop = QImage();
+}
+
+void StatusArea::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_backdrop = QImage();
+}
+
+void StatusArea::paintEvent(QPaintEvent *event)
+{
+    if (m_paintUnder && m_backdrop.isNull() && !size().isEmpty()) {
+        m_backdrop = QImage(size(), QImage::Format_RGB32);
+        QPainter under(&m_backdrop);
+        under.translate(-pos());
+        m_paintUnder(under);
+    }
     QPainter painter(this);
+    if (m_paintUnder)
+        painter.drawImage(event->rect().topLeft(), m_backdrop, event->rect());
     const QColor green = ColorFromRef(0x00FF00);
     const QColor red = ColorFromRef(0x0000FF);
 

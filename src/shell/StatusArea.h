@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 
@@ -55,6 +57,12 @@ public:
     // Whether the red lamp is lit in the current phase of its blink.
     bool IsLinkLampLit() const { return m_linkBlink; }
 
+    // What lies under the area, painted by the parent with the painter in the
+    // parent's coordinates. Kept as a picture of the area (drawn again when
+    // the area moves or resizes), so a lamp's blink repaints the area alone,
+    // never the window beneath it. Without it the area is see-through.
+    void SetBackdrop(std::function<void(QPainter &painter)> paintUnder);
+
     QRect LinkLampRect() const;
     QRect StatusLampRect() const;
     QRect TempImageRect() const;
@@ -71,6 +79,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -86,6 +96,8 @@ private:
     QTimer *m_electricalTimer;
     QImage m_imgTempOk;
     QImage m_imgTempError;
+    std::function<void(QPainter &painter)> m_paintUnder;
+    QImage m_backdrop; // null: to be drawn at the next paint
     int m_electricalQuietMs = kElectricalQuietMs;
     bool m_linkUp = false;
     bool m_electricalOk = true;

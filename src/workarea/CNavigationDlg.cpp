@@ -49,6 +49,7 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     resize(DluX(169), DluY(149));
     ApplySkinPalette(this);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the background picture covers it: no fill first
     m_font = QFont(QStringLiteral("Microsoft YaHei"));
     m_font.setPixelSize(18);
     m_font.setBold(true);
