@@ -131,18 +131,21 @@ TEST_F(JobQueueFixture, ADrainFromAJobDoesNotWaitForItself)
 // their limit, and the queue's thread ends by itself once the job returns.
 TEST_F(JobQueueFixture, AStuckJobDoesNotHoldTheStop)
 {
-    Gate gate;
+    // The job outlives the test's scope (nothing joins its thread), so it
+    // owns its gate; a gate on the test's stack went while the job still
+    // returned from its wait.
+    auto gate = std::make_shared<Gate>();
     std::promise<void> after;
     {
         JobQueue queue;
-        ASSERT_TRUE(queue.Post(gate.job()));
-        gate.entered.get_future().wait();
+        ASSERT_TRUE(queue.Post([gate, job = gate->job()] { job(); }));
+        gate->entered.get_future().wait();
         ASSERT_TRUE(queue.Post([&after] { after.set_value(); }));
         EXPECT_FALSE(queue.DrainFor(1ms));
         EXPECT_FALSE(queue.Stop(1ms));
         EXPECT_TRUE(queue.IsStopped());
     } // the queue goes while its thread still runs the job
-    gate.release.set_value();
+    gate->release.set_value();
     // The job queued behind the stuck one was dropped with the stop.
     EXPECT_EQ(after.get_future().wait_for(50ms), std::future_status::timeout);
 }
