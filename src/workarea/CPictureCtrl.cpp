@@ -102,9 +102,6 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect area = event->rect();
     m_look.devicePixelRatio = devicePixelRatioF(); // a lookup of the screen: once, not per item
-    painter.fillRect(area, Qt::black);
-    if (m_bGrid)
-        PaintGrid(painter, area);
     const EdgeRect exposed = EdgeRect::fromQRect(area);
     // As on the wall: layer 0 on top, so the layers are painted from the
     // highest number down, each without what the opaque ones above hide.
@@ -115,6 +112,11 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
         if (cell->isLayer() && IntersectsNonEmpty(cell->m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
             m_painted.push_back({cell.get(), m_occlusion.Add(cell->m_rcCanvas.normalized().toQRect(), PaintsOpaque(*cell))});
     }
+    // The background only where no opaque layer paints over it.
+    for (const QRect &r : m_occlusion.Uncovered())
+        painter.fillRect(r, Qt::black);
+    if (m_bGrid)
+        PaintGrid(painter, area);
     for (auto it = m_painted.rbegin(); it != m_painted.rend(); ++it) {
         if (PaintsOpaque(*it->first)) {
             const QRect part = m_occlusion.Visible(it->second);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -63,7 +64,13 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     }
 }
 
-void DottedFrame(QPainter &painter, const EdgeRect &r)
+const QPen &ScreenDotPen()
+{
+    static const QPen pen(QColor(0, 128, 0), 1);
+    return pen;
+}
+
+void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
 {
     if (r.isEmpty())
         return;
@@ -75,6 +82,18 @@ void DottedFrame(QPainter &painter, const EdgeRect &r)
         const QRect piece(0, 0, std::min(across.width(), w - x), 1);
         painter.drawImage(QPoint(r.left + x, r.top), across, piece);
         painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
+    }
+    if (devicePixelRatio == 1.0) {
+        // A line one pixel wide is copied row by row: its dots as points cost
+        // a third of that. The same pixels the line would give.
+        QVarLengthArray<QPoint, 512> dots;
+        for (int y = 0; y < h; y += 3) {
+            dots.append(QPoint(r.left, r.top + y));
+            dots.append(QPoint(r.left + w - 1, r.top + y));
+        }
+        painter.setPen(ScreenDotPen());
+        painter.drawPoints(dots.constData(), int(dots.size()));
+        return;
     }
     for (int y = 0; y < h; y += down.height()) {
         const QRect piece(0, 0, 1, std::min(down.height(), h - y));
@@ -207,6 +226,31 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
     return &cell.m_textBlock;
 }
 
+// The smallest rectangle, in item pixels, that holds every pixel of the
+// picture that is not fully transparent; empty for none.
+QRect InkRect(const QImage &image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0)
+        return {};
+    // Out to whole item pixels when the picture has more pixels than the item.
+    const qreal dpr = image.devicePixelRatio();
+    const QPoint from(int(std::floor(left / dpr)), int(std::floor(top / dpr)));
+    const QPoint to(int(std::ceil((right + 1) / dpr)), int(std::ceil((bottom + 1) / dpr)));
+    return QRect(from, to - QPoint(1, 1));
+}
+
 // A screen's corner label: its text in green on a transparent picture, with
 // a margin for the glyphs' edges. Drawn again only when the text, the font or
 // the pixel ratio changed; a paint copies it over what lies beneath. Null for
@@ -230,6 +274,7 @@ const QImage *CornerLabel(const CCell &cell, const CellLook &look)
         p.setPen(kTextGreen);
         p.drawStaticText(QPoint(kLabelMargin, kLabelMargin), text);
         p.end();
+        cell.m_cornerLabelInk = InkRect(image);
         cell.m_cornerLabel = std::move(image);
         cell.m_cornerLabelKey = key;
     }
@@ -308,7 +353,7 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            DottedFrame(painter, r);
+            DottedFrame(painter, r, look.devicePixelRatio);
         } else {
             Frame(painter, r, cell.m_bBorder ? border : kFrameOrange);
         }
@@ -346,11 +391,11 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
     if (const QImage *label = CornerLabel(cell, look)) {
-        // Cut to the screen by hand: a clip per screen costs more than the label.
-        const QSize size = cell.m_cornerLabelKey.size;
+        // Only where its glyphs are (the rest is transparent), cut to the
+        // screen by hand: a clip per screen costs more than the label.
         const QPoint at(r.right - 2 - int(cell.m_paintedTexts[4].size().width()) - kLabelMargin,
                         r.bottom - 2 - look.lineHeight - kLabelMargin);
-        const QRect shown = QRect(at, size).intersected(r.toQRect());
+        const QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
         if (!shown.isEmpty()) {
             const qreal dpr = look.devicePixelRatio;
             const QRectF source(QPointF(shown.topLeft() - at) * dpr, QSizeF(shown.size()) * dpr);
@@ -361,6 +406,8 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     if (!cell.m_bPreviewMode)
         return;
     const SplitLines lines = SplitLinesOf(r, cell.m_nSplitType);
+    if (lines.xs.empty() && lines.ys.empty())
+        return; // no pen set for nothing
     painter.setPen(SplitLinePen());
     for (int x : lines.xs)
         painter.drawLine(x, r.top, x, r.bottom);
