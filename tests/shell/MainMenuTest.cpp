@@ -155,6 +155,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
         EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
+        window->SystemInfo()->EnsureBuilt(); // the first time after a switch: built in the language in use
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
