@@ -120,6 +120,18 @@ TEST(LocalAddressFor, TheAddressOnTheProcessorsNetwork)
     EXPECT_EQ(LocalAddressFor({{QStringLiteral("127.0.0.1"), 32}}, QStringLiteral("127.0.0.2")), 0);
 }
 
+TEST(HostIpv4Addresses, LoopbackComesLastWithItsPrefix)
+{
+    const std::vector<LocalAddress> locals = HostIpv4Addresses();
+    const auto lo = std::find(locals.begin(), locals.end(), LocalAddress{QStringLiteral("127.0.0.1"), 8});
+    ASSERT_NE(lo, locals.end()) << "every host has lo up";
+    for (auto it = locals.begin(); it != locals.end(); ++it) {
+        EXPECT_FALSE(it->ip.startsWith(QLatin1Char('0'))) << it->ip.toStdString();
+        EXPECT_TRUE(ParseIpv4(it->ip).has_value()) << it->ip.toStdString();
+        EXPECT_EQ(it->ip.startsWith(QStringLiteral("127.")), it >= lo) << it->ip.toStdString();
+    }
+}
+
 TEST_F(NetworkDialogTest, ConnectUsesTheHostAddressOnTheProcessorsNetwork)
 {
     open();
