@@ -23,7 +23,7 @@ using namespace slate::testing_support;
 
 namespace {
 
-constexpr PortId kVga = 0x0804, kDvi = 0x1002, kDp = 0x2809;
+constexpr PortId kVgaWindow = 0x0804, kDvi = 0x1002, kDp = 0x2809;
 using D = CIPSIGNALINFODlg;
 
 struct InputAdjustmentsWindow : LinkedWindowFixture {
@@ -105,20 +105,20 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
     // VGA: the report fills the edits and the title; a typed position is
     // bounded, a step moves the phase, and the automatic adjustment and the
     // calibration (after the password) go out.
-    Open(kVga);
+    Open(kVgaWindow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditVgaClock)->text() == "1344"; }, 5000));
     EXPECT_TRUE(Signal()->control(D::kGroupVga)->isVisible());
     EXPECT_FALSE(Signal()->control(D::kGroupDpPan)->isVisible());
     Type(D::kEditVgaHPos, "40");
     EXPECT_EQ(Edit(D::kEditVgaHPos)->text(), "32");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).hpos == 32; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).hpos == 32; }, 5000));
     Click(1180); // phase "+"
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).phase == 17; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).phase == 17; }, 5000));
     Click(D::kButtonVgaAuto);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).autoAdjusts == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).autoAdjusts == 1; }, 5000));
     Signal()->Adjustments().GetHooks().askPassword = [] { return std::optional<QString>("TRELOWBAX"); };
     Click(D::kButtonAdcCalibrate);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).calibrations == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).calibrations == 1; }, 5000));
 
     // DVI: the timing report fills the group; a width beyond the pixel clock
     // is corrected when the edit is left; Advance and Download send it.

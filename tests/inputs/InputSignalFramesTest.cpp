@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr PortId kHdmi = 0x1800, kDp = 0x2805, kFourK = 0x6007, kSdi = 0x2001;
+constexpr PortId kHdmiPort = 0x1800, kDp = 0x2805, kFourK = 0x6007, kSdi = 0x2001;
 
 using Bytes = std::vector<int>; // the parameter bytes a frame must carry; 0x55 after them
 
@@ -52,7 +52,7 @@ struct InputFrames : testing::Test {
     void SetUp() override
     {
         sim::ProcessorState state;
-        for (PortId id : {kHdmi, kDp, kFourK, kSdi}) {
+        for (PortId id : {kHdmiPort, kDp, kFourK, kSdi}) {
             sim::SimInput input;
             input.id = id;
             input.areaPortIndex = std::uint8_t(PortIndexOf(id));
@@ -71,8 +71,8 @@ struct InputFrames : testing::Test {
         link = sim::ConnectedLinkTo(processor, QStringLiteral("127.0.33.2"));
         ASSERT_TRUE(link);
 
-        FillInputs(inputs, {kHdmi, kDp, kFourK, kSdi});
-        for (PortId id : {kHdmi, kDp, kSdi})
+        FillInputs(inputs, {kHdmiPort, kDp, kFourK, kSdi});
+        for (PortId id : {kHdmiPort, kDp, kSdi})
             GiveSignal(inputs, id, 1920, 1080);
         GiveSignal(inputs, kFourK, 3840, 2160);
         InputSignalEditor::Hooks hooks;
@@ -137,7 +137,7 @@ TEST(InputLevels, ConversionsBothWays)
 
 TEST_F(InputFrames, CropAndLevelsDownload)
 {
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     CropEdits crop{0, 0, 1000, 1080};
     LevelEdits levels;
     levels.brightness = 50;
@@ -145,13 +145,13 @@ TEST_F(InputFrames, CropAndLevelsDownload)
     levels.contrast = 100;
     levels.saturation = 200;
     levels.sharpness = 3;
-    inputs.FindInputByPortId(kHdmi)->signal->CROPHACTIVE = 1000;
+    inputs.FindInputByPortId(kHdmiPort)->signal->CROPHACTIVE = 1000;
     // A left position of 1200 with a width of 1000 becomes 920.
     EXPECT_EQ(editor->OnCropEdit(kCropLeft, 1200, crop, levels), 920);
     ExpectFrames({{CMD_SET_INPUT_PICTURE,
                    {0x00, 0x18, 0, 0x98, 0x03, 0, 0, 0xE8, 0x03, 0x38, 0x04, 0x80, 0x07, 0x38, 0x04, 128, 191, 255,
                     128, 200, 128, 3, 0}}});
-    const sim::SimSignal held = Held(kHdmi);
+    const sim::SimSignal held = Held(kHdmiPort);
     EXPECT_EQ(held.cropLeft, 920);
     EXPECT_EQ(held.cropWidth, 1000);
     EXPECT_EQ(held.brightness, 128);
@@ -159,33 +159,33 @@ TEST_F(InputFrames, CropAndLevelsDownload)
     EXPECT_EQ(held.saturation, 200);
     EXPECT_EQ(held.sharpness, 3);
     ASSERT_FALSE(refreshed.empty());
-    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kHdmi, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0}));
+    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kHdmiPort, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0}));
 
     // Crop on, then the resets: each reset asks for a re-read.
     editor->SetCropOn(true, crop, levels);
     NewFrames(1);
-    EXPECT_EQ(Held(kHdmi).cropOn, 1);
+    EXPECT_EQ(Held(kHdmiPort).cropOn, 1);
     EXPECT_EQ(refreshed.back().part, (EdgeRect{920, 0, 1920, 1080}));
     editor->ResetCrop();
     editor->ResetLevels();
     ExpectFrames({{CMD_SET_INPUT_PICTURE, {0x00, 0x18, 1}}, {CMD_SET_INPUT_PICTURE, {0x00, 0x18, 2}}});
     EXPECT_EQ(rereads, 2);
-    EXPECT_EQ(Held(kHdmi).cropOn, 0);
-    EXPECT_EQ(Held(kHdmi).cropWidth, 1920);
-    EXPECT_EQ(Held(kHdmi).red, 128);
+    EXPECT_EQ(Held(kHdmiPort).cropOn, 0);
+    EXPECT_EQ(Held(kHdmiPort).cropWidth, 1920);
+    EXPECT_EQ(Held(kHdmiPort).red, 128);
     editor->Reread();
     ExpectFrames({{CMD_GET_INPUT_SIGNAL, {0x00, 0x18}}});
 }
 
 TEST_F(InputFrames, NegativeAndOversizedCropIsClamped)
 {
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     CropEdits crop{-50, 0, 1920, 5000};
     EXPECT_EQ(editor->OnCropEdit(kCropLeft, -50, crop, {}), 0);
     NewFrames(1);
     editor->Download({-50, -7, 70000, 5000}, {});
     NewFrames(1);
-    const sim::SimSignal held = Held(kHdmi);
+    const sim::SimSignal held = Held(kHdmiPort);
     EXPECT_EQ(held.cropLeft, 0);
     EXPECT_EQ(held.cropTop, 0);
     EXPECT_EQ(held.cropWidth, 1920);
@@ -283,7 +283,7 @@ TEST_F(InputFrames, FourKSourceSwitch)
     ExpectFrames({{CMD_SET_4K_SOURCE, {7, 0}}, {CMD_EDID_TIMING, {0x07, 0x60, 0xFF}}});
     EXPECT_EQ(model.State().inputs[2].sourceKind, 0);
     // Any other input: nothing.
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     EXPECT_FALSE(editor->SwitchFourKSource());
 }
 
@@ -306,10 +306,10 @@ TEST_F(InputFrames, Faults)
     EXPECT_EQ(refresh.lastInput, 3);
 
     // A report about another four-area input does not take the panel over.
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     EXPECT_FALSE(list->RefreshInput(Signal(kFourK, 3840, 2160)).reshowPanel);
-    EXPECT_EQ(editor->ShownPortId(), kHdmi);
-    EXPECT_TRUE(list->RefreshInput(Signal(kHdmi, 1280, 720)).reshowPanel);
+    EXPECT_EQ(editor->ShownPortId(), kHdmiPort);
+    EXPECT_TRUE(list->RefreshInput(Signal(kHdmiPort, 1280, 720)).reshowPanel);
     // A report for no input is ignored.
     EXPECT_EQ(list->RefreshInput(Signal(0x1F7F, 1, 1)).lastInput, -1);
 
