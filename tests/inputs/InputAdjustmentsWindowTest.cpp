@@ -39,7 +39,7 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
         }();
         (void)registered;
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         sim::SimInput dp;

@@ -51,7 +51,7 @@ struct InputListWindow : LinkedWindowFixture {
         ShellFixture::SetUp();
         RegisterPanelsOnce();
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "shell/BusyDisplay.h"
 #include "controls/CGdipButton.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
@@ -97,6 +98,36 @@ TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
     window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_FALSE(window->ProgressDlg()->isVisible());
     EXPECT_FALSE(guard->isActive());
+    EXPECT_TRUE(messages.empty());
+}
+
+// Open preset, the end of an output-settings exchange, a matrix job: the
+// processor keeps answering the poll as ready but never sends what the
+// display waits for. Those polls must not keep it.
+TEST_F(WatchdogTest, ReadyReportsDoNotKeepADisplayTheProcessorNeverEnds)
+{
+    prepare();
+    startWindow();
+    constexpr int kGuardMs = 654321;
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
+    window->LinkReplies().OnLinkState(LinkState{true});
+    DeviceStateReply ready;
+    window->StatusReplies().OnReplyDeviceState(ready);
+    window->Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    QTimer *guard = nullptr;
+    for (QTimer *t : window->findChildren<QTimer *>())
+        if (t->interval() == kGuardMs)
+            guard = t;
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(guard->isActive());
+    guard->setTimerType(Qt::PreciseTimer);
+    window->StatusReplies().OnReplyDeviceState(ready);
+    const int left = guard->remainingTime();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard->remainingTime() < left - 50; }, 5000));
+    const int aged = guard->remainingTime();
+    window->StatusReplies().OnReplyDeviceState(ready);
+    EXPECT_LE(guard->remainingTime(), aged);
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
 }
 
