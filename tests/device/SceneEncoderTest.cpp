@@ -31,7 +31,7 @@ SceneBytes Slice(const ScenePackage &p, int from, int count)
     return SceneBytes(p.data.begin() + from, p.data.begin() + from + count);
 }
 
-_PORT_INFO Port(PortId id, int index, int total)
+_PORT_INFO ScenePort(PortId id, int index, int total)
 {
     _PORT_INFO port;
     port.id = id;
@@ -46,7 +46,7 @@ OutputTable OutputsWithScreens(int count, int withScreens)
     outputs.AllocOutputTable(count);
     for (int i = 0; i < count; ++i) {
         const PortId id = MakePortId(i % 8, i / 8, 0);
-        outputs.SetOutputPortInfo(Port(id, i, count));
+        outputs.SetOutputPortInfo(ScenePort(id, i, count));
         if (i < withScreens)
             outputs.at(i)->screen = NewScreenInfo(std::uint16_t(i + 1), id);
     }
@@ -211,9 +211,9 @@ TEST(SceneEncoder, InputSignalRecordsAndAShortTable)
 {
     InputTable inputs;
     inputs.AllocInputTable(3);
-    inputs.SetInputPortInfo(Port(MakePortId(1, 2, PortType::Hdmi), 0, 3));
-    inputs.SetInputPortInfo(Port(MakePortId(2, 2, PortType::Dvi), 1, 3));
-    inputs.SetInputPortInfo(Port(MakePortId(3, 2, PortType::Dvi), 2, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(1, 2, PortType::Hdmi), 0, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(2, 2, PortType::Dvi), 1, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(3, 2, PortType::Dvi), 2, 3));
     _SIGNAL_INFO s;
     s.RED = 1;
     s.BRIGHTNESS = 2;
@@ -248,9 +248,9 @@ TEST(SceneEncoder, MultiPreviewRecordLayout)
 {
     OutputTable outputs;
     outputs.AllocOutputTable(3);
-    outputs.SetOutputPortInfo(Port(MakePortId(0, 0, 0), 0, 3));
-    outputs.SetOutputPortInfo(Port(MakePortId(1, 4, PortType::OutMultiPreview), 1, 3));
-    outputs.SetOutputPortInfo(Port(MakePortId(2, 4, PortType::OutEthernet), 2, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(0, 0, 0), 0, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(1, 4, PortType::OutMultiPreview), 1, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(2, 4, PortType::OutEthernet), 2, 3));
     _MPIP_INFO m;
     m.MPREVIEWOPPORT = MakePortId(1, 4, PortType::OutMultiPreview);
     m.MPREVIEWTYPE = 9;
@@ -285,9 +285,9 @@ InputTable FourKInputs(int count)
 {
     InputTable inputs;
     inputs.AllocInputTable(count + 1);
-    inputs.SetInputPortInfo(Port(MakePortId(0, 0, PortType::Hdmi), 0, count + 1));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(0, 0, PortType::Hdmi), 0, count + 1));
     for (int i = 1; i <= count; ++i)
-        inputs.SetInputPortInfo(Port(MakePortId(i % 128, 0, PortType::FourK), i, count + 1));
+        inputs.SetInputPortInfo(ScenePort(MakePortId(i % 128, 0, PortType::FourK), i, count + 1));
     return inputs;
 }
 

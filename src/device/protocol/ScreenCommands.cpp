@@ -12,7 +12,7 @@ void PutScreenLe16(Params &p, std::size_t at, std::uint32_t v)
     p[at + 1] = std::uint8_t(v >> 8);
 }
 
-void PutLe32(Params &p, std::size_t at, std::uint32_t v)
+void PutScreenLe32(Params &p, std::size_t at, std::uint32_t v)
 {
     PutScreenLe16(p, at, v);
     PutScreenLe16(p, at + 2, v >> 16);
@@ -38,8 +38,8 @@ Params OutputFormatParams(const _SCREEN_INFO &s)
     PutScreenLe16(p, 10, std::uint32_t(s.windowTop));
     PutScreenLe16(p, 12, std::uint32_t(s.windowWidth));
     PutScreenLe16(p, 14, std::uint32_t(s.windowHeight));
-    PutLe32(p, 16, std::uint32_t(s.mosaicLeft));
-    PutLe32(p, 20, std::uint32_t(s.mosaicTop));
+    PutScreenLe32(p, 16, std::uint32_t(s.mosaicLeft));
+    PutScreenLe32(p, 20, std::uint32_t(s.mosaicTop));
     PutScreenLe16(p, 24, std::uint32_t(s.mosaicWidth));
     PutScreenLe16(p, 26, std::uint32_t(s.mosaicHeight));
     return p;
