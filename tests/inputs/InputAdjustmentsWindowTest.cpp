@@ -23,7 +23,7 @@ using namespace slate::testing_support;
 
 namespace {
 
-constexpr PortId kVgaWindow = 0x0804, kDvi = 0x1002, kDp = 0x2809;
+constexpr PortId kVgaWindow = 0x0804, kDviWindow = 0x1002, kDpWindow = 0x2809;
 using D = CIPSIGNALINFODlg;
 
 struct InputAdjustmentsWindow : LinkedWindowFixture {
@@ -43,12 +43,12 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         sim::SimInput dp;
-        dp.id = kDp;
+        dp.id = kDpWindow;
         dp.signal = sim::SimSignal{1920, 1080, 0, 0, 1920, 1080, 128, 128, 128, 8, 128, 128, 128};
         dp.adjust.hpan = 3;
         state.inputs.push_back(dp);
         for (sim::SimInput &input : state.inputs)
-            if (input.id == kDvi)
+            if (input.id == kDviWindow)
                 input.adjust.refresh100 = 5000;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
@@ -122,7 +122,7 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
 
     // DVI: the timing report fills the group; a width beyond the pixel clock
     // is corrected when the edit is left; Advance and Download send it.
-    Open(kDvi);
+    Open(kDviWindow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditFrequency)->text() == "50.00"; }, 5000));
     EXPECT_EQ(Edit(D::kEditVReso)->text(), "1200");
     EXPECT_FALSE(Signal()->control(D::kGroupVga)->isVisible());
@@ -132,21 +132,21 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
     Click(D::kButtonAdvance);
     EXPECT_TRUE(Edit(D::kEditHTotal)->isVisible());
     Click(D::kButtonTimingDownload);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDvi).width == 2392; }, 5000));
-    EXPECT_EQ(Held(kDvi).timingMode, 0xFE);
-    EXPECT_EQ(Held(kDvi).refresh100, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDviWindow).width == 2392; }, 5000));
+    EXPECT_EQ(Held(kDviWindow).timingMode, 0xFE);
+    EXPECT_EQ(Held(kDviWindow).refresh100, 5000);
 
     // DP: the pan report fills the edits; a step and a reset reach the processor.
-    Open(kDp);
+    Open(kDpWindow);
     EXPECT_TRUE(Signal()->control(D::kGroupDpPan)->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditHPan)->text() == "3"; }, 5000));
     Click(33007); // horizontal +1
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).hpan == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).hpan == 4; }, 5000));
     EXPECT_EQ(Edit(D::kEditHPan)->text(), "4");
     Type(D::kEditVPan, "-40");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == -32; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == -32; }, 5000));
     Click(D::kButtonVPanReset);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == 0; }, 5000));
 }
 
 } // namespace
