@@ -30,11 +30,13 @@ std::int64_t RssKb()
     return 0;
 }
 
-constexpr bool kSanitized =
+// gcc says so with its own macros, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
-    false;
+constexpr bool kSanitized = false;
 #endif
 
 CommandFrame VersionFrame(int i)
