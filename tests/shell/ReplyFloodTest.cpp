@@ -8,6 +8,7 @@
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/status/CSystemInfoDlg.h"
+#include "support/Sanitizers.h"
 
 #include <QFile>
 
@@ -30,14 +31,7 @@ std::int64_t RssKb()
     return 0;
 }
 
-// gcc says so with its own macros, clang only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = test::kAddressSanitizer || test::kThreadSanitizer;
 
 CommandFrame VersionFrame(int i)
 {
