@@ -8,7 +8,6 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,11 +19,9 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent); // its paint covers it: the work area under it is not drawn
     m_background = LoadPngResource(106);
 
-    auto *picture = new QLabel(this);
-    const QImage image = LoadPngResource(32850);
-    picture->setPixmap(QPixmap::fromImage(image));
-    picture->setGeometry(QRect(DluRect(15, 22, 0, 0).topLeft(), image.isNull() ? QSize(800, 300) : image.size()));
-    bindControl(kPicture, picture);
+    // Drawn by paintEvent: a label would copy the decoded picture into a pixmap at start.
+    m_picture = LoadPngResource(32850);
+    m_pictureRect = QRect(DluRect(15, 22, 0, 0).topLeft(), m_picture.isNull() ? QSize(800, 300) : m_picture.size());
 
     const QFont font = SkinFont(18, QFont::Bold, kArialFamily);
     auto addButton = [&](int id, const QString &text, const QRect &rect) {
@@ -75,6 +72,8 @@ void CConnectionDlg::paintEvent(QPaintEvent *)
                      ColorFromRef(skin::kFaceUpperEnd), 1);
     FillGradientRect(painter, QRect(0, half, width(), half), ColorFromRef(skin::kFaceLowerStart),
                      ColorFromRef(skin::kFaceLowerEnd), 1);
+    if (!m_picture.isNull())
+        painter.drawImage(m_pictureRect.topLeft(), m_picture);
 }
 
 void CConnectionDlg::mousePressEvent(QMouseEvent *event)

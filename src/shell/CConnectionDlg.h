@@ -47,6 +47,8 @@ protected:
 
 private:
     QImage m_background;
+    QImage m_picture;
+    QRect m_pictureRect;
     QRect m_home;
     std::map<int, QRect> m_templateRects; // the buttons' template places
     bool m_dragging = false;

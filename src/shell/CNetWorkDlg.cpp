@@ -11,18 +11,15 @@
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
-#include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "shell/BroadcastListener.h"
 #include "shell/LocalAddresses.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NetworkConfig.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 
 namespace slate {
 
@@ -36,8 +33,8 @@ QString IncorrectIpText()
 
 } // namespace
 
-CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
-    : QDialog(parent), m_hooks(std::move(hooks)), m_connection(std::move(link)), m_addressSource(HostIpv4Addresses)
+CNetWorkDlg::CNetWorkDlg(NetworkDialogModel &model, LoginRule ensureLogin, QWidget *parent)
+    : QDialog(parent), m_model(model), m_ensureLogin(std::move(ensureLogin)), m_addressSource(HostIpv4Addresses)
 {
     setWindowTitle(QStringLiteral("Network Connection"));
     setFixedSize(DluRect(0, 0, 417, 202).size());
@@ -99,31 +96,54 @@ CNetWorkDlg::CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link)
     connect(controlAs<CGdipButton>(kButtonResetIp), &QAbstractButton::clicked, this, [this] { OnResetIp(); });
     connect(controlAs<CGdipButton>(kButtonResetMac), &QAbstractButton::clicked, this, [this] { OnResetMac(); });
 
-    m_searchTimer = new QTimer(this);
-    m_searchTimer->setSingleShot(true);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { OnSearchTimeout(); });
-
-    const std::uint16_t port = m_connection.SearchPort();
-    // Announcements arrive on the listener's thread; the window thread takes them.
-    m_listener = std::make_unique<BroadcastListener>(port, [this](const QString &ip) {
-        // Anyone may announce: a flood is dropped by the hop, never queued without end.
-        m_hop->Offer([this, ip] {
-            if (IsSearching())
-                EndSearch();
-            AddFoundIp(ip);
-        });
+    ShowModel();
+    connect(&m_model, &NetworkDialogModel::foundAdded, this, &CNetWorkDlg::AppendFoundRow);
+    connect(&m_model, &NetworkDialogModel::resultsCleared, this, [this] { m_list->DeleteAllItems(); });
+    connect(&m_model, &NetworkDialogModel::searchingChanged, this, [this](bool searching) { setEnabled(!searching); });
+    connect(&m_model, &NetworkDialogModel::nothingFound, this, [this] {
+        ShowMessage(this, LoadLangString(u"IDS_NET_NOTHING_FOUND"), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
+                    QMessageBox::Information);
     });
-
+    connect(&m_model, &NetworkDialogModel::connected, this, &CNetWorkDlg::OnConnected);
+    connect(&m_model, &NetworkDialogModel::disconnected, this, &CNetWorkDlg::HideIfVisible);
+    connect(&m_model, &NetworkDialogModel::deviceReplyChanged, this, &CNetWorkDlg::ShowReply);
     RefreshLocalIps();
-    LoadSavedIp();
-    if (!OpenListenSocket()) // tried again by the main window's restart timer
-        LogCommandText(QStringLiteral("broadcast listener bind failed\n"));
     ApplyLanguage();
 }
 
-CNetWorkDlg::~CNetWorkDlg()
+CNetWorkDlg::~CNetWorkDlg() = default;
+
+void CNetWorkDlg::ShowModel()
 {
-    StopListener();
+    SetControlText(control(kEditDestIp), m_model.DestIp());
+    const QStringList &found = m_model.FoundIps();
+    for (int i = 0; i < found.size(); ++i)
+        AppendFoundRow(i, found[i]);
+    ShowReply();
+    setEnabled(!m_model.IsSearching());
+}
+
+void CNetWorkDlg::AppendFoundRow(int index, const QString &ip)
+{
+    m_list->InsertItem(index, QString::number(index + 1));
+    m_list->SetItemText(index, 1, ip);
+}
+
+void CNetWorkDlg::ShowReply()
+{
+    const std::optional<NetworkConfigReply> &reply = m_model.DeviceReply();
+    if (!reply)
+        return;
+    SetControlText(control(kEditIp), reply->ip);
+    SetControlText(control(kEditMask), reply->mask);
+    SetControlText(control(kEditGateway), reply->gateway);
+    m_macLabel->setText(reply->macText);
+}
+
+void CNetWorkDlg::OnConnected(const QString &ip)
+{
+    SetControlText(control(kEditDestIp), ip);
+    HideIfVisible();
 }
 
 CMyEdit *CNetWorkDlg::addEdit(int id, const QRect &rect)
@@ -218,14 +238,6 @@ void CNetWorkDlg::SelectLocalAddressFor(const QString &processor)
         m_pLocalIpList->SetCurSel(index);
 }
 
-void CNetWorkDlg::LoadSavedIp()
-{
-    const QString ip = Settings().NetworkIp();
-    SetControlText(control(kEditDestIp), ip);
-    SelectLocalAddressFor(ip);
-    m_connection.UseSavedAddress(ip);
-}
-
 QString CNetWorkDlg::HostAddress() const
 {
     return m_pLocalIpList ? m_pLocalIpList->text() : QString();
@@ -233,21 +245,9 @@ QString CNetWorkDlg::HostAddress() const
 
 // ---------------------------------------------------------------- search
 
-void CNetWorkDlg::ClearResults()
-{
-    m_list->DeleteAllItems();
-    m_connection.ClearFound();
-}
-
-void CNetWorkDlg::ShowBusy(bool show, const QString *text)
-{
-    if (m_hooks.showBusy)
-        m_hooks.showBusy(show, text);
-}
-
 bool CNetWorkDlg::EnsureLogin()
 {
-    return !m_hooks.ensureLogin || m_hooks.ensureLogin();
+    return !m_ensureLogin || m_ensureLogin();
 }
 
 void CNetWorkDlg::OnDropListSelect(int controlId, int)
@@ -260,70 +260,13 @@ void CNetWorkDlg::OnDropListSelect(int controlId, int)
 
 void CNetWorkDlg::SearchDevices()
 {
-    switch (m_connection.StartSearch(HostAddress())) {
-    case NetworkConnection::SearchStart::NoAddress:
-        return;
-    case NetworkConnection::SearchStart::NoChannel:
+    if (m_model.StartSearch(HostAddress()) == NetworkConnection::SearchStart::NoChannel)
         ShowNoChannel();
-        return;
-    case NetworkConnection::SearchStart::Started:
-        break;
-    }
-    m_listener->SetAccepting(true);
-    const QString text = LoadLangString(u"IDS_SEARCH_MACHINE");
-    // The search's own time-out ends this display.
-    ShowBusy(true, &text);
-    m_searchTimer->start(m_searchTimeoutMs);
-    setEnabled(false);
 }
 
 bool CNetWorkDlg::IsSearching() const
 {
-    return m_searchTimer->isActive();
-}
-
-void CNetWorkDlg::EndSearch()
-{
-    m_searchTimer->stop();
-    m_listener->SetAccepting(false);
-    setEnabled(true);
-    ShowBusy(false);
-}
-
-void CNetWorkDlg::OnSearchResult(const DeviceFound &found)
-{
-    EndSearch();
-    AddFoundIp(found.ip);
-}
-
-bool CNetWorkDlg::AddFoundIp(const QString &ip)
-{
-    const NetworkConnection::Found found = m_connection.AddFound(ip);
-    if (found == NetworkConnection::Found::AlreadyListed)
-        return false;
-    const int n = m_list->GetItemCount();
-    m_list->InsertItem(n, QString::number(n + 1));
-    m_list->SetItemText(n, 1, ip);
-    if (found == NetworkConnection::Found::Connected)
-        OnDeviceFound(ip);
-    return true;
-}
-
-void CNetWorkDlg::OnDeviceFound(const QString &ip)
-{
-    // The connection has moved the link to this processor.
-    m_searchTimer->stop();
-    m_listener->SetAccepting(false);
-    SetControlText(control(kEditDestIp), ip);
-    HideIfVisible();
-}
-
-void CNetWorkDlg::OnSearchTimeout()
-{
-    EndSearch();
-    m_connection.SearchTimedOut();
-    ShowMessage(this, LoadLangString(u"IDS_NET_NOTHING_FOUND"), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
-                QMessageBox::Information);
+    return m_model.IsSearching();
 }
 
 void CNetWorkDlg::ShowNoChannel()
@@ -353,20 +296,15 @@ void CNetWorkDlg::OnConnect()
     const QString typed = qobject_cast<QLineEdit *>(control(kEditDestIp))->text().trimmed();
     // The address on the processor's network, whatever the list showed.
     SelectLocalAddressFor(typed);
-    switch (m_connection.Connect(HostAddress(), typed)) {
+    switch (m_model.Connect(HostAddress(), typed)) {
     case NetworkConnection::Outcome::WrongAddress:
         ShowMessage(this, IncorrectIpText(), QString());
         return;
     case NetworkConnection::Outcome::NoChannel:
-        m_searchTimer->stop();
         ShowNoChannel();
         return;
     case NetworkConnection::Outcome::Connected:
-        m_searchTimer->stop();
-        // The address as the link took it ("127.000.000.002" is "127.0.0.2").
-        SetControlText(control(kEditDestIp), m_connection.ConnectedAddress());
-        HideIfVisible();
-        if (!m_connection.AddressSaved())
+        if (!m_model.AddressSaved())
             ShowMessage(this, SettingsNotSavedText(), LoadLangString(u"IDS_TIPS"), QMessageBox::Ok,
                         QMessageBox::Warning);
         return;
@@ -375,8 +313,7 @@ void CNetWorkDlg::OnConnect()
 
 void CNetWorkDlg::OnDisconnect()
 {
-    m_connection.Disconnect();
-    HideIfVisible();
+    m_model.Disconnect();
 }
 
 void CNetWorkDlg::HideIfVisible()
@@ -406,62 +343,26 @@ void CNetWorkDlg::OnSetIp()
     // Nothing reaches the processor unless all three are addresses.
     if (!CheckAddress(ip) || !CheckAddress(mask) || !CheckAddress(gateway))
         return;
-    m_connection.SendNetworkConfig(SetAddressParams(*ParseIpv4(ip), *ParseIpv4(mask), *ParseIpv4(gateway)));
+    m_model.SendNetworkConfig(SetAddressParams(*ParseIpv4(ip), *ParseIpv4(mask), *ParseIpv4(gateway)));
 }
 
 void CNetWorkDlg::OnResetIp()
 {
     if (!EnsureLogin())
         return;
-    m_connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
+    m_model.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetAddress));
 }
 
 void CNetWorkDlg::OnResetMac()
 {
     if (!EnsureLogin())
         return;
-    m_connection.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
-}
-
-void CNetWorkDlg::ShowDeviceReply(const QByteArray &bytes)
-{
-    const auto reply = NetworkConfigReply::parse(bytes);
-    if (!reply)
-        return;
-    m_connection.FollowReportedAddress(reply->ip);
-    SetControlText(control(kEditIp), reply->ip);
-    SetControlText(control(kEditMask), reply->mask);
-    SetControlText(control(kEditGateway), reply->gateway);
-    m_macLabel->setText(reply->macText);
+    m_model.SendNetworkConfig(ResetParams(NetworkConfigAction::ResetMac));
 }
 
 QString CNetWorkDlg::MacText() const
 {
     return m_macLabel->text();
-}
-
-// ---------------------------------------------------------------- listener
-
-bool CNetWorkDlg::OpenListenSocket()
-{
-    return m_listener->Open();
-}
-
-void CNetWorkDlg::RestartListener()
-{
-    ClearResults();
-    // A listener that runs keeps listening; only one that could not bind is
-    // tried again.
-    if (m_listener->IsOpen())
-        return;
-    if (!OpenListenSocket())
-        LogCommandText(QStringLiteral("broadcast listener bind failed\n"));
-}
-
-void CNetWorkDlg::StopListener()
-{
-    if (m_listener)
-        m_listener->Close();
 }
 
 } // namespace slate

@@ -2,9 +2,8 @@
 
 #include "controls/ControlIdMap.h"
 #include "device/link/LinkRecords.h"
-#include "device/link/ThreadHop.h"
 #include "shell/LocalAddresses.h"
-#include "shell/NetworkConnection.h"
+#include "shell/NetworkDialogModel.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -16,7 +15,6 @@
 #include <vector>
 
 class QLabel;
-class QTimer;
 
 namespace slate {
 
@@ -29,8 +27,8 @@ class CMyEdit;
 // The network connection dialog: lists the host's addresses, searches the
 // chosen network for processors and connects to the first that answers, or
 // to a typed address, and changes the connected processor's own address.
-// Created once, hidden; closing only hides it. The sequences on the link are
-// NetworkConnection's; the dialog keeps the widgets.
+// Built on first show over a model that ran before it (NetworkDialogModel);
+// closing only hides it. The dialog keeps the widgets.
 class CNetWorkDlg : public QDialog, public ControlIdMap {
     Q_OBJECT
 public:
@@ -57,28 +55,21 @@ public:
         kButtonResetIp = 33153,
         kButtonResetMac = 33154,
         kLocalIpList = 32835,
-        kTimerSearchTimeout = 1112,
-    };
-    static constexpr int kSearchTimeoutMs = 6000;
-
-    // What the dialog borrows from the main window.
-    struct Hooks {
-        // Shows the busy display with that text, or ends it.
-        std::function<void(bool show, const QString *text)> showBusy;
-        // True when no login is needed or the operator logged in now.
-        std::function<bool()> ensureLogin;
     };
 
-    CNetWorkDlg(Hooks hooks, QWidget *parent, NetworkLinkOps link);
+    // True when no login is needed or the operator logged in now.
+    using LoginRule = std::function<bool()>;
+
+    CNetWorkDlg(NetworkDialogModel &model, LoginRule ensureLogin, QWidget *parent);
     ~CNetWorkDlg() override;
 
+    NetworkDialogModel &Model() const { return m_model; }
     // Where the host's addresses come from (tests give their own).
     void SetAddressSource(std::function<std::vector<LocalAddress>()> source) { m_addressSource = std::move(source); }
-    void SetSearchTimeoutMs(int ms) { m_searchTimeoutMs = ms; }
+    void SetSearchTimeoutMs(int ms) { m_model.SetSearchTimeoutMs(ms); }
 
     void ApplyLanguage();
     void RefreshLocalIps();
-    void LoadSavedIp();
     // Chooses the host address whose network holds the processor's; no search starts.
     void SelectLocalAddressFor(const QString &processor);
 
@@ -86,11 +77,9 @@ public:
     void OnDropListSelect(int controlId, int index);
     void SearchDevices();
     // One processor of a closed search round (the main window's deviceFound).
-    void OnSearchResult(const DeviceFound &found);
+    void OnSearchResult(const DeviceFound &found) { m_model.OnSearchResult(found); }
     // Appends an address to the results; the first one connects.
-    bool AddFoundIp(const QString &ip);
-    void OnDeviceFound(const QString &ip);
-    void OnSearchTimeout();
+    bool AddFoundIp(const QString &ip) { return m_model.AddFoundIp(ip); }
     void OnListDblClk();
     void OnConnect();
     void OnDisconnect();
@@ -98,17 +87,13 @@ public:
     void OnResetIp();
     void OnResetMac();
     // The processor's 0x0440 reply: address, mask, gateway, MAC.
-    void ShowDeviceReply(const QByteArray &reply);
+    void ShowDeviceReply(const QByteArray &reply) { m_model.OnDeviceReply(reply); }
 
-    // The announcement listener: opened at start, opened again by the main
-    // window's timer 10 when it is not running, stopped at shutdown.
-    [[nodiscard]] bool OpenListenSocket();
-    void RestartListener();
-    void StopListener();
-    BroadcastListener *Listener() const { return m_listener.get(); }
+    void StopListener() { m_model.StopListener(); }
+    BroadcastListener *Listener() const { return m_model.Listener(); }
 
-    const QStringList &FoundIps() const { return m_connection.FoundIps(); }
-    void ClearResults();
+    const QStringList &FoundIps() const { return m_model.FoundIps(); }
+    void ClearResults() { m_model.ClearResults(); }
     CListCtrlCl *ResultList() const { return m_list; }
     CDropButton *LocalIpList() const { return m_pLocalIpList; }
     bool IsSearching() const;
@@ -122,27 +107,27 @@ private:
     QLabel *addLabel(int id, const QString &text, const QRect &rect, Qt::Alignment align = Qt::AlignLeft);
     CGdipButton *addButton(int id, const QString &text, const QRect &rect);
     QString HostAddress() const;
-    void EndSearch();
+    // What the model kept: the addresses found, the destination, the
+    // processor's reply.
+    void ShowModel();
+    void AppendFoundRow(int index, const QString &ip);
+    void ShowReply();
+    void OnConnected(const QString &ip);
     // The command channel could not be opened: nothing is connected.
     void ShowNoChannel();
-    void ShowBusy(bool show, const QString *text = nullptr);
     bool EnsureLogin();
     bool CheckAddress(const QString &text);
     void HideIfVisible();
 
-    Hooks m_hooks;
-    NetworkConnection m_connection;
+    NetworkDialogModel &m_model;
+    LoginRule m_ensureLogin;
     CDropButton *m_pLocalIpList = nullptr;
     CListCtrlCl *m_list = nullptr;
     QLabel *m_macLabel = nullptr;
-    QTimer *m_searchTimer = nullptr;
     std::map<int, QRect> m_buttonRects; // the buttons' template places
     std::array<QString, 2> m_headerTexts{QStringLiteral("NO."), QStringLiteral("IP Address")};
-    ThreadHop *m_hop = new ThreadHop(this); // the listener's thread back to this one
-    std::unique_ptr<BroadcastListener> m_listener;
     std::function<std::vector<LocalAddress>()> m_addressSource;
     std::vector<LocalAddress> m_localAddresses; // as listed
-    int m_searchTimeoutMs = kSearchTimeoutMs;
 };
 
 } // namespace slate

@@ -235,16 +235,16 @@ void COrrin_SlateDlg::CreateChildWindows()
     });
     CreateWorkArea();
     MainWindowDialogs::Hooks hooks;
-    hooks.network = {[this](bool show, const QString *text) { m_busy->ShowBusy(show, text); },
-                     [this] { return EnsureLogin(); }};
+    hooks.showBusy = [this](bool show, const QString *text) { m_busy->ShowBusy(show, text); };
+    hooks.ensureLogin = [this] { return EnsureLogin(); };
     hooks.networkConnection = [this] { OnNetworkConnection(); };
     hooks.comConnection = [this] { OnComConnect(); };
     m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
                                                     m_rcWorkArea, IsConnected(), std::move(hooks));
-    CNetWorkDlg *network = &m_dialogs->Network();
+    NetworkDialogModel *network = &m_dialogs->NetworkModel();
     m_timers.Handle(kTimerListenerRestart, [network] { network->RestartListener(); });
-    connect(this, &COrrin_SlateDlg::deviceFound, network, &CNetWorkDlg::OnSearchResult);
-    connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &CNetWorkDlg::ShowDeviceReply);
+    connect(this, &COrrin_SlateDlg::deviceFound, network, &NetworkDialogModel::OnSearchResult);
+    connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &NetworkDialogModel::OnDeviceReply);
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, &m_dialogs->Connection(), &CConnectionDlg::OnLinkChanged);
 }
 
@@ -579,7 +579,7 @@ bool COrrin_SlateDlg::OnClose()
     // rest of the link when the application ends them.
     m_services.link().CloseUdp();
     if (m_dialogs)
-        m_dialogs->Network().StopListener();
+        m_dialogs->NetworkModel().StopListener();
 
     const QString project = CurrentProjectFile();
     if (!Settings().WriteProjectFilePath(project))

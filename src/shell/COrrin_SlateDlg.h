@@ -111,7 +111,10 @@ public:
     BusyDisplay &Busy() override { return *m_busy; }
     void RequestBusy(int busy) override;
     CProgressDlg *ProgressDlg() const { return m_progressDlg; }
+    // Builds the network dialog when it is not yet (its model runs from the start).
     CNetWorkDlg *NetworkDlg() const { return m_dialogs ? &m_dialogs->Network() : nullptr; }
+    NetworkDialogModel *NetworkModel() const { return m_dialogs ? &m_dialogs->NetworkModel() : nullptr; }
+    bool NetworkDlgBuilt() const { return m_dialogs && m_dialogs->NetworkBuilt(); }
     CConnectionDlg *ConnectionDlg() const { return m_dialogs ? &m_dialogs->Connection() : nullptr; }
     // The work area (canvas and panels) and the navigation bar.
     COPInfoDlg *WorkArea() const { return m_workArea ? &m_workArea->Host() : nullptr; }

@@ -5,6 +5,7 @@
 #include "device/tables/OutputTable.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CMessageBox.h"
+#include "shell/CNetWorkDlg.h"
 #include "shell/DialogModelLinks.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/status/CSystemInfoDlg.h"
@@ -16,10 +17,10 @@ namespace slate {
 
 MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, DeviceModel &model,
                                      WorkAreaPreview &preview, const QRect &workArea, bool linkUp, Hooks hooks)
-    : m_ensureLogin(hooks.network.ensureLogin),
-      m_network(new CNetWorkDlg(std::move(hooks.network), window, NetworkLinkOps::Default(services.link())))
+    : m_window(window), m_ensureLogin(std::move(hooks.ensureLogin)),
+      m_networkModel(std::make_unique<NetworkDialogModel>(NetworkLinkOps::Default(services.link()),
+                                                          std::move(hooks.showBusy)))
 {
-    m_network->hide();
     // Over the work area, centred, while no processor is connected.
     m_connection = new CConnectionDlg(window);
     m_connection->PlaceOver(workArea, linkUp);
@@ -43,11 +44,27 @@ MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, Dev
         });
 }
 
+MainWindowDialogs::~MainWindowDialogs()
+{
+    // The dialog draws the model: it goes first (the window may outlive this).
+    delete m_network;
+}
+
+CNetWorkDlg &MainWindowDialogs::Network()
+{
+    if (!m_network) {
+        m_network = new CNetWorkDlg(*m_networkModel, m_ensureLogin, m_window);
+        m_network->hide();
+    }
+    return *m_network;
+}
+
 void MainWindowDialogs::ApplyLanguage()
 {
     ApplyLangToDialog(m_connection, *m_connection, CConnectionDlg::kDialogId);
     m_connection->FitButtonsToTexts();
-    m_network->ApplyLanguage();
+    if (m_network)
+        m_network->ApplyLanguage();
     m_systemInfo->ApplyLanguage();
     m_update->ApplyLanguage();
 }
@@ -56,9 +73,10 @@ void MainWindowDialogs::OpenNetwork()
 {
     if (m_ensureLogin && !m_ensureLogin())
         return;
-    m_network->show();
-    m_network->raise();
-    m_network->activateWindow();
+    CNetWorkDlg &network = Network();
+    network.show();
+    network.raise();
+    network.activateWindow();
 }
 
 void MainWindowDialogs::ShowSystemInfo()

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "shell/CNetWorkDlg.h"
+#include "shell/NetworkDialogModel.h"
 
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -14,6 +15,7 @@ namespace slate {
 class AppServices;
 class CConnectionDlg;
 class CMessageBox;
+class CNetWorkDlg;
 class CSystemInfoDlg;
 class CUpdateDlg;
 class DeviceModel;
@@ -22,11 +24,13 @@ class WorkAreaPreview;
 // The windows the main window opens over itself: the network dialog, the
 // connection prompt over the work area while no processor is connected, the
 // system status window, the notice window and the firmware update dialog.
-// Made hidden, relabelled together, shown on the operator's command.
+// Made hidden, relabelled together, shown on the operator's command. The
+// network dialog is built on first use; its model runs from the start.
 class MainWindowDialogs {
 public:
     struct Hooks {
-        CNetWorkDlg::Hooks network; // the busy display and the login
+        NetworkDialogModel::ShowBusy showBusy;
+        std::function<bool()> ensureLogin;
         // The connection prompt's buttons: the network or the COM connection.
         std::function<void()> networkConnection;
         std::function<void()> comConnection;
@@ -37,7 +41,12 @@ public:
     MainWindowDialogs(QWidget *window, AppServices &services, DeviceModel &model, WorkAreaPreview &preview,
                       const QRect &workArea, bool linkUp, Hooks hooks);
 
-    CNetWorkDlg &Network() const { return *m_network; }
+    ~MainWindowDialogs();
+
+    NetworkDialogModel &NetworkModel() const { return *m_networkModel; }
+    // Builds the network dialog when it is not yet.
+    CNetWorkDlg &Network();
+    bool NetworkBuilt() const { return m_network != nullptr; }
     CConnectionDlg &Connection() const { return *m_connection; }
     CSystemInfoDlg &SystemInfo() const { return *m_systemInfo; }
     CMessageBox &Notice() const { return *m_notice; }
@@ -52,8 +61,10 @@ public:
     void ShowNotice(const QString &caption, const QString &text);
 
 private:
+    QWidget *m_window;
     std::function<bool()> m_ensureLogin;
-    CNetWorkDlg *m_network;
+    std::unique_ptr<NetworkDialogModel> m_networkModel;
+    CNetWorkDlg *m_network = nullptr; // a child of the window, built on first use
     CConnectionDlg *m_connection;
     CSystemInfoDlg *m_systemInfo;
     CMessageBox *m_notice;

@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
 
 using namespace slate;
@@ -155,6 +157,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
         EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
+        window->SystemInfo()->EnsureBuilt(); // the first time after a switch: built in the language in use
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
@@ -289,6 +292,24 @@ TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
                 EXPECT_EQ(b, 0x55);
         }
     EXPECT_EQ(reset.count(), 1);
+}
+
+TEST_F(MainMenuTest, AltAloneOnTheWindowStillTakesTheKeyboardToTheBar)
+{
+    QMenuBar *bar = menu().Bar();
+    if (!bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, bar))
+        GTEST_SKIP() << "the style has no Alt navigation";
+    window->show();
+    // Repaint requests and other events pass by without touching the bar.
+    QEvent update(QEvent::UpdateRequest);
+    QApplication::sendEvent(window.get(), &update);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &release);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->menu(), menu().Popup(0));
 }
 
 TEST_F(MainMenuTest, AStatusClickShowsTheSystemStatusWindow)

@@ -120,6 +120,18 @@ TEST(LocalAddressFor, TheAddressOnTheProcessorsNetwork)
     EXPECT_EQ(LocalAddressFor({{QStringLiteral("127.0.0.1"), 32}}, QStringLiteral("127.0.0.2")), 0);
 }
 
+TEST(HostIpv4Addresses, LoopbackComesLastWithItsPrefix)
+{
+    const std::vector<LocalAddress> locals = HostIpv4Addresses();
+    const auto lo = std::find(locals.begin(), locals.end(), LocalAddress{QStringLiteral("127.0.0.1"), 8});
+    ASSERT_NE(lo, locals.end()) << "every host has lo up";
+    for (auto it = locals.begin(); it != locals.end(); ++it) {
+        EXPECT_FALSE(it->ip.startsWith(QLatin1Char('0'))) << it->ip.toStdString();
+        EXPECT_TRUE(ParseIpv4(it->ip).has_value()) << it->ip.toStdString();
+        EXPECT_EQ(it->ip.startsWith(QStringLiteral("127.")), it >= lo) << it->ip.toStdString();
+    }
+}
+
 TEST_F(NetworkDialogTest, ConnectUsesTheHostAddressOnTheProcessorsNetwork)
 {
     open();
@@ -422,6 +434,54 @@ TEST_F(NetworkDialogTest, FoundAddressesAreListedOnceAndOnlyTheFirstConnects)
     window->OnTimer(COrrin_SlateDlg::kTimerListenerRestart);
     EXPECT_TRUE(dialog->Listener()->IsOpen());
     EXPECT_EQ(dialog->Listener()->TimesOpened(), opened + 1);
+}
+
+TEST_F(NetworkDialogTest, WhatArrivesBeforeTheFirstShowIsShownWhenItOpens)
+{
+    prepare();
+    startWindow(loopback(QStringLiteral("127.0.0.9"))); // nobody answers the search itself
+    EXPECT_FALSE(window->NetworkDlgBuilt()); // not built at start; its model runs
+    NetworkDialogModel &model = *window->NetworkModel();
+    ASSERT_TRUE(model.Listener()->IsOpen());
+
+    // A search whose dialog the operator closed: the simulator's announcement
+    // ends it and connects, a late round's answer is listed after it.
+    model.SetSearchTimeoutMs(5000);
+    ASSERT_EQ(model.StartSearch(QStringLiteral("127.0.0.1")), NetworkConnection::SearchStart::Started);
+    asio::io_context io;
+    asio::ip::udp::socket sender(io, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.2"), 0));
+    sender.send_to(asio::buffer(std::string(BroadcastListener::kAnnouncement)),
+                   asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), model.Listener()->LocalPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.FoundIps().isEmpty(); }, 3000));
+    EXPECT_FALSE(model.IsSearching());
+    EXPECT_FALSE(window->ProgressDlg()->isVisible());
+    emit window->deviceFound(DeviceFound{QStringLiteral("127.0.0.9"), {}});
+    QByteArray reply(18, 0);
+    const std::uint8_t bytes[18] = {127, 0, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1, 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    std::copy(std::begin(bytes), std::end(bytes), reply.begin());
+    emit window->networkConfigReceived(reply);
+    EXPECT_FALSE(window->NetworkDlgBuilt());
+
+    window->OnNetworkConnection();
+    ASSERT_TRUE(window->NetworkDlgBuilt());
+    dialog = window->NetworkDlg();
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->ResultList()->GetItemCount(), 2);
+    EXPECT_EQ(dialog->ResultList()->GetItemText(0, 0), "1");
+    EXPECT_EQ(dialog->ResultList()->GetItemText(0, 1), "127.0.0.2");
+    EXPECT_EQ(dialog->ResultList()->GetItemText(1, 0), "2");
+    EXPECT_EQ(dialog->ResultList()->GetItemText(1, 1), "127.0.0.9");
+    EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditDestIp), "127.0.0.2"); // the one connected
+    EXPECT_EQ(link()->PeerIp(), "127.0.0.2");
+    EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditIp), "127.0.0.2");
+    EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditMask), "255.0.0.0");
+    EXPECT_EQ(Text(dialog, CNetWorkDlg::kEditGateway), "127.0.0.1");
+    EXPECT_EQ(dialog->MacText(), "MAC: 0-1A-2B-3C-4D-5E");
+    EXPECT_TRUE(dialog->isEnabled());
+
+    // Built, it follows the model: timer 10 empties the list.
+    window->OnTimer(COrrin_SlateDlg::kTimerListenerRestart);
+    EXPECT_EQ(dialog->ResultList()->GetItemCount(), 0);
 }
 
 TEST_F(NetworkDialogTest, NoAdapterLeavesTheListAtNAAndNothingToSearch)

@@ -5,6 +5,7 @@
 #include "device/files/LanguageFile.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -26,6 +27,43 @@ QString KeyText(const char *key)
 {
     return LoadLangString(QString::fromLatin1(key));
 }
+
+// The menu bar watches its window for the Alt key; under its style sheet each
+// look at an event asks the style, and most of what an idle window gets is
+// repaint requests. This passes it only the events its watch is about.
+class BarKeyWatch : public QObject {
+public:
+    BarKeyWatch(QWidget *window, QMenuBar *bar) : QObject(bar), m_bar(bar)
+    {
+        window->removeEventFilter(bar);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::ActivationChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            return static_cast<QObject *>(m_bar)->eventFilter(watched, event);
+        default:
+            return false;
+        }
+    }
+
+private:
+    QMenuBar *m_bar;
+};
 
 } // namespace
 
@@ -97,6 +135,8 @@ MainMenu::MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()>
     for (QMenu *sub : {m_loadPresets, m_savePresets})
         connect(sub, &QMenu::aboutToShow, this, &MainMenu::UpdateItemStates);
     UpdateItemStates();
+    if (window)
+        new BarKeyWatch(window, m_bar);
 }
 
 QAction *MainMenu::AddItem(QMenu *menu, int id, const QString &text)

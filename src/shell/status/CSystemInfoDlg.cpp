@@ -46,6 +46,24 @@ CSystemInfoDlg::CSystemInfoDlg(QWidget *owner)
 {
     setFixedSize(DluX(715), DluY(295));
     ApplySkinPalette(this);
+}
+
+void CSystemInfoDlg::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void CSystemInfoDlg::EnsureBuilt()
+{
+    if (!m_built)
+        Build();
+}
+
+void CSystemInfoDlg::Build()
+{
+    m_built = true;
     m_background = LoadPngResource(106);
 
     struct Group {
@@ -100,6 +118,10 @@ CSystemInfoDlg::CSystemInfoDlg(QWidget *owner)
     close->LoadAltImage(32863);
     bindControl(kButtonClose, close);
     connect(close, &QAbstractButton::clicked, this, &QWidget::hide);
+    ApplyLangToDialog(this, *this, kDialogId);
+    // The version lines reported before.
+    m_versionsDirty = {true, true, true};
+    RefreshVersionTexts();
 }
 
 QTextEdit *CSystemInfoDlg::Edit(VersionBox box) const
@@ -119,6 +141,7 @@ QRect CSystemInfoDlg::BoxRect(int id) const
 
 QString CSystemInfoDlg::VersionText(VersionBox box)
 {
+    EnsureBuilt();
     RefreshVersionTexts(); // what the box shows once the loop has turned
     return Edit(box)->toPlainText();
 }
@@ -177,6 +200,8 @@ void CSystemInfoDlg::OnVersionReply(const BoardVersionsReply &reply)
 void CSystemInfoDlg::RefreshVersionTexts()
 {
     m_versionRefreshPosted = false;
+    if (!m_built)
+        return; // the build lists them
     for (VersionBox box : {VersionBox::Inputs, VersionBox::Outputs, VersionBox::ControlBoard}) {
         if (!std::exchange(m_versionsDirty[std::size_t(box)], false))
             continue;
@@ -190,13 +215,15 @@ void CSystemInfoDlg::ClearVersionTexts()
 {
     m_status.ClearVersions();
     m_versionsDirty = {};
+    if (!m_built)
+        return;
     for (VersionBox box : {VersionBox::Inputs, VersionBox::Outputs, VersionBox::ControlBoard})
         Edit(box)->clear();
 }
 
 void CSystemInfoDlg::ApplyLanguage()
 {
-    ApplyLangToDialog(this, *this, kDialogId);
+    ApplyLangToDialog(this, *this, kDialogId); // the boxes too once built
     const QString language = GetCurLanguage();
     if (language == QLatin1String("English"))
         m_title = QStringLiteral("System Status");

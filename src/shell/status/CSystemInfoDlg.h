@@ -19,7 +19,9 @@ class CSxGroupBox;
 
 // The system status window: temperatures, fans, hard errors, the electrical
 // state and the boards' versions, drawn from what the reply handlers store.
-// Created hidden; the close button hides it again.
+// Created hidden, its boxes built on first show (or first look); what the
+// handlers report before that is kept in SystemStatus. The close button
+// hides it again.
 class CSystemInfoDlg : public QDialog, public ControlIdMap {
     Q_OBJECT
 public:
@@ -55,6 +57,11 @@ public:
     void ClearVersionTexts();
     void ApplyLanguage();
 
+    // The boxes and buttons, built once.
+    void EnsureBuilt();
+    bool IsBuilt() const { return m_built; }
+    void setVisible(bool visible) override;
+
     const SystemStatus &Status() const { return m_status; }
     QString TitleText() const { return m_title; }
     QString VersionText(VersionBox box);
@@ -67,6 +74,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void Build();
     QTextEdit *Edit(VersionBox box) const;
     void RefreshVersionTexts();
     QRect BoxRect(int id) const;
@@ -75,6 +83,7 @@ private:
     SystemStatus m_status;
     std::array<bool, 3> m_versionsDirty{}; // by VersionBox: the box waits for RefreshVersionTexts
     bool m_versionRefreshPosted = false;
+    bool m_built = false;
     const InputTable *m_inputs = nullptr;
     const OutputTable *m_outputs = nullptr;
     QImage m_background;
