@@ -36,6 +36,10 @@ function(slate_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Qt's test library defines the checkout's own paths for a data lookup these
+  # tests never use; without them a test file compiles the same in every
+  # checkout, so a compiler cache (told to ignore those two -D) is shared.
+  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   # Parsing these headers was a third to half of each test file's compile; a
   # program now parses them once. ccache needs the PCH sloppiness (presets).
   set(_pch <gtest/gtest.h> <gmock/gmock.h>)

@@ -12,7 +12,7 @@ namespace slate {
 
 namespace {
 
-constexpr int kHeaderSize = 62;
+constexpr int kBmpHeaderSize = 62;
 constexpr int kInfoHeaderSize = 40;
 
 void put16(QByteArray &out, int at, quint16 value) { qToLittleEndian(value, out.data() + at); }
@@ -30,11 +30,11 @@ QByteArray EncodeMonoBmp(const QImage &image)
     const int stride = ((width + 31) / 32) * 4;
     const int imageSize = height * stride;
 
-    QByteArray out(kHeaderSize + imageSize, '\0');
+    QByteArray out(kBmpHeaderSize + imageSize, '\0');
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, quint32(kHeaderSize + imageSize));
-    put32(out, 10, kHeaderSize);
+    put32(out, 2, quint32(kBmpHeaderSize + imageSize));
+    put32(out, 10, kBmpHeaderSize);
     put32(out, 14, kInfoHeaderSize);
     put32(out, 18, quint32(width));
     put32(out, 22, quint32(height));
@@ -57,7 +57,7 @@ QByteArray EncodeMonoBmp(const QImage &image)
     const auto isWhite = [&](int index) { return index < table.size() && qGray(table[index]) >= 128; };
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;
-        uchar *dst = reinterpret_cast<uchar *>(out.data()) + kHeaderSize + row * stride;
+        uchar *dst = reinterpret_cast<uchar *>(out.data()) + kBmpHeaderSize + row * stride;
         for (int x = 0; x < width; ++x) {
             if (isWhite(mono.pixelIndex(x, y)))
                 dst[x / 8] |= uchar(0x80 >> (x % 8));
@@ -85,10 +85,10 @@ std::vector<std::uint8_t> RenderMonoTextRows(const QString &text, const QFont &f
         painter.drawText(QPoint(0, top + metrics.ascent()), text);
     }
     const QByteArray bmp = EncodeMonoBmp(picture);
-    if (bmp.size() <= kHeaderSize)
+    if (bmp.size() <= kBmpHeaderSize)
         return {};
     const auto *data = reinterpret_cast<const std::uint8_t *>(bmp.constData());
-    return {data + kHeaderSize, data + bmp.size()};
+    return {data + kBmpHeaderSize, data + bmp.size()};
 }
 
 bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path)

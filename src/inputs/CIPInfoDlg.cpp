@@ -22,7 +22,7 @@ namespace slate {
 
 namespace {
 
-constexpr int kBackgroundPicture = 106;
+constexpr int kInfoBackgroundPicture = 106;
 constexpr int kWheelStep = 30;
 
 QRect ToDrawn(const EdgeRect &r) { return QRect(r.left, r.top, r.width() - 1, r.height() - 1); }
@@ -50,7 +50,7 @@ CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
     m_btnClose->LoadAltImage(kPanelCloseImage);
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
     m_fontCell = SkinFont(17, QFont::Bold);
-    m_backgroundPixmap = QPixmap::fromImage(LoadPngResource(kBackgroundPicture));
+    m_backgroundPixmap = QPixmap::fromImage(LoadPngResource(kInfoBackgroundPicture));
     m_refImage.load(platform::programFile(QStringLiteral("Image/Reference.png")));
     ClearCellRects();
     resize(1371, 462 * 13 / 8);

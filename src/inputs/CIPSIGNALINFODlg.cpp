@@ -687,11 +687,13 @@ void CIPSIGNALINFODlg::BuildAdjustments()
             if (m_adjust.StepPan(step.axis, step.step, IntOf(PanEditOf(step.axis))))
                 ShowPan();
         });
-    for (auto [button, axis] : {std::pair{kButtonHPanReset, PanAxis::Horizontal}, std::pair{kButtonVPanReset, PanAxis::Vertical}})
-        connect(controlAs<CGdipButton>(button), &QAbstractButton::clicked, this, [this, axis] {
+    for (const auto &reset : {std::pair{kButtonHPanReset, PanAxis::Horizontal}, std::pair{kButtonVPanReset, PanAxis::Vertical}}) {
+        const PanAxis axis = reset.second;
+        connect(controlAs<CGdipButton>(reset.first), &QAbstractButton::clicked, this, [this, axis] {
             m_adjust.ResetPan(axis);
             controlAs<QLineEdit>(PanEditOf(axis))->setText(QStringLiteral("0"));
         });
+    }
 }
 
 VgaValues CIPSIGNALINFODlg::ReadVgaEdits() const

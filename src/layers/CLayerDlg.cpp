@@ -30,8 +30,8 @@ namespace slate {
 namespace {
 
 constexpr int kColumnWidths[kLayerColumnCount] = {60, 110, 150, 150, 100, 100, 100, 70, 100};
-constexpr COLORREF kListBackground = 0x101010;
-constexpr COLORREF kListText = 0xD5D5D5;
+constexpr COLORREF kLayerListBackground = 0x101010;
+constexpr COLORREF kLayerListText = 0xD5D5D5;
 constexpr int kHeaderFontHeight = 18; // the list header's bold font
 
 QColor BorderColour(const _LAYER_INFO &layer)
@@ -142,10 +142,10 @@ void CLayerDlg::InitList()
         return;
     for (int column = 0; column < kLayerColumnCount; ++column)
         m_list->InsertColumn(column, QString(), CListCtrlCl::LVCFMT_CENTER, kColumnWidths[column]);
-    m_list->SetBkColor(kListBackground);
-    m_list->SetTextColor(kListText);
+    m_list->SetBkColor(kLayerListBackground);
+    m_list->SetTextColor(kLayerListText);
     m_list->SetHeaderBkColor(83, 83, 83, 6);
-    m_list->SetHeaderTextColor(kListText);
+    m_list->SetHeaderTextColor(kLayerListText);
     for (int column = kLayerColLeft; column <= kLayerColHeight; ++column)
         m_list->SetColTextColor(column, kLayerWindowText);
     m_list->AddDropListColumn(kLayerColSource);

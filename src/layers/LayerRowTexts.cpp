@@ -8,7 +8,7 @@ namespace {
 
 // A two-half input is split when its signal is not a plain 3840 x 2160 one
 // and wider than 2304.
-bool IsSplitSignal(const _SIGNAL_INFO &s)
+bool IsSplitSignalRow(const _SIGNAL_INFO &s)
 {
     if (s.SIGNALHACTIVE == 3840 && s.SIGNALVACTIVE == 2160)
         return false;
@@ -37,7 +37,7 @@ QString LayerSourceText(const _LAYER_INFO &layer, const InputTable &inputs, bool
             text += QStringLiteral(" ") + QChar(u'A' + (layer.area4k - 1));
         break;
     case PortType::DpHalves:
-        if (const _SIGNAL_INFO *signal = SignalOf(layer, inputs); signal && IsSplitSignal(*signal)
+        if (const _SIGNAL_INFO *signal = SignalOf(layer, inputs); signal && IsSplitSignalRow(*signal)
                                                                   && layer.area4k <= 1)
             text += layer.area4k == 0 ? QStringLiteral("-L") : QStringLiteral("-R");
         break;

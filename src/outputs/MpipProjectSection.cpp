@@ -76,9 +76,9 @@ struct LoadedWindow {
     int window = 0;
 };
 
-class Reader : public ProjectSectionReader {
+class MpipReader : public ProjectSectionReader {
 public:
-    Reader(OutputTable &outputs, MpipProjectSection::Hooks hooks) : outputs_(outputs), hooks_(std::move(hooks)) {}
+    MpipReader(OutputTable &outputs, MpipProjectSection::Hooks hooks) : outputs_(outputs), hooks_(std::move(hooks)) {}
 
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
     {
@@ -183,7 +183,7 @@ ProjectSectionWrite MpipProjectSection::CaptureSave(const ProjectSaveOptions &)
 
 std::unique_ptr<ProjectSectionReader> MpipProjectSection::NewReader(const ProjectLoadOptions &)
 {
-    return std::make_unique<Reader>(outputs_, hooks_);
+    return std::make_unique<MpipReader>(outputs_, hooks_);
 }
 
 } // namespace slate

@@ -14,9 +14,9 @@ struct LoadedGroup {
     std::vector<PortId> members;
 };
 
-class Reader : public ProjectSectionReader {
+class GroupReader : public ProjectSectionReader {
 public:
-    Reader(std::function<OutputGroups *()> groups, std::function<void()> loaded)
+    GroupReader(std::function<OutputGroups *()> groups, std::function<void()> loaded)
         : groups_(std::move(groups)), loaded_(std::move(loaded))
     {
     }
@@ -133,7 +133,7 @@ std::unique_ptr<ProjectSectionReader> OutputGroupSection::NewReader(const Projec
     // Only an opened project carries the groups; scenes and presets leave them.
     if (options.kind != ProjectLoadKind::Full)
         return nullptr;
-    return std::make_unique<Reader>(groups_, loaded_);
+    return std::make_unique<GroupReader>(groups_, loaded_);
 }
 
 } // namespace slate

@@ -30,8 +30,8 @@ namespace slate {
 
 namespace {
 
-constexpr int kWidth = 900;
-constexpr int kHeight = 600;
+constexpr int kCaptionWidth = 900;
+constexpr int kCaptionHeight = 600;
 constexpr int kButtonPicture = 32861;
 constexpr int kSwitchOff = 119;
 constexpr int kSwitchOn = 120;
@@ -51,7 +51,7 @@ const QRect kPreviewBox{10, 408, 880, 150};
 
 MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidget *owner) : QDialog(owner, Qt::Dialog)
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kCaptionWidth, kCaptionHeight);
     ApplySkinPalette(this);
     setWindowTitle(QStringLiteral("Caption Setting"));
     m_background = LoadPngResource(106);

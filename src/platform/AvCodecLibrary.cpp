@@ -45,7 +45,7 @@ void TakeOverLog(SharedLibrary &util)
     setCallback(&RouteLog);
 }
 
-AvCodecLibrary *Load()
+AvCodecLibrary *LoadAvCodec()
 {
     // The sonames of the versions this program was built against.
     static SharedLibrary codec, util;
@@ -79,7 +79,7 @@ const AvCodecLibrary *AvCodec()
 {
     static std::once_flag once;
     static const AvCodecLibrary *loaded = nullptr;
-    std::call_once(once, [] { loaded = Load(); });
+    std::call_once(once, [] { loaded = LoadAvCodec(); });
     return loaded;
 }
 

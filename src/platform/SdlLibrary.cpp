@@ -8,7 +8,7 @@ namespace slate::platform {
 
 namespace {
 
-SdlLibrary *Load()
+SdlLibrary *LoadSdl()
 {
     static SharedLibrary library;
     if (!library.Open("libSDL2-2.0.so.0"))
@@ -38,7 +38,7 @@ const SdlLibrary *Sdl()
 {
     static std::once_flag once;
     static const SdlLibrary *loaded = nullptr;
-    std::call_once(once, [] { loaded = Load(); });
+    std::call_once(once, [] { loaded = LoadSdl(); });
     return loaded;
 }
 

@@ -14,7 +14,7 @@
 namespace slate {
 namespace {
 
-const QString &Text(ScheduleText key) { return g_scheduleTexts()[key]; }
+const QString &ScheduleWord(ScheduleText key) { return g_scheduleTexts()[key]; }
 
 } // namespace
 
@@ -78,7 +78,7 @@ void CRunScheduleDlg::ApplyLanguage()
 
 void CRunScheduleDlg::showRunning(bool running)
 {
-    Button(kRun)->setText(running ? Text(ScheduleText::ScheduleStop) : Text(ScheduleText::ScheduleStart));
+    Button(kRun)->setText(running ? ScheduleWord(ScheduleText::ScheduleStop) : ScheduleWord(ScheduleText::ScheduleStart));
     Button(kRun)->SetChecked(running);
     Button(kBrowse)->setEnabled(!running);
     Button(kClear)->setEnabled(!running);
@@ -93,7 +93,7 @@ void CRunScheduleDlg::OnBrowse()
     ScheduleList browse;
     if (!browse.LoadFromFile(path)) {
         if (m_hooks.message)
-            m_hooks.message(Text(ScheduleText::FileOpenFailed));
+            m_hooks.message(ScheduleWord(ScheduleText::FileOpenFailed));
         return;
     }
     m_shown = browse.tasks;
@@ -109,7 +109,7 @@ void CRunScheduleDlg::OnRun()
             m_hooks.message(t);
     };
     if (m_runner.Running()) {
-        if (!ask(Text(ScheduleText::ScheduleStop))) {
+        if (!ask(ScheduleWord(ScheduleText::ScheduleStop))) {
             showRunning(true);
             return;
         }
@@ -118,19 +118,19 @@ void CRunScheduleDlg::OnRun()
         showRunning(false);
         return;
     }
-    if (!ask(Text(ScheduleText::ScheduleStart))) {
+    if (!ask(ScheduleWord(ScheduleText::ScheduleStart))) {
         showRunning(false);
         return;
     }
     switch (m_runner.Start(m_strPath)) {
     case ScheduleRunner::StartResult::NoFile:
-        tell(Text(ScheduleText::ScheduleSelect));
+        tell(ScheduleWord(ScheduleText::ScheduleSelect));
         break;
     case ScheduleRunner::StartResult::Missing:
-        tell(Text(ScheduleText::FindFile));
+        tell(ScheduleWord(ScheduleText::FindFile));
         break;
     case ScheduleRunner::StartResult::Unreadable:
-        tell(Text(ScheduleText::FileOpenFailed));
+        tell(ScheduleWord(ScheduleText::FileOpenFailed));
         break;
     case ScheduleRunner::StartResult::Started:
         m_runTimer->start();

@@ -30,8 +30,8 @@ public:
     void ShowBusy(bool show, const QString *text = nullptr, Wait wait = Wait::ForNothing);
     // Shown topmost, or ended.
     void SetBusyState(int busy, Wait wait = Wait::ForNothing);
-    // A reply of the processor while the display waits for it: the time-out
-    // starts again. Nothing otherwise.
+    // The processor reports it is still at work while the display waits for
+    // it: the time-out starts again. Nothing otherwise.
     void ProcessorAnswered();
     void SetText(const QString &text);
     // Ended with its text emptied, so the next display starts blank.

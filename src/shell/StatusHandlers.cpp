@@ -17,10 +17,14 @@ void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
     if (CSystemInfoDlg *info = m_host.SystemInfo())
         info->ClearFanErrors();
     BusyDisplay &busy = m_host.Busy();
-    // A display that waits for the processor (loading, busy) is answered.
-    busy.ProcessorAnswered();
-
     const bool loading = (reply.backgroundLoading & 1) != 0;
+    // Only a processor that says it is still at work keeps a display that
+    // waits for it: one that answers the poll but never the awaited reply
+    // must not hold the window for ever.
+    const bool atWork = loading || (!m_host.IsSerialLink() && reply.deviceState == 1);
+    if (atWork)
+        busy.ProcessorAnswered();
+
     if (loading && !m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 1;
         busy.SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));

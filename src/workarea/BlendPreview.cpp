@@ -13,20 +13,20 @@ constexpr int kAnchorLeft = 550;
 constexpr int kAnchorTop = 45;
 
 // Every coordinate is computed in floating point and truncated toward zero.
-int Trunc(double v) { return int(v); }
+int TruncToward0(double v) { return int(v); }
 
 PreviewRect MosaicAt(int left, int top, const BlendPreviewInput &in, int s)
 {
-    return {left, top, Trunc(left + double(in.mosaicWidth) / s), Trunc(top + double(in.mosaicHeight) / s)};
+    return {left, top, TruncToward0(left + double(in.mosaicWidth) / s), TruncToward0(top + double(in.mosaicHeight) / s)};
 }
 
 PreviewRect CentredRaster(const PreviewRect &m, const BlendPreviewInput &in, int s)
 {
     PreviewRect r;
-    r.left = Trunc(m.left - double(in.outputWidth - in.mosaicWidth) / (2.0 * s));
-    r.top = Trunc(m.top - double(in.outputHeight - in.mosaicHeight) / (2.0 * s));
-    r.right = Trunc(r.left + double(in.outputWidth) / s);
-    r.bottom = Trunc(r.top + double(in.outputHeight) / s);
+    r.left = TruncToward0(m.left - double(in.outputWidth - in.mosaicWidth) / (2.0 * s));
+    r.top = TruncToward0(m.top - double(in.outputHeight - in.mosaicHeight) / (2.0 * s));
+    r.right = TruncToward0(r.left + double(in.outputWidth) / s);
+    r.bottom = TruncToward0(r.top + double(in.outputHeight) / s);
     return r;
 }
 
@@ -63,11 +63,11 @@ BlendPreview ComputeBlendPreview(const BlendPreviewInput &in)
     p.mosaic = m;
     p.scale = s;
     if (IsHorizontalZone(in.zone)) {
-        const int from = Trunc(r.left + double(in.start) / s);
-        p.band = {from, r.top, Trunc(from + double(in.width) / s), r.bottom};
+        const int from = TruncToward0(r.left + double(in.start) / s);
+        p.band = {from, r.top, TruncToward0(from + double(in.width) / s), r.bottom};
     } else {
-        const int from = Trunc(r.top + double(in.start) / s);
-        p.band = {r.left, from, r.right, Trunc(from + double(in.width) / s)};
+        const int from = TruncToward0(r.top + double(in.start) / s);
+        p.band = {r.left, from, r.right, TruncToward0(from + double(in.width) / s)};
     }
     return p;
 }

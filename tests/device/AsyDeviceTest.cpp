@@ -77,14 +77,14 @@ public:
     }
 };
 
-std::vector<std::uint8_t> Bytes(int n, std::uint8_t v) { return std::vector<std::uint8_t>(std::size_t(n), v); }
+std::vector<std::uint8_t> Filled(int n, std::uint8_t v) { return std::vector<std::uint8_t>(std::size_t(n), v); }
 
 } // namespace
 
 TEST(AsyIODevice, WriteLengthLimit)
 {
     FakeDevice device;
-    auto ok = Bytes(16383, 1), tooLong = Bytes(16384, 2);
+    auto ok = Filled(16383, 1), tooLong = Filled(16384, 2);
     device.Write(tooLong.data(), int(tooLong.size()));
     EXPECT_TRUE(device.writes.empty());
     device.Write(ok.data(), int(ok.size()));
@@ -98,7 +98,7 @@ TEST(AsyIODevice, OneWriteInFlightInOrderAndAHundredAndFirstDropped)
 {
     FakeDevice device;
     for (int i = 0; i < 101; ++i) {
-        auto b = Bytes(3, std::uint8_t(i));
+        auto b = Filled(3, std::uint8_t(i));
         device.Write(b.data(), 3);
     }
     EXPECT_EQ(device.writes.size(), 1u); // one on the wire at a time

@@ -32,7 +32,7 @@ Endpoint From(const char *address, std::uint16_t port = 61214)
     return Endpoint(asio::ip::make_address_v4(address), port);
 }
 
-std::vector<std::uint8_t> Bytes(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
+std::vector<std::uint8_t> FrameBytes(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
 
 CommandFrame Ack(const CommandFrame &acked, std::uint8_t stateTag = 0x42)
 {
@@ -192,8 +192,8 @@ TEST_F(LinkFixture, HijackDatagramFromAStrangerChangesNothing)
 {
     link->SetPeerIp(QStringLiteral("127.0.0.2"));
     link->SetConnected(true);
-    std::vector<std::uint8_t> datagram = Bytes(SearchAnswer(WIRE_SEARCH, 9, {127, 0, 0, 3}));
-    const auto where = Bytes(SearchAnswer(WIRE_WHERE_IS_HOST, 9, {127, 0, 0, 3}));
+    std::vector<std::uint8_t> datagram = FrameBytes(SearchAnswer(WIRE_SEARCH, 9, {127, 0, 0, 3}));
+    const auto where = FrameBytes(SearchAnswer(WIRE_WHERE_IS_HOST, 9, {127, 0, 0, 3}));
     datagram.insert(datagram.end(), where.begin(), where.end());
     ASSERT_EQ(datagram.size(), 78u);
     for (const char *from : {"127.0.0.3", "127.0.0.2"}) {
@@ -379,7 +379,7 @@ TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
     link->SendCommand(CMD_GET_DEVICE_STATE, std::span<const std::uint8_t>());
     link->SendCommand(0x0100, std::span<const std::uint8_t>());
     ASSERT_EQ(serial->writes.size(), 1u); // the first at once
-    EXPECT_EQ(serial->writes[0], Bytes(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())));
+    EXPECT_EQ(serial->writes[0], FrameBytes(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())));
     AdvanceTo(40);
     EXPECT_EQ(serial->writes.size(), 1u);
     AdvanceTo(50);
@@ -389,7 +389,7 @@ TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
 
 TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)
 {
-    const auto reply = Bytes(CommandFrame::build(0x0107, CommandFrame::blankParams()));
+    const auto reply = FrameBytes(CommandFrame::build(0x0107, CommandFrame::blankParams()));
     link->OnSerialBytes(std::span<const std::uint8_t>(reply).first(10));
     link->OnSerialBytes(std::span<const std::uint8_t>(reply).subspan(10));
     ASSERT_EQ(decoded.size(), 1u);

@@ -8,7 +8,7 @@ using namespace slate;
 
 namespace {
 
-_PORT_INFO Port(PortId id, std::uint32_t index, std::uint32_t total)
+_PORT_INFO OutputPort(PortId id, std::uint32_t index, std::uint32_t total)
 {
     _PORT_INFO port;
     port.id = id;
@@ -26,7 +26,7 @@ protected:
                               MakePortId(0, 1, PortType::OutEthernet), MakePortId(1, 0, PortType::OutMultiPreview)};
         table.AllocOutputTable(int(std::size(ids)));
         for (std::uint32_t i = 0; i < std::size(ids); ++i)
-            table.SetOutputPortInfo(Port(ids[i], i, std::size(ids)));
+            table.SetOutputPortInfo(OutputPort(ids[i], i, std::size(ids)));
     }
 
     _SCREEN_INFO ScreenOn(int entry, std::uint16_t id)
@@ -172,7 +172,7 @@ TEST(MpipWindowReply, ResolvedAgainstTheTables)
     OutputTable outputs;
     outputs.AllocOutputTable(1);
     const PortId mpip = MakePortId(2, 1, PortType::OutMultiPreview);
-    outputs.SetOutputPortInfo(Port(mpip, 0, 1));
+    outputs.SetOutputPortInfo(OutputPort(mpip, 0, 1));
     InputTable inputs;
 
     MpipWindowReply reply;
@@ -184,8 +184,8 @@ TEST(MpipWindowReply, ResolvedAgainstTheTables)
     EXPECT_FALSE(ResolveMpipWindowReply(reply, inputs, outputs)); // no input at all
 
     inputs.AllocInputTable(2);
-    inputs.SetInputPortInfo(Port(MakePortId(5, 2, PortType::Hdmi), 0, 2));
-    inputs.SetInputPortInfo(Port(MakePortId(0, 0, PortType::FourK), 1, 2));
+    inputs.SetInputPortInfo(OutputPort(MakePortId(5, 2, PortType::Hdmi), 0, 2));
+    inputs.SetInputPortInfo(OutputPort(MakePortId(0, 0, PortType::FourK), 1, 2));
     auto resolved = ResolveMpipWindowReply(reply, inputs, outputs);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->outputPort(), mpip);

@@ -11,7 +11,7 @@ using namespace slate::test;
 
 namespace {
 
-_PORT_INFO Port(PortId id, std::uint32_t index, std::uint32_t total)
+_PORT_INFO ReplyPort(PortId id, std::uint32_t index, std::uint32_t total)
 {
     _PORT_INFO port;
     port.id = id;
@@ -26,16 +26,16 @@ std::vector<Case> PortCases()
         {"three ports from the first",
          ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 3}, {2, 0}, {4, 0x01}, {5, 0x18}, {8, 0x02}, {9, 0x18}, {12, 0x03},
                                           {13, 0x18}, {16, 0x04}, {17, 0x18}}),
-         {Delivered(RPL_INPUT_PORT_INFO, Port(0x1801, 0, 3)), Delivered(RPL_INPUT_PORT_INFO, Port(0x1802, 1, 3)),
-          Delivered(RPL_INPUT_PORT_INFO, Port(0x1803, 2, 3))}},
+         {Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0x1801, 0, 3)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0x1802, 1, 3)),
+          Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0x1803, 2, 3))}},
         {"series tail from index six",
          ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 8}, {2, 6}, {4, 0x10}, {8, 0x11}, {12, 0x12}}),
-         {Delivered(RPL_OUTPUT_PORT_INFO, Port(0x0010, 6, 8)), Delivered(RPL_OUTPUT_PORT_INFO, Port(0x0011, 7, 8))}},
+         {Delivered(RPL_OUTPUT_PORT_INFO, ReplyPort(0x0010, 6, 8)), Delivered(RPL_OUTPUT_PORT_INFO, ReplyPort(0x0011, 7, 8))}},
         {"first past the total", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 2}, {2, 2}}), {}},
         {"a full reply of six", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 180}, {2, 0}}),
-         {Delivered(RPL_INPUT_PORT_INFO, Port(0, 0, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 1, 180)),
-          Delivered(RPL_INPUT_PORT_INFO, Port(0, 2, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 3, 180)),
-          Delivered(RPL_INPUT_PORT_INFO, Port(0, 4, 180)), Delivered(RPL_INPUT_PORT_INFO, Port(0, 5, 180))}},
+         {Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 0, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 1, 180)),
+          Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 2, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 3, 180)),
+          Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 4, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 5, 180))}},
         {"more outputs than the processor can drive", ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 73}, {2, 0}}), {}},
         {"more inputs than the sources panel holds", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 0xFF}, {1, 0xFF}}), {}},
     };

@@ -11,7 +11,7 @@ using namespace slate;
 
 namespace {
 
-using Bytes = std::vector<int>;
+using SceneBytes = std::vector<int>;
 
 struct Header {
     int a, b, c, d;
@@ -26,12 +26,12 @@ std::vector<Header> Headers(const std::vector<ScenePackage> &packages)
     return out;
 }
 
-Bytes Slice(const ScenePackage &p, int from, int count)
+SceneBytes Slice(const ScenePackage &p, int from, int count)
 {
-    return Bytes(p.data.begin() + from, p.data.begin() + from + count);
+    return SceneBytes(p.data.begin() + from, p.data.begin() + from + count);
 }
 
-_PORT_INFO Port(PortId id, int index, int total)
+_PORT_INFO ScenePort(PortId id, int index, int total)
 {
     _PORT_INFO port;
     port.id = id;
@@ -46,7 +46,7 @@ OutputTable OutputsWithScreens(int count, int withScreens)
     outputs.AllocOutputTable(count);
     for (int i = 0; i < count; ++i) {
         const PortId id = MakePortId(i % 8, i / 8, 0);
-        outputs.SetOutputPortInfo(Port(id, i, count));
+        outputs.SetOutputPortInfo(ScenePort(id, i, count));
         if (i < withScreens)
             outputs.at(i)->screen = NewScreenInfo(std::uint16_t(i + 1), id);
     }
@@ -84,9 +84,9 @@ TEST(SceneEncoder, ScreenSettingsRecordLayout)
     ASSERT_EQ(packages.size(), 1u);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{38, 1, 2, 2}}));
     EXPECT_EQ(packages[0].build().bytes()[8], 0);
-    EXPECT_EQ(Slice(packages[0], 34, 4), (Bytes{4, 0x11, 0x22, 0x33}));
+    EXPECT_EQ(Slice(packages[0], 34, 4), (SceneBytes{4, 0x11, 0x22, 0x33}));
     EXPECT_EQ(Slice(packages[0], 38, 38),
-              (Bytes{3, 2, 1, 0x01, 0x02, 0x00, 0x80, 0x07, 0xD0, 0, 10, 0, 20, 0x07, 0x80, 0x04, 0x38,
+              (SceneBytes{3, 2, 1, 0x01, 0x02, 0x00, 0x80, 0x07, 0xD0, 0, 10, 0, 20, 0x07, 0x80, 0x04, 0x38,
                      0x0F, 0x00, 0x08, 0x70, 0x01, 0x02, 0x03, 0x04, 0x00, 0x01, 0x11, 0x70, 0x07, 0x80,
                      0x04, 0xB0, 12, 0, 0, 0, 0}));
 }
@@ -105,13 +105,13 @@ TEST(SceneEncoder, ScreenBlendingRecordLayout)
     ASSERT_EQ(packages.size(), 1u);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{54, 1, 1, 1}}));
     EXPECT_EQ(packages[0].build().bytes()[8], 5);
-    const Bytes zone1{1, 0, 22, 3, 0x2C, 0x01, 0x00, 0x02};
-    const Bytes zone4{1, 1, 10, 0, 0x34, 0x12, 0x00, 0x01};
-    EXPECT_EQ(Slice(packages[0], 0, 2), (Bytes{5, 1}));
+    const SceneBytes zone1{1, 0, 22, 3, 0x2C, 0x01, 0x00, 0x02};
+    const SceneBytes zone4{1, 1, 10, 0, 0x34, 0x12, 0x00, 0x01};
+    EXPECT_EQ(Slice(packages[0], 0, 2), (SceneBytes{5, 1}));
     EXPECT_EQ(Slice(packages[0], 2, 8), zone1);
     EXPECT_EQ(Slice(packages[0], 26, 8), zone4);
-    EXPECT_EQ(Slice(packages[0], 34, 4), (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(Slice(packages[0], 46, 8), (Bytes{0xFF, 250, 251, 252, 0, 0, 0, 0}));
+    EXPECT_EQ(Slice(packages[0], 34, 4), (SceneBytes{1, 2, 3, 4}));
+    EXPECT_EQ(Slice(packages[0], 46, 8), (SceneBytes{0xFF, 250, 251, 252, 0, 0, 0, 0}));
 }
 
 TEST(SceneEncoder, PackagesOfScreenTables)
@@ -176,7 +176,7 @@ TEST(SceneEncoder, LayerRecordLayout)
     ASSERT_EQ(packages.size(), 1u);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{31, 1, 0, 1}}));
     EXPECT_EQ(Slice(packages[0], 0, 31),
-              (Bytes{0x2C, 0x01, 4, 3, 0x03, 0xC0, 0, 0, 0x07, 0x80, 0x0F, 0x00, 0xFF, 0xFF, 0xFF, 0xF0,
+              (SceneBytes{0x2C, 0x01, 4, 3, 0x03, 0xC0, 0, 0, 0x07, 0x80, 0x0F, 0x00, 0xFF, 0xFF, 0xFF, 0xF0,
                      0, 1, 2, 3, 0, 0, 0x07, 0x80, 0, 0, 0x04, 0x38, 1, 255, 2}));
 }
 
@@ -195,9 +195,9 @@ TEST(SceneEncoder, PackagesOfTheLayerTable)
     EXPECT_EQ(last.bytes()[12], 0);
     EXPECT_EQ(last.bytes()[13], 31);
     // Records 431 and 432 (ids 430, 431); behind them the previous package's bytes stay.
-    EXPECT_EQ(Slice(all.back(), 0, 2), (Bytes{0xAE, 0x01}));
-    EXPECT_EQ(Slice(all.back(), 31, 2), (Bytes{0xAF, 0x01}));
-    EXPECT_EQ(Slice(all.back(), 62, 2), (Bytes{0x85, 0x01})); // id 389 from package 10
+    EXPECT_EQ(Slice(all.back(), 0, 2), (SceneBytes{0xAE, 0x01}));
+    EXPECT_EQ(Slice(all.back(), 31, 2), (SceneBytes{0xAF, 0x01}));
+    EXPECT_EQ(Slice(all.back(), 62, 2), (SceneBytes{0x85, 0x01})); // id 389 from package 10
 
     // Closed layers are neither sent nor counted.
     const auto some = EncodeLayers(Layers(3));
@@ -211,9 +211,9 @@ TEST(SceneEncoder, InputSignalRecordsAndAShortTable)
 {
     InputTable inputs;
     inputs.AllocInputTable(3);
-    inputs.SetInputPortInfo(Port(MakePortId(1, 2, PortType::Hdmi), 0, 3));
-    inputs.SetInputPortInfo(Port(MakePortId(2, 2, PortType::Dvi), 1, 3));
-    inputs.SetInputPortInfo(Port(MakePortId(3, 2, PortType::Dvi), 2, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(1, 2, PortType::Hdmi), 0, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(2, 2, PortType::Dvi), 1, 3));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(3, 2, PortType::Dvi), 2, 3));
     _SIGNAL_INFO s;
     s.RED = 1;
     s.BRIGHTNESS = 2;
@@ -238,9 +238,9 @@ TEST(SceneEncoder, InputSignalRecordsAndAShortTable)
     // Input 2 has no signal: two records of a table of three still go out.
     const auto packages = EncodeInputSignals(inputs);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{25, 1, 2, 3}}));
-    EXPECT_EQ(Slice(packages[0], 0, 25), (Bytes{1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0x01, 0x02, 0x03, 0x04,
+    EXPECT_EQ(Slice(packages[0], 0, 25), (SceneBytes{1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0x01, 0x02, 0x03, 0x04,
                                                 0x07, 0x80, 0x04, 0x38, 0x0F, 0x00, 0x08, 0x70}));
-    EXPECT_EQ(Slice(packages[0], 25, 2), (Bytes{3, 2}));
+    EXPECT_EQ(Slice(packages[0], 25, 2), (SceneBytes{3, 2}));
     EXPECT_EQ(Headers(EncodeInputSignals(InputTable{})), (std::vector<Header>{{25, 1, 0, 0}}));
 }
 
@@ -248,9 +248,9 @@ TEST(SceneEncoder, MultiPreviewRecordLayout)
 {
     OutputTable outputs;
     outputs.AllocOutputTable(3);
-    outputs.SetOutputPortInfo(Port(MakePortId(0, 0, 0), 0, 3));
-    outputs.SetOutputPortInfo(Port(MakePortId(1, 4, PortType::OutMultiPreview), 1, 3));
-    outputs.SetOutputPortInfo(Port(MakePortId(2, 4, PortType::OutEthernet), 2, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(0, 0, 0), 0, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(1, 4, PortType::OutMultiPreview), 1, 3));
+    outputs.SetOutputPortInfo(ScenePort(MakePortId(2, 4, PortType::OutEthernet), 2, 3));
     _MPIP_INFO m;
     m.MPREVIEWOPPORT = MakePortId(1, 4, PortType::OutMultiPreview);
     m.MPREVIEWTYPE = 9;
@@ -261,9 +261,9 @@ TEST(SceneEncoder, MultiPreviewRecordLayout)
 
     const auto packages = EncodeMultiPreview(outputs, 1);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{219, 1, 1, 1}}));
-    EXPECT_EQ(Slice(packages[0], 0, 3), (Bytes{1, 4, 9}));
+    EXPECT_EQ(Slice(packages[0], 0, 3), (SceneBytes{1, 4, 9}));
     EXPECT_EQ(Slice(packages[0], 3 + 24 * 8, 24),
-              (Bytes{6, 1, 1, 0x01, 0x02, 0x03, 0x04, 0x02, 0x80, 0x01, 0x68, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0x07,
+              (SceneBytes{6, 1, 1, 0x01, 0x02, 0x03, 0x04, 0x02, 0x80, 0x01, 0x68, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0x07,
                      0x80, 0x04, 0x38}));
     EXPECT_EQ(Headers(EncodeMultiPreview(outputs, 0)), (std::vector<Header>{{219, 1, 0, 0}}));
 }
@@ -275,19 +275,19 @@ TEST(SceneEncoder, LayerGroupsGoInOnePackage)
     masks[7][53] = 0x80; // layer 431
     const auto packages = EncodeLayerGroups(masks);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{55, 1, 8, 8}}));
-    EXPECT_EQ(Slice(packages[0], 0, 2), (Bytes{0, 0x81}));
-    EXPECT_EQ(Slice(packages[0], 55, 1), (Bytes{1}));
-    EXPECT_EQ(Slice(packages[0], 7 * 55, 1), (Bytes{7}));
-    EXPECT_EQ(Slice(packages[0], 7 * 55 + 54, 1), (Bytes{0x80}));
+    EXPECT_EQ(Slice(packages[0], 0, 2), (SceneBytes{0, 0x81}));
+    EXPECT_EQ(Slice(packages[0], 55, 1), (SceneBytes{1}));
+    EXPECT_EQ(Slice(packages[0], 7 * 55, 1), (SceneBytes{7}));
+    EXPECT_EQ(Slice(packages[0], 7 * 55 + 54, 1), (SceneBytes{0x80}));
 }
 
 InputTable FourKInputs(int count)
 {
     InputTable inputs;
     inputs.AllocInputTable(count + 1);
-    inputs.SetInputPortInfo(Port(MakePortId(0, 0, PortType::Hdmi), 0, count + 1));
+    inputs.SetInputPortInfo(ScenePort(MakePortId(0, 0, PortType::Hdmi), 0, count + 1));
     for (int i = 1; i <= count; ++i)
-        inputs.SetInputPortInfo(Port(MakePortId(i % 128, 0, PortType::FourK), i, count + 1));
+        inputs.SetInputPortInfo(ScenePort(MakePortId(i % 128, 0, PortType::FourK), i, count + 1));
     return inputs;
 }
 
@@ -300,9 +300,9 @@ TEST(SceneEncoder, Input4kRecordLayout)
     in.areas[3] = {7, 4, 1, 0x0780, 0x0438, 1920, 1080, 3840, 2160};
     const auto packages = EncodeInputs4K(inputs);
     EXPECT_EQ(Headers(packages), (std::vector<Header>{{30, 1, 1, 1}}));
-    EXPECT_EQ(Slice(packages[0], 0, 6), (Bytes{0xBC, 0x23, 0x1A, 0x00, 0x70, 0x8F}));
-    EXPECT_EQ(Slice(packages[0], 18, 6), (Bytes{0x80, 0x38, 0x47, 0x80, 0x38, 0x47}));
-    EXPECT_EQ(Slice(packages[0], 24, 6), (Bytes{7, 0x00, 0x0F, 0x70, 0x08, 1}));
+    EXPECT_EQ(Slice(packages[0], 0, 6), (SceneBytes{0xBC, 0x23, 0x1A, 0x00, 0x70, 0x8F}));
+    EXPECT_EQ(Slice(packages[0], 18, 6), (SceneBytes{0x80, 0x38, 0x47, 0x80, 0x38, 0x47}));
+    EXPECT_EQ(Slice(packages[0], 24, 6), (SceneBytes{7, 0x00, 0x0F, 0x70, 0x08, 1}));
 }
 
 TEST(SceneEncoder, FourKTableNeverPassesTheDataArea)

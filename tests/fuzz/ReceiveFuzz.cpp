@@ -15,7 +15,7 @@ using namespace slate;
 
 namespace {
 
-CFXSocket &Link()
+CFXSocket &ReceivingLink()
 {
     static CFXSocket *link = [] {
         LinkSettings s;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    CFXSocket &link = Link();
+    CFXSocket &link = ReceivingLink();
     const std::uint8_t mode = data[0];
     const std::span<const std::uint8_t> bytes(data + 2, size - 2);
     const std::size_t cut = bytes.empty() ? 0 : std::size_t(data[1]) * 8 % (bytes.size() + 1);

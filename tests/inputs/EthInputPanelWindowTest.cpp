@@ -31,7 +31,7 @@ struct EthInputPanelWindow : LinkedWindowFixture {
         (void)registered;
         ShellFixture::SetUp();
         std::string error;
-        auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
         for (PortId id : {PortId(0x3000), PortId(0x3001)}) {
             sim::SimInput input;

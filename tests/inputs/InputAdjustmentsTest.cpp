@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr PortId kVga = 0x0800, kDvi = 0x1001, kDp = 0x2805, kFourK = 0x6007;
+constexpr PortId kVgaAdjust = 0x0800, kDviAdjust = 0x1001, kDpAdjust = 0x2805, kFourKAdjust = 0x6007;
 constexpr double kDviLimit = 165'000'000.0;
 
 TimingEdits Edits(int w, int h, double f, int htotal = 2200, int vtotal = 1125, int hsync = 44, int vsync = 5)
@@ -86,10 +86,10 @@ TEST(InputTimingRule, HundredthsAreRoundedAndEveryRefreshRoundTrips)
         ASSERT_EQ(Hundredths(RefreshText(r)), r) << r;
     EXPECT_EQ(GammaText(100), "1.0");
     EXPECT_EQ(DefaultTiming(true), (TimingValues{3840, 2160, 6000, 100, 4112, 32, 2192, 4}));
-    EXPECT_EQ(PixelClockLimit(kFourK), 594e6);
-    EXPECT_EQ(PixelClockLimit(kDp), 300e6);
+    EXPECT_EQ(PixelClockLimit(kFourKAdjust), 594e6);
+    EXPECT_EQ(PixelClockLimit(kDpAdjust), 300e6);
     EXPECT_EQ(PixelClockLimit(0x6800), 280e6);
-    EXPECT_EQ(PixelClockLimit(kDvi), 165e6);
+    EXPECT_EQ(PixelClockLimit(kDviAdjust), 165e6);
 }
 
 TEST(InputAdjustmentReportList, AnEntryPerInputOverwrittenOrAppended)
@@ -126,7 +126,7 @@ struct InputAdjustmentFrames : testing::Test {
     {
         SetPasswordHashCost(PasswordHashCost::Minimum());
         sim::ProcessorState state;
-        for (PortId id : {kVga, kDvi, kDp, kFourK}) {
+        for (PortId id : {kVgaAdjust, kDviAdjust, kDpAdjust, kFourKAdjust}) {
             sim::SimInput input;
             input.id = id;
             sim::SimSignal s;
@@ -140,8 +140,8 @@ struct InputAdjustmentFrames : testing::Test {
         ASSERT_TRUE(processor.Start());
         link = sim::ConnectedLinkTo(processor, QStringLiteral("127.0.34.2"));
         ASSERT_TRUE(link);
-        FillInputs(inputs, {kVga, kDvi, kDp, kFourK});
-        for (PortId id : {kVga, kDvi, kDp, kFourK})
+        FillInputs(inputs, {kVgaAdjust, kDviAdjust, kDpAdjust, kFourKAdjust});
+        for (PortId id : {kVgaAdjust, kDviAdjust, kDpAdjust, kFourKAdjust})
             GiveSignal(inputs, id, 1920, 1080);
         InputSignalEditor::Hooks hooks;
         hooks.send = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
@@ -218,13 +218,13 @@ struct InputAdjustmentFrames : testing::Test {
 
 TEST_F(InputAdjustmentFrames, VgaValuesStepsAndAutoAdjustment)
 {
-    Show(kVga);
+    Show(kVgaAdjust);
     // Before any report the clock goes out as typed.
     adjust->CommitVga(VgaField::Clock, {0, 0, 0, 1500});
     ExpectFrame(CMD_SET_INPUT_PARAMS, {0x00, 0x08, 0, 0, 0xDC, 0x05, 0, 0, 0, 0});
-    EXPECT_EQ(Held(kVga).clock, 1500);
+    EXPECT_EQ(Held(kVgaAdjust).clock, 1500);
 
-    ASSERT_TRUE(adjust->OnVgaReport(VgaReport(kVga, 1344)));
+    ASSERT_TRUE(adjust->OnVgaReport(VgaReport(kVgaAdjust, 1344)));
     EXPECT_EQ(adjust->Vga().hpos, -5);
     struct Case {
         VgaField field;
@@ -239,7 +239,7 @@ TEST_F(InputAdjustmentFrames, VgaValuesStepsAndAutoAdjustment)
     for (const Case &c : cases) {
         EXPECT_EQ(adjust->CommitVga(c.field, c.typed), c.sent);
         NewFrames(1);
-        const sim::SimAdjustments held = Held(kVga);
+        const sim::SimAdjustments held = Held(kVgaAdjust);
         EXPECT_EQ((VgaValues{held.hpos, held.vpos, held.phase, held.clock}), c.sent);
     }
     // "+" on 32 sends 32 again; the negative position goes out in two's complement.
@@ -249,17 +249,17 @@ TEST_F(InputAdjustmentFrames, VgaValuesStepsAndAutoAdjustment)
     ExpectFrame(CMD_SET_INPUT_PARAMS, {0x00, 0x08, 0, 3, 0x40, 0x05, 0xFB, 0xFF, 0, 0});
     adjust->AutoAdjust();
     ExpectFrame(CMD_SET_INPUT_PARAMS, {0x00, 0x08});
-    EXPECT_EQ(Held(kVga).autoAdjusts, 1);
-    EXPECT_EQ(Held(kVga).hpos, -5);
+    EXPECT_EQ(Held(kVgaAdjust).autoAdjusts, 1);
+    EXPECT_EQ(Held(kVgaAdjust).hpos, -5);
 }
 
 TEST_F(InputAdjustmentFrames, TimingDownloadAndReset)
 {
-    Show(kDvi);
+    Show(kDviAdjust);
     VgaAdjustReply report;
     report.values = {0x0001 | 0x0200, 1920, 1080, 6000, 0, 2200, 1125, 44, 5, 100}; // [index 1, card 2]
     EXPECT_FALSE(adjust->OnTimingReport(report)) << "another port's report";
-    report.values[0] = 0x0001 | (PortCardOf(kDvi) << 8);
+    report.values[0] = 0x0001 | (PortCardOf(kDviAdjust) << 8);
     report.values[4] = 1;
     EXPECT_FALSE(adjust->OnTimingReport(report)) << "mode 1 is ignored";
     report.values[4] = 0;
@@ -268,7 +268,7 @@ TEST_F(InputAdjustmentFrames, TimingDownloadAndReset)
     ASSERT_TRUE(adjust->DownloadTiming({"1280", "720", "59.94", "2.3", "1650", "40", "750", "5"}, false));
     ExpectFrame(CMD_EDID_TIMING, {0x01, 0x00, 0x55, 0x00, 0x05, 0xD0, 0x02, 0x6A, 0x17, 0xE6, 0x00, 0x72, 0x06, 40,
                                   0, 0xEE, 0x02, 5, 0});
-    sim::SimAdjustments held = Held(kDvi);
+    sim::SimAdjustments held = Held(kDviAdjust);
     EXPECT_EQ(held.refresh100, 5994);
     EXPECT_EQ(held.gamma100, 230);
     EXPECT_EQ(held.width, 1280);
@@ -276,20 +276,20 @@ TEST_F(InputAdjustmentFrames, TimingDownloadAndReset)
     ASSERT_TRUE(adjust->ResetTiming(true));
     ExpectFrame(CMD_EDID_TIMING, {0x01, 0x00, 0xFE, 0x80, 0x07, 0x38, 0x04, 0x70, 0x17, 0x64, 0x00, 0x90, 0x08, 32,
                                   0, 0x58, 0x04, 4, 0});
-    held = Held(kDvi);
+    held = Held(kDviAdjust);
     EXPECT_EQ(held.timingMode, 0xFE);
     EXPECT_EQ(held.htotal, 2192);
 }
 
 TEST_F(InputAdjustmentFrames, ResetOfAFourKInputSends4K)
 {
-    Show(kFourK);
+    Show(kFourKAdjust);
     VgaAdjustReply report;
-    report.values = {PortIndexOf(kFourK) | PortCardOf(kFourK) << 8, 3840, 2160, 3000, 0, 4400, 2250, 88, 10, 100};
+    report.values = {PortIndexOf(kFourKAdjust) | PortCardOf(kFourKAdjust) << 8, 3840, 2160, 3000, 0, 4400, 2250, 88, 10, 100};
     ASSERT_TRUE(adjust->OnTimingReport(report));
     adjust->ResetTiming(false);
     NewFrames(1);
-    const sim::SimAdjustments held = Held(kFourK);
+    const sim::SimAdjustments held = Held(kFourKAdjust);
     EXPECT_EQ((std::array<int, 8>{held.width, held.height, held.refresh100, held.htotal, held.vtotal, held.hsync,
                                   held.vsync, held.gamma100}),
               (std::array<int, 8>{3840, 2160, 6000, 4112, 2192, 32, 4, 100}));
@@ -297,14 +297,14 @@ TEST_F(InputAdjustmentFrames, ResetOfAFourKInputSends4K)
 
 TEST_F(InputAdjustmentFrames, DpPanEditsStepsAndResets)
 {
-    Show(kDp);
+    Show(kDpAdjust);
     // Before any pan report only the resets act.
     EXPECT_FALSE(adjust->CommitPan(PanAxis::Horizontal, 5));
     EXPECT_FALSE(adjust->StepPan(PanAxis::Horizontal, 1, 5));
     adjust->ResetPan(PanAxis::Vertical);
     ExpectFrame(CMD_DP_PAN, {0x05, 0x28, 1, 0, 0x13, 0, 0});
 
-    ASSERT_TRUE(adjust->OnPanReport(EdidReply{kDp, 0xFFFE, 3}));
+    ASSERT_TRUE(adjust->OnPanReport(EdidReply{kDpAdjust, 0xFFFE, 3}));
     EXPECT_EQ(adjust->Pan(PanAxis::Horizontal), -2);
     EXPECT_EQ(adjust->CommitPan(PanAxis::Horizontal, 40), 32);
     ExpectFrame(CMD_DP_PAN, {0x05, 0x28, 1, 0, 0x12, 0, 32});
@@ -314,13 +314,13 @@ TEST_F(InputAdjustmentFrames, DpPanEditsStepsAndResets)
     ExpectFrame(CMD_DP_PAN, {0x05, 0x28, 1, 0, 0x12, 0xFF, 0xE0});
     EXPECT_EQ(adjust->StepPan(PanAxis::Vertical, -1, 3), 2);
     NewFrames(1);
-    EXPECT_EQ(Held(kDp).hpan, -32);
-    EXPECT_EQ(Held(kDp).vpan, 2);
+    EXPECT_EQ(Held(kDpAdjust).hpan, -32);
+    EXPECT_EQ(Held(kDpAdjust).vpan, 2);
 }
 
 TEST_F(InputAdjustmentFrames, CalibrationWordInEitherCaseOnly)
 {
-    Show(kVga);
+    Show(kVgaAdjust);
     for (const char *wrong : {"TRELOWBAx", "TRELOWBAX ", ""}) {
         typedWord = QString::fromLatin1(wrong);
         EXPECT_FALSE(adjust->Calibrate()) << wrong;
@@ -334,12 +334,12 @@ TEST_F(InputAdjustmentFrames, CalibrationWordInEitherCaseOnly)
         EXPECT_TRUE(adjust->Calibrate()) << right;
         ExpectFrame(CMD_ADC_CALIBRATE, {0x00, 0x08});
     }
-    EXPECT_EQ(Held(kVga).calibrations, 2);
+    EXPECT_EQ(Held(kVgaAdjust).calibrations, 2);
 }
 
 TEST_F(InputAdjustmentFrames, Faults)
 {
-    Show(kDvi);
+    Show(kDviAdjust);
     // No report yet: Download and Reset do nothing, edits are not corrected.
     EXPECT_FALSE(adjust->DownloadTiming({"1920", "1080", "60", "1", "2200", "44", "1125", "5"}, false));
     EXPECT_FALSE(adjust->ResetTiming(false));
@@ -359,18 +359,18 @@ TEST_F(InputAdjustmentFrames, Faults)
     EXPECT_EQ(told.size(), 4u);
 
     // A report for another input fills nothing.
-    Show(kVga);
-    EXPECT_FALSE(adjust->OnVgaReport(VgaReport(kDvi, 1000)));
+    Show(kVgaAdjust);
+    EXPECT_FALSE(adjust->OnVgaReport(VgaReport(kDviAdjust, 1000)));
     EXPECT_FALSE(adjust->StandardClock());
-    EXPECT_FALSE(adjust->OnPanReport(EdidReply{kDp, 1, 1}));
+    EXPECT_FALSE(adjust->OnPanReport(EdidReply{kDpAdjust, 1, 1}));
     // Turning to another input drops what was reported for the last one.
-    ASSERT_TRUE(adjust->OnVgaReport(VgaReport(kVga, 1344)));
-    Show(kDvi);
+    ASSERT_TRUE(adjust->OnVgaReport(VgaReport(kVgaAdjust, 1344)));
+    Show(kDviAdjust);
     EXPECT_FALSE(adjust->ResetTiming(false));
 
     // No signal record: nothing is sent.
-    inputs.FindInputByPortId(kVga)->signal.reset();
-    editor->Select(kVga, 0);
+    inputs.FindInputByPortId(kVgaAdjust)->signal.reset();
+    editor->Select(kVgaAdjust, 0);
     editor->ShowInput(QString());
     adjust->CommitVga(VgaField::HPos, {1, 0, 0, 0});
     adjust->AutoAdjust();

@@ -23,7 +23,7 @@ using namespace slate::testing_support;
 
 namespace {
 
-constexpr PortId kVga = 0x0804, kDvi = 0x1002, kDp = 0x2809;
+constexpr PortId kVgaWindow = 0x0804, kDviWindow = 0x1002, kDpWindow = 0x2809;
 using D = CIPSIGNALINFODlg;
 
 struct InputAdjustmentsWindow : LinkedWindowFixture {
@@ -39,16 +39,16 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
         }();
         (void)registered;
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         sim::SimInput dp;
-        dp.id = kDp;
+        dp.id = kDpWindow;
         dp.signal = sim::SimSignal{1920, 1080, 0, 0, 1920, 1080, 128, 128, 128, 8, 128, 128, 128};
         dp.adjust.hpan = 3;
         state.inputs.push_back(dp);
         for (sim::SimInput &input : state.inputs)
-            if (input.id == kDvi)
+            if (input.id == kDviWindow)
                 input.adjust.refresh100 = 5000;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
@@ -105,24 +105,24 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
     // VGA: the report fills the edits and the title; a typed position is
     // bounded, a step moves the phase, and the automatic adjustment and the
     // calibration (after the password) go out.
-    Open(kVga);
+    Open(kVgaWindow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditVgaClock)->text() == "1344"; }, 5000));
     EXPECT_TRUE(Signal()->control(D::kGroupVga)->isVisible());
     EXPECT_FALSE(Signal()->control(D::kGroupDpPan)->isVisible());
     Type(D::kEditVgaHPos, "40");
     EXPECT_EQ(Edit(D::kEditVgaHPos)->text(), "32");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).hpos == 32; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).hpos == 32; }, 5000));
     Click(1180); // phase "+"
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).phase == 17; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).phase == 17; }, 5000));
     Click(D::kButtonVgaAuto);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).autoAdjusts == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).autoAdjusts == 1; }, 5000));
     Signal()->Adjustments().GetHooks().askPassword = [] { return std::optional<QString>("TRELOWBAX"); };
     Click(D::kButtonAdcCalibrate);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVga).calibrations == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kVgaWindow).calibrations == 1; }, 5000));
 
     // DVI: the timing report fills the group; a width beyond the pixel clock
     // is corrected when the edit is left; Advance and Download send it.
-    Open(kDvi);
+    Open(kDviWindow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditFrequency)->text() == "50.00"; }, 5000));
     EXPECT_EQ(Edit(D::kEditVReso)->text(), "1200");
     EXPECT_FALSE(Signal()->control(D::kGroupVga)->isVisible());
@@ -132,21 +132,21 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
     Click(D::kButtonAdvance);
     EXPECT_TRUE(Edit(D::kEditHTotal)->isVisible());
     Click(D::kButtonTimingDownload);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDvi).width == 2392; }, 5000));
-    EXPECT_EQ(Held(kDvi).timingMode, 0xFE);
-    EXPECT_EQ(Held(kDvi).refresh100, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDviWindow).width == 2392; }, 5000));
+    EXPECT_EQ(Held(kDviWindow).timingMode, 0xFE);
+    EXPECT_EQ(Held(kDviWindow).refresh100, 5000);
 
     // DP: the pan report fills the edits; a step and a reset reach the processor.
-    Open(kDp);
+    Open(kDpWindow);
     EXPECT_TRUE(Signal()->control(D::kGroupDpPan)->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(D::kEditHPan)->text() == "3"; }, 5000));
     Click(33007); // horizontal +1
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).hpan == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).hpan == 4; }, 5000));
     EXPECT_EQ(Edit(D::kEditHPan)->text(), "4");
     Type(D::kEditVPan, "-40");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == -32; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == -32; }, 5000));
     Click(D::kButtonVPanReset);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDp).vpan == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == 0; }, 5000));
 }
 
 } // namespace

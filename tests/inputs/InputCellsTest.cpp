@@ -14,7 +14,7 @@ using namespace slate::test;
 
 namespace {
 
-constexpr PortId kHdmi = 0x1800, kDvi = 0x1000, kVga = 0x0800, kDp = 0x2800, kEth = 0x3000, kFourK = 0x6000,
+constexpr PortId kHdmiCell = 0x1800, kDvi = 0x1000, kVga = 0x0800, kDp = 0x2800, kEth = 0x3000, kFourK = 0x6000,
                  kTwoArea = 0x6800;
 
 struct LaidOut {
@@ -38,24 +38,24 @@ TEST(InputCells, LayoutTable)
     };
     const Case cases[] = {
         {"eight one-cell inputs: two rows",
-         {kHdmi, kHdmi + 1, kHdmi + 2, kHdmi + 3, kHdmi + 4, kHdmi + 5, kHdmi + 6, kHdmi + 7},
+         {kHdmiCell, kHdmiCell + 1, kHdmiCell + 2, kHdmiCell + 3, kHdmiCell + 4, kHdmiCell + 5, kHdmiCell + 6, kHdmiCell + 7},
          {{10, 28, 290, 116}, {291, 28, 571, 116}, {572, 28, 852, 116}, {853, 28, 1133, 116},
           {10, 118, 290, 206}, {291, 118, 571, 206}, {572, 118, 852, 206}, {853, 118, 1133, 206}}},
         {"a four-area input first fills row 1",
-         {kFourK, kHdmi},
+         {kFourK, kHdmiCell},
          {{10, 28, 290, 116}, {291, 28, 501, 116}, {502, 28, 712, 116}, {713, 28, 923, 116}, {924, 28, 1134, 116},
           {10, 118, 290, 206}}},
         // The third input's cell lies over area A of the four-area input: the
         // row breaks only when the position count next reaches 4.
         {"one-cell, four-area, one-cell: the overlap",
-         {kHdmi, kFourK, kHdmi + 1},
+         {kHdmiCell, kFourK, kHdmiCell + 1},
          {{10, 28, 290, 116}, {291, 28, 571, 116}, {572, 28, 782, 116}, {783, 28, 993, 116}, {994, 28, 1204, 116},
           {1205, 28, 1415, 116}, {572, 28, 852, 116}}},
         {"Ethernet inputs stand two to a row",
          {kEth, kEth + 1, kEth + 2, kEth + 3},
          {{10, 28, 290, 116}, {291, 28, 571, 116}, {10, 118, 290, 206}, {291, 118, 571, 206}}},
         {"two two-area inputs fill a row",
-         {kTwoArea, kTwoArea + 1, kHdmi},
+         {kTwoArea, kTwoArea + 1, kHdmiCell},
          {{10, 28, 290, 116}, {291, 28, 571, 116}, {572, 28, 852, 116}, {853, 28, 1133, 116},
           {10, 118, 290, 206}}},
     };
@@ -76,7 +76,7 @@ TEST(InputCells, LayoutTable)
 
 TEST(InputCells, KindsOfCells)
 {
-    LaidOut l{kFourK, kTwoArea, kHdmi};
+    LaidOut l{kFourK, kTwoArea, kHdmiCell};
     const std::vector<InputCell> expected{{0, kCellFourKWhole}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
                                           {1, kCellWhole},      {1, kCellRightHalf}, {2, kCellWhole}};
     EXPECT_EQ(l.cells, expected);
@@ -86,7 +86,7 @@ TEST(InputCells, AnInputWithoutAPortEndsTheLayoutAndHasNoCell)
 {
     InputTable table;
     table.AllocInputTable(3);
-    table.SetInputPortInfo({kHdmi, 0, 3, {}});
+    table.SetInputPortInfo({kHdmiCell, 0, 3, {}});
     table.SetInputPortInfo({kDvi, 2, 3, {}});
     InputCellLayout layout;
     EXPECT_EQ(layout.Layout(table), (EdgeRect{10, 28, 290, 116}));
@@ -102,7 +102,7 @@ TEST(InputCells, NoMoreThan180Cells)
     InputTable table;
     table.AllocInputTable(181);
     for (std::uint32_t i = 0; i < 181; ++i)
-        table.SetInputPortInfo({PortId(kHdmi + (i % 128) + ((i / 128) << 7)), i, 181, {}});
+        table.SetInputPortInfo({PortId(kHdmiCell + (i % 128) + ((i / 128) << 7)), i, 181, {}});
     EXPECT_EQ(DeriveInputCells(table).size(), std::size_t(kMaxInputCells));
     InputCellLayout layout;
     layout.Layout(table);
@@ -119,7 +119,7 @@ TEST(InputCells, NoMoreThan180Cells)
 
 TEST(InputCells, HitTestTakesTheFirstCellInListOrder)
 {
-    LaidOut l{kHdmi, kFourK, kHdmi + 1};
+    LaidOut l{kHdmiCell, kFourK, kHdmiCell + 1};
     const int count = int(l.cells.size());
     EXPECT_EQ(l.layout.HitTest({600, 50}, count), 2); // area A, drawn under the third input's cell
     EXPECT_EQ(l.layout.HitTest({290, 50}, count), -1); // the pixel between two cells
@@ -138,8 +138,8 @@ TEST(InputCells, SeparatorAndReferencePicture)
     };
     const Case cases[] = {
         {"empty table", {}, 2, std::nullopt},
-        {"fewer than four cells", {kHdmi, kHdmi + 1}, 2, std::nullopt},
-        {"four one-cell inputs", {kHdmi, kHdmi + 1, kHdmi + 2, kHdmi + 3}, 1135, 1133},
+        {"fewer than four cells", {kHdmiCell, kHdmiCell + 1}, 2, std::nullopt},
+        {"four one-cell inputs", {kHdmiCell, kHdmiCell + 1, kHdmiCell + 2, kHdmiCell + 3}, 1135, 1133},
         {"a four-area input first", {kFourK}, 1136, 1134},
         {"two Ethernet inputs", {kEth, kEth + 1}, 1133, std::nullopt},
     };
@@ -163,8 +163,8 @@ TEST(InputCells, SeparatorAndReferencePicture)
 TEST(InputCellTexts, TextsAndColours)
 {
     InputTable table;
-    FillInputs(table, {kHdmi, kDp, kFourK, kTwoArea, kVga, kDvi, kHdmi + 1});
-    GiveSignal(table, kHdmi, 1920, 1080);
+    FillInputs(table, {kHdmiCell, kDp, kFourK, kTwoArea, kVga, kDvi, kHdmiCell + 1});
+    GiveSignal(table, kHdmiCell, 1920, 1080);
     GiveSignal(table, kDp, 1925, 1080);
     GiveSignal(table, kFourK, 3840, 2160);
     table.FindInputByPortId(kFourK)->areas[2] = {0, 3, 0, 0, 1080, 1920, 1080, 3840, 2160};
@@ -256,8 +256,8 @@ TEST(InputAreaRects, RefreshTable)
     };
     const EdgeRect fhd{0, 0, 1920, 1080};
     const Case cases[] = {
-        {"HDMI, crop off", kHdmi, 1920, 1080, false, 0, {{kHdmi, fhd, fhd, 0}}},
-        {"HDMI, crop on", kHdmi, 1920, 1080, true, 0, {{kHdmi, fhd, {100, 50, 900, 650}, 0}}},
+        {"HDMI, crop off", kHdmiCell, 1920, 1080, false, 0, {{kHdmiCell, fhd, fhd, 0}}},
+        {"HDMI, crop on", kHdmiCell, 1920, 1080, true, 0, {{kHdmiCell, fhd, {100, 50, 900, 650}, 0}}},
         {"two areas 2560", kTwoArea, 2560, 1440, false, 0,
          {{kTwoArea, {0, 0, 2560, 1440}, {0, 0, 1280, 1440}, 0}, {kTwoArea, {0, 0, 2560, 1440}, {1280, 0, 2560, 1440}, 1}}},
         {"two areas, odd width", kTwoArea, 2561, 1440, false, 0,
@@ -289,14 +289,14 @@ TEST(InputAreaRects, RefreshTable)
     }
     // No such input, or no signal record: nothing.
     InputTable table;
-    FillInputs(table, {kHdmi});
-    EXPECT_TRUE(InputAreaRefreshes(table, kHdmi, 0).empty());
+    FillInputs(table, {kHdmiCell});
+    EXPECT_TRUE(InputAreaRefreshes(table, kHdmiCell, 0).empty());
     EXPECT_TRUE(InputAreaRefreshes(table, kDvi, 0).empty());
     // The input is found by the given id, the layers by the record's source word.
-    _SIGNAL_INFO s = Signal(kHdmi, 1920, 1080);
+    _SIGNAL_INFO s = Signal(kHdmiCell, 1920, 1080);
     s.INPUTPORT = 0x9800; // bit 15 set
     table.at(0)->SetInputSignalInfo(s);
-    EXPECT_EQ(InputAreaRefreshes(table, kHdmi, 0).front().source, 0x9800);
+    EXPECT_EQ(InputAreaRefreshes(table, kHdmiCell, 0).front().source, 0x9800);
 }
 
 } // namespace

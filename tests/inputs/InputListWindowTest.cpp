@@ -23,7 +23,7 @@ using namespace slate::testing_support;
 
 namespace {
 
-constexpr PortId kFourK = 0x6007;
+constexpr PortId kFourKList = 0x6007;
 
 void RegisterPanelsOnce()
 {
@@ -51,7 +51,7 @@ struct InputListWindow : LinkedWindowFixture {
         ShellFixture::SetUp();
         RegisterPanelsOnce();
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
@@ -96,12 +96,12 @@ TEST_F(InputListWindow, AReadBackListsEveryInputAndAClickOpensTheSignalPanel)
         EXPECT_FALSE(panel->List().Layout().Rect(int(i)).isEmpty()) << "cell " << i;
 
     // A click on area B of the four-area input opens it there.
-    const int areaB = CellOf(kFourK, 2);
+    const int areaB = CellOf(kFourKList, 2);
     ASSERT_GE(areaB, 0);
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->CellClientRect(areaB).center());
     CIPSIGNALINFODlg *signal = panel->SignalDlg();
     ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible(); }, 2000));
-    EXPECT_EQ(signal->Editor().ShownPortId(), kFourK);
+    EXPECT_EQ(signal->Editor().ShownPortId(), kFourKList);
     EXPECT_EQ(signal->Editor().Area(), 2);
     ASSERT_NE(signal->View(), nullptr);
     EXPECT_TRUE(signal->View()->stripName.endsWith(QStringLiteral("-B")));
@@ -115,7 +115,7 @@ TEST_F(InputListWindow, AReadBackListsEveryInputAndAClickOpensTheSignalPanel)
     QTest::keyClick(top, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return processorModel.State().inputs[7].areas[1].top == 100; }, 5000));
-    EXPECT_EQ(services->inputs().FindInputByPortId(kFourK)->areas[1].W_Vs, 100);
+    EXPECT_EQ(services->inputs().FindInputByPortId(kFourKList)->areas[1].W_Vs, 100);
 
     // The other connector: the processor switches, and every open layer of
     // a four-area input is sent again.

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr PortId kHdmi = 0x1800, kDp = 0x2805, kFourK = 0x6007, kSdi = 0x2001;
+constexpr PortId kHdmiPort = 0x1800, kDpSignal = 0x2805, kFourKSignal = 0x6007, kSdiSignal = 0x2001;
 
 using Bytes = std::vector<int>; // the parameter bytes a frame must carry; 0x55 after them
 
@@ -52,13 +52,13 @@ struct InputFrames : testing::Test {
     void SetUp() override
     {
         sim::ProcessorState state;
-        for (PortId id : {kHdmi, kDp, kFourK, kSdi}) {
+        for (PortId id : {kHdmiPort, kDpSignal, kFourKSignal, kSdiSignal}) {
             sim::SimInput input;
             input.id = id;
             input.areaPortIndex = std::uint8_t(PortIndexOf(id));
             sim::SimSignal s;
-            s.signalWidth = id == kFourK ? 3840 : 1920;
-            s.signalHeight = id == kFourK ? 2160 : 1080;
+            s.signalWidth = id == kFourKSignal ? 3840 : 1920;
+            s.signalHeight = id == kFourKSignal ? 2160 : 1080;
             s.cropWidth = s.signalWidth;
             s.cropHeight = s.signalHeight;
             s.brightness = s.contrast = s.saturation = s.red = s.green = s.blue = 128;
@@ -71,10 +71,10 @@ struct InputFrames : testing::Test {
         link = sim::ConnectedLinkTo(processor, QStringLiteral("127.0.33.2"));
         ASSERT_TRUE(link);
 
-        FillInputs(inputs, {kHdmi, kDp, kFourK, kSdi});
-        for (PortId id : {kHdmi, kDp, kSdi})
+        FillInputs(inputs, {kHdmiPort, kDpSignal, kFourKSignal, kSdiSignal});
+        for (PortId id : {kHdmiPort, kDpSignal, kSdiSignal})
             GiveSignal(inputs, id, 1920, 1080);
-        GiveSignal(inputs, kFourK, 3840, 2160);
+        GiveSignal(inputs, kFourKSignal, 3840, 2160);
         InputSignalEditor::Hooks hooks;
         hooks.send = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
         hooks.refreshLayers = [this](const LayerAreaRefresh &r) { refreshed.push_back(r); };
@@ -137,7 +137,7 @@ TEST(InputLevels, ConversionsBothWays)
 
 TEST_F(InputFrames, CropAndLevelsDownload)
 {
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     CropEdits crop{0, 0, 1000, 1080};
     LevelEdits levels;
     levels.brightness = 50;
@@ -145,13 +145,13 @@ TEST_F(InputFrames, CropAndLevelsDownload)
     levels.contrast = 100;
     levels.saturation = 200;
     levels.sharpness = 3;
-    inputs.FindInputByPortId(kHdmi)->signal->CROPHACTIVE = 1000;
+    inputs.FindInputByPortId(kHdmiPort)->signal->CROPHACTIVE = 1000;
     // A left position of 1200 with a width of 1000 becomes 920.
     EXPECT_EQ(editor->OnCropEdit(kCropLeft, 1200, crop, levels), 920);
     ExpectFrames({{CMD_SET_INPUT_PICTURE,
                    {0x00, 0x18, 0, 0x98, 0x03, 0, 0, 0xE8, 0x03, 0x38, 0x04, 0x80, 0x07, 0x38, 0x04, 128, 191, 255,
                     128, 200, 128, 3, 0}}});
-    const sim::SimSignal held = Held(kHdmi);
+    const sim::SimSignal held = Held(kHdmiPort);
     EXPECT_EQ(held.cropLeft, 920);
     EXPECT_EQ(held.cropWidth, 1000);
     EXPECT_EQ(held.brightness, 128);
@@ -159,33 +159,33 @@ TEST_F(InputFrames, CropAndLevelsDownload)
     EXPECT_EQ(held.saturation, 200);
     EXPECT_EQ(held.sharpness, 3);
     ASSERT_FALSE(refreshed.empty());
-    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kHdmi, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0}));
+    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kHdmiPort, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0}));
 
     // Crop on, then the resets: each reset asks for a re-read.
     editor->SetCropOn(true, crop, levels);
     NewFrames(1);
-    EXPECT_EQ(Held(kHdmi).cropOn, 1);
+    EXPECT_EQ(Held(kHdmiPort).cropOn, 1);
     EXPECT_EQ(refreshed.back().part, (EdgeRect{920, 0, 1920, 1080}));
     editor->ResetCrop();
     editor->ResetLevels();
     ExpectFrames({{CMD_SET_INPUT_PICTURE, {0x00, 0x18, 1}}, {CMD_SET_INPUT_PICTURE, {0x00, 0x18, 2}}});
     EXPECT_EQ(rereads, 2);
-    EXPECT_EQ(Held(kHdmi).cropOn, 0);
-    EXPECT_EQ(Held(kHdmi).cropWidth, 1920);
-    EXPECT_EQ(Held(kHdmi).red, 128);
+    EXPECT_EQ(Held(kHdmiPort).cropOn, 0);
+    EXPECT_EQ(Held(kHdmiPort).cropWidth, 1920);
+    EXPECT_EQ(Held(kHdmiPort).red, 128);
     editor->Reread();
     ExpectFrames({{CMD_GET_INPUT_SIGNAL, {0x00, 0x18}}});
 }
 
 TEST_F(InputFrames, NegativeAndOversizedCropIsClamped)
 {
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     CropEdits crop{-50, 0, 1920, 5000};
     EXPECT_EQ(editor->OnCropEdit(kCropLeft, -50, crop, {}), 0);
     NewFrames(1);
     editor->Download({-50, -7, 70000, 5000}, {});
     NewFrames(1);
-    const sim::SimSignal held = Held(kHdmi);
+    const sim::SimSignal held = Held(kHdmiPort);
     EXPECT_EQ(held.cropLeft, 0);
     EXPECT_EQ(held.cropTop, 0);
     EXPECT_EQ(held.cropWidth, 1920);
@@ -194,14 +194,14 @@ TEST_F(InputFrames, NegativeAndOversizedCropIsClamped)
 
 TEST_F(InputFrames, AreaWindowsOfAFourKInput)
 {
-    Show(kFourK, 2);
+    Show(kFourKSignal, 2);
     // The reset puts area B back to its quarter of the 3840 x 2160 frame.
     const auto shown = editor->ResetCrop();
     ASSERT_TRUE(shown);
     EXPECT_EQ(*shown, (CropEdits{1920, 0, 1920, 1080}));
     ExpectFrames({{CMD_SET_LIVE_CROP, {0x07, 2, 0x80, 0x07, 0, 0, 0x80, 0x07, 0x38, 0x04, 0x00, 0x0F, 0x70, 0x08}}});
     EXPECT_EQ(model.State().inputs[2].areas[1], (sim::SimArea{1920, 0, 1920, 1080}));
-    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kFourK, {0, 0, 3840, 2160}, {1920, 0, 3840, 1080}, 2}));
+    EXPECT_EQ(refreshed.back(), (LayerAreaRefresh{kFourKSignal, {0, 0, 3840, 2160}, {1920, 0, 3840, 1080}, 2}));
 
     // Typing the value the area has sends nothing; a new width is bounded by the frame.
     CropEdits edits = *shown;
@@ -229,7 +229,7 @@ TEST_F(InputFrames, QueriesWhenACellOpens)
     EXPECT_EQ(editor->Area(), 3);
     ExpectFrames({{CMD_GET_VGA_CLOCK, {0x07, 0x60, 0xFF}}, {CMD_EDID_TIMING, {0x07, 0x00, 0xFF}}});
     // From the canvas: timing, clock and (DP) pan, all by the record's source word.
-    ASSERT_TRUE(list->ShowInputSignal(kDp, 0));
+    ASSERT_TRUE(list->ShowInputSignal(kDpSignal, 0));
     ExpectFrames({{CMD_EDID_TIMING, {0x05, 0x28, 0xFF}},
                   {CMD_GET_VGA_CLOCK, {0x05, 0x28, 0xFF}},
                   {CMD_DP_PAN, {0x05, 0x28, 1, 1}}});
@@ -238,7 +238,7 @@ TEST_F(InputFrames, QueriesWhenACellOpens)
 
 TEST_F(InputFrames, MatrixLinkAndBaudRate)
 {
-    Show(kSdi, 0);
+    Show(kSdiSignal, 0);
     // "B" enables the controls and sends nothing; "Set" sends the link.
     EXPECT_TRUE(editor->PickMatrixType(1, 300, 4, 2));
     editor->SetMatrixLink(300, 4, 2);
@@ -246,7 +246,7 @@ TEST_F(InputFrames, MatrixLinkAndBaudRate)
     set.resize(31, 0x55);
     set.push_back(1);
     ExpectFrames({{CMD_SET_MATRIX, set}});
-    EXPECT_EQ(inputs.FindInputByPortId(kSdi)->signal->MATRIXIPID, 300); // stored whole, sent as its low byte
+    EXPECT_EQ(inputs.FindInputByPortId(kSdiSignal)->signal->MATRIXIPID, 300); // stored whole, sent as its low byte
     EXPECT_EQ(model.State().matrix, (sim::SimMatrixLink{44, 4, 1, 2}));
     // "Not Connection" disables the controls and sends at once.
     EXPECT_FALSE(editor->PickMatrixType(4, 7, 8, 0));
@@ -262,8 +262,8 @@ TEST_F(InputFrames, MatrixLinkAndBaudRate)
     ExpectFrames({{CMD_SET_MATRIX, baud}});
     EXPECT_EQ(model.State().matrix.baud, 5);
     // A record with code 0 checks "P" and "Kestralon": "Set" sends two frames.
-    inputs.FindInputByPortId(kSdi)->signal->MATRIXCONNECT = 0;
-    Show(kSdi, 0);
+    inputs.FindInputByPortId(kSdiSignal)->signal->MATRIXCONNECT = 0;
+    Show(kSdiSignal, 0);
     editor->SetMatrixLink(1, 2, 0);
     const auto two = NewFrames(2);
     ASSERT_EQ(two.size(), 2u);
@@ -273,17 +273,17 @@ TEST_F(InputFrames, MatrixLinkAndBaudRate)
 
 TEST_F(InputFrames, FourKSourceSwitch)
 {
-    Show(kFourK, 0);
+    Show(kFourKSignal, 0);
     ASSERT_TRUE(editor->SwitchFourKSource());
     ExpectFrames({{CMD_SET_4K_SOURCE, {7, 1}}, {CMD_EDID_TIMING, {0x07, 0x60, 0xFF}}});
-    EXPECT_EQ(inputs.FindInputByPortId(kFourK)->PORTSRC, 1);
+    EXPECT_EQ(inputs.FindInputByPortId(kFourKSignal)->PORTSRC, 1);
     EXPECT_EQ(model.State().inputs[2].sourceKind, 1);
     EXPECT_EQ(fourKLayerRefreshes, 1);
     ASSERT_TRUE(editor->SwitchFourKSource());
     ExpectFrames({{CMD_SET_4K_SOURCE, {7, 0}}, {CMD_EDID_TIMING, {0x07, 0x60, 0xFF}}});
     EXPECT_EQ(model.State().inputs[2].sourceKind, 0);
     // Any other input: nothing.
-    Show(kHdmi, 0);
+    Show(kHdmiPort, 0);
     EXPECT_FALSE(editor->SwitchFourKSource());
 }
 
@@ -291,7 +291,7 @@ TEST_F(InputFrames, Faults)
 {
     // An input with a port record but no signal record: the click asks for
     // what the port allows, the panel shows nothing and sends no edit.
-    inputs.FindInputByPortId(kSdi)->signal.reset();
+    inputs.FindInputByPortId(kSdiSignal)->signal.reset();
     list->OpenCell({3, kCellWhole});
     ExpectFrames({{CMD_GET_VGA_CLOCK, {0x01, 0x20, 0xFF}}, {CMD_EDID_TIMING, {0x01, 0x00, 0xFF}}});
     EXPECT_FALSE(editor->IsShowing());
@@ -301,15 +301,15 @@ TEST_F(InputFrames, Faults)
     editor->ResetLevels();
     EXPECT_FALSE(ViewSignalPanel(*editor, inputs, QStringLiteral("English")));
     // Its first report fills the panel.
-    const InputList::Refresh refresh = list->RefreshInput(Signal(kSdi, 720, 576));
+    const InputList::Refresh refresh = list->RefreshInput(Signal(kSdiSignal, 720, 576));
     EXPECT_TRUE(refresh.reshowPanel);
     EXPECT_EQ(refresh.lastInput, 3);
 
     // A report about another four-area input does not take the panel over.
-    Show(kHdmi, 0);
-    EXPECT_FALSE(list->RefreshInput(Signal(kFourK, 3840, 2160)).reshowPanel);
-    EXPECT_EQ(editor->ShownPortId(), kHdmi);
-    EXPECT_TRUE(list->RefreshInput(Signal(kHdmi, 1280, 720)).reshowPanel);
+    Show(kHdmiPort, 0);
+    EXPECT_FALSE(list->RefreshInput(Signal(kFourKSignal, 3840, 2160)).reshowPanel);
+    EXPECT_EQ(editor->ShownPortId(), kHdmiPort);
+    EXPECT_TRUE(list->RefreshInput(Signal(kHdmiPort, 1280, 720)).reshowPanel);
     // A report for no input is ignored.
     EXPECT_EQ(list->RefreshInput(Signal(0x1F7F, 1, 1)).lastInput, -1);
 

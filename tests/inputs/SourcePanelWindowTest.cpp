@@ -46,7 +46,7 @@ struct SourcePanelWindow : LinkedWindowFixture {
         ShellFixture::SetUp();
         threadsBefore = test::ThreadCount();
         std::string error;
-        auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
         // Two boards of one pair at 127.0.0.237 (port index 3 + 234).
         sim::SimBoardStreams first{3, 0, {}}, second{4, 0, {}};

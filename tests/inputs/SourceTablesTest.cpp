@@ -16,7 +16,7 @@ using namespace slate;
 
 namespace {
 
-constexpr PortId kHdmi = 0x1800, kFourArea = 0x6001, kDvi = 0x1002, kTwoArea = 0x6803, kEth = 0x3004;
+constexpr PortId kHdmi = 0x1800, kFourAreaSource = 0x6001, kDviSource = 0x1002, kTwoAreaSource = 0x6803, kEthSource = 0x3004;
 
 InputTable Inputs(std::initializer_list<PortId> ports)
 {
@@ -41,7 +41,7 @@ _SIGNAL_INFO Signal(PortId id, int width, int height)
 
 TEST(SourceTiles, OnePerInputFiveForFourAreasTwoForHalves)
 {
-    InputTable inputs = Inputs({kHdmi, kFourArea, kDvi, kTwoArea, kEth});
+    InputTable inputs = Inputs({kHdmi, kFourAreaSource, kDviSource, kTwoAreaSource, kEthSource});
     inputs.at(1)->PORTSRC = 1; // the four-area input shows its DP source
     const SourceTileBuild build = BuildSourceTiles(inputs);
     const std::vector<SourceTile> expected = {
@@ -62,13 +62,13 @@ TEST(SourceTiles, OnePerInputFiveForFourAreasTwoForHalves)
 
 TEST(SourceTiles, InputsWithoutAPortRecordOrPictureOfTheirOwn)
 {
-    InputTable inputs = Inputs({kDvi, 0x3800, kHdmi});
+    InputTable inputs = Inputs({kDviSource, 0x3800, kHdmi});
     inputs.at(2)->port.reset();
     const std::vector<SourceTile> tiles = BuildSourceTiles(inputs).tiles;
     ASSERT_EQ(tiles.size(), 2u);
     EXPECT_EQ(tiles[1].picture, QStringLiteral("DVI.png")) << "a type without a picture keeps the one before it";
     EXPECT_EQ(SourceTilePicture(kHdmi, 0, true), QStringLiteral("HDMI_S.png"));
-    EXPECT_EQ(SourceTilePicture(kEth, 0, true), QStringLiteral("camera_s.png"));
+    EXPECT_EQ(SourceTilePicture(kEthSource, 0, true), QStringLiteral("camera_s.png"));
 }
 
 TEST(SourceTiles, PagesOfFourteenAndEight)
@@ -83,7 +83,7 @@ TEST(SourceTiles, PagesOfFourteenAndEight)
 
 TEST(SourceTiles, TheTileOfALayersSource)
 {
-    const InputTable inputs = Inputs({kHdmi, kFourArea, kTwoArea, kDvi});
+    const InputTable inputs = Inputs({kHdmi, kFourAreaSource, kTwoAreaSource, kDviSource});
     const std::vector<SourceTile> tiles = BuildSourceTiles(inputs).tiles;
     struct Case {
         PortId source;
@@ -92,11 +92,11 @@ TEST(SourceTiles, TheTileOfALayersSource)
     };
     const Case cases[] = {
         {kHdmi, std::nullopt, 0},   {kHdmi, 3, 0},          // one tile whatever the quarter
-        {kFourArea, std::nullopt, 1}, {kFourArea, 0, 1},    // the whole tile
-        {kFourArea, 3, 4},          {kFourArea, 4, 5},      // area C, area D
-        {kFourArea, 5, std::nullopt},                       // no such area
-        {kTwoArea, std::nullopt, 6}, {kTwoArea, 1, 7},      // second half
-        {kDvi, 0, 8},               {0x7FFF, 0, std::nullopt}, // "no source"
+        {kFourAreaSource, std::nullopt, 1}, {kFourAreaSource, 0, 1},    // the whole tile
+        {kFourAreaSource, 3, 4},          {kFourAreaSource, 4, 5},      // area C, area D
+        {kFourAreaSource, 5, std::nullopt},                       // no such area
+        {kTwoAreaSource, std::nullopt, 6}, {kTwoAreaSource, 1, 7},      // second half
+        {kDviSource, 0, 8},               {0x7FFF, 0, std::nullopt}, // "no source"
         {0x1000, 0, std::nullopt},                          // not an input of the table
     };
     for (const Case &c : cases)
@@ -176,21 +176,21 @@ TEST(SourceNames, SuffixesOfAreasAndHalves)
         const char *suffix;
     };
     const Case cases[] = {
-        {kFourArea, 3840, 2160, 1, "A"}, {kFourArea, 3840, 2160, 4, "D"}, {kFourArea, 3840, 2160, 9, ""},
-        {kTwoArea, 3840, 2160, 0, ""},   {kTwoArea, 3840, 1080, 0, " -L"}, {kTwoArea, 2560, 1440, 5, " -R"},
-        {kTwoArea, 1920, 1080, 5, ""},   {kHdmi, 3840, 1080, 0, ""}};
+        {kFourAreaSource, 3840, 2160, 1, "A"}, {kFourAreaSource, 3840, 2160, 4, "D"}, {kFourAreaSource, 3840, 2160, 9, ""},
+        {kTwoAreaSource, 3840, 2160, 0, ""},   {kTwoAreaSource, 3840, 1080, 0, " -L"}, {kTwoAreaSource, 2560, 1440, 5, " -R"},
+        {kTwoAreaSource, 1920, 1080, 5, ""},   {kHdmi, 3840, 1080, 0, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(SourceTileSuffix(c.kind, Signal(c.id, c.width, c.height)), QString::fromLatin1(c.suffix))
             << std::hex << c.id << std::dec << " " << c.width << "x" << c.height << " kind " << c.kind;
-    EXPECT_EQ(SourceTileNumberLabel(QStringLiteral("2-HDMI4K"), 2, Signal(kFourArea, 3840, 2160)),
+    EXPECT_EQ(SourceTileNumberLabel(QStringLiteral("2-HDMI4K"), 2, Signal(kFourAreaSource, 3840, 2160)),
               QStringLiteral("2-HDMIB"));
-    EXPECT_EQ(SourceTileNumberLabel(QStringLiteral("2-HDMI4K"), 9, Signal(kFourArea, 3840, 2160)),
+    EXPECT_EQ(SourceTileNumberLabel(QStringLiteral("2-HDMI4K"), 9, Signal(kFourAreaSource, 3840, 2160)),
               QStringLiteral("2-HDMI4K"));
 }
 
 TEST(SourcePreview, RegionsOfCropsAreasAndHalves)
 {
-    InputTable inputs = Inputs({kHdmi, kFourArea, kTwoArea});
+    InputTable inputs = Inputs({kHdmi, kFourAreaSource, kTwoAreaSource});
     _SIGNAL_INFO crop = Signal(kHdmi, 1920, 1080);
     crop.CROPONOFF = 1;
     crop.CROPHS = 480, crop.CROPVS = 270, crop.CROPHACTIVE = 960, crop.CROPVACTIVE = 540;
@@ -216,15 +216,15 @@ TEST(SourcePreview, RegionsOfCropsAreasAndHalves)
     EXPECT_EQ(SourcePreviewRegion(4, fourArea, true), (EdgeRect{176, 120, 352, 240})) << "the fixed quarter";
 
     _INPUT_INFO &halves = *inputs.at(2);
-    halves.signal = Signal(kTwoArea, 2560, 1440);
+    halves.signal = Signal(kTwoAreaSource, 2560, 1440);
     EXPECT_EQ(SourcePreviewRegion(kTileWhole, halves), (EdgeRect{0, 0, 176, 240}));
     EXPECT_EQ(SourcePreviewRegion(kTileSecondHalf, halves), (EdgeRect{176, 0, 352, 240}));
-    halves.signal = Signal(kTwoArea, 3840, 2160);
+    halves.signal = Signal(kTwoAreaSource, 3840, 2160);
     EXPECT_EQ(SourcePreviewRegion(kTileWhole, halves), (EdgeRect{0, 0, 352, 240}));
     EXPECT_EQ(SourcePreviewRegion(kTileSecondHalf, halves), (EdgeRect{0, 0, 352, 240}));
 
     // An input without a signal record shows the whole picture.
-    EXPECT_EQ(SourcePreviewRegion(kTileWhole, *Inputs({kDvi}).at(0)), (EdgeRect{0, 0, 352, 240}));
+    EXPECT_EQ(SourcePreviewRegion(kTileWhole, *Inputs({kDviSource}).at(0)), (EdgeRect{0, 0, 352, 240}));
 }
 
 TEST(SourceDrag, APressMovesMoreThanFivePixelsToDrag)

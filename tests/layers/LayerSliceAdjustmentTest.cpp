@@ -42,7 +42,7 @@ InputTable Inputs()
     return inputs;
 }
 
-OutputTable Outputs(const std::vector<Screen> &screens)
+OutputTable SliceOutputs(const std::vector<Screen> &screens)
 {
     OutputTable outputs;
     outputs.AllocOutputTable(int(screens.size()) + 1);
@@ -107,7 +107,7 @@ TEST(LayerSliceAdjustment, MovesWindowsUntilEveryPieceIsWideEnough)
         layer.VACTIVE = c.height;
         layer.ZOOMHACTIVE = c.zoomWidth;
         layer.area4k = c.area;
-        const OutputTable outputs = Outputs(c.screens);
+        const OutputTable outputs = SliceOutputs(c.screens);
         EXPECT_EQ(AdjustLayerToOutputSlices(layer, inputs, outputs), c.expected);
         EXPECT_EQ(layer.HS, c.expectedLeft);
         EXPECT_EQ(layer.VS, c.expectedTop);
@@ -119,7 +119,7 @@ TEST(LayerSliceAdjustment, MovesWindowsUntilEveryPieceIsWideEnough)
 TEST(LayerSliceAdjustment, ExtremeWindowsAndScreensNeitherWrapNorCrash)
 {
     const InputTable inputs = Inputs();
-    const OutputTable outputs = Outputs({{INT32_MAX - 10, 0, INT32_MAX, 1080, 1, 1080}, A});
+    const OutputTable outputs = SliceOutputs({{INT32_MAX - 10, 0, INT32_MAX, 1080, 1, 1080}, A});
     _LAYER_INFO layer;
     layer.source = kHdmi;
     layer.HS = INT32_MAX - 20;

@@ -45,7 +45,7 @@ struct MpipWindow : LinkedWindowFixture {
         RegisterOutputTestPanels();
         ShellFixture::SetUp();
         std::string error;
-        auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
         StartLinkedWindow(*state);
         ASSERT_FALSE(HasFatalFailure());

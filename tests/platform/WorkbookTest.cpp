@@ -1,6 +1,7 @@
 // Camera-list workbooks: written as .xlsx, read back by the program and by
 // an independent reader, older .xls files read, hostile files refused.
 #include "platform/Workbook.h"
+#include "support/Sanitizers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,8 @@ TEST(Workbook, AnIndependentReaderSeesTextsAndNumbers)
 {
     if (!QFileInfo::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no python3";
+    if (slate::test::kForkBreaksSanitizer)
+        GTEST_SKIP() << "the thread checker cannot start a program";
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");
     ASSERT_TRUE(WriteWorkbook(path, "sheet1", CameraRows()));

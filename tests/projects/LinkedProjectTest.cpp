@@ -30,7 +30,7 @@ struct LinkedProject : testing_support::LinkedWindowFixture {
     {
         ShellFixture::SetUp();
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         StartLinkedWindow(state);

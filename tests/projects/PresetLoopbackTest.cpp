@@ -31,7 +31,7 @@ struct PresetLoopback : LinkedWindowFixture {
     {
         ShellFixture::SetUp();
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });

@@ -15,7 +15,7 @@ using namespace slate::testing_support;
 
 namespace {
 
-platform::SerialPortEntry Port(int number, const QString &device = {})
+platform::SerialPortEntry SerialPortAt(int number, const QString &device = {})
 {
     return {QStringLiteral("COM%1").arg(number), number, device};
 }
@@ -43,7 +43,7 @@ struct FakeLink {
 
 struct ComConnectionTest : ShellFixture {
     FakeLink link;
-    QList<platform::SerialPortEntry> ports{Port(3), Port(12)};
+    QList<platform::SerialPortEntry> ports{SerialPortAt(3), SerialPortAt(12)};
 
     void SetUp() override
     {

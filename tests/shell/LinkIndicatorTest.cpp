@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "shell/BusyDisplay.h"
 #include "controls/CGdipButton.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
@@ -40,6 +41,18 @@ sim::Answer DeviceState(std::uint8_t state, std::uint8_t poweredUp = 1)
     return {frame.bytes().begin(), frame.bytes().end()};
 }
 
+// A period no other timer has, so the busy display's guard can be found and
+// its restarts read, instead of racing a short time-out with real waits.
+constexpr int kGuardMs = 654321;
+
+QTimer *GuardTimer(COrrin_SlateDlg &window)
+{
+    for (QTimer *t : window.findChildren<QTimer *>())
+        if (t->interval() == kGuardMs)
+            return t;
+    return nullptr;
+}
+
 struct WatchdogTest : ShellFixture {
     void configure(COrrin_SlateDlg &w) override
     {
@@ -67,18 +80,12 @@ TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
 {
     prepare();
     startWindow();
-    // A period no other timer has, so the guard's timer can be found and its
-    // restarts read, instead of racing a short time-out with real waits.
-    constexpr int kGuardMs = 654321;
     window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
     window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply busy;
     busy.deviceState = 1;
     window->StatusReplies().OnReplyDeviceState(busy);
-    QTimer *guard = nullptr;
-    for (QTimer *t : window->findChildren<QTimer *>())
-        if (t->interval() == kGuardMs)
-            guard = t;
+    QTimer *guard = GuardTimer(*window);
     ASSERT_NE(guard, nullptr);
     ASSERT_TRUE(guard->isActive());
     // A coarse timer rounds what it has left; a precise one reads true.
@@ -97,6 +104,32 @@ TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
     window->StatusReplies().OnReplyDeviceState(ready);
     EXPECT_FALSE(window->ProgressDlg()->isVisible());
     EXPECT_FALSE(guard->isActive());
+    EXPECT_TRUE(messages.empty());
+}
+
+// Open preset, the end of an output-settings exchange, a matrix job: the
+// processor keeps answering the poll as ready but never sends what the
+// display waits for. Those polls must not keep it.
+TEST_F(WatchdogTest, ReadyReportsDoNotKeepADisplayTheProcessorNeverEnds)
+{
+    prepare();
+    startWindow();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
+    window->LinkReplies().OnLinkState(LinkState{true});
+    DeviceStateReply ready;
+    window->StatusReplies().OnReplyDeviceState(ready);
+    window->Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    QTimer *guard = GuardTimer(*window);
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(guard->isActive());
+    guard->setTimerType(Qt::PreciseTimer);
+    window->StatusReplies().OnReplyDeviceState(ready);
+    const int left = guard->remainingTime();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard->remainingTime() < left - 50; }, 5000));
+    const int aged = guard->remainingTime();
+    window->StatusReplies().OnReplyDeviceState(ready);
+    EXPECT_LE(guard->remainingTime(), aged);
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
 }
 

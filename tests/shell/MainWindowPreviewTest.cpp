@@ -27,7 +27,7 @@ using sim::SimFirmwareBoard;
 namespace {
 
 // Port index 3 makes the board address 127.0.0.237 (index + 234).
-const PortId kEthOut = MakePortId(3, 0, PortType::OutEthernet);
+const PortId kPreviewEthOut = MakePortId(3, 0, PortType::OutEthernet);
 const PortId kEthOut2 = MakePortId(4, 0, PortType::OutEthernet);
 
 struct MainWindowPreviewTest : ShellFixture {
@@ -51,9 +51,9 @@ struct MainWindowPreviewTest : ShellFixture {
         OutputTable &outputs = services->outputs();
         outputs.FreeOutputTable();
         outputs.AllocOutputTable(2);
-        outputs.SetOutputPortInfo({kEthOut, 0, 2, {}});
+        outputs.SetOutputPortInfo({kPreviewEthOut, 0, 2, {}});
         outputs.SetOutputPortInfo({kEthOut2, 1, 2, {}});
-        for (PortId port : {kEthOut, kEthOut2}) {
+        for (PortId port : {kPreviewEthOut, kEthOut2}) {
             _MPIP_INFO mpip;
             mpip.MPREVIEWOPPORT = port;
             outputs.SetOutputMpipInfo(mpip);
@@ -85,7 +85,7 @@ struct MainWindowPreviewTest : ShellFixture {
             record.streamCount = 9;
             record.boardCount = 2;
             record.boardIndex = i;
-            record.portIndex = PortIndexOf(i == 0 ? kEthOut : kEthOut2);
+            record.portIndex = PortIndexOf(i == 0 ? kPreviewEthOut : kEthOut2);
             emit model.boardInfoReceived(record);
         }
     }

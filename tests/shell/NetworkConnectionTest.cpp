@@ -34,7 +34,7 @@ QString Text(CNetWorkDlg *dialog, int id)
     return qobject_cast<QLineEdit *>(dialog->control(id))->text();
 }
 
-std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> bytes)
+std::vector<std::uint8_t> CopyBytes(std::span<const std::uint8_t> bytes)
 {
     return {bytes.begin(), bytes.end()};
 }
@@ -348,7 +348,7 @@ TEST_F(NetworkDialogTest, SettingTheProcessorsAddressSendsOnlyValidatedValues)
     auto expected = CommandFrame::blankParams();
     const std::uint8_t values[] = {0, 127, 0, 0, 2, 255, 255, 255, 0, 127, 0, 0, 1};
     std::copy(std::begin(values), std::end(values), expected.begin());
-    EXPECT_EQ(Bytes(sent[0].params()), Bytes(expected));
+    EXPECT_EQ(CopyBytes(sent[0].params()), CopyBytes(expected));
 
     // The processor's answer shows in the dialog, MAC padded with blanks.
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->MacText() != "MAC:"; }, 3000));
@@ -365,7 +365,7 @@ TEST_F(NetworkDialogTest, SettingTheProcessorsAddressSendsOnlyValidatedValues)
     dialog->OnResetIp();
     dialog->OnResetMac();
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_NETWORK_CONFIG).size() == 3; }, 3000));
-    EXPECT_EQ(Bytes(framesOf(CMD_NETWORK_CONFIG)[1].params()), Bytes(ResetParams(NetworkConfigAction::ResetAddress)));
+    EXPECT_EQ(CopyBytes(framesOf(CMD_NETWORK_CONFIG)[1].params()), CopyBytes(ResetParams(NetworkConfigAction::ResetAddress)));
     EXPECT_EQ(framesOf(CMD_NETWORK_CONFIG)[2].params()[0], 2);
 }
 

@@ -8,6 +8,7 @@
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/status/CSystemInfoDlg.h"
+#include "support/Sanitizers.h"
 
 #include <QFile>
 
@@ -30,12 +31,7 @@ std::int64_t RssKb()
     return 0;
 }
 
-constexpr bool kSanitized =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
-#else
-    false;
-#endif
+constexpr bool kSanitized = test::kAddressSanitizer || test::kThreadSanitizer;
 
 CommandFrame VersionFrame(int i)
 {

@@ -25,7 +25,7 @@ using namespace slate;
 
 namespace {
 
-void FillTables(InputTable &inputs, OutputTable &outputs)
+void FillOutputTables(InputTable &inputs, OutputTable &outputs)
 {
     const PortId in[] = {MakePortId(0, 2, PortType::Hdmi), MakePortId(1, 2, PortType::Hdmi),
                          MakePortId(0, 3, PortType::Dvi),  MakePortId(1, 3, PortType::Dvi),
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     InitLanguage(language);
     InputTable inputs;
     OutputTable outputs;
-    FillTables(inputs, outputs);
+    FillOutputTables(inputs, outputs);
 
     int result = 1;
     if (which == QLatin1String("groups")) {

@@ -16,7 +16,7 @@ namespace slate {
 
 namespace {
 
-std::error_code Aborted()
+std::error_code PortAborted()
 {
     return std::make_error_code(std::errc::operation_canceled);
 }
@@ -175,7 +175,7 @@ bool CSerialPort::ReadOverlapped(IoBuffer *buffer)
                                   if (!port)
                                       return; // the port and its buffers are gone
                                   // Bytes that arrive after a close belong to nobody.
-                                  port->CompleteIo(buffer, port->IsOpen() ? ec : Aborted(), n);
+                                  port->CompleteIo(buffer, port->IsOpen() ? ec : PortAborted(), n);
                               });
     return true;
 }

@@ -6,16 +6,16 @@ namespace {
 
 using Params = CommandFrame::Params;
 
-void PutLe16(Params &p, std::size_t at, std::uint32_t v)
+void PutScreenLe16(Params &p, std::size_t at, std::uint32_t v)
 {
     p[at] = std::uint8_t(v);
     p[at + 1] = std::uint8_t(v >> 8);
 }
 
-void PutLe32(Params &p, std::size_t at, std::uint32_t v)
+void PutScreenLe32(Params &p, std::size_t at, std::uint32_t v)
 {
-    PutLe16(p, at, v);
-    PutLe16(p, at + 2, v >> 16);
+    PutScreenLe16(p, at, v);
+    PutScreenLe16(p, at + 2, v >> 16);
 }
 
 void PutBe16(Params &p, std::size_t at, std::uint32_t v)
@@ -29,19 +29,19 @@ void PutBe16(Params &p, std::size_t at, std::uint32_t v)
 Params OutputFormatParams(const _SCREEN_INFO &s)
 {
     Params p = CommandFrame::blankParams();
-    PutLe16(p, 0, std::uint32_t(s.outputPort));
+    PutScreenLe16(p, 0, std::uint32_t(s.outputPort));
     p[2] = std::uint8_t(s.onOff);
     p[3] = std::uint8_t(s.resolutionIndex);
-    PutLe16(p, 4, std::uint32_t(s.outputWidth));
-    PutLe16(p, 6, std::uint32_t(s.outputHeight));
-    PutLe16(p, 8, std::uint32_t(s.windowLeft));
-    PutLe16(p, 10, std::uint32_t(s.windowTop));
-    PutLe16(p, 12, std::uint32_t(s.windowWidth));
-    PutLe16(p, 14, std::uint32_t(s.windowHeight));
-    PutLe32(p, 16, std::uint32_t(s.mosaicLeft));
-    PutLe32(p, 20, std::uint32_t(s.mosaicTop));
-    PutLe16(p, 24, std::uint32_t(s.mosaicWidth));
-    PutLe16(p, 26, std::uint32_t(s.mosaicHeight));
+    PutScreenLe16(p, 4, std::uint32_t(s.outputWidth));
+    PutScreenLe16(p, 6, std::uint32_t(s.outputHeight));
+    PutScreenLe16(p, 8, std::uint32_t(s.windowLeft));
+    PutScreenLe16(p, 10, std::uint32_t(s.windowTop));
+    PutScreenLe16(p, 12, std::uint32_t(s.windowWidth));
+    PutScreenLe16(p, 14, std::uint32_t(s.windowHeight));
+    PutScreenLe32(p, 16, std::uint32_t(s.mosaicLeft));
+    PutScreenLe32(p, 20, std::uint32_t(s.mosaicTop));
+    PutScreenLe16(p, 24, std::uint32_t(s.mosaicWidth));
+    PutScreenLe16(p, 26, std::uint32_t(s.mosaicHeight));
     return p;
 }
 
@@ -52,8 +52,8 @@ Params OutputAdjustParams(const _SCREEN_INFO &s, OutputLevel level)
     p[1] = 0;
     p[2] = std::uint8_t(level);
     p[5] = 1;
-    PutLe16(p, 6, std::uint32_t(s.outputPort));
-    PutLe16(p, 8, std::uint32_t(level == OutputLevel::Brightness ? s.brightness : s.contrast));
+    PutScreenLe16(p, 6, std::uint32_t(s.outputPort));
+    PutScreenLe16(p, 8, std::uint32_t(level == OutputLevel::Brightness ? s.brightness : s.contrast));
     return p;
 }
 
@@ -64,7 +64,7 @@ Params OutputAdjustAllParams(OutputLevel level, int value)
     p[1] = 0;
     p[2] = std::uint8_t(level);
     p[5] = 2;
-    PutLe16(p, 6, std::uint32_t(value));
+    PutScreenLe16(p, 6, std::uint32_t(value));
     return p;
 }
 
@@ -72,8 +72,8 @@ Params TimeAdjustParams(PortId output, int time)
 {
     Params p = CommandFrame::blankParams();
     p[0] = 0;
-    PutLe16(p, 1, std::uint32_t(time));
-    PutLe16(p, 3, output);
+    PutScreenLe16(p, 1, std::uint32_t(time));
+    PutScreenLe16(p, 3, output);
     p[5] = 0;
     return p;
 }
@@ -82,7 +82,7 @@ Params TimeAdjustAllParams(int time)
 {
     Params p = CommandFrame::blankParams();
     p[0] = 0;
-    PutLe16(p, 1, std::uint32_t(time));
+    PutScreenLe16(p, 1, std::uint32_t(time));
     p[3] = 0xFF;
     p[4] = 0xFF;
     p[5] = 1;

@@ -17,7 +17,7 @@ _PORT_INFO Port(PortId id, int index, int total)
     return port;
 }
 
-constexpr PortId kHdmi = MakePortId(1, 0, PortType::Hdmi);
+constexpr PortId kHdmiIn = MakePortId(1, 0, PortType::Hdmi);
 constexpr PortId kFourK = MakePortId(2, 0, PortType::FourK);
 
 struct RepliesTest : ::testing::Test {
@@ -33,7 +33,7 @@ struct RepliesTest : ::testing::Test {
     void reportPorts(int inputCount, int outputCount)
     {
         for (int i = 0; i < inputCount; ++i)
-            replies.OnReplyInputPortInfo(Port(i == 0 ? kHdmi : MakePortId(i + 1, 0, PortType::Dvi), i, inputCount));
+            replies.OnReplyInputPortInfo(Port(i == 0 ? kHdmiIn : MakePortId(i + 1, 0, PortType::Dvi), i, inputCount));
         for (int i = 0; i < outputCount; ++i)
             replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, outputCount));
     }
@@ -162,12 +162,12 @@ TEST_F(RepliesTest, LayerReportsFillTheSnapshotAndTheLastAppliesIt)
     r.layer.HS = 100;
     r.total = 5;
     replies.OnReplyLayer(r);
-    EXPECT_EQ(model.layerSnapshot[3].source, kHdmi);
+    EXPECT_EQ(model.layerSnapshot[3].source, kHdmiIn);
     EXPECT_EQ(model.layerSnapshot[3].remark, QStringLiteral("kept"));
     EXPECT_FALSE(layers.FindLayer(3)->isOpen());
 
     r.layer.id = 4; // the last, whatever came before
-    r.layer.source = kHdmi;
+    r.layer.source = kHdmiIn;
     replies.OnReplyLayer(r);
     EXPECT_EQ(layersComplete, 1);
     EXPECT_TRUE(layers.FindLayer(3)->isOpen());

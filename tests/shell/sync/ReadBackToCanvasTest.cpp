@@ -32,7 +32,7 @@ struct ReadBackToCanvas : LinkedWindowFixture {
     {
         ShellFixture::SetUp();
         std::string error;
-        auto loaded = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         // Powered up, and it says so when polled: the read-back goes ahead.

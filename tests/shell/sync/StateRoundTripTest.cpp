@@ -15,7 +15,7 @@ namespace {
 sim::ProcessorState RichState()
 {
     std::string error;
-    auto state = sim::LoadProcessorState(SLATE_SIM_STATES "/rich.state", &error);
+    auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
     EXPECT_TRUE(state) << error;
     return state.value_or(sim::ProcessorState{});
 }

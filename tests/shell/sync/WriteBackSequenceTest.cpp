@@ -9,7 +9,7 @@ using namespace slate::test;
 
 namespace {
 
-_PORT_INFO Port(PortId id, int index, int total)
+_PORT_INFO WrittenPort(PortId id, int index, int total)
 {
     _PORT_INFO port;
     port.id = id;
@@ -53,8 +53,8 @@ TEST_F(WriteBackTest, WithoutFourKInputsOnlyTheExchangeOpens)
 TEST_F(WriteBackTest, FourKAreasGoFirstAndTheExchangeWaitsForThem)
 {
     inputs.AllocInputTable(2);
-    inputs.SetInputPortInfo(Port(MakePortId(0, 0, PortType::Hdmi), 0, 2));
-    inputs.SetInputPortInfo(Port(MakePortId(5, 0, PortType::FourK), 1, 2));
+    inputs.SetInputPortInfo(WrittenPort(MakePortId(0, 0, PortType::Hdmi), 0, 2));
+    inputs.SetInputPortInfo(WrittenPort(MakePortId(5, 0, PortType::FourK), 1, 2));
     inputs.at(1)->PORTSRC = 1;
     inputs.at(1)->areas[1] = {5, 2, 1, 1920, 0, 1920, 1080, 3840, 2160};
     link.settled = false;
@@ -87,7 +87,7 @@ TEST_F(WriteBackTest, TheProcessorLeadsTheDownloadTableByTable)
     EXPECT_EQ(link.sent.back().params[0], 4);
 
     outputs.AllocOutputTable(1);
-    outputs.SetOutputPortInfo(Port(0, 0, 1));
+    outputs.SetOutputPortInfo(WrittenPort(0, 0, 1));
     outputs.at(0)->screen = NewScreenInfo(1, 0);
     outputs.at(0)->screen->captionShown = {1, 1};
     reply(4, 0);

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kLimit = 10s;
+constexpr auto kHostileLimit = 10s;
 using Endpoint = asio::ip::udp::endpoint;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -126,7 +126,7 @@ TEST_F(HostileHost, HijackDatagramChangesNothing)
 
     link->SendCommand(0x0100, CommandFrame::blankParams());
     ASSERT_TRUE(ProcessorSimulator::WaitFor(
-        [&] { return link->QueueCounters().acknowledgedCommands == 1; }, kLimit));
+        [&] { return link->QueueCounters().acknowledgedCommands == 1; }, kHostileLimit));
     EXPECT_EQ(link->PeerIp(), QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(link->Search().Devices().empty());
     std::lock_guard l(lock);
@@ -194,7 +194,7 @@ TEST_F(HostileHost, DatagramLongerThanTheBufferIsDropped)
     sim.SendTo(datagram, CommandEndpoint());
     datagram.resize(UdpChannel::kDatagramSize); // exactly full: whole
     sim.SendTo(datagram, CommandEndpoint());
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return replies == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return replies == 1; }, kHostileLimit));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(replies, 1);
 }

@@ -25,21 +25,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kLimit = 10s;
+constexpr auto kStreamLimit = 10s;
 constexpr auto kSettle = 150ms; // time for a report that must not come
 
-using Bytes = std::vector<std::uint8_t>;
+using DatagramBytes = std::vector<std::uint8_t>;
 
-CommandFrame Tagged(std::uint16_t id, int tag)
+CommandFrame TaggedFrame(std::uint16_t id, int tag)
 {
     CommandFrame::Params p = CommandFrame::blankParams();
     p[0] = std::uint8_t(tag);
     return CommandFrame::build(id, p);
 }
 
-Bytes BytesOf(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
+DatagramBytes BytesOf(const CommandFrame &f) { return {f.bytes().begin(), f.bytes().end()}; }
 
-Bytes ReplyPackage(const std::vector<int> &tags)
+DatagramBytes ReplyPackage(const std::vector<int> &tags)
 {
     // The processor groups replies in a package: count frames from byte 14.
     std::array<std::uint8_t, LargePackage::kSize> p{};
@@ -47,7 +47,7 @@ Bytes ReplyPackage(const std::vector<int> &tags)
     std::copy(magic.begin(), magic.end(), p.begin());
     std::size_t at = LargePackage::kDataOffset;
     for (int tag : tags) {
-        const auto f = Tagged(0x0107, tag);
+        const auto f = TaggedFrame(0x0107, tag);
         std::copy(f.bytes().begin(), f.bytes().end(), p.begin() + std::ptrdiff_t(at));
         at += CommandFrame::kSize;
     }
@@ -90,11 +90,11 @@ struct StreamLink : RecordingLink {
     }
     bool WaitForDecoded(std::size_t n)
     {
-        return ProcessorSimulator::WaitFor([&] { return DecodedCount() >= n; }, kLimit);
+        return ProcessorSimulator::WaitFor([&] { return DecodedCount() >= n; }, kStreamLimit);
     }
     bool WaitForStates(std::size_t n)
     {
-        return ProcessorSimulator::WaitFor([&] { return LinkStates().size() >= n; }, kLimit);
+        return ProcessorSimulator::WaitFor([&] { return LinkStates().size() >= n; }, kStreamLimit);
     }
 };
 
@@ -118,23 +118,23 @@ struct SerialChunks : SerialLink, testing::WithParamInterface<std::size_t> {};
 
 TEST_P(SerialChunks, FramesAndPackagesWrittenInPiecesAreDispatchedOnceEach)
 {
-    Bytes run;
+    DatagramBytes run;
     std::vector<int> expected;
     for (int tag = 1; tag <= 8; ++tag) {
-        const auto f = BytesOf(Tagged(0x0107, tag));
+        const auto f = BytesOf(TaggedFrame(0x0107, tag));
         run.insert(run.end(), f.begin(), f.end());
         expected.push_back(tag);
     }
     const auto package = ReplyPackage({20, 21, 22});
     run.insert(run.end(), package.begin(), package.end());
     expected.insert(expected.end(), {20, 21, 22});
-    const auto last = BytesOf(Tagged(0x0107, 30));
+    const auto last = BytesOf(TaggedFrame(0x0107, 30));
     run.insert(run.end(), last.begin(), last.end());
     expected.push_back(30);
 
     const std::size_t chunk = GetParam();
     for (std::size_t at = 0; at < run.size(); at += chunk)
-        line.Send(Bytes(run.begin() + std::ptrdiff_t(at), run.begin() + std::ptrdiff_t(std::min(run.size(), at + chunk))));
+        line.Send(DatagramBytes(run.begin() + std::ptrdiff_t(at), run.begin() + std::ptrdiff_t(std::min(run.size(), at + chunk))));
     ASSERT_TRUE(WaitForDecoded(expected.size()));
     std::this_thread::sleep_for(kSettle);
     EXPECT_EQ(DecodedTags(), expected);
@@ -149,9 +149,9 @@ TEST_F(SerialLink, PackageSplitAnywhereArrivesOnce)
     const std::vector<std::size_t> cuts{1, 5, 8, 14, 30, 700, 1359};
     for (std::size_t cut : cuts) {
         const std::size_t before = DecodedCount();
-        line.Send(Bytes(package.begin(), package.begin() + std::ptrdiff_t(cut)));
+        line.Send(DatagramBytes(package.begin(), package.begin() + std::ptrdiff_t(cut)));
         std::this_thread::sleep_for(20ms); // read apart from the rest
-        line.Send(Bytes(package.begin() + std::ptrdiff_t(cut), package.end()));
+        line.Send(DatagramBytes(package.begin() + std::ptrdiff_t(cut), package.end()));
         ASSERT_TRUE(WaitForDecoded(before + 2)) << cut;
     }
     std::this_thread::sleep_for(kSettle);
@@ -161,18 +161,18 @@ TEST_F(SerialLink, PackageSplitAnywhereArrivesOnce)
 TEST_F(SerialLink, CommandsArriveWholeAndRequestsAreAnsweredWithoutAcknowledgement)
 {
     processor.SetResponder(0x0250, [](const CommandFrame &, const sim::SimState &) {
-        return std::vector<sim::Answer>{BytesOf(Tagged(0x0250, 0x77))};
+        return std::vector<sim::Answer>{BytesOf(TaggedFrame(0x0250, 0x77))};
     });
-    link->SendCommand(0x0250, Tagged(0x0250, 5).params());
+    link->SendCommand(0x0250, TaggedFrame(0x0250, 5).params());
     std::array<std::uint8_t, LargePackage::kDataSize> data{};
     data.fill(0xA5);
     link->SendCaption(0x1000, 1344, data);
 
     ASSERT_TRUE(ProcessorSimulator::WaitFor(
-        [&] { return line.Frames().size() == 1 && line.Packages().size() == 1; }, kLimit));
-    EXPECT_EQ(BytesOf(line.Frames()[0]), BytesOf(Tagged(0x0250, 5)));
+        [&] { return line.Frames().size() == 1 && line.Packages().size() == 1; }, kStreamLimit));
+    EXPECT_EQ(BytesOf(line.Frames()[0]), BytesOf(TaggedFrame(0x0250, 5)));
     const auto caption = LargePackage::buildChunk(LargePackageKind::Caption, 0x1000, 1344, data);
-    EXPECT_EQ(line.Packages()[0], Bytes(caption.bytes().begin(), caption.bytes().end()));
+    EXPECT_EQ(line.Packages()[0], DatagramBytes(caption.bytes().begin(), caption.bytes().end()));
 
     ASSERT_TRUE(WaitForDecoded(1));
     std::this_thread::sleep_for(kSettle);
@@ -185,7 +185,7 @@ TEST_F(SerialLink, CommandsArriveWholeAndRequestsAreAnsweredWithoutAcknowledgeme
 TEST_F(SerialLink, AnswersAreSpoiledByTheProcessorsFaultKnobs)
 {
     processor.SetResponder(0x0250, [](const CommandFrame &, const sim::SimState &) {
-        return std::vector<sim::Answer>{BytesOf(Tagged(0x0250, 0x77))};
+        return std::vector<sim::Answer>{BytesOf(TaggedFrame(0x0250, 0x77))};
     });
     // The line answers a frame before it lists it, so each fault is taken by its own frame.
     const ProcessorSimulator::Fault faults[] = {ProcessorSimulator::Fault::Drop, ProcessorSimulator::Fault::Corrupt,
@@ -193,8 +193,8 @@ TEST_F(SerialLink, AnswersAreSpoiledByTheProcessorsFaultKnobs)
     std::uint8_t tag = 1;
     for (const auto fault : faults) {
         processor.SetFault(fault, 1);
-        link->SendCommand(0x0250, Tagged(0x0250, tag).params());
-        ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return line.Frames().size() == tag; }, kLimit));
+        link->SendCommand(0x0250, TaggedFrame(0x0250, tag).params());
+        ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return line.Frames().size() == tag; }, kStreamLimit));
         ++tag;
     }
 
@@ -218,7 +218,7 @@ TEST_F(SerialLink, LostPortLeavesANetworkLinkAlone)
 {
     link->SetLinkType(CFXSocket::Network); // switched over without closing the port
     line.Hangup();
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return !link->IsSerialOpen(); }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return !link->IsSerialOpen(); }, kStreamLimit));
     std::this_thread::sleep_for(kSettle);
     EXPECT_TRUE(LinkStates().empty());
     EXPECT_TRUE(link->IsConnected());
@@ -259,7 +259,7 @@ struct TcpLink : StreamLink {
         std::promise<bool> result;
         link->ConnectTcp(address, port, timeoutMs, [&](bool ok) { result.set_value(ok); });
         auto future = result.get_future();
-        EXPECT_EQ(future.wait_for(kLimit), std::future_status::ready);
+        EXPECT_EQ(future.wait_for(kStreamLimit), std::future_status::ready);
         return future.get();
     }
 };
@@ -291,7 +291,7 @@ TEST_F(TcpLink, ConnectThatHangsEndsAtItsLimitWithoutHoldingTheCaller)
     ASSERT_TRUE(link->ConnectTcp(QStringLiteral("127.0.0.2"), full.local_endpoint().port(), 300,
                                  [&](bool ok) { result.set_value(ok); }));
     EXPECT_EQ(future.wait_for(0ms), std::future_status::timeout); // returned before the outcome
-    ASSERT_EQ(future.wait_for(kLimit), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(kStreamLimit), std::future_status::ready);
     EXPECT_FALSE(future.get());
     EXPECT_EQ(LinkStates(), std::vector<bool>{false});
 }
@@ -300,7 +300,7 @@ TEST_F(TcpLink, PeerClosingGivesExactlyOneReport)
 {
     ASSERT_TRUE(Connect(peer.Port()));
     EXPECT_TRUE(link->IsTcpConnected());
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kStreamLimit));
     peer.CloseConnections();
     ASSERT_TRUE(WaitForStates(2));
     std::this_thread::sleep_for(kSettle);
@@ -311,7 +311,7 @@ TEST_F(TcpLink, PeerClosingGivesExactlyOneReport)
 TEST_F(TcpLink, PeerResetGivesExactlyOneReport)
 {
     ASSERT_TRUE(Connect(peer.Port()));
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kStreamLimit));
     peer.ResetConnections();
     ASSERT_TRUE(WaitForStates(2));
     std::this_thread::sleep_for(kSettle);
@@ -340,7 +340,7 @@ TEST_F(TcpLink, ANewConnectSupersedesOneUnderWayWithoutItsReport)
                      [&](bool ok) { first.set_value(ok); });
     ASSERT_TRUE(Connect(peer.Port()));
     auto firstResult = first.get_future();
-    ASSERT_EQ(firstResult.wait_for(kLimit), std::future_status::ready);
+    ASSERT_EQ(firstResult.wait_for(kStreamLimit), std::future_status::ready);
     EXPECT_FALSE(firstResult.get());
     std::this_thread::sleep_for(kSettle);
     EXPECT_EQ(LinkStates(), std::vector<bool>{true});
@@ -353,7 +353,7 @@ TEST_F(TcpLink, PackageWriteReportsSentAndIsAnsweredWithItsUploadStatus)
     std::array<std::uint8_t, LargePackage::kDataSize> data{};
     data.fill(0x3C);
     link->SendLargePackage(0x2A00, 1344, data);
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return packagesSent.load() == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return packagesSent.load() == 1; }, kStreamLimit));
     ASSERT_TRUE(WaitForDecoded(1));
     ASSERT_EQ(peer.Packages().size(), 1u);
     std::lock_guard l(lock);
@@ -365,14 +365,14 @@ TEST_F(TcpLink, PackageWriteReportsSentAndIsAnsweredWithItsUploadStatus)
 TEST_F(TcpLink, ReplySplitAcrossReadsIsDeliveredOnceAndStrayBytesSwallowNothing)
 {
     ASSERT_TRUE(Connect(peer.Port()));
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Accepted() == 1; }, kStreamLimit));
     const auto package = ReplyPackage({1, 2});
-    peer.Send(Bytes(package.begin(), package.begin() + 600));
+    peer.Send(DatagramBytes(package.begin(), package.begin() + 600));
     std::this_thread::sleep_for(20ms);
-    peer.Send(Bytes(package.begin() + 600, package.end()));
+    peer.Send(DatagramBytes(package.begin() + 600, package.end()));
     // A stray frame start and package magic just before a reply.
-    Bytes stray{0xED, 0xCB, 0xD1, 0xE2, 0xF3};
-    const auto f = BytesOf(Tagged(0x0107, 3));
+    DatagramBytes stray{0xED, 0xCB, 0xD1, 0xE2, 0xF3};
+    const auto f = BytesOf(TaggedFrame(0x0107, 3));
     stray.insert(stray.end(), f.begin(), f.end());
     peer.Send(stray);
     ASSERT_TRUE(WaitForDecoded(3));
@@ -397,15 +397,15 @@ TEST(AsySocketAlone, PackageWriteReportsAndFrameDoesNot)
                     [&](bool ok) { connected.set_value(ok); });
     ASSERT_TRUE(connected.get_future().get());
 
-    socket->WriteBytes(Tagged(0x0100, 1).bytes());
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Frames().size() == 1; }, kLimit));
+    socket->WriteBytes(TaggedFrame(0x0100, 1).bytes());
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return peer.Frames().size() == 1; }, kStreamLimit));
     std::this_thread::sleep_for(kSettle);
     EXPECT_EQ(sent.load(), 0);
 
     std::array<std::uint8_t, LargePackage::kDataSize> data{};
     const auto package = LargePackage::buildChunk(LargePackageKind::Package, 0, 1344, data);
     socket->WriteBytes(package.bytes());
-    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return sent.load() == 1; }, kLimit));
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return sent.load() == 1; }, kStreamLimit));
     socket->Close();
 }
 

@@ -1,4 +1,5 @@
 #include "sim/procsim/ProcessorModel.h"
+#include "sim/procsim/SimReplies.h"
 
 #include "device/protocol/ReplyIds.h"
 #include "sim/procsim/SceneStore.h"
@@ -53,13 +54,12 @@ CommandFrame::Params ParamsOf(const CommandFrame &frame)
     return p;
 }
 
-Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
-int Le16(const CommandFrame &f, std::size_t at) { return f.params()[at] | f.params()[at + 1] << 8; }
+int FrameLe16(const CommandFrame &f, std::size_t at) { return f.params()[at] | f.params()[at + 1] << 8; }
 int Be16(const CommandFrame &f, std::size_t at) { return f.params()[at] << 8 | f.params()[at + 1]; }
 std::int32_t Le32(const CommandFrame &f, std::size_t at)
 {
-    return std::int32_t(std::uint32_t(Le16(f, at)) | std::uint32_t(Le16(f, at + 2)) << 16);
+    return std::int32_t(std::uint32_t(FrameLe16(f, at)) | std::uint32_t(FrameLe16(f, at + 2)) << 16);
 }
 
 } // namespace
@@ -133,7 +133,7 @@ std::vector<Answer> ProcessorModel::OnCaptionPackage(std::span<const std::uint8_
     ack[3] = std::uint8_t(chunk.offset >> 16);
     ack[4] = std::uint8_t(chunk.offset >> 24);
     ack[5] = m_uploadKind;
-    return {Bytes(CommandFrame::build(RPL_BITMAP_ACK, ack))};
+    return {BytesOf(CommandFrame::build(RPL_BITMAP_ACK, ack))};
 }
 
 ProcessorState ProcessorModel::State() const
@@ -187,7 +187,7 @@ std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
     } else if (action == 0) {
         if (m_presets[std::size_t(index)])
             m_state = *m_presets[std::size_t(index)];
-        answers.push_back(Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
+        answers.push_back(BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
     } else {
         return {};
     }
@@ -198,7 +198,7 @@ std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
     CommandFrame::Params report{};
     report[0] = std::uint8_t(mask);
     report[1] = std::uint8_t(mask >> 8);
-    answers.insert(answers.begin(), Bytes(CommandFrame::build(RPL_PRESET, report)));
+    answers.insert(answers.begin(), BytesOf(CommandFrame::build(RPL_PRESET, report)));
     return answers;
 }
 
@@ -218,7 +218,7 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
 {
     const auto &p = frame.params();
     const bool layout = frame.id() == CMD_SET_MPIP_LAYOUT;
-    SimOutput *output = OutputById(PortId(Le16(frame, layout ? 18 : 0)));
+    SimOutput *output = OutputById(PortId(FrameLe16(frame, layout ? 18 : 0)));
     if (!output || PortTypeMaskOf(output->id) != PortType::OutMultiPreview)
         return {};
     if (!output->preview)
@@ -227,7 +227,7 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
     if (layout) {
         preview.layout = p[20];
         for (std::size_t w = 0; w < 9; ++w) {
-            const PortId source = PortId(Le16(frame, 2 * w));
+            const PortId source = PortId(FrameLe16(frame, 2 * w));
             preview.windows[w].inputIndex = std::uint8_t(PortIndexOf(source));
             preview.windows[w].inputCard = std::uint8_t(PortCardOf(source));
         }
@@ -236,7 +236,7 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
     if (frame.id() == CMD_GET_MPIP_WINDOW) {
         std::vector<Answer> answers;
         for (const CommandFrame &report : PreviewWindowReports(*output))
-            answers.push_back(Bytes(report));
+            answers.push_back(BytesOf(report));
         return answers;
     }
     if (p[31] == 0xAA) {
@@ -247,17 +247,17 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
         return {};
     SimPreviewWindow &w = preview.windows[p[2]];
     w.on = p[3];
-    w.left = std::uint16_t(Le16(frame, 4));
-    w.top = std::uint16_t(Le16(frame, 6));
-    w.width = std::uint16_t(Le16(frame, 8));
-    w.height = std::uint16_t(Le16(frame, 10));
+    w.left = std::uint16_t(FrameLe16(frame, 4));
+    w.top = std::uint16_t(FrameLe16(frame, 6));
+    w.width = std::uint16_t(FrameLe16(frame, 8));
+    w.height = std::uint16_t(FrameLe16(frame, 10));
     w.cropOn = p[12];
-    w.cropLeft = std::uint16_t(Le16(frame, 13));
-    w.cropTop = std::uint16_t(Le16(frame, 15));
-    w.cropWidth = std::uint16_t(Le16(frame, 17));
-    w.cropHeight = std::uint16_t(Le16(frame, 19));
-    w.fullWidth = std::uint16_t(Le16(frame, 21));
-    w.fullHeight = std::uint16_t(Le16(frame, 23));
+    w.cropLeft = std::uint16_t(FrameLe16(frame, 13));
+    w.cropTop = std::uint16_t(FrameLe16(frame, 15));
+    w.cropWidth = std::uint16_t(FrameLe16(frame, 17));
+    w.cropHeight = std::uint16_t(FrameLe16(frame, 19));
+    w.fullWidth = std::uint16_t(FrameLe16(frame, 21));
+    w.fullHeight = std::uint16_t(FrameLe16(frame, 23));
     return {};
 }
 
@@ -273,7 +273,7 @@ Answer ProcessorModel::ExchangeReply(int sub, int result)
     CommandFrame::Params p{};
     p[0] = std::uint8_t(sub);
     p[1] = std::uint8_t(result);
-    return Bytes(CommandFrame::build(RPL_DATA_EXCHANGE, p));
+    return BytesOf(CommandFrame::build(RPL_DATA_EXCHANGE, p));
 }
 
 std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
@@ -289,7 +289,7 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             info[5 * b] = m_state.previewBoards[b].portIndex;
             info[5 * b + 4] = std::uint8_t(m_state.previewBoards[b].portIndex + 234);
         }
-        return {Bytes(CommandFrame::build(RPL_DEVICE_INFO, info))};
+        return {BytesOf(CommandFrame::build(RPL_DEVICE_INFO, info))};
     }
     case CMD_READ_DATA:
         if (p[0] != 0xFF)
@@ -327,14 +327,14 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             error[0] = 1;
             error[1] = std::uint8_t(id);
             error[2] = std::uint8_t(id >> 8);
-            return {Bytes(CommandFrame::build(RPL_LAYER_ERROR, error))};
+            return {BytesOf(CommandFrame::build(RPL_LAYER_ERROR, error))};
         }
         StoreLayerWindow(frame);
         return {};
     }
     case CMD_MOVE_LAYER_ORDER: {
-        const std::size_t from = std::size_t(Le16(frame, 0));
-        const std::size_t to = std::size_t(Le16(frame, 2));
+        const std::size_t from = std::size_t(FrameLe16(frame, 0));
+        const std::size_t to = std::size_t(FrameLe16(frame, 2));
         auto &layers = m_state.layers;
         if (from >= layers.size() || to >= layers.size())
             return {};
@@ -359,7 +359,7 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     case CMD_BITMAP_UPLOAD_CONTROL: {
         if (p[1] == 0xFF) {
             m_uploads.ends.push_back(ParamsOf(frame));
-            return {Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{}))};
+            return {BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{}))};
         }
         m_uploads.starts.push_back(ParamsOf(frame));
         m_uploads.picture.clear();
@@ -370,12 +370,12 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         answer.fill(0);
         answer[0] = m_uploadAnswer == UploadAnswer::Go ? 0 : 1;
         answer[1] = p[2];
-        return {Bytes(CommandFrame::build(RPL_BITMAP_UPLOAD, answer))};
+        return {BytesOf(CommandFrame::build(RPL_BITMAP_UPLOAD, answer))};
     }
     case CMD_SET_SOURCE_ALL_LAYERS:
         for (SimLayer &l : m_state.layers) {
             if (l.on) {
-                l.source = PortId(Le16(frame, 0));
+                l.source = PortId(FrameLe16(frame, 0));
                 l.area = p[2];
             }
         }
@@ -399,10 +399,10 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         return MatrixReports();
     case CMD_SET_EDGE_BLENDING:
         StoreBlending(frame);
-        return {Bytes(CommandFrame::build(RPL_EDGE_BLENDING, p))};
+        return {BytesOf(CommandFrame::build(RPL_EDGE_BLENDING, p))};
     case CMD_SET_GAMMA_CURVE:
         StoreGamma(frame);
-        return {Bytes(CommandFrame::build(RPL_GAMMA_CURVE, p))};
+        return {BytesOf(CommandFrame::build(RPL_GAMMA_CURVE, p))};
     default:
         return OnInputCommand(frame);
     }
@@ -411,18 +411,18 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
 std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
 {
     const auto &p = frame.params();
-    const PortId port = PortId(Le16(frame, 0));
+    const PortId port = PortId(FrameLe16(frame, 0));
     const auto text = [](std::uint16_t id, const std::string &s) {
         CommandFrame::Params t{};
         std::copy_n(s.begin(), std::min(s.size(), t.size()), t.begin());
-        return Bytes(CommandFrame::build(id, t));
+        return BytesOf(CommandFrame::build(id, t));
     };
     switch (frame.id()) {
     case CMD_GET_INPUT_SIGNAL: {
         const SimInput *input = m_state.inputById(port);
         if (!input || !input->signal)
             return {};
-        return {Bytes(InputSignalReport(*input))};
+        return {BytesOf(InputSignalReport(*input))};
     }
     case CMD_SET_INPUT_PICTURE:
         StoreInputPicture(frame);
@@ -438,14 +438,14 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
             return {};
         SimAdjustments &a = input->adjust;
         if (p[2] != 0xFF) {
-            a.width = std::uint16_t(Le16(frame, 3));
-            a.height = std::uint16_t(Le16(frame, 5));
-            a.refresh100 = std::uint16_t(Le16(frame, 7));
-            a.gamma100 = std::uint16_t(Le16(frame, 9));
-            a.htotal = std::uint16_t(Le16(frame, 11));
-            a.hsync = std::uint16_t(Le16(frame, 13));
-            a.vtotal = std::uint16_t(Le16(frame, 15));
-            a.vsync = std::uint16_t(Le16(frame, 17));
+            a.width = std::uint16_t(FrameLe16(frame, 3));
+            a.height = std::uint16_t(FrameLe16(frame, 5));
+            a.refresh100 = std::uint16_t(FrameLe16(frame, 7));
+            a.gamma100 = std::uint16_t(FrameLe16(frame, 9));
+            a.htotal = std::uint16_t(FrameLe16(frame, 11));
+            a.hsync = std::uint16_t(FrameLe16(frame, 13));
+            a.vtotal = std::uint16_t(FrameLe16(frame, 15));
+            a.vsync = std::uint16_t(FrameLe16(frame, 17));
             a.timingMode = p[2];
             return {};
         }
@@ -465,7 +465,7 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         be16(13, a.hsync);
         be16(15, a.vtotal);
         be16(17, a.vsync);
-        return {Bytes(CommandFrame::build(RPL_VGA_ADJUST, r))};
+        return {BytesOf(CommandFrame::build(RPL_VGA_ADJUST, r))};
     }
     case CMD_GET_VGA_CLOCK: {
         const SimInput *input = m_state.inputById(port);
@@ -484,7 +484,7 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         le16(6, a.hpos);
         le16(8, a.vpos);
         le16(10, a.standardClock);
-        return {Bytes(CommandFrame::build(RPL_VGA_CLOCK, r))};
+        return {BytesOf(CommandFrame::build(RPL_VGA_CLOCK, r))};
     }
     case CMD_SET_INPUT_PARAMS: {
         SimInput *input = m_state.inputById(port);
@@ -496,9 +496,9 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
             return {};
         }
         a.phase = p[3];
-        a.clock = std::uint16_t(Le16(frame, 4));
-        a.hpos = std::int16_t(Le16(frame, 6));
-        a.vpos = std::int16_t(Le16(frame, 8));
+        a.clock = std::uint16_t(FrameLe16(frame, 4));
+        a.hpos = std::int16_t(FrameLe16(frame, 6));
+        a.vpos = std::int16_t(FrameLe16(frame, 8));
         return {};
     }
     case CMD_ADC_CALIBRATE:
@@ -525,7 +525,7 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         r[6] = std::uint8_t(a.hpan);
         r[8] = std::uint8_t(std::uint16_t(a.vpan) >> 8);
         r[9] = std::uint8_t(a.vpan);
-        return {Bytes(CommandFrame::build(RPL_EDID, r))};
+        return {BytesOf(CommandFrame::build(RPL_EDID, r))};
     }
     case CMD_SET_MATRIX:
         if (p[31] == 1) {
@@ -548,10 +548,10 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         for (SimInput &input : m_state.inputs) {
             if (!input.isFourK() || (input.id & 0xFF) != p[0] || p[1] < 1 || p[1] > 4)
                 continue;
-            input.areas[std::size_t(p[1] - 1)] = {std::uint16_t(Le16(frame, 2)), std::uint16_t(Le16(frame, 4)),
-                                                  std::uint16_t(Le16(frame, 6)), std::uint16_t(Le16(frame, 8))};
-            input.standWidth = std::uint16_t(Le16(frame, 10));
-            input.standHeight = std::uint16_t(Le16(frame, 12));
+            input.areas[std::size_t(p[1] - 1)] = {std::uint16_t(FrameLe16(frame, 2)), std::uint16_t(FrameLe16(frame, 4)),
+                                                  std::uint16_t(FrameLe16(frame, 6)), std::uint16_t(FrameLe16(frame, 8))};
+            input.standWidth = std::uint16_t(FrameLe16(frame, 10));
+            input.standHeight = std::uint16_t(FrameLe16(frame, 12));
         }
         return {};
     default:
@@ -562,16 +562,16 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
 void ProcessorModel::StoreInputPicture(const CommandFrame &f)
 {
     const auto &p = f.params();
-    SimInput *input = m_state.inputById(PortId(Le16(f, 0)));
+    SimInput *input = m_state.inputById(PortId(FrameLe16(f, 0)));
     if (!input || !input->signal)
         return;
     SimSignal &s = *input->signal;
     switch (p[2]) {
     case 0:
-        s.cropLeft = std::uint16_t(Le16(f, 3));
-        s.cropTop = std::uint16_t(Le16(f, 5));
-        s.cropWidth = std::uint16_t(Le16(f, 7));
-        s.cropHeight = std::uint16_t(Le16(f, 9));
+        s.cropLeft = std::uint16_t(FrameLe16(f, 3));
+        s.cropTop = std::uint16_t(FrameLe16(f, 5));
+        s.cropWidth = std::uint16_t(FrameLe16(f, 7));
+        s.cropHeight = std::uint16_t(FrameLe16(f, 9));
         s.brightness = p[15];
         s.red = p[16];
         s.contrast = p[17];
@@ -599,11 +599,11 @@ void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
 {
     const auto &p = f.params();
     SimLayer &l = m_state.layers[std::size_t(p[29] << 8 | p[30])];
-    l.source = PortId(Le16(f, 0));
-    l.zoomLeft = std::uint16_t(Le16(f, 2));
-    l.zoomTop = std::uint16_t(Le16(f, 4));
-    l.zoomWidth = std::uint16_t(Le16(f, 6));
-    l.zoomHeight = std::uint16_t(Le16(f, 8));
+    l.source = PortId(FrameLe16(f, 0));
+    l.zoomLeft = std::uint16_t(FrameLe16(f, 2));
+    l.zoomTop = std::uint16_t(FrameLe16(f, 4));
+    l.zoomWidth = std::uint16_t(FrameLe16(f, 6));
+    l.zoomHeight = std::uint16_t(FrameLe16(f, 8));
     l.left = Le32(f, 10);
     l.top = Le32(f, 14);
     l.width = Le32(f, 18);
@@ -632,26 +632,26 @@ void ProcessorModel::StoreLevel(const CommandFrame &f)
     if (p[5] == 2) { // every output: the value in bytes 6 and 7
         for (SimOutput &output : m_state.outputs)
             if (output.screen)
-                level(*output.screen) = std::uint16_t(Le16(f, 6));
+                level(*output.screen) = std::uint16_t(FrameLe16(f, 6));
         return;
     }
-    SimOutput *output = OutputById(PortId(Le16(f, 6)));
+    SimOutput *output = OutputById(PortId(FrameLe16(f, 6)));
     if (!output || !output->screen)
         return;
-    level(*output->screen) = std::uint16_t(Le16(f, 8));
+    level(*output->screen) = std::uint16_t(FrameLe16(f, 8));
 }
 
 void ProcessorModel::StoreTimeAdjust(const CommandFrame &f)
 {
     const auto &p = f.params();
-    const auto time = std::uint16_t(Le16(f, 1));
+    const auto time = std::uint16_t(FrameLe16(f, 1));
     if (p[5] == 1) {
         for (SimOutput &output : m_state.outputs)
             if (output.screen)
                 output.screen->timeAdjust = time;
         return;
     }
-    if (SimOutput *output = OutputById(PortId(Le16(f, 3))); output && output->screen)
+    if (SimOutput *output = OutputById(PortId(FrameLe16(f, 3))); output && output->screen)
         output->screen->timeAdjust = time;
 }
 
@@ -668,7 +668,7 @@ std::vector<Answer> ProcessorModel::MatrixReports() const
             p[3 * t + 1] = cables[first + t].portIndex;
             p[3 * t + 2] = cables[first + t].card;
         }
-        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_SOURCES, p)));
+        answers.push_back(BytesOf(CommandFrame::build(RPL_MATRIX_SOURCES, p)));
     }
     std::vector<std::pair<int, int>> links(m_state.matrixLinks.begin(), m_state.matrixLinks.end());
     for (std::size_t first = 0; first < links.size(); first += 16) {
@@ -678,16 +678,16 @@ std::vector<Answer> ProcessorModel::MatrixReports() const
             p[2 * k] = std::uint8_t(output);
             p[2 * k + 1] = std::uint8_t(input);
         }
-        answers.push_back(Bytes(CommandFrame::build(RPL_MATRIX_LINKS, p)));
+        answers.push_back(BytesOf(CommandFrame::build(RPL_MATRIX_LINKS, p)));
     }
-    answers.push_back(Bytes(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
+    answers.push_back(BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
     return answers;
 }
 
 void ProcessorModel::StoreFormat(const CommandFrame &f)
 {
     const auto &p = f.params();
-    SimOutput *output = OutputById(PortId(Le16(f, 0)));
+    SimOutput *output = OutputById(PortId(FrameLe16(f, 0)));
     if (!output)
         return;
     if (!output->screen)
@@ -695,16 +695,16 @@ void ProcessorModel::StoreFormat(const CommandFrame &f)
     SimScreen &s = *output->screen;
     s.on = p[2];
     s.resolution = p[3];
-    s.outputWidth = std::uint16_t(Le16(f, 4));
-    s.outputHeight = std::uint16_t(Le16(f, 6));
-    s.windowLeft = std::uint16_t(Le16(f, 8));
-    s.windowTop = std::uint16_t(Le16(f, 10));
-    s.windowWidth = std::uint16_t(Le16(f, 12));
-    s.windowHeight = std::uint16_t(Le16(f, 14));
+    s.outputWidth = std::uint16_t(FrameLe16(f, 4));
+    s.outputHeight = std::uint16_t(FrameLe16(f, 6));
+    s.windowLeft = std::uint16_t(FrameLe16(f, 8));
+    s.windowTop = std::uint16_t(FrameLe16(f, 10));
+    s.windowWidth = std::uint16_t(FrameLe16(f, 12));
+    s.windowHeight = std::uint16_t(FrameLe16(f, 14));
     s.mosaicLeft = Le32(f, 16);
     s.mosaicTop = Le32(f, 20);
-    s.mosaicWidth = std::uint16_t(Le16(f, 24));
-    s.mosaicHeight = std::uint16_t(Le16(f, 26));
+    s.mosaicWidth = std::uint16_t(FrameLe16(f, 24));
+    s.mosaicHeight = std::uint16_t(FrameLe16(f, 26));
 }
 
 void ProcessorModel::StoreBlending(const CommandFrame &f)
@@ -751,7 +751,7 @@ std::vector<Answer> ProcessorModel::BindPreviewStreams(const CommandFrame &f)
         const SimInput *input = m_state.inputByPort(index, card);
         board->streams[k] = input ? input->id : MakePortId(index, card, 0);
     }
-    return {Bytes(InputPreviewReport(m_state, std::size_t(board - boards.begin())))};
+    return {BytesOf(InputPreviewReport(m_state, std::size_t(board - boards.begin())))};
 }
 
 std::vector<Answer> ProcessorModel::OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize> package)

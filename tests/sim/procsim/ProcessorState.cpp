@@ -247,6 +247,11 @@ std::optional<ProcessorState> ParseProcessorState(const std::string &text, std::
     return state;
 }
 
+std::string ShippedStateFile(const std::string &name)
+{
+    return std::string(SLATE_SIM_STATES) + "/" + name;
+}
+
 std::optional<ProcessorState> LoadProcessorState(const std::string &path, std::string *error)
 {
     std::ifstream file(path);

@@ -156,5 +156,7 @@ std::optional<ProcessorState> ParseProcessorState(const std::string &text, std::
 // simulator holds when it is given no state.
 ProcessorState SmallWallState();
 std::optional<ProcessorState> LoadProcessorState(const std::string &path, std::string *error = nullptr);
+// The path of a state file shipped with the simulator ("rich.state").
+std::string ShippedStateFile(const std::string &name);
 
 } // namespace slate::sim

@@ -1,4 +1,5 @@
 #include "sim/procsim/SimBackgrounds.h"
+#include "sim/procsim/SimReplies.h"
 
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/LogoInfo.h"
@@ -13,14 +14,13 @@ constexpr std::uint16_t kBackgroundUpload = 0x0135;
 constexpr std::uint16_t kReadData = 0x0185;
 constexpr int kPartBytes = 1342;
 
-Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
 Answer Reply(std::uint16_t id, std::initializer_list<std::pair<int, std::uint8_t>> values)
 {
     CommandFrame::Params p = CommandFrame::blankParams();
     for (auto [at, v] : values)
         p[std::size_t(at)] = v;
-    return Bytes(CommandFrame::build(id, p));
+    return BytesOf(CommandFrame::build(id, p));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "sim/procsim/SimCaptions.h"
+#include "sim/procsim/SimReplies.h"
 
 #include "device/protocol/ReplyIds.h"
 
@@ -17,9 +18,8 @@ constexpr std::uint16_t kInit = 0x0227;
 constexpr std::uint8_t kCaptionKind = 0;
 constexpr std::size_t kPictureLimit = 1u << 22; // far above any caption; a wild offset is not stored
 
-Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
-Answer Reply(std::uint16_t id, const CommandFrame::Params &p) { return Bytes(CommandFrame::build(id, p)); }
+Answer CaptionReply(std::uint16_t id, const CommandFrame::Params &p) { return BytesOf(CommandFrame::build(id, p)); }
 
 int Le16(const CommandFrame::Params &p, std::size_t at) { return p[at] | p[at + 1] << 8; }
 
@@ -155,7 +155,7 @@ std::vector<Answer> SimCaptions::OnCommand(const CommandFrame &frame)
             return {};
         CommandFrame::Params answer{};
         answer[0] = m_saveAnswer == SaveAnswer::Stored ? 1 : 0;
-        return {Reply(kSave, answer)};
+        return {CaptionReply(kSave, answer)};
     }
     case kGetSettings: {
         std::vector<Answer> answers = Report(0);
@@ -177,7 +177,7 @@ std::vector<Answer> SimCaptions::Report(int channel) const
         CommandFrame::Params off{};
         off[0] = std::uint8_t(channel);
         off[31] = 0xFF;
-        answers.push_back(Reply(kCaptionChannel, off));
+        answers.push_back(CaptionReply(kCaptionChannel, off));
     }
     for (std::size_t first = 0; first < c.outputs.size(); first += 7) {
         CommandFrame::Params r{};
@@ -191,7 +191,7 @@ std::vector<Answer> SimCaptions::Report(int channel) const
             r[at + 2] = std::uint8_t(position);
             r[at + 3] = std::uint8_t(position >> 8);
         }
-        answers.push_back(Reply(kCaptionChannel, r));
+        answers.push_back(CaptionReply(kCaptionChannel, r));
     }
     if (c.settings) {
         const CommandFrame::Params &s = *c.settings;
@@ -211,7 +211,7 @@ std::vector<Answer> SimCaptions::Report(int channel) const
         std::copy_n(s.begin() + 13, 3, r.begin() + 12);
         r[15] = s[16];
         std::copy_n(s.begin() + 17, 3, r.begin() + 16);
-        answers.push_back(Reply(kGetSettings, r));
+        answers.push_back(CaptionReply(kGetSettings, r));
     }
     return answers;
 }
@@ -229,7 +229,7 @@ std::vector<Answer> SimCaptions::OnUploadControl(const CommandFrame &frame, cons
         if (m_receiving)
             m_channels[channel].pictureComplete = true;
         m_receiving = false;
-        return {Reply(RPL_JOB_DONE, CommandFrame::Params{})};
+        return {CaptionReply(RPL_JOB_DONE, CommandFrame::Params{})};
     }
     ++m_starts;
     if (m_uploadAnswer == UploadAnswer::Silent)
@@ -243,7 +243,7 @@ std::vector<Answer> SimCaptions::OnUploadControl(const CommandFrame &frame, cons
         m_channels[channel].picture.clear();
         m_channels[channel].pictureComplete = false;
     }
-    return {Reply(RPL_BITMAP_UPLOAD, answer)};
+    return {CaptionReply(RPL_BITMAP_UPLOAD, answer)};
 }
 
 std::vector<Answer> SimCaptions::OnPackage(std::span<const std::uint8_t, LargePackage::kSize> package)
@@ -279,7 +279,7 @@ std::vector<Answer> SimCaptions::OnPackage(std::span<const std::uint8_t, LargePa
     ack[3] = std::uint8_t(chunk.offset >> 16);
     ack[4] = std::uint8_t(chunk.offset >> 24);
     ack[5] = kCaptionKind;
-    return {Reply(RPL_BITMAP_ACK, ack)};
+    return {CaptionReply(RPL_BITMAP_ACK, ack)};
 }
 
 } // namespace slate::sim

@@ -15,7 +15,7 @@ constexpr std::uint8_t kDone = 14;
 constexpr int kPerPacket = 25;
 constexpr int kStatusPerReply = 7;
 
-Answer Bytes(std::uint16_t id, const CommandFrame::Params &p)
+Answer BoardAnswer(std::uint16_t id, const CommandFrame::Params &p)
 {
     const CommandFrame frame = CommandFrame::build(id, p);
     return {frame.bytes().begin(), frame.bytes().end()};
@@ -76,7 +76,7 @@ Answer SimEthernetBoards::AddressOf(const Port &port) const
     p[2] = 0x01;
     std::copy(port.ip.begin(), port.ip.end(), p.begin() + 3);
     std::copy(port.mask.begin(), port.mask.end(), p.begin() + 7);
-    return Bytes(RPL_ETH_PORT_ADDRESS, p);
+    return BoardAnswer(RPL_ETH_PORT_ADDRESS, p);
 }
 
 std::vector<Answer> SimEthernetBoards::CameraListOf(const Port &port) const
@@ -91,7 +91,7 @@ std::vector<Answer> SimEthernetBoards::CameraListOf(const Port &port) const
         std::copy(port.ip.begin(), port.ip.begin() + 3, p.begin() + 4);
         for (int k = 0; k < kPerPacket && b * kPerPacket + k < count; ++k)
             p[7 + std::size_t(k)] = port.cameras[std::size_t(b * kPerPacket + k)];
-        packets.push_back(Bytes(RPL_ETH_DEVICE_LIST, p));
+        packets.push_back(BoardAnswer(RPL_ETH_DEVICE_LIST, p));
     }
     return packets;
 }
@@ -103,7 +103,7 @@ Answer SimEthernetBoards::LayoutOf(const Port &port) const
     p[3] = port.layoutType;
     p[4] = 16;
     std::copy(port.cells.begin(), port.cells.end(), p.begin() + 5);
-    return Bytes(RPL_ETH_PORT_TYPE, p);
+    return BoardAnswer(RPL_ETH_PORT_TYPE, p);
 }
 
 Answer SimEthernetBoards::OffCamerasOf(const Port &port) const
@@ -114,7 +114,7 @@ Answer SimEthernetBoards::OffCamerasOf(const Port &port) const
     for (const auto &[camera, off] : port.off)
         if (off && at < p.size())
             p[at++] = camera;
-    return Bytes(RPL_ETH_DEVICE_REMOVED, p);
+    return BoardAnswer(RPL_ETH_DEVICE_REMOVED, p);
 }
 
 Answer SimEthernetBoards::Status(const std::vector<std::array<std::uint8_t, 4>> &entries) const
@@ -125,7 +125,7 @@ Answer SimEthernetBoards::Status(const std::vector<std::array<std::uint8_t, 4>> 
     p[1] = 0;
     for (int k = 0; k < n; ++k)
         std::copy(entries[std::size_t(k)].begin(), entries[std::size_t(k)].end(), p.begin() + 2 + 4 * k);
-    return Bytes(RPL_ETH_PORT_STATUS, p);
+    return BoardAnswer(RPL_ETH_PORT_STATUS, p);
 }
 
 std::vector<Answer> SimEthernetBoards::OnCommand(const CommandFrame &frame)

@@ -9,7 +9,6 @@ namespace slate::sim {
 
 namespace {
 
-Answer Bytes(const CommandFrame &frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
 CommandFrame::Params AckParams(std::uint8_t checksum, std::uint8_t id0, std::uint8_t id1, const SimState &state)
 {
@@ -34,13 +33,13 @@ CommandFrame::Params Identity(const SimState &state)
 
 Answer AckOf(const CommandFrame &frame, const SimState &state)
 {
-    return Bytes(CommandFrame::build(
+    return BytesOf(CommandFrame::build(
         RPL_ACK, AckParams(frame.checksum(), frame.bytes()[4], frame.bytes()[5], state)));
 }
 
 Answer AckOfPackage(std::span<const std::uint8_t, LargePackage::kSize> package, const SimState &state)
 {
-    return Bytes(CommandFrame::build(RPL_ACK, AckParams(package[LargePackage::kChecksumOffset],
+    return BytesOf(CommandFrame::build(RPL_ACK, AckParams(package[LargePackage::kChecksumOffset],
                                                         package[LargePackage::kHeaderOffset], 0x00, state)));
 }
 
@@ -51,7 +50,7 @@ Answer UploadStatusOf(std::span<const std::uint8_t, LargePackage::kSize> package
     p[1] = 0x00;
     p[3] = 0x00; // accepted
     std::copy_n(package.begin() + LargePackage::kHeaderOffset, 4, p.begin() + 4); // offset, low byte first
-    return Bytes(CommandFrame::build(RPL_UPLOAD_STATUS, p));
+    return BytesOf(CommandFrame::build(RPL_UPLOAD_STATUS, p));
 }
 
 bool IsSentPackage(std::span<const std::uint8_t> bytes)
@@ -69,17 +68,22 @@ bool IsSentPackage(std::span<const std::uint8_t> bytes)
 
 Answer SearchAnswerOf(const SimState &state)
 {
-    return Bytes(CommandFrame::build(0x8080, Identity(state)));
+    return BytesOf(CommandFrame::build(0x8080, Identity(state)));
 }
 
 Answer WhereIsHost(const SimState &state)
 {
-    return Bytes(CommandFrame::build(0x8081, Identity(state)));
+    return BytesOf(CommandFrame::build(0x8081, Identity(state)));
 }
 
 Answer DeviceStateOf(const SimState &state)
 {
-    return Bytes(CommandFrame::build(RPL_DEVICE_STATE, state.deviceState));
+    return BytesOf(CommandFrame::build(RPL_DEVICE_STATE, state.deviceState));
+}
+
+Answer BytesOf(const CommandFrame &frame)
+{
+    return {frame.bytes().begin(), frame.bytes().end()};
 }
 
 } // namespace slate::sim

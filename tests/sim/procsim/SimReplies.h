@@ -21,6 +21,9 @@ struct SimState {
 
 using Answer = std::vector<std::uint8_t>;
 
+// A built frame as the bytes the simulator sends.
+Answer BytesOf(const CommandFrame &frame);
+
 // 0x0400 for a queued frame: its checksum byte, its id, the device state.
 Answer AckOf(const CommandFrame &frame, const SimState &state);
 // 0x0400 for a package of any kind: its checksum byte and its byte 8.

@@ -7,7 +7,7 @@ using namespace slate;
 
 namespace {
 
-_BOARD_INFO Record(int index, int count, int portIndex, int streams = 9)
+_BOARD_INFO BoardRecord(int index, int count, int portIndex, int streams = 9)
 {
     _BOARD_INFO r;
     r.streamCount = streams;
@@ -25,29 +25,29 @@ using Report = PreviewBoardTable::Report;
 TEST(PreviewBoardTable, CompletesWhenEveryRecordHasBeenReported)
 {
     PreviewBoardTable table;
-    EXPECT_EQ(table.SetBoardInfo(Record(1, 2, 3)), Report::Waiting);
-    EXPECT_EQ(table.SetBoardInfo(Record(1, 2, 3)), Report::Waiting); // one record missing: never complete
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 2, 3)), Report::Completed);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(1, 2, 3)), Report::Waiting);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(1, 2, 3)), Report::Waiting); // one record missing: never complete
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 2, 3)), Report::Completed);
     EXPECT_EQ(table.StreamTotal(), 18);
     EXPECT_EQ(table.PairCount(), 1);
     EXPECT_EQ(table.boards()[1].portIds[8], 0x1818);
     for (const _BOARD_INFO &b : table.boards())
         EXPECT_EQ(b.ready, 0);
     // The next cycle fills the same table again.
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 2, 3)), Report::Waiting);
-    EXPECT_EQ(table.SetBoardInfo(Record(1, 2, 3)), Report::Completed);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 2, 3)), Report::Waiting);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(1, 2, 3)), Report::Completed);
 }
 
 TEST(PreviewBoardTable, IgnoresRecordsOutOfRange)
 {
     PreviewBoardTable table;
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 2, 3, 10)), Report::Ignored); // more than nine streams
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 0, 3)), Report::Ignored);
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 2, 3, -1)), Report::Ignored);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 2, 3, 10)), Report::Ignored); // more than nine streams
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 0, 3)), Report::Ignored);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 2, 3, -1)), Report::Ignored);
     EXPECT_TRUE(table.empty());
-    EXPECT_EQ(table.SetBoardInfo(Record(0, 2, 3)), Report::Waiting);
-    EXPECT_EQ(table.SetBoardInfo(Record(2, 2, 3)), Report::Ignored);
-    EXPECT_EQ(table.SetBoardInfo(Record(-1, 2, 3)), Report::Ignored);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(0, 2, 3)), Report::Waiting);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(2, 2, 3)), Report::Ignored);
+    EXPECT_EQ(table.SetBoardInfo(BoardRecord(-1, 2, 3)), Report::Ignored);
 }
 
 TEST(PreviewBoardTable, BoardAddresses)
@@ -73,8 +73,8 @@ TEST(PreviewBoardTable, BoardAddresses)
     };
     for (const Case &c : cases) {
         PreviewBoardTable table;
-        table.SetBoardInfo(Record(0, 2, 3));
-        table.SetBoardInfo(Record(1, 2, 3));
+        table.SetBoardInfo(BoardRecord(0, 2, 3));
+        table.SetBoardInfo(BoardRecord(1, 2, 3));
         table.AssignAddresses(QString::fromLatin1(c.processor), c.info);
         EXPECT_EQ(table.boards()[0].ip, QString::fromLatin1(c.expected)) << c.processor;
         EXPECT_EQ(table.boards()[1].ip, QString::fromLatin1(c.expected)) << c.processor;
@@ -84,9 +84,9 @@ TEST(PreviewBoardTable, BoardAddresses)
 TEST(PreviewBoardTable, StreamsInUseFollowTheInputs)
 {
     PreviewBoardTable table;
-    _BOARD_INFO second = Record(1, 2, 4);
+    _BOARD_INFO second = BoardRecord(1, 2, 4);
     second.portIds[0] = 0x1800; // the same input as board 0's first stream
-    table.SetBoardInfo(Record(0, 2, 3));
+    table.SetBoardInfo(BoardRecord(0, 2, 3));
     table.SetBoardInfo(second);
     table.AssignStreams();
     EXPECT_EQ(table.boards()[1].streamIndex[4], 13);

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const sim::SimPreviewClip &Clip()
+const sim::SimPreviewClip &ReceiverClip()
 {
     static const sim::SimPreviewClip clip = sim::SimPreviewClip::Make(30, 5, 10, 352, 240, 48);
     return clip;
@@ -43,7 +43,7 @@ struct Rig {
     explicit Rig(sim::SimPreviewBoard::Settings boardSettings, std::chrono::milliseconds timeout = 1000ms)
     {
         boardSettings.port = 0;
-        board = std::make_unique<sim::SimPreviewBoard>(boardSettings, Clip());
+        board = std::make_unique<sim::SimPreviewBoard>(boardSettings, ReceiverClip());
         EXPECT_TRUE(board->Start());
         PreviewReceiver::Settings s;
         s.boardPort = board->port();
@@ -85,7 +85,7 @@ struct Rig {
 
 bool NearPalette(QRgb pixel)
 {
-    for (const auto &c : Clip().palette)
+    for (const auto &c : ReceiverClip().palette)
         if (std::abs(qRed(pixel) - c.r) < 24 && std::abs(qGreen(pixel) - c.g) < 24 && std::abs(qBlue(pixel) - c.b) < 24)
             return true;
     return false;
@@ -101,7 +101,7 @@ class PreviewReceiverStreams : public testing::TestWithParam<Spoil> {};
 
 TEST_P(PreviewReceiverStreams, FramesReachTheBoundCell)
 {
-    ASSERT_GT(Clip().frames[1].size(), 2u * 1445) << "frames should span several datagrams";
+    ASSERT_GT(ReceiverClip().frames[1].size(), 2u * 1445) << "frames should span several datagrams";
     const Spoil &spoil = GetParam();
     sim::SimPreviewBoard::Settings b;
     b.packetHeaders = spoil.headers;

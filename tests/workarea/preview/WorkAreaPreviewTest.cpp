@@ -33,10 +33,10 @@ const sim::SimPreviewClip &Clip()
     return clip;
 }
 
-constexpr PortId kInput = 0x1801;
+constexpr PortId kPreviewInput = 0x1801;
 constexpr int kLayer = 5;
 
-_BOARD_INFO Record(int index, int boards = 2) { return sim::PreviewBoardRecord(index, kInput, boards); }
+_BOARD_INFO PreviewRecord(int index, int boards = 2) { return sim::PreviewBoardRecord(index, kPreviewInput, boards); }
 
 class WorkAreaPreviewTest : public testing::Test {
 protected:
@@ -83,7 +83,7 @@ protected:
             return QMessageBox::Ok;
         };
         h.endBusy = [this] { ++busyEnded; };
-        h.inputs = [] { return std::vector<PortId>{PortId(0x1001), kInput}; };
+        h.inputs = [] { return std::vector<PortId>{PortId(0x1001), kPreviewInput}; };
         preview().SetHooks(h);
     }
 
@@ -96,7 +96,7 @@ protected:
     {
         bool poweredUp = true;
         for (int i = 0; i < boards; ++i)
-            preview().SetBoardInfo(Record(i, boards), poweredUp, ip, std::nullopt);
+            preview().SetBoardInfo(PreviewRecord(i, boards), poweredUp, ip, std::nullopt);
         EXPECT_FALSE(poweredUp) << "a completed cycle clears the state-read flag";
     }
 
@@ -111,7 +111,7 @@ protected:
     void OpenLayer()
     {
         _LAYER_INFO &l = layers.layers[std::size_t(kLayer)];
-        l.HS = 0, l.VS = 0, l.HACTIVE = 1920, l.VACTIVE = 1080, l.source = kInput, l.onOff = 1;
+        l.HS = 0, l.VS = 0, l.HACTIVE = 1920, l.VACTIVE = 1080, l.source = kPreviewInput, l.onOff = 1;
         host->PaintDlg()->OpenLayerWindow(l);
     }
 
@@ -159,8 +159,8 @@ TEST_F(WorkAreaPreviewTest, ALaterCycleWithoutStateReadOnlyHandsThePlayersOn)
     Report();
     const int starts = LogCount(QStringLiteral(" Start Decode\n"));
     bool poweredUp = false;
-    preview().SetBoardInfo(Record(0), poweredUp, ip, std::nullopt);
-    preview().SetBoardInfo(Record(1), poweredUp, ip, std::nullopt);
+    preview().SetBoardInfo(PreviewRecord(0), poweredUp, ip, std::nullopt);
+    preview().SetBoardInfo(PreviewRecord(1), poweredUp, ip, std::nullopt);
     EXPECT_EQ(LogCount(QStringLiteral(" Start Decode\n")), starts);
     EXPECT_EQ(busyEnded, 2);
     EXPECT_EQ(receiver().runningPairs(), 1);
@@ -177,7 +177,7 @@ TEST_F(WorkAreaPreviewTest, StoppingAPairTurnsItsInputsPreviewsOff)
     preview().PostPreviewStop(0);
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return receiver().runningPairs() == 0; }));
     EXPECT_FALSE(receiver().player(0)->IsRunning());
-    EXPECT_EQ(receiver().FindPreviewStream(kInput), -1) << "the stream is taken out of use";
+    EXPECT_EQ(receiver().FindPreviewStream(kPreviewInput), -1) << "the stream is taken out of use";
     EXPECT_FALSE(canvas().VideoWidget(kLayer));
     ASSERT_TRUE(canvas().model().FindLayer(kLayer)) << "the layer itself stays";
     EXPECT_FALSE(canvas().model().FindLayer(kLayer)->m_bLive);
