@@ -126,7 +126,9 @@ void FillAround(QPainter &painter, const QRect &outer, const QRect &hole, const 
 // compares two pointers.
 bool Prepare(QStaticText &text, QString &painted, const QString &line, const QFont &font)
 {
-    if ((painted.constData() == line.constData() && painted.size() == line.size()) || painted == line) {
+    if (painted.constData() == line.constData() && painted.size() == line.size())
+        return false;
+    if (painted == line) {
         painted = line; // shares it again after an equal new text
         return false;
     }
@@ -187,10 +189,15 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
     const int lineHeight = look.lineHeight;
     const int lines = cell.m_bShowExtra ? 4 : 3;
-    const QSize block(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
+    const QSize texts(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
                       std::min(lines * lineHeight, r.height()));
-    if (block.isEmpty())
+    if (texts.isEmpty())
         return nullptr;
+    // A block that holds most of the item takes all of it: the item is then
+    // one copy, without the fills and frame pieces around the block, which
+    // cost more than their pixels at wall scale. The texts stay cut as before.
+    const bool whole = qint64(r.width()) * r.height() <= 2 * qint64(texts.width()) * texts.height();
+    const QSize block = whole ? r.toQRect().size() : texts;
     // The block lies in the item's top-left corner: it holds the top and left
     // edges of the frame, and the right and bottom ones when it spans the item.
     const int edges = !frame ? 0
@@ -206,13 +213,16 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         QPainter text(&image);
         text.setFont(look.font);
         text.setPen(pen);
+        if (whole)
+            text.setClipRect(QRect(QPoint(), texts));
         int y = 0;
-        for (int i = 0; i < 4 && y < block.height(); ++i) {
+        for (int i = 0; i < 4 && y < texts.height(); ++i) {
             if (i == 1 && !cell.m_bShowExtra)
                 continue;
             text.drawStaticText(QPoint(2, y), cell.m_paintedTexts[std::size_t(i)]);
             y += lineHeight;
         }
+        text.setClipping(false);
         if (frame) {
             // The item's frame, cut to the block: drawn over the text, as on the item.
             const QRect item(QPoint(0, 0), r.toQRect().size());
@@ -302,9 +312,13 @@ void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const Cel
         if (covered == blockRect) {
             painter.drawImage(covered.topLeft(), *block);
         } else if (!covered.isEmpty()) {
-            const qreal dpr = block->devicePixelRatio();
-            const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
-            painter.drawImage(QRectF(covered), *block, source);
+            const qreal dpr = cell.m_textBlockKey.devicePixelRatio;
+            if (dpr == 1.0) {
+                painter.drawImage(covered.topLeft(), *block, covered.translated(-blockRect.topLeft()));
+            } else {
+                const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
+                painter.drawImage(QRectF(covered), *block, source);
+            }
         }
     }
     if (!frame)
@@ -349,13 +363,14 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
     if (cell.isHidden())
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
-    const QColor border = ColorFromRef(cell.m_crBorder);
+    // Only an item with its own border colour converts it.
+    const QColor &frame = cell.m_bBorder ? ColorFromRef(cell.m_crBorder) : kFrameOrange;
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
             DottedFrame(painter, r, look.devicePixelRatio);
         } else {
-            Frame(painter, r, cell.m_bBorder ? border : kFrameOrange);
+            Frame(painter, r, frame);
         }
         return;
     }
@@ -371,13 +386,12 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
             return; // its video window covers it
         // A layer's frame goes with its face, mostly copied with the text block.
         const QColor &face = cell.isSelected() ? look.select : look.fill;
-        const QColor frame = cell.m_bBorder ? border : kFrameOrange;
         DrawFace(painter, cell, r, look, face, true, &frame, part);
         return;
     }
 
     if (cell.m_bBorder) {
-        Frame(painter, r, border);
+        Frame(painter, r, frame);
     } else {
         if (outer != r) // a layer's orange frame would cover the yellow one
             Frame(painter, outer, kFrameYellow);
