@@ -117,13 +117,7 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
         if (m_decoding && m_pending == 0 && !m_decoderBusy && std::chrono::steady_clock::now() >= m_nextDecode) {
             // Nothing waits before it and nobody decodes: decoded here, which
             // spares waking the decode thread and moving the frame to it.
-            m_decoderBusy = true;
-            ring.unlock();
-            DecodeFrame(frame);
-            const auto next = std::chrono::steady_clock::now() + m_settings.pace;
-            ring.lock();
-            m_nextDecode = next;
-            m_decoderBusy = false;
+            DecodeOutsideRing(ring, frame);
             // Frames that came meanwhile, or a stop, wait for the decoder.
             if (m_pending > 0 || !m_decoding)
                 m_ringWake.notify_all();
@@ -166,6 +160,19 @@ void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame)
     ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
 }
 
+// The ring is free while a frame decodes; the decoder counts as busy
+// meanwhile, and the next decode waits one pace from its end.
+void PreviewPlayer::DecodeOutsideRing(std::unique_lock<std::mutex> &ring, std::span<const std::uint8_t> frame)
+{
+    m_decoderBusy = true;
+    ring.unlock();
+    DecodeFrame(frame);
+    const auto next = std::chrono::steady_clock::now() + m_settings.pace;
+    ring.lock();
+    m_nextDecode = next;
+    m_decoderBusy = false;
+}
+
 void PreviewPlayer::DecodeLoop()
 {
     std::unique_lock ring(m_ringLock);
@@ -183,13 +190,7 @@ void PreviewPlayer::DecodeLoop()
         const int slot = m_nReadPos;
         // The slot stays busy while it is decoded, so the receive side leaves it alone.
         const std::span<const std::uint8_t> packet = PacketBytes(slot);
-        m_decoderBusy = true;
-        ring.unlock();
-        DecodeFrame(packet);
-        const auto next = std::chrono::steady_clock::now() + m_settings.pace;
-        ring.lock();
-        m_nextDecode = next;
-        m_decoderBusy = false;
+        DecodeOutsideRing(ring, packet);
         // A large frame's own buffer is kept for the next one, a huge one goes.
         Packet &used = m_packets[std::size_t(slot)];
         if (used.large.capacity() > kKeptPacketBytes)

@@ -96,6 +96,7 @@ private:
     void DecodeLoop();
     // Decodes one frame (or passes it over while paused); the caller holds the decoder.
     void DecodeFrame(std::span<const std::uint8_t> frame);
+    void DecodeOutsideRing(std::unique_lock<std::mutex> &ring, std::span<const std::uint8_t> frame);
     void RenderLoop();
     void StorePicture(const platform::DecodedPicture &decoded);
     void DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
