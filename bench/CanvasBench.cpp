@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -60,6 +62,9 @@ struct WallCanvas {
         for (const auto &cell : model.items())
             if (cell->isScreen())
                 cell->m_bPictureLook = cell->m_bPreviewMode = true;
+        // The first paint loads the font and lays out every text: not what a
+        // repaint costs, and long enough to make a benchmark's only iteration.
+        Paint();
     }
 
     void Paint(const QRegion &region = QRegion(0, 0, kViewWidth, kViewHeight))
@@ -103,29 +108,76 @@ void BM_CanvasHitTest(benchmark::State &state)
 }
 BENCHMARK(BM_CanvasHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same rectangles filled with plain QPainter calls: the floor any canvas
-// paint on this machine is measured against.
-void BM_PlainFillOfTheSameRectangles(benchmark::State &state)
-{
-    WallCanvas &wall = Wall();
+// The same rectangles filled with plain QPainter calls into the same frame:
+// the floor any canvas paint on this machine is measured against.
+struct PlainFill {
     std::vector<QRect> layers, screens;
-    for (const auto &cell : wall.control.model().items())
-        (cell->isScreen() ? screens : layers).push_back(cell->m_rcCanvas.toQRect());
-    for (auto _ : state) {
-        QPainter painter(&wall.frame);
-        painter.fillRect(wall.frame.rect(), Qt::black);
+
+    explicit PlainFill(const WallCanvas &wall)
+    {
+        for (const auto &cell : wall.control.model().items())
+            (cell->isScreen() ? screens : layers).push_back(cell->m_rcCanvas.toQRect());
+    }
+
+    void Paint(QImage &frame) const
+    {
+        QPainter painter(&frame);
+        painter.fillRect(frame.rect(), Qt::black);
         for (const QRect &r : layers)
             painter.fillRect(r, QColor(0, 128, 192));
         painter.setPen(Qt::green);
         painter.setBrush(Qt::NoBrush);
         for (const QRect &r : screens)
             painter.drawRect(r.adjusted(0, 0, -1, -1));
-        painter.end();
+    }
+};
+
+void BM_PlainFillOfTheSameRectangles(benchmark::State &state)
+{
+    WallCanvas &wall = Wall();
+    const PlainFill plain(wall);
+    for (auto _ : state) {
+        plain.Paint(wall.frame);
         benchmark::DoNotOptimize(wall.frame.constBits());
     }
     state.SetLabel("background, 432 fills, 72 frames");
 }
 BENCHMARK(BM_PlainFillOfTheSameRectangles)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The canvas and the plain fill painted in turn, so that both meet the same
+// load from the rest of the machine: their ratio holds steadier than that of
+// two benchmarks run one after the other. The time is the canvas's.
+void BM_CanvasOverPlainFill(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    WallCanvas &wall = Wall();
+    const PlainFill plain(wall);
+    std::vector<double> canvas, fill;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        wall.Paint();
+        const auto painted = Clock::now();
+        plain.Paint(wall.frame);
+        const auto filled = Clock::now();
+        canvas.push_back(std::chrono::duration<double>(painted - start).count());
+        fill.push_back(std::chrono::duration<double>(filled - painted).count());
+        state.SetIterationTime(canvas.back());
+    }
+    const double c = Median(canvas), p = Median(fill);
+    state.counters["canvas_ms"] = c * 1e3;
+    state.counters["plain_ms"] = p * 1e3;
+    state.counters["ratio"] = p > 0 ? c / p : 0;
+    state.SetLabel("medians of alternate paints");
+}
+BENCHMARK(BM_CanvasOverPlainFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CanvasDragStep(benchmark::State &state)
 {

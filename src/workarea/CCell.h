@@ -117,9 +117,11 @@ public:
     // The text lines as last painted over the fill, and what they were painted for.
     mutable QImage m_textBlock;
     mutable CellTextKey m_textBlockKey;
-    // A screen's corner label, drawn once over a transparent picture.
+    // A screen's corner label, drawn once over a transparent picture, and the
+    // part of it (in item pixels) the glyphs cover: only that is drawn.
     mutable QImage m_cornerLabel;
     mutable CellTextKey m_cornerLabelKey;
+    mutable QRect m_cornerLabelInk;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

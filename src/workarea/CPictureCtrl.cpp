@@ -66,17 +66,19 @@ void CPictureCtrl::StartBlink(int layerId)
 
 // --- painting
 
-void CPictureCtrl::PaintGrid(QPainter &painter, const QRect &area) const
+void CPictureCtrl::PaintGrid(QPainter &painter, const std::vector<QRect> &areas)
 {
     const EdgeRect view = VisibleArea();
-    const int x0 = view.left + std::max(0, (area.left() - view.left + kGridStep - 1) / kGridStep) * kGridStep;
-    const int y0 = view.top + std::max(0, (area.top() - view.top + kGridStep - 1) / kGridStep) * kGridStep;
-    QList<QPoint> points;
-    for (int y = y0; y <= area.bottom() && y < view.bottom; y += kGridStep)
-        for (int x = x0; x <= area.right() && x < view.right; x += kGridStep)
-            points.append(QPoint(x, y));
+    m_gridPoints.clear();
+    for (const QRect &area : areas) {
+        const int x0 = view.left + std::max(0, (area.left() - view.left + kGridStep - 1) / kGridStep) * kGridStep;
+        const int y0 = view.top + std::max(0, (area.top() - view.top + kGridStep - 1) / kGridStep) * kGridStep;
+        for (int y = y0; y <= area.bottom() && y < view.bottom; y += kGridStep)
+            for (int x = x0; x <= area.right() && x < view.right; x += kGridStep)
+                m_gridPoints.push_back(QPoint(x, y));
+    }
     painter.setPen(Qt::white);
-    painter.drawPoints(points.constData(), int(points.size()));
+    painter.drawPoints(m_gridPoints.data(), int(m_gridPoints.size()));
 }
 
 void CPictureCtrl::PaintSnapGuide(QPainter &painter) const
@@ -102,9 +104,6 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect area = event->rect();
     m_look.devicePixelRatio = devicePixelRatioF(); // a lookup of the screen: once, not per item
-    painter.fillRect(area, Qt::black);
-    if (m_bGrid)
-        PaintGrid(painter, area);
     const EdgeRect exposed = EdgeRect::fromQRect(area);
     // As on the wall: layer 0 on top, so the layers are painted from the
     // highest number down, each without what the opaque ones above hide.
@@ -112,15 +111,26 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
     m_occlusion.Reset(area);
     m_painted.clear();
     for (const auto &cell : items) {
-        if (cell->isLayer() && IntersectsNonEmpty(cell->m_rcCanvas.normalized().grown(1, 1, 1, 1), exposed))
-            m_painted.push_back({cell.get(), m_occlusion.Add(cell->m_rcCanvas.normalized().toQRect(), PaintsOpaque(*cell))});
+        if (!cell->isLayer())
+            continue;
+        const EdgeRect r = cell->m_rcCanvas.normalized();
+        if (!IntersectsNonEmpty(r.grown(1, 1, 1, 1), exposed))
+            continue;
+        const bool opaque = PaintsOpaque(*cell);
+        m_painted.push_back({cell.get(), m_occlusion.Add(r.toQRect(), opaque), opaque});
     }
+    // The background and its grid only where no opaque layer paints over them.
+    const std::vector<QRect> &uncovered = m_occlusion.Uncovered();
+    for (const QRect &r : uncovered)
+        painter.fillRect(r, Qt::black);
+    if (m_bGrid)
+        PaintGrid(painter, uncovered);
     for (auto it = m_painted.rbegin(); it != m_painted.rend(); ++it) {
-        if (PaintsOpaque(*it->first)) {
-            const QRect part = m_occlusion.Visible(it->second);
-            DrawCell(painter, *it->first, m_look, &part);
+        if (it->opaque) {
+            const QRect part = m_occlusion.Visible(it->number);
+            DrawCell(painter, *it->cell, m_look, &part);
         } else {
-            DrawCell(painter, *it->first, m_look);
+            DrawCell(painter, *it->cell, m_look);
         }
     }
     for (const auto &cell : m_model.items()) {

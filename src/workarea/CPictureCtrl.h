@@ -103,7 +103,7 @@ protected:
     void AutoScroll(int dx, int dy) override;
 
 private:
-    void PaintGrid(QPainter &painter, const QRect &area) const;
+    void PaintGrid(QPainter &painter, const std::vector<QRect> &areas);
     void PaintSnapGuide(QPainter &painter) const;
     CellVideoWidget *EnsureVideoWidget(CCell &cell);
     void DestroyVideoWidget(CCell &cell);
@@ -116,7 +116,13 @@ private:
     CellLook m_look;
     // Kept between paints for their room: what the layers above hide, and the layers painted.
     LayerOcclusion m_occlusion;
-    std::vector<std::pair<const CCell *, int>> m_painted;
+    struct PaintedLayer {
+        const CCell *cell;
+        int number; // in m_occlusion
+        bool opaque;
+    };
+    std::vector<PaintedLayer> m_painted;
+    std::vector<QPoint> m_gridPoints;
     bool m_bGrid = false;
     bool m_bPreviewsOn = false;
     PreviewBinding *m_pPlayers = nullptr;

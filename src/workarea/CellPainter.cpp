@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -63,7 +64,13 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     }
 }
 
-void DottedFrame(QPainter &painter, const EdgeRect &r)
+const QPen &ScreenDotPen()
+{
+    static const QPen pen(QColor(0, 128, 0), 1);
+    return pen;
+}
+
+void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
 {
     if (r.isEmpty())
         return;
@@ -75,6 +82,18 @@ void DottedFrame(QPainter &painter, const EdgeRect &r)
         const QRect piece(0, 0, std::min(across.width(), w - x), 1);
         painter.drawImage(QPoint(r.left + x, r.top), across, piece);
         painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
+    }
+    if (devicePixelRatio == 1.0) {
+        // A line one pixel wide is copied row by row: its dots as points cost
+        // a third of that. The same pixels the line would give.
+        QVarLengthArray<QPoint, 512> dots;
+        for (int y = 0; y < h; y += 3) {
+            dots.append(QPoint(r.left, r.top + y));
+            dots.append(QPoint(r.left + w - 1, r.top + y));
+        }
+        painter.setPen(ScreenDotPen());
+        painter.drawPoints(dots.constData(), int(dots.size()));
+        return;
     }
     for (int y = 0; y < h; y += down.height()) {
         const QRect piece(0, 0, 1, std::min(down.height(), h - y));
@@ -107,7 +126,9 @@ void FillAround(QPainter &painter, const QRect &outer, const QRect &hole, const 
 // compares two pointers.
 bool Prepare(QStaticText &text, QString &painted, const QString &line, const QFont &font)
 {
-    if ((painted.constData() == line.constData() && painted.size() == line.size()) || painted == line) {
+    if (painted.constData() == line.constData() && painted.size() == line.size())
+        return false;
+    if (painted == line) {
         painted = line; // shares it again after an equal new text
         return false;
     }
@@ -168,10 +189,15 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
     const int lineHeight = look.lineHeight;
     const int lines = cell.m_bShowExtra ? 4 : 3;
-    const QSize block(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
+    const QSize texts(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
                       std::min(lines * lineHeight, r.height()));
-    if (block.isEmpty())
+    if (texts.isEmpty())
         return nullptr;
+    // A block that holds most of the item takes all of it: the item is then
+    // one copy, without the fills and frame pieces around the block, which
+    // cost more than their pixels at wall scale. The texts stay cut as before.
+    const bool whole = qint64(r.width()) * r.height() <= 2 * qint64(texts.width()) * texts.height();
+    const QSize block = whole ? r.toQRect().size() : texts;
     // The block lies in the item's top-left corner: it holds the top and left
     // edges of the frame, and the right and bottom ones when it spans the item.
     const int edges = !frame ? 0
@@ -187,13 +213,16 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         QPainter text(&image);
         text.setFont(look.font);
         text.setPen(pen);
+        if (whole)
+            text.setClipRect(QRect(QPoint(), texts));
         int y = 0;
-        for (int i = 0; i < 4 && y < block.height(); ++i) {
+        for (int i = 0; i < 4 && y < texts.height(); ++i) {
             if (i == 1 && !cell.m_bShowExtra)
                 continue;
             text.drawStaticText(QPoint(2, y), cell.m_paintedTexts[std::size_t(i)]);
             y += lineHeight;
         }
+        text.setClipping(false);
         if (frame) {
             // The item's frame, cut to the block: drawn over the text, as on the item.
             const QRect item(QPoint(0, 0), r.toQRect().size());
@@ -205,6 +234,31 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         cell.m_textBlockKey = key;
     }
     return &cell.m_textBlock;
+}
+
+// The smallest rectangle, in item pixels, that holds every pixel of the
+// picture that is not fully transparent; empty for none.
+QRect InkRect(const QImage &image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0)
+        return {};
+    // Out to whole item pixels when the picture has more pixels than the item.
+    const qreal dpr = image.devicePixelRatio();
+    const QPoint from(int(std::floor(left / dpr)), int(std::floor(top / dpr)));
+    const QPoint to(int(std::ceil((right + 1) / dpr)), int(std::ceil((bottom + 1) / dpr)));
+    return QRect(from, to - QPoint(1, 1));
 }
 
 // A screen's corner label: its text in green on a transparent picture, with
@@ -230,6 +284,7 @@ const QImage *CornerLabel(const CCell &cell, const CellLook &look)
         p.setPen(kTextGreen);
         p.drawStaticText(QPoint(kLabelMargin, kLabelMargin), text);
         p.end();
+        cell.m_cornerLabelInk = InkRect(image);
         cell.m_cornerLabel = std::move(image);
         cell.m_cornerLabelKey = key;
     }
@@ -257,9 +312,13 @@ void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const Cel
         if (covered == blockRect) {
             painter.drawImage(covered.topLeft(), *block);
         } else if (!covered.isEmpty()) {
-            const qreal dpr = block->devicePixelRatio();
-            const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
-            painter.drawImage(QRectF(covered), *block, source);
+            const qreal dpr = cell.m_textBlockKey.devicePixelRatio;
+            if (dpr == 1.0) {
+                painter.drawImage(covered.topLeft(), *block, covered.translated(-blockRect.topLeft()));
+            } else {
+                const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
+                painter.drawImage(QRectF(covered), *block, source);
+            }
         }
     }
     if (!frame)
@@ -304,13 +363,14 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
     if (cell.isHidden())
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
-    const QColor border = ColorFromRef(cell.m_crBorder);
+    // Only an item with its own border colour converts it.
+    const QColor &frame = cell.m_bBorder ? ColorFromRef(cell.m_crBorder) : kFrameOrange;
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            DottedFrame(painter, r);
+            DottedFrame(painter, r, look.devicePixelRatio);
         } else {
-            Frame(painter, r, cell.m_bBorder ? border : kFrameOrange);
+            Frame(painter, r, frame);
         }
         return;
     }
@@ -326,13 +386,12 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
             return; // its video window covers it
         // A layer's frame goes with its face, mostly copied with the text block.
         const QColor &face = cell.isSelected() ? look.select : look.fill;
-        const QColor frame = cell.m_bBorder ? border : kFrameOrange;
         DrawFace(painter, cell, r, look, face, true, &frame, part);
         return;
     }
 
     if (cell.m_bBorder) {
-        Frame(painter, r, border);
+        Frame(painter, r, frame);
     } else {
         if (outer != r) // a layer's orange frame would cover the yellow one
             Frame(painter, outer, kFrameYellow);
@@ -346,11 +405,11 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
     if (const QImage *label = CornerLabel(cell, look)) {
-        // Cut to the screen by hand: a clip per screen costs more than the label.
-        const QSize size = cell.m_cornerLabelKey.size;
+        // Only where its glyphs are (the rest is transparent), cut to the
+        // screen by hand: a clip per screen costs more than the label.
         const QPoint at(r.right - 2 - int(cell.m_paintedTexts[4].size().width()) - kLabelMargin,
                         r.bottom - 2 - look.lineHeight - kLabelMargin);
-        const QRect shown = QRect(at, size).intersected(r.toQRect());
+        const QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
         if (!shown.isEmpty()) {
             const qreal dpr = look.devicePixelRatio;
             const QRectF source(QPointF(shown.topLeft() - at) * dpr, QSizeF(shown.size()) * dpr);
@@ -361,6 +420,8 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     if (!cell.m_bPreviewMode)
         return;
     const SplitLines lines = SplitLinesOf(r, cell.m_nSplitType);
+    if (lines.xs.empty() && lines.ys.empty())
+        return; // no pen set for nothing
     painter.setPen(SplitLinePen());
     for (int x : lines.xs)
         painter.drawLine(x, r.top, x, r.bottom);

@@ -73,4 +73,61 @@ QRect LayerOcclusion::Visible(int number) const
     return v.isEmpty() ? QRect() : v;
 }
 
+const std::vector<QRect> &LayerOcclusion::Uncovered()
+{
+    uncovered_.clear();
+    if (area_.isEmpty())
+        return uncovered_;
+    covers_.clear();
+    edges_.assign({area_.top(), area_.bottom() + 1});
+    for (const Layer &layer : layers_) {
+        const QRect in = layer.rect.intersected(area_);
+        if (!layer.opaque || in.isEmpty())
+            continue;
+        covers_.push_back(in);
+        edges_.push_back(in.top());
+        edges_.push_back(in.bottom() + 1);
+    }
+    std::sort(edges_.begin(), edges_.end());
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    std::sort(covers_.begin(), covers_.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    // Bands between consecutive edges: each layer met in a band spans all of
+    // it, so a band's gaps lie between its layers' sides. A gap as wide as one
+    // that ends right above it lengthens that one.
+    active_.clear();
+    open_.clear();
+    std::size_t next = 0;
+    for (std::size_t e = 0; e + 1 < edges_.size(); ++e) {
+        const int top = edges_[e], bottom = edges_[e + 1] - 1;
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [top](const QRect &r) { return r.bottom() < top; }),
+                      active_.end());
+        for (; next < covers_.size() && covers_[next].top() <= top; ++next)
+            active_.push_back(covers_[next]);
+        std::sort(active_.begin(), active_.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+        reached_.clear();
+        const auto gap = [&](int left, int right) {
+            for (const std::size_t i : open_) {
+                QRect &above = uncovered_[i];
+                if (above.left() == left && above.right() == right) {
+                    above.setBottom(bottom);
+                    reached_.push_back(i);
+                    return;
+                }
+            }
+            reached_.push_back(uncovered_.size());
+            uncovered_.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+        };
+        int x = area_.left();
+        for (const QRect &r : active_) {
+            if (r.left() > x)
+                gap(x, r.left() - 1);
+            x = std::max(x, r.right() + 1);
+        }
+        if (x <= area_.right())
+            gap(x, area_.right());
+        open_.swap(reached_);
+    }
+    return uncovered_;
+}
+
 } // namespace slate

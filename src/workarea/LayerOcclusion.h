@@ -20,6 +20,9 @@ public:
     // The part of layer `number` left to paint (within the area); empty when
     // the layers above hide it all.
     QRect Visible(int number) const;
+    // What of the area no opaque layer paints, as rectangles that do not
+    // overlap: the background is filled only there. Valid until the next call.
+    const std::vector<QRect> &Uncovered();
 
 private:
     static constexpr int kBucket = 64; // pixels per side of a grid square
@@ -35,6 +38,12 @@ private:
     int rows_ = 0;
     std::vector<Layer> layers_;
     std::vector<std::vector<int>> squares_; // the opaque layers over each square, top first
+    // Room kept from paint to paint for Uncovered.
+    std::vector<QRect> covers_;
+    std::vector<QRect> active_;
+    std::vector<int> edges_;
+    std::vector<std::size_t> open_, reached_; // rectangles that end on the band above, and on this one
+    std::vector<QRect> uncovered_;
 };
 
 } // namespace slate

@@ -69,7 +69,10 @@ void PreviewPlayer::Stop()
         m_ringWake.notify_all();
         m_decodeThread.join();
         {
-            std::lock_guard ring(m_ringLock);
+            std::unique_lock ring(m_ringLock);
+            // A receive thread that is decoding a frame keeps the decoder until it is done.
+            m_ringWake.wait(ring, [this] { return !m_decoderBusy; });
+            m_nextDecode = std::chrono::steady_clock::time_point::min();
             for (Packet &packet : m_packets) {
                 packet.size = 0;
                 std::vector<std::uint8_t>().swap(packet.large);
@@ -106,11 +109,26 @@ void PreviewPlayer::Stop()
 void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 {
     {
-        std::lock_guard ring(m_ringLock);
+        std::unique_lock ring(m_ringLock);
         // An empty ring starts again at its first slot: a player that keeps
         // up reuses one warm slot instead of touching the whole pool.
         if (m_pending == 0)
             m_nWritePos = m_nReadPos = 0;
+        if (m_decoding && m_pending == 0 && !m_decoderBusy && std::chrono::steady_clock::now() >= m_nextDecode) {
+            // Nothing waits before it and nobody decodes: decoded here, which
+            // spares waking the decode thread and moving the frame to it.
+            m_decoderBusy = true;
+            ring.unlock();
+            DecodeFrame(frame);
+            const auto next = std::chrono::steady_clock::now() + m_settings.pace;
+            ring.lock();
+            m_nextDecode = next;
+            m_decoderBusy = false;
+            // Frames that came meanwhile, or a stop, wait for the decoder.
+            if (m_pending > 0 || !m_decoding)
+                m_ringWake.notify_all();
+            return;
+        }
         if (m_decoding && m_pool && !m_packetBusy[std::size_t(m_nWritePos)]) {
             Packet &packet = m_packets[std::size_t(m_nWritePos)];
             packet.size = frame.size();
@@ -121,7 +139,9 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
             m_packetBusy[std::size_t(m_nWritePos)] = true;
             ++m_pending;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
-            m_ringWake.notify_one();
+            // An idle decoder is woken; a busy one finds the frame when it is done.
+            if (!m_decoderBusy)
+                m_ringWake.notify_all();
             return;
         }
     }
@@ -137,30 +157,39 @@ std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
     return {m_pool.get() + std::size_t(slot) * kPoolSlotBytes, packet.size};
 }
 
+void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame)
+{
+    if (m_paused)
+        return;
+    const bool ok = m_decoder->Decode(frame, [this](const platform::DecodedPicture &p) { StorePicture(p); });
+    std::lock_guard counts(m_countLock);
+    ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
+}
+
 void PreviewPlayer::DecodeLoop()
 {
     std::unique_lock ring(m_ringLock);
-    auto paced = std::chrono::steady_clock::time_point::min();
     while (!m_decodeStop) {
         // Asleep until a frame or the stop arrives: an idle player never wakes.
-        m_ringWake.wait(ring, [this] { return m_decodeStop || m_packetBusy[std::size_t(m_nReadPos)]; });
+        m_ringWake.wait(ring, [this] { return m_decodeStop || (m_packetBusy[std::size_t(m_nReadPos)] && !m_decoderBusy); });
         if (m_decodeStop)
             break;
-        // At most one frame per pace; a frame that came later than that waits no more.
+        // At most one frame per pace; a frame that came later than that waits
+        // no more. While a frame waits in the ring no receive thread decodes.
+        const auto paced = m_nextDecode;
         if (std::chrono::steady_clock::now() < paced &&
             m_ringWake.wait_until(ring, paced, [this] { return m_decodeStop.load(); }))
             break;
         const int slot = m_nReadPos;
         // The slot stays busy while it is decoded, so the receive side leaves it alone.
         const std::span<const std::uint8_t> packet = PacketBytes(slot);
+        m_decoderBusy = true;
         ring.unlock();
-        if (!m_paused) {
-            const bool ok = m_decoder->Decode(packet, [this](const platform::DecodedPicture &p) { StorePicture(p); });
-            std::lock_guard counts(m_countLock);
-            ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
-        }
-        paced = std::chrono::steady_clock::now() + m_settings.pace;
+        DecodeFrame(packet);
+        const auto next = std::chrono::steady_clock::now() + m_settings.pace;
         ring.lock();
+        m_nextDecode = next;
+        m_decoderBusy = false;
         // A large frame's own buffer is kept for the next one, a huge one goes.
         Packet &used = m_packets[std::size_t(slot)];
         if (used.large.capacity() > kKeptPacketBytes)

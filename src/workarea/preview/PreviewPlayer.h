@@ -19,8 +19,11 @@
 namespace slate {
 
 // Plays one live-preview stream: whole coded frames come from a receive
-// thread, a decode thread turns them into pictures and a render thread draws
-// each picture into the sources panel's outputs and every bound canvas cell.
+// thread, are turned into pictures, and a render thread draws each picture
+// into the sources panel's outputs and every bound canvas cell. A frame that
+// finds the decoder idle, the ring empty and the pace passed is decoded on
+// the receive thread itself: a hand-off per frame fewer. Frames that come
+// sooner wait in the ring for the decode thread, which takes them in order.
 // Start, Stop, the outputs and the bindings belong to the window thread; Start
 // and Stop are guarded, so a second start or a double stop does nothing.
 class PreviewPlayer {
@@ -67,7 +70,8 @@ public:
     bool IsRunning() const { return m_decoding.load(); }
     bool HasDecoder() const;
 
-    // A receive thread hands one whole coded frame.
+    // A receive thread hands one whole coded frame; it may be decoded before
+    // the call returns.
     void PushPacket(std::span<const std::uint8_t> frame);
     void SetPaused(bool paused) { m_paused = paused; }
 
@@ -90,6 +94,8 @@ private:
     };
 
     void DecodeLoop();
+    // Decodes one frame (or passes it over while paused); the caller holds the decoder.
+    void DecodeFrame(std::span<const std::uint8_t> frame);
     void RenderLoop();
     void StorePicture(const platform::DecodedPicture &decoded);
     void DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
@@ -122,6 +128,10 @@ private:
     int m_nWritePos = 0;
     int m_nReadPos = 0;
     int m_pending = 0; // busy slots, the one being decoded included
+    // A thread decodes (the decode thread or a receive thread): the decoder is its alone.
+    bool m_decoderBusy = false;
+    // No frame is decoded before this: at most one per pace.
+    std::chrono::steady_clock::time_point m_nextDecode = std::chrono::steady_clock::time_point::min();
 
     mutable std::mutex m_frameLock;
     std::condition_variable m_frameWake;

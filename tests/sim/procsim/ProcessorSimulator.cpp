@@ -215,11 +215,13 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
 
 void ProcessorSimulator::OnDatagram(std::vector<std::uint8_t> bytes, const Endpoint &from)
 {
+    std::unique_lock dispatch(m_dispatch);
     auto answers = AnswersFor(bytes);
     {
         std::lock_guard lock(m_lock);
         m_received.push_back(Received{std::move(bytes), from, Clock::now()});
     }
+    dispatch.unlock();
     for (auto &a : answers)
         SendAnswer(std::move(a), from);
 }
@@ -285,6 +287,7 @@ void ProcessorSimulator::SendTo(const sim::Answer &bytes, const Endpoint &to)
 
 std::vector<ProcessorSimulator::Received> ProcessorSimulator::Datagrams() const
 {
+    std::lock_guard dispatch(m_dispatch);
     std::lock_guard lock(m_lock);
     return m_received;
 }

@@ -112,6 +112,10 @@ private:
     Endpoint m_local;
     std::thread m_thread;
 
+    // Held while a datagram is answered and recorded, so a reader of the
+    // record never sees what an answer changed without the datagram itself.
+    // Recursive: a responder may read the record.
+    mutable std::recursive_mutex m_dispatch;
     mutable std::mutex m_lock;
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;

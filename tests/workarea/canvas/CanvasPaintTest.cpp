@@ -3,16 +3,23 @@
 // shows.
 #include "workarea/CPictureCtrl.h"
 
+#include "controls/SkinColors.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QStaticText>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace slate;
 
@@ -128,12 +135,90 @@ TEST(CanvasPaint, AKeptCornerLabelFollowsItsScreen)
     }
 }
 
+// A layer's look drawn straight onto the frame, without kept pictures: its
+// face, its text lines cut to their width and to the layer, then its frame.
+void DrawLayerStraight(QPainter &painter, const CCell &cell, const CellLook &look)
+{
+    const QRect r = cell.m_rcCanvas.normalized().toQRect();
+    painter.fillRect(r, cell.isSelected() ? look.select : look.fill);
+    QStringList lines{cell.m_strLabel};
+    if (cell.m_bShowExtra)
+        lines << cell.m_strExtra;
+    lines << cell.PosText() << cell.SizeText();
+    std::vector<QStaticText> texts;
+    qreal width = 0;
+    for (const QString &line : lines) {
+        QStaticText &text = texts.emplace_back(line);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), look.font);
+        width = std::max(width, text.size().width());
+    }
+    painter.save();
+    painter.setClipRect(QRect(r.topLeft(), QSize(int(std::ceil(width)) + 2, int(lines.size()) * look.lineHeight)) & r);
+    painter.setFont(look.font);
+    painter.setPen(cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : QColor(0, 128, 0));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        painter.drawStaticText(r.topLeft() + QPoint(2, int(i) * look.lineHeight), texts[i]);
+    painter.restore();
+    const QColor frame = cell.m_bBorder ? ColorFromRef(cell.m_crBorder) : QColor(239, 156, 0);
+    const int w = r.width(), h = r.height();
+    painter.fillRect(QRect(r.left(), r.top(), w, 1), frame);
+    painter.fillRect(QRect(r.left(), r.bottom(), w, 1), frame);
+    painter.fillRect(QRect(r.left(), r.top(), 1, h), frame);
+    painter.fillRect(QRect(r.right(), r.top(), 1, h), frame);
+}
+
+// Whatever part of a layer the canvas keeps as a picture (its texts only, or
+// the whole layer when the texts fill most of it), the layer looks as if
+// drawn straight onto the frame.
+TEST(CanvasPaint, ALayerLooksAsIfDrawnStraightOntoTheFrame)
+{
+    const struct Case {
+        const char *name;
+        EdgeRect rect;
+        std::function<void(CCell &)> apply;
+    } cases[] = {
+        {"much larger than its texts", {10, 10, 410, 290}, [](CCell &) {}},
+        {"a little larger than its texts", {10, 10, 130, 70}, [](CCell &) {}},
+        {"as large as its texts", {10, 10, 130, 61}, [](CCell &) {}},
+        {"narrower than its texts", {10, 10, 70, 80}, [](CCell &) {}},
+        {"lower than its texts", {10, 10, 300, 30}, [](CCell &) {}},
+        {"one pixel", {10, 10, 11, 11}, [](CCell &) {}},
+        {"selected", {10, 10, 130, 70}, [](CCell &c) { c.setSelected(true); }},
+        {"locked (green text)", {10, 10, 410, 290}, [](CCell &c) { c.m_bPreviewMode = true; }},
+        {"own border colour", {10, 10, 130, 70}, [](CCell &c) { c.m_bBorder = true, c.m_crBorder = 0x3366CC; }},
+        {"extra line", {10, 10, 130, 90}, [](CCell &c) { c.m_strExtra = QStringLiteral("B"), c.m_bShowExtra = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCanvas canvas;
+        canvas.resize(kView);
+        CanvasModel &model = canvas.model();
+        model.SetClient({0, 0, kView.width(), kView.height()});
+        model.SetZooms({5, 5}, {5, 5});
+        model.AddLayerCell(600, 300, 100, 100, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0, 0x1801, 0);
+        CCell &layer = *model.FindLayer(0);
+        layer.m_rcCanvas = c.rect;
+        c.apply(layer);
+        const QImage shown = FullPaint(canvas);
+
+        QImage straight(kView, QImage::Format_RGB32);
+        straight.fill(Qt::black);
+        QPainter painter(&straight);
+        DrawLayerStraight(painter, layer, canvas.look());
+        painter.end();
+        EXPECT_EQ(shown, straight);
+    }
+}
+
 // Layers overlapping in every way: the canvas leaves out what the layers
-// above hide, and shows what painting every layer whole, bottom first, shows.
+// above hide (and the grid beneath them), and shows what painting every layer
+// whole, bottom first, over the grid shows.
 TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
 {
     RecordingCanvas canvas;
     canvas.resize(kView);
+    canvas.SetGrid(true);
     CanvasModel &model = canvas.model();
     model.SetClient({0, 0, kView.width(), kView.height()});
     model.SetZooms({5, 5}, {5, 5});
@@ -156,8 +241,12 @@ TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
     const QImage shown = FullPaint(canvas);
     ASSERT_NE(shown.pixelColor(30, 50), QColor(Qt::black)); // the top layer's face
 
-    QImage whole(kView, QImage::Format_RGB32);
-    whole.fill(Qt::black);
+    RecordingCanvas empty;
+    empty.resize(kView);
+    empty.SetGrid(true);
+    empty.model().SetClient({0, 0, kView.width(), kView.height()});
+    QImage whole = FullPaint(empty);
+    ASSERT_EQ(whole.pixelColor(40, 40), QColor(Qt::white)); // a grid point
     QPainter painter(&whole);
     for (auto it = model.items().rbegin(); it != model.items().rend(); ++it)
         DrawCell(painter, **it, canvas.look());

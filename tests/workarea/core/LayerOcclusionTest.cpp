@@ -2,6 +2,8 @@
 // come off, anything else stays to be painted over.
 #include "workarea/LayerOcclusion.h"
 
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -58,6 +60,56 @@ TEST(LayerOcclusion, OnlyThePaintedAreaCounts)
     EXPECT_EQ(occlusion.Visible(top), QRect(150, 100, 30, 100));
     EXPECT_EQ(occlusion.Visible(lower), QRect(180, 100, 70, 100));
     EXPECT_EQ(occlusion.Visible(7), QRect()); // no such layer
+}
+
+// The background goes where no opaque layer paints: exactly the area less
+// the opaque layers, each pixel once.
+TEST(LayerOcclusion, UncoveredIsTheAreaLessTheOpaqueLayers)
+{
+    const QRect area(10, 20, 300, 200);
+    const struct {
+        const char *name;
+        std::vector<Above> layers;
+    } cases[] = {
+        {"no layers", {}},
+        {"one inside", {{{50, 60, 100, 40}, true}}},
+        {"one past two edges", {{{0, 0, 100, 100}, true}}},
+        {"covers it all", {{{0, 0, 1000, 1000}, true}}},
+        {"not opaque: counts for nothing", {{{50, 60, 100, 40}, false}}},
+        {"overlapping", {{{50, 60, 100, 40}, true}, {{120, 80, 100, 100}, true}}},
+        {"touching side by side, same height", {{{50, 60, 100, 40}, true}, {{150, 60, 100, 40}, true}}},
+        {"one inside another", {{{50, 60, 200, 100}, true}, {{80, 80, 20, 20}, true}}},
+        {"a row of layers with gaps, two rows",
+         {{{12, 30, 90, 50}, true}, {{104, 30, 90, 50}, true}, {{196, 30, 90, 50}, true},
+          {{12, 82, 90, 50}, true}, {{104, 82, 90, 50}, true}, {{196, 82, 90, 50}, false}}},
+        {"staircase", {{{10, 20, 50, 50}, true}, {{40, 50, 50, 50}, true}, {{70, 80, 50, 50}, true}}},
+        {"outside", {{{400, 300, 10, 10}, true}}},
+    };
+    LayerOcclusion occlusion;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        occlusion.Reset(area);
+        QRegion expected(area);
+        for (const Above &a : c.layers) {
+            occlusion.Add(a.rect, a.opaque);
+            if (a.opaque)
+                expected -= a.rect;
+        }
+        QRegion got;
+        long long pixels = 0;
+        for (const QRect &r : occlusion.Uncovered()) {
+            ASSERT_FALSE(r.isEmpty());
+            got += r;
+            pixels += (long long)r.width() * r.height();
+        }
+        EXPECT_EQ(got, expected);
+        long long expectedPixels = 0;
+        for (const QRect &r : expected)
+            expectedPixels += (long long)r.width() * r.height();
+        EXPECT_EQ(pixels, expectedPixels); // no pixel filled twice
+    }
+    occlusion.Reset(QRect());
+    EXPECT_TRUE(occlusion.Uncovered().empty());
 }
 
 } // namespace
