@@ -22,7 +22,7 @@
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
-#include "workarea/CBOXDialog.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
@@ -103,8 +103,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
             workArea->PaintDlg()->DeleteAllScreens();
             workArea->ResetViewMode();
             workArea->PaintDlg()->SetLayoutMode(project.layoutMode);
-            if (workArea->BoxDialog())
-                workArea->BoxDialog()->BuildScreenGrid(project.layout);
+            workArea->ScreenProperties().BuildScreenGrid(project.layout);
             // A new project starts without scenes.
             if (SceneList *scenes = Scenes(workArea))
                 scenes->Clear();

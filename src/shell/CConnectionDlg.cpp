@@ -20,7 +20,11 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
     m_background = LoadPngResource(106);
 
     // Drawn by paintEvent: a label would copy the decoded picture into a pixmap at start.
-    m_picture = LoadPngResource(32850);
+    // The picture is stored with a palette (a quarter of the bytes to inflate);
+    // converted once, each paint copies it as it is.
+    const QImage picture = LoadPngResource(32850);
+    m_picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
     m_pictureRect = QRect(DluRect(15, 22, 0, 0).topLeft(), m_picture.isNull() ? QSize(800, 300) : m_picture.size());
 
     const QFont font = SkinFont(18, QFont::Bold, kArialFamily);

@@ -52,6 +52,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace slate {
 
 const QString COrrin_SlateDlg::kBanner =
@@ -185,7 +187,13 @@ void COrrin_SlateDlg::Init()
     // The bar is the operator's way to the side panels: it opens at the
     // left edge, below the menu, over the work area.
     const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
-    m_workArea->ShowNavigationBar(origin + QPoint(0, MenuBarHeight() + 100));
+    m_navigationAt = origin + QPoint(0, MenuBarHeight() + 100);
+    // Fitting its captions loads several fonts: the main window paints first.
+    m_bNavigationPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || m_bPainted)
+            OpenNavigationBar();
+    });
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
@@ -408,6 +416,14 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea);
+    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
+        QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
+}
+
+void COrrin_SlateDlg::OpenNavigationBar()
+{
+    if (std::exchange(m_bNavigationPending, false) && m_workArea)
+        m_workArea->ShowNavigationBar(m_navigationAt);
 }
 
 void COrrin_SlateDlg::OnLinkClicked()

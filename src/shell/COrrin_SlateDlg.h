@@ -252,6 +252,9 @@ private:
     void LoadStartupProject();
     void LayoutBelowMenuBar();
     void LayoutControls(bool maximised);
+    // The navigation bar opens after the main window's first paint, or at the
+    // first turn of the event loop when the main window is not shown.
+    void OpenNavigationBar();
     void OnLinkClicked();
     void OnTitleTick();
     void OnComLinkOpened(bool opened);
@@ -296,6 +299,9 @@ private:
     int m_nTitlePhase = 0;
     bool m_bShutDown = false;
     bool m_bInitialised = false;
+    bool m_bPainted = false;
+    bool m_bNavigationPending = false;
+    QPoint m_navigationAt;
 
     QRect m_rcClient;
     QRect m_rcInitialClient;

@@ -10,7 +10,7 @@
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/status/SystemStatus.h"
 #include "shell/sync/StateSync.h"
-#include "workarea/CBOXDialog.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -88,7 +88,7 @@ void MainWindowWorkArea::ConnectCanvasToServices(StateSync &sync, const Hooks &h
     QObject::connect(paint, &CPaintDlg::layerTabRequested, m_host, hooks.layerView);
     QObject::connect(paint, &CPaintDlg::viewModeRequested, m_host, &COPInfoDlg::SetViewMode);
     // Blending and gamma changes of an existing screen go to the processor at once.
-    m_host->BoxDialog()->SetCommandSender(sendCommand);
+    m_host->ScreenProperties().SetCommandSender(sendCommand);
 }
 
 void MainWindowWorkArea::CreateNavigationBar(QWidget *window, std::function<bool()> ensureLogin)

@@ -1,7 +1,7 @@
 #include "shell/WorkAreaModelLinks.h"
 
 #include "shell/sync/DeviceModel.h"
-#include "workarea/CBOXDialog.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
@@ -19,7 +19,7 @@ void ConnectWorkAreaToModel(DeviceModel &model, COPInfoDlg &workArea)
     QObject::connect(&model, &DeviceModel::screenReported, canvas, &CPaintDlg::OnScreenAdded);
     // A reported screen's port is in use in the properties panel's list.
     QObject::connect(&model, &DeviceModel::screenReported, &workArea, [&workArea](const _SCREEN_INFO &screen) {
-        workArea.BoxDialog()->MarkPortUsed(screen.outputPortId(), true);
+        workArea.ScreenProperties().MarkPortUsed(screen.outputPortId(), true);
     });
     QObject::connect(&model, &DeviceModel::layerWindowsRestored, canvas,
                      [canvas, &model] { canvas->RestoreLayerWindows(model.layers().records()); });

@@ -16,7 +16,6 @@
 #include "platform/ProgramFolder.h"
 #include "workarea/BlendZoneEdit.h"
 #include "workarea/CBezierDlg.h"
-#include "workarea/LEDEventSink.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -83,8 +82,8 @@ QImage CheckPicture(const QString &file, bool on)
 
 } // namespace
 
-CBOXDialog::CBOXDialog(OutputTable &outputs, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_panel(outputs)
+CBOXDialog::CBOXDialog(ScreenPanel &panel, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_panel(panel)
 {
     setFixedSize(kWidth, kHeight);
     ApplySkinPalette(this);
@@ -94,7 +93,6 @@ CBOXDialog::CBOXDialog(OutputTable &outputs, QWidget *parent)
     m_gamma->move(kGammaEditorAt);
     m_gamma->show();
     controlAs<CMyEdit>(kEditRefresh)->setText(QStringLiteral("60HZ"));
-    SetEventSink(nullptr);
     Refresh();
 }
 
@@ -330,34 +328,6 @@ void CBOXDialog::BuildEdgeSide()
     connect(setData, &QAbstractButton::clicked, this, [this] { m_panel.SendEdgeBlending(); });
 }
 
-void CBOXDialog::SetEventSink(LEDEventSink *sink)
-{
-    m_sink = sink;
-    ScreenPanel::Hooks hooks;
-    hooks.screenAdded = [this](const _SCREEN_INFO &s) {
-        if (m_sink)
-            m_sink->OnScreenAdded(s);
-    };
-    hooks.screenChanged = [this](const _SCREEN_INFO &s) {
-        if (m_sink)
-            m_sink->OnScreenChanged(s);
-    };
-    hooks.screenRemoved = [this](PortId port) {
-        if (m_sink)
-            m_sink->OnScreenRemoved(port);
-    };
-    hooks.send = [this](std::uint16_t id, const CommandFrame::Params &p) {
-        if (m_send)
-            m_send(id, p);
-    };
-    m_panel.SetHooks(std::move(hooks));
-}
-
-void CBOXDialog::SetCommandSender(std::function<void(std::uint16_t, const CommandFrame::Params &)> send)
-{
-    m_send = std::move(send);
-}
-
 void CBOXDialog::ShowNewScreen()
 {
     m_panel.InitNewScreen();
@@ -379,24 +349,6 @@ void CBOXDialog::ShowScreenProperty(PortId port)
     m_panel.ShowScreen(&shown);
     Refresh();
     show();
-}
-
-void CBOXDialog::FillPortList(const _PORT_INFO &record)
-{
-    m_panel.FillPortList(record);
-    Refresh();
-}
-
-void CBOXDialog::MarkPortUsed(PortId port, bool used)
-{
-    m_panel.MarkPortUsed(port, used);
-    Refresh();
-}
-
-void CBOXDialog::BuildScreenGrid(const ScreenGridSpec &grid)
-{
-    m_panel.BuildScreenGrid(grid);
-    Refresh();
 }
 
 // --- language

@@ -19,12 +19,12 @@ class CBezierDlg;
 class CDropButton;
 class CGdipButton;
 class CMyEdit;
-class LEDEventSink;
 
 // The screen properties panel: one screen's port, resolution, output window,
 // place on the wall and seams on the left, the edge blending of its output
 // and the gamma-curve editor on the right. A thin window over ScreenPanel;
-// every step of the logic is followed by Refresh().
+// every step of the logic is followed by Refresh(). The logic is LazyScreenPanel's,
+// which builds this window on first use.
 class CBOXDialog : public QDialog, public ControlIdMap {
     Q_OBJECT
 public:
@@ -85,13 +85,12 @@ public:
     static constexpr QRect kPreviewArea{QPoint(542, 35), QPoint(767, 153)};
     static constexpr QPoint kGammaEditorAt{400, 155};
 
-    explicit CBOXDialog(OutputTable &outputs, QWidget *parent = nullptr);
+    // Draws and edits the given logic, which outlives it.
+    explicit CBOXDialog(ScreenPanel &panel, QWidget *parent = nullptr);
     ~CBOXDialog() override;
 
     ScreenPanel &Panel() { return m_panel; }
     CBezierDlg *GammaEditor() const { return m_gamma; }
-    void SetEventSink(LEDEventSink *sink);
-    void SetCommandSender(std::function<void(std::uint16_t, const CommandFrame::Params &)> send);
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
 
     // "New Screen": mode 0, the start values, "OK" shown.
@@ -99,9 +98,6 @@ public:
     // "Screen Property": mode 1 with the screen on that port, "Modify" shown;
     // nothing when the port has no screen.
     void ShowScreenProperty(PortId port);
-    void FillPortList(const _PORT_INFO &record);
-    void MarkPortUsed(PortId port, bool used);
-    void BuildScreenGrid(const ScreenGridSpec &grid);
 
     void LoadMessageTexts();
     // Group titles, the direction buttons by axis, and the seam controls by
@@ -142,10 +138,8 @@ private:
     void DrawBlendPreview(QPainter &p);
     QRect CheckRectAfter(int labelId) const;
 
-    ScreenPanel m_panel;
-    LEDEventSink *m_sink = nullptr;
+    ScreenPanel &m_panel;
     MessageAsker m_ask;
-    std::function<void(std::uint16_t, const CommandFrame::Params &)> m_send;
     CBezierDlg *m_gamma = nullptr;
     CDropButton *m_portList = nullptr;
     CDropButton *m_resolutionList = nullptr;

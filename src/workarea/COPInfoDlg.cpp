@@ -9,6 +9,7 @@
 #include "device/files/SettingsFile.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CBOXDialog.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
 #include "workarea/ViewModeSwitch.h"
@@ -83,43 +84,29 @@ void COPInfoDlg::SetConnectPressed(bool pressed)
 
 void COPInfoDlg::CreateScreenPanel()
 {
-    // A pop-up window owned by the canvas dialog, kept for the whole run.
-    m_pBoxDlg = new CBOXDialog(m_pPaintDlg->Outputs(), m_pPaintDlg);
-    m_pBoxDlg->hide();
-    m_pBoxDlg->SetEventSink(m_pPaintDlg);
-    connect(m_pPaintDlg, &CPaintDlg::newScreenRequested, m_pBoxDlg, &CBOXDialog::ShowNewScreen);
-    connect(m_pPaintDlg, &CPaintDlg::screenPropertyRequested, m_pBoxDlg, &CBOXDialog::ShowScreenProperty);
-    connect(m_pPaintDlg, &CPaintDlg::screenPortFreed, m_pBoxDlg,
-            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, false); });
-    m_pPaintDlg->SetFreePortChooser([this]() -> std::optional<PortId> {
-        ScreenPanel &panel = m_pBoxDlg->Panel();
-        panel.SelectFirstFreePort();
-        m_pBoxDlg->Refresh();
-        const int item = panel.SelectedPortItem();
-        const auto &items = panel.PortItems();
-        if (item < 0 || std::size_t(item) >= items.size() || items[std::size_t(item)].used ||
-            items[std::size_t(item)].data == kNoPort)
-            return std::nullopt;
-        return items[std::size_t(item)].data;
-    });
-    connect(m_pPaintDlg, &CPaintDlg::screenPortUsed, m_pBoxDlg,
-            [this](PortId port) { m_pBoxDlg->MarkPortUsed(port, true); });
-    connect(m_pPaintDlg, &CPaintDlg::allScreensDeleted, m_pBoxDlg, [this] {
-        m_pBoxDlg->Panel().FreeAllPorts();
-        m_pBoxDlg->Panel().SelectFirstFreePort(); // the list's first item
-        m_pBoxDlg->Refresh();
-    });
-    connect(m_pPaintDlg, &CPaintDlg::layoutModeChanged, m_pBoxDlg, [this] { RelabelScreenPanel(); });
-    RelabelScreenPanel();
+    // Its window is a pop-up owned by the canvas dialog, built on first use.
+    CPaintDlg *canvas = m_pPaintDlg;
+    m_screenPanel = std::make_unique<LazyScreenPanel>(canvas->Outputs(), *canvas, canvas,
+                                                      [canvas] { return canvas->LayoutMode(); });
+    LazyScreenPanel *panel = m_screenPanel.get();
+    connect(canvas, &CPaintDlg::newScreenRequested, this, [panel] { panel->ShowNewScreen(); });
+    connect(canvas, &CPaintDlg::screenPropertyRequested, this, [panel](PortId port) { panel->ShowScreenProperty(port); });
+    connect(canvas, &CPaintDlg::screenPortFreed, this, [panel](PortId port) { panel->MarkPortUsed(port, false); });
+    connect(canvas, &CPaintDlg::screenPortUsed, this, [panel](PortId port) { panel->MarkPortUsed(port, true); });
+    canvas->SetFreePortChooser([panel] { return panel->ChooseFreePort(); });
+    connect(canvas, &CPaintDlg::allScreensDeleted, this, [panel] { panel->FreeAllPorts(); });
+    connect(canvas, &CPaintDlg::layoutModeChanged, this, [panel] { panel->Relabel(); });
 }
 
-void COPInfoDlg::RelabelScreenPanel()
+CBOXDialog *COPInfoDlg::BoxDialog() const { return &m_screenPanel->Window(); }
+
+void COPInfoDlg::RelabelScreenPanel() { m_screenPanel->Relabel(); }
+
+COPInfoDlg::~COPInfoDlg()
 {
-    m_pBoxDlg->LoadMessageTexts();
-    m_pBoxDlg->ApplyLanguage(m_pPaintDlg->LayoutMode());
+    m_preview.reset();
+    m_screenPanel.reset(); // its window goes before the canvas it draws for
 }
-
-COPInfoDlg::~COPInfoDlg() { m_preview.reset(); }
 
 QString COPInfoDlg::UserPreFile() { return GetExePath() + QStringLiteral("userPre.ini"); }
 
@@ -127,7 +114,7 @@ void COPInfoDlg::SetHooks(WorkAreaHostHooks hooks)
 {
     m_hooks = std::move(hooks);
     m_pPaintDlg->SetMessageAsker(m_hooks.ask);
-    m_pBoxDlg->SetMessageAsker(m_hooks.ask);
+    m_screenPanel->SetMessageAsker(m_hooks.ask);
 }
 
 void COPInfoDlg::SetPanel(PanelType type, QWidget *panel)
@@ -252,7 +239,7 @@ void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
 
 void COPInfoDlg::AddOutputPort(const _PORT_INFO &record)
 {
-    m_pBoxDlg->FillPortList(record);
+    m_screenPanel->FillPortList(record);
     const auto done = m_counts.AddOutputPort(record);
     if (!done)
         return;

@@ -19,6 +19,7 @@ namespace slate {
 
 class BitmapUploadChannel;
 class CBOXDialog;
+class LazyScreenPanel;
 class CGdipButton;
 class InputTable;
 class OutputTable;
@@ -72,8 +73,10 @@ public:
     // The live preview: network boards, receivers and players.
     WorkAreaPreview &Preview() const { return *m_preview; }
     // The screen properties panel the canvas opens for "New Screen" and
-    // "Screen Property"; it learns the output ports from the host.
-    CBOXDialog *BoxDialog() const { return m_pBoxDlg; }
+    // "Screen Property"; it learns the output ports from the host. Its window
+    // is built on first use: BoxDialog() builds it.
+    LazyScreenPanel &ScreenProperties() const { return *m_screenPanel; }
+    CBOXDialog *BoxDialog() const;
     void SetHooks(WorkAreaHostHooks hooks);
     const WorkAreaHostHooks &Hooks() const { return m_hooks; }
 
@@ -172,7 +175,7 @@ private:
     void CreateButtons();
 
     CPaintDlg *m_pPaintDlg = nullptr;
-    CBOXDialog *m_pBoxDlg = nullptr;
+    std::unique_ptr<LazyScreenPanel> m_screenPanel;
     std::array<QWidget *, kPanelCount> m_panels{};
     WorkAreaHostHooks m_hooks;
     QRect m_rcCanvas;

@@ -15,6 +15,7 @@
 #include "workarea/CBOXDialog.h"
 #include "workarea/CBezierDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/CPaintDlg.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ struct ScreenPanelWindowTest : ShellFixture {
         host->resize(1200, 800);
         host->show();
         box = host->BoxDialog();
-        box->SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) {
+        host->ScreenProperties().SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) {
             processor.OnCommand(CommandFrame::build(id, p));
         });
         for (int i = 0; i < 3; ++i)
@@ -343,7 +344,8 @@ TEST_F(ScreenPanelWindowTest, TextsFitInEveryLanguage)
 // hidden panel answers (click targets) and what it shows must not change.
 TEST_F(ScreenPanelWindowTest, AHiddenPanelMeasuresAsOnceShown)
 {
-    CBOXDialog hidden(outputs);
+    ScreenPanel logic(outputs);
+    CBOXDialog hidden(logic);
     std::vector<QRect> before{hidden.EnableCheckRect()};
     for (int t = 0; t < 5; ++t)
         before.push_back(hidden.UserTableCheckRect(t));

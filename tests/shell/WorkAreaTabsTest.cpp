@@ -12,10 +12,44 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace slate;
 using namespace slate::testing_support;
 
 namespace {
+
+// The first paint of one widget and the first show of another, in the order they came.
+class FirstPaintAndShow : public QObject {
+public:
+    FirstPaintAndShow(QWidget &painted, QWidget &shown) : m_painted(&painted), m_shown(&shown)
+    {
+        painted.installEventFilter(this);
+        shown.installEventFilter(this);
+    }
+    std::vector<std::string> order;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_painted && event->type() == QEvent::Paint)
+            note("painted");
+        else if (watched == m_shown && event->type() == QEvent::Show)
+            note("shown");
+        return false;
+    }
+
+private:
+    void note(const std::string &what)
+    {
+        if (std::find(order.begin(), order.end(), what) == order.end())
+            order.push_back(what);
+    }
+    QObject *m_painted;
+    QObject *m_shown;
+};
 
 struct WorkAreaTabsTest : ShellFixture {
     void SetUp() override
@@ -134,6 +168,19 @@ TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
     services->layers().InitLayers();
 }
 
+// Fitting the bar's captions loads several fonts: the main window paints
+// first, then the bar opens (at the first turn of the event loop when the
+// main window is not shown, as the other tests here find it).
+TEST_F(WorkAreaTabsTest, TheNavigationBarOpensOnceTheMainWindowHasPainted)
+{
+    CNavigationDlg &nav = *window->NavigationBar();
+    FirstPaintAndShow seen(*window, nav);
+    window->show();
+    EXPECT_FALSE(nav.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&nav] { return nav.isVisible(); }));
+    EXPECT_EQ(seen.order, (std::vector<std::string>{"painted", "shown"}));
+}
+
 // The navigation bar fits its captions once it shows, and again on a language
 // switch while it shows: no caption is wider than its button.
 TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
@@ -148,8 +195,8 @@ TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
         }
         return true;
     };
+    ASSERT_TRUE(QTest::qWaitFor([&nav] { return nav.isVisible(); })); // opened by the start-up
     window->OnLanguage(QStringLiteral("Russian")); // the longest captions
-    ASSERT_TRUE(nav.isVisible()); // shown by the start-up
     EXPECT_TRUE(everyCaptionFits());
     window->OnLanguage(QStringLiteral("English"));
     EXPECT_TRUE(everyCaptionFits());

@@ -8,7 +8,7 @@
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
-#include "workarea/CBOXDialog.h"
+#include "workarea/LazyScreenPanel.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
@@ -97,7 +97,7 @@ TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
     EXPECT_EQ(layerItems, layers.size());
 
     // The properties panel offers no port that a reported screen uses.
-    for (const auto &item : window->WorkArea()->BoxDialog()->Panel().PortItems())
+    for (const auto &item : window->WorkArea()->ScreenProperties().Model().PortItems())
         if (item.data != kNoPort) {
             EXPECT_EQ(item.used, screens.count(item.data & kPortIdentityMask) > 0) << "port " << item.data;
         }
