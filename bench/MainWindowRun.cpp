@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/StartupWarmUp.h"
 
 #include <cstring>
 
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     slate::platform::setProgramFolder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 
     // As the application object runs it, with a hook once the window is up.
+    const slate::StartupWarmUp warmUp;
     slate::COrrin_SlateApp::PrepareServices();
     slate::AppServices services(slate::COrrin_SlateApp::ReadLinkSettings());
     slate::COrrin_SlateDlg window(services);

@@ -20,14 +20,10 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
     m_background = LoadPngResource(106);
 
     // Drawn by paintEvent: a label would copy the decoded picture into a pixmap at start.
-    // The picture is stored with a palette (a quarter of the bytes to inflate);
-    // converted once, each paint copies it as it is.
-    const QImage picture = LoadPngResource(32850);
-    m_picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                  : QImage::Format_RGB32);
+    m_picture = Picture();
     m_pictureRect = QRect(DluRect(15, 22, 0, 0).topLeft(), m_picture.isNull() ? QSize(800, 300) : m_picture.size());
 
-    const QFont font = SkinFont(18, QFont::Bold, kArialFamily);
+    const QFont font = ButtonFont();
     auto addButton = [&](int id, const QString &text, const QRect &rect) {
         auto *button = new CButtonST(this);
         button->setText(text);
@@ -44,6 +40,23 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
     auto *com = addButton(kButtonCom, QStringLiteral("Com Connection"), DluRect(351, 209, 106, 18));
     connect(network, &QAbstractButton::clicked, this, [this] { OnNetworkConnection(); });
     connect(com, &QAbstractButton::clicked, this, [this] { OnComConnection(); });
+}
+
+QFont CConnectionDlg::ButtonFont()
+{
+    return SkinFont(18, QFont::Bold, kArialFamily);
+}
+
+const QImage &CConnectionDlg::Picture()
+{
+    // Stored with a palette (a quarter of the bytes to inflate); converted
+    // once, so each paint copies it as it is.
+    static const QImage picture = [] {
+        const QImage decoded = LoadPngResource(32850);
+        return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                 : QImage::Format_RGB32);
+    }();
+    return picture;
 }
 
 void CConnectionDlg::FitButtonsToTexts()

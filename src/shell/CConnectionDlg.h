@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -22,6 +23,11 @@ public:
     static constexpr int kTitleStripHeight = 26;
 
     explicit CConnectionDlg(QWidget *parent);
+
+    // The buttons' font and the panel's picture, made once for the process
+    // (a start-up thread may make them while the window is built).
+    static QFont ButtonFont();
+    static const QImage &Picture();
 
     void OnNetworkConnection();
     void OnComConnection();

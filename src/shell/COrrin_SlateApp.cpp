@@ -8,6 +8,7 @@
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
 #include "shell/MessageBoxes.h"
+#include "shell/StartupWarmUp.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 
 int COrrin_SlateApp::InitInstance(const Attachments &attach)
 {
+    const StartupWarmUp warmUp; // prepares the first paint's fonts and picture meanwhile
     PrepareServices();
     // Made before the window and ended after it (its destructor's coded
     // stop order), whatever way the window went.

@@ -105,11 +105,19 @@ CPaintDlg::CPaintDlg(QWidget *parent, OutputTable *outputs, InputTable *inputs)
             ScrollTo(Qt::Vertical, dy < 0 ? kScrollLineUp : kScrollLineDown);
     });
     SetZoom(kStartZoomDifferent, kStartZoomUniform);
-    m_pSplitDlg = new CSplitScreenDlg(this, [this](int type) { SetSplitType(type); });
-    m_pSplitDlg->hide();
 }
 
 CPaintDlg::~CPaintDlg() = default;
+
+CSplitScreenDlg *CPaintDlg::SplitPicker()
+{
+    // Built at the first use: its twelve pictures are not needed for the first paint.
+    if (!m_pSplitDlg) {
+        m_pSplitDlg = new CSplitScreenDlg(this, [this](int type) { SetSplitType(type); });
+        m_pSplitDlg->hide();
+    }
+    return m_pSplitDlg;
+}
 
 void CPaintDlg::Send(std::uint16_t id, const CommandFrame::Params &params)
 {
@@ -843,9 +851,10 @@ void CPaintDlg::OnCommand(int id)
                 SplitPatternsForOutput(cell->m_nPortId, enabled);
         std::array<bool, kSplitPatternCount> available{};
         std::copy(std::begin(enabled), std::end(enabled), available.begin());
-        m_pSplitDlg->SetAvailable(available);
-        m_pSplitDlg->show();
-        m_pSplitDlg->raise();
+        CSplitScreenDlg *picker = SplitPicker();
+        picker->SetAvailable(available);
+        picker->show();
+        picker->raise();
         emit splitScreenRequested(QList<bool>(std::begin(enabled), std::end(enabled)));
         break;
     }

@@ -119,8 +119,8 @@ public:
     // free port; nothing when that one is used too. Without a panel, the
     // first output without a screen.
     void SetFreePortChooser(std::function<std::optional<PortId>()> chooser) { m_freePort = std::move(chooser); }
-    // The split-pattern picker, created hidden with the dialog.
-    CSplitScreenDlg *SplitPicker() const { return m_pSplitDlg; }
+    // The split-pattern picker, built hidden at the first call.
+    CSplitScreenDlg *SplitPicker();
 
     // --- project files
     // Output ports, screens and split types into the document (the layer list

@@ -187,7 +187,7 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
 {
     const bool changed = PrepareTexts(cell, look);
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
-    const int lineHeight = look.lineHeight;
+    const int lineHeight = look.lineHeight();
     const int lines = cell.m_bShowExtra ? 4 : 3;
     const QSize texts(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
                       std::min(lines * lineHeight, r.height()));
@@ -270,7 +270,7 @@ const QImage *CornerLabel(const CCell &cell, const CellLook &look)
 {
     QStaticText &text = cell.m_paintedTexts[4];
     const bool changed = Prepare(text, cell.m_paintedStrings[4], cell.m_strLabel, look.font);
-    const QSize size(int(std::ceil(text.size().width())) + 2 * kLabelMargin, look.lineHeight + 2 * kLabelMargin);
+    const QSize size(int(std::ceil(text.size().width())) + 2 * kLabelMargin, look.lineHeight() + 2 * kLabelMargin);
     if (cell.m_strLabel.isEmpty())
         return nullptr;
     const qreal dpr = look.devicePixelRatio;
@@ -408,7 +408,7 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
         // Only where its glyphs are (the rest is transparent), cut to the
         // screen by hand: a clip per screen costs more than the label.
         const QPoint at(r.right - 2 - int(cell.m_paintedTexts[4].size().width()) - kLabelMargin,
-                        r.bottom - 2 - look.lineHeight - kLabelMargin);
+                        r.bottom - 2 - look.lineHeight() - kLabelMargin);
         const QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
         if (!shown.isEmpty()) {
             const qreal dpr = look.devicePixelRatio;

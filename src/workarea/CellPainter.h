@@ -16,17 +16,25 @@ struct CellLook {
     QColor screen{0, 192, 192};
     QColor select{165, 193, 165};
     QFont font;
-    QFontMetrics metrics{font};
-    int lineHeight = metrics.height(); // asked once: a call into the font each time
     int generation = 0; // counts font changes: items lay their texts out again
     qreal devicePixelRatio = 1.0; // of the device painted, set once per paint
+    // Measured at the first text, not before: it loads the font's engine,
+    // which an empty canvas never needs.
+    int lineHeight() const
+    {
+        if (m_lineHeight < 0)
+            m_lineHeight = QFontMetrics(font).height();
+        return m_lineHeight;
+    }
     void SetFont(const QFont &f)
     {
         font = f;
-        metrics = QFontMetrics(f);
-        lineHeight = metrics.height();
+        m_lineHeight = -1;
         ++generation;
     }
+
+private:
+    mutable int m_lineHeight = -1;
 };
 
 // The canvas font: Arial, 16 pixels, bold.

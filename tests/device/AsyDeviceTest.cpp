@@ -1,6 +1,8 @@
 #include "device/link/AsyDevice.h"
 #include "device/link/IocpPool.h"
 
+#include "support/Eventually.h"
+
 #include <asio/post.hpp>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,27 @@ TEST(IocpPool, RunsHandlersOnAtLeastTwoWorkers)
     EXPECT_TRUE(pool.Stop());
     FakeDevice device;
     EXPECT_FALSE(IocpAssociate(&pool, &device)); // a stopped pool binds nothing
+}
+
+// A program that is not connected runs none of the pool's threads.
+TEST(IocpPool, StartsItsThreadsWhenTheContextIsFirstAskedFor)
+{
+    constexpr int kWorkers = 40;
+    const int before = test::ThreadCount();
+    IocpPool pool(kWorkers);
+    FakeDevice device;
+    EXPECT_TRUE(IocpAssociate(&pool, &device));
+    EXPECT_LT(test::ThreadCount() - before, kWorkers);
+    std::promise<void> done;
+    asio::post(pool.Context(), [&] { done.set_value(); });
+    EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_GE(test::ThreadCount() - before, kWorkers);
+    EXPECT_TRUE(pool.Stop());
+
+    IocpPool neverUsed(kWorkers);
+    EXPECT_TRUE(neverUsed.Stop()); // nothing to wait for
+    neverUsed.Context();           // asked for after the stop: still none
+    EXPECT_LT(test::ThreadCount() - before, kWorkers);
 }
 
 TEST(IocpPool, BindsUntilStoppedAndStopsOnce)

@@ -154,11 +154,11 @@ void DrawLayerStraight(QPainter &painter, const CCell &cell, const CellLook &loo
         width = std::max(width, text.size().width());
     }
     painter.save();
-    painter.setClipRect(QRect(r.topLeft(), QSize(int(std::ceil(width)) + 2, int(lines.size()) * look.lineHeight)) & r);
+    painter.setClipRect(QRect(r.topLeft(), QSize(int(std::ceil(width)) + 2, int(lines.size()) * look.lineHeight())) & r);
     painter.setFont(look.font);
     painter.setPen(cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : QColor(0, 128, 0));
     for (std::size_t i = 0; i < texts.size(); ++i)
-        painter.drawStaticText(r.topLeft() + QPoint(2, int(i) * look.lineHeight), texts[i]);
+        painter.drawStaticText(r.topLeft() + QPoint(2, int(i) * look.lineHeight()), texts[i]);
     painter.restore();
     const QColor frame = cell.m_bBorder ? ColorFromRef(cell.m_crBorder) : QColor(239, 156, 0);
     const int w = r.width(), h = r.height();

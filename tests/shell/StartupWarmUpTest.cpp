@@ -1,0 +1,27 @@
+#include "shell/StartupWarmUp.h"
+
+#include "controls/SkinFonts.h"
+#include "shell/CConnectionDlg.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+
+// The window asks for the panel's font and picture while the warm-up thread
+// makes them: it gets them whole, as without a warm-up.
+TEST(StartupWarmUp, TheWindowGetsTheFontAndPictureItWouldMakeItself)
+{
+    QFont font;
+    QImage picture;
+    {
+        const StartupWarmUp warmUp;
+        font = CConnectionDlg::ButtonFont();
+        picture = CConnectionDlg::Picture();
+    }
+    EXPECT_EQ(font, SkinFont(18, QFont::Bold, kArialFamily));
+    EXPECT_LE(QFontMetrics(font).height(), 18);
+    EXPECT_EQ(picture.size(), QSize(800, 300));
+    EXPECT_TRUE(picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied);
+}
