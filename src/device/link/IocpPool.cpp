@@ -33,7 +33,7 @@ std::shared_ptr<asio::io_context> IocpPool::SharedContext()
 void IocpPool::StartWorkers()
 {
     std::lock_guard lock(m_startLock);
-    if (m_stopped.load() || !m_workers.empty())
+    if (m_stopped || !m_workers.empty())
         return;
     {
         std::lock_guard stateLock(m_state->lock);

@@ -45,9 +45,9 @@ public:
     bool Stop(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 private:
-    // Shared with the workers so a worker that outlives Stop still has its context.
     void StartWorkers();
 
+    // Shared with the workers so a worker that outlives Stop still has its context.
     struct State {
         asio::io_context io;
         std::mutex lock;
