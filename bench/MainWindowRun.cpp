@@ -1,21 +1,35 @@
-// The program's own start-up and main window, for the idle and start-up
-// figures beside BareWindow. The program folder is given (its Info.ini decides
+// The program as operators run it (RunProgram, as main.cpp), for the idle and
+// start-up figures beside BareWindow. The program folder is given (its Info.ini decides
 // the peer and the search address: keep both on loopback); with --connect the
 // link comes up on the --bind address (default: the first loopback address
 // from 127.0.31.1 on whose command port is free, so several runs on one
 // machine never collide) towards the peer, as after a connection dialog.
+// With --language-rounds N, once painted: every work-area panel opened, the
+// first switch to Chinese timed, then N interleaved rounds of a switch to
+// the other language beside its baseline, one setText of every text shown
+// (labels, buttons, window titles) to that language's text and back.
 //   MainWindowRun --folder DIR [--connect] [--bind ADDRESS] [--idle-seconds N] [--settle-ms MS]
-#include "device/AppServices.h"
+//                 [--language-rounds N]
 #include "WindowRun.h"
 
-#include "device/link/CFXSocket.h"
+#include "device/AppServices.h"
 #include "device/files/SettingsFile.h"
+#include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
+#include "program/ProgramRun.h"
 #include "shell/COrrin_SlateDlg.h"
-#include "shell/StartupWarmUp.h"
 
+#include "workarea/COPInfoDlg.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,6 +63,102 @@ QString FreeLoopbackAddress(std::uint16_t port)
     return {};
 }
 
+// A text of a shown widget in both languages.
+struct ShownText {
+    QPointer<QWidget> widget;
+    QString english;
+    QString chinese;
+};
+
+std::vector<QWidget *> ShownTextWidgets()
+{
+    std::vector<QWidget *> shown;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->isVisible() && (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || w->isWindow()))
+            shown.push_back(w);
+    return shown;
+}
+
+QString TextOf(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button->text();
+    return w->windowTitle();
+}
+
+void SetTextOf(QWidget *w, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setText(text);
+    else
+        w->setWindowTitle(text);
+}
+
+double Milliseconds(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    // What the change queued (layouts, repaints) counts too.
+    QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QString Spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1/%2/%3")
+        .arg(values.front(), 0, 'f', 2)
+        .arg(values[values.size() / 2], 0, 'f', 2)
+        .arg(values.back(), 0, 'f', 2);
+}
+
+// Every work-area panel open, then the switches and their baseline.
+void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
+{
+    if (slate::COPInfoDlg *host = window.WorkArea())
+        for (int type = 0; type < slate::kPanelCount; ++type)
+            host->ShowPanel(true, slate::PanelType(type));
+    QCoreApplication::processEvents();
+    const std::vector<QWidget *> widgets = ShownTextWidgets();
+    std::vector<ShownText> texts;
+    for (QWidget *w : widgets)
+        texts.push_back({w, TextOf(w), {}});
+    const double first = Milliseconds([&] { window.OnLanguage(QStringLiteral("Chinese")); });
+    for (ShownText &t : texts)
+        if (t.widget)
+            t.chinese = TextOf(t.widget);
+    std::erase_if(texts, [](const ShownText &t) { return !t.widget || t.english == t.chinese; });
+    std::vector<double> switches, baselines, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const bool toEnglish = round % 2 == 0;
+        const double relabel =
+            Milliseconds([&] { window.OnLanguage(toEnglish ? QStringLiteral("English") : QStringLiteral("Chinese")); });
+        // The baseline leaves the same texts shown as the switch did.
+        const double there = Milliseconds([&] {
+            for (const ShownText &t : texts)
+                if (t.widget)
+                    SetTextOf(t.widget, toEnglish ? t.chinese : t.english);
+        });
+        const double back = Milliseconds([&] {
+            for (const ShownText &t : texts)
+                if (t.widget)
+                    SetTextOf(t.widget, toEnglish ? t.english : t.chinese);
+        });
+        switches.push_back(relabel);
+        baselines.push_back((there + back) / 2);
+        ratios.push_back(relabel / baselines.back());
+    }
+    std::printf("language first switch to Chinese %.2f ms; %zu texts shown that change\n", first, texts.size());
+    std::printf("language switch ms %s, one setText per text ms %s, ratio %s (min/median/max of %d rounds)\n",
+                qPrintable(Spread(switches)), qPrintable(Spread(baselines)), qPrintable(Spread(ratios)), rounds);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,6 +167,7 @@ int main(int argc, char **argv)
     QString folder;
     QString bind;
     bool connect = false;
+    int languageRounds = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc)
             folder = QString::fromLocal8Bit(argv[++i]);
@@ -64,6 +175,8 @@ int main(int argc, char **argv)
             bind = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--connect") == 0)
             connect = true;
+        else if (std::strcmp(argv[i], "--language-rounds") == 0 && i + 1 < argc)
+            languageRounds = std::max(2, std::atoi(argv[++i]));
     }
     if (folder.isEmpty() || (!bind.isEmpty() && !bind.startsWith(QLatin1String("127.")))) {
         std::fprintf(stderr, "usage: MainWindowRun --folder DIR [--connect] [--bind 127.x.y.z] [--idle-seconds N]\n");
@@ -71,27 +184,26 @@ int main(int argc, char **argv)
     }
     slate::platform::setProgramFolder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 
-    // As the application object runs it, with a hook once the window is up.
-    const slate::StartupWarmUp warmUp;
-    slate::COrrin_SlateApp::PrepareServices();
-    slate::AppServices services(slate::COrrin_SlateApp::ReadLinkSettings());
-    slate::COrrin_SlateDlg window(services);
-    window.Init();
-    window.show();
-    slate::bench::ScheduleRun(window, slate::bench::ParseRunOptions(argc, argv), [connect, bind, &services] {
-        if (!connect)
-            return;
-        const QString peer = slate::Settings().NetworkIp();
-        if (!peer.startsWith(QLatin1String("127."))) {
-            std::fprintf(stderr, "MainWindowRun: the peer must be a loopback address\n");
-            std::_Exit(2);
-        }
-        slate::CFXSocket *link = &services.link();
-        const QString local = bind.isEmpty() ? FreeLoopbackAddress(link->Settings().commandPort) : bind;
-        if (local.isEmpty() || !link->StartCommandChannel(local))
-            std::fprintf(stderr, "MainWindowRun: cannot bind %s\n", qPrintable(local));
-        link->SetPeerIp(peer);
-        link->SetConnected(true);
+    const slate::bench::RunOptions options = slate::bench::ParseRunOptions(argc, argv);
+    return slate::RunProgram([&](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
+        slate::bench::ScheduleRun(window, options, [connect, bind, languageRounds, &window, &services] {
+            if (languageRounds > 0) {
+                LanguageFigures(window, languageRounds);
+                std::_Exit(0);
+            }
+            if (!connect)
+                return;
+            const QString peer = slate::Settings().NetworkIp();
+            if (!peer.startsWith(QLatin1String("127."))) {
+                std::fprintf(stderr, "MainWindowRun: the peer must be a loopback address\n");
+                std::_Exit(2);
+            }
+            slate::CFXSocket *link = &services.link();
+            const QString local = bind.isEmpty() ? FreeLoopbackAddress(link->Settings().commandPort) : bind;
+            if (local.isEmpty() || !link->StartCommandChannel(local))
+                std::fprintf(stderr, "MainWindowRun: cannot bind %s\n", qPrintable(local));
+            link->SetPeerIp(peer);
+            link->SetConnected(true);
+        });
     });
-    return app.exec();
 }

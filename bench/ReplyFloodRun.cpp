@@ -15,8 +15,8 @@
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/ReplyIds.h"
 #include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
 #include "shell/COrrin_SlateApp.h"
-#include "shell/COrrin_SlateDlg.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     settings.broadcastAddress = QStringLiteral("127.0.0.1");
     settings.tcpPort = 1;
     AppServices services(settings);
-    COrrin_SlateDlg window(services);
-    window.Init();
+    const BuiltProgram program = BuildProgram(services);
+    COrrin_SlateDlg &window = *program.window;
     window.show();
 
     std::vector<CommandFrame> frames;

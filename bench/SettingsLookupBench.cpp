@@ -15,8 +15,8 @@
 #include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
 #include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
 #include "shell/COrrin_SlateApp.h"
-#include "shell/COrrin_SlateDlg.h"
 
 #include <QApplication>
 #include <QFile>
@@ -117,8 +117,8 @@ int main(int argc, char **argv)
     quiet.searchPort = 0;
     quiet.broadcastAddress = QStringLiteral("127.0.0.1");
     AppServices services(quiet);
-    COrrin_SlateDlg window(services);
-    window.Init();
+    const BuiltProgram program = BuildProgram(services);
+    COrrin_SlateDlg &window = *program.window;
     const QByteArray infoIniName = QFile::encodeName(infoIni);
     const QString bigIni = big.filePath(QStringLiteral("Info.ini"));
 

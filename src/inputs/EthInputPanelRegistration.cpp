@@ -56,6 +56,11 @@ ReplyRoute Route(std::int16_t key, COrrin_SlateDlg &window, std::function<void(c
 
 void RegisterEthInputPanel()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &app) {
         CEthInputDlg::Services services;
         services.send = [&link = app.link()](std::uint16_t id, const CommandFrame::Params &params) {

@@ -55,6 +55,11 @@ void ConnectToModel(CIPInfoDlg &panel, DeviceModel &model)
 
 void RegisterInputListPanel()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         CIPInfoDlg::Hooks hooks;
         hooks.send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {

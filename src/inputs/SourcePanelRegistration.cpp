@@ -14,6 +14,11 @@ namespace slate {
 
 void RegisterSourcePanel()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         auto *panel = new CShowSignalDlg(services.inputs(), &host);
         panel->hide();

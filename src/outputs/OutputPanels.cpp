@@ -63,6 +63,11 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
 
 void RegisterOutputPanels()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory(AddMultiPreviewPanel);
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
         CPaintDlg *canvas = host.PaintDlg();

@@ -4,7 +4,7 @@ namespace slate {
 
 // Adds this folder's panels and windows to the program: work-area panels
 // through the work-area panel registry, windows of the main menu through the
-// main window's attachments. main.cpp calls it once, before the main window.
+// parts the program's build joins to the main window, which calls it first.
 void RegisterOutputPanels();
 
 } // namespace slate

@@ -31,6 +31,11 @@ SceneList *Scenes(const COPInfoDlg *host)
 
 void RegisterScenePanels()
 {
+    // Once, however often the program's parts ask for it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &) {
         auto *list = new SceneList({}, &host);
         SceneListHooks &hooks = list->Hooks();

@@ -49,7 +49,7 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
     return link;
 }
 
-int COrrin_SlateApp::InitInstance(const Attachments &attach)
+int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown)
 {
     const StartupWarmUp warmUp; // prepares the first paint's fonts and picture meanwhile
     PrepareServices();
@@ -58,13 +58,10 @@ int COrrin_SlateApp::InitInstance(const Attachments &attach)
     AppServices services(ReadLinkSettings());
     int exitCode = 0;
     {
-        COrrin_SlateDlg window(services);
-        if (attach.beforeInit)
-            attach.beforeInit(window, services);
-        window.Init();
-        if (attach.afterInit)
-            attach.afterInit(window, services);
-        window.show();
+        const std::unique_ptr<COrrin_SlateDlg> window = makeWindow(services);
+        window->show();
+        if (shown)
+            shown(*window, services);
         // The window ends the program only through its orderly close.
         QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
         exitCode = qApp->exec();

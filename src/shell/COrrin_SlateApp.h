@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace slate {
 
@@ -23,16 +24,13 @@ public:
     // [NetWork] Broadcast (when unset or not an address: the broadcast address
     // of the adapter the search is made on).
     static LinkSettings ReadLinkSettings();
-    // How the later subsystems join the main window: their signals before its
-    // start-up (which already asks for the start-up project), the menu
-    // commands after it. What they use of the link, the tables and the job
-    // queue they take from the services.
-    struct Attachments {
-        std::function<void(COrrin_SlateDlg &, AppServices &)> beforeInit;
-        std::function<void(COrrin_SlateDlg &, AppServices &)> afterInit;
-    };
+    // Makes the main window on the services, every subsystem joined to it
+    // and started (the program folder's BuildProgram); not shown.
+    using WindowMaker = std::function<std::unique_ptr<COrrin_SlateDlg>(AppServices &)>;
+    // Called right after the window's show().
+    using ShownHook = std::function<void(COrrin_SlateDlg &, AppServices &)>;
     // Runs the whole program; the exit code of the event loop.
-    int InitInstance(const Attachments &attach = {});
+    int InitInstance(const WindowMaker &makeWindow, const ShownHook &shown = {});
 };
 
 } // namespace slate

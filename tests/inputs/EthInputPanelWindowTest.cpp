@@ -7,7 +7,6 @@
 #include "controls/CGdipButton.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
-#include "inputs/EthInputPanelRegistration.h"
 #include "sim/procsim/SimEthernetBoards.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -24,11 +23,6 @@ struct EthInputPanelWindow : LinkedWindowFixture {
 
     void SetUp() override
     {
-        static const bool registered = [] {
-            RegisterEthInputPanel();
-            return true;
-        }();
-        (void)registered;
         ShellFixture::SetUp();
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);

@@ -11,8 +11,6 @@
 #include "device/tables/InputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -32,12 +30,6 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterInputPanels();
-            return true;
-        }();
-        (void)registered;
         std::string error;
         auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;

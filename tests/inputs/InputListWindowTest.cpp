@@ -10,8 +10,6 @@
 #include "device/protocol/CommandIds.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -24,16 +22,6 @@ using namespace slate::testing_support;
 namespace {
 
 constexpr PortId kFourKList = 0x6007;
-
-void RegisterPanelsOnce()
-{
-    static const bool registered = [] {
-        RegisterLayerPanel();
-        RegisterInputPanels();
-        return true;
-    }();
-    (void)registered;
-}
 
 int FramesWithId(const sim::ProcessorSimulator &processor, std::uint16_t id)
 {
@@ -49,7 +37,6 @@ struct InputListWindow : LinkedWindowFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
-        RegisterPanelsOnce();
         std::string error;
         auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;

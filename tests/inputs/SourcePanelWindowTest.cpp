@@ -8,8 +8,6 @@
 
 #include "controls/CGdipButton.h"
 #include "inputs/CShowSignalDlg.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "sim/procsim/SimPreviewClip.h"
 #include "support/Eventually.h"
@@ -37,12 +35,6 @@ struct SourcePanelWindow : LinkedWindowFixture {
 
     void SetUp() override
     {
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterInputPanels();
-            return true;
-        }();
-        (void)registered;
         ShellFixture::SetUp();
         threadsBefore = test::ThreadCount();
         std::string error;

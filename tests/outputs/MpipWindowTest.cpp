@@ -6,7 +6,6 @@
 // processor then holds the layout.
 #include "shell/sync/LinkedWindowFixture.h"
 
-#include "OutputPanelsOnce.h"
 
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
@@ -36,20 +35,14 @@ constexpr PortId kPreviewOutput = 0x1003;
 constexpr PortId kDroppedInput = 0x1801;
 
 struct MpipWindow : LinkedWindowFixture {
-    MainWindowOutputs *outputs = nullptr;
-
-    void configure(COrrin_SlateDlg &w) override { outputs = new MainWindowOutputs(w, *services); }
-
     void SetUp() override
     {
-        RegisterOutputTestPanels();
         ShellFixture::SetUp();
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
         StartLinkedWindow(*state);
         ASSERT_FALSE(HasFatalFailure());
-        outputs->ConnectMenu();
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
         window->OnUploadData();

@@ -3,7 +3,6 @@
 // processor on loopback.
 #include "shell/sync/LinkedWindowFixture.h"
 
-#include "OutputPanelsOnce.h"
 
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
@@ -49,14 +48,10 @@ constexpr PortId kInputs[] = {0x0101, 0x0102};
 constexpr PortId kOutputs[] = {0x0000, 0x0001, 0x0002};
 
 struct OutputWindows : LinkedWindowFixture {
-    MainWindowOutputs *outputs = nullptr;
     sim::ProcessorState state;
-
-    void configure(COrrin_SlateDlg &w) override { outputs = new MainWindowOutputs(w, *services); }
 
     void SetUp() override
     {
-        RegisterOutputTestPanels();
         ShellFixture::SetUp();
         for (PortId id : kInputs)
             state.inputs.push_back({id, sim::SimSignal{}});
@@ -69,7 +64,6 @@ struct OutputWindows : LinkedWindowFixture {
         state.matrixCabling = {{3, 1, 2}, {1, 2, 2}};
         StartQuietWindow();
         ASSERT_FALSE(HasFatalFailure());
-        outputs->ConnectMenu();
         FillProgramTables();
     }
 

@@ -30,16 +30,8 @@ namespace slate {
 namespace {
 
 struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
     sim::SimBackgrounds store;
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
-
-    void configure(COrrin_SlateDlg &w) override
-    {
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
-    }
     void Start(const std::vector<std::uint16_t> &types)
     {
         store.Install(processor);
@@ -49,8 +41,6 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
             state.outputs.push_back({MakePortId(int(i), 1, types[i]), std::nullopt, std::nullopt});
         // The TCP link goes to the simulator's, when a test started it.
         StartLinkedWindow(state, [this](LinkSettings &s) { s.tcpPort = tcp.Port(); });
-        projects->ConnectMenu();
-        overlays->ConnectMenu();
         // The processor is powered up: the window reads its outputs back.
         OutputTable &outputs = window->Sync().Model().outputs();
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));

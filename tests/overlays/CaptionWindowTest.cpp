@@ -39,16 +39,8 @@ std::uint8_t Pixel(int red, int green, int blue, int alpha)
 }
 
 struct CaptionWindowTest : testing_support::LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
     sim::SimCaptions store;
     QTemporaryDir dir;
-
-    void configure(COrrin_SlateDlg &w) override
-    {
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
-    }
     void Start()
     {
         sim::ProcessorState state;
@@ -61,8 +53,6 @@ struct CaptionWindowTest : testing_support::LinkedWindowFixture {
         state.outputs.push_back({kVga, wide, std::nullopt});
         StartLinkedWindow(state);
         store.Install(processor); // after the model: remark uploads still reach it
-        projects->ConnectMenu();
-        overlays->ConnectMenu();
         OutputTable &outputs = window->Sync().Model().outputs();
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(

@@ -7,14 +7,9 @@
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
 #include "outputs/MainWindowOutputs.h"
-#include "outputs/OutputPanels.h"
 #include "overlays/MainWindowOverlays.h"
-#include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
-#include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "shell/sync/StateSync.h"
@@ -32,33 +27,12 @@ namespace {
 const QString kInitialPassword = QStringLiteral("807391");
 
 struct OperatorReachTest : testing_support::LinkedWindowFixture {
-    MainWindowOutputs *outputs = nullptr;
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
     // The operator types the right password only once the test lets them.
     bool typesPassword = true;
     int prompts = 0;
 
-    void SetUp() override
-    {
-        // As main.cpp does: every part of the program adds its panels.
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterInputPanels();
-            RegisterOutputPanels();
-            RegisterOverlayPanels();
-            RegisterScenePanels();
-            return true;
-        }();
-        (void)registered;
-        LinkedWindowFixture::SetUp();
-    }
-
     void configure(COrrin_SlateDlg &w) override
     {
-        outputs = new MainWindowOutputs(w, *services);
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
         // The login dialog's answer: the store checks what was typed.
         w.SetLoginPrompt([this] {
             ++prompts;
@@ -76,9 +50,6 @@ struct OperatorReachTest : testing_support::LinkedWindowFixture {
         state.outputs.push_back({MakePortId(0, 1, 0x0000), std::nullopt, std::nullopt});
         state.outputs.push_back({MakePortId(1, 1, 0x1000), std::nullopt, std::nullopt});
         StartLinkedWindow(state);
-        outputs->ConnectMenu();
-        projects->ConnectMenu();
-        overlays->ConnectMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

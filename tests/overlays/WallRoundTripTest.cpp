@@ -18,14 +18,6 @@ namespace slate {
 namespace {
 
 struct WallRoundTrip : testing_support::LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
-
-    void configure(COrrin_SlateDlg &w) override
-    {
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
-    }
 };
 
 TEST_F(WallRoundTrip, ReadBackAndDownloadLeaveTheProcessorAsItWas)
@@ -33,8 +25,6 @@ TEST_F(WallRoundTrip, ReadBackAndDownloadLeaveTheProcessorAsItWas)
     const sim::ProcessorState original = sim::FullWallState();
     StartLinkedWindow(original);
     ASSERT_FALSE(HasFatalFailure());
-    projects->ConnectMenu();
-    overlays->ConnectMenu();
     BringLinkUp();
     ASSERT_TRUE(ReadBackDone(1));
     const _OUTPUT_INFO *second = services->outputs().at(1);

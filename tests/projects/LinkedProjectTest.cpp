@@ -21,10 +21,7 @@ namespace slate {
 namespace {
 
 struct LinkedProject : testing_support::LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
     sim::ProcessorState state;
-
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
 
     void SetUp() override
     {
@@ -35,7 +32,6 @@ struct LinkedProject : testing_support::LinkedWindowFixture {
         state = *loaded;
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
-        projects->ConnectMenu();
         BringLinkUp();
         ASSERT_TRUE(ReadBackDone(1));
     }

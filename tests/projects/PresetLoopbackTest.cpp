@@ -22,10 +22,7 @@ namespace {
 using testing_support::LinkedWindowFixture;
 
 struct PresetLoopback : LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
     sim::ProcessorState state;
-
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
 
     void SetUp() override
     {
@@ -36,7 +33,6 @@ struct PresetLoopback : LinkedWindowFixture {
         state = *loaded;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
-        projects->ConnectMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 20000));
         projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
     }
@@ -121,8 +117,6 @@ TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
 }
 
 struct PresetLinkDown : testing_support::ShellFixture {
-    MainWindowProjects *projects = nullptr;
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
     QAction *item(int first, int number) { return window->Menu().Item(first + number - 1); }
 };
 
@@ -130,7 +124,6 @@ TEST_F(PresetLinkDown, ASaveIsLocalOnlyAndSaysSoALoadLeavesNoBusyState)
 {
     prepare();
     startWindow();
-    projects->ConnectMenu();
     projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
     ASSERT_FALSE(window->IsConnected());
     window->Menu().Trigger(MainMenu::kSavePresetFirst + 1);

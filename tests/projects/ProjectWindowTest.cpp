@@ -35,10 +35,6 @@ QString fileText(const QString &path)
 }
 
 struct ProjectWindowTest : ShellFixture {
-    MainWindowProjects *projects = nullptr;
-
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
-
     void start(const QString &infoIni = {})
     {
         if (!infoIni.isEmpty()) {
@@ -46,7 +42,6 @@ struct ProjectWindowTest : ShellFixture {
         }
         prepare();
         startWindow();
-        projects->ConnectMenu();
     }
     int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
     void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }

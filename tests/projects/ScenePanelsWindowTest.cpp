@@ -33,25 +33,13 @@ namespace {
 using testing_support::LinkedWindowFixture;
 
 struct ScenePanelsWindow : LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
     QString project;
-
-    void configure(COrrin_SlateDlg &w) override
-    {
-        static const bool registered = [] {
-            RegisterScenePanels();
-            return true;
-        }();
-        (void)registered;
-        projects = new MainWindowProjects(w, *services);
-    }
 
     void SetUp() override
     {
         ShellFixture::SetUp();
         StartLinkedWindow(sim::ProcessorState{});
         ASSERT_FALSE(HasFatalFailure());
-        projects->ConnectMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
         QDir().mkpath(path(QStringLiteral("show")));
         project = path(QStringLiteral("show/show.pro"));

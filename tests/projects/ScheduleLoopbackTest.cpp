@@ -27,14 +27,11 @@ namespace {
 using testing_support::LinkedWindowFixture;
 
 struct ScheduleWindows : LinkedWindowFixture {
-    MainWindowProjects *projects = nullptr;
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
     void SetUp() override
     {
         ShellFixture::SetUp();
         StartLinkedWindow(sim::ProcessorState{});
         ASSERT_FALSE(HasFatalFailure());
-        projects->ConnectMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
         window->show();
     }
@@ -155,15 +152,12 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
 }
 
 struct ScheduleLinkDown : testing_support::ShellFixture {
-    MainWindowProjects *projects = nullptr;
-    void configure(COrrin_SlateDlg &w) override { projects = new MainWindowProjects(w, *services); }
 };
 
 TEST_F(ScheduleLinkDown, TasksLeaveNoBusyStateAndTheRunGoesOn)
 {
     prepare();
     startWindow();
-    projects->ConnectMenu();
     ASSERT_FALSE(window->IsConnected());
     const QString scene = path(QStringLiteral("Foyer.sce"));
     ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));

@@ -55,10 +55,11 @@ TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
     EXPECT_TRUE(enabled(MainMenu::kLogin));
     EXPECT_FALSE(enabled(MainMenu::kChangePassword));
     EXPECT_FALSE(enabled(MainMenu::kLogout));
-    // Items whose windows come later are there, with their text, and greyed.
+    // The later subsystems' items have their windows in the whole program:
+    // usable (they ask for the login), with their text.
     for (int id : {MainMenu::kNewProject, MainMenu::kOpenProject, MainMenu::kLoadPresetFirst, MainMenu::kPresetCfg,
                    MainMenu::kCaptionSetting, MainMenu::kBackgroundSelection, MainMenu::kRunSchedule}) {
-        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_TRUE(enabled(id)) << id;
         EXPECT_FALSE(menu().Item(id)->text().isEmpty()) << id;
     }
     EXPECT_FALSE(enabled(MainMenu::kBackgroundDisplay));

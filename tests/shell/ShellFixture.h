@@ -4,6 +4,7 @@
 #include "device/link/CFXSocket.h"
 #include "device/files/CommandLog.h"
 #include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/MessageBoxes.h"
@@ -24,6 +25,10 @@ struct ShellFixture : ::testing::Test {
     std::vector<MessageRequest> messages;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<COrrin_SlateDlg> window;
+    // The subsystems joined to the window, as the program joins them (the window owns them).
+    MainWindowOutputs *outputs = nullptr;
+    MainWindowProjects *projects = nullptr;
+    MainWindowOverlays *overlays = nullptr;
 
     void SetUp() override
     {
@@ -44,6 +49,9 @@ struct ShellFixture : ::testing::Test {
             window->OnClose();
         }
         window.reset();
+        outputs = nullptr;
+        projects = nullptr;
+        overlays = nullptr;
         stopServices();
         SetMessageResponder({});
         platform::setProgramFolder({});
@@ -70,18 +78,24 @@ struct ShellFixture : ::testing::Test {
         services.reset();
     }
 
+    // The whole program, as operators run it (BuildProgram), on the services.
     void startWindow(LinkSettings settings = quietLink())
     {
         startServices(std::move(settings));
-        window = std::make_unique<COrrin_SlateDlg>(*services);
-        // The login dialog is not under test here: a login always succeeds.
-        window->SetLoginPrompt([] { return true; });
-        configure(*window);
-        window->Init();
+        BuiltProgram built = BuildProgram(*services, [this](COrrin_SlateDlg &w) {
+            // The login dialog is not under test here: a login always succeeds.
+            w.SetLoginPrompt([] { return true; });
+            configure(w);
+        });
+        window = std::move(built.window);
+        outputs = built.outputs;
+        projects = built.projects;
+        overlays = built.overlays;
         // As an operator does first: the work area waits for the login.
         window->EnsureLogin();
     }
 
+    // Runs on the window before its start-up (Init), after the subsystems joined it.
     virtual void configure(COrrin_SlateDlg &) {}
 
     static LinkSettings quietLink()

@@ -13,6 +13,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CComDlg.h"
@@ -28,11 +29,6 @@
 #include "shell/sync/DeviceModel.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
-#include "outputs/OutputPanels.h"
-#include "overlays/OverlayPanels.h"
-#include "projects/ScenePanels.h"
 #include "shell/menu/MainMenu.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CBezierDlg.h"
@@ -115,24 +111,17 @@ int main(int argc, char **argv)
     // "switched" starts in another language than the one it switches to.
     const QString first = language == QLatin1String("English") ? QStringLiteral("Chinese") : QStringLiteral("English");
     slate::InitLanguage(switched ? first : language);
-    if (switched) {
-        // As main.cpp does: every part of the program adds its panels.
-        slate::RegisterLayerPanel();
-        slate::RegisterInputPanels();
-        slate::RegisterOutputPanels();
-        slate::RegisterOverlayPanels();
-        slate::RegisterScenePanels();
-    }
 
     // Nothing leaves this machine: the link binds nothing until a connection is made.
     slate::LinkSettings quiet;
     quiet.broadcastAddress = QStringLiteral("127.0.0.1");
     slate::AppServices services(quiet);
 
-    slate::COrrin_SlateDlg window(services);
-    window.SetLoginPrompt([] { return true; });
     slate::SetMessageResponder([](const slate::MessageRequest &) { return QMessageBox::Ok; });
-    window.Init();
+    // The whole program, as operators run it.
+    const slate::BuiltProgram program =
+        slate::BuildProgram(services, [](slate::COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
+    slate::COrrin_SlateDlg &window = *program.window;
     window.show();
 
     // The dialog to draw, shown over the main window.
