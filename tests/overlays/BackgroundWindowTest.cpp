@@ -22,7 +22,7 @@
 #include "sim/procsim/SimTcpSide.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
-#include "support/WindowHandleClicks.h"
+#include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QAction>
@@ -79,7 +79,7 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
                test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(id)) &&
                QTest::qWaitForWindowExposed(&Panel());
     }
-    bool ClickPanel(int id) { return test::ClickThroughWindow(Panel().control(id)); }
+    bool ClickPanel(int id) { return test::ClickAsOperator(Panel().control(id)); }
     // Questions are answered Yes, other boxes OK.
     void AnswerYes()
     {
@@ -146,7 +146,7 @@ TEST_F(BackgroundWindowTest, LoadBackgroundSendsOneVariant)
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().RowButton(1, 0)->GetChecked(); }));
 
     // A logo output's state shown: "3" then "Load Background" sends 0x0202 alone.
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(1, 2)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 2)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return !store.LogoCommands().empty() && Panel().isEnabled(); }));
     const auto logoCommands = store.LogoCommands();
@@ -155,7 +155,7 @@ TEST_F(BackgroundWindowTest, LoadBackgroundSendsOneVariant)
     EXPECT_EQ(logo0[1], 1);
     EXPECT_EQ(logo0[3], 2);
     // Read after a later command has arrived: no 0x0109 [0xFF] went with it.
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(0, 1)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return FramesOf(CMD_LOAD_BACKGROUND).size() == 1; }));
     EXPECT_EQ(FramesOf(CMD_LOAD_BACKGROUND)[0].params()[1], 1);
     EXPECT_TRUE(messages.empty());
@@ -163,7 +163,7 @@ TEST_F(BackgroundWindowTest, LoadBackgroundSendsOneVariant)
     // A background output's state shown last: 0x0109 [0xFF] alone, answered "Load Background OK".
     ReportLogo(background, 1);
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return !Panel().Model().LogoOutputs(); }));
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(1, 1)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 1)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().isEnabled() && !messages.empty(); }));
     EXPECT_EQ(messages.back().text, QStringLiteral("Load Background OK"));
@@ -240,7 +240,7 @@ TEST_F(BackgroundWindowTest, TheQuestionOpensThePictureLinkAndTheUploadFollows)
     Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
     ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
     ASSERT_FALSE(services->link().IsTcpConnected());
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(0, 2)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 2)));
     ASSERT_TRUE(Panel().Model().Output(0).entries[2].selected);
 
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
@@ -269,7 +269,7 @@ TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({8, 8, 24})));
     Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
     ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(0, 0)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 0)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() == 2 && Panel().isEnabled(); }));
     const QString told = QStringLiteral("The processor at 127.0.0.2 did not accept the TCP link on port 1, so pictures "
@@ -282,7 +282,7 @@ TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
 
     // The panel closed, the work area's own button tells the same.
     Panel().close();
-    ASSERT_TRUE(test::ClickThroughWindow(connectButton));
+    ASSERT_TRUE(test::ClickAsOperator(connectButton));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() == 3; }));
     EXPECT_EQ(messages[2].text, told);
     EXPECT_FALSE(connectButton->GetChecked());
@@ -307,7 +307,7 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const int reads = processorModel.ReadAllRequests();
-    ASSERT_TRUE(test::ClickThroughWindow(WorkArea().Button(COPInfoDlg::kButtonConnect)));
+    ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
     // The link coming up reads the processor back: its outputs are there again first.
     ASSERT_TRUE(ReadBackDone(reads + 1));
@@ -380,7 +380,7 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
         const int ends = store.EndCommands();
         c.fault();
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().RowButton(0, 1)->isVisible(); }));
-        ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(0, 1)));
+        ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
         ASSERT_TRUE(Panel().Model().Output(0).entries[1].selected);
         ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
         ASSERT_TRUE(c.drive());
@@ -403,8 +403,8 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
             Panel().close();
             CGdipButton *button = WorkArea().Button(COPInfoDlg::kButtonConnect);
             if (button->GetChecked())
-                ASSERT_TRUE(test::ClickThroughWindow(button));
-            ASSERT_TRUE(test::ClickThroughWindow(button));
+                ASSERT_TRUE(test::ClickAsOperator(button));
+            ASSERT_TRUE(test::ClickAsOperator(button));
             ASSERT_TRUE(test::EventuallyWithEvents(
                 [&] { return services->link().IsTcpConnected() && window->IsConnected() && button->GetChecked(); }));
             ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
@@ -416,7 +416,7 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
         }));
         const std::size_t toldNow = messages.size();
         const int endsNow = store.EndCommands();
-        ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(0, 1)));
+        ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
         ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
         ASSERT_TRUE(test::EventuallyWithEvents([&] {
             return store.EndCommands() == endsNow + 1 && !Panel().Model().Upload().Running() && Panel().isEnabled();
@@ -440,7 +440,7 @@ TEST_F(BackgroundWindowTest, ALogoCommandNeverAnsweredGivesThePanelBack)
     ReportLogo(MakePortId(1, 1, 0x2000), 0);
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().Model().LogoOutputs(); }));
     processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(1, 2)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 2)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
     ASSERT_TRUE(window->Busy().IsShown());
     ASSERT_FALSE(Panel().isEnabled());
@@ -453,7 +453,7 @@ TEST_F(BackgroundWindowTest, ALogoCommandNeverAnsweredGivesThePanelBack)
     processor.SetFault(sim::ProcessorSimulator::Fault::None);
     // The processor answers again: the next logo load ends by its answer.
     const std::size_t logoCommands = store.LogoCommands().size();
-    ASSERT_TRUE(test::ClickThroughWindow(Panel().RowButton(1, 1)));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 1)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] {
         return store.LogoCommands().size() > logoCommands && Panel().isEnabled() && !window->Busy().IsShown();

@@ -22,7 +22,7 @@
 #include "sim/procsim/SimCaptions.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
-#include "support/WindowHandleClicks.h"
+#include "support/OperatorClicks.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -356,7 +356,7 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         const int ends = store.Ends();
         const std::size_t told = messages.size();
         c.fault();
-        ASSERT_TRUE(test::ClickThroughWindow(Panel().control(MSubTitleDlg::kPreview)));
+        ASSERT_TRUE(test::ClickAsOperator(Panel().control(MSubTitleDlg::kPreview)));
         ASSERT_TRUE(c.drive());
         ASSERT_TRUE(test::EventuallyWithEvents([&] {
             return !window->BitmapUploads().Busy() && Panel().isEnabled() && !window->Busy().IsShown() &&
