@@ -6,7 +6,7 @@
 // to draw into, in interleaved rounds.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/SourcePanelBench
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/default/bench/SourcePanelBench
-#include "ProgramBuilder.h"
+#include "program/ProgramBuild.h"
 
 #include "device/AppServices.h"
 #include "device/tables/InputTable.h"
@@ -121,7 +121,7 @@ struct RunningProgram {
         link.broadcastAddress = QStringLiteral("127.0.0.1");
         link.tcpPort = 1;
         services = std::make_unique<AppServices>(link);
-        window = bench::BuildTheProgram(*services);
+        window = BuildProgram(*services).window;
         // Nobody is there to log in at the close.
         window->SetLoginPrompt([] { return true; });
         window->show();
