@@ -3,6 +3,8 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
 
+#include <sys/stat.h>
+
 using namespace slate;
 
 namespace {
@@ -60,6 +62,25 @@ TEST_F(LanguageFileTest, StartUpChoice)
         EXPECT_EQ(saved(), c.language) << c.what;
         EXPECT_EQ(GetCurLanguage(), c.language) << c.what;
     }
+}
+
+TEST_F(LanguageFileTest, TheSettingsFileIsWrittenOnlyWhenTheLanguageChanges)
+{
+    addLanguageFile("English.ini", "English");
+    addLanguageFile("Russian.ini", "Russian");
+    ASSERT_TRUE(WriteProfileString(path("Info.ini"), "Setting", "Language", "Russian"));
+    // A write replaces the file whole: a new file where it was.
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path("Info.ini")).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    InitLanguage("Russian");
+    InitLanguage({});
+    EXPECT_EQ(inode(), before);
+    InitLanguage("English");
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(saved(), "English");
 }
 
 TEST_F(LanguageFileTest, TheFilesOwnEntryNamesItsLanguage)

@@ -80,8 +80,10 @@ void InitLanguage(const QString &lang)
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
     }
     setLanguageFilePath(chosen);
-    // The language holds for this run even when it cannot be stored.
-    if (!settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted))
+    // The language holds for this run even when it cannot be stored; a file
+    // that already says so is not written again.
+    if (settings.Read(u"Setting", u"Language", {}, kMaxTextChars) != wanted
+        && !settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted))
         LogCommandText(QStringLiteral("Language not saved: ") + settings.path() + QLatin1Char('\n'));
 }
 
