@@ -17,7 +17,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "device/protocol/ReplyIds.h"
 #include "sim/procsim/SimReplies.h"
-#include "support/ClickThroughWindow.h"
+#include "support/OperatorClicks.h"
 
 #include <QLineEdit>
 
@@ -173,7 +173,7 @@ TEST_F(InputAdjustmentsWindow, AWrongCalibrationWordIsToldTheSameInEveryLanguage
 TEST_F(InputAdjustmentsWindow, TheMatrixReplyTextKeepsItsLastLinesWithoutControlCharacters)
 {
     Open(kDviWindow);
-    ASSERT_TRUE(ClickThroughWindow(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
     ASSERT_TRUE(Signal()->control(D::kButtonMatrixSet)->isEnabled());
     const auto honest = processor.ResponderFor(CMD_SET_MATRIX);
     processor.SetResponder(CMD_SET_MATRIX, [](const CommandFrame &, const sim::SimState &) {
@@ -186,7 +186,7 @@ TEST_F(InputAdjustmentsWindow, TheMatrixReplyTextKeepsItsLastLinesWithoutControl
         }
         return lines;
     });
-    ASSERT_TRUE(ClickThroughWindow(Signal()->control(D::kButtonMatrixSet)));
+    ASSERT_TRUE(test::ClickAsOperator(Signal()->control(D::kButtonMatrixSet)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Signal()->MatrixText().contains(QStringLiteral("L399")); }, 10000));
     const QString text = Signal()->MatrixText();
     EXPECT_LE(text.count(u'\n'), D::kMatrixTextLines);
@@ -196,7 +196,7 @@ TEST_F(InputAdjustmentsWindow, TheMatrixReplyTextKeepsItsLastLinesWithoutControl
     EXPECT_TRUE(text.contains(QStringLiteral("L399[2J OK\n")));
 
     processor.SetResponder(CMD_SET_MATRIX, honest);
-    ASSERT_TRUE(ClickThroughWindow(Signal()->control(D::kButtonMatrixSet)));
+    ASSERT_TRUE(test::ClickAsOperator(Signal()->control(D::kButtonMatrixSet)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Signal()->MatrixText().endsWith(QStringLiteral(" OK\n")) &&
                                              Signal()->MatrixText().contains(QStringLiteral("IN")); }, 10000));
 }
@@ -205,14 +205,14 @@ TEST_F(InputAdjustmentsWindow, TheMatrixReplyTextKeepsItsLastLinesWithoutControl
 TEST_F(InputAdjustmentsWindow, DisabledMatrixControlsLookDisabled)
 {
     Open(kDviWindow);
-    ASSERT_TRUE(ClickThroughWindow(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
     const int ids[] = {D::kEditInputFrom, D::kEditOutputTo, D::kButtonMatrixSet};
     std::map<int, QImage> enabled;
     for (int id : ids) {
         ASSERT_TRUE(Signal()->control(id)->isEnabled()) << id;
         enabled[id] = Signal()->control(id)->grab().toImage();
     }
-    ASSERT_TRUE(ClickThroughWindow(Signal(), Signal()->MatrixTypeRect(4).center())); // "Not Connection"
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(4).center())); // "Not Connection"
     for (int id : ids) {
         QWidget *control = Signal()->control(id);
         EXPECT_FALSE(control->isEnabled()) << id;

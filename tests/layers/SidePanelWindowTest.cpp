@@ -2,6 +2,7 @@
 // processor: the navigation bar opens it, a remark label goes to the
 // processor through the main window's reply routes, and logout closes it.
 #include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "controls/oRealEdit.h"
 #include "device/tables/LayerTable.h"

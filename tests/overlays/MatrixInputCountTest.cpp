@@ -10,7 +10,7 @@
 #include "inputs/CShowSignalDlg.h"
 #include "outputs/CMartixSettingDlg.h"
 #include "shell/menu/MainMenu.h"
-#include "support/ClickThroughWindow.h"
+#include "support/OperatorClicks.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
 
@@ -40,12 +40,12 @@ struct MatrixInputCount : WholeProgramFixture {
 TEST_F(MatrixInputCount, EveryMatrixInputHasAButtonUntilACountIsSet)
 {
     window->show();
-    ASSERT_TRUE(ClickThroughWindow(Bar().Button(kPanelSources)));
+    ASSERT_TRUE(ClickAsOperator(Bar().Button(kPanelSources)));
     auto *sources = qobject_cast<CShowSignalDlg *>(Host().Panel(kPanelSources));
     ASSERT_TRUE(sources->isVisible());
     CButtonST *matrixPage = sources->PageButton(0);
     ASSERT_TRUE(matrixPage->isEnabled()) << "the processor reported its matrix";
-    ASSERT_TRUE(ClickThroughWindow(matrixPage));
+    ASSERT_TRUE(ClickAsOperator(matrixPage));
     ASSERT_EQ(sources->CurrentPage(), 0);
     EXPECT_EQ(ShownSourceButtons(*sources), 144);
     EXPECT_EQ(sources->MatrixButton(144)->text(), QStringLiteral("144"));

@@ -6,6 +6,7 @@
 #include "device/tables/OutputTable.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/sync/StateSync.h"
+#include "workarea/COPInfoDlg.h"
 
 using namespace slate;
 using namespace slate::testing_support;
