@@ -827,7 +827,7 @@ QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QL
 
 void CEthInputDlg::ImportIpList(const QString &path)
 {
-    const platform::WorkbookRead read = platform::ReadWorkbook(path);
+    platform::WorkbookRead read = platform::ReadWorkbook(path);
     if (read.error == platform::WorkbookError::Missing)
         return;
     if (read.error != platform::WorkbookError::None) {
@@ -848,7 +848,7 @@ void CEthInputDlg::ImportIpList(const QString &path)
         return;
     }
     CameraListCells cells;
-    cells.cells = read.sheet.cells;
+    cells.cells = std::move(read.sheet.cells);
     cells.rows = read.sheet.lastRow;
     m_boards->SetImportedCells(std::move(cells));
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,14 +45,34 @@ struct XmlPart {
     pugi::xml_document document;
 };
 
+// The bytes of word equal to the byte of `spread` (that byte in all eight).
+int BytesEqual(std::uint64_t word, std::uint64_t spread)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ spread;
+    // The top bit of each byte that is zero in x, and no other bit.
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    return int(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
 // What parsing xml costs at most: pugixml makes a node of 64 bytes for each
 // element and each text between tags (at most one per '<', plus one for the
-// part), and an attribute of 40 bytes for each '='.
+// part), and an attribute of 40 bytes for each '='. Counted eight bytes at
+// a time: it runs over every byte unpacked.
 qint64 XmlParseCost(const char *xml, std::size_t size)
 {
+    constexpr std::uint64_t kTags = 0x3C3C3C3C3C3C3C3CULL; // '<'
+    constexpr std::uint64_t kEquals = 0x3D3D3D3D3D3D3D3DULL; // '='
     qint64 tags = 0;
     qint64 equals = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, xml + i, 8);
+        tags += BytesEqual(word, kTags);
+        equals += BytesEqual(word, kEquals);
+    }
+    for (; i < size; ++i) {
         tags += xml[i] == '<';
         equals += xml[i] == '=';
     }
@@ -168,6 +189,17 @@ bool ParseCellRef(const char *ref, int &row, int &column)
         return false;
     row = r;
     column = c;
+    return true;
+}
+
+// Whether name is the short name wanted; it reads no further than the end
+// of either.
+template <std::size_t N>
+bool NameIs(const char *name, const char (&wanted)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != wanted[i])
+            return false;
     return true;
 }
 
@@ -395,41 +427,60 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     numbers.Resize(limits.maxColumns);
     const pugi::xml_node data = sheet.document.child("worksheet").child("sheetData");
     int rowNumber = 0;
-    for (const pugi::xml_node &row : data.children("row")) {
+    // The sheet's many cells are walked by hand: each node's and attribute's
+    // name looked at once.
+    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
+        if (!NameIs(row.name(), "row"))
+            continue;
         rowNumber = RowNumberOf(row, rowNumber);
         if (rowNumber == 0)
             return Refused(WorkbookError::NotAWorkbook);
         int column = 0;
-        for (const pugi::xml_node &cell : row.children("c")) {
+        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+            if (!NameIs(cell.name(), "c"))
+                continue;
+            const char *ref = nullptr;
+            const char *type = nullptr;
+            for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+                if (!ref && NameIs(a.name(), "r"))
+                    ref = a.value();
+                else if (!type && NameIs(a.name(), "t"))
+                    type = a.value();
+            }
             int r = rowNumber;
             int c = std::min(column, kSheetColumnLimit - 1) + 1;
-            if (const char *ref = cell.attribute("r").value(); *ref && !ParseCellRef(ref, r, c))
+            if (ref && *ref && !ParseCellRef(ref, r, c))
                 continue;
             column = c;
             if (c < 1 || c > limits.maxColumns)
                 continue;
-            const char *type = cell.attribute("t").value();
+            pugi::xml_node v;
+            for (pugi::xml_node child = cell.first_child(); child && !v; child = child.next_sibling())
+                if (NameIs(child.name(), "v"))
+                    v = child;
+            if (!type)
+                type = "";
             QString text;
-            if (std::strcmp(type, "s") == 0) {
-                if (!shared.Text(cell.child("v").text().as_llong(-1), limits.maxCellChars, text))
+            if (NameIs(type, "s")) {
+                if (!shared.Text(v.text().as_llong(-1), limits.maxCellChars, text))
                     return Refused(WorkbookError::TextTooLong);
-            } else if (std::strcmp(type, "inlineStr") == 0) {
+            } else if (NameIs(type, "inlineStr")) {
                 const std::string inlineText = ItemText(cell.child("is"), std::size_t(limits.maxCellChars) * 3);
                 if (inlineText.size() > std::size_t(limits.maxCellChars) * 3)
                     return Refused(WorkbookError::TextTooLong);
                 text = QString::fromStdString(inlineText);
-            } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "d") == 0) {
-                const char *value = cell.child("v").text().get();
+            } else if (NameIs(type, "str") || NameIs(type, "d")) {
+                const char *value = v.text().get();
                 const std::size_t size = strnlen(value, std::size_t(limits.maxCellChars) * 3 + 1);
                 if (size > std::size_t(limits.maxCellChars) * 3)
                     return Refused(WorkbookError::TextTooLong);
                 text = QString::fromUtf8(value, qsizetype(size));
-            } else if (std::strcmp(type, "b") == 0) {
-                if (!cell.child("v").empty())
-                    text = cell.child("v").text().as_int() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (std::strcmp(type, "e") == 0) {
+            } else if (NameIs(type, "b")) {
+                if (v)
+                    text = v.text().as_int() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (NameIs(type, "e")) {
                 // an error value gives no text
-            } else if (const pugi::xml_node v = cell.child("v"); !v.empty()) {
+            } else if (v) {
                 text = numbers.Text(c, v.text().get());
             }
             if (text.isEmpty())
