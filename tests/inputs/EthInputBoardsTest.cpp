@@ -299,24 +299,25 @@ TEST_F(Boards, AnExportKeepsTheImportedRowsOfEveryPortWithoutAWholeList)
     ASSERT_FALSE(boards->ListComplete(1));
 
     auto texts = [](const std::vector<std::vector<platform::WorkbookValue>> &rows) {
-        std::vector<QStringList> out;
+        std::vector<std::string> out;
         for (const auto &row : rows) {
             QStringList line;
             for (const auto &value : row)
                 line << (value.number ? QString::number(*value.number) : value.text);
-            out.push_back(line);
+            out.push_back(line.join(QLatin1Char('|')).toStdString());
         }
         return out;
     };
-    const std::vector<QStringList> expected{
-        {"192.168.1.10", "newA", "pwA", "1", "12288"},
-        {"192.168.1.11", "noPort", "pwNoPort", "1", "12288"},
-        {"192.168.1.20", "camB", "0042", "0", "12289"},
-        {"10.0.0.7", "gone", "pwGone", "", "30000"},
+    const std::vector<std::string> expected{
+        "192.168.1.10|newA|pwA|1|12288",
+        "192.168.1.11|noPort|pwNoPort|1|12288",
+        "192.168.1.20|camB|0042|0|12289",
+        "10.0.0.7|gone|pwGone||30000",
     };
-    EXPECT_EQ(texts(boards->CameraListRows()), expected);
+    const auto rows = boards->CameraListRows();
+    ASSERT_EQ(texts(rows), expected);
     // The password of digits stays a text.
-    EXPECT_FALSE(boards->CameraListRows()[2][2].number);
+    EXPECT_FALSE(rows[2][2].number);
 
     // What is written is read back and used when port B's list arrives.
     boards->SetImportedCells(EthInputBoards::CellsOfRows(boards->CameraListRows()));

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace slate;
@@ -239,16 +241,16 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     QStringList users;
     for (int r = 1; r <= written.sheet.lastRow; ++r)
         users << written.sheet.cells.at({r, 2});
-    EXPECT_EQ(users, (QStringList{"userA2", "userA3", "admin", "userB2", "userB3"}));
+    EXPECT_EQ(users.join(' ').toStdString(), "userA2 userA3 admin userB2 userB3");
 
     boards.SetPorts(all);
     Open();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(fillPorts());
     const auto &again = panel->Boards().Ports();
-    EXPECT_EQ(again[0].userNames, (QStringList{"userA2", "userA3", "admin"}));
-    EXPECT_EQ(again[1].userNames.mid(0, 3), (QStringList{"userB2", "userB3", "admin"}));
-    EXPECT_EQ(again[1].passwords.mid(0, 2), (QStringList{"pwB2", "0303"}));
+    EXPECT_EQ(again[0].userNames.join(' ').toStdString(), "userA2 userA3 admin");
+    EXPECT_EQ(again[1].userNames.mid(0, 3).join(' ').toStdString(), "userB2 userB3 admin");
+    EXPECT_EQ(again[1].passwords.mid(0, 2).join(' ').toStdString(), "pwB2 0303");
     // And they are what the board gets.
     panel->Boards().SelectPort(1);
     EXPECT_EQ(panel->Boards().SendAccounts({3}), 1);
@@ -271,8 +273,10 @@ TEST_F(EthPanelLoopback, TheStatusLogIsBoundedAndShowsNoControlCodes)
     const QString text = panel->Log()->toPlainText();
     EXPECT_LE(panel->Log()->document()->blockCount(), 501);
     EXPECT_GE(panel->Log()->document()->blockCount(), 400);
-    for (QChar c : text)
-        EXPECT_TRUE(c == QLatin1Char('\n') || c.category() != QChar::Other_Control) << int(c.unicode());
+    const auto controls = std::count_if(text.begin(), text.end(), [](QChar c) {
+        return c != QLatin1Char('\n') && (c.category() == QChar::Other_Control || c == QChar(0x2028));
+    });
+    EXPECT_EQ(controls, 0);
     EXPECT_TRUE(text.contains("Eth Port:1-Eth[2J,Unknown Error"));
 }
 
