@@ -22,6 +22,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,26 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[1].accounts.count(3) == 1; }, 10000));
     EXPECT_EQ(boards.Ports()[1].accounts.at(3), (sim::SimEthernetBoards::Account{"userB3", "0303"}));
     EXPECT_TRUE(told.empty());
+}
+
+// A Refresh while a changed account is still being written: the list on
+// disk is older than the one being written, and the camera gets the new account.
+TEST_F(EthPanelLoopback, ARefreshWhileTheListIsWrittenKeepsTheNewAccount)
+{
+    ASSERT_TRUE(fillPorts());
+    panel->RequestExport(); // an older list on disk
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ExportsWritten() == 1; }, 10000));
+    std::promise<void> gate;
+    struct Release {
+        std::promise<void> &gate;
+        ~Release() { gate.set_value(); }
+    } release{gate};
+    ASSERT_TRUE(jobs.Post([held = gate.get_future().share()] { held.wait(); }));
+    panel->Boards().SetUserName(2, "fresh");
+    panel->OnRefresh();
+    const auto &ports = panel->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3; }, 10000));
+    EXPECT_EQ(ports[0].userNames.front().toStdString(), "fresh");
 }
 
 // The status log keeps the newest lines, without the control codes a
