@@ -14,6 +14,7 @@
 #include "projects/ProjectSectionRegistry.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/OperatorClicks.h"
 #include "sim/procsim/SimulatorLink.h"
 
 #include <QTableWidget>
@@ -29,18 +30,6 @@
 using namespace slate;
 
 namespace {
-
-// The operator's click (or double click) at a point of a widget, through
-// its window, so that what a person cannot reach is not reached.
-void ClickThrough(QWidget *widget, QPoint at, bool twice = false)
-{
-    QWidget *top = widget->window();
-    const QPoint p = widget->mapTo(top, at);
-    if (twice)
-        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, p);
-    else
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, p);
-}
 
 constexpr PortId kPorts[] = {0x3000, 0x3001, 0x3002, 0x3003};
 
@@ -319,7 +308,7 @@ TEST_P(EthBoardFaults, TheWaitEndsAndTheLinkStillWorks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
 
     boards.SetAnswering(answering);
-    ClickThrough(panel.get(), panel->PictureRect(2).center());
+    ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(2).center()));
     ASSERT_TRUE(panel->Waiting());
     EXPECT_EQ(busy, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 2; }, 10000));
@@ -338,7 +327,7 @@ TEST_P(EthBoardFaults, TheWaitEndsAndTheLinkStillWorks)
 
     // The board behaves again: the next layout reaches it and its "done" ends the wait.
     boards.SetAnswering(Answering::Normal);
-    ClickThrough(panel.get(), panel->PictureRect(3).center());
+    ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(3).center()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 3 && !panel->Waiting(); }, 10000));
     // A status report sent after everything else: once it is shown, all is in.
     boards.QueueStatus(kPorts[0], 4, 77);

@@ -10,6 +10,7 @@
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthInputPanelRegistration.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -19,18 +20,6 @@ using namespace slate;
 using namespace slate::testing_support;
 
 namespace {
-
-// The operator's click (or double click) at a point of a widget, through its
-// window, so that what a modal window keeps from a person is kept here too.
-void ClickThrough(QWidget *widget, QPoint at, bool twice = false)
-{
-    QWidget *top = widget->window();
-    const QPoint p = widget->mapTo(top, at);
-    if (twice)
-        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, p);
-    else
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, p);
-}
 
 struct EthInputPanelWindow : LinkedWindowFixture {
     sim::SimEthernetBoards boards;
@@ -128,7 +117,7 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
     CNavigationDlg &nav = *window->NavigationBar();
     nav.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
-    ClickThrough(nav.Button(kPanelNetworkInputs), nav.Button(kPanelNetworkInputs)->rect().center());
+    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
@@ -144,7 +133,7 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
     };
     list->item(0, 0)->setCheckState(Qt::Checked);
 
-    ClickThrough(list->viewport(), cell(1, 1), true);
+    ASSERT_TRUE(test::DoubleClickAsOperator(list->viewport(), cell(1, 1)));
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
     CMyEdit *edit = panel()->CellEdit();
     ASSERT_TRUE(edit && edit->isVisible());
@@ -154,12 +143,12 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
     EXPECT_EQ(list->item(1, 1)->text(), "operator");
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false})) << "the user name's edit keeps the mark";
 
-    ClickThrough(list->viewport(), cell(1, 2), true);
+    ASSERT_TRUE(test::DoubleClickAsOperator(list->viewport(), cell(1, 2)));
     ASSERT_TRUE(edit->isVisible());
     QTest::keyClicks(edit, "pw-21");
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
     QWidget *send = panel()->control(CEthInputDlg::kButtonSendData);
-    ClickThrough(send, send->rect().center());
+    ASSERT_TRUE(test::ClickAsOperator(send));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(21) == 1; }, 10000));
     EXPECT_EQ(boards.Ports()[0].accounts.at(21), (sim::SimEthernetBoards::Account{"operator", "pw-21"}));
     EXPECT_EQ(boards.Ports()[0].accounts.count(20), 0u);
