@@ -827,7 +827,7 @@ QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QL
 
 void CEthInputDlg::ImportIpList(const QString &path)
 {
-    const platform::WorkbookRead read = platform::ReadWorkbook(path);
+    platform::WorkbookRead read = platform::ReadWorkbook(path);
     if (read.error == platform::WorkbookError::Missing)
         return;
     if (read.error != platform::WorkbookError::None) {
@@ -835,6 +835,11 @@ void CEthInputDlg::ImportIpList(const QString &path)
             read.error == platform::WorkbookError::TooLarge
                 ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
                        "он больше, чем читает программа (не более 10000 строк)")
+            : read.error == platform::WorkbookError::TextTooLong
+                ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
+                       "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
+                       "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
+                      .arg(platform::WorkbookLimits{}.maxCellChars)
             : read.error == platform::WorkbookError::Unreadable
                 ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
@@ -843,7 +848,7 @@ void CEthInputDlg::ImportIpList(const QString &path)
         return;
     }
     CameraListCells cells;
-    cells.cells = read.sheet.cells;
+    cells.cells = std::move(read.sheet.cells);
     cells.rows = read.sheet.lastRow;
     m_boards->SetImportedCells(std::move(cells));
 }
