@@ -328,8 +328,9 @@ TEST_F(SidePanelTest, RemarkPeerFaultsEndTheUploadAndTheLinkStillWorks)
             return !Info().RemarkUploading() && Info().isEnabled() && told.size() == toldBefore + (*c.told ? 1 : 0);
         }));
         EXPECT_EQ(busy, (std::vector{true, false}));
-        if (*c.told)
+        if (*c.told) {
             EXPECT_EQ(told.back(), c.told);
+        }
         processor.SetFault(Fault::None);
         model.DropChunkAcks(0);
 
