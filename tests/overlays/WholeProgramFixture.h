@@ -1,20 +1,15 @@
 #pragma once
 
-// The whole program as main.cpp builds it: the real main window with the
-// shipped settings, every part's panels and menu windows, and a simulated
-// processor on loopback that the program has read back.
+// The whole program (the window fixture builds it as main.cpp does) with the
+// shipped settings' login, and a simulated processor on loopback that the
+// program has read back.
 #include "controls/CGdipButton.h"
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
-#include "inputs/InputPanels.h"
-#include "layers/LayerPanelRegistration.h"
 #include "outputs/MainWindowOutputs.h"
-#include "outputs/OutputPanels.h"
 #include "overlays/MainWindowOverlays.h"
-#include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
-#include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "shell/sync/StateSync.h"
@@ -26,29 +21,8 @@
 namespace slate::test {
 
 struct WholeProgramFixture : testing_support::LinkedWindowFixture {
-    MainWindowOutputs *outputs = nullptr;
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
-
-    void SetUp() override
-    {
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterInputPanels();
-            RegisterOutputPanels();
-            RegisterOverlayPanels();
-            RegisterScenePanels();
-            return true;
-        }();
-        (void)registered;
-        LinkedWindowFixture::SetUp();
-    }
-
     void configure(COrrin_SlateDlg &w) override
     {
-        outputs = new MainWindowOutputs(w, *services);
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
         // The shipped settings' initial password (README).
         w.SetLoginPrompt([this] { return services->users().Login(QStringLiteral("807391")); });
     }
@@ -58,9 +32,6 @@ struct WholeProgramFixture : testing_support::LinkedWindowFixture {
     void StartOn(const sim::ProcessorState &state)
     {
         StartLinkedWindow(state);
-        outputs->ConnectMenu();
-        projects->ConnectMenu();
-        overlays->ConnectMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
