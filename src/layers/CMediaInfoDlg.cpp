@@ -128,17 +128,6 @@ void CMediaInfoDlg::hideEvent(QHideEvent *event)
     m_pLayerGroupDlg->Membership().hide();
 }
 
-void CMediaInfoDlg::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // First shown along the right edge of the work area.
-    if (m_bPlaced || !parentWidget())
-        return;
-    m_bPlaced = true;
-    const QWidget *host = parentWidget();
-    move(host->mapToGlobal(QPoint(std::max(0, host->width() - width()), 0)));
-}
-
 void CMediaInfoDlg::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -53,7 +53,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -62,7 +61,6 @@ private:
 
     LayerGroupMasks m_ownMasks{};
     LayerGroupSet m_groups;
-    bool m_bPlaced = false;
     CLayerGroupDlg *m_pLayerGroupDlg = nullptr;
     CLayerInfoDlg *m_pLayerInfoDlg = nullptr;
     CGdipButton *m_btnClose = nullptr;

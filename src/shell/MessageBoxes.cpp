@@ -43,7 +43,7 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
                                         bool topmost)
 {
     if (responder())
-        return responder()(MessageRequest{text, caption, buttons, icon, topmost});
+        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner});
     QMessageBox box(icon, caption, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(DarkMessageBoxStyleSheet());
