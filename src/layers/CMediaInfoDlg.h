@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <array>
 #include <memory>
 
@@ -63,6 +65,9 @@ private:
     LayerGroupSet m_groups;
     CLayerGroupDlg *m_pLayerGroupDlg = nullptr;
     CLayerInfoDlg *m_pLayerInfoDlg = nullptr;
+    // The pages scroll when the panel is shorter than they are (a small screen).
+    QScrollArea *m_pages = nullptr;
+    QWidget *m_pageHolder = nullptr;
     CGdipButton *m_btnClose = nullptr;
     std::array<QRect, 2> m_rcTab;
     int m_nActiveTab = kTabLayerInfo;

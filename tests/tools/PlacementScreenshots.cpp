@@ -137,6 +137,8 @@ int main(int argc, char **argv)
             else
                 ++failures;
             taken = true;
+            std::fprintf(stderr, "%s: bar visible %d minimized %d\n", qPrintable(name), window.NavigationBar()->isVisible(),
+                         window.NavigationBar()->isMinimized());
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
@@ -189,6 +191,8 @@ int main(int argc, char **argv)
         QAction *action = window.Menu().Item(entry.item);
         if (!action)
             continue;
+        action->setEnabled(true); // the matrix item waits for the processor's matrix
+
         shoot(QString::fromLatin1(entry.name), [action] { action->trigger(); },
               [&] {
                   for (QWidget *w : QApplication::topLevelWidgets())
