@@ -13,6 +13,7 @@
 #include "workarea/CaptionlessPanelFrame.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -33,7 +34,7 @@ CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_inputs(inputs), m_hooks(std::move(hooks)),
       m_pSignalDlg(new CIPSIGNALINFODlg(inputs,
                                         {m_hooks.send, m_hooks.refreshLayers, {}, m_hooks.refreshFourKLayers,
-                                         m_hooks.refreshSourceTiles},
+                                         m_hooks.refreshSourceTiles, m_hooks.refreshPreviews},
                                         this)),
       m_list(inputs, m_pSignalDlg->Editor(), m_hooks.send)
 {
@@ -220,6 +221,15 @@ void CIPInfoDlg::closeEvent(QCloseEvent *event)
     if (m_pSignalDlg->isVisible())
         m_pSignalDlg->hide();
     emit buttonStateChanged(true);
+}
+
+void CIPInfoDlg::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by any way (close all, the navigation bar, the close button):
+    // its signal panel goes with it. Minimising is left to the window system.
+    if (!event->spontaneous())
+        m_pSignalDlg->hide();
 }
 
 void CIPInfoDlg::changeEvent(QEvent *event)

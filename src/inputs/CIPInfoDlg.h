@@ -34,6 +34,7 @@ public:
         std::function<void(const LayerAreaRefresh &refresh)> refreshLayers;
         std::function<void()> refreshFourKLayers;
         std::function<void(const _PORT_INFO &port)> refreshSourceTiles;
+        std::function<void(PortId input)> refreshPreviews;
     };
 
     CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent = nullptr);
@@ -80,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

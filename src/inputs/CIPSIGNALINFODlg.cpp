@@ -471,6 +471,9 @@ void CIPSIGNALINFODlg::Build()
                 return;
             const _INPUT_INFO *input = m_editor.Input();
             const bool dpInUse = input && input->PORTSRC != 0;
+            // The strip names the input by its new connector.
+            if (m_view && m_editor.ShowInput(m_editor.NoteName()))
+                ShowInput();
             SetFourKButtons(true, dpInUse, !dpInUse);
             update(kStrip);
             emit fourKSourceSwitched();

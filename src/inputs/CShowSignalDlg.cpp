@@ -128,13 +128,15 @@ void CShowSignalDlg::RebuildSourceTiles(const _PORT_INFO &record, bool refresh)
     if (!refresh && !m_names.OnPortRecord(record, m_inputs))
         return;
     SourceNameMap::RenameDefaultFourK(record, m_inputs);
-    if (!record.isLast())
-        return;
+    // A refresh (the 4K connector switched) concerns one input, wherever it
+    // stands in the table: the pictures follow at once.
     if (refresh) {
         UpdatePortIcons();
         update();
         return;
     }
+    if (!record.isLast())
+        return;
     EndRename();
     for (int t = 0; t < kMaxSourceTiles; ++t)
         ClosePreview(t);
@@ -830,6 +832,21 @@ void CShowSignalDlg::SetUpOutput(int tile, int stream, int output, bool shownOnP
     player->SetPictureSize(kPreviewFrameWidth, kPreviewFrameHeight);
     player->SetOutput(output, sink);
     p.window->setVisible(m_bPreviewMode && shownOnPage);
+}
+
+void CShowSignalDlg::RefreshPreviewRegions(PortId input)
+{
+    const int index = m_inputs.FindInputIndex(input);
+    for (int t = 0; t < TileCount() && index >= 0; ++t) {
+        const Preview &p = m_previews[std::size_t(t)];
+        const _INPUT_INFO *shown = InputOf(t);
+        if (!p.on || !p.window || !shown || m_tiles[std::size_t(t)].input != index)
+            continue;
+        const EdgeRect region = SourcePreviewRegion(m_tiles[std::size_t(t)].kind, *shown);
+        const std::shared_ptr<CellVideoSink> &sink = p.window->sink();
+        std::lock_guard lock(sink->mutex());
+        sink->source = VideoRect{region.left, region.top, region.width(), region.height()};
+    }
 }
 
 void CShowSignalDlg::ClosePreview(int tile)

@@ -120,6 +120,9 @@ public:
     void SetDecodeStreams(PreviewReceiver *players, bool previewMode);
     void RelayoutPreviews();
     void ClosePreviews();
+    // The input's crop or area windows changed: each of its previews shows
+    // its new part from the next picture on.
+    void RefreshPreviewRegions(PortId input);
     bool PreviewMode() const { return m_bPreviewMode; }
     int FindFreePreviewStream() const;
     // The toggle box of a tile was pressed: the preview goes on or off.

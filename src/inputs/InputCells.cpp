@@ -10,6 +10,20 @@ namespace {
 
 std::uint16_t TypeOfInput(const _INPUT_INFO &input) { return input.port ? PortTypeMaskOf(input.port->id) : 0; }
 
+constexpr int kSlotsPerRow = 4;
+
+// The places of a row an input takes: its area cells fill a row, an Ethernet
+// input stands two to a row.
+int PositionsOf(const _INPUT_INFO &input)
+{
+    switch (TypeOfInput(input)) {
+    case PortType::FourK: return 4;
+    case PortType::DpHalves:
+    case PortType::Ethernet: return 2;
+    default: return 1;
+    }
+}
+
 EdgeRect NextSlot(const EdgeRect &slot)
 {
     const int width = InputCellLayout::kFirstSlot.width();
@@ -59,9 +73,20 @@ EdgeRect InputCellLayout::Layout(const InputTable &inputs)
         m_rects[std::size_t(cell++)] = rect;
         last = rect;
     };
+    const auto nextRow = [&] {
+        const int top = pen.bottom + kRowGap;
+        pen = {kFirstSlot.left, top, kFirstSlot.right, top + kFirstSlot.height()};
+    };
     for (const _INPUT_INFO &input : inputs.entries()) {
         if (!input.port || cell >= kMaxInputCells)
             break;
+        // An input whose cells do not fit in what is left of the row starts
+        // the next one, so no cell lies over another.
+        const int used = positions % kSlotsPerRow;
+        if (used != 0 && used + PositionsOf(input) > kSlotsPerRow) {
+            positions += kSlotsPerRow - used;
+            nextRow();
+        }
         const EdgeRect main = pen;
         place(main);
         pen = NextSlot(pen);
@@ -72,21 +97,17 @@ EdgeRect InputCellLayout::Layout(const InputTable &inputs)
                 place(area);
                 area = {area.right + 1, area.top, area.right + 1 + kAreaCellWidth, area.bottom};
             }
-            positions += 4;
             break;
         }
         case PortType::DpHalves:
             place(pen);
             pen = NextSlot(pen);
-            positions += 2;
             break;
-        case PortType::Ethernet: positions += 2; break;
-        default: positions += 1; break;
+        default: break;
         }
-        if (positions % 4 == 0) {
-            const int top = pen.bottom + kRowGap;
-            pen = {kFirstSlot.left, top, kFirstSlot.right, top + kFirstSlot.height()};
-        }
+        positions += PositionsOf(input);
+        if (positions % kSlotsPerRow == 0)
+            nextRow();
     }
     return last;
 }

@@ -4,6 +4,7 @@
 #include "device/tables/InputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
+#include "inputs/CShowSignalDlg.h"
 #include "layers/CLayerDlg.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/sync/DeviceModel.h"
@@ -63,7 +64,20 @@ void RegisterInputListPanel()
         hooks.refreshLayers = [&host](const LayerAreaRefresh &r) {
             host.PaintDlg()->RefreshLayersOfInput(r.source, r.full, r.part, r.quarter);
         };
-        hooks.refreshFourKLayers = [&host] { RefreshFourKLayers(host); };
+        hooks.refreshFourKLayers = [&host] {
+            RefreshFourKLayers(host);
+            // The source lists name the inputs by their connector too.
+            host.RefreshSourceLists();
+        };
+        // The sources panel is found when it is needed: it is made after the list.
+        hooks.refreshSourceTiles = [&host](const _PORT_INFO &port) {
+            if (auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources)))
+                sources->RebuildSourceTiles(port, true);
+        };
+        hooks.refreshPreviews = [&host](PortId input) {
+            if (auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources)))
+                sources->RefreshPreviewRegions(input);
+        };
         auto *panel = new CIPInfoDlg(services.inputs(), std::move(hooks), &host);
         panel->hide();
         QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CIPInfoDlg::ApplyLanguage);

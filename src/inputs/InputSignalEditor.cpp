@@ -246,19 +246,24 @@ void InputSignalEditor::SendLiveCrop(int area, bool defaultQuadrant, const CropE
 void InputSignalEditor::RefreshInputLayers(int area)
 {
     const _SIGNAL_INFO *s = Signal();
-    if (!s || !m_hooks.refreshLayers)
+    if (!s)
         return;
     const PortId source = PortId(s->INPUTPORT & 0xFFFF);
     const EdgeRect full{0, 0, s->SIGNALHACTIVE, s->SIGNALVACTIVE};
-    if (area == 0) {
-        m_hooks.refreshLayers({source, full, CropOrFullFrame(*s), 0});
-        return;
-    }
     const _INPUT_INFO *input = Input();
-    if (!input || area > kAreasPer4kInput)
+    if (area != 0 && (!input || area > kAreasPer4kInput))
         return;
-    const _AREA4K_INFO &a = input->areas[std::size_t(area - 1)];
-    m_hooks.refreshLayers({source, full, EdgeRect::fromSize(a.W_Hs, a.W_Vs, a.W_Hactive, a.W_Vactive), area});
+    if (m_hooks.refreshLayers) {
+        if (area == 0) {
+            m_hooks.refreshLayers({source, full, CropOrFullFrame(*s), 0});
+        } else {
+            const _AREA4K_INFO &a = input->areas[std::size_t(area - 1)];
+            m_hooks.refreshLayers(
+                {source, full, EdgeRect::fromSize(a.W_Hs, a.W_Vs, a.W_Hactive, a.W_Vactive), area});
+        }
+    }
+    if (m_hooks.refreshPreviews)
+        m_hooks.refreshPreviews(m_shownPortId);
 }
 
 bool InputSignalEditor::PickMatrixType(int item, int inputFrom, int outputTo, int baudIndex)

@@ -57,6 +57,9 @@ public:
         std::function<void()> refreshFourKLayers;
         // The 4K connector changed: the source tiles take the input's new name.
         std::function<void(const _PORT_INFO &port)> refreshSourceTiles;
+        // The crop or an area window changed: the input's live previews in
+        // the sources panel show the new part at once.
+        std::function<void(PortId input)> refreshPreviews;
     };
 
     InputSignalEditor(InputTable &inputs, Hooks hooks);

@@ -94,7 +94,8 @@ std::optional<SignalPanelView> ViewSignalPanel(InputSignalEditor &editor, const 
     case 13: v.edidGroup = true; break;
     case 12:
         v.edidGroup = area == 0;
-        v.fourKButtons = true;
+        // The connector belongs to the whole input, never to one area.
+        v.fourKButtons = area == 0;
         break;
     case 5: v.dpPanGroup = true; break;
     default: break;

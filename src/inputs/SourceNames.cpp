@@ -34,8 +34,9 @@ void SourceNameMap::RenameDefaultFourK(const _PORT_INFO &record, InputTable &inp
     QString &name = input->port->name;
     name = name.trimmed();
     const QString number = QString::number(PortIndexOf(record.id) + 1) + QLatin1Char('-');
+    // The default name is kept trimmed too, so a saved project holds it as shown.
     if (name == number + QStringLiteral("HDMI4K") || name == number + QStringLiteral("DP 4K"))
-        name = GetInputPortName(record.id, inputs);
+        name = GetInputPortName(record.id, inputs).trimmed();
 }
 
 void SourceNameMap::Rename(PortId id, const QString &name)

@@ -5,6 +5,7 @@
 #include "workarea/CellVideoSink.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace slate {
 
@@ -12,16 +13,20 @@ namespace {
 
 constexpr EdgeRect kWholePicture{0, 0, kPreviewFrameWidth, kPreviewFrameHeight};
 
-// A rectangle given in a reference size, scaled into the picture and kept in it.
+// A rectangle given in a reference size, scaled into the picture and kept in
+// it. The factors are taken as 1 / size x 352 in double precision and each
+// edge truncated, so a tile shows exactly the part the processor's own
+// previews are cut to.
 EdgeRect Scaled(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, std::int64_t refWidth,
                 std::int64_t refHeight)
 {
-    const auto x = [&](std::int64_t v) { return v * kPreviewFrameWidth / refWidth; };
-    const auto y = [&](std::int64_t v) { return v * kPreviewFrameHeight / refHeight; };
-    const std::int64_t l = x(left), t = y(top);
-    const auto clampX = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, 0, kPreviewFrameWidth)); };
-    const auto clampY = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, 0, kPreviewFrameHeight)); };
-    return {clampX(l), clampY(t), clampX(x(width) + l), clampY(y(height) + t)};
+    const double kx = 1.0 / double(refWidth) * kPreviewFrameWidth;
+    const double ky = 1.0 / double(refHeight) * kPreviewFrameHeight;
+    const auto clampX = [](double v) { return int(std::clamp<double>(v, 0, kPreviewFrameWidth)); };
+    const auto clampY = [](double v) { return int(std::clamp<double>(v, 0, kPreviewFrameHeight)); };
+    const int l = clampX(std::trunc(double(left) * kx));
+    const int t = clampY(std::trunc(double(top) * ky));
+    return {l, t, clampX(std::trunc(double(width) * kx + l)), clampY(std::trunc(double(height) * ky + t))};
 }
 
 EdgeRect CropRegion(const _SIGNAL_INFO &s, bool fourArea)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTimeEdit>
 
 namespace slate {
@@ -162,6 +163,7 @@ void CCustomScheduleDlg::fillRows() { FillScheduleRows(m_list, m_editor.Tasks())
 
 void CCustomScheduleDlg::ClearTasks()
 {
+    ++m_openGeneration;
     m_editor.ClearTasks();
     resetFields();
 }
@@ -265,10 +267,19 @@ void CCustomScheduleDlg::OnNew()
 void CCustomScheduleDlg::OnOpen()
 {
     const QString path = m_hooks.chooseOpenFile ? m_hooks.chooseOpenFile() : QString();
-    if (path.isEmpty() || !m_editor.Open(path))
+    if (path.isEmpty())
         return;
-    resetFields();
-    m_schedulePath->setText(path);
+    const quint64 generation = ++m_openGeneration;
+    auto opened = [self = QPointer<CCustomScheduleDlg>(this), generation, path](ScheduleFileRead read) {
+        if (!self || generation != self->m_openGeneration || !self->m_editor.Opened(path, std::move(read)))
+            return;
+        self->resetFields();
+        self->m_schedulePath->setText(path);
+    };
+    if (m_hooks.readFile)
+        m_hooks.readFile(path, std::move(opened));
+    else
+        ReadScheduleFileAtOnce(path, opened);
 }
 
 void CCustomScheduleDlg::OnSave()

@@ -2,6 +2,7 @@
 
 #include "projects/ScheduleDialog.h"
 #include "projects/ScheduleEditor.h"
+#include "projects/ScheduleFileJob.h"
 
 #include <array>
 #include <functional>
@@ -53,6 +54,7 @@ public:
         std::function<QString()> chooseSceneFile;    // empty: cancelled
         std::function<QString()> chooseOpenFile;
         std::function<QString()> chooseSaveFile;
+        ScheduleFileReader readFile; // unset: read at once
     };
 
     explicit CCustomScheduleDlg(ScheduleEditorHooks editorHooks, Hooks hooks, QWidget *parent = nullptr);
@@ -67,6 +69,7 @@ public:
 
     void RefreshPresetList();
     void InitColumns();
+    // Empties the list; an Open still reading is dropped.
     void ClearTasks();
     // The fields as the controls show them.
     ScheduleFields Fields() const;
@@ -92,6 +95,7 @@ private:
 
     ScheduleEditor m_editor;
     Hooks m_hooks;
+    quint64 m_openGeneration = 0; // an Open's answer counts only while it is the last
     CListCtrlCl *m_list = nullptr;
     QDateEdit *m_date = nullptr;
     QTimeEdit *m_time = nullptr;

@@ -7,8 +7,11 @@
 #include "controls/SkinColors.h"
 #include "device/tables/TextTables.h"
 
+#include "projects/ScheduleEditor.h"
+
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace slate {
@@ -73,7 +76,7 @@ void CRunScheduleDlg::ApplyLanguage()
     SetScheduleColumns(m_list, false);
     // The rows' cycle, weekday and method names in the new language too.
     FillScheduleRows(m_list, m_shown);
-    showRunning(m_runner.Running());
+    showRunning(m_runner.Running() || m_starting);
 }
 
 void CRunScheduleDlg::showRunning(bool running)
@@ -84,30 +87,57 @@ void CRunScheduleDlg::showRunning(bool running)
     Button(kClear)->setEnabled(!running);
 }
 
+void CRunScheduleDlg::tell(const QString &text) const
+{
+    if (m_hooks.message)
+        m_hooks.message(text);
+}
+
+void CRunScheduleDlg::read(const QString &path, std::function<void(ScheduleFileRead)> done)
+{
+    const quint64 generation = ++m_readGeneration;
+    auto answer = [self = QPointer<CRunScheduleDlg>(this), generation, done = std::move(done)](ScheduleFileRead r) {
+        if (self && generation == self->m_readGeneration)
+            done(std::move(r));
+    };
+    if (m_hooks.readFile)
+        m_hooks.readFile(path, std::move(answer));
+    else
+        ReadScheduleFileAtOnce(path, answer);
+}
+
 void CRunScheduleDlg::OnBrowse()
 {
+    if (m_runner.Running() || m_starting)
+        return;
     const QString path = m_hooks.chooseFile ? m_hooks.chooseFile() : QString();
     if (path.isEmpty())
         return;
     m_strPath = path;
-    ScheduleList browse;
-    if (!browse.LoadFromFile(path)) {
-        if (m_hooks.message)
-            m_hooks.message(ScheduleWord(ScheduleText::FileOpenFailed));
-        return;
-    }
-    m_shown = browse.tasks;
-    FillScheduleRows(m_list, m_shown);
-    m_path->setText(path);
+    read(path, [this, path](ScheduleFileRead browse) {
+        switch (browse.outcome) {
+        case ScheduleFileRead::Unreadable:
+            tell(ScheduleWord(ScheduleText::FileOpenFailed));
+            return;
+        case ScheduleFileRead::TooManyTasks:
+            tell(ScheduleEditorTexts::TooManyTasks());
+            return;
+        case ScheduleFileRead::Loaded:
+            break;
+        }
+        m_shown = std::move(browse.tasks);
+        FillScheduleRows(m_list, m_shown);
+        m_path->setText(path);
+    });
 }
 
 void CRunScheduleDlg::OnRun()
 {
     auto ask = [this](const QString &q) { return !m_hooks.confirm || m_hooks.confirm(q); };
-    auto tell = [this](const QString &t) {
-        if (m_hooks.message)
-            m_hooks.message(t);
-    };
+    if (m_starting) {
+        showRunning(true); // the file is still being read
+        return;
+    }
     if (m_runner.Running()) {
         if (!ask(ScheduleWord(ScheduleText::ScheduleStop))) {
             showRunning(true);
@@ -122,18 +152,35 @@ void CRunScheduleDlg::OnRun()
         showRunning(false);
         return;
     }
-    switch (m_runner.Start(m_strPath)) {
+    switch (m_runner.BeginStart(m_strPath)) {
     case ScheduleRunner::StartResult::NoFile:
         tell(ScheduleWord(ScheduleText::ScheduleSelect));
         break;
     case ScheduleRunner::StartResult::Missing:
         tell(ScheduleWord(ScheduleText::FindFile));
         break;
-    case ScheduleRunner::StartResult::Unreadable:
-        tell(ScheduleWord(ScheduleText::FileOpenFailed));
-        break;
+    default:
+        // Shown as running while the file is read; the answer decides.
+        m_starting = true;
+        showRunning(true);
+        read(m_strPath, [this](ScheduleFileRead r) { started(std::move(r)); });
+        return;
+    }
+    showRunning(false);
+}
+
+void CRunScheduleDlg::started(ScheduleFileRead read)
+{
+    m_starting = false;
+    switch (m_runner.FinishStart(std::move(read))) {
     case ScheduleRunner::StartResult::Started:
         m_runTimer->start();
+        break;
+    case ScheduleRunner::StartResult::TooManyTasks:
+        tell(ScheduleEditorTexts::TooManyTasks());
+        break;
+    default:
+        tell(ScheduleWord(ScheduleText::FileOpenFailed));
         break;
     }
     showRunning(m_runner.Running());
@@ -156,8 +203,9 @@ void CRunScheduleDlg::OnClockTimer()
 
 void CRunScheduleDlg::OnClearSchedule()
 {
-    if (m_runner.Running())
+    if (m_runner.Running() || m_starting)
         return;
+    ++m_readGeneration; // a Browse still reading shows nothing
     ClearList();
     m_strPath.clear();
     m_path->clear();
@@ -171,6 +219,8 @@ void CRunScheduleDlg::ClearList()
 
 void CRunScheduleDlg::Shutdown()
 {
+    ++m_readGeneration; // nothing read may start a run now
+    m_starting = false;
     m_runner.Stop();
     m_runTimer->stop();
     m_clockTimer->stop();

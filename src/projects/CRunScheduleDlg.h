@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/ScheduleDialog.h"
+#include "projects/ScheduleFileJob.h"
 #include "projects/ScheduleRunner.h"
 
 #include <functional>
@@ -35,6 +36,7 @@ public:
         std::function<QString()> chooseFile; // empty: cancelled
         std::function<void(const QString &text)> message;
         std::function<bool(const QString &question)> confirm;
+        ScheduleFileReader readFile; // unset: read at once
     };
 
     CRunScheduleDlg(ScheduleRunnerHooks runnerHooks, Hooks hooks, QWidget *parent = nullptr);
@@ -45,6 +47,8 @@ public:
     CListCtrlCl *List() const { return m_list; }
     CGdipButton *Button(int id) const;
     QString ClockText() const;
+    // A Run's file is being read: the run starts when it has been.
+    bool Starting() const { return m_starting; }
     QTimer *RunTimer() const { return m_runTimer; }
 
     void OnBrowse();
@@ -64,6 +68,9 @@ protected:
 
 private:
     void showRunning(bool running);
+    void read(const QString &path, std::function<void(ScheduleFileRead)> done);
+    void tell(const QString &text) const;
+    void started(ScheduleFileRead read);
 
     ScheduleRunner m_runner;
     Hooks m_hooks;
@@ -74,6 +81,8 @@ private:
     QTimer *m_clockTimer = nullptr;
     QString m_strPath;
     QList<_SCHEDULE_INFO> m_shown; // the tasks of the shown list
+    bool m_starting = false;
+    quint64 m_readGeneration = 0; // a read's answer counts only while it is the last
 };
 
 } // namespace slate

@@ -197,6 +197,8 @@ void MainWindowProjects::connectSchedules()
                                                                                       : QString();
     };
     const QString scheduleFilter = QStringLiteral("Kestralon Schedule File(*.smfx)");
+    // A schedule file is read off the window thread, in turn with the project jobs.
+    const ScheduleFileReader readSchedule = ScheduleFileReaderOnQueue(m_services.jobs(), m_hop->poster());
 
     ScheduleEditorHooks editorHooks;
     editorHooks.message = message;
@@ -215,6 +217,7 @@ void MainWindowProjects::connectSchedules()
     dialogHooks.chooseSaveFile = [chooseFile, scheduleFilter] {
         return chooseFile(scheduleFilter, QStringLiteral("smfx"), true);
     };
+    dialogHooks.readFile = readSchedule;
     m_scheduleEditor = new CCustomScheduleDlg(editorHooks, dialogHooks, &window);
     m_scheduleEditor->hide();
 
@@ -228,6 +231,7 @@ void MainWindowProjects::connectSchedules()
     };
     runHooks.message = message;
     runHooks.confirm = confirm;
+    runHooks.readFile = readSchedule;
     m_scheduleRunner = new CRunScheduleDlg(runnerHooks, runHooks, &window);
     m_scheduleRunner->hide();
 

@@ -158,15 +158,9 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
         post([self, path, readers, result, end, withBusy, done] {
                 ProjectSessionHooks &hooks = self->hooks_;
-                if (end == LoadEnd::Full) {
-                    // A file that was not read whole is not written over
-                    // without the operator's word.
-                    if (!result->opened || !result->report.Damage().isEmpty())
-                        self->incomplete_.insert(path);
-                    else
-                        self->incomplete_.remove(path);
-                }
                 if (!result->opened) {
+                    if (end == LoadEnd::Full)
+                        self->incomplete_.insert(path);
                     self->log(QStringLiteral("Project not readable: ") + path);
                     if (withBusy)
                         self->busyOff(true);
@@ -181,7 +175,17 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     hooks.resetAll();
                 for (auto &reader : *readers)
                     reader.reader->Apply(result->report);
-                if (end == LoadEnd::Full && !result->report.Stopped() && hooks.projectLoaded)
+                if (end == LoadEnd::Full) {
+                    // A file not read whole, or with parts the load left out
+                    // (here or while applying), is not written over without
+                    // the operator's word: the save would lose those parts.
+                    const ProjectLoadReport &r = result->report;
+                    if (!r.Damage().isEmpty() || r.SkippedCount() > 0)
+                        self->incomplete_.insert(path);
+                    else
+                        self->incomplete_.remove(path);
+                }
+                if (end == LoadEnd::Full && hooks.projectLoaded)
                     hooks.projectLoaded();
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();
                 if (exchange && hooks.sendProjectLoaded)

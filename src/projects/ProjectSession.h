@@ -73,8 +73,8 @@ public:
     static constexpr std::chrono::milliseconds kCloseWait{1000};
 
     // The file was the last full load of path and could not be read, or only
-    // in part (damaged), and no save to it has succeeded since: the close asks
-    // before writing over it.
+    // in part (damaged, or parts of it left out), and no save to it has
+    // succeeded since: the close asks before writing over it.
     bool ReadIncompletely(const QString &path) const;
     int Pending() const { return queue_.Pending(); }
 

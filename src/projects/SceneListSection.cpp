@@ -3,6 +3,7 @@
 #include "device/files/IniDoc.h"
 #include "device/files/PathText.h"
 #include "device/files/TextFile.h"
+#include "platform/RegularFile.h"
 #include "projects/SceneNames.h"
 #include "shell/ProjectFile.h"
 
@@ -91,12 +92,11 @@ QStringList CopySceneFiles(const QString &fromProject, const QString &toProject,
     for (const QString &name : names) {
         if (CheckSceneName(name) != SceneNameProblem::None)
             continue;
-        QFile source(SceneFilePath(fromProject, name));
-        if (!source.open(QIODevice::ReadOnly)) {
-            failed.append(name);
-            continue;
-        }
-        if (!TextFile::WriteBytes(SceneFilePath(toProject, name), source.readAll(), std::nullopt))
+        // A scene is a project file: a pipe, a device or anything larger than
+        // a project may be is not copied.
+        const std::optional<QByteArray> bytes =
+            platform::ReadRegularFile(SceneFilePath(fromProject, name), kMaxTextFileBytes);
+        if (!bytes || !TextFile::WriteBytes(SceneFilePath(toProject, name), *bytes, std::nullopt))
             failed.append(name);
     }
     return failed;

@@ -28,8 +28,9 @@ private:
 };
 
 // Copies each scene file from one project's folder to another's, each copy
-// written whole; nothing when the folders are the same. The names that could
-// not be copied.
+// written whole; nothing when the folders are the same. Only regular files
+// no larger than a project file may be are copied. The names that could not
+// be copied.
 QStringList CopySceneFiles(const QString &fromProject, const QString &toProject, const QStringList &names);
 
 } // namespace slate

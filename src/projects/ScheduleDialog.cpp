@@ -75,10 +75,14 @@ void SetScheduleColumns(CListCtrlCl *list, bool create)
 
 void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
 {
-    list->DeleteAllItems();
     const ScheduleTexts &texts = g_scheduleTexts();
+    // The rows made at once and painted once: a file may hold a day's
+    // seconds of tasks.
+    list->setUpdatesEnabled(false);
+    list->DeleteAllItems();
+    list->setRowCount(int(tasks.size()));
     for (int row = 0; row < tasks.size(); ++row) {
-        list->InsertItem(row, QString::number(row));
+        list->SetItemText(row, 0, QString::number(row));
         const auto columns = ScheduleRowTexts(tasks[row], texts);
         for (int c = 0; c < 5; ++c) {
             list->SetItemText(row, c + 1, columns[std::size_t(c)]);
@@ -87,6 +91,7 @@ void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
                 cell->setToolTip(columns[std::size_t(c)]);
         }
     }
+    list->setUpdatesEnabled(true);
 }
 
 } // namespace slate

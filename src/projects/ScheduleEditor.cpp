@@ -17,6 +17,14 @@ QString TextTooLong()
                                      "байт)."));
 }
 
+QString TooManyTasks()
+{
+    return ByLanguage(QStringLiteral("The schedule file holds more than %1 tasks and was not opened.")
+                          .arg(kMaxScheduleTasks),
+                      QStringLiteral("计划文件的任务超过 %1 个，未打开。").arg(kMaxScheduleTasks),
+                      QStringLiteral("Файл расписания содержит больше %1 задач и не открыт.").arg(kMaxScheduleTasks));
+}
+
 } // namespace ScheduleEditorTexts
 
 namespace {
@@ -127,12 +135,22 @@ void ScheduleEditor::New()
 
 bool ScheduleEditor::Open(const QString &path)
 {
-    ScheduleList list;
-    if (!list.LoadFromFile(path)) {
+    return Opened(path, ReadScheduleFile(path));
+}
+
+bool ScheduleEditor::Opened(const QString &path, ScheduleFileRead read)
+{
+    switch (read.outcome) {
+    case ScheduleFileRead::Unreadable:
         tell(Text(ScheduleText::FileOpenFailed));
         return false;
+    case ScheduleFileRead::TooManyTasks:
+        tell(ScheduleEditorTexts::TooManyTasks());
+        return false;
+    case ScheduleFileRead::Loaded:
+        break;
     }
-    tasks_ = list.tasks;
+    tasks_ = std::move(read.tasks);
     path_ = path;
     return true;
 }

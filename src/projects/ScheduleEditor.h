@@ -50,7 +50,9 @@ public:
     bool DeleteAll(); // asks first
     void ClearTasks(); // the file stays the target of Save
     void New();        // no tasks and no file
-    bool Open(const QString &path);
+    bool Open(const QString &path); // reads at once
+    // What a read of path gave: the tasks, or a message and nothing changed.
+    bool Opened(const QString &path, ScheduleFileRead read);
     // To `path`, or to the opened file when empty; false (told) on failure.
     [[nodiscard]] bool Save(const QString &path);
 
@@ -67,6 +69,7 @@ private:
 
 namespace ScheduleEditorTexts {
 QString TextTooLong();
+QString TooManyTasks();
 } // namespace ScheduleEditorTexts
 
 } // namespace slate

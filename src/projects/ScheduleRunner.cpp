@@ -8,15 +8,33 @@ QDateTime ScheduleRunner::now() const { return hooks_.now ? hooks_.now() : QDate
 
 ScheduleRunner::StartResult ScheduleRunner::Start(const QString &path)
 {
+    const StartResult begun = BeginStart(path);
+    return begun == StartResult::Reading ? FinishStart(ReadScheduleFile(path)) : begun;
+}
+
+ScheduleRunner::StartResult ScheduleRunner::BeginStart(const QString &path)
+{
     running_ = false;
     if (path.isEmpty())
         return StartResult::NoFile;
     if (!QFileInfo(path).isFile())
         return StartResult::Missing;
-    ScheduleList list;
-    if (!list.LoadFromFile(path))
+    return StartResult::Reading;
+}
+
+ScheduleRunner::StartResult ScheduleRunner::FinishStart(ScheduleFileRead read)
+{
+    running_ = false;
+    switch (read.outcome) {
+    case ScheduleFileRead::Unreadable:
         return StartResult::Unreadable;
-    list_ = std::move(list);
+    case ScheduleFileRead::TooManyTasks:
+        return StartResult::TooManyTasks;
+    case ScheduleFileRead::Loaded:
+        break;
+    }
+    list_ = ScheduleList{};
+    list_.tasks = std::move(read.tasks);
     // Tasks count from the moment the run starts, not from earlier seconds.
     list_.lastChecked = now().toSecsSinceEpoch() - 1;
     running_ = true;

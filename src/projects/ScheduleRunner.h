@@ -21,12 +21,17 @@ struct ScheduleRunnerHooks {
 // out once, and ends the run when no task can come any more.
 class ScheduleRunner {
 public:
-    enum class StartResult { Started, NoFile, Missing, Unreadable };
+    enum class StartResult { Started, NoFile, Missing, Unreadable, TooManyTasks, Reading };
 
     explicit ScheduleRunner(ScheduleRunnerHooks hooks = {}) : hooks_(std::move(hooks)) {}
     ScheduleRunnerHooks &Hooks() { return hooks_; }
 
+    // Reads the file at once and starts.
     StartResult Start(const QString &path);
+    // A start in two steps, the file read between them (off the window
+    // thread): Reading when the file is there to be read, else why not.
+    StartResult BeginStart(const QString &path);
+    StartResult FinishStart(ScheduleFileRead read);
     void Stop() { running_ = false; }
     bool Running() const { return running_; }
     const ScheduleList &Tasks() const { return list_; }

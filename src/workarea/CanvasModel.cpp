@@ -39,6 +39,7 @@ CCell *CanvasModel::AddScreenCell(int width, int height, const QString &caption,
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
     cell->m_rcCanvas = slate::OutputToCanvas(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
     m_items.push_back(std::move(cell));
+    IndexAdded(*m_items.back());
     Redraw();
     return m_items.back().get();
 }
@@ -56,6 +57,7 @@ CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QStr
     }
     cell->m_bScreen = false;
     cell->m_nLayerId = layerId;
+    IndexAdded(*cell);
     cell->m_nPortId = source;
     cell->m_strLabel = label;
     cell->m_nQuarter = quarter;
@@ -96,7 +98,9 @@ void CanvasModel::Delete(CellList::iterator it)
         m_observer->OnCellRemoving(**it);
     if (m_current && *m_current == (*it)->key())
         m_current.reset();
+    const std::unique_ptr<CCell> gone = std::move(*it);
     m_items.erase(it);
+    IndexRemoved(*gone);
 }
 
 void CanvasModel::RemoveCell(const CellKey &key)
@@ -114,6 +118,7 @@ void CanvasModel::RemoveAllLayerCells()
         if ((*it)->isLayer()) {
             if (m_observer)
                 m_observer->OnCellRemoving(**it);
+            m_index.erase(IndexKey((*it)->key()));
             it = m_items.erase(it);
         } else {
             ++it;
@@ -129,16 +134,46 @@ void CanvasModel::RemoveAllCells()
         if (m_observer)
             m_observer->OnCellRemoving(*cell);
     m_items.clear();
+    m_index.clear();
     m_current.reset();
     Redraw();
 }
 
 CCell *CanvasModel::Find(const CellKey &key) const
 {
+    const auto it = m_index.find(IndexKey(key));
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void CanvasModel::IndexAdded(CCell &cell)
+{
+    // A key given twice keeps naming the item listed first.
+    CCell *&slot = m_index[IndexKey(cell.key())];
+    if (!slot)
+        slot = &cell;
+    else if (slot != &cell)
+        RebuildIndex();
+}
+
+void CanvasModel::IndexRemoved(const CCell &cell)
+{
+    const auto it = m_index.find(IndexKey(cell.key()));
+    if (it == m_index.end() || it->second != &cell)
+        return;
+    m_index.erase(it);
+    // Another item of the same key, if any, is found now.
+    for (const auto &other : m_items)
+        if (other->key() == cell.key()) {
+            m_index.emplace(IndexKey(cell.key()), other.get());
+            break;
+        }
+}
+
+void CanvasModel::RebuildIndex()
+{
+    m_index.clear();
     for (const auto &cell : m_items)
-        if (cell->key() == key)
-            return cell.get();
-    return nullptr;
+        m_index.emplace(IndexKey(cell->key()), cell.get());
 }
 
 CCell *CanvasModel::FindCellAt(QPoint p) const
@@ -201,6 +236,7 @@ void CanvasModel::RenumberLayerCells(const std::function<int(int)> &newId)
             return a->isLayer();
         return a->isLayer() && a->m_nLayerId < b->m_nLayerId;
     });
+    RebuildIndex();
     if (m_observer)
         m_observer->OnLayerOrderChanged();
     Redraw();

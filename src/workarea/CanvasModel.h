@@ -5,8 +5,10 @@
 
 #include <QPoint>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace slate {
 
@@ -116,8 +118,19 @@ public:
 
 private:
     void Delete(CellList::iterator it);
+    // The index of the items by key: the first item of each key in list
+    // order, as a scan would find it. Kept as items come and go; only the
+    // model changes keys (layer numbers), and it builds the index again then.
+    static std::uint64_t IndexKey(const CellKey &key)
+    {
+        return (std::uint64_t(key.screen) << 32) | std::uint32_t(key.value);
+    }
+    void IndexAdded(CCell &cell);
+    void IndexRemoved(const CCell &cell);
+    void RebuildIndex();
 
     CellList m_items;
+    std::unordered_map<std::uint64_t, CCell *> m_index;
     std::optional<CellKey> m_current;
     EdgeRect m_client{0, 0, 10000, 10000};
     CanvasZoom m_screenZoom{kStartZoomDifferent, kStartZoomDifferent};

@@ -45,12 +45,15 @@ TEST(InputCells, LayoutTable)
          {kFourK, kHdmiCell},
          {{10, 28, 290, 116}, {291, 28, 501, 116}, {502, 28, 712, 116}, {713, 28, 923, 116}, {924, 28, 1134, 116},
           {10, 118, 290, 206}}},
-        // The third input's cell lies over area A of the four-area input: the
-        // row breaks only when the position count next reaches 4.
-        {"one-cell, four-area, one-cell: the overlap",
+        // A four-area input fills a row of its own, so the next input's cell
+        // never lies over its areas.
+        {"one-cell, four-area, one-cell: no cell over another",
          {kHdmiCell, kFourK, kHdmiCell + 1},
-         {{10, 28, 290, 116}, {291, 28, 571, 116}, {572, 28, 782, 116}, {783, 28, 993, 116}, {994, 28, 1204, 116},
-          {1205, 28, 1415, 116}, {572, 28, 852, 116}}},
+         {{10, 28, 290, 116}, {10, 118, 290, 206}, {291, 118, 501, 206}, {502, 118, 712, 206}, {713, 118, 923, 206},
+          {924, 118, 1134, 206}, {10, 208, 290, 296}}},
+        {"three one-cell inputs, then a two-area input: its halves on the next row",
+         {kHdmiCell, kHdmiCell + 1, kHdmiCell + 2, kTwoArea},
+         {{10, 28, 290, 116}, {291, 28, 571, 116}, {572, 28, 852, 116}, {10, 118, 290, 206}, {291, 118, 571, 206}}},
         {"Ethernet inputs stand two to a row",
          {kEth, kEth + 1, kEth + 2, kEth + 3},
          {{10, 28, 290, 116}, {291, 28, 571, 116}, {10, 118, 290, 206}, {291, 118, 571, 206}}},
@@ -71,6 +74,10 @@ TEST(InputCells, LayoutTable)
         for (std::size_t i = 0; i < c.rects.size(); ++i)
             EXPECT_EQ(layout.Rect(int(i)), c.rects[i]) << "cell " << i;
         EXPECT_EQ(last, c.rects.back());
+        for (std::size_t i = 0; i < c.rects.size(); ++i)
+            for (std::size_t j = i + 1; j < c.rects.size(); ++j)
+                EXPECT_FALSE(layout.Rect(int(i)).toQRect().intersects(layout.Rect(int(j)).toQRect()))
+                    << "cells " << i << " and " << j << " overlap";
     }
 }
 
@@ -117,15 +124,16 @@ TEST(InputCells, NoMoreThan180Cells)
     layout.Layout(table);
 }
 
-TEST(InputCells, HitTestTakesTheFirstCellInListOrder)
+TEST(InputCells, HitTestFindsTheCellUnderThePoint)
 {
-    LaidOut l{kHdmiCell, kFourK, kHdmiCell + 1};
+    LaidOut l{kHdmiCell, kHdmiCell + 1, kFourK};
     const int count = int(l.cells.size());
-    EXPECT_EQ(l.layout.HitTest({600, 50}, count), 2); // area A, drawn under the third input's cell
+    EXPECT_EQ(l.layout.HitTest({300, 50}, count), 1);
+    EXPECT_EQ(l.layout.HitTest({600, 140}, count), 4); // area B, on the four-area input's own row
     EXPECT_EQ(l.layout.HitTest({290, 50}, count), -1); // the pixel between two cells
     EXPECT_EQ(l.layout.HitTest({20, 20}, count), -1);  // the header strip
     l.layout.Clear();
-    EXPECT_EQ(l.layout.HitTest({600, 50}, count), -1);
+    EXPECT_EQ(l.layout.HitTest({300, 50}, count), -1);
 }
 
 TEST(InputCells, SeparatorAndReferencePicture)

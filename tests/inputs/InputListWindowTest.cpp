@@ -4,14 +4,22 @@
 // processor.
 #include "shell/sync/LinkedWindowFixture.h"
 
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
 #include "controls/CGdipButton.h"
 #include "device/AppServices.h"
 #include "device/tables/InputTable.h"
 #include "device/protocol/CommandIds.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
+#include "inputs/CShowSignalDlg.h"
 #include "inputs/InputPanels.h"
+#include "inputs/InputProjectSection.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
 #include "layers/LayerPanelRegistration.h"
+#include "device/files/IniDoc.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -20,6 +28,7 @@
 
 using namespace slate;
 using namespace slate::testing_support;
+using slate::test::ClickAsOperator;
 
 namespace {
 
@@ -46,6 +55,9 @@ int FramesWithId(const sim::ProcessorSimulator &processor, std::uint16_t id)
 struct InputListWindow : LinkedWindowFixture {
     sim::ProcessorState state;
 
+    // A test may change the processor's state before the window starts.
+    virtual void Adjust(sim::ProcessorState &) {}
+
     void SetUp() override
     {
         ShellFixture::SetUp();
@@ -54,6 +66,7 @@ struct InputListWindow : LinkedWindowFixture {
         auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
+        Adjust(state);
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
@@ -68,8 +81,17 @@ struct InputListWindow : LinkedWindowFixture {
     {
         CNavigationDlg *bar = window->NavigationBar();
         bar->show();
-        QTest::mouseClick(bar->Button(kPanelInputInfo), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+        ASSERT_TRUE(ClickAsOperator(bar->Button(kPanelInputInfo)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Panel()->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+    }
+
+    // A click on a cell of the list, through the list's window.
+    void ClickCell(int cell)
+    {
+        ASSERT_GE(cell, 0);
+        ASSERT_TRUE(ClickAsOperator(Panel(), Panel()->CellClientRect(cell).center()));
     }
 
     int CellOf(PortId id, int kind) const
@@ -117,28 +139,145 @@ TEST_F(InputListWindow, AReadBackListsEveryInputAndAClickOpensTheSignalPanel)
         [&] { return processorModel.State().inputs[7].areas[1].top == 100; }, 5000));
     EXPECT_EQ(services->inputs().FindInputByPortId(kFourKList)->areas[1].W_Vs, 100);
 
-    // The other connector: the processor switches, and every open layer of
-    // a four-area input is sent again.
+    // The canvas's "Input Setting" on a layer opens its input too.
+    window->WorkArea()->PaintDlg()->inputSettingRequested(0x1801, 0);
+    EXPECT_EQ(signal->Editor().ShownPortId(), 0x1801);
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
+}
+
+// The connector is the whole input's: its buttons show on the whole cell
+// only. Switched, every place that names or pictures the input follows at
+// once: the source tiles, the input's name (as a project saves it), the
+// signal panel's strip, the layer properties' source list; the processor
+// switches and every open layer of a four-area input is sent again.
+TEST_F(InputListWindow, TheFourKSwitchIsTheWholeInputsAndReachesEveryName)
+{
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    auto *hdmi = signal->controlAs<CGdipButton>(CIPSIGNALINFODlg::kButtonFourKHdmi);
+    auto *dp = signal->controlAs<CGdipButton>(CIPSIGNALINFODlg::kButtonFourKDp);
+    for (int area = 1; area <= 4; ++area) {
+        ClickCell(CellOf(kFourKList, area));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().Area() == area; }, 2000));
+        EXPECT_FALSE(hdmi->isVisible() || dp->isVisible()) << "area " << area;
+    }
+    ClickCell(CellOf(kFourKList, kCellFourKWhole));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->Editor().Area() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(signal));
+
+    const int kindBefore = processorModel.State().inputs[7].sourceKind;
+    const QString now = kindBefore == 0 ? QStringLiteral("8-DP 4K") : QStringLiteral("8-HDMI4K");
+    const QString was = kindBefore == 0 ? QStringLiteral("8-HDMI4K") : QStringLiteral("8-DP 4K");
+    const QString picture = kindBefore == 0 ? QStringLiteral("DP.png") : QStringLiteral("HDMI.png");
     const int before = FramesWithId(processor, 0x0100);
     int fourKLayers = 0;
     for (const auto &layer : state.layers)
         fourKLayers += layer.on && PortTypeMaskOf(layer.source) == PortType::FourK;
     ASSERT_GT(fourKLayers, 0);
-    const int kindBefore = processorModel.State().inputs[7].sourceKind;
-    auto *other = signal->controlAs<CGdipButton>(kindBefore == 0 ? CIPSIGNALINFODlg::kButtonFourKDp
-                                                                  : CIPSIGNALINFODlg::kButtonFourKHdmi);
+    // The layer properties show a layer of area A.
+    auto *side = qobject_cast<CMediaInfoDlg *>(window->WorkArea()->Panel(kPanelLayerInfo));
+    ASSERT_TRUE(side);
+    CLayerInfoDlg &info = side->LayerInfo();
+    ASSERT_EQ(services->layers().FindLayer(2)->sourcePort(), kFourKList);
+    info.ShowLayer(services->layers().FindLayer(2));
+
+    CGdipButton *other = kindBefore == 0 ? dp : hdmi;
     ASSERT_TRUE(other->isVisible() && other->isEnabled());
-    QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_TRUE(ClickAsOperator(other));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return processorModel.State().inputs[7].sourceKind == (kindBefore == 0 ? 1 : 0); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return FramesWithId(processor, 0x0100) >= before + fourKLayers; }, 5000));
     EXPECT_EQ(FramesWithId(processor, CMD_SET_4K_SOURCE), 1);
     EXPECT_FALSE(other->isEnabled()); // the connector now in use
 
-    // The canvas's "Input Setting" on a layer opens its input too.
-    window->WorkArea()->PaintDlg()->inputSettingRequested(0x1801, 0);
-    EXPECT_EQ(signal->Editor().ShownPortId(), 0x1801);
+    // The input's name, trimmed, as the project writes it.
+    const int index = services->inputs().FindInputIndex(kFourKList);
+    EXPECT_EQ(services->inputs().at(index)->port->name, now);
+    IniDoc doc;
+    SaveInputsToProject(&doc, services->inputs().entries());
+    EXPECT_TRUE(doc.Text().contains(QStringLiteral("PORTNAME=%1\r\n").arg(now))) << doc.Text().toStdString();
+
+    // All five tiles show the new connector's picture.
+    auto *sources = qobject_cast<CShowSignalDlg *>(window->WorkArea()->Panel(kPanelSources));
+    ASSERT_TRUE(sources);
+    int tiles = 0;
+    for (const SourceTile &tile : sources->Tiles())
+        if (tile.input == index) {
+            ++tiles;
+            EXPECT_EQ(tile.picture, picture) << "kind " << tile.kind;
+        }
+    EXPECT_EQ(tiles, 5);
+
+    // The signal panel's strip.
+    ASSERT_NE(signal->View(), nullptr);
+    EXPECT_EQ(signal->View()->stripName.trimmed(), now);
+    EXPECT_TRUE(signal->View()->stripNote.contains(now)) << signal->View()->stripNote.toStdString();
+
+    // The layer properties' source list. A change from re-showing every
+    // open four-area layer there: the panel keeps the layer the operator
+    // chose, its source named anew, rather than ending on the last of them.
+    EXPECT_EQ(info.ShownLayerNumber(), 3);
+    EXPECT_EQ(info.SourceList().text().simplified(), now + QStringLiteral(" A"));
+    CDropList *list = info.SourceList().List();
+    QStringList entries;
+    for (int i = 0; i < list->GetCount(); ++i)
+        entries << list->item(i)->text().simplified();
+    EXPECT_TRUE(entries.contains(now + QStringLiteral(" A"))) << entries.join(u'|').toStdString();
+    for (const QString &entry : entries)
+        EXPECT_FALSE(entry.startsWith(was)) << entry.toStdString();
     EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
+}
+
+// Hidden by "Close All" or by its own navigation button, the list takes its
+// signal panel with it.
+TEST_F(InputListWindow, HidingTheListHidesItsSignalPanel)
+{
+    for (const int button : {int(kPanelAll), int(kPanelInputInfo)}) {
+        SCOPED_TRACE(button);
+        OpenInputList();
+        ASSERT_FALSE(HasFatalFailure());
+        ClickCell(CellOf(0x1801, kCellWhole));
+        CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible(); }, 2000));
+        ASSERT_TRUE(ClickAsOperator(window->NavigationBar()->Button(button)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel()->isVisible(); }, 2000));
+        EXPECT_FALSE(signal->isVisible());
+    }
+}
+
+// A one-cell input before a four-area input: the four-area input's cells
+// take a row of their own, so every cell lies apart and a click on each
+// opens its own input and area.
+struct InputListAfterOneInput : InputListWindow {
+    void Adjust(sim::ProcessorState &s) override
+    {
+        ASSERT_TRUE(s.inputs[7].isFourK());
+        std::rotate(s.inputs.begin() + 1, s.inputs.begin() + 7, s.inputs.begin() + 8);
+    }
+};
+
+TEST_F(InputListAfterOneInput, EveryCellCanBeClicked)
+{
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    const auto cells = Panel()->List().Cells();
+    ASSERT_EQ(cells[1].kind, kCellFourKWhole);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        const _INPUT_INFO *input = services->inputs().at(cells[i].input);
+        const int area = cells[i].kind == kCellFourKWhole ? 0
+                         : IsAreaCell(cells[i].kind)        ? cells[i].kind
+                         : cells[i].kind == kCellRightHalf  ? 1
+                                                            : 0;
+        const PortId shown = input->signal ? input->signal->id : input->port->id;
+        ClickCell(int(i));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return signal->Editor().ShownPortId() == shown && signal->Editor().Area() == area; }, 2000))
+            << std::hex << signal->Editor().ShownPortId() << " " << shown << std::dec << " area "
+            << signal->Editor().Area() << " cell " << Panel()->CellClientRect(int(i)).center().y();
+    }
 }
 
 } // namespace

@@ -6,13 +6,17 @@
 // stops without leaving a thread.
 #include "shell/sync/LinkedWindowFixture.h"
 
+#include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "sim/procsim/SimPreviewClip.h"
 #include "support/Eventually.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -20,11 +24,13 @@
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace slate;
 using namespace slate::testing_support;
 using namespace std::chrono_literals;
+using slate::test::ClickAsOperator;
 
 namespace {
 
@@ -177,6 +183,83 @@ TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
     for (int p = 0; p < preview.receiver().playerCount(); ++p)
         EXPECT_FALSE(preview.receiver().player(p)->IsRunning()) << "player " << p;
     EXPECT_EQ(preview.receiver().runningPairs(), 0);
+}
+
+// The part of the picture a tile's live preview shows, as its sink has it.
+VideoRect ShownPart(const CShowSignalDlg &panel, int tile)
+{
+    const CellVideoSink &sink = *panel.PreviewWindow(tile)->sink();
+    std::lock_guard lock(sink.mutex());
+    return sink.source;
+}
+
+// The crop switched and changed in the signal panel, and a four-area
+// input's area window moved there: the tiles' live previews show the new
+// part at once, without the preview toggled.
+TEST_F(SourcePanelWindow, ACropChangedInTheSignalPanelReachesTheTilesPreview)
+{
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    CShowSignalDlg *panel = Panel();
+    const int cropped = TileOf(kPreviewedInput); // 1280 x 720, crop (10, 20, 1000, 600) on
+    ASSERT_TRUE(panel->PreviewOn(cropped));
+    EXPECT_EQ(ShownPart(*panel, cropped), (VideoRect{2, 6, 275, 200}));
+
+    // The four-area input's preview on (page 2), its area tiles with it.
+    const int fourK = TileOf(0x6007);
+    ASSERT_GE(fourK, 8);
+    ASSERT_TRUE(ClickAsOperator(panel->PageButton(2)));
+    ASSERT_TRUE(ClickAsOperator(panel, PreviewToggleBox(panel->TileRects(fourK).label).toQRect().center()));
+    ASSERT_TRUE(panel->PreviewOn(fourK + 2));
+    EXPECT_EQ(ShownPart(*panel, fourK + 2), (VideoRect{176, 0, 176, 120})) << "area B";
+
+    // The input list, a click on each input's cell, the signal panel's edits.
+    CNavigationDlg *bar = window->NavigationBar();
+    ASSERT_TRUE(bar);
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(ClickAsOperator(bar->Button(kPanelInputInfo)));
+    auto *list = qobject_cast<CIPInfoDlg *>(window->WorkArea()->Panel(kPanelInputInfo));
+    ASSERT_TRUE(list && QTest::qWaitForWindowExposed(list));
+    CIPSIGNALINFODlg *signal = list->SignalDlg();
+    const auto openCell = [&](PortId input, int kind) {
+        const auto cells = list->List().Cells();
+        const int index = services->inputs().FindInputIndex(input);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].input == index && cells[i].kind == kind)
+                return ClickAsOperator(list, list->CellClientRect(int(i)).center()) &&
+                       QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().ShownPortId() == input; },
+                                       2000) &&
+                       QTest::qWaitForWindowExposed(signal);
+        return false;
+    };
+    const auto type = [&](int edit, const QString &text) {
+        auto *field = signal->controlAs<QLineEdit>(edit);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+
+    ASSERT_TRUE(openCell(kPreviewedInput, kCellWhole));
+    ASSERT_TRUE(ClickAsOperator(signal->control(CIPSIGNALINFODlg::kButtonCropOff)));
+    EXPECT_EQ(ShownPart(*panel, cropped), (VideoRect{0, 0, 352, 240})) << "crop off: the whole picture";
+    ASSERT_TRUE(ClickAsOperator(signal->control(CIPSIGNALINFODlg::kButtonCropOn)));
+    EXPECT_EQ(ShownPart(*panel, cropped), (VideoRect{2, 6, 275, 200})) << "crop on again";
+    type(CIPSIGNALINFODlg::kEditCropLeft, QStringLiteral("100"));
+    // 100 x (1 / 1280 x 352) = 27.5: the left edge 27, the width 275.
+    EXPECT_EQ(ShownPart(*panel, cropped), (VideoRect{27, 6, 275, 200}));
+
+    ASSERT_TRUE(openCell(0x6007, kCellAreaA + 1));
+    type(CIPSIGNALINFODlg::kEditCropTop, QStringLiteral("100"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().inputs[7].areas[1].top == 100; }, 5000));
+    // Area B at (1920, 100) of 3840 x 2160: 100 x (1 / 2160 x 240) = 11.1.
+    EXPECT_EQ(ShownPart(*panel, fourK + 2), (VideoRect{176, 11, 176, 120}));
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 } // namespace

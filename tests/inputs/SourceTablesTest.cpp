@@ -150,7 +150,8 @@ TEST(SourceNames, AFourAreaDefaultNameFollowsTheSource)
     for (const char *name : {"2-HDMI4K", "  2-HDMI4K ", "2-DP 4K"}) {
         fourArea.port->name = QString::fromLatin1(name);
         SourceNameMap::RenameDefaultFourK(*fourArea.port, inputs);
-        EXPECT_EQ(fourArea.port->name, GetInputPortName(0x6001, inputs)) << name;
+        // Trimmed as it is stored: a project saves it without a trailing blank.
+        EXPECT_EQ(fourArea.port->name, QStringLiteral("2-DP 4K")) << name;
     }
     fourArea.port->name = QStringLiteral("2-HDMI4K!");
     SourceNameMap::RenameDefaultFourK(*fourArea.port, inputs);
@@ -196,6 +197,11 @@ TEST(SourcePreview, RegionsOfCropsAreasAndHalves)
     crop.CROPHS = 480, crop.CROPVS = 270, crop.CROPHACTIVE = 960, crop.CROPVACTIVE = 540;
     inputs.at(0)->signal = crop;
     EXPECT_EQ(SourcePreviewRegion(kTileWhole, *inputs.at(0)), (EdgeRect{88, 60, 264, 180}));
+    // The factor 1 / 1920 x 352 in double precision, each edge truncated:
+    // 300 x it is just below 55, so the left edge is 54.
+    crop.CROPHS = 300, crop.CROPVS = 0, crop.CROPHACTIVE = 1200, crop.CROPVACTIVE = 1080;
+    inputs.at(0)->signal = crop;
+    EXPECT_EQ(SourcePreviewRegion(kTileWhole, *inputs.at(0)), (EdgeRect{54, 0, 274, 240}));
     crop.CROPONOFF = 0;
     inputs.at(0)->signal = crop;
     EXPECT_EQ(SourcePreviewRegion(kTileWhole, *inputs.at(0)), (EdgeRect{0, 0, 352, 240}));
@@ -254,6 +260,9 @@ TEST(SourceDrag, WhatATileHandsOver)
         EXPECT_EQ(SourceDropPayloadOf(c.kind, c.input), c.payload) << "kind " << c.kind;
 }
 
+// A change from laying every tile right of the one before it across pages:
+// on a panel wider than a page's row, page 2 would start where page 1's row
+// ends; here each page starts at the left, as page 1 does.
 TEST(SourceLayout, PictureTilesStartEachPageAtTheLeft)
 {
     const EdgeRect client{0, 0, 1366, 110};
@@ -267,6 +276,8 @@ TEST(SourceLayout, PictureTilesStartEachPageAtTheLeft)
     EXPECT_EQ(tiles[1].hit, (EdgeRect{114, 36, 188, 75}));
     EXPECT_EQ(tiles[14].icon, tiles[0].icon) << "page 2 starts where page 1 did";
     EXPECT_EQ(tiles[15].icon, tiles[1].icon);
+    const auto wide = LayoutSourceTiles(16, false, EdgeRect{0, 0, 1920, 110});
+    EXPECT_EQ(wide[14].icon, wide[0].icon) << "a wide panel too";
 
     // Narrower than a row: a tile past the edge takes the first tile's place.
     const auto narrow = LayoutSourceTiles(14, false, EdgeRect{0, 0, 600, 110});

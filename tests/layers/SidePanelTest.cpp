@@ -396,7 +396,9 @@ TEST_F(SidePanelTest, PropertiesEditTheSelectedLayer)
     EXPECT_EQ(table.FindLayer(2)->HS, 301);
 
     // The source list from the inputs: a plain input, a four-area one (five
-    // entries) and a two-area one (two), after "N/A".
+    // entries) and a two-area one (two), after "N/A". A change from a rebuilt
+    // list without "N/A": a layer without a source keeps showing "N/A"
+    // rather than the first input's name.
     info.RefreshSourceList();
     CDropList *sources = info.SourceList().List();
     EXPECT_EQ(sources->GetCount(), 1 + 1 + 1 + 5 + 2);
@@ -409,6 +411,9 @@ TEST_F(SidePanelTest, PropertiesEditTheSelectedLayer)
     info.OnSourceSelected(0); // "N/A": no source, area 0
     EXPECT_EQ(table.FindLayer(2)->source, 0xFFFF);
     EXPECT_EQ(table.FindLayer(2)->area4k, 0);
+    info.RefreshSourceList();
+    info.ShowLayer(table.FindLayer(2));
+    EXPECT_EQ(info.SourceList().text(), QStringLiteral("N/A")) << "after a rebuild too";
 
     // Reset: whole source, no pan.
     table.FindLayer(2)->ZOOMVACTIVE = 1000;

@@ -90,28 +90,14 @@ TEST(ProjectReaderTest, OverlongLinesArriveInPieces)
     EXPECT_EQ(entries.last(), QStringLiteral("LAYER/0 Z=1"));
 }
 
-TEST(ProjectReaderTest, RepeatedSectionIsReportedAndStopEndsReading)
+// A skipped section ends nothing: the lines after it are read.
+TEST(ProjectReaderTest, RepeatedSectionIsReportedAndReadingGoesOn)
 {
     ProjectLoadReport report;
-    read("[LAYER-1]\r\nA=1\r\n[LAYER-1]\r\nA=2\r\n", {"LAYER"}, &report);
+    const QStringList entries = read("[LAYER-1]\r\nA=1\r\n[LAYER-1]\r\nA=2\r\n[LAYER-2]\r\nA=3\r\n", {"LAYER"}, &report);
     ASSERT_EQ(report.SkippedCount(), 1);
     EXPECT_TRUE(report.Examples()[0].startsWith(QStringLiteral("LAYER-1")));
-
-    class Stopper : public RecordingReader {
-    public:
-        void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
-        {
-            RecordingReader::Entry(entry, report);
-            if (entry.key == QStringLiteral("STOP"))
-                report.StopReading(entry.section, QStringLiteral("no input"));
-        }
-    } stopper;
-    ProjectReader reader;
-    reader.AddReader({"A"}, &stopper);
-    ProjectLoadReport stopReport;
-    reader.ReadText(u"[A-1]\r\nX=1\r\nSTOP=1\r\nY=1\r\n", stopReport);
-    EXPECT_TRUE(stopReport.Stopped());
-    EXPECT_EQ(stopper.entries, (QStringList{"A/1 X=1", "A/1 STOP=1"}));
+    EXPECT_EQ(entries, (QStringList{"LAYER/1 A=1", "LAYER/2 A=3"}));
 }
 
 TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)

@@ -236,12 +236,15 @@ TEST_F(ProjectWindowTest, TheCloseSavesTheCurrentProject)
     EXPECT_EQ(Settings().ProjectFilePath(), project);
 }
 
-// A start-up project the program could not read whole: the close asks
-// before writing over it, and "No" leaves the file as it was.
+// A start-up project the program could not read whole, or read with parts
+// left out: the close asks before writing over it, and "No" leaves the file
+// as it was.
 TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutAsking)
 {
     QDir().mkpath(path("shows"));
     const QByteArray cut = test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE"));
+    const QByteArray leftOut = test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n[Extra]\r\nA=1\r\n"
+                                                              "[Extra]\r\nA=2\r\n"));
     struct Case {
         const char *name;
         std::function<bool(const QString &)> make;
@@ -258,6 +261,9 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
          QMessageBox::No, true},
         {"cut off, written over with the operator's word", [&](const QString &p) { return test::writeAll(p, cut); },
          QMessageBox::Yes, false},
+        // Read to its end, but the load left a part out: a save would lose it.
+        {"a repeated section left out, kept", [&](const QString &p) { return test::writeAll(p, leftOut); },
+         QMessageBox::No, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,11 +7,15 @@
 #include "projects/SceneListSection.h"
 #include "shell/ProjectFile.h"
 
+#include "device/files/TextFile.h"
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace slate {
 namespace {
@@ -123,6 +127,39 @@ TEST_F(SceneListSectionTest, AnOpenReadsTheListBySectionNumberAndDropsUnsafeName
     ASSERT_TRUE(done.wait(5000));
     EXPECT_TRUE(opened);
     EXPECT_EQ(applies, before);
+}
+
+// Scenes that are not plain files of a project's size: a pipe that no one
+// writes, a link to an endless device, a file too large for a project. None
+// is copied, none holds the save, and the plain scene beside them still is.
+TEST_F(SceneListSectionTest, SaveAsCopiesOnlyPlainScenesOfAProjectsSize)
+{
+    const QString a = file(QStringLiteral("a/a.pro"));
+    const QString b = file(QStringLiteral("b/b.pro"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(file(QStringLiteral("a/Pipe.sce"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file(QStringLiteral("a/Zero.sce"))));
+    {
+        // Sparse: nothing of its size is written.
+        QFile huge(file(QStringLiteral("a/Huge.sce")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxTextFileBytes + 1));
+    }
+    ASSERT_TRUE(test::writeAll(file(QStringLiteral("a/Hall.sce")), "hall"));
+    const QStringList scenes = {QStringLiteral("Pipe"), QStringLiteral("Zero"), QStringLiteral("Huge"),
+                                QStringLiteral("Hall")};
+
+    EXPECT_EQ(CopySceneFiles(a, b, scenes), scenes.first(3));
+    for (const QString &name : scenes.first(3))
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("b/") + name + QStringLiteral(".sce")))) << name.toStdString();
+    EXPECT_EQ(test::readAll(root.filePath(QStringLiteral("b/Hall.sce"))), QByteArray("hall"));
+
+    // Through the save itself, which still writes the project.
+    names = scenes;
+    SetLastProjectFile(a);
+    const QString c = file(QStringLiteral("c/c.pro"));
+    ASSERT_TRUE(save(c, true));
+    EXPECT_TRUE(text(c).contains(QStringLiteral("FileName=Pipe")));
+    EXPECT_EQ(test::readAll(root.filePath(QStringLiteral("c/Hall.sce"))), QByteArray("hall"));
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("c/Zero.sce"))));
 }
 
 } // namespace

@@ -112,13 +112,14 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     QDateTime now(today, QTime(9, 59, 58));
     runner->Runner().Hooks().now = [&now] { return now; };
     runner->DialogHooks().chooseFile = [file] { return file; };
+    // The file is read on the job queue; the rows come with its answer.
     click(runner->Button(CRunScheduleDlg::kBrowse));
     EXPECT_EQ(runner->SchedulePath(), file);
-    EXPECT_EQ(runner->List()->GetItemCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 2; }, 5000));
     messages.clear();
     click(runner->Button(CRunScheduleDlg::kRun));
     EXPECT_TRUE(told(ScheduleText::ScheduleStart));
-    ASSERT_TRUE(runner->Runner().Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
     EXPECT_EQ(runner->Button(CRunScheduleDlg::kRun)->text(), g_scheduleTexts()[ScheduleText::ScheduleStop]);
     EXPECT_FALSE(runner->Button(CRunScheduleDlg::kBrowse)->isEnabled());
     EXPECT_FALSE(runner->Button(CRunScheduleDlg::kClear)->isEnabled());
@@ -185,8 +186,9 @@ TEST_F(ScheduleLinkDown, TasksLeaveNoBusyStateAndTheRunGoesOn)
     runner->Runner().Hooks().now = [&now] { return now; };
     runner->DialogHooks().chooseFile = [file] { return file; };
     QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 2; }, 5000));
     QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
-    ASSERT_TRUE(runner->Runner().Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
     messages.clear();
     now = now.addSecs(1);
     runner->OnRunTimer();

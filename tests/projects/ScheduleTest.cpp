@@ -345,5 +345,153 @@ TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsTold)
     EXPECT_EQ(run->text(), QStringLiteral("start?"));
 }
 
+// As many lines as asked, each with every field empty: each is a task.
+QByteArray MinimalTaskLines(int count) { return QByteArray(",,,,,,,,,,,\n").repeated(count); }
+
+// A file of more tasks than a day has seconds is refused whole; what is no
+// task does not count, and a text longer than a task holds costs no copy.
+TEST(ScheduleFileRead, MoreTasksThanADayHasSecondsAreRefusedWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray longText(4 << 20, 'a');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        ScheduleFileRead::Outcome outcome;
+        int tasks;
+    };
+    const std::vector<Case> cases = {
+        {"a day's seconds", MinimalTaskLines(kMaxScheduleTasks), ScheduleFileRead::Loaded, kMaxScheduleTasks},
+        {"one more", MinimalTaskLines(kMaxScheduleTasks + 1), ScheduleFileRead::TooManyTasks, 0},
+        {"lines that are no task",
+         QByteArray("no task\n").repeated(kMaxScheduleTasks + 1) + MinimalTaskLines(1), ScheduleFileRead::Loaded, 1},
+        {"long texts", "1,1,1,10,0,0,1,0,0,2," + longText + ",\"" + longText + "\",\n", ScheduleFileRead::Loaded, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("s.smfx"));
+        ASSERT_TRUE(test::writeAll(file, c.bytes));
+        const ScheduleFileRead read = ReadScheduleFile(file);
+        EXPECT_EQ(read.outcome, c.outcome);
+        ASSERT_EQ(read.tasks.size(), c.tasks);
+        if (c.tasks == 1) {
+            EXPECT_TRUE(read.tasks[0].PresetName().isEmpty());
+            EXPECT_TRUE(read.tasks[0].ScenePath().isEmpty());
+        }
+        if (c.tasks > 1)
+            continue; // the list's own read is shown by the small files
+        // The list a runner or editor keeps is left as it was.
+        ScheduleList list;
+        list.tasks = {Task(1, kThursday, QTime(10, 0), 0, 1)};
+        EXPECT_EQ(list.LoadFromFile(file), c.outcome == ScheduleFileRead::Loaded);
+        EXPECT_EQ(list.tasks.size(), 1);
+    }
+}
+
+// Browse, Run and Open on a file of too many tasks: told, nothing shown,
+// nothing run, the rows as they were.
+TEST(ScheduleWindowsTooManyTasks, AreRefusedWithAMessage)
+{
+    g_scheduleTexts()[ScheduleText::ScheduleStart] = QStringLiteral("start?");
+    QTemporaryDir dir;
+    const QString tooMany = dir.filePath(QStringLiteral("many.smfx"));
+    ASSERT_TRUE(test::writeAll(tooMany, MinimalTaskLines(kMaxScheduleTasks + 1)));
+    QStringList told;
+    CRunScheduleDlg::Hooks hooks;
+    hooks.chooseFile = [tooMany] { return tooMany; };
+    hooks.message = [&told](const QString &t) { told << t; };
+    CRunScheduleDlg runner({}, hooks);
+    QTest::mouseClick(runner.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    EXPECT_EQ(told, QStringList{ScheduleEditorTexts::TooManyTasks()});
+    EXPECT_EQ(runner.List()->GetItemCount(), 0);
+    told.clear();
+    QTest::mouseClick(runner.Button(CRunScheduleDlg::kRun), Qt::LeftButton);
+    EXPECT_EQ(told, QStringList{ScheduleEditorTexts::TooManyTasks()});
+    EXPECT_FALSE(runner.Runner().Running());
+    EXPECT_FALSE(runner.Button(CRunScheduleDlg::kRun)->GetChecked());
+    EXPECT_EQ(runner.Button(CRunScheduleDlg::kRun)->text(), QStringLiteral("start?"));
+
+    CCustomScheduleDlg::Hooks editorHooks;
+    editorHooks.chooseOpenFile = [tooMany] { return tooMany; };
+    CCustomScheduleDlg editor({}, editorHooks);
+    told.clear();
+    editor.Editor().Hooks().message = [&told](const QString &t) { told << t; };
+    editor.OnCycle(1);
+    editor.AddTask();
+    QTest::mouseClick(editor.Button(CCustomScheduleDlg::kOpen), Qt::LeftButton);
+    EXPECT_EQ(told, QStringList{ScheduleEditorTexts::TooManyTasks()});
+    EXPECT_EQ(editor.List()->GetItemCount(), 1);
+    EXPECT_EQ(editor.Editor().Tasks().size(), 1);
+}
+
+// The windows read through their reader, whose answer may come later: Run
+// shows itself running meanwhile and starts on the answer; an answer that
+// comes after the close, or after Clear, changes nothing.
+TEST(ScheduleWindowsReadLater, StartOnTheAnswerAndDropStaleOnes)
+{
+    g_scheduleTexts()[ScheduleText::ScheduleStart] = QStringLiteral("start?");
+    g_scheduleTexts()[ScheduleText::ScheduleStop] = QStringLiteral("stop?");
+    QTemporaryDir dir;
+    ScheduleList file;
+    file.tasks = {Task(1, kThursday, QTime(10, 0), 0, 1)};
+    const QString path = dir.filePath(QStringLiteral("s.smfx"));
+    ASSERT_TRUE(file.SaveToFile(path));
+
+    std::vector<std::pair<QString, std::function<void(ScheduleFileRead)>>> pending;
+    auto answerAll = [&pending] {
+        auto waiting = std::move(pending);
+        pending.clear();
+        for (auto &[p, done] : waiting)
+            done(ReadScheduleFile(p));
+    };
+    int asked = 0;
+    CRunScheduleDlg::Hooks hooks;
+    hooks.chooseFile = [path] { return path; };
+    hooks.confirm = [&asked](const QString &) { return ++asked > 0; };
+    hooks.readFile = [&pending](const QString &p, std::function<void(ScheduleFileRead)> done) {
+        pending.emplace_back(p, std::move(done));
+    };
+    CRunScheduleDlg dlg({}, hooks);
+    CGdipButton *run = dlg.Button(CRunScheduleDlg::kRun);
+
+    QTest::mouseClick(dlg.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    EXPECT_EQ(dlg.List()->GetItemCount(), 0);
+    answerAll();
+    EXPECT_EQ(dlg.List()->GetItemCount(), 1);
+
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(dlg.Starting());
+    EXPECT_FALSE(dlg.Runner().Running());
+    EXPECT_TRUE(run->GetChecked());
+    EXPECT_FALSE(dlg.Button(CRunScheduleDlg::kBrowse)->isEnabled());
+    // A second click while reading asks nothing and reads nothing more.
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pending.size(), 1u);
+    answerAll();
+    EXPECT_TRUE(dlg.Runner().Running());
+    EXPECT_TRUE(dlg.RunTimer()->isActive());
+    EXPECT_EQ(run->text(), QStringLiteral("stop?"));
+
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_FALSE(dlg.Runner().Running());
+    // Stopped: a Browse answered after Clear shows nothing.
+    QTest::mouseClick(dlg.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    QTest::mouseClick(dlg.Button(CRunScheduleDlg::kClear), Qt::LeftButton);
+    answerAll();
+    EXPECT_EQ(dlg.List()->GetItemCount(), 0);
+    EXPECT_TRUE(dlg.SchedulePath().isEmpty());
+
+    // Started again, and the window closed before the answer.
+    QTest::mouseClick(dlg.Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+    answerAll();
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(dlg.Starting());
+    dlg.Shutdown();
+    answerAll();
+    EXPECT_FALSE(dlg.Runner().Running());
+    EXPECT_FALSE(dlg.RunTimer()->isActive());
+}
+
 } // namespace
 } // namespace slate

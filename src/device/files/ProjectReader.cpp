@@ -27,12 +27,6 @@ void ProjectLoadReport::Skip(QStringView section, const QString &reason)
         examples_.append(section.toString() + QStringLiteral(": ") + reason);
 }
 
-void ProjectLoadReport::StopReading(QStringView section, const QString &reason)
-{
-    Skip(section, reason);
-    stopped_ = true;
-}
-
 void ProjectLoadReport::Damaged(const QString &what)
 {
     if (damage_.size() < kExamples)
@@ -86,7 +80,7 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
     qsizetype start = 0;
-    while (start < size && !report.Stopped()) {
+    while (start < size) {
         const qsizetype newline = IndexOf(text, u'\n', start);
         const bool found = newline >= 0;
         const qsizetype end = found ? newline : size;
@@ -102,7 +96,7 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         do {
             line(whole.left(kMaxLineChars), report);
             whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
-        } while (!whole.isEmpty() && !report.Stopped());
+        } while (!whole.isEmpty());
     }
     reportKeysOverLimit(report);
 }

@@ -36,7 +36,7 @@ public:
 
     // The reader stays the caller's; several families may share one.
     void AddReader(const QStringList &families, ProjectSectionReader *reader);
-    // Every line of the text, in order, until the end or a reader stops it.
+    // Every line of the text, in order, to the end.
     // The text must outlive the reader's use of it (until Finish).
     void ReadText(QStringView text, ProjectLoadReport &report);
     // Calls Finish on every reader once.

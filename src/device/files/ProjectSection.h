@@ -111,10 +111,6 @@ public:
     // How many entries were skipped, and the first kExamples of them.
     qint64 SkippedCount() const { return skippedCount_; }
     const QStringList &Examples() const { return examples_; }
-    // Reading stops after the present line (a 4K section that names no input).
-    void StopReading(QStringView section, const QString &reason);
-    bool Stopped() const { return stopped_; }
-
     // The file did not hold what it declared (a count of sections not found,
     // a section cut off by the end of the file): told once, apart from skips.
     void Damaged(const QString &what);
@@ -128,7 +124,6 @@ public:
 private:
     QStringList examples_;
     qint64 skippedCount_ = 0;
-    bool stopped_ = false;
     QStringList damage_;
     QStringList clampedExamples_;
     qint64 clampedCount_ = 0;

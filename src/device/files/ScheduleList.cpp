@@ -4,7 +4,6 @@
 #include "device/files/Profile.h"
 #include "device/files/TextFile.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +18,10 @@ constexpr int kFirstTextField = 10;
 void storeText(std::array<char, _SCHEDULE_INFO::kTextBytes> &field, QStringView text)
 {
     field.fill(0);
+    // Every UTF-16 unit takes at least one byte of UTF-8: a longer text is
+    // too long without converting it.
+    if (text.size() >= _SCHEDULE_INFO::kTextBytes)
+        return;
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() < _SCHEDULE_INFO::kTextBytes)
         std::memcpy(field.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
@@ -32,19 +35,24 @@ QString loadText(const std::array<char, _SCHEDULE_INFO::kTextBytes> &field)
 
 // A field in double quotes starting at pos: its text and the position after
 // the closing quote, or nullopt when it is not a well-formed quoted field
-// (then it is read as it stands, as older files were).
+// (then it is read as it stands, as older files were). Text beyond what a
+// task can hold is not kept: it would be stored empty all the same.
 std::optional<std::pair<QString, qsizetype>> quotedField(QStringView line, qsizetype pos)
 {
     if (pos >= line.size() || line[pos] != u'"')
         return std::nullopt;
     QString text;
+    auto keep = [&text](QChar c) {
+        if (text.size() <= _SCHEDULE_INFO::kTextBytes)
+            text.append(c);
+    };
     for (qsizetype i = pos + 1; i < line.size(); ++i) {
         if (line[i] != u'"') {
-            text.append(line[i]);
+            keep(line[i]);
             continue;
         }
         if (i + 1 < line.size() && line[i + 1] == u'"') {
-            text.append(u'"');
+            keep(u'"');
             ++i;
             continue;
         }
@@ -112,14 +120,18 @@ bool _SCHEDULE_INFO::SameNumbers(const _SCHEDULE_INFO &o) const
 bool ParseScheduleLine(QStringView line, _SCHEDULE_INFO &out)
 {
     out = _SCHEDULE_INFO{};
-    std::array<QString, kFieldCount> fields;
+    // Views into the line; only a quoted text is copied, into its own slot.
+    std::array<QStringView, kFieldCount> fields;
+    std::array<QString, kFieldCount - kFirstTextField> unquoted;
     qsizetype pos = 0;
     for (int i = 0; i < kFieldCount; ++i) {
         if (pos > line.size())
             return false; // the line ended before this field
         if (i >= kFirstTextField) {
             if (auto quoted = quotedField(line, pos)) {
-                fields[i] = quoted->first;
+                QString &slot = unquoted[std::size_t(i - kFirstTextField)];
+                slot = std::move(quoted->first);
+                fields[i] = slot;
                 pos = quoted->second + 1;
                 continue;
             }
@@ -127,7 +139,7 @@ bool ParseScheduleLine(QStringView line, _SCHEDULE_INFO &out)
         qsizetype comma = line.indexOf(u',', pos);
         if (comma < 0)
             comma = line.size();
-        fields[i] = line.sliced(pos, comma - pos).toString();
+        fields[i] = line.sliced(pos, comma - pos);
         pos = comma + 1;
     }
     out.year = LeadingInt(fields[0]);
@@ -192,19 +204,55 @@ std::array<QString, 5> ScheduleRowTexts(const _SCHEDULE_INFO &task, const Schedu
     return columns;
 }
 
+ScheduleFileRead ReadScheduleFile(const QString &path)
+{
+    ScheduleFileRead read;
+    std::optional<DecodedText> decoded = TextFile::Read(path);
+    if (!decoded)
+        return read;
+    // Line by line in the decoded text (the rule of SplitTextLines), without a
+    // copy of every line; each line that is a task goes to `task`.
+    const QStringView text = decoded->text;
+    const auto eachTask = [text](auto &&task) {
+        _SCHEDULE_INFO parsed;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = text.indexOf(u'\n', start);
+            const bool lastLine = end < 0;
+            if (lastLine)
+                end = text.size();
+            QStringView line = text.sliced(start, end - start);
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (ParseScheduleLine(line, parsed) && !task(parsed))
+                return;
+            if (lastLine)
+                return;
+            start = end + 1;
+        }
+    };
+    // Counted first, so that a file of too many tasks costs no room for them.
+    qsizetype count = 0;
+    eachTask([&count](const _SCHEDULE_INFO &) { return ++count <= kMaxScheduleTasks; });
+    if (count > kMaxScheduleTasks) {
+        read.outcome = ScheduleFileRead::TooManyTasks;
+        return read;
+    }
+    read.tasks.reserve(count);
+    eachTask([&read](const _SCHEDULE_INFO &task) {
+        read.tasks.append(task);
+        return true;
+    });
+    read.outcome = ScheduleFileRead::Loaded;
+    return read;
+}
+
 bool ScheduleList::LoadFromFile(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    ScheduleFileRead read = ReadScheduleFile(path);
+    if (read.outcome != ScheduleFileRead::Loaded)
         return false;
-    const auto lines = TextFile::ReadLines(path);
-    if (!lines)
-        return false;
-    tasks.clear();
-    for (const QString &line : *lines) {
-        _SCHEDULE_INFO task;
-        if (ParseScheduleLine(line, task))
-            tasks.append(task);
-    }
+    tasks = std::move(read.tasks);
     return true;
 }
 

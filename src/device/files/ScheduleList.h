@@ -60,6 +60,22 @@ QString FormatScheduleLine(const _SCHEDULE_INFO &task);
 // The texts of list columns 1-5 (cycle, when, time, action, target) of a task.
 std::array<QString, 5> ScheduleRowTexts(const _SCHEDULE_INFO &task, const ScheduleTexts &texts);
 
+// The most tasks a schedule file may hold. Only the last task of each second
+// of the day is ever looked at, so more than a day's seconds can never all run.
+inline constexpr int kMaxScheduleTasks = 24 * 60 * 60;
+
+// A schedule file read in full: on any thread (a large file is read off the
+// window thread). A file with more tasks than kMaxScheduleTasks is refused
+// whole, its tasks not kept.
+struct ScheduleFileRead {
+    enum Outcome { Unreadable, Loaded, TooManyTasks };
+    Outcome outcome = Unreadable;
+    QList<_SCHEDULE_INFO> tasks; // in file order, when Loaded
+};
+// Unreadable when the file is missing, not a regular file, too large or
+// cannot be read.
+ScheduleFileRead ReadScheduleFile(const QString &path);
+
 // The tasks of a schedule in file order, and the runner's memory of the task
 // last started and of the moment it last looked.
 class ScheduleList {
@@ -68,9 +84,9 @@ public:
     _SCHEDULE_INFO lastStarted; // all zero when none
     std::optional<qint64> lastChecked; // seconds since the epoch
 
-    // False, with the list unchanged, when the file is missing or unreadable;
-    // otherwise the list holds every line that parses, in file order. The
-    // runner's memory is kept.
+    // False, with the list unchanged, when the file is missing, unreadable or
+    // holds too many tasks; otherwise the list holds every line that parses,
+    // in file order. The runner's memory is kept.
     bool LoadFromFile(const QString &path);
     // Writes the whole file (UTF-16LE with the mark) in one step.
     [[nodiscard]] bool SaveToFile(const QString &path) const;

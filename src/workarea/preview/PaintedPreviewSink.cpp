@@ -1,6 +1,6 @@
 #include "workarea/preview/PaintedPreviewSink.h"
 
-#include <QPainter>
+#include <QRectF>
 
 #include <algorithm>
 #include <mutex>
@@ -15,21 +15,11 @@ struct PaintedSurface : SinkResources {
 
 std::uint8_t Clamp(int v) { return std::uint8_t(std::clamp(v, 0, 255)); }
 
-QImage ToRgb(const platform::YuvPlanes &p)
+QRgb ToRgb(int y, int u, int v)
 {
-    QImage out(p.width, p.height, QImage::Format_RGB32);
-    for (int row = 0; row < p.height; ++row) {
-        const std::uint8_t *y = p.y + std::ptrdiff_t(row) * p.yPitch;
-        const std::uint8_t *u = p.u + std::ptrdiff_t(row / 2) * p.uvPitch;
-        const std::uint8_t *v = p.v + std::ptrdiff_t(row / 2) * p.uvPitch;
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(row));
-        for (int col = 0; col < p.width; ++col) {
-            const int c = 298 * (y[col] - 16), d = u[col / 2] - 128, e = v[col / 2] - 128;
-            line[col] = qRgb(Clamp((c + 409 * e + 128) >> 8), Clamp((c - 100 * d - 208 * e + 128) >> 8),
-                             Clamp((c + 516 * d + 128) >> 8));
-        }
-    }
-    return out;
+    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
+    return qRgb(Clamp((c + 409 * e + 128) >> 8), Clamp((c - 100 * d - 208 * e + 128) >> 8),
+                Clamp((c + 516 * d + 128) >> 8));
 }
 
 } // namespace
@@ -49,12 +39,30 @@ void PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes 
     if (painted->image.size() != size)
         painted->image = QImage(size, QImage::Format_RGB32);
     painted->image.fill(Qt::black);
-    const QImage rgb = ToRgb(picture);
-    QPainter painter(&painted->image);
-    painter.scale(surface.scaleX, surface.scaleY);
     const QRect source = QRect(surface.source.x, surface.source.y, surface.source.w, surface.source.h)
-                             .intersected(rgb.rect());
-    painter.drawImage(QRect(surface.dest.x, surface.dest.y, surface.dest.w, surface.dest.h), rgb, source);
+                             .intersected(QRect(0, 0, picture.width, picture.height));
+    // The destination in the surface's pixels, as a painter scaled by the
+    // surface's factors would place it.
+    const QRect target = QRectF(surface.dest.x * surface.scaleX, surface.dest.y * surface.scaleY,
+                                surface.dest.w * surface.scaleX, surface.dest.h * surface.scaleY)
+                             .toRect();
+    const QRect drawn = target.intersected(painted->image.rect());
+    if (source.isEmpty() || drawn.isEmpty())
+        return;
+    // Only the pixels shown are converted, each from its nearest picture pixel.
+    for (int ty = drawn.top(); ty <= drawn.bottom(); ++ty) {
+        const int sy = source.top() + int((std::int64_t(ty - target.top()) * 2 + 1) * source.height() /
+                                          (std::int64_t(target.height()) * 2));
+        const std::uint8_t *y = picture.y + std::ptrdiff_t(sy) * picture.yPitch;
+        const std::uint8_t *u = picture.u + std::ptrdiff_t(sy / 2) * picture.uvPitch;
+        const std::uint8_t *v = picture.v + std::ptrdiff_t(sy / 2) * picture.uvPitch;
+        auto *line = reinterpret_cast<QRgb *>(painted->image.scanLine(ty));
+        for (int tx = drawn.left(); tx <= drawn.right(); ++tx) {
+            const int sx = source.left() + int((std::int64_t(tx - target.left()) * 2 + 1) * source.width() /
+                                               (std::int64_t(target.width()) * 2));
+            line[tx] = ToRgb(y[sx], u[sx / 2], v[sx / 2]);
+        }
+    }
 }
 
 QImage PaintedPreviewSink::Snapshot(const CellVideoSink &surface)

@@ -1,7 +1,6 @@
 #include "workarea/preview/PreviewPlayer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace slate {
 
@@ -42,24 +41,11 @@ void PreviewPlayer::Start()
         m_decodeThread = std::thread([this] { DecodeLoop(); });
         m_decoding = true;
     }
-    // The render thread runs even without a decoder.
-    if (!m_renderThread.joinable()) {
-        m_renderStop = false;
-        m_renderThread = std::thread([this] { RenderLoop(); });
-    }
 }
 
 void PreviewPlayer::Stop()
 {
     std::lock_guard lock(m_control);
-    if (m_renderThread.joinable()) {
-        {
-            std::lock_guard frames(m_frameLock);
-            m_renderStop = true;
-        }
-        m_frameWake.notify_all();
-        m_renderThread.join();
-    }
     if (m_decodeThread.joinable()) {
         {
             std::lock_guard ring(m_ringLock);
@@ -70,7 +56,8 @@ void PreviewPlayer::Stop()
         m_decodeThread.join();
         {
             std::unique_lock ring(m_ringLock);
-            // A receive thread that is decoding a frame keeps the decoder until it is done.
+            // A receive thread that is decoding (and drawing) a frame keeps
+            // the decoder until it is done.
             m_ringWake.wait(ring, [this] { return !m_decoderBusy; });
             m_nextDecode = std::chrono::steady_clock::time_point::min();
             for (Packet &packet : m_packets) {
@@ -93,14 +80,8 @@ void PreviewPlayer::Stop()
                 output->resources.reset();
             }
         }
+        m_drawList.clear();
         m_decoder.reset();
-    }
-    {
-        // Only now: the decode thread fills a slot in place until it has ended.
-        std::lock_guard frames(m_frameLock);
-        m_frames = {};
-        m_frameReady = {};
-        m_nFrameWrite = m_nFrameRead = 0;
     }
     std::lock_guard surfaces(m_surfaceLock);
     m_cells = {};
@@ -155,7 +136,7 @@ void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame)
 {
     if (m_paused)
         return;
-    const bool ok = m_decoder->Decode(frame, [this](const platform::DecodedPicture &p) { StorePicture(p); });
+    const bool ok = m_decoder->Decode(frame, [this](const platform::DecodedPicture &p) { Render(p); });
     std::lock_guard counts(m_countLock);
     ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
 }
@@ -202,71 +183,32 @@ void PreviewPlayer::DecodeLoop()
     }
 }
 
-void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded)
+void PreviewPlayer::Render(const platform::DecodedPicture &decoded)
 {
     const int rows = decoded.height - std::clamp(decoded.cropBottom, 0, decoded.height);
     if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
         decoded.uvStride < (decoded.width + 1) / 2)
         return;
-    int slot = 0;
+    m_drawList.clear();
     {
-        std::lock_guard frames(m_frameLock);
-        slot = m_nFrameWrite;
-        if (m_frameReady[std::size_t(slot)]) {
-            std::lock_guard counts(m_countLock);
-            ++m_counts.picturesDropped;
-            return;
-        }
+        std::lock_guard lock(m_surfaceLock);
+        for (const auto &s : m_outputs)
+            if (s)
+                m_drawList.push_back(s);
+        for (const auto &s : m_cells)
+            if (s)
+                m_drawList.push_back(s);
     }
-    // The slot is not ready, so the render side leaves it alone: filled in
-    // place, its buffers kept from the last picture of the same size.
-    // Row by row with the decoder's stride, never reading past a row's pixels.
-    Picture &picture = m_frames[std::size_t(slot)];
-    picture.yPitch = decoded.yStride;
-    picture.uvPitch = decoded.uvStride;
-    picture.width = decoded.width;
-    picture.height = rows;
-    const int chromaRows = (rows + 1) / 2, chromaWidth = (decoded.width + 1) / 2;
-    picture.y.resize(std::size_t(rows) * std::size_t(decoded.yStride));
-    picture.u.resize(std::size_t(chromaRows) * std::size_t(decoded.uvStride));
-    picture.v.resize(picture.u.size());
-    for (int r = 0; r < rows; ++r)
-        std::memcpy(picture.y.data() + std::size_t(r) * decoded.yStride, decoded.y + std::ptrdiff_t(r) * decoded.yStride,
-                    std::size_t(decoded.width));
-    for (int r = 0; r < chromaRows; ++r) {
-        const std::size_t at = std::size_t(r) * decoded.uvStride;
-        std::memcpy(picture.u.data() + at, decoded.u + at, std::size_t(chromaWidth));
-        std::memcpy(picture.v.data() + at, decoded.v + at, std::size_t(chromaWidth));
-    }
-    {
-        std::lock_guard frames(m_frameLock);
-        m_frameReady[std::size_t(slot)] = true;
-        m_nFrameWrite = (slot + 1) % kPictureSlots;
-    }
-    m_frameWake.notify_one();
-}
-
-void PreviewPlayer::RenderLoop()
-{
-    std::unique_lock frames(m_frameLock);
-    auto paced = std::chrono::steady_clock::time_point::min();
-    while (!m_renderStop) {
-        m_frameWake.wait(frames, [this] { return m_renderStop || m_frameReady[std::size_t(m_nFrameRead)]; });
-        if (m_renderStop)
-            break;
-        if (std::chrono::steady_clock::now() < paced &&
-            m_frameWake.wait_until(frames, paced, [this] { return m_renderStop.load(); }))
-            break;
-        const int slot = m_nFrameRead;
-        frames.unlock();
-        // Drawn in place: the slot stays ready, so the decode side leaves it alone.
-        if (!m_paused)
-            Render(m_frames[std::size_t(slot)]);
-        paced = std::chrono::steady_clock::now() + m_settings.pace;
-        frames.lock();
-        m_frameReady[std::size_t(slot)] = false;
-        m_nFrameRead = (slot + 1) % kPictureSlots;
-    }
+    // Drawn from the decoder's own planes, with its stride, never past the rows shown.
+    const platform::YuvPlanes planes{decoded.y, decoded.u, decoded.v, decoded.yStride, decoded.uvStride,
+                                     decoded.width, rows};
+    // An unbound cell still held here is drawn under its own mutex, and draws
+    // nothing once its window is gone.
+    for (const auto &surface : m_drawList)
+        DrawInto(*surface, planes);
+    m_drawList.clear();
+    std::lock_guard counts(m_countLock);
+    ++m_counts.picturesDrawn;
 }
 
 void PreviewPlayer::DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes)
@@ -275,28 +217,6 @@ void PreviewPlayer::DrawInto(CellVideoSink &surface, const platform::YuvPlanes &
     if (surface.window == 0 || !m_settings.sink)
         return;
     m_settings.sink->Draw(surface, planes);
-}
-
-void PreviewPlayer::Render(const Picture &picture)
-{
-    std::vector<std::shared_ptr<CellVideoSink>> surfaces;
-    {
-        std::lock_guard lock(m_surfaceLock);
-        for (const auto &s : m_outputs)
-            if (s)
-                surfaces.push_back(s);
-        for (const auto &s : m_cells)
-            if (s)
-                surfaces.push_back(s);
-    }
-    const platform::YuvPlanes planes{picture.y.data(), picture.u.data(), picture.v.data(), picture.yPitch,
-                                     picture.uvPitch, picture.width, picture.height};
-    // An unbound cell still held here is drawn under its own mutex, and draws
-    // nothing once its window is gone.
-    for (const auto &surface : surfaces)
-        DrawInto(*surface, planes);
-    std::lock_guard counts(m_countLock);
-    ++m_counts.picturesDrawn;
 }
 
 void PreviewPlayer::SetOutput(int index, std::shared_ptr<CellVideoSink> output)

@@ -19,17 +19,18 @@
 namespace slate {
 
 // Plays one live-preview stream: whole coded frames come from a receive
-// thread, are turned into pictures, and a render thread draws each picture
-// into the sources panel's outputs and every bound canvas cell. A frame that
-// finds the decoder idle, the ring empty and the pace passed is decoded on
-// the receive thread itself: a hand-off per frame fewer. Frames that come
-// sooner wait in the ring for the decode thread, which takes them in order.
+// thread and are decoded; each picture is drawn, straight from the decoder's
+// planes, into the sources panel's outputs and every bound canvas cell by the
+// thread that decoded it: no copy of the picture and no thread between. A
+// frame that finds the decoder idle, the ring empty and the pace passed is
+// decoded on the receive thread itself: a hand-off per frame fewer. Frames
+// that come sooner wait in the ring for the decode thread, which takes them
+// in order, so a slow drawing holds frames back rather than losing pictures.
 // Start, Stop, the outputs and the bindings belong to the window thread; Start
 // and Stop are guarded, so a second start or a double stop does nothing.
 class PreviewPlayer {
 public:
     static constexpr int kRingSlots = 100;
-    static constexpr int kPictureSlots = 2;
     static constexpr int kOutputs = 5; // the main output and four extra ones
     static constexpr int kCellSlots = 432;
     // Each ring slot has this much of one pool, made at the player's first
@@ -42,7 +43,7 @@ public:
     struct Settings {
         platform::VideoDecoderFactory decoderFactory;
         std::shared_ptr<PreviewVideoSink> sink;
-        // At most one frame decoded and one picture drawn per pass.
+        // At most one frame decoded (and its pictures drawn) per pass.
         std::chrono::milliseconds pace{10};
     };
     // Counts for tests and benchmarks.
@@ -50,7 +51,6 @@ public:
         int framesDropped = 0; // ring full or not decoding
         int framesDecoded = 0;
         int decodeErrors = 0;
-        int picturesDropped = 0; // both picture slots still undrawn
         int picturesDrawn = 0;
     };
 
@@ -64,7 +64,8 @@ public:
     static platform::VideoDecoderConfig DecoderConfigFor(int width, int height);
 
     void Start();
-    // Ends both threads and frees everything; never call it from a player thread.
+    // Ends the decode thread, waits for a picture being drawn, and frees
+    // everything; never call it from a player thread.
     void Stop();
     // Whether the decode thread runs: the receiver hands frames only then.
     bool IsRunning() const { return m_decoding.load(); }
@@ -85,22 +86,13 @@ public:
     Counts counts() const;
 
 private:
-    struct Picture {
-        std::vector<std::uint8_t> y, u, v;
-        int yPitch = 0;
-        int uvPitch = 0;
-        int width = 0;
-        int height = 0;
-    };
-
     void DecodeLoop();
     // Decodes one frame (or passes it over while paused); the caller holds the decoder.
     void DecodeFrame(std::span<const std::uint8_t> frame);
     void DecodeOutsideRing(std::unique_lock<std::mutex> &ring, std::span<const std::uint8_t> frame);
-    void RenderLoop();
-    void StorePicture(const platform::DecodedPicture &decoded);
+    // Draws a decoded picture into every output and cell; the caller holds the decoder.
+    void Render(const platform::DecodedPicture &decoded);
     void DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
-    void Render(const Picture &picture);
     void FreeAll();
 
     const Settings m_settings;
@@ -109,10 +101,8 @@ private:
     int m_height = 0;
     std::unique_ptr<platform::VideoDecoder> m_decoder;
     std::thread m_decodeThread;
-    std::thread m_renderThread;
     std::atomic<bool> m_decoding{false};
     std::atomic<bool> m_decodeStop{true};
-    std::atomic<bool> m_renderStop{true};
     std::atomic<bool> m_paused{false};
 
     // Coded frames: their own lock, waited on by the decode thread.
@@ -134,17 +124,12 @@ private:
     // No frame is decoded before this: at most one per pace.
     std::chrono::steady_clock::time_point m_nextDecode = std::chrono::steady_clock::time_point::min();
 
-    mutable std::mutex m_frameLock;
-    std::condition_variable m_frameWake;
-    std::array<Picture, kPictureSlots> m_frames;
-    std::array<bool, kPictureSlots> m_frameReady{};
-    int m_nFrameWrite = 0;
-    int m_nFrameRead = 0;
-
-    // Outputs and cells: taken by the render thread only to copy the list.
+    // Outputs and cells: taken by the decoding thread only to copy the list
+    // (into a list of its own, used by whoever holds the decoder).
     mutable std::mutex m_surfaceLock;
     std::array<std::shared_ptr<CellVideoSink>, kOutputs> m_outputs;
     std::array<std::shared_ptr<CellVideoSink>, kCellSlots> m_cells;
+    std::vector<std::shared_ptr<CellVideoSink>> m_drawList;
 
     mutable std::mutex m_countLock;
     Counts m_counts;

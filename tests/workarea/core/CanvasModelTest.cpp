@@ -73,6 +73,49 @@ TEST(CanvasModel, StableKeysSurviveDeletion)
     EXPECT_NE(model.Find(CellKey::Screen(0x8081)), nullptr);
 }
 
+// Items are found by key without a scan: through adds, reuses, a screen
+// added twice, removals, renumbering and clearing, each key still names the
+// item a scan in list order finds first.
+TEST(CanvasModel, FindNamesWhatAScanFindsThroughEveryChange)
+{
+    CanvasModel model;
+    UseUnitZoom(model);
+    const auto scan = [&model](const CellKey &key) -> CCell * {
+        for (const auto &cell : model.items())
+            if (cell->key() == key)
+                return cell.get();
+        return nullptr;
+    };
+    const auto agree = [&](const char *step) {
+        for (int id = 0; id < 12; ++id)
+            EXPECT_EQ(model.FindLayer(id), scan(CellKey::Layer(id))) << step << " layer " << id;
+        for (PortId port : {PortId(0x0201), PortId(0x0202), PortId(0x0203)})
+            EXPECT_EQ(model.FindScreen(port), scan(CellKey::Screen(port))) << step << " screen " << port;
+    };
+    for (int id : {5, 1, 9, 0})
+        AddLayer(model, id, {0, 0, 10, 10});
+    AddScreen(model, 0x0201, {0, 0, 100, 100});
+    CCell *firstTwin = AddScreen(model, 0x0202, {0, 0, 100, 100});
+    AddScreen(model, 0x0202, {100, 0, 200, 100});
+    agree("added");
+    EXPECT_EQ(model.FindScreen(0x0202), firstTwin);
+    AddLayer(model, 9, {5, 5, 20, 20});
+    agree("reused");
+    model.RemoveCell(CellKey::Screen(0x0202));
+    agree("first twin removed");
+    EXPECT_NE(model.FindScreen(0x0202), nullptr);
+    model.RemoveCell(CellKey::Layer(1));
+    agree("layer removed");
+    model.RenumberLayerCells([](int id) { return 11 - id; });
+    agree("renumbered");
+    EXPECT_NE(model.FindLayer(11), nullptr);
+    model.RemoveAllLayerCells();
+    agree("layers removed");
+    AddLayer(model, 2, {0, 0, 10, 10});
+    model.RemoveAllCells();
+    agree("cleared");
+}
+
 TEST(CanvasModel, SplitAreaUnderAPoint)
 {
     CanvasModel model;

@@ -1,4 +1,4 @@
-// The player: ring and picture bounds, strides and decoded sizes, guarded
+// The player: ring bounds, every picture drawn, strides and decoded sizes, guarded
 // start and stop, bindings changed while a picture is being drawn, and the
 // real decoder with the painted sink.
 #include "sim/procsim/SimPreviewClip.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -146,18 +147,29 @@ TEST(PreviewPlayer, FramesKeepTheirOrderWhenTheRingEmpties)
     EXPECT_EQ(seen, pushed);
 }
 
-TEST(PreviewPlayer, ASlowRendererDropsPicturesBeyondTwo)
+// Every picture a frame yields is drawn, however long drawing takes: a slow
+// drawing holds the next frames back in the ring instead.
+TEST(PreviewPlayer, EveryDecodedPictureIsDrawn)
 {
     auto sink = std::make_shared<RecordingSink>();
-    PreviewPlayer player(FakeSettings([](FakeDecoder &d) { d.pictures = 5; }, sink, 1h));
+    std::atomic<int> draws{0};
+    sink->onDraw = [&] {
+        ++draws;
+        std::this_thread::yield();
+    };
+    PreviewPlayer player(FakeSettings([](FakeDecoder &d) { d.pictures = 5; }, sink));
     player.SetOutput(0, Surface(0));
     player.Start();
-    player.PushPacket(kFrameByte);
-    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 1; }));
-    const auto counts = player.counts();
-    EXPECT_LE(counts.picturesDrawn, 1);
-    EXPECT_GE(counts.picturesDropped, 2);
+    std::thread pusher([&] {
+        for (int i = 0; i < 20; ++i)
+            player.PushPacket(kFrameByte);
+    });
+    pusher.join();
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 20; }));
     player.Stop();
+    EXPECT_EQ(player.counts().framesDropped, 0);
+    EXPECT_EQ(player.counts().picturesDrawn, 100);
+    EXPECT_EQ(draws.load(), 100);
 }
 
 TEST(PreviewPlayer, DrawsWithTheDecodersStrideAndCroppedSize)
@@ -245,13 +257,15 @@ TEST(PreviewPlayer, UnbindDuringARender)
     auto cell = Surface(1);
     player.BindCell(cell);
     player.Start();
-    player.PushPacket(kFrameByte);
+    // The frame may be decoded and drawn by the thread that pushes it.
+    std::thread receiver([&] { player.PushPacket(kFrameByte); });
     entered.get_future().wait();
     player.UnbindCell(cell.get());
     EXPECT_EQ(player.boundCells(), 0);
     std::thread detach([&] { cell->Detach(); });
     release.set_value();
     detach.join();
+    receiver.join();
     for (int i = 0; i < 5; ++i)
         player.PushPacket(kFrameByte);
     ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 6; }));
