@@ -1,22 +1,35 @@
 // The sources panel's heavy cases: rebuilding its 180 tiles from the input
 // table and repainting it, beside a plain repaint of the same rectangles; and
-// nine live previews at 30 frames a second drawn into its tiles, beside the
-// same nine players decoding with nothing to draw into (process CPU time
-// over real time = cores used).
+// nine live previews at 30 frames a second drawn into the tiles of the
+// program's own sources panel (with the sink the program chooses: SDL under
+// X11, painted pictures offscreen), beside nine players decoding with nothing
+// to draw into, in interleaved rounds.
+//   QT_QPA_PLATFORM=offscreen build/default/bench/SourcePanelBench
+//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/default/bench/SourcePanelBench
+#include "ProgramBuilder.h"
+
+#include "device/AppServices.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CShowSignalDlg.h"
+#include "platform/ProgramFolder.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/MessageBoxes.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/preview/WorkAreaPreview.h"
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
-#include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/PreviewReceiver.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace slate;
@@ -81,11 +94,59 @@ const sim::SimPreviewClip &Clip()
     return clip;
 }
 
-// Nine inputs on the nine streams of one board, the players fed one frame
-// every 33 ms for a second per iteration; drawn into the panel's tiles or not.
-void NinePreviews(benchmark::State &state, bool intoThePanel)
+double ProcessCpuSeconds()
 {
-    InputTable inputs;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The program as operators run it (main.cpp's registrations, the main window
+// and the parts that join it), on a folder of its own and a link that sends
+// nowhere but loopback.
+struct RunningProgram {
+    QTemporaryDir folder;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<COrrin_SlateDlg> window;
+
+    RunningProgram()
+    {
+        platform::setProgramFolder(folder.path() + QLatin1Char('/'));
+        // Nobody is there to answer a question (the close asks one): yes.
+        SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+        COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
+        LinkSettings link;
+        link.commandPort = 0;
+        link.searchPort = 0;
+        link.broadcastAddress = QStringLiteral("127.0.0.1");
+        link.tcpPort = 1;
+        services = std::make_unique<AppServices>(link);
+        window = bench::BuildTheProgram(*services);
+        // Nobody is there to log in at the close.
+        window->SetLoginPrompt([] { return true; });
+        window->show();
+        QApplication::processEvents();
+    }
+    ~RunningProgram()
+    {
+        window->OnClose();
+        window.reset();
+        services->Stop();
+    }
+};
+
+// Nine inputs on the nine streams of one board, reported to the program:
+// the sources panel of its work area (shown, as the navigation bar shows
+// it) previews them in its tiles; beside it nine players that decode with
+// nothing to draw into. Both are fed one frame per stream every 33 ms, in
+// interleaved one-second rounds; each round's ratio is the panel's process
+// CPU time over the bare decoders'. Counted: the pictures the players drew,
+// of the frames pushed (one picture each).
+void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &state)
+{
+    RunningProgram program;
+    COPInfoDlg &host = *program.window->WorkArea();
+    InputTable &inputs = program.services->inputs();
     inputs.AllocInputTable(9);
     std::vector<PortId> ports;
     _BOARD_INFO board;
@@ -93,53 +154,76 @@ void NinePreviews(benchmark::State &state, bool intoThePanel)
     board.boardCount = 1;
     for (std::uint32_t i = 0; i < 9; ++i) {
         const PortId id = PortId(0x1800 | i);
-        inputs.SetInputPortInfo({id, i, 9, {}});
         ports.push_back(id);
         board.portIds[i] = id;
+        inputs.SetInputPortInfo({id, i, 9, {}});
     }
-    PreviewReceiver::Settings settings;
-    settings.player.decoderFactory = platform::H264DecoderFactory();
-    if (intoThePanel)
-        settings.player.sink = std::make_shared<PaintedPreviewSink>();
-    PreviewReceiver receiver(settings);
-    receiver.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, ports);
-    CShowSignalDlg panel(inputs);
-    panel.resize(1400, CShowSignalDlg::kPanelHeight);
     for (const _INPUT_INFO &input : inputs.entries())
-        panel.RebuildSourceTiles(*input.port);
-    panel.show();
-    if (intoThePanel) {
-        panel.SetDecodeStreams(&receiver, true); // starts the nine players with the tiles as outputs
-    } else {
-        for (int p = 0; p < 9; ++p) {
-            receiver.player(p)->SetPictureSize(352, 240);
-            receiver.player(p)->Start();
-        }
+        host.AddInputPort(*input.port);
+    host.ShowPanel(true, kPanelSources);
+    auto *panel = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources));
+    PreviewReceiver &shown = host.Preview().receiver();
+    shown.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, ports);
+    panel->SetDecodeStreams(&shown, true); // as the work area hands its players over
+
+    PreviewReceiver::Settings bareSettings;
+    bareSettings.player.decoderFactory = platform::H264DecoderFactory();
+    PreviewReceiver bare(bareSettings);
+    bare.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, ports);
+    for (int p = 0; p < 9; ++p) {
+        bare.player(p)->SetPictureSize(352, 240);
+        bare.player(p)->Start();
     }
+
     const auto &frames = Clip().frames;
-    std::size_t i = 0;
-    int drawn = 0;
-    for (auto _ : state) {
-        auto next = std::chrono::steady_clock::now();
+    std::size_t next = 0;
+    const auto round = [&](PreviewReceiver &players) {
+        const double cpu = ProcessCpuSeconds();
+        auto at = std::chrono::steady_clock::now();
         for (int tick = 0; tick < 30; ++tick) {
             for (int p = 0; p < 9; ++p)
-                receiver.player(p)->PushPacket(frames[i]);
-            i = (i + 1) % frames.size();
-            next += 33ms;
+                players.player(p)->PushPacket(frames[next]);
+            next = (next + 1) % frames.size();
+            at += 33ms;
             QApplication::processEvents();
-            std::this_thread::sleep_until(next);
+            std::this_thread::sleep_until(at);
         }
+        // The last frames drawn before the round is counted.
+        std::this_thread::sleep_for(30ms);
+        return ProcessCpuSeconds() - cpu;
+    };
+    // A first round of each warms the decoders and the panel's drawing.
+    round(shown);
+    round(bare);
+    const auto drawnBy = [](PreviewReceiver &players) {
+        int n = 0;
+        for (int p = 0; p < 9; ++p)
+            n += players.player(p)->counts().picturesDrawn;
+        return n;
+    };
+    const int drawnBefore = drawnBy(shown);
+    std::vector<double> ratios;
+    int pushed = 0;
+    for (auto _ : state) {
+        const double inPanel = round(shown);
+        const double alone = round(bare);
+        pushed += 9 * 30;
+        ratios.push_back(inPanel / alone);
     }
-    for (int p = 0; p < 9; ++p)
-        drawn += receiver.player(p)->counts().picturesDrawn;
-    panel.SetDecodeStreams(nullptr, false);
-    receiver.StopAllDecode();
-    state.counters["pictures"] = double(drawn);
+    const int drawn = drawnBy(shown) - drawnBefore;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["drawn_pct"] = pushed > 0 ? 100.0 * drawn / pushed : 0.0;
+    int tilesShowing = 0;
+    for (int t = 0; t < panel->TileCount(); ++t)
+        tilesShowing += panel->PreviewOn(t);
+    state.counters["tiles_previewing"] = tilesShowing;
+    panel->SetDecodeStreams(nullptr, false);
+    shown.StopAllDecode();
+    bare.StopAllDecode();
 }
-
-void BM_NinePreviewsInThePanelAt30Fps(benchmark::State &state) { NinePreviews(state, true); }
-void BM_NineBareDecodesAt30Fps(benchmark::State &state) { NinePreviews(state, false); }
-BENCHMARK(BM_NinePreviewsInThePanelAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
-BENCHMARK(BM_NineBareDecodesAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

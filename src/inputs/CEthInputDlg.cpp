@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace slate {
 
@@ -44,6 +45,8 @@ constexpr int kPortStripWidth = 305;
 constexpr int kCameraRole = Qt::UserRole;
 
 const char *const kListFile = "UserIpList.xlsx";
+// The status log keeps the newest lines only.
+constexpr int kLogLines = 500;
 const char *const kLegacyListFile = "UserIpList.xls";
 
 constexpr int kPanelFontHeight = 16;
@@ -193,6 +196,7 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     QFont logFont(QStringLiteral("Arial"));
     logFont.setPointSizeF(11.25); // 225 twips
     m_log->setFont(logFont);
+    m_log->document()->setMaximumBlockCount(kLogLines);
     bindControl(kLogId, m_log);
 
     m_operationTimer = new QTimer(this);
@@ -550,28 +554,24 @@ void CEthInputDlg::contextMenuEvent(QContextMenuEvent *event)
         OnConnectCamera(cell);
 }
 
-int CEthInputDlg::HoverCellHitTest(bool dropped, QPoint screenPoint)
+std::optional<Qt::CursorShape> CEthInputDlg::HoverCellHitTest(QPoint screenPoint) const
 {
-    if (!dropped) {
-        const bool inside = frameGeometry().contains(screenPoint);
-        setCursor(inside ? Qt::ArrowCursor : Qt::ForbiddenCursor);
-        return 0;
-    }
-    const int cells = m_boards->CellCount();
-    if (cells > 0 && m_boards->Selected()) {
-        const QPoint p = mapFromGlobal(screenPoint);
-        const QRect span(m_rcCells[0].topLeft(), m_rcCells[std::size_t(cells - 1)].bottomRight());
-        for (int i = 0; i < cells && span.contains(p); ++i)
-            if (m_rcCells[std::size_t(i)].contains(p))
-                update(m_rcCells[std::size_t(i)]);
-    }
-    return 1;
+    if (!isVisible() || !frameGeometry().contains(screenPoint))
+        return std::nullopt;
+    return Qt::ArrowCursor;
 }
 
 // ---------------------------------------------------------------- the camera list
 
 void CEthInputDlg::RefreshDeviceList()
 {
+    // The operator's check marks stay on their cameras while the port stays.
+    std::map<std::uint8_t, Qt::CheckState> marks;
+    if (m_listPort == m_boards->SelectedPort())
+        for (int r = 0; r < m_list->rowCount(); ++r)
+            if (const QTableWidgetItem *item = m_list->item(r, 0))
+                marks[std::uint8_t(item->data(kCameraRole).toInt())] = item->checkState();
+    m_listPort = m_boards->SelectedPort();
     m_list->setRowCount(0);
     const _ETHPORT_INFO *port = m_boards->Selected();
     if (!port || port->cameraBytes.empty())
@@ -584,7 +584,8 @@ void CEthInputDlg::RefreshDeviceList()
         auto *address = new QTableWidgetItem(CameraAddressText(port->addressPrefix, camera));
         address->setData(kCameraRole, int(camera));
         address->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        address->setCheckState(m_bSelectAll ? Qt::Checked : Qt::Unchecked);
+        const auto mark = marks.find(camera);
+        address->setCheckState(mark != marks.end() ? mark->second : m_bSelectAll ? Qt::Checked : Qt::Unchecked);
         m_list->setItem(k, 0, address);
         m_list->setItem(k, 1, new QTableWidgetItem(port->userNames[k]));
         m_list->setItem(k, 2, new QTableWidgetItem(QStringLiteral("******")));
@@ -716,6 +717,13 @@ void CEthInputDlg::CommitPortEdit()
     update();
 }
 
+void CEthInputDlg::CommitOpenCellEdit()
+{
+    // What the operator typed is what goes out, Enter pressed or not.
+    if (m_editMode == 0 || m_editMode == 1)
+        CommitCellEdit();
+}
+
 void CEthInputDlg::HideEdits()
 {
     if (m_cellEdit)
@@ -746,6 +754,7 @@ bool CEthInputDlg::eventFilter(QObject *watched, QEvent *event)
 
 void CEthInputDlg::OnSendData()
 {
+    CommitOpenCellEdit();
     const std::vector<std::uint8_t> cameras = CheckedCameras();
     if (cameras.empty())
         return;
@@ -756,6 +765,7 @@ void CEthInputDlg::OnSendData()
 
 void CEthInputDlg::OnSavePassword()
 {
+    CommitOpenCellEdit();
     const std::vector<std::uint8_t> cameras = CheckedCameras();
     if (cameras.empty())
         return;
@@ -827,7 +837,7 @@ QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QL
 
 void CEthInputDlg::ImportIpList(const QString &path)
 {
-    const platform::WorkbookRead read = platform::ReadWorkbook(path);
+    platform::WorkbookRead read = platform::ReadWorkbook(path);
     if (read.error == platform::WorkbookError::Missing)
         return;
     if (read.error != platform::WorkbookError::None) {
@@ -835,6 +845,11 @@ void CEthInputDlg::ImportIpList(const QString &path)
             read.error == platform::WorkbookError::TooLarge
                 ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
                        "он больше, чем читает программа (не более 10000 строк)")
+            : read.error == platform::WorkbookError::TextTooLong
+                ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
+                       "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
+                       "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
+                      .arg(platform::WorkbookLimits{}.maxCellChars)
             : read.error == platform::WorkbookError::Unreadable
                 ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
@@ -843,13 +858,16 @@ void CEthInputDlg::ImportIpList(const QString &path)
         return;
     }
     CameraListCells cells;
-    cells.cells = read.sheet.cells;
+    cells.cells = std::move(read.sheet.cells);
     cells.rows = read.sheet.lastRow;
     m_boards->SetImportedCells(std::move(cells));
 }
 
 void CEthInputDlg::ImportOwnCameraList()
 {
+    // The cells already hold what is being written; the file is older.
+    if (m_exporter && m_exporter->Pending())
+        return;
     if (QFileInfo::exists(CameraListPath())) {
         ImportIpList(CameraListPath());
     } else if (!m_bLegacyListRead) {
@@ -938,9 +956,15 @@ void CEthInputDlg::ShowStatusHistory()
 
 void CEthInputDlg::AppendLogLine(const QString &line)
 {
+    // The port's name comes from the processor: one line, no control codes.
+    QString text = line;
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+               || c.category() == QChar::Separator_Paragraph;
+    });
     QTextCursor cursor = m_log->textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line + QLatin1Char('\n'));
+    cursor.insertText(text + QLatin1Char('\n'));
     m_log->setTextCursor(cursor);
     m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
 }
@@ -958,6 +982,9 @@ void CEthInputDlg::EnterWait()
 
 void CEthInputDlg::LeaveWait()
 {
+    // A second or late "done" must not end a busy display someone else shows.
+    if (!m_bWaiting)
+        return;
     m_bWaiting = false;
     KillTimer(kTimerOperation);
     setEnabled(true);

@@ -89,9 +89,9 @@ public:
     QString GetPortIpText(PortId port) const { return m_boards->GetPortIpText(port); }
     void ApplyLanguage();
     void LayoutCells();
-    // A drag from the sources panel passing over (dropped false) or dropped:
-    // the cursor, and a repaint of the cell under a drop; 1 for a drop.
-    int HoverCellHitTest(bool dropped, QPoint screenPoint);
+    // The cursor a source dragged from the sources panel asks for over this
+    // panel; none where the panel is not shown.
+    std::optional<Qt::CursorShape> HoverCellHitTest(QPoint screenPoint) const;
 
     // --- replies (window thread)
     void OnCameraList(const _ETHPORT_INFO &packet);
@@ -184,6 +184,7 @@ private:
     void CommitCellEdit();
     void CommitPortEdit();
     void HideEdits();
+    void CommitOpenCellEdit();
     void OnExportDone(const QString &path, const QString &error);
 
     Services m_services;
@@ -224,6 +225,7 @@ private:
     int m_editPort = -1;
     int m_editRow = -1;
     int m_contextCell = -1;
+    int m_listPort = -1; // the port the camera list shows
 };
 
 } // namespace slate

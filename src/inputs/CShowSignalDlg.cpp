@@ -592,11 +592,13 @@ void CShowSignalDlg::DragFeedback(QPoint globalPoint)
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (m_layers)
         shape = m_layers->DropCursorAt(globalPoint);
-    setCursor(shape);
     if (m_peers.multiPreviewDrop)
         m_peers.multiPreviewDrop(nullptr, globalPoint);
+    // Asked last: over the shown Ethernet panel its cursor wins.
     if (m_peers.ethernetInputHover)
-        m_peers.ethernetInputHover(globalPoint);
+        if (const std::optional<Qt::CursorShape> ethernet = m_peers.ethernetInputHover(globalPoint))
+            shape = *ethernet;
+    setCursor(shape);
 }
 
 void CShowSignalDlg::EndDragImage()

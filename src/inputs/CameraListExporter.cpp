@@ -82,6 +82,12 @@ bool CameraListExporter::Stop(std::chrono::milliseconds limit)
     return ended;
 }
 
+bool CameraListExporter::Pending() const
+{
+    std::lock_guard lock(m_shared->lock);
+    return m_shared->posted;
+}
+
 int CameraListExporter::Written() const
 {
     std::lock_guard lock(m_shared->lock);

@@ -32,6 +32,8 @@ public:
     void Request(QString path, Rows rows);
     // True when the last write ended in time.
     bool Stop(std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // Whether a write is asked for or running.
+    bool Pending() const;
     // Writes finished since the start (tests).
     int Written() const;
 

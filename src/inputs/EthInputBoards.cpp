@@ -57,6 +57,7 @@ void EthInputBoards::SetPortCount(int count, const std::vector<PortId> &ethernet
     if (int(m_status.size()) != kept)
         m_status.assign(std::size_t(kept), _ETHPORT_STATUS{});
     m_staging.assign(std::size_t(kept), Staging{});
+    m_listComplete.assign(std::size_t(kept), false);
     for (_ETHPORT_INFO &port : m_ports) {
         port.type = 0;
         port.addressPrefix = {};
@@ -82,6 +83,7 @@ void EthInputBoards::ResetPorts()
     m_status.clear();
     m_staging.clear();
     m_addressKnown.clear();
+    m_listComplete.clear();
     m_layoutButton = -1;
     m_selectedCell = -1;
     m_selectedPort = -1;
@@ -200,8 +202,6 @@ void EthInputBoards::OnCameraList(const _ETHPORT_INFO &packet)
         _ETHPORT_INFO &port = m_ports[i];
         if (port.portId != packet.portId)
             continue;
-        port.lastPacket = number;
-        port.cameraCount = count;
         Staging &staging = m_staging[i];
         // A list of another length starts over.
         if (staging.count != count)
@@ -211,6 +211,9 @@ void EthInputBoards::OnCameraList(const _ETHPORT_INFO &packet)
             LogCommandText(QStringLiteral("Ethernet inputs: camera packet %1 of a list of %2 ignored").arg(number).arg(count));
             continue;
         }
+        // The count a port shows changes only with a whole list: a stray
+        // packet never hides cameras, nor their accounts from an export.
+        port.lastPacket = number;
         for (std::size_t k = 0; k < packet.cameraBytes.size(); ++k) {
             const std::size_t at = std::size_t(number) * kEthCamerasPerPacket + k;
             if (at < staging.positions.size())
@@ -259,6 +262,7 @@ void EthInputBoards::TakeCameraList(int index, const std::vector<std::uint8_t> &
         }
     }
     port.cameraCount = int(cameras.size());
+    m_listComplete[std::size_t(index)] = true;
     ApplyImportedCredentials(index);
     if (wasEmpty && m_hooks.after) {
         const PortId id = port.portId;
@@ -509,6 +513,7 @@ void EthInputBoards::Refresh()
         ClearEthDeviceList(port);
     for (Staging &staging : m_staging)
         staging = Staging{};
+    std::fill(m_listComplete.begin(), m_listComplete.end(), false);
     if (m_hooks.importCameraList)
         m_hooks.importCameraList();
     Send(CMD_ETH_PORT_ADDRESS, EthAskAllPorts());
@@ -542,17 +547,68 @@ void EthInputBoards::ApplyImportedCredentials(int index)
     }
 }
 
+bool EthInputBoards::ListComplete(int port) const
+{
+    return port >= 0 && port < int(m_listComplete.size()) && m_listComplete[std::size_t(port)];
+}
+
 std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows() const
 {
     using platform::WorkbookValue;
+    // Imported rows that no complete list replaces: by port index, the last
+    // entry for rows of no port of ours.
+    std::vector<std::vector<int>> kept(m_ports.size() + 1);
+    for (int r = 1; r <= m_importCells.rows; ++r) {
+        const std::optional<EthAddress> address = ParseIpv4Text(m_importCells.Text(r, 1).trimmed());
+        if (!address)
+            continue;
+        const QString portText = m_importCells.Text(r, 5);
+        int owner = -1;
+        bool replaced = false;
+        if (!portText.isEmpty()) {
+            const PortId id = PortId(int(portText.toDouble()));
+            for (std::size_t i = 0; i < m_ports.size() && owner < 0; ++i)
+                if (m_ports[i].portId == id)
+                    owner = int(i);
+            replaced = ListComplete(owner);
+        } else {
+            // A row without its port: replaced where a complete list has that camera.
+            for (std::size_t i = 0; i < m_ports.size() && !replaced; ++i) {
+                const _ETHPORT_INFO &port = m_ports[i];
+                replaced = ListComplete(int(i)) && port.addressPrefix[0] == (*address)[0]
+                           && port.addressPrefix[1] == (*address)[1] && port.addressPrefix[2] == (*address)[2]
+                           && CameraIndex(port, (*address)[3]) >= 0;
+            }
+        }
+        if (!replaced)
+            kept[owner < 0 ? m_ports.size() : std::size_t(owner)].push_back(r);
+    }
     std::vector<std::vector<WorkbookValue>> rows;
-    for (const _ETHPORT_INFO &port : m_ports) {
+    auto keepRows = [&](const std::vector<int> &from) {
+        for (int r : from) {
+            std::vector<WorkbookValue> row;
+            for (int c = 1; c <= 5; ++c) {
+                const QString text = m_importCells.Text(r, c);
+                bool number = false;
+                const double value = c >= 4 ? text.toDouble(&number) : 0.0;
+                row.push_back(number ? WorkbookValue::Number(value) : WorkbookValue::Text(text));
+            }
+            rows.push_back(std::move(row));
+        }
+    };
+    for (std::size_t i = 0; i < m_ports.size(); ++i) {
+        const _ETHPORT_INFO &port = m_ports[i];
+        if (!ListComplete(int(i))) {
+            keepRows(kept[i]);
+            continue;
+        }
         const int cameras = CameraRows(port);
         for (int k = 0; k < cameras; ++k)
             rows.push_back({WorkbookValue::Text(CameraAddressText(port.addressPrefix, port.cameraBytes[std::size_t(k)])),
                             WorkbookValue::Text(port.userNames[k]), WorkbookValue::Text(port.passwords[k]),
                             WorkbookValue::Number(port.onOff[std::size_t(k)]), WorkbookValue::Number(port.portId)});
     }
+    keepRows(kept.back());
     return rows;
 }
 

@@ -141,8 +141,12 @@ public:
     void SetImportedCells(CameraListCells cells) { m_importCells = std::move(cells); }
     const CameraListCells &ImportedCells() const { return m_importCells; }
     void ApplyImportedCredentials(int port);
-    // Every camera of every port as the workbook's rows: address, user,
-    // password, on/off, the port's id.
+    // Whether the port's camera list came whole since the ports were set up
+    // or refreshed.
+    bool ListComplete(int port) const;
+    // The workbook's rows: address, user, password, on/off, the port's id.
+    // A port whose list came whole gives its cameras; every other imported
+    // row is kept as read, under its port or after the ports.
     std::vector<std::vector<platform::WorkbookValue>> CameraListRows() const;
     static CameraListCells CellsOfRows(const std::vector<std::vector<platform::WorkbookValue>> &rows);
 
@@ -170,6 +174,7 @@ private:
     std::vector<_ETHPORT_STATUS> m_status;
     std::vector<Staging> m_staging;
     std::vector<bool> m_addressKnown;
+    std::vector<bool> m_listComplete;
     int m_selectedPort = -1;
     int m_cellCount = 0;
     int m_selectedCell = -1;

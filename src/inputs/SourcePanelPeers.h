@@ -5,6 +5,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
 namespace slate {
 
@@ -23,8 +24,9 @@ struct SourcePanelPeers {
     // An input's signal changed; the layout repaints the windows that show it
     // (INPUTPORT's low 16 bits, as its windows name their sources).
     std::function<void(std::uint16_t inputPort)> multiPreviewSignalChanged;
-    // The Ethernet input panel's cursor feedback during a drag.
-    std::function<void(QPoint globalPoint)> ethernetInputHover;
+    // The Ethernet input panel's cursor during a drag at a global point; none
+    // where that panel is not shown, and the cursor the others chose stays.
+    std::function<std::optional<Qt::CursorShape>(QPoint globalPoint)> ethernetInputHover;
     // The matrix settings route matrix input `index` (0-143) to the input of
     // the selection of `viewMode` (0 the selected layer's source, 5 the
     // selected multi-preview window's input) and send it; true when sent.

@@ -1,6 +1,7 @@
 #include "inputs/SourcePanelRegistration.h"
 
 #include "device/AppServices.h"
+#include "inputs/CEthInputDlg.h"
 #include "inputs/CShowSignalDlg.h"
 #include "inputs/MatrixInputLink.h"
 #include "layers/CLayerDlg.h"
@@ -9,6 +10,8 @@
 #include "workarea/CPictureCtrl.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
+
+#include <QPointer>
 
 namespace slate {
 
@@ -35,6 +38,10 @@ void RegisterSourcePanel()
         // matrix link (the outputs' matrix settings), and count as it counts.
         MatrixInputLink &matrix = MatrixInputLinkOf(host);
         SourcePanelPeers peers;
+        if (QPointer<CEthInputDlg> ethernet = qobject_cast<CEthInputDlg *>(host.Panel(kPanelNetworkInputs)))
+            peers.ethernetInputHover = [ethernet](QPoint globalPoint) {
+                return ethernet ? ethernet->HoverCellHitTest(globalPoint) : std::nullopt;
+            };
         peers.setMatrixInput = [&matrix](int index, int viewMode) { return matrix.SetMatrixInput(index, viewMode); };
         panel->SetPeers(std::move(peers));
         panel->SetMatrixInputCount(matrix.ButtonCount());

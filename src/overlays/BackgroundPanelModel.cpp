@@ -205,6 +205,7 @@ void BackgroundPanelModel::applyLogoButtons(int i, const _LOGO_INFO &logo)
     state.swatchShown = true;
     switch (kindOf(i)) {
     case BackgroundKind::SingleSlot:
+        logoOutputs_ = false;
         if (logo.choice == 3) {
             setChecked(i, {{0, false}, {1, false}, {2, false}, {kBkg, true}});
             state.colourCurrent = true;
@@ -213,6 +214,7 @@ void BackgroundPanelModel::applyLogoButtons(int i, const _LOGO_INFO &logo)
         }
         break;
     case BackgroundKind::Background:
+        logoOutputs_ = false;
         if (logo.choice >= 0 && logo.choice <= 2) {
             setChecked(i, {{0, logo.choice == 0}, {1, logo.choice == 1}, {2, logo.choice == 2}, {kBkg, false}});
         } else if (logo.choice == 3) {
@@ -221,6 +223,7 @@ void BackgroundPanelModel::applyLogoButtons(int i, const _LOGO_INFO &logo)
         }
         break;
     case BackgroundKind::Logo:
+        logoOutputs_ = true;
         if (logo.choice >= 0 && logo.choice <= 4)
             checkOnly(i, logo.choice);
         if (logo.choice == 4)
@@ -395,14 +398,12 @@ void BackgroundPanelModel::OnLoadBackground()
         return;
     if (hooks_.isConnected && !hooks_.isConnected())
         return;
-    // Each output by its own kind: logo outputs load the entries marked on them.
-    sendLogoBatches(1, collectLogoTriples(kFive, false),
-                    ByLanguage(QStringLiteral("Loading LOGO"), QStringLiteral("正在加载背景"),
-                               QStringLiteral("Загрузка логотипа")));
-    bool backgrounds = false;
-    for (int i = 0; i < OutputCount() && !backgrounds; ++i)
-        backgrounds = IsBackgroundKind(kindOf(i)) && portOf(i);
-    if (backgrounds && hooks_.loadBackground) {
+    // One variant or the other, never both: the logo entries marked, or every background.
+    if (logoOutputs_) {
+        sendLogoBatches(1, collectLogoTriples(kFive, false),
+                        ByLanguage(QStringLiteral("Loading LOGO"), QStringLiteral("正在加载背景"),
+                                   QStringLiteral("Загрузка логотипа")));
+    } else if (hooks_.loadBackground) {
         if (hooks_.enablePanel)
             hooks_.enablePanel(false);
         hooks_.loadBackground();
@@ -421,6 +422,23 @@ void BackgroundPanelModel::OnSetBackground()
     sendLogoBatches(0, collectLogoTriples(kBkg, true),
                     ByLanguage(QStringLiteral("Saving LOGO"), QStringLiteral("正在保存背景"),
                                QStringLiteral("Сохранение логотипа")));
+    std::vector<BackgroundUploadJob> jobs = backgroundJobs();
+    if (!jobs.empty()) {
+        if (hooks_.isSerialLink && hooks_.isSerialLink()) {
+            hooks_.message(ByLanguage(QStringLiteral("Com Connection,Can't Set BackGround "),
+                                      QStringLiteral("串口连接,不能进行底图设置"),
+                                      QStringLiteral("Подключение через COM-порт: фон установить нельзя")));
+        } else if (hooks_.hasPictureLink && !hooks_.hasPictureLink()) {
+            offerPictureLink();
+        } else {
+            upload_.Start(std::move(jobs));
+        }
+    }
+    changed();
+}
+
+std::vector<BackgroundUploadJob> BackgroundPanelModel::backgroundJobs()
+{
     std::vector<BackgroundUploadJob> jobs;
     for (int i = 0; i < OutputCount(); ++i) {
         const _PORT_INFO *port = portOf(i);
@@ -432,23 +450,38 @@ void BackgroundPanelModel::OnSetBackground()
                 jobs.push_back({i, k, port->id, GetOutputPortName(port->id), slot.path});
         }
     }
-    if (!jobs.empty()) {
-        if (hooks_.isSerialLink && hooks_.isSerialLink()) {
-            hooks_.message(ByLanguage(QStringLiteral("Com Connection,Can't Set BackGround "),
-                                      QStringLiteral("串口连接,不能进行底图设置"),
-                                      QStringLiteral("Подключение через COM-порт: фон установить нельзя")));
-        } else if (hooks_.hasPictureLink && !hooks_.hasPictureLink()) {
-            hooks_.message(ByLanguage(
-                QStringLiteral("Pictures go to the processor over its TCP link, which is not open. Connect with the "
-                               "work area's connect button first."),
-                QStringLiteral("图片需经TCP连接发送到设备, 该连接未打开。请先用工作区的连接按钮连接。"),
-                QStringLiteral("Изображения передаются устройству по TCP-соединению, которое не открыто. Сначала "
-                               "подключитесь кнопкой подключения рабочей области.")));
-        } else {
-            upload_.Start(std::move(jobs));
-        }
+    return jobs;
+}
+
+void BackgroundPanelModel::offerPictureLink()
+{
+    // Asked here, where the operator reads it: the work area's own connect
+    // button takes no clicks while this panel holds the program.
+    const QString question = ByLanguage(
+        QStringLiteral("Pictures go to the processor over its TCP link, which is not open. Open it now and set the "
+                       "backgrounds?"),
+        QStringLiteral("图片需经TCP连接发送到设备，该连接未打开。现在打开连接并设置背景吗？"),
+        QStringLiteral("Изображения передаются устройству по TCP-соединению, которое не открыто. Открыть его сейчас "
+                       "и установить фон?"));
+    if (!hooks_.ask || !hooks_.openPictureLink) {
+        hooks_.message(question);
+        return;
     }
-    changed();
+    hooks_.ask(question, [this] {
+        if (hooks_.enablePanel)
+            hooks_.enablePanel(false);
+        hooks_.openPictureLink([this](bool ok) {
+            if (hooks_.enablePanel)
+                hooks_.enablePanel(true);
+            // The selections are still there; another upload may have begun meanwhile.
+            if (!ok || upload_.Running() || (hooks_.hasPictureLink && !hooks_.hasPictureLink()))
+                return;
+            std::vector<BackgroundUploadJob> jobs = backgroundJobs();
+            if (!jobs.empty())
+                upload_.Start(std::move(jobs));
+            changed();
+        });
+    });
 }
 
 // ---------------------------------------------------------------- pictures

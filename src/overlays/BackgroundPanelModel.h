@@ -28,6 +28,11 @@ struct BackgroundPanelHooks {
     std::function<bool()> isConnected;  // false, after telling the operator, when the link is down
     std::function<bool()> isSerialLink;
     std::function<bool()> hasPictureLink; // the TCP link that carries pictures is up
+    // Opens that link as the work area's connect button does; done(ok) once
+    // the processor answered (the opener tells the operator of a refusal).
+    std::function<void(std::function<void(bool ok)> done)> openPictureLink;
+    // A Yes/No question; onYes runs after a Yes.
+    std::function<void(const QString &question, std::function<void()> onYes)> ask;
     std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
     std::function<void(int offset, int length, std::span<const std::uint8_t> data)> sendChunk;
     std::function<void()> loadBackground;           // 0x0109 [0xFF] with the main window's busy state
@@ -95,6 +100,7 @@ public:
     void OnPageButton(int page);
     bool PageButtonVisible(int page) const { return pageVisible_[std::size_t(page - 1)]; }
     bool ReadLogoVisible() const { return readLogoVisible_; }
+    bool LogoOutputs() const { return logoOutputs_; }
     const BackgroundRowView &Row(int row) const { return rows_[std::size_t(row)]; }
     // The output shown in a row of the current page; -1 when none.
     int OutputOfRow(int row) const;
@@ -138,6 +144,10 @@ private:
     bool onPage(int output) const;
     int rowOf(int output) const { return output % kBackgroundRowsPerPage; }
     void hideRows();
+    // The selected slots of background outputs, in table order.
+    std::vector<BackgroundUploadJob> backgroundJobs();
+    // "Set Background" without the picture link: offers to open it, then uploads.
+    void offerPictureLink();
     void applyLogoButtons(int output, const _LOGO_INFO &logo);
     void setChecked(int output, std::initializer_list<std::pair<int, bool>> states);
     void checkOnly(int output, int button);
@@ -153,6 +163,9 @@ private:
     int page_ = 1;
     std::array<bool, kBackgroundPages> pageVisible_{true, false, false, false, false};
     bool readLogoVisible_ = true;
+    // The kind of the output whose logo state was shown last: "Load
+    // Background" loads the logo entries when set, else every background.
+    bool logoOutputs_ = false;
     std::array<BackgroundRowView, kBackgroundRowsPerPage> rows_{};
     std::array<BackgroundOutputState, kBackgroundOutputs> states_{};
     std::deque<std::pair<CommandFrame::Params, int>> readLogo_;

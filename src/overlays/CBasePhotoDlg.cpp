@@ -77,6 +77,12 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
             ShowMessageLater(this, text,
                              ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка")));
         };
+    if (!hooks.ask)
+        hooks.ask = [this](const QString &question, std::function<void()> onYes) {
+            AskLater(this, question,
+                     ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка")),
+                     std::move(onYes));
+        };
     if (!hooks.pickFile)
         hooks.pickFile = [this]() -> std::optional<QString> {
             QFileDialog dialog(this);

@@ -61,12 +61,9 @@ std::vector<CommandFrame::Params> CaptionChannelFrames(std::uint8_t channel,
     for (std::size_t first = 0; first < entries.size(); first += kCaptionEntriesPerFrame) {
         CommandFrame::Params p = CommandFrame::blankParams();
         p[0] = channel;
-        for (std::size_t slot = 0; slot < kCaptionEntriesPerFrame; ++slot) {
+        // Slots past the last entry keep the frame's 0x55 filler.
+        for (std::size_t slot = 0; slot < kCaptionEntriesPerFrame && first + slot < entries.size(); ++slot) {
             const std::size_t at = 1 + slot * kEntryBytes;
-            if (first + slot >= entries.size()) {
-                put16(p, at, kNoPort);
-                continue;
-            }
             const CaptionOutputEntry &e = entries[first + slot];
             put16(p, at, e.port);
             put16(p, at + 2, e.position);

@@ -33,8 +33,8 @@ struct CaptionOutputEntry {
 inline constexpr int kCaptionEntriesPerFrame = 4;
 
 // The 0x0221 frames of a channel's outputs, four entries a frame in order, the
-// rest in a last frame; none for no entry. Entry slots past the last carry
-// no output (0xFFFF) so the processor cannot take them for one.
+// rest in a last frame; none for no entry. Entry slots past the last are
+// 0x55, as every byte the frame does not name.
 std::vector<CommandFrame::Params> CaptionChannelFrames(std::uint8_t channel,
                                                        const std::vector<CaptionOutputEntry> &entries);
 

@@ -55,6 +55,7 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     hooks.isConnected = isConnected;
     hooks.isSerialLink = [link] { return link->GetLinkType() == CFXSocket::Serial; };
     hooks.hasPictureLink = [link] { return link->IsTcpConnected(); };
+    hooks.openPictureLink = [&window](std::function<void(bool ok)> done) { window.OpenTcpLink(std::move(done)); };
     hooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); };
     hooks.sendChunk = [link](int offset, int length, std::span<const std::uint8_t> data) {
         link->SendLargePackage(offset, length, data);

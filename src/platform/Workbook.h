@@ -19,9 +19,14 @@ namespace slate::platform {
 struct WorkbookLimits {
     qint64 maxFileBytes = 32 * 1024 * 1024;  // the file on disk
     qint64 maxPartBytes = 32 * 1024 * 1024;  // one unpacked part of an .xlsx
+    // What parsing the parts held at once may cost (their nodes and
+    // attributes), estimated from their markup before they are parsed.
+    qint64 maxParseBytes = 128 * 1024 * 1024;
     int maxRows = 10000;                     // the last used row
     int maxColumns = 5;                      // columns kept: 1 .. maxColumns
     int maxSharedStrings = 200000;
+    int maxCellChars = 1024;                 // the text of one kept cell
+    qint64 maxSheetChars = 4 * 1024 * 1024;  // all kept texts, a shared text counted at each use
 };
 
 enum class WorkbookError {
@@ -29,12 +34,14 @@ enum class WorkbookError {
     Missing,       // no such file
     Unreadable,    // the file cannot be opened or read
     NotAWorkbook,  // neither an .xlsx package nor an .xls file, or a required part is missing or damaged
-    TooLarge,      // over one of the limits
+    TooLarge,      // over one of the limits on its size, rows or structure
+    TextTooLong,   // a kept cell, or all of them together, over the limits on text
 };
 
 // The cells of one sheet, rows and columns counted from 1. A cell gives its
 // text, a number its shortest decimal text (whole numbers without decimals),
-// a truth value "TRUE" or "FALSE"; empty cells are not kept.
+// a truth value "TRUE" or "FALSE"; empty cells are not kept. Cells that use
+// one shared string of the workbook hold one shared copy of its text.
 struct WorkbookSheet {
     int firstRow = 0; // 0 when the sheet is empty
     int lastRow = 0;
@@ -65,6 +72,10 @@ struct WorkbookValue {
 // it cannot be written.
 [[nodiscard]] bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
                    QString *error = nullptr);
+
+// Removes what interrupted writes of path left beside it (a write goes to
+// "<name>.XXXXXX.tmp" first); the number of files removed.
+int RemoveStaleWorkbookTemporaries(const QString &path);
 
 // The text a number cell gives.
 QString WorkbookNumberText(double value);

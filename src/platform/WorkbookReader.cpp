@@ -2,6 +2,9 @@
 // .xls through freexl.
 #include "platform/Workbook.h"
 
+#include "platform/CompoundFileCheck.h"
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,13 +12,20 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace slate::platform {
 
 namespace {
+
+constexpr int kSheetRowLimit = 1048576;
+constexpr int kSheetColumnLimit = 16384;
 
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -27,32 +37,91 @@ using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
 enum class PartRead { Ok, Missing, Damaged, TooLarge };
 
-// One part of the package, read whole but never beyond the limit: the sizes
-// the archive claims are not trusted.
-PartRead ReadPart(zip_t *zip, const std::string &name, qint64 limit, std::string &out)
+// One XML part of the package, parsed in place: the document's names and
+// texts point into bytes, which therefore live as long as it.
+struct XmlPart {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    pugi::xml_document document;
+};
+
+// The bytes of word equal to the byte of `spread` (that byte in all eight).
+int BytesEqual(std::uint64_t word, std::uint64_t spread)
 {
-    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ spread;
+    // The top bit of each byte that is zero in x, and no other bit.
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    return int(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+// What parsing xml costs at most: pugixml makes a node of 64 bytes for each
+// element and each text between tags (at most one per '<', plus one for the
+// part), and an attribute of 40 bytes for each '='. Counted eight bytes at
+// a time: it runs over every byte unpacked.
+qint64 XmlParseCost(const char *xml, std::size_t size)
+{
+    constexpr std::uint64_t kTags = 0x3C3C3C3C3C3C3C3CULL; // '<'
+    constexpr std::uint64_t kEquals = 0x3D3D3D3D3D3D3D3DULL; // '='
+    qint64 tags = 0;
+    qint64 equals = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, xml + i, 8);
+        tags += BytesEqual(word, kTags);
+        equals += BytesEqual(word, kEquals);
+    }
+    for (; i < size; ++i) {
+        tags += xml[i] == '<';
+        equals += xml[i] == '=';
+    }
+    return tags * 2 * 64 + equals * 40;
+}
+
+// Reads a part whole but never beyond the limit, the sizes the archive claims
+// not trusted; what parsing it will cost is counted as it comes and taken
+// from budget, so that a part too costly is refused before it is all unpacked.
+PartRead ReadPart(zip_t *zip, const char *name, qint64 limit, qint64 &budget, XmlPart &part)
+{
+    const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_NOCASE);
     if (index < 0)
         return PartRead::Missing;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-        && stat.size > zip_uint64_t(limit))
-        return PartRead::TooLarge;
+    std::size_t capacity = 64 * 1024;
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (stat.size > zip_uint64_t(limit))
+            return PartRead::TooLarge;
+        capacity = std::size_t(stat.size) + 1; // one more: a part longer than it claims is seen
+    }
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, zip_uint64_t(index), 0));
     if (!file)
         return PartRead::Damaged;
-    out.clear();
-    char buffer[64 * 1024];
+    part.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    part.size = 0;
+    budget -= 64;
+    constexpr std::size_t kChunk = 256 * 1024;
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (part.size == capacity) {
+            if (qint64(capacity) > limit)
+                return PartRead::TooLarge;
+            const std::size_t grown = std::size_t(std::min<qint64>(qint64(capacity) * 2, limit + 1));
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), part.bytes.get(), part.size);
+            part.bytes = std::move(bigger);
+            capacity = grown;
+        }
+        char *at = part.bytes.get() + part.size;
+        const zip_int64_t got = zip_fread(file.get(), at, std::min(capacity - part.size, kChunk));
         if (got < 0)
             return PartRead::Damaged;
         if (got == 0)
             break;
-        if (qint64(out.size()) + got > limit)
+        part.size += std::size_t(got);
+        budget -= XmlParseCost(at, std::size_t(got));
+        if (budget < 0 || qint64(part.size) > limit)
             return PartRead::TooLarge;
-        out.append(buffer, std::size_t(got));
     }
     return PartRead::Ok;
 }
@@ -62,16 +131,37 @@ WorkbookError ErrorOf(PartRead read)
     return read == PartRead::TooLarge ? WorkbookError::TooLarge : WorkbookError::NotAWorkbook;
 }
 
-// The text of a string item: its <t> elements in order, phonetic runs left out.
-std::string ItemText(const pugi::xml_node &item)
+// Reads and parses a part within what is left of the parse budget.
+WorkbookError LoadPart(zip_t *zip, const char *name, const WorkbookLimits &limits, qint64 &budget, XmlPart &part,
+                       bool required)
+{
+    const PartRead read = ReadPart(zip, name, limits.maxPartBytes, budget, part);
+    if (read == PartRead::Missing && !required)
+        return WorkbookError::None;
+    if (read != PartRead::Ok)
+        return ErrorOf(read);
+    if (!part.document.load_buffer_inplace(part.bytes.get(), part.size))
+        return WorkbookError::NotAWorkbook;
+    return WorkbookError::None;
+}
+
+// Appends at most what makes text one byte longer than longest.
+void AppendCapped(std::string &text, const char *more, std::size_t longest)
+{
+    if (text.size() <= longest)
+        text.append(more, strnlen(more, longest + 1 - text.size()));
+}
+
+// The text of a string item: its <t> elements in order, phonetic runs left
+// out; cut one byte past longest, so that a longer one is seen as such.
+std::string ItemText(const pugi::xml_node &item, std::size_t longest)
 {
     std::string text;
     for (const pugi::xml_node &child : item.children()) {
-        const std::string name = child.name();
-        if (name == "t")
-            text += child.text().get();
-        else if (name == "r")
-            text += child.child("t").text().get();
+        if (std::strcmp(child.name(), "t") == 0)
+            AppendCapped(text, child.text().get(), longest);
+        else if (std::strcmp(child.name(), "r") == 0)
+            AppendCapped(text, child.child("t").text().get(), longest);
     }
     return text;
 }
@@ -84,7 +174,7 @@ bool ParseCellRef(const char *ref, int &row, int &column)
     const char *p = ref;
     for (; *p >= 'A' && *p <= 'Z'; ++p) {
         c = c * 26 + (*p - 'A' + 1);
-        if (c > 16384)
+        if (c > kSheetColumnLimit)
             return false;
     }
     if (p == ref)
@@ -92,7 +182,7 @@ bool ParseCellRef(const char *ref, int &row, int &column)
     const char *digits = p;
     for (; *p >= '0' && *p <= '9'; ++p) {
         r = r * 10 + (*p - '0');
-        if (r > 1048576)
+        if (r > kSheetRowLimit)
             return false;
     }
     if (p == digits || *p != '\0' || r == 0)
@@ -100,6 +190,34 @@ bool ParseCellRef(const char *ref, int &row, int &column)
     row = r;
     column = c;
     return true;
+}
+
+// Whether name is the short name wanted; it reads no further than the end
+// of either.
+template <std::size_t N>
+bool NameIs(const char *name, const char (&wanted)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != wanted[i])
+            return false;
+    return true;
+}
+
+// The number of a row: its r attribute, or the one after the previous row;
+// 0 for a row outside the sheet, found before any arithmetic can overflow.
+int RowNumberOf(const pugi::xml_node &row, int previous)
+{
+    const pugi::xml_attribute attribute = row.attribute("r");
+    if (!attribute)
+        return previous < kSheetRowLimit ? previous + 1 : 0;
+    int r = 0;
+    const char *p = attribute.value();
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        r = r * 10 + (*p - '0');
+        if (r > kSheetRowLimit)
+            return 0;
+    }
+    return *p == '\0' ? r : 0;
 }
 
 // The sheet part the workbook shows first (its active tab), as a path in the package.
@@ -117,9 +235,9 @@ std::string ActiveSheetPart(const pugi::xml_document &workbook, const pugi::xml_
     }
     if (!chosen)
         return {};
-    const std::string id = chosen.attribute("r:id").value();
+    const char *id = chosen.attribute("r:id").value();
     for (const pugi::xml_node &rel : rels.child("Relationships").children("Relationship")) {
-        if (id != rel.attribute("Id").value())
+        if (std::strcmp(id, rel.attribute("Id").value()) != 0)
             continue;
         std::string target = rel.attribute("Target").value();
         if (!target.empty() && target.front() == '/')
@@ -129,124 +247,252 @@ std::string ActiveSheetPart(const pugi::xml_document &workbook, const pugi::xml_
     return {};
 }
 
-void Keep(WorkbookSheet &sheet, int row, int column, QString text)
+// The workbook's shared strings, each decoded at its first use and then
+// shared by every cell that uses it.
+class SharedStrings {
+public:
+    WorkbookError Load(zip_t *zip, const WorkbookLimits &limits, qint64 &budget)
+    {
+        if (const WorkbookError error = LoadPart(zip, "xl/sharedStrings.xml", limits, budget, m_part, false);
+            error != WorkbookError::None)
+            return error;
+        for (const pugi::xml_node &item : m_part.document.child("sst").children("si")) {
+            if (int(m_items.size()) >= limits.maxSharedStrings)
+                return WorkbookError::TooLarge;
+            m_items.push_back(item);
+        }
+        m_texts.resize(m_items.size());
+        m_decoded.resize(m_items.size(), false);
+        return WorkbookError::None;
+    }
+
+    // The text of item index (an empty text for no such item); false when
+    // its UTF-8 form is so long that its text must be longer than longest
+    // characters (three bytes at most make one): it is not decoded.
+    bool Text(long long index, int longest, QString &text)
+    {
+        if (index < 0 || index >= (long long)m_items.size()) {
+            text.clear();
+            return true;
+        }
+        const std::size_t i = std::size_t(index);
+        if (!m_decoded[i]) {
+            const std::size_t longestBytes = std::size_t(longest) * 3;
+            const pugi::xml_node item = m_items[i];
+            const pugi::xml_node only = item.first_child();
+            if (only == item.last_child() && std::strcmp(only.name(), "t") == 0) {
+                const char *bytes = only.text().get();
+                const std::size_t size = strnlen(bytes, longestBytes + 1);
+                if (size > longestBytes)
+                    return false;
+                m_texts[i] = QString::fromUtf8(bytes, qsizetype(size));
+            } else {
+                const std::string joined = ItemText(item, longestBytes);
+                if (joined.size() > longestBytes)
+                    return false;
+                m_texts[i] = QString::fromStdString(joined);
+            }
+            m_decoded[i] = true;
+        }
+        text = m_texts[i];
+        return true;
+    }
+
+private:
+    XmlPart m_part;
+    std::vector<pugi::xml_node> m_items;
+    std::vector<QString> m_texts;
+    std::vector<bool> m_decoded;
+};
+
+// The text of a number cell's value: what WorkbookNumberText gives, without
+// formatting again a whole number already written that way.
+QString NumberText(const char *value)
 {
-    if (text.isEmpty())
-        return;
-    sheet.cells[{row, column}] = std::move(text);
-    if (sheet.firstRow == 0 || row < sheet.firstRow)
-        sheet.firstRow = row;
-    sheet.lastRow = std::max(sheet.lastRow, row);
+    const char *p = value + (*value == '-');
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    const std::ptrdiff_t count = p - digits;
+    if (*p == '\0' && count >= 1 && count <= 15 && (*digits != '0' || (count == 1 && digits == value)))
+        return QString::fromLatin1(value, qsizetype(p - value));
+    bool ok = false;
+    const double number = QString::fromUtf8(value).toDouble(&ok);
+    return ok ? WorkbookNumberText(number) : QString();
+}
+
+// The kept cells of a sheet, with the limits on their texts.
+class SheetCells {
+public:
+    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) {}
+
+    // False when the text is over a limit.
+    bool Keep(int row, int column, QString text)
+    {
+        if (text.isEmpty())
+            return true;
+        m_chars += text.size();
+        if (text.size() > m_limits.maxCellChars || m_chars > m_limits.maxSheetChars)
+            return false;
+        const std::pair<int, int> key{row, column};
+        auto &cells = m_sheet.cells;
+        // Rows and cells mostly come in order: added at the end without a search.
+        if (cells.empty() || cells.rbegin()->first < key)
+            cells.emplace_hint(cells.end(), key, std::move(text));
+        else
+            cells.insert_or_assign(key, std::move(text));
+        if (m_sheet.firstRow == 0 || row < m_sheet.firstRow)
+            m_sheet.firstRow = row;
+        m_sheet.lastRow = std::max(m_sheet.lastRow, row);
+        return true;
+    }
+
+    WorkbookSheet Take() { return std::move(m_sheet); }
+
+private:
+    const WorkbookLimits &m_limits;
+    WorkbookSheet m_sheet;
+    qint64 m_chars = 0;
+};
+
+// A number of the same bytes as the number before in the same column gives
+// that number's text again, not a new one (a port's id down column E).
+class NumberMemo {
+public:
+    QString Text(int column, const char *value)
+    {
+        Entry &entry = m_entries[std::size_t(column - 1)];
+        if (entry.value == nullptr || std::strcmp(entry.value, value) != 0) {
+            entry.value = value;
+            entry.text = NumberText(value);
+        }
+        return entry.text;
+    }
+    void Resize(int columns) { m_entries.resize(std::size_t(columns)); }
+
+private:
+    struct Entry {
+        const char *value = nullptr; // into the parsed sheet, which outlives the memo
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+};
+
+WorkbookRead Refused(WorkbookError error)
+{
+    WorkbookRead result;
+    result.error = error;
+    return result;
 }
 
 WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
 {
-    WorkbookRead result;
     int zipError = 0;
     Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
-    if (!zip) {
-        result.error = zipError == ZIP_ER_OPEN || zipError == ZIP_ER_READ ? WorkbookError::Unreadable
-                                                                          : WorkbookError::NotAWorkbook;
-        return result;
+    if (!zip)
+        return Refused(zipError == ZIP_ER_OPEN || zipError == ZIP_ER_READ ? WorkbookError::Unreadable
+                                                                          : WorkbookError::NotAWorkbook);
+    qint64 budget = limits.maxParseBytes;
+    std::string sheetPart;
+    {
+        XmlPart workbook;
+        XmlPart rels;
+        if (const WorkbookError error = LoadPart(zip.get(), "xl/workbook.xml", limits, budget, workbook, true);
+            error != WorkbookError::None)
+            return Refused(error);
+        // Damaged relationships leave the first sheet's usual name.
+        const PartRead read = ReadPart(zip.get(), "xl/_rels/workbook.xml.rels", limits.maxPartBytes, budget, rels);
+        if (read == PartRead::TooLarge)
+            return Refused(WorkbookError::TooLarge);
+        if (read == PartRead::Ok)
+            rels.document.load_buffer_inplace(rels.bytes.get(), rels.size);
+        sheetPart = ActiveSheetPart(workbook.document, rels.document);
+        // Their documents go with this scope.
+        budget = limits.maxParseBytes;
     }
-    std::string bytes;
-    pugi::xml_document workbook;
-    pugi::xml_document rels;
-    if (const PartRead read = ReadPart(zip.get(), "xl/workbook.xml", limits.maxPartBytes, bytes); read != PartRead::Ok) {
-        result.error = ErrorOf(read);
-        return result;
-    }
-    if (!workbook.load_buffer(bytes.data(), bytes.size())) {
-        result.error = WorkbookError::NotAWorkbook;
-        return result;
-    }
-    if (const PartRead read = ReadPart(zip.get(), "xl/_rels/workbook.xml.rels", limits.maxPartBytes, bytes);
-        read == PartRead::TooLarge) {
-        result.error = WorkbookError::TooLarge;
-        return result;
-    } else if (read == PartRead::Ok) {
-        rels.load_buffer(bytes.data(), bytes.size());
-    }
-    std::string sheetPart = ActiveSheetPart(workbook, rels);
     if (sheetPart.empty())
         sheetPart = "xl/worksheets/sheet1.xml";
 
-    std::vector<std::string> shared;
-    if (const PartRead read = ReadPart(zip.get(), "xl/sharedStrings.xml", limits.maxPartBytes, bytes);
-        read == PartRead::TooLarge || read == PartRead::Damaged) {
-        result.error = ErrorOf(read);
-        return result;
-    } else if (read == PartRead::Ok) {
-        pugi::xml_document strings;
-        if (!strings.load_buffer(bytes.data(), bytes.size())) {
-            result.error = WorkbookError::NotAWorkbook;
-            return result;
-        }
-        for (const pugi::xml_node &item : strings.child("sst").children("si")) {
-            if (int(shared.size()) >= limits.maxSharedStrings) {
-                result.error = WorkbookError::TooLarge;
-                return result;
-            }
-            shared.push_back(ItemText(item));
-        }
-    }
-
-    if (const PartRead read = ReadPart(zip.get(), sheetPart, limits.maxPartBytes, bytes); read != PartRead::Ok) {
-        result.error = ErrorOf(read);
-        return result;
-    }
+    SharedStrings shared;
+    if (const WorkbookError error = shared.Load(zip.get(), limits, budget); error != WorkbookError::None)
+        return Refused(error);
+    XmlPart sheet;
+    if (const WorkbookError error = LoadPart(zip.get(), sheetPart.c_str(), limits, budget, sheet, true);
+        error != WorkbookError::None)
+        return Refused(error);
     zip.reset();
-    pugi::xml_document sheet;
-    if (!sheet.load_buffer(bytes.data(), bytes.size())) {
-        result.error = WorkbookError::NotAWorkbook;
-        return result;
-    }
-    bytes.clear();
-    bytes.shrink_to_fit();
-    const pugi::xml_node data = sheet.child("worksheet").child("sheetData");
+
+    SheetCells kept(limits);
+    NumberMemo numbers;
+    numbers.Resize(limits.maxColumns);
+    const pugi::xml_node data = sheet.document.child("worksheet").child("sheetData");
     int rowNumber = 0;
-    for (const pugi::xml_node &row : data.children("row")) {
-        rowNumber = row.attribute("r").as_int(rowNumber + 1);
+    // The sheet's many cells are walked by hand: each node's and attribute's
+    // name looked at once.
+    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
+        if (!NameIs(row.name(), "row"))
+            continue;
+        rowNumber = RowNumberOf(row, rowNumber);
+        if (rowNumber == 0)
+            return Refused(WorkbookError::NotAWorkbook);
         int column = 0;
-        for (const pugi::xml_node &cell : row.children("c")) {
+        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+            if (!NameIs(cell.name(), "c"))
+                continue;
+            const char *ref = nullptr;
+            const char *type = nullptr;
+            for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+                if (!ref && NameIs(a.name(), "r"))
+                    ref = a.value();
+                else if (!type && NameIs(a.name(), "t"))
+                    type = a.value();
+            }
             int r = rowNumber;
-            int c = column + 1;
-            if (const char *ref = cell.attribute("r").value(); *ref && !ParseCellRef(ref, r, c))
+            int c = std::min(column, kSheetColumnLimit - 1) + 1;
+            if (ref && *ref && !ParseCellRef(ref, r, c))
                 continue;
             column = c;
             if (c < 1 || c > limits.maxColumns)
                 continue;
-            const std::string type = cell.attribute("t").value();
+            pugi::xml_node v;
+            for (pugi::xml_node child = cell.first_child(); child && !v; child = child.next_sibling())
+                if (NameIs(child.name(), "v"))
+                    v = child;
+            if (!type)
+                type = "";
             QString text;
-            if (type == "s") {
-                const long long index = cell.child("v").text().as_llong(-1);
-                if (index >= 0 && index < (long long)shared.size())
-                    text = QString::fromStdString(shared[std::size_t(index)]);
-            } else if (type == "inlineStr") {
-                text = QString::fromStdString(ItemText(cell.child("is")));
-            } else if (type == "str" || type == "d") {
-                text = QString::fromUtf8(cell.child("v").text().get());
-            } else if (type == "b") {
-                if (!cell.child("v").empty())
-                    text = cell.child("v").text().as_int() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (type == "e") {
+            if (NameIs(type, "s")) {
+                if (!shared.Text(v.text().as_llong(-1), limits.maxCellChars, text))
+                    return Refused(WorkbookError::TextTooLong);
+            } else if (NameIs(type, "inlineStr")) {
+                const std::string inlineText = ItemText(cell.child("is"), std::size_t(limits.maxCellChars) * 3);
+                if (inlineText.size() > std::size_t(limits.maxCellChars) * 3)
+                    return Refused(WorkbookError::TextTooLong);
+                text = QString::fromStdString(inlineText);
+            } else if (NameIs(type, "str") || NameIs(type, "d")) {
+                const char *value = v.text().get();
+                const std::size_t size = strnlen(value, std::size_t(limits.maxCellChars) * 3 + 1);
+                if (size > std::size_t(limits.maxCellChars) * 3)
+                    return Refused(WorkbookError::TextTooLong);
+                text = QString::fromUtf8(value, qsizetype(size));
+            } else if (NameIs(type, "b")) {
+                if (v)
+                    text = v.text().as_int() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (NameIs(type, "e")) {
                 // an error value gives no text
-            } else if (const pugi::xml_node v = cell.child("v"); !v.empty()) {
-                bool ok = false;
-                const double number = QString::fromUtf8(v.text().get()).toDouble(&ok);
-                if (ok)
-                    text = WorkbookNumberText(number);
+            } else if (v) {
+                text = numbers.Text(c, v.text().get());
             }
             if (text.isEmpty())
                 continue;
-            if (r > limits.maxRows) {
-                result.error = WorkbookError::TooLarge;
-                result.sheet = {};
-                return result;
-            }
-            Keep(result.sheet, r, c, std::move(text));
+            if (r > limits.maxRows)
+                return Refused(WorkbookError::TooLarge);
+            if (!kept.Keep(r, c, std::move(text)))
+                return Refused(WorkbookError::TextTooLong);
         }
     }
+    WorkbookRead result;
+    result.sheet = kept.Take();
     return result;
 }
 
@@ -280,33 +526,32 @@ bool XlsSheetsWithinLimits(const QString &path, const WorkbookLimits &limits)
 
 WorkbookRead ReadXls(const QString &path, const WorkbookLimits &limits)
 {
-    WorkbookRead result;
-    if (!XlsSheetsWithinLimits(path, limits)) {
-        result.error = WorkbookError::TooLarge;
-        return result;
-    }
+    // The library trusts the container's counts and chains: they are
+    // checked against the file first.
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, limits.maxFileBytes);
+    if (!bytes)
+        return Refused(WorkbookError::Unreadable);
+    if (!CompoundFileChainsSound(*bytes))
+        return Refused(WorkbookError::NotAWorkbook);
+    if (!XlsSheetsWithinLimits(path, limits))
+        return Refused(WorkbookError::TooLarge);
     const void *raw = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
     std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw) {
-        result.error = opened == FREEXL_FILE_NOT_FOUND ? WorkbookError::Unreadable : WorkbookError::NotAWorkbook;
-        return result;
-    }
+    if (opened != FREEXL_OK || !raw)
+        return Refused(opened == FREEXL_FILE_NOT_FOUND ? WorkbookError::Unreadable : WorkbookError::NotAWorkbook);
     unsigned int sheets = 0;
     if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(raw, 0) != FREEXL_OK) {
-        result.error = WorkbookError::NotAWorkbook;
-        return result;
-    }
+        || freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
+        return Refused(WorkbookError::NotAWorkbook);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK) {
-        result.error = WorkbookError::NotAWorkbook;
-        return result;
-    }
-    const unsigned short kept = std::min<unsigned short>(columns, (unsigned short)limits.maxColumns);
+    if (freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
+        return Refused(WorkbookError::NotAWorkbook);
+    SheetCells kept(limits);
+    const unsigned short keptColumns = std::min<unsigned short>(columns, (unsigned short)limits.maxColumns);
     for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < kept; ++c) {
+        for (unsigned short c = 0; c < keptColumns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(raw, r, c, &value) != FREEXL_OK)
                 continue;
@@ -330,14 +575,14 @@ WorkbookRead ReadXls(const QString &path, const WorkbookLimits &limits)
             }
             if (text.isEmpty())
                 continue;
-            if (int(r) + 1 > limits.maxRows) {
-                result.error = WorkbookError::TooLarge;
-                result.sheet = {};
-                return result;
-            }
-            Keep(result.sheet, int(r) + 1, int(c) + 1, std::move(text));
+            if (int(r) + 1 > limits.maxRows)
+                return Refused(WorkbookError::TooLarge);
+            if (!kept.Keep(int(r) + 1, int(c) + 1, std::move(text)))
+                return Refused(WorkbookError::TextTooLong);
         }
     }
+    WorkbookRead result;
+    result.sheet = kept.Take();
     return result;
 }
 
@@ -360,21 +605,14 @@ QString WorkbookNumberText(double value)
 
 WorkbookRead ReadWorkbook(const QString &path, const WorkbookLimits &limits)
 {
-    WorkbookRead result;
     const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = WorkbookError::Missing;
-        return result;
-    }
+    if (!info.exists())
+        return Refused(WorkbookError::Missing);
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.error = WorkbookError::Unreadable;
-        return result;
-    }
-    if (info.size() > limits.maxFileBytes) {
-        result.error = WorkbookError::TooLarge;
-        return result;
-    }
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Refused(WorkbookError::Unreadable);
+    if (info.size() > limits.maxFileBytes)
+        return Refused(WorkbookError::TooLarge);
     const bool xls = LooksLikeXls(file);
     file.close();
     return xls ? ReadXls(path, limits) : ReadXlsx(path, limits);

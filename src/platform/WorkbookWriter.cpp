@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -17,6 +18,9 @@
 namespace slate::platform {
 
 namespace {
+
+// QTemporaryFile puts six letters or digits in place of the X's.
+constexpr char kTemporaryTail[] = ".XXXXXX.tmp";
 
 void Tell(QString *error, const QString &text)
 {
@@ -33,7 +37,7 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     // Created owner-only here; the library writes into this file and keeps
     // its permissions.
     QTemporaryFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                             + QStringLiteral(".XXXXXX.tmp"));
+                             + QLatin1String(kTemporaryTail));
     temporary.setAutoRemove(true);
     if (!temporary.open()) {
         Tell(error, temporary.errorString());
@@ -80,6 +84,26 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     }
     temporary.setAutoRemove(false); // renamed away: nothing left to remove
     return true;
+}
+
+int RemoveStaleWorkbookTemporaries(const QString &path)
+{
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}\\.tmp$"));
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    const QDir folder = target.absoluteDir();
+    int removed = 0;
+    const QFileInfoList entries =
+        folder.entryInfoList({name + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString fileName = entry.fileName();
+        if (!fileName.startsWith(name) || !tail.match(fileName.mid(name.size())).hasMatch()
+            || entry.isSymLink())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace slate::platform

@@ -10,6 +10,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/StartupWarmUp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Workbook.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -20,6 +21,8 @@ namespace slate {
 void COrrin_SlateApp::PrepareServices(const QLocale &system)
 {
     TextFile::RemoveStaleSaves(GetExePath(), {QStringLiteral("Info.ini"), QStringLiteral("Defaults.ini")});
+    // The camera list's (CEthInputDlg), written beside it under another name first.
+    platform::RemoveStaleWorkbookTemporaries(GetExePath() + QStringLiteral("UserIpList.xlsx"));
     const DefaultFilesResult defaults = InstallDefaultFiles(GetExePath());
     const QString infoIni = GetExePath() + QStringLiteral("Info.ini");
     const DamagedSettings damaged = SetAsideDamagedSettings(infoIni, QDateTime::currentDateTime());

@@ -250,8 +250,11 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_timers.Handle(kTimerBusyEnd, [this] { m_busy->End(); });
     m_timers.Handle(kTimerBusyGuard, [this] {
         // A read-back has its own time-out and message; one box is enough.
-        if (!m_sync->ReadBack().Reading())
+        if (!m_sync->ReadBack().Reading()) {
             m_busy->GuardExpired();
+            // A logo command the processor never answered: its panel takes input again.
+            emit backgroundLoadEnded();
+        }
     });
     CreateWorkArea();
     MainWindowDialogs::Hooks hooks;
@@ -707,6 +710,14 @@ void COrrin_SlateDlg::LoadBackground()
 {
     if (!m_menuHandlers->LoadBackground(IsConnected()))
         ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
+}
+
+void COrrin_SlateDlg::OpenTcpLink(std::function<void(bool ok)> done)
+{
+    if (m_workArea)
+        m_workArea->OpenTcpLink(true, std::move(done));
+    else if (done)
+        done(false);
 }
 
 } // namespace slate

@@ -198,6 +198,9 @@ public slots:
     void ShowAboutBox();
     // Starts a background load (the background panel's call).
     void LoadBackground();
+    // Opens the TCP link that carries pictures, as the work area's connect
+    // button does; done(ok) on this thread once the processor answered.
+    void OpenTcpLink(std::function<void(bool ok)> done);
     // A click on the status lamps: the system status window.
     void ShowSystemInfo() { m_dialogs->ShowSystemInfo(); }
     // "Upload Data" and "Download Data".
@@ -227,8 +230,8 @@ signals:
     void matrixPresent();
     // The external matrix's answer (0x0133), for the input signal panel's log.
     void matrixTextReceived(const QString &text);
-    // A background load asked of the processor was answered or timed out:
-    // the background panel takes input again.
+    // A background load or logo command asked of the processor was answered
+    // or timed out: the background panel takes input again.
     void backgroundLoadEnded();
     // The operator logged out: windows that change the processor close.
     void loggedOut();

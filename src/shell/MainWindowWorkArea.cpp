@@ -2,6 +2,7 @@
 
 #include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
+#include "device/files/LanguageFile.h"
 #include "device/link/ThreadHop.h"
 #include "device/tables/TextTables.h"
 #include "shell/MessageBoxes.h"
@@ -128,19 +129,28 @@ bool MainWindowWorkArea::IsPortLayerLimitExceeded(std::uint16_t portId) const
     return slate::IsPortLayerLimitExceeded(m_host->PaintDlg()->canvas().model().items(), portId);
 }
 
-void MainWindowWorkArea::OpenTcpLink(bool open)
+void MainWindowWorkArea::OpenTcpLink(bool open, std::function<void(bool ok)> done)
 {
     CFXSocket &link = m_services.link();
     if (!open) {
         link.CloseTcp();
         return;
     }
-    // The result comes on a worker: a failure releases the button again, so
-    // it never shows a link that is not there.
-    link.ConnectTcp(link.PeerIp(), link.Settings().tcpPort, kTcpConnectTimeoutMs,
-                    [post = m_tcpHop->poster(), host = m_host](bool ok) {
-                        if (!ok)
-                            post([host] { host->SetConnectPressed(false); });
+    // The result comes on a worker. The button shows what came of it, and a
+    // processor that does not take the link is told, not only a button let go.
+    const QString address = link.PeerIp();
+    const std::uint16_t port = link.Settings().tcpPort;
+    link.ConnectTcp(address, port, kTcpConnectTimeoutMs,
+                    [post = m_tcpHop->poster(), host = m_host, address, port, done = std::move(done)](bool ok) {
+                        post([host, ok, address, port, done] {
+                            host->SetConnectPressed(ok);
+                            if (!ok)
+                                ShowMessageLater(host->window(),
+                                                 LoadLangString(u"IDS_TCP_NOT_ACCEPTED").arg(address).arg(port),
+                                                 LoadLangString(u"IDS_TIPS"));
+                            if (done)
+                                done(ok);
+                        });
                     });
 }
 

@@ -63,9 +63,11 @@ public:
     // shows (bit 15 of the id ignored).
     bool IsPortLayerLimitExceeded(std::uint16_t portId) const;
 
+    // The TCP link to the processor opened or closed, as button 1085 does;
+    // done(ok) runs on the window thread once an opening has its result.
+    void OpenTcpLink(bool open, std::function<void(bool ok)> done = {});
+
 private:
-    // Button 1085: the TCP link to the processor opened or closed.
-    void OpenTcpLink(bool open);
     void ConnectCanvasToServices(StateSync &sync, const Hooks &hooks);
     void CreateNavigationBar(QWidget *window, std::function<bool()> ensureLogin);
 

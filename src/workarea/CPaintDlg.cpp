@@ -530,6 +530,8 @@ void CPaintDlg::OpenLayerWindow(const _LAYER_INFO &record)
 
 void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
 {
+    // Every layer window in one pass: restacked and repainted once.
+    const CanvasModel::Batch batch(m_canvas->model());
     for (const _LAYER_INFO &record : layers) {
         if (!record.isOpen()) {
             m_canvas->model().RemoveCell(CellKey::Layer(record.id));

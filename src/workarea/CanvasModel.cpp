@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace slate {
 
@@ -65,10 +66,9 @@ CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QStr
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
     cell->m_rcCanvas = OutputToCanvas(cell->m_rcOutput, *cell);
     InsertLayerCellSorted(*cell);
-    if (m_observer) {
+    if (m_observer)
         m_observer->OnLayerCellAdded(*cell);
-        m_observer->OnLayerOrderChanged();
-    }
+    LayerOrderChanged();
     return cell;
 }
 
@@ -145,6 +145,24 @@ CCell *CanvasModel::Find(const CellKey &key) const
     return it == m_index.end() ? nullptr : it->second;
 }
 
+void CanvasModel::LayerOrderChanged()
+{
+    if (m_batchDepth > 0)
+        m_orderChanged = true;
+    else if (m_observer)
+        m_observer->OnLayerOrderChanged();
+}
+
+void CanvasModel::EndBatch()
+{
+    if (--m_batchDepth > 0)
+        return;
+    if (std::exchange(m_orderChanged, false) && m_observer)
+        m_observer->OnLayerOrderChanged();
+    if (std::exchange(m_redrawPending, false))
+        Redraw();
+}
+
 void CanvasModel::IndexAdded(CCell &cell)
 {
     // A key given twice keeps naming the item listed first.
@@ -208,7 +226,10 @@ void CanvasModel::SelectCell(CCell *cell)
 
 void CanvasModel::InsertLayerCellSorted(CCell &cell)
 {
-    auto self = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c.get() == &cell; });
+    // A new item stands last: found without a scan.
+    auto self = !m_items.empty() && m_items.back().get() == &cell
+                    ? m_items.end() - 1
+                    : std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c.get() == &cell; });
     if (self == m_items.end())
         return;
     std::unique_ptr<CCell> owned = std::move(*self);
@@ -217,8 +238,9 @@ void CanvasModel::InsertLayerCellSorted(CCell &cell)
         m_items.insert(m_items.begin(), std::move(owned));
         return;
     }
-    const auto before = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) {
-        return c->isScreen() || c->m_nLayerId > cell.m_nLayerId;
+    // The layers stand sorted ahead of the screens: the place is found by halves.
+    const auto before = std::partition_point(m_items.begin(), m_items.end(), [&](const auto &c) {
+        return c->isLayer() && c->m_nLayerId <= cell.m_nLayerId;
     });
     m_items.insert(before, std::move(owned));
 }
@@ -237,8 +259,7 @@ void CanvasModel::RenumberLayerCells(const std::function<int(int)> &newId)
         return a->isLayer() && a->m_nLayerId < b->m_nLayerId;
     });
     RebuildIndex();
-    if (m_observer)
-        m_observer->OnLayerOrderChanged();
+    LayerOrderChanged();
     Redraw();
 }
 

@@ -112,9 +112,25 @@ public:
 
     void Redraw(const EdgeRect &area = {}) const
     {
-        if (m_observer)
+        if (m_batchDepth > 0)
+            m_redrawPending = true;
+        else if (m_observer)
             m_observer->OnRedraw(area);
     }
+
+    // Many layer items made in one pass (a load): while one lives, the
+    // observer hears of the new layer order and of the repaint once, when the
+    // last one ends, instead of once per item.
+    class Batch {
+    public:
+        explicit Batch(CanvasModel &model) : m_model(model) { ++m_model.m_batchDepth; }
+        ~Batch() { m_model.EndBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        CanvasModel &m_model;
+    };
 
 private:
     void Delete(CellList::iterator it);
@@ -125,6 +141,8 @@ private:
     {
         return (std::uint64_t(key.screen) << 32) | std::uint32_t(key.value);
     }
+    void EndBatch();
+    void LayerOrderChanged();
     void IndexAdded(CCell &cell);
     void IndexRemoved(const CCell &cell);
     void RebuildIndex();
@@ -136,6 +154,9 @@ private:
     CanvasZoom m_screenZoom{kStartZoomDifferent, kStartZoomDifferent};
     CanvasZoom m_layerZoom{kStartZoomUniform, kStartZoomUniform};
     CanvasModelObserver *m_observer = nullptr;
+    int m_batchDepth = 0;
+    bool m_orderChanged = false;          // in a batch: told at its end
+    mutable bool m_redrawPending = false; // in a batch: painted at its end
 };
 
 } // namespace slate

@@ -145,9 +145,10 @@ TEST_F(UploadChannelTest, AnUnacknowledgedChunkIsResentAt10_12And14SecondsAndGiv
     }
     EXPECT_EQ(times, (std::vector{0, 10000, 12000, 14000}));
     EXPECT_EQ(outcomes, std::vector{BitmapUploadOutcome::TimedOut});
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[1], Control(0, 0xFF, 1)); // the processor is told the upload ended
+    // Given up: no end command, which would pass the half picture off as complete.
+    EXPECT_EQ(commands.size(), 1u);
     EXPECT_FALSE(channel.Busy());
+    EXPECT_FALSE(channel.TimerArmed());
     // A late acknowledgement finds nothing to do.
     Ack(0);
     EXPECT_EQ(chunks.size(), 4u);
@@ -212,8 +213,7 @@ TEST_F(UploadChannelTest, NoAnswerToTheStartEndsTheUploadAfter10Seconds)
     EXPECT_TRUE(outcomes.empty());
     Advance(1);
     EXPECT_EQ(outcomes, std::vector{BitmapUploadOutcome::NoAnswer});
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[1], Control(0, 0xFF, 1));
+    EXPECT_EQ(commands.size(), 1u); // the start only: nothing was sent to end
     EXPECT_TRUE(chunks.empty());
     Go(); // too late
     EXPECT_TRUE(chunks.empty());

@@ -279,6 +279,74 @@ TEST_F(Boards, ImportedAccountsGoToTheirCamerasOnTheirPort)
     EXPECT_EQ(port.passwords, (QStringList{"pw10", "secret"}));
 }
 
+// What the camera-list workbook gets: a port whose list came whole gives its
+// cameras; every other imported row is written back as read, so a port not
+// heard from yet, or cleared by Refresh, keeps its accounts.
+TEST_F(Boards, AnExportKeepsTheImportedRowsOfEveryPortWithoutAWholeList)
+{
+    readyPorts(2);
+    CameraListCells cells;
+    cells.cells = {{{1, 1}, "192.168.1.10"}, {{1, 2}, "oldA"},   {{1, 3}, "pwA"},      {{1, 4}, "1"}, {{1, 5}, "12288"},
+                   {{2, 1}, "192.168.1.20"}, {{2, 2}, "camB"},   {{2, 3}, "0042"},     {{2, 4}, "0"}, {{2, 5}, "12289"},
+                   {{3, 1}, "10.0.0.7"},     {{3, 2}, "gone"},   {{3, 3}, "pwGone"},   {{3, 5}, "30000"},
+                   {{4, 1}, "192.168.1.11"}, {{4, 2}, "noPort"}, {{4, 3}, "pwNoPort"},
+                   {{5, 1}, "junk"},         {{5, 2}, "x"}};
+    cells.rows = 5;
+    boards->SetImportedCells(cells);
+    boards->OnCameraList(Packets(kPortA, 2).front()); // 10 and 11 on port A; port B not heard from
+    boards->SetUserName(10, "newA");
+    ASSERT_TRUE(boards->ListComplete(0));
+    ASSERT_FALSE(boards->ListComplete(1));
+
+    auto texts = [](const std::vector<std::vector<platform::WorkbookValue>> &rows) {
+        std::vector<std::string> out;
+        for (const auto &row : rows) {
+            QStringList line;
+            for (const auto &value : row)
+                line << (value.number ? QString::number(*value.number) : value.text);
+            out.push_back(line.join(QLatin1Char('|')).toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> expected{
+        "192.168.1.10|newA|pwA|1|12288",
+        "192.168.1.11|noPort|pwNoPort|1|12288",
+        "192.168.1.20|camB|0042|0|12289",
+        "10.0.0.7|gone|pwGone||30000",
+    };
+    const auto rows = boards->CameraListRows();
+    ASSERT_EQ(texts(rows), expected);
+    // The password of digits stays a text.
+    EXPECT_FALSE(rows[2][2].number);
+
+    // What is written is read back and used when port B's list arrives.
+    boards->SetImportedCells(EthInputBoards::CellsOfRows(boards->CameraListRows()));
+    _ETHPORT_INFO listB = Packets(kPortB, 1, 20).front();
+    boards->OnCameraList(listB);
+    EXPECT_EQ(boards->Ports()[1].userNames, QStringList{"camB"});
+    EXPECT_EQ(boards->Ports()[1].passwords, QStringList{"0042"});
+
+    // Refresh clears the lists: nothing known is dropped until they come again.
+    boards->SetImportedCells(EthInputBoards::CellsOfRows(boards->CameraListRows()));
+    boards->Refresh();
+    EXPECT_EQ(texts(boards->CameraListRows()).size(), 4u);
+}
+
+// A stray packet (beyond its list, or the first of a list that never
+// completes) leaves the cameras a port shows as they are.
+TEST_F(Boards, AStrayPacketNeverHidesKnownCameras)
+{
+    readyPorts(1);
+    boards->OnCameraList(Packets(kPortA, 3).front());
+    _ETHPORT_INFO stray = Packets(kPortA, 2).front();
+    stray.lastPacket = 7;
+    boards->OnCameraList(stray);
+    _ETHPORT_INFO first = Packets(kPortA, 40).front();
+    boards->OnCameraList(first);
+    EXPECT_EQ(boards->Ports()[0].cameraCount, 3);
+    EXPECT_EQ(boards->CameraListRows().size(), 3u);
+}
+
 TEST_F(Boards, LayoutsTakeTheProjectsCamerasWhereTheBoardSaysNone)
 {
     readyPorts(1);

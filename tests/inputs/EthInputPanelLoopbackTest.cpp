@@ -9,14 +9,21 @@
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthBoardCommands.h"
 #include "inputs/EthernetQueryTimers.h"
+#include "platform/Workbook.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectSectionRegistry.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/OperatorClicks.h"
 #include "sim/procsim/SimulatorLink.h"
 
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -49,17 +56,26 @@ struct EthPanelLoopback : testing::Test {
     std::unique_ptr<EthernetQueryTimers> timers;
     std::vector<QString> told;
     int busy = 0;
+    // What the processor calls the ports, after their number.
+    QString nameTail = QStringLiteral("-Eth");
 
     void SetUp() override
     {
         boards.Install(processor);
         ASSERT_TRUE(processor.Start());
+        Open();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // The program's side: the link, the panel and its reply routes.
+    void Open()
+    {
         link = sim::ConnectedLinkTo(processor, QStringLiteral("127.0.0.35"));
         ASSERT_TRUE(link);
         CEthInputDlg::Services services;
         services.send = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
         services.postBusy = [this](bool on) { busy += on ? 1 : -1; };
-        services.portName = [](PortId id) { return QStringLiteral("%1-Eth").arg((id & 0x7F) + 1); };
+        services.portName = [this](PortId id) { return QString::number((id & 0x7F) + 1) + nameTail; };
         services.ethernetInputs = [] { return std::vector<PortId>(std::begin(kPorts), std::end(kPorts)); };
         services.language = [] { return QStringLiteral("English"); };
         services.ask = [this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
@@ -88,12 +104,18 @@ struct EthPanelLoopback : testing::Test {
         on(RPL_ETH_DEVICE_REMOVED, [this](const ReplyRecord &r) { panel->OnCamerasRemoved(std::get<RawReply32>(r)); });
     }
 
-    void TearDown() override
+    // The program closed: what the panel still had to write is written.
+    void Close()
     {
         link.reset(); // its threads go before the panel they post to
-        processor.Stop();
         timers.reset();
         panel.reset();
+    }
+
+    void TearDown() override
+    {
+        Close();
+        processor.Stop();
     }
 
     // The four ports reported with their camera lists.
@@ -172,5 +194,166 @@ TEST_F(EthPanelLoopback, AWaitTheBoardNeverEndsEndsAtItsTimeOut)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), "Operation Timeout");
 }
+
+// A project saved while one board is offline, the program closed and started
+// again with that board back: every camera account is as before, the offline
+// board's ones read from the camera list the save wrote.
+TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
+{
+    using platform::WorkbookValue;
+    auto row = [](int camera, const char *user, const char *password, PortId port) {
+        return std::vector<WorkbookValue>{WorkbookValue::Text(QStringLiteral("127.0.35.%1").arg(camera)),
+                                          WorkbookValue::Text(user), WorkbookValue::Text(password),
+                                          WorkbookValue::Number(1), WorkbookValue::Number(port)};
+    };
+    const QString list = folder.filePath("UserIpList.xlsx");
+    ASSERT_TRUE(platform::WriteWorkbook(list, "sheet1",
+                                        {row(2, "userA2", "pwA2", kPorts[0]), row(2, "userB2", "pwB2", kPorts[1]),
+                                         row(3, "userB3", "0303", kPorts[1])}));
+    const auto all = boards.Ports();
+    boards.SetPorts({all[0]}); // the second board is offline
+    panel->SetPortCount(4);
+    timers->OnInputPortsComplete(4);
+    const auto &ports = panel->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3; }, 20000));
+    EXPECT_EQ(ports[0].userNames, (QStringList{"userA2", "admin", "admin"}));
+    panel->Boards().SetUserName(3, "userA3");
+
+    // The project save, through the program's own writer.
+    ProjectSectionRegistry registry;
+    registry.Register(std::make_shared<EthProjectSection>([this] { return panel->CaptureProjectSnapshot(); }));
+    const QString project = folder.filePath("wall.pro");
+    ASSERT_TRUE(WriteProjectFile(project, registry.CaptureSave({project, true})));
+    Close();
+
+    const platform::WorkbookRead written = platform::ReadWorkbook(list);
+    ASSERT_EQ(written.error, platform::WorkbookError::None);
+    QStringList users;
+    for (int r = 1; r <= written.sheet.lastRow; ++r)
+        users << written.sheet.cells.at({r, 2});
+    EXPECT_EQ(users.join(' ').toStdString(), "userA2 userA3 admin userB2 userB3");
+
+    boards.SetPorts(all);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(fillPorts());
+    const auto &again = panel->Boards().Ports();
+    EXPECT_EQ(again[0].userNames.join(' ').toStdString(), "userA2 userA3 admin");
+    EXPECT_EQ(again[1].userNames.mid(0, 3).join(' ').toStdString(), "userB2 userB3 admin");
+    EXPECT_EQ(again[1].passwords.mid(0, 2).join(' ').toStdString(), "pwB2 0303");
+    // And they are what the board gets.
+    panel->Boards().SelectPort(1);
+    EXPECT_EQ(panel->Boards().SendAccounts({3}), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[1].accounts.count(3) == 1; }, 10000));
+    EXPECT_EQ(boards.Ports()[1].accounts.at(3), (sim::SimEthernetBoards::Account{"userB3", "0303"}));
+    EXPECT_TRUE(told.empty());
+}
+
+// A Refresh while a changed account is still being written: the list on
+// disk is older than the one being written, and the camera gets the new account.
+TEST_F(EthPanelLoopback, ARefreshWhileTheListIsWrittenKeepsTheNewAccount)
+{
+    ASSERT_TRUE(fillPorts());
+    panel->RequestExport(); // an older list on disk
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ExportsWritten() == 1; }, 10000));
+    std::promise<void> gate;
+    struct Release {
+        std::promise<void> &gate;
+        ~Release() { gate.set_value(); }
+    } release{gate};
+    ASSERT_TRUE(jobs.Post([held = gate.get_future().share()] { held.wait(); }));
+    panel->Boards().SetUserName(2, "fresh");
+    panel->OnRefresh();
+    const auto &ports = panel->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3; }, 10000));
+    EXPECT_EQ(ports[0].userNames.front().toStdString(), "fresh");
+}
+
+// The status log keeps the newest lines, without the control codes a
+// processor may put into a port's name.
+TEST_F(EthPanelLoopback, TheStatusLogIsBoundedAndShowsNoControlCodes)
+{
+    nameTail = QStringLiteral("-Eth\x1b[2J\r\x07\u2028");
+    ASSERT_TRUE(fillPorts());
+    for (int k = 0; k < 700; ++k)
+        boards.QueueStatus(kPorts[0], 9, std::uint8_t(k));
+    boards.QueueStatus(kPorts[0], 4, 99);
+    link->SendCommand(CMD_ETH_PORT_STATUS, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Log()->toPlainText().contains("127.0.35.99,User name"); }, 20000));
+    const QString text = panel->Log()->toPlainText();
+    EXPECT_LE(panel->Log()->document()->blockCount(), 501);
+    EXPECT_GE(panel->Log()->document()->blockCount(), 400);
+    const auto controls = std::count_if(text.begin(), text.end(), [](QChar c) {
+        return c != QLatin1Char('\n') && (c.category() == QChar::Other_Control || c == QChar(0x2028));
+    });
+    EXPECT_EQ(controls, 0);
+    EXPECT_TRUE(text.contains("Eth Port:1-Eth[2J,Unknown Error"));
+}
+
+// A board that answers an operator's command never, twice, late (after the
+// next command, out of order) or with nonsense: the wait and its busy display
+// end, the operator is told when the board did not answer, what the panel
+// knows is kept, and the link works afterwards.
+struct EthBoardFaults : EthPanelLoopback, testing::WithParamInterface<sim::SimEthernetBoards::Answering> {};
+
+TEST_P(EthBoardFaults, TheWaitEndsAndTheLinkStillWorks)
+{
+    using Answering = sim::SimEthernetBoards::Answering;
+    const Answering answering = GetParam();
+    ASSERT_TRUE(fillPorts());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers->PortTypeReplies() >= 4 && framesWith(CMD_ETH_PORT_STATUS) >= 1; },
+                                20000));
+    const _ETHPORT_INFO before = panel->Boards().Ports()[0];
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+
+    boards.SetAnswering(answering);
+    ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(2).center()));
+    ASSERT_TRUE(panel->Waiting());
+    EXPECT_EQ(busy, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 2; }, 10000));
+    if (answering == Answering::Twice) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Waiting(); }, 10000));
+        EXPECT_TRUE(told.empty());
+    } else {
+        // No "done" comes: the 30-s time-out, fired here, ends the wait.
+        EXPECT_TRUE(panel->IsTimerActive(CEthInputDlg::kTimerOperation));
+        panel->OnTimer(CEthInputDlg::kTimerOperation);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.back(), "Operation Timeout");
+    }
+    EXPECT_FALSE(panel->Waiting());
+    EXPECT_TRUE(panel->isEnabled());
+
+    // The board behaves again: the next layout reaches it and its "done" ends the wait.
+    boards.SetAnswering(Answering::Normal);
+    ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(3).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 3 && !panel->Waiting(); }, 10000));
+    // A status report sent after everything else: once it is shown, all is in.
+    boards.QueueStatus(kPorts[0], 4, 77);
+    link->SendCommand(CMD_ETH_PORT_STATUS, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Log()->toPlainText().contains("127.0.35.77"); }, 10000));
+    EXPECT_EQ(busy, 0) << "a late or second done ends no one else's busy display";
+    EXPECT_TRUE(panel->isEnabled());
+    const _ETHPORT_INFO &after = panel->Boards().Ports()[0];
+    EXPECT_EQ(after.cameraBytes, before.cameraBytes);
+    EXPECT_EQ(after.userNames, before.userNames);
+    EXPECT_EQ(after.cameraCount, 3);
+    EXPECT_EQ(panel->List()->rowCount(), 3);
+    EXPECT_EQ(panel->Boards().Ports()[3].cameraBytes.size(), 60u);
+}
+
+std::string AnsweringName(const testing::TestParamInfo<sim::SimEthernetBoards::Answering> &info)
+{
+    constexpr const char *kNames[] = {"Normal", "Never", "Twice", "Late", "Garbage"};
+    return kNames[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Answering, EthBoardFaults,
+                         testing::Values(sim::SimEthernetBoards::Answering::Never,
+                                         sim::SimEthernetBoards::Answering::Twice,
+                                         sim::SimEthernetBoards::Answering::Late,
+                                         sim::SimEthernetBoards::Answering::Garbage),
+                         AnsweringName);
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "shell/sync/LinkedWindowFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthInputPanelRegistration.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -101,6 +103,57 @@ TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
     panel()->close();
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_FALSE(button->GetChecked());
+}
+
+// An account the operator edits in the camera list is the one SendData
+// sends: a double click on a user name or a password marks that row alone,
+// and the mark stays through the edit, committed by Enter or by SendData.
+TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
+{
+    window->OnUploadData();
+    const auto &ports = panel()->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3; }, 30000))
+        << DebugText();
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
+
+    QTableWidget *list = panel()->List();
+    ASSERT_EQ(list->rowCount(), 3);
+    auto cell = [&](int row, int column) { return list->visualItemRect(list->item(row, column)).center(); };
+    auto marks = [&] {
+        std::vector<bool> checked;
+        for (int r = 0; r < list->rowCount(); ++r)
+            checked.push_back(list->item(r, 0)->checkState() == Qt::Checked);
+        return checked;
+    };
+    list->item(0, 0)->setCheckState(Qt::Checked);
+
+    ASSERT_TRUE(test::DoubleClickAsOperator(list->viewport(), cell(1, 1)));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    CMyEdit *edit = panel()->CellEdit();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClicks(edit, "operator");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(list->item(1, 1)->text(), "operator");
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false})) << "the user name's edit keeps the mark";
+
+    ASSERT_TRUE(test::DoubleClickAsOperator(list->viewport(), cell(1, 2)));
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, "pw-21");
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    QWidget *send = panel()->control(CEthInputDlg::kButtonSendData);
+    ASSERT_TRUE(test::ClickAsOperator(send));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(21) == 1; }, 10000));
+    EXPECT_EQ(boards.Ports()[0].accounts.at(21), (sim::SimEthernetBoards::Account{"operator", "pw-21"}));
+    EXPECT_EQ(boards.Ports()[0].accounts.count(20), 0u);
+    EXPECT_EQ(boards.Ports()[0].accounts.count(22), 0u);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
 }
 
 } // namespace

@@ -143,6 +143,32 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
     EXPECT_EQ(Panel()->MarkedTile(), tile);
 }
 
+// A source dragged over the shown Ethernet input panel gets that panel's
+// cursor (the arrow); where that panel is not shown, the others' answer stays.
+TEST_F(SourcePanelWindow, ADragOverTheShownEthernetPanelTakesItsCursor)
+{
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *ethernet = window->WorkArea()->Panel(kPanelNetworkInputs);
+    ASSERT_TRUE(ethernet);
+    // Far from the canvas: there the canvas says no.
+    const QPoint away(4000, 4000);
+    ethernet->move(away - QPoint(50, 50));
+    ethernet->show();
+    CShowSignalDlg *panel = Panel();
+    const QPoint start = TileCentre(0);
+    QTest::mousePress(panel, Qt::LeftButton, {}, start);
+    QTest::mouseMove(panel, start + QPoint(10, 10));
+    QTest::mouseMove(panel, panel->mapFromGlobal(away));
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+    ethernet->hide();
+    QTest::mouseMove(panel, panel->mapFromGlobal(away + QPoint(1, 1)));
+    EXPECT_EQ(panel->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(away + QPoint(1, 1)));
+}
+
 TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
 {
     ReadBack();

@@ -216,7 +216,7 @@ TEST_F(SidePanelTest, ARemarkWhoseAcknowledgementsStayAwayIsGivenUp)
     EXPECT_FALSE(Info().RemarkUploading());
     EXPECT_TRUE(Info().isEnabled());
     EXPECT_EQ(busy, (std::vector{true, false}));
-    ASSERT_TRUE(EventuallyWithEvents([&] { return !model.Uploads().ends.empty() && !told.empty(); }));
+    ASSERT_TRUE(EventuallyWithEvents([&] { return !told.empty(); }));
     EXPECT_EQ(told.back(), "Send Remarks Timeout");
     const auto chunks = model.Uploads().chunks;
     for (const auto &chunk : chunks) {
@@ -224,6 +224,15 @@ TEST_F(SidePanelTest, ARemarkWhoseAcknowledgementsStayAwayIsGivenUp)
         EXPECT_EQ(chunk.length, 100);
         EXPECT_EQ(chunk.data, chunks[0].data);
     }
+
+    // The next upload completes; the processor saw one end command, this
+    // one's: the abandoned picture was never passed off as complete.
+    model.DropChunkAcks(0);
+    Info().OnRemarkOk();
+    ASSERT_TRUE(EventuallyWithEvents([&] { return !model.Uploads().ends.empty() && Info().isEnabled(); }));
+    EXPECT_EQ(model.Uploads().starts.size(), 2u);
+    EXPECT_EQ(model.Uploads().ends.size(), 1u);
+    EXPECT_EQ(model.Uploads().chunks.size(), 5u);
 }
 
 TEST_F(SidePanelTest, RemarkFaults)
@@ -240,14 +249,16 @@ TEST_F(SidePanelTest, RemarkFaults)
     ASSERT_TRUE(EventuallyWithEvents([&] { return !told.empty(); }));
     EXPECT_EQ(told.back(), "The processor did not answer the remark upload.");
     EXPECT_EQ(busy, (std::vector{true, false}));
-    ASSERT_TRUE(EventuallyWithEvents([&] { return model.Uploads().ends.size() == 1; }));
 
-    // A refusal: told, nothing sent after the start.
+    // A refusal: told, nothing sent after the start; neither upload ended
+    // with the end command (read after the refusal's answer came back).
     model.SetUploadAnswer(sim::ProcessorModel::UploadAnswer::Refuse);
     Info().OnRemarkOk();
     ASSERT_TRUE(EventuallyWithEvents([&] { return !Info().RemarkUploading() && told.size() == 2; }));
     EXPECT_EQ(told.back(), "The processor refused the remark upload.");
     EXPECT_TRUE(model.Uploads().chunks.empty());
+    EXPECT_EQ(model.Uploads().starts.size(), 2u);
+    EXPECT_TRUE(model.Uploads().ends.empty());
 
     // A label outside the layer or the screens is refused before anything goes out.
     const std::size_t starts = model.Uploads().starts.size();
@@ -271,6 +282,65 @@ TEST_F(SidePanelTest, RemarkFaults)
     EXPECT_EQ(told.back(), "Another picture is being uploaded. Try again when it has finished.");
     EXPECT_FALSE(Info().RemarkUploading());
     EXPECT_TRUE(Info().isEnabled());
+}
+
+// A processor that answers twice or with garbage, and a link that drops in
+// the middle of the upload: the wait display ends, the panel is back, a
+// given-up upload is told and sends no end command, and the next remark
+// over the same link is complete.
+TEST_F(SidePanelTest, RemarkPeerFaultsEndTheUploadAndTheLinkStillWorks)
+{
+    OneScreen();
+    OpenLayer(0, 0, 0);
+    SetRemark("Camera 1", {10, 20, 512, 22}); // two chunks
+    using Fault = sim::ProcessorSimulator::Fault;
+    struct Case {
+        const char *name;
+        Fault fault;
+        bool dropsAfterFirstChunk; // the link goes silent once the first chunk is in
+        int runOutMs;              // the test's clock moved on by this much, in its waits' steps
+        const char *told;          // empty: complete
+    } cases[] = {
+        {"every answer twice", Fault::Duplicate, false, 0, ""},
+        {"every answer garbled", Fault::Corrupt, false, 10000, "The processor did not answer the remark upload."},
+        {"the link drops in the middle", Fault::None, true, 16000, "Send Remarks Timeout"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::SimPictureUploads before = model.Uploads();
+        const std::size_t toldBefore = told.size();
+        busy.clear();
+        processor.SetFault(c.fault);
+        if (c.dropsAfterFirstChunk)
+            model.DropChunkAcks(-1);
+        Info().OnRemarkOk();
+        ASSERT_TRUE(Info().RemarkUploading());
+        if (c.dropsAfterFirstChunk) {
+            ASSERT_TRUE(EventuallyWithEvents([&] { return ChunksStored() > before.chunks.size(); }));
+            processor.SetFault(Fault::Drop);
+        } else if (c.runOutMs) {
+            ASSERT_TRUE(EventuallyWithEvents([&] { return model.Uploads().starts.size() > before.starts.size(); }));
+        }
+        for (int step : {10000, 2000, 2000, 2000})
+            if (c.runOutMs >= step && Info().RemarkUploading())
+                Advance(step);
+        ASSERT_TRUE(EventuallyWithEvents([&] {
+            return !Info().RemarkUploading() && Info().isEnabled() && told.size() == toldBefore + (*c.told ? 1 : 0);
+        }));
+        EXPECT_EQ(busy, (std::vector{true, false}));
+        if (*c.told)
+            EXPECT_EQ(told.back(), c.told);
+        processor.SetFault(Fault::None);
+        model.DropChunkAcks(0);
+
+        // The next upload over the same link is complete; a given-up one sent no end.
+        const std::size_t ends = model.Uploads().ends.size();
+        EXPECT_EQ(ends, before.ends.size() + (*c.told ? 0 : 1));
+        Info().OnRemarkOk();
+        ASSERT_TRUE(EventuallyWithEvents([&] { return model.Uploads().ends.size() == ends + 1 && Info().isEnabled(); }));
+        EXPECT_EQ(model.Uploads().picture.size(), 1408u);
+        EXPECT_EQ(told.size(), toldBefore + (*c.told ? 1 : 0));
+    }
 }
 
 TEST_F(SidePanelTest, GroupsReachTheProcessor)

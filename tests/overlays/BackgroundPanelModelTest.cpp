@@ -24,6 +24,11 @@ struct PanelTest : ::testing::Test {
     std::optional<QString> fileAnswer;
     bool serial = false, tcp = true, connected = true;
     int loads = 0;
+    // The question to open the picture link, its answer, and the opening's result.
+    std::vector<QString> asked;
+    bool answerYes = false;
+    bool opens = false;
+    int openings = 0;
     std::map<int, int> armed;
     std::unique_ptr<BackgroundPanelModel> panel;
 
@@ -45,6 +50,16 @@ struct PanelTest : ::testing::Test {
         hooks.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) { sent.emplace_back(id, p); };
         hooks.sendChunk = [](int, int, std::span<const std::uint8_t>) {};
         hooks.loadBackground = [this] { ++loads; };
+        hooks.ask = [this](const QString &question, std::function<void()> onYes) {
+            asked.push_back(question);
+            if (answerYes)
+                onYes();
+        };
+        hooks.openPictureLink = [this](std::function<void(bool)> done) {
+            ++openings;
+            tcp = opens;
+            done(opens);
+        };
         hooks.busy = [this](const QString &t) { busy.push_back(t); };
         hooks.message = [this](const QString &t) { messages.push_back(t); };
         hooks.chooseColour = [this](std::uint32_t) { return colourAnswer; };
@@ -198,35 +213,55 @@ TEST_F(PanelTest, ColourChoices)
     EXPECT_EQ(outputs.at(1)->logo->choice, 4);
 }
 
-TEST_F(PanelTest, LoadBackgroundByKindInBatchesOfTen)
+// "Load Background" sends one variant, never both: the logo entries marked
+// (in batches of ten) when the logo state shown last was a logo output's,
+// else 0x0109 [0xFF] for every background.
+TEST_F(PanelTest, LoadBackgroundSendsOneVariantByTheKindShownLast)
 {
-    std::vector<std::uint16_t> types(11, kLogo);
-    types.push_back(kBackground);
-    Build(types);
-    for (int i = 0; i < 11; ++i)
-        Logo(i, 0);
-    for (int i = 0; i < 11; ++i)
-        panel->OnRowButton(i, 1, true);
-    panel->OnLoadBackground();
-    const auto logos = Sent(CMD_LOGO_SLOTS);
-    ASSERT_EQ(logos.size(), 2u);
-    EXPECT_EQ(logos[0][0], 1);
-    EXPECT_EQ(logos[1][4], 0x55); // one triple, then the filler
-    EXPECT_EQ(busy.size(), 1u);
-    EXPECT_EQ(loads, 1); // the background output loads by 0x0109 [0xFF]
-    EXPECT_EQ(outputs.at(3)->logo->choice, 1);
-    EXPECT_FALSE(panel->Output(3).entries[1].selected);
-
-    // Nothing marked and no background output: nothing sent, never busy.
-    outputs.FreeOutputTable();
-    sent.clear();
-    busy.clear();
-    loads = 0;
-    Build({kLogo});
-    panel->OnLoadBackground();
-    EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(busy.empty());
-    EXPECT_EQ(loads, 0);
+    struct Case {
+        const char *name;
+        int logoOutputs;
+        bool backgroundStateShown; // the background output's logo state is shown last
+        int marked;                // logo outputs with entry 1 marked
+        std::size_t logoCommands;
+        int loads;
+        std::size_t busyShown;
+    } cases[] = {
+        {"logo state shown last: eleven marks in two batches", 11, false, 11, 2, 0, 1},
+        {"background state shown last: the backgrounds load", 11, true, 11, 0, 1, 0},
+        {"logo outputs, nothing marked: nothing sent, never busy", 1, false, 0, 0, 0, 0},
+        {"no logo state at all: the backgrounds load", 0, false, 0, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        outputs.FreeOutputTable();
+        sent.clear();
+        busy.clear();
+        loads = 0;
+        std::vector<std::uint16_t> types(std::size_t(c.logoOutputs), kLogo);
+        types.push_back(kBackground);
+        Build(types);
+        for (int i = 0; i < c.logoOutputs; ++i)
+            Logo(i, 0);
+        if (c.backgroundStateShown)
+            Logo(c.logoOutputs, 1);
+        panel->RefreshRows(); // as opening the panel does
+        for (int i = 0; i < c.marked; ++i)
+            panel->OnRowButton(i, 1, true);
+        panel->OnLoadBackground();
+        const auto logos = Sent(CMD_LOGO_SLOTS);
+        EXPECT_EQ(logos.size(), c.logoCommands);
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(busy.size(), c.busyShown);
+        if (c.logoCommands == 2) {
+            EXPECT_EQ(logos[0][0], 1);
+            EXPECT_EQ(logos[1][4], 0x55); // one triple, then the filler
+            EXPECT_EQ(outputs.at(3)->logo->choice, 1);
+            EXPECT_FALSE(panel->Output(3).entries[1].selected);
+        } else if (c.marked > 0) {
+            EXPECT_TRUE(panel->Output(3).entries[1].selected); // kept for a later load
+        }
+    }
 }
 
 TEST_F(PanelTest, SetBackgroundSavesLogoSlotsAndRefusesUploadsWithoutTcp)
@@ -253,16 +288,28 @@ TEST_F(PanelTest, SetBackgroundSavesLogoSlotsAndRefusesUploadsWithoutTcp)
     EXPECT_EQ(messages[0], QStringLiteral("Com Connection,Can't Set BackGround "));
     EXPECT_TRUE(panel->Output(1).entries[1].selected); // kept for the next try
 
+    // The picture link closed: the operator is asked to open it. No: nothing.
     serial = false;
     tcp = false;
     panel->OnSetBackground();
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("TCP")));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("TCP")));
+    EXPECT_EQ(openings, 0);
     EXPECT_FALSE(panel->Upload().Running());
     EXPECT_EQ(Sent(0x0135).size(), 0u);
 
-    tcp = true;
+    // Yes, and the processor does not take the link (the opener tells): nothing more.
+    answerYes = true;
     panel->OnSetBackground();
+    EXPECT_EQ(openings, 1);
+    EXPECT_FALSE(panel->Upload().Running());
+    EXPECT_TRUE(panel->Output(1).entries[1].selected);
+    EXPECT_EQ(messages.size(), 1u);
+
+    // Yes, and the link opens: the upload follows.
+    opens = true;
+    panel->OnSetBackground();
+    EXPECT_EQ(openings, 2);
     EXPECT_TRUE(panel->Upload().Running());
     EXPECT_FALSE(panel->Output(1).entries[1].selected);
 }

@@ -3,6 +3,7 @@
 #include "OverlayTestSupport.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
 #include "device/files/Profile.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
@@ -11,6 +12,7 @@
 #include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainTimerIds.h"
 #include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
@@ -19,6 +21,8 @@
 #include "sim/procsim/SimBackgrounds.h"
 #include "sim/procsim/SimTcpSide.h"
 #include "support/Eventually.h"
+#include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QAction>
@@ -34,6 +38,9 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
     MainWindowOverlays *overlays = nullptr;
     sim::SimBackgrounds store;
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
+    // The TCP port the program connects to when the test's own listener is not
+    // meant (1: nothing listens there).
+    std::optional<std::uint16_t> tcpPort;
 
     void configure(COrrin_SlateDlg &w) override
     {
@@ -48,7 +55,7 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
         for (std::size_t i = 0; i < types.size(); ++i)
             state.outputs.push_back({MakePortId(int(i), 1, types[i]), std::nullopt, std::nullopt});
         // The TCP link goes to the simulator's, when a test started it.
-        StartLinkedWindow(state, [this](LinkSettings &s) { s.tcpPort = tcp.Port(); });
+        StartLinkedWindow(state, [this](LinkSettings &s) { s.tcpPort = tcpPort.value_or(tcp.Port()); });
         projects->ConnectMenu();
         overlays->ConnectMenu();
         // The processor is powered up: the window reads its outputs back.
@@ -63,6 +70,36 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
     }
     CBasePhotoDlg &Panel() { return *overlays->BackgroundPanel(); }
     void Menu(int id) { window->Menu().Item(id)->trigger(); }
+    // As a person reaches it: the main window on screen, the menu clicked,
+    // and the panel (which holds the program while open) shown.
+    bool OpenByClicks(int id)
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get()) &&
+               test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(id)) &&
+               QTest::qWaitForWindowExposed(&Panel());
+    }
+    bool ClickPanel(int id) { return test::ClickAsOperator(Panel().control(id)); }
+    // Questions are answered Yes, other boxes OK.
+    void AnswerYes()
+    {
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+    // The processor reports an output's logo state, as on its own.
+    void ReportLogo(PortId port, int choice)
+    {
+        CommandFrame::Params p = CommandFrame::blankParams();
+        p[0] = std::uint8_t(port);
+        p[1] = std::uint8_t(port >> 8);
+        p[8] = 0;
+        p[9] = std::uint8_t(choice);
+        const auto frame = CommandFrame::build(RPL_LOGO_INFO, p);
+        processor.SendTo(sim::Answer(frame.bytes().begin(), frame.bytes().end()), processor.Datagrams().back().from);
+    }
+    COPInfoDlg &WorkArea() { return *window->WorkArea(); }
     std::vector<CommandFrame> FramesOf(std::uint16_t id) const
     {
         std::vector<CommandFrame> out;
@@ -80,13 +117,12 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
 
 TEST_F(BackgroundWindowTest, SelectionFromTheMenuSendsTheClickedPicture)
 {
-    Start({0x0800, 0x2000});
+    Start({0x0800});
     Menu(MainMenu::kBackgroundSelection);
     ASSERT_TRUE(Panel().isVisible());
     EXPECT_EQ(Panel().windowTitle(), QStringLiteral("Background Selection"));
     EXPECT_TRUE(Panel().control(CBasePhotoDlg::kLoadBackground)->isVisible());
     EXPECT_FALSE(Panel().control(CBasePhotoDlg::kSetBackground)->isVisible());
-    EXPECT_EQ(Panel().RowButton(1, 3)->text(), QStringLiteral("4"));
 
     QTest::mouseClick(Panel().RowButton(0, 1), Qt::LeftButton);
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return !FramesOf(CMD_LOAD_BACKGROUND).empty(); }));
@@ -95,19 +131,47 @@ TEST_F(BackgroundWindowTest, SelectionFromTheMenuSendsTheClickedPicture)
     const auto expected = LoadBackgroundPictureParams(MakePortId(0, 1, 0x0800), 1);
     EXPECT_TRUE(std::equal(params.begin(), params.end(), expected.begin()));
     EXPECT_TRUE(Panel().RowButton(0, 1)->GetChecked());
+}
 
-    // A logo output: "3" then "Load Background" sends 0x0202; its answer ends the busy state.
-    QTest::mouseClick(Panel().RowButton(1, 2), Qt::LeftButton);
-    QTest::mouseClick(static_cast<QAbstractButton *>(Panel().control(CBasePhotoDlg::kLoadBackground)), Qt::LeftButton);
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !store.LogoCommands().empty(); }));
+// "Load Background" sends the logo variant or the background one, never
+// both: which, the kind of the output whose logo state was shown last says.
+TEST_F(BackgroundWindowTest, LoadBackgroundSendsOneVariant)
+{
+    const PortId background = MakePortId(0, 1, 0x0800);
+    const PortId logo = MakePortId(1, 1, 0x2000);
+    Start({0x0800, 0x2000});
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSelection));
+    EXPECT_EQ(Panel().RowButton(1, 3)->text(), QStringLiteral("4"));
+    ReportLogo(logo, 0);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().RowButton(1, 0)->GetChecked(); }));
+
+    // A logo output's state shown: "3" then "Load Background" sends 0x0202 alone.
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 2)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !store.LogoCommands().empty() && Panel().isEnabled(); }));
     const auto logoCommands = store.LogoCommands();
-    const auto logo = logoCommands[0].params();
-    EXPECT_EQ(logo[0], 1);
-    EXPECT_EQ(logo[1], 1);
-    EXPECT_EQ(logo[3], 2);
-    // The background output loads by 0x0109 [0xFF] as well, answered "Load Background OK".
+    const auto logo0 = logoCommands[0].params();
+    EXPECT_EQ(logo0[0], 1);
+    EXPECT_EQ(logo0[1], 1);
+    EXPECT_EQ(logo0[3], 2);
+    // Read after a later command has arrived: no 0x0109 [0xFF] went with it.
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return FramesOf(CMD_LOAD_BACKGROUND).size() == 1; }));
+    EXPECT_EQ(FramesOf(CMD_LOAD_BACKGROUND)[0].params()[1], 1);
+    EXPECT_TRUE(messages.empty());
+
+    // A background output's state shown last: 0x0109 [0xFF] alone, answered "Load Background OK".
+    ReportLogo(background, 1);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !Panel().Model().LogoOutputs(); }));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 1)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().isEnabled() && !messages.empty(); }));
     EXPECT_EQ(messages.back().text, QStringLiteral("Load Background OK"));
+    const auto backgroundLoads = FramesOf(CMD_LOAD_BACKGROUND);
+    ASSERT_EQ(backgroundLoads.size(), 2u);
+    EXPECT_EQ(backgroundLoads[1].params()[0], 0xFF);
+    EXPECT_EQ(store.LogoCommands().size(), 1u);
+    EXPECT_TRUE(Panel().Model().Output(1).entries[1].selected); // kept for a logo load
 }
 
 TEST_F(BackgroundWindowTest, ALogoReportIsStoredAndShown)
@@ -161,6 +225,240 @@ TEST_F(BackgroundWindowTest, SettingUploadsThePickedPictureOverTcp)
     EXPECT_EQ(pictures.at({0, 1, 2}).bytes, test::ExpectedStream(21, 30));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().isEnabled() && !Panel().Model().Upload().Running(); }));
     EXPECT_TRUE(messages.empty());
+}
+
+// The panel holds the program while open, so the work area's connect button
+// takes no clicks then: the question that tells of the closed picture link
+// opens it where the operator reads it, and the upload follows.
+TEST_F(BackgroundWindowTest, TheQuestionOpensThePictureLinkAndTheUploadFollows)
+{
+    ASSERT_TRUE(tcp.Start());
+    Start({0x0800});
+    AnswerYes();
+    const QString file = folder.filePath("pic.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({21, 30, 24})));
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ASSERT_FALSE(services->link().IsTcpConnected());
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 2)));
+    ASSERT_TRUE(Panel().Model().Output(0).entries[2].selected);
+
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return store.EndCommands() == 1; }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].buttons.testFlag(QMessageBox::Yes));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("TCP")));
+    const auto pictures = store.Pictures();
+    ASSERT_EQ(pictures.count({0, 1, 2}), 1u);
+    EXPECT_EQ(pictures.at({0, 1, 2}).bytes, test::ExpectedStream(21, 30));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().isEnabled() && !Panel().Model().Upload().Running(); }));
+    EXPECT_TRUE(services->link().IsTcpConnected());
+    // The work area's button shows the link it opened.
+    EXPECT_TRUE(WorkArea().Button(COPInfoDlg::kButtonConnect)->GetChecked());
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// A processor without a TCP listener: the operator is told, from the panel's
+// question and from the work area's button alike; the selections stay.
+TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
+{
+    tcpPort = 1;
+    Start({0x0800});
+    AnswerYes();
+    const QString file = folder.filePath("pic.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({8, 8, 24})));
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 0)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() == 2 && Panel().isEnabled(); }));
+    const QString told = QStringLiteral("The processor at 127.0.0.2 did not accept the TCP link on port 1, so pictures "
+                                        "cannot be sent. Check that the processor is on and reachable, then try again.");
+    EXPECT_EQ(messages[1].text, told);
+    CGdipButton *connectButton = WorkArea().Button(COPInfoDlg::kButtonConnect);
+    EXPECT_FALSE(connectButton->GetChecked());
+    EXPECT_EQ(store.EraseRequests(), 0);
+    EXPECT_TRUE(Panel().Model().Output(0).entries[0].selected); // kept for the next try
+
+    // The panel closed, the work area's own button tells the same.
+    Panel().close();
+    ASSERT_TRUE(test::ClickAsOperator(connectButton));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() == 3; }));
+    EXPECT_EQ(messages[2].text, told);
+    EXPECT_FALSE(connectButton->GetChecked());
+}
+
+// A processor that answers the background commands never, twice or with
+// garbage, a logo command never answered, and a TCP link that drops in the
+// middle of an upload: each ends with the busy display gone, the panel back
+// and, when a slot was skipped, the operator told; the next upload over the
+// same links is complete.
+TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
+{
+    using Chunk = sim::SimBackgrounds::ChunkAnswer;
+    using Erase = sim::SimBackgrounds::EraseAnswer;
+    ASSERT_TRUE(tcp.Start());
+    Start({0x0800, 0x2000});
+    AnswerYes();
+    const QString file = folder.filePath("wide.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({700, 3, 24}))); // five chunks
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    // The TCP link opened first with the work area's button.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int reads = processorModel.ReadAllRequests();
+    ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
+    // The link coming up reads the processor back: its outputs are there again first.
+    ASSERT_TRUE(ReadBackDone(reads + 1));
+    OutputTable &outputs = window->Sync().Model().outputs();
+    ASSERT_TRUE(test::EventuallyWithEvents(
+        [&] { return outputs.count() == 2 && outputs.at(1)->port && !window->Busy().IsShown(); }));
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    auto stored = [&] {
+        const auto pictures = store.Pictures();
+        const auto at = pictures.find({0, 1, 1});
+        return at == pictures.end() ? std::vector<std::uint8_t>{} : at->second.bytes;
+    };
+    auto fire = [&](int id) {
+        if (!Panel().IsTimerActive(id))
+            return false;
+        Panel().Model().OnTimer(id);
+        return true;
+    };
+    auto chunksAt = [&](std::uint32_t offset) {
+        const auto offsets = store.ChunkOffsets();
+        return std::count(offsets.begin(), offsets.end(), offset);
+    };
+    // The ack waits run out for the chunk at 1344 until the slot is skipped.
+    auto ackWaitsRunOut = [&] {
+        if (!test::EventuallyWithEvents([&] { return chunksAt(1344) >= 1; }))
+            return false;
+        for (int fires = 0; fires < 10 && Panel().Model().Upload().Running(); ++fires)
+            if (!test::EventuallyWithEvents([&] { return Panel().IsTimerActive(BackgroundUpload::kTimerAck); }) ||
+                !fire(BackgroundUpload::kTimerAck))
+                return false;
+        return !Panel().Model().Upload().Running();
+    };
+    const QString name = Panel().NameField(0)->text();
+    struct Case {
+        const char *name;
+        std::function<void()> fault;
+        std::function<bool()> drive;
+        QString told; // empty: the picture is stored
+    } cases[] = {
+        {"the erase never answered", [&] { store.SetEraseAnswers({Erase::Silence}); },
+         [&] {
+             return test::EventuallyWithEvents([&] { return Panel().IsTimerActive(BackgroundUpload::kTimerErase); }) &&
+                    fire(BackgroundUpload::kTimerErase);
+         },
+         QStringLiteral("The Output Port:%1 Erase Time Out, skip this port!").arg(name)},
+        {"every answer twice", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Duplicate); }, [] { return true; }, {}},
+        {"acknowledgements naming another offset",
+         [&] { store.SetChunkAnswerAt(1344, Chunk::WrongOffset, 2); },
+         [&] {
+             for (int sent = 1; sent <= 2; ++sent)
+                 if (!test::EventuallyWithEvents([&] { return chunksAt(1344) >= sent && Panel().IsTimerActive(BackgroundUpload::kTimerAck); }) ||
+                     !fire(BackgroundUpload::kTimerAck))
+                     return false;
+             return true;
+         },
+         {}},
+        {"the TCP link drops in the middle",
+         [&] { store.SetChunkAnswerAt(1344, Chunk::Drop, 1); },
+         [&] {
+             if (!test::EventuallyWithEvents([&] { return chunksAt(1344) >= 1; }))
+                 return false;
+             tcp.ResetConnections();
+             return ackWaitsRunOut();
+         },
+         QStringLiteral("The Output Port:%1 Send Data Time Out, skip this port!").arg(name)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t told = messages.size();
+        const int ends = store.EndCommands();
+        c.fault();
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().RowButton(0, 1)->isVisible(); }));
+        ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+        ASSERT_TRUE(Panel().Model().Output(0).entries[1].selected);
+        ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+        ASSERT_TRUE(c.drive());
+        ASSERT_TRUE(test::EventuallyWithEvents([&] {
+            return !Panel().Model().Upload().Running() && Panel().isEnabled() && !window->Busy().IsShown() &&
+                   store.EndCommands() == ends + (c.told.isEmpty() ? 1 : 0);
+        }));
+        processor.SetFault(sim::ProcessorSimulator::Fault::None);
+        if (!c.told.isEmpty()) {
+            // The operator read of the skipped slot; its half picture got no end command.
+            ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() > told; }));
+            EXPECT_EQ(messages[told].text, c.told);
+        }
+        EXPECT_EQ(stored() == test::ExpectedStream(700, 3), c.told.isEmpty());
+
+        // The links still work: the next upload is stored whole.
+        if (!services->link().IsTcpConnected()) {
+            // The dropped link: as the operator does, the panel closed, the
+            // work area's button (still pressed) let go and pressed again.
+            Panel().close();
+            CGdipButton *button = WorkArea().Button(COPInfoDlg::kButtonConnect);
+            if (button->GetChecked())
+                ASSERT_TRUE(test::ClickAsOperator(button));
+            ASSERT_TRUE(test::ClickAsOperator(button));
+            ASSERT_TRUE(test::EventuallyWithEvents(
+                [&] { return services->link().IsTcpConnected() && window->IsConnected() && button->GetChecked(); }));
+            ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+        }
+        // Whatever the link's coming up read back is in again.
+        ASSERT_TRUE(test::EventuallyWithEvents([&] {
+            return window->IsConnected() && !window->Sync().ReadBack().Reading() && !window->Busy().IsShown() &&
+                   Panel().RowButton(0, 1)->isVisible();
+        }));
+        const std::size_t toldNow = messages.size();
+        const int endsNow = store.EndCommands();
+        ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+        ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] {
+            return store.EndCommands() == endsNow + 1 && !Panel().Model().Upload().Running() && Panel().isEnabled();
+        }));
+        EXPECT_EQ(stored(), test::ExpectedStream(700, 3));
+        // Only the question to open the dropped TCP link again, if that.
+        for (std::size_t i = toldNow; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].buttons.testFlag(QMessageBox::Yes)) << messages[i].text.toStdString();
+        EXPECT_FALSE(window->Busy().IsShown());
+    }
+
+}
+
+// A logo command the processor never answers: the busy display's own
+// time-out ends it, tells the operator and gives the panel back; the next
+// one, answered, ends as usual.
+TEST_F(BackgroundWindowTest, ALogoCommandNeverAnsweredGivesThePanelBack)
+{
+    Start({0x0800, 0x2000});
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSelection));
+    ReportLogo(MakePortId(1, 1, 0x2000), 0);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().Model().LogoOutputs(); }));
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 2)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
+    ASSERT_TRUE(window->Busy().IsShown());
+    ASSERT_FALSE(Panel().isEnabled());
+    ASSERT_TRUE(window->IsTimerActive(MainTimerIds::kTimerBusyGuard));
+    const std::size_t told = messages.size();
+    window->OnTimer(MainTimerIds::kTimerBusyGuard);
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(Panel().isEnabled());
+    EXPECT_EQ(messages.size(), told + 1);
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    // The processor answers again: the next logo load ends by its answer.
+    const std::size_t logoCommands = store.LogoCommands().size();
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 1)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        return store.LogoCommands().size() > logoCommands && Panel().isEnabled() && !window->Busy().IsShown();
+    }));
+    EXPECT_EQ(messages.size(), told + 1);
 }
 
 } // namespace

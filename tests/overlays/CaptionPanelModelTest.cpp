@@ -314,10 +314,11 @@ TEST_F(CaptionModelTest, UploadTimeline)
         EXPECT_EQ(c.offset, 0);
         EXPECT_EQ(c.data, chunks[0].data);
     }
-    // Given up at 16 s: end command, busy ended, the operator told.
-    EXPECT_EQ(sent.back().id, CMD_BITMAP_UPLOAD_CONTROL);
-    EXPECT_EQ(sent.back().params[1], 0xFF);
-    EXPECT_EQ(sent.back().at - first, 16000);
+    // Given up at 16 s without the end command (the picture is not
+    // complete): busy ended, the operator told.
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Sent &s) {
+        return s.id == CMD_BITMAP_UPLOAD_CONTROL && s.params[1] == 0xFF;
+    }));
     EXPECT_FALSE(busy);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("timeout")});

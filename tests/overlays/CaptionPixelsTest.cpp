@@ -174,10 +174,10 @@ TEST(CaptionCommands, OutputsGoFourToAFrame)
     const PortId p3 = MakePortId(3, 1, 0x2000);
     const std::vector<std::uint8_t> fourth{std::uint8_t(p3), std::uint8_t(p3 >> 8), 103, 0, 0xF0, 0xFF};
     EXPECT_TRUE(std::equal(fourth.begin(), fourth.end(), frames[0].begin() + 19));
-    // The last frame: one entry, then slots naming no output.
+    // The last frame: one entry, then the 0x55 filler to the end.
     EXPECT_EQ(frames[1][1] | frames[1][2] << 8, MakePortId(4, 1, 0x2000));
-    EXPECT_EQ(frames[1][7], 0xFF);
-    EXPECT_EQ(frames[1][8], 0xFF);
+    EXPECT_TRUE(std::all_of(frames[1].begin() + 7, frames[1].end(), [](auto b) { return b == 0x55; }));
+    EXPECT_TRUE(std::all_of(frames[0].begin() + 25, frames[0].end(), [](auto b) { return b == 0x55; }));
     EXPECT_TRUE(CaptionChannelFrames(0, {}).empty());
     EXPECT_EQ(CaptionInitParams(1)[0], 1);
     EXPECT_EQ(CaptionInitParams(1)[1], 0x55);

@@ -6,6 +6,8 @@
 
 #include "controls/CGdipButton.h"
 #include "controls/CListCtrlCl.h"
+#include "device/link/BitmapUploadChannel.h"
+#include "device/protocol/ReplyIds.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/CaptionPixels.h"
@@ -20,6 +22,7 @@
 #include "sim/procsim/SimCaptions.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -85,6 +88,34 @@ struct CaptionWindowTest : testing_support::LinkedWindowFixture {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     void Click(int id) { QTest::mouseClick(static_cast<QAbstractButton *>(Panel().control(id)), Qt::LeftButton); }
+    // The channel's wait runs out now (the test's clock): false when none runs.
+    bool FireUploadWait()
+    {
+        BitmapUploadChannel &channel = window->BitmapUploads();
+        if (!channel.TimerArmed())
+            return false;
+        channel.OnTimer();
+        return true;
+    }
+    // A reply as the processor would send it unasked, to the program's link.
+    void SendReply(std::uint16_t id, std::initializer_list<std::pair<int, std::uint8_t>> values)
+    {
+        CommandFrame::Params p{};
+        for (auto [at, v] : values)
+            p[std::size_t(at)] = v;
+        const auto frame = CommandFrame::build(id, p);
+        processor.SendTo(sim::Answer(frame.bytes().begin(), frame.bytes().end()), processor.Datagrams().back().from);
+    }
+    // A caption acknowledgement: ok flag, offset, kind.
+    void SendAck(std::uint8_t ok, std::uint32_t offset, std::uint8_t kind)
+    {
+        SendReply(RPL_BITMAP_ACK, {{0, ok},
+                                   {1, std::uint8_t(offset)},
+                                   {2, std::uint8_t(offset >> 8)},
+                                   {3, std::uint8_t(offset >> 16)},
+                                   {4, std::uint8_t(offset >> 24)},
+                                   {5, kind}});
+    }
     // Preview clicked; true once the processor holds the whole picture.
     bool PreviewUploads(int channel)
     {
@@ -119,6 +150,12 @@ TEST_F(CaptionWindowTest, ReachedFromTheMenuItUploadsSavesAndReadsBack)
     ASSERT_TRUE(upper.settings);
     EXPECT_EQ((*upper.settings)[7], 0); // the full form
     EXPECT_EQ(upper.outputs, (std::vector<sim::SimCaptions::OutputEntry>{{kSdi, 0, 0}}));
+    // On the wire: one entry, then 0x55 in every byte the frame does not name.
+    const auto channelFrames = store.ChannelFrames();
+    ASSERT_FALSE(channelFrames.empty());
+    const auto entries = channelFrames.back().params();
+    EXPECT_EQ(entries[1] | entries[2] << 8, kSdi);
+    EXPECT_TRUE(std::all_of(entries.begin() + 7, entries.end(), [](std::uint8_t b) { return b == 0x55; }));
     // The settings went before the first chunk.
     const auto sequence = store.Sequence();
     ASSERT_GE(sequence.size(), 3u);
@@ -242,6 +279,110 @@ TEST_F(CaptionWindowTest, ARefusedUploadIsToldAndEndsTheBusyState)
     EXPECT_TRUE(Panel().isEnabled());
     EXPECT_FALSE(window->Busy().IsShown());
     EXPECT_TRUE(store.Chunks().empty());
+}
+
+// A processor that answers never, twice, out of order or with garbage, and a
+// link that drops in the middle: each upload ends with the busy display gone,
+// the panel back and, when it was given up, the operator told and no end
+// command sent; the next upload over the same link is complete.
+TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
+{
+    Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(OpenByClicks());
+    DoubleClickRow(0);
+    Panel().TextEdit()->setPlainText(QStringLiteral("Hi"));
+    using Chunk = sim::SimCaptions::ChunkAnswer;
+    const QString noAnswer = QStringLiteral("The processor did not answer the caption upload.");
+    const QString timeout = QStringLiteral("Send Caption Timeout");
+    std::size_t chunks = 0; // chunks the processor had before the case
+    int starts = 0;         // and starts
+    // The pending chunk reached the processor; its first wait and three
+    // resends' waits run out.
+    auto chunkWaitsRunOut = [&](std::size_t sent) {
+        if (!test::EventuallyWithEvents([&] { return store.Chunks().size() >= chunks + sent; }))
+            return false;
+        for (int fire = 0; fire < 4; ++fire)
+            if (!FireUploadWait())
+                return false;
+        return true;
+    };
+    // The start reached the processor; the wait for its go runs out.
+    auto answerWaitRunsOut = [&] {
+        return test::EventuallyWithEvents([&] { return store.Starts() > starts; }) && FireUploadWait();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> fault;
+        std::function<bool()> drive; // true once the program has done its part
+        QString told;                // empty: the upload completes
+    } cases[] = {
+        {"the go never comes", [&] { store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Silent); },
+         answerWaitRunsOut, noAnswer},
+        {"every answer garbled", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Corrupt); },
+         answerWaitRunsOut, noAnswer},
+        {"a chunk never acknowledged", [&] { store.SetChunkAnswers(std::vector<Chunk>(8, Chunk::Ignore)); },
+         [&] { return chunkWaitsRunOut(1); }, timeout},
+        {"the link drops after the first chunk",
+         [&] { store.SetChunkAnswers({Chunk::Ack, Chunk::Ignore}); },
+         [&] {
+             if (!test::EventuallyWithEvents([&] { return store.Chunks().size() == chunks + 2; }))
+                 return false;
+             processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+             return chunkWaitsRunOut(2);
+         },
+         timeout},
+        {"every answer twice", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Duplicate); }, [] { return true; }, {}},
+        {"acknowledgements out of order and garbage among them",
+         [&] { store.SetChunkAnswers({Chunk::Ignore}); },
+         [&] {
+             if (!test::EventuallyWithEvents([&] { return store.Chunks().size() == chunks + 1; }))
+                 return false;
+             SendAck(1, 1344, 0);             // a later offset first
+             SendAck(0, 0, 0);                // not ok
+             SendAck(1, 0, 1);                // a remark's
+             SendReply(RPL_BITMAP_UPLOAD, {{0, 7}, {1, 0}}); // an answer with no meaning
+             SendReply(RPL_BITMAP_ACK, {{0, 0xEE}, {1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xEE}});
+             SendAck(1, 0, 0);                // then the right one
+             return true;
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chunks = store.Chunks().size();
+        starts = store.Starts();
+        const int ends = store.Ends();
+        const std::size_t told = messages.size();
+        c.fault();
+        ASSERT_TRUE(test::ClickAsOperator(Panel().control(MSubTitleDlg::kPreview)));
+        ASSERT_TRUE(c.drive());
+        ASSERT_TRUE(test::EventuallyWithEvents([&] {
+            return !window->BitmapUploads().Busy() && Panel().isEnabled() && !window->Busy().IsShown() &&
+                   messages.size() == told + (c.told.isEmpty() ? 0 : 1);
+        }));
+        if (!c.told.isEmpty())
+            EXPECT_EQ(messages.back().text, c.told);
+        processor.SetFault(sim::ProcessorSimulator::Fault::None);
+        store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Go);
+        store.SetChunkAnswers({});
+        if (c.told.isEmpty()) {
+            ASSERT_TRUE(test::EventuallyWithEvents([&] { return store.Ends() > ends && store.ChannelState(0).pictureComplete; }));
+        }
+        // The link still works: the next upload is complete, its end command
+        // the only one since the case began when the case gave up.
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return window->IsConnected(); }));
+        const int endsBefore = store.Ends();
+        ASSERT_TRUE(PreviewUploads(0));
+        EXPECT_EQ(store.Ends(), endsBefore + 1);
+        if (!c.told.isEmpty())
+            EXPECT_EQ(endsBefore, ends);
+        CaptionBitmapFormat format;
+        EXPECT_EQ(store.ChannelState(0).picture, *Model().CaptionBytes(&format, nullptr));
+        EXPECT_EQ(messages.size(), told + (c.told.isEmpty() ? 0 : 1));
+    }
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 
 } // namespace

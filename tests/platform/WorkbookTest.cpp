@@ -1,15 +1,20 @@
 // Camera-list workbooks: written as .xlsx, read back by the program and by
 // an independent reader, older .xls files read, hostile files refused.
+#include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
 #include "support/Sanitizers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +46,13 @@ void WritePackage(const QString &path, const std::vector<std::pair<std::string, 
         ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+void WriteBytes(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
 }
 
 const std::string kWorkbookXml =
@@ -125,12 +137,129 @@ TEST(Workbook, FilesOfOtherProgramsAreRead)
     EXPECT_EQ(xlsx.sheet.cells.count({4, 2}), 0u); // a formula without a value gives no text
 }
 
+// A sheet of `rows` rows whose first `columns` cells are the shared string 0.
+std::string SharedStringSheet(int rows, int columns)
+{
+    std::string sheet = "<worksheet><sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+        sheet += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < columns; ++c)
+            sheet += std::string("<c r=\"") + char('A' + c) + std::to_string(r) + "\" t=\"s\"><v>0</v></c>";
+        sheet += "</row>";
+    }
+    return sheet + "</sheetData></worksheet>";
+}
+
+// A compound file (the container of an .xls) of `sectors` sectors of 512
+// bytes after its header: the FAT in sector 0, an empty directory in
+// sector 1, everything else free.
+std::string CompoundFile(int sectors)
+{
+    std::string bytes(std::size_t(512 * (sectors + 1)), '\0');
+    auto put = [&](std::size_t at, std::uint32_t value) { qToLittleEndian(value, bytes.data() + at); };
+    bytes.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<std::uint16_t>(0x3E, bytes.data() + 0x18);
+    qToLittleEndian<std::uint16_t>(3, bytes.data() + 0x1A);
+    qToLittleEndian<std::uint16_t>(0xFFFE, bytes.data() + 0x1C);
+    qToLittleEndian<std::uint16_t>(9, bytes.data() + 0x1E);
+    qToLittleEndian<std::uint16_t>(6, bytes.data() + 0x20);
+    put(0x2C, 1);           // FAT sectors
+    put(0x30, 1);           // first directory sector
+    put(0x38, 4096);
+    put(0x3C, 0xFFFFFFFE);  // no mini FAT
+    put(0x44, 0xFFFFFFFE);  // no DIFAT sectors
+    for (int k = 0; k < 109; ++k)
+        put(0x4C + 4 * k, k == 0 ? 0 : 0xFFFFFFFF);
+    for (int k = 0; k < 128; ++k)
+        put(512 + 4 * k, k == 0 ? 0xFFFFFFFD : k == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+    return bytes;
+}
+
+void Put32(std::string &bytes, std::size_t at, std::uint32_t value) { qToLittleEndian(value, bytes.data() + at); }
+std::size_t SectorAt(int sector) { return std::size_t(512 * (sector + 1)); }
+
+// 103 KB that claim 2^31 FAT sectors, listed by a DIFAT chain that comes
+// back to its first sector.
+std::string LoopingDifatFile()
+{
+    std::string bytes = CompoundFile(205);
+    Put32(bytes, 0x2C, 0x80000000u);
+    Put32(bytes, 0x44, 2);
+    Put32(bytes, 0x48, 0x80000000u);
+    for (int k = 0; k < 127; ++k)
+        Put32(bytes, SectorAt(2) + 4 * k, 0);
+    Put32(bytes, SectorAt(2) + 508, 2);
+    return bytes;
+}
+
+TEST(Workbook, CompoundFileChainsAreCheckedAgainstTheFileSize)
+{
+    struct Case {
+        const char *name;
+        std::function<void(std::string &)> change;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"as built", [](std::string &) {}, true},
+        {"2^31 FAT sectors and a looping DIFAT chain", [](std::string &b) { b = LoopingDifatFile(); }, false},
+        {"more FAT sectors than the file has", [](std::string &b) { Put32(b, 0x2C, 300); }, false},
+        {"no FAT sector", [](std::string &b) { Put32(b, 0x2C, 0); }, false},
+        {"a FAT sector past the end", [](std::string &b) { Put32(b, 0x4C, 5000); }, false},
+        {"110 FAT sectors, the DIFAT chain looping",
+         [](std::string &b) {
+             Put32(b, 0x2C, 110);
+             Put32(b, 0x44, 3);
+             Put32(b, 0x48, 1);
+             for (int k = 1; k < 109; ++k)
+                 Put32(b, 0x4C + 4 * k, 0);
+             Put32(b, SectorAt(3) + 508, 3); // its one entry would need no second sector
+         },
+         false},
+        {"the DIFAT chain leaving the file",
+         [](std::string &b) {
+             Put32(b, 0x44, 3);
+             Put32(b, SectorAt(3) + 508, 4000);
+         },
+         false},
+        {"a directory chain back to itself", [](std::string &b) { Put32(b, SectorAt(0) + 4, 1); }, false},
+        {"a loop of two sectors nobody names",
+         [](std::string &b) {
+             Put32(b, SectorAt(0) + 4 * 5, 6);
+             Put32(b, SectorAt(0) + 4 * 6, 5);
+         },
+         false},
+        {"a chain into sectors beyond the file ends there", [](std::string &b) { Put32(b, SectorAt(0) + 4 * 5, 900); },
+         true},
+        {"a looping mini FAT",
+         [](std::string &b) {
+             Put32(b, 0x3C, 2);
+             Put32(b, 0x40, 1);
+             Put32(b, SectorAt(0) + 4 * 2, 0xFFFFFFFE);
+             Put32(b, SectorAt(2), 1);
+             Put32(b, SectorAt(2) + 4, 0);
+         },
+         false},
+        {"a cut header", [](std::string &b) { b.resize(300); }, false},
+        {"sectors of 4096 bytes in version 3", [](std::string &b) { b[0x1E] = 12; }, false},
+        {"the directory past the end", [](std::string &b) { Put32(b, 0x30, 5000); }, false},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = CompoundFile(200);
+        c.change(bytes);
+        EXPECT_EQ(CompoundFileChainsSound(QByteArrayView(bytes.data(), qsizetype(bytes.size()))), c.sound) << c.name;
+    }
+    QFile legacy(SLATE_WORKBOOK_FIXTURES "/legacy-camera-list.xls");
+    ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(CompoundFileChainsSound(legacy.readAll()));
+}
+
 TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
 {
     QTemporaryDir dir;
     struct Case {
         const char *name;
-        std::vector<std::pair<std::string, std::string>> parts;
+        std::vector<std::pair<std::string, std::string>> parts; // of an .xlsx package
+        std::string raw;                                        // or the file itself
         WorkbookError expected;
     };
     // 40 MB of one repeated cell packs into a small file.
@@ -141,26 +270,59 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
     for (int r = 1; r <= 10001; r += 100)
         tall += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
     tall += "</sheetData></worksheet>";
+    // One shared string of 4 MiB used by 10,000 cells: 80 GB as copies.
+    const std::string hugeString = "<sst><si><t>" + std::string(4 * 1024 * 1024, 'a') + "</t></si></sst>";
+    // A shared string of 1000 characters in each kept cell of 10,000 rows.
+    const std::string longString = "<sst><si><t>" + std::string(1000, 'b') + "</t></si></sst>";
+    // 8 MiB of empty elements, each a node of 64 bytes in the parse.
+    std::string tiny = "<worksheet><sheetData>";
+    for (int k = 0; k < 2 * 1024 * 1024; ++k)
+        tiny.append("<a/>", 4);
+    tiny += "</sheetData></worksheet>";
+    const std::string longInline = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>" + std::string(5000, 'c')
+                                   + "</t></is></c></row></sheetData></worksheet>";
+    auto sheetOnly = [](std::string sheet) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}, {"xl/worksheets/sheet1.xml", sheet}};
+    };
+    auto withStrings = [&](std::string strings, std::string sheet) {
+        auto parts = sheetOnly(std::move(sheet));
+        parts.emplace_back("xl/sharedStrings.xml", std::move(strings));
+        return parts;
+    };
     const Case cases[] = {
-        {"bomb.xlsx",
-         {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}, {"xl/worksheets/sheet1.xml", bomb}},
-         WorkbookError::TooLarge},
-        {"tall.xlsx",
-         {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}, {"xl/worksheets/sheet1.xml", tall}},
-         WorkbookError::TooLarge},
-        {"no-workbook.xlsx", {{"xl/worksheets/sheet1.xml", "<worksheet/>"}}, WorkbookError::NotAWorkbook},
-        {"no-sheet.xlsx", {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}},
+        {"bomb.xlsx", sheetOnly(bomb), {}, WorkbookError::TooLarge},
+        {"tall.xlsx", sheetOnly(tall), {}, WorkbookError::TooLarge},
+        {"no-workbook.xlsx", {{"xl/worksheets/sheet1.xml", "<worksheet/>"}}, {}, WorkbookError::NotAWorkbook},
+        {"no-sheet.xlsx", {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}}, {},
          WorkbookError::NotAWorkbook},
-        {"broken-xml.xlsx",
-         {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
-          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}},
-         WorkbookError::NotAWorkbook},
+        {"broken-xml.xlsx", sheetOnly("<worksheet><sheetData><row>"), {}, WorkbookError::NotAWorkbook},
+        {"huge-shared-string.xlsx", withStrings(hugeString, SharedStringSheet(10000, 1)), {},
+         WorkbookError::TextTooLong},
+        {"long-texts-in-all.xlsx", withStrings(longString, SharedStringSheet(10000, 5)), {},
+         WorkbookError::TextTooLong},
+        {"long-inline-text.xlsx", sheetOnly(longInline), {}, WorkbookError::TextTooLong},
+        {"tiny-nodes.xlsx", sheetOnly(tiny), {}, WorkbookError::TooLarge},
+        {"tiny-shared-nodes.xlsx", withStrings("<sst>" + tiny + "</sst>", "<worksheet/>"), {},
+         WorkbookError::TooLarge},
+        {"last-int-row.xlsx",
+         sheetOnly(R"(<worksheet><sheetData><row r="2147483647"/><row><c><v>1</v></c></row></sheetData></worksheet>)"),
+         {}, WorkbookError::NotAWorkbook},
+        {"row-after-the-last.xlsx",
+         sheetOnly(R"(<worksheet><sheetData><row r="1048576"/><row><c><v>1</v></c></row></sheetData></worksheet>)"),
+         {}, WorkbookError::NotAWorkbook},
+        {"row-zero.xlsx", sheetOnly(R"(<worksheet><sheetData><row r="0"><c><v>1</v></c></row></sheetData></worksheet>)"),
+         {}, WorkbookError::NotAWorkbook},
+        {"looping-difat.xls", {}, LoopingDifatFile(), WorkbookError::NotAWorkbook},
     };
     struct rusage before{};
     getrusage(RUSAGE_SELF, &before);
     for (const Case &c : cases) {
         const QString path = dir.filePath(c.name);
-        WritePackage(path, c.parts);
+        if (c.raw.empty())
+            WritePackage(path, c.parts);
+        else
+            WriteBytes(path, c.raw);
         ASSERT_LT(QFileInfo(path).size(), 1024 * 1024) << c.name;
         const WorkbookRead read = ReadWorkbook(path);
         EXPECT_EQ(read.error, c.expected) << c.name;
@@ -176,6 +338,68 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
     text.close();
     EXPECT_EQ(ReadWorkbook(text.fileName()).error, WorkbookError::NotAWorkbook);
     EXPECT_EQ(ReadWorkbook(dir.filePath("missing.xlsx")).error, WorkbookError::Missing);
+}
+
+TEST(Workbook, CellsOfOneSharedStringShareOneText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.xlsx");
+    WritePackage(path, {{"xl/workbook.xml", kWorkbookXml},
+                        {"xl/_rels/workbook.xml.rels", kRelsXml},
+                        {"xl/sharedStrings.xml", "<sst><si><t>admin</t></si><si><r><t>ad</t></r><r><t>min</t></r></si></sst>"},
+                        {"xl/worksheets/sheet1.xml", SharedStringSheet(3, 2)}});
+    const WorkbookRead read = ReadWorkbook(path);
+    ASSERT_EQ(read.error, WorkbookError::None);
+    ASSERT_EQ(read.sheet.cells.size(), 6u);
+    const QString &first = read.sheet.cells.at({1, 1});
+    EXPECT_EQ(first, "admin");
+    for (const auto &[where, text] : read.sheet.cells)
+        EXPECT_EQ(text.constData(), first.constData()) << where.first << "," << where.second;
+}
+
+TEST(Workbook, NumbersGiveTheirShortestText)
+{
+    struct Case {
+        const char *value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"12288", "12288"}, {"12288", "12288"}, {"0", "0"}, {"-5", "-5"}, {"-0", "0"}, {"007", "7"},
+        {"1.50", "1.5"}, {"1e3", "1000"}, {"123456789012345", "123456789012345"},
+        {"1234567890123456", "1.23456789012346e+15"}, {"12288.000000", "12288"}, {"x1", ""},
+    };
+    std::string sheet = "<worksheet><sheetData>";
+    for (const Case &c : cases)
+        sheet += std::string("<row><c><v>") + c.value + "</v></c></row>";
+    sheet += "</sheetData></worksheet>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers.xlsx");
+    WritePackage(path, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
+                        {"xl/worksheets/sheet1.xml", sheet}});
+    const WorkbookRead read = ReadWorkbook(path);
+    ASSERT_EQ(read.error, WorkbookError::None);
+    int row = 0;
+    for (const Case &c : cases) {
+        ++row;
+        const auto found = read.sheet.cells.find({row, 1});
+        EXPECT_EQ(found == read.sheet.cells.end() ? QString() : found->second, QString::fromLatin1(c.text)) << c.value;
+    }
+}
+
+TEST(Workbook, TemporariesOfInterruptedWritesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath("UserIpList.xlsx");
+    const QStringList left = {"UserIpList.xlsx.a1B2c3.tmp", "UserIpList.xlsx.QWERTY.tmp", "UserIpList.xlsx.000000.tmp"};
+    const QStringList kept = {"UserIpList.xlsx", "UserIpList.xlsx.a1B2c3", "UserIpList.xlsx.a1B2c34.tmp",
+                              "Other.xlsx.a1B2c3.tmp", "UserIpList.xlsx.a1-2c3.tmp", "userIpList.xlsx.a1B2c3.tmp"};
+    for (const QString &name : left + kept)
+        WriteBytes(dir.filePath(name), "x");
+    QFile::link(dir.filePath("UserIpList.xlsx"), dir.filePath("UserIpList.xlsx.LiNk00.tmp"));
+    EXPECT_EQ(RemoveStaleWorkbookTemporaries(list), 3);
+    QStringList expected = kept + QStringList{"UserIpList.xlsx.LiNk00.tmp"};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
 }
 
 TEST(Workbook, AFailedWriteKeepsTheOldFile)

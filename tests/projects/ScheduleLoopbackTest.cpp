@@ -13,6 +13,8 @@
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
 #include "shell/menu/MainMenu.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/StateSync.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "support/MenuClicks.h"
 
@@ -153,6 +155,71 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     click(runner->Button(CRunScheduleDlg::kRun));
     EXPECT_TRUE(told(ScheduleText::ScheduleSelect));
     EXPECT_FALSE(runner->Runner().Running());
+}
+
+// Tasks whose seconds come while a read-back waits for the processor do what
+// they do at any other time, once each: the recall goes out once and its
+// job-done report ends the busy display; the scene loads and its exchange
+// goes out once. The run goes on and the link still answers.
+TEST_F(ScheduleWindows, TasksFallingDuringAReadBackRunOnceAndTheRunGoesOn)
+{
+    const QString scene = path(QStringLiteral("Foyer.sce"));
+    ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
+    _SCHEDULE_INFO preset;
+    preset.hour = 10;
+    preset.cycle = _SCHEDULE_INFO::EveryDay;
+    preset.action = _SCHEDULE_INFO::RecallPreset;
+    preset.preset = 3;
+    _SCHEDULE_INFO load = preset;
+    load.second = 1;
+    load.action = _SCHEDULE_INFO::LoadScene;
+    load.SetScenePath(scene);
+    ScheduleList schedule;
+    schedule.tasks = {preset, load};
+    const QString file = path(QStringLiteral("day.smfx"));
+    ASSERT_TRUE(schedule.SaveToFile(file));
+
+    CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+    QDateTime now(QDate(2024, 3, 7), QTime(9, 59, 59));
+    runner->Runner().Hooks().now = [&now] { return now; };
+    runner->DialogHooks().chooseFile = [file] { return file; };
+    click(runner->Button(CRunScheduleDlg::kBrowse));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 2; }, 5000));
+    click(runner->Button(CRunScheduleDlg::kRun));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
+
+    // The processor takes the read request and says nothing: the read-back waits.
+    processor.SetResponder(CMD_READ_DATA, [](const CommandFrame &, const sim::SimState &) {
+        return std::vector<sim::Answer>{};
+    });
+    window->Sync().ReadBack().RestAllAndGetData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    const auto exchangesOf5 = [this] {
+        std::size_t n = 0;
+        for (const CommandFrame &frame : framesOf(CMD_DATA_EXCHANGE))
+            n += frame.params()[0] == 5 ? 1 : 0;
+        return n;
+    };
+    const std::size_t recallsBefore = framesOf(CMD_PRESET).size();
+    const std::size_t exchangesBefore = exchangesOf5();
+
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    runner->OnRunTimer(); // a second check within the same second
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_PRESET).size() == recallsBefore + 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exchangesOf5() == exchangesBefore + 1; }, 10000));
+    ASSERT_TRUE(settled());
+
+    const auto recalls = framesOf(CMD_PRESET);
+    ASSERT_EQ(recalls.size(), recallsBefore + 1);
+    EXPECT_EQ(recalls.back().params()[0], 0);
+    EXPECT_EQ(recalls.back().params()[1], 3);
+    EXPECT_EQ(exchangesOf5(), exchangesBefore + 1);
+    EXPECT_TRUE(runner->Runner().Running());
+    EXPECT_TRUE(window->IsConnected());
 }
 
 struct ScheduleLinkDown : testing_support::ShellFixture {

@@ -26,4 +26,18 @@ inline bool ClickAsOperator(QWidget *widget, std::optional<QPoint> at = std::nul
     return true;
 }
 
+// The same for a double click.
+inline bool DoubleClickAsOperator(QWidget *widget, std::optional<QPoint> at = std::nullopt)
+{
+    if (!widget)
+        return false;
+    QWidget *top = widget->window();
+    QWindow *handle = top->windowHandle();
+    if (!handle)
+        return false;
+    const QPoint local = at ? *at : widget->rect().center();
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, widget->mapTo(top, local));
+    return true;
+}
+
 } // namespace slate::test

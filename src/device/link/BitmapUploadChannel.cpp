@@ -68,8 +68,7 @@ bool BitmapUploadChannel::Begin(Request request)
         m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(m_request.channel, true, m_request.kind));
     if (m_request.afterStart)
         m_request.afterStart();
-    if (m_ops.startTimer)
-        m_ops.startTimer(m_timing.answerWaitMs);
+    StartTimer(m_timing.answerWaitMs);
     return true;
 }
 
@@ -85,8 +84,7 @@ void BitmapUploadChannel::OnUploadAnswer(const BitmapUploadReply &reply)
     }
     if (reply.value0 != kAnswerGo || m_goHeld)
         return;
-    if (m_ops.stopTimer)
-        m_ops.stopTimer();
+    StopTimer();
     if (!m_released) {
         m_goHeld = true; // the upload's own sends are not all out yet
         return;
@@ -118,8 +116,7 @@ void BitmapUploadChannel::OnChunkAck(const BitmapAckReply &reply)
         return;
     if (m_pending && reply.offset == m_offset) {
         m_pending = false;
-        if (m_ops.stopTimer)
-            m_ops.stopTimer();
+        StopTimer();
     }
     m_retries = 0;
     if (m_pending)
@@ -130,27 +127,42 @@ void BitmapUploadChannel::OnChunkAck(const BitmapAckReply &reply)
         Finish(BitmapUploadOutcome::Done, true);
 }
 
+void BitmapUploadChannel::StartTimer(int ms)
+{
+    m_timerArmed = true;
+    if (m_ops.startTimer)
+        m_ops.startTimer(ms);
+}
+
+void BitmapUploadChannel::StopTimer()
+{
+    m_timerArmed = false;
+    if (m_ops.stopTimer)
+        m_ops.stopTimer();
+}
+
 void BitmapUploadChannel::OnTimer()
 {
+    StopTimer(); // one-shot: it fired (or a test fired it early)
     switch (m_state) {
     case State::Idle:
         return;
     case State::AwaitingAnswer:
         if (m_goHeld)
             return; // the go came; the upload's own sends are still on their way
-        Finish(BitmapUploadOutcome::NoAnswer, true);
+        // Given up: no end command, which would tell the processor the picture is complete.
+        Finish(BitmapUploadOutcome::NoAnswer, false);
         return;
     case State::Sending:
         if (!m_pending)
             return;
         if (m_retries >= m_timing.maxResends) {
-            Finish(BitmapUploadOutcome::TimedOut, true);
+            Finish(BitmapUploadOutcome::TimedOut, false);
             return;
         }
         ++m_retries;
         SendPending();
-        if (m_ops.startTimer)
-            m_ops.startTimer(m_timing.resendWaitMs);
+        StartTimer(m_timing.resendWaitMs);
         return;
     }
 }
@@ -167,8 +179,7 @@ void BitmapUploadChannel::SendNextChunk(bool first)
     m_taken += m_length;
     m_pending = true;
     SendPending();
-    if (m_ops.startTimer)
-        m_ops.startTimer(m_timing.firstAckWaitMs);
+    StartTimer(m_timing.firstAckWaitMs);
 }
 
 void BitmapUploadChannel::SendPending()
@@ -180,8 +191,7 @@ void BitmapUploadChannel::SendPending()
 
 void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
 {
-    if (m_ops.stopTimer)
-        m_ops.stopTimer();
+    StopTimer();
     const Request request = std::move(m_request);
     m_request = {};
     m_state = State::Idle;

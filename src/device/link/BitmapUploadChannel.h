@@ -25,8 +25,8 @@ inline constexpr int kBitmapChunkBytes = 1344;
 enum class BitmapUploadOutcome {
     Done,     // every chunk acknowledged, the end command sent
     Refused,  // the processor answered the start with "refused"
-    NoAnswer, // no answer to the start in time; the end command sent
-    TimedOut, // a chunk stayed unacknowledged after its resends; the end command sent
+    NoAnswer, // no answer to the start in time; given up without the end command
+    TimedOut, // a chunk stayed unacknowledged after its resends; given up without the end command
 };
 
 // The start (1) or end (0xFF) command of an upload: [channel, 1 or 0xFF, kind].
@@ -43,8 +43,9 @@ struct BitmapUploadTiming {
 // the caption and the remark uploads so their chunks never interleave:
 // announce with 0x0223, wait for the processor's go, send 1344-byte chunks one
 // at a time, each acknowledged with its offset, resend an unacknowledged one
-// after 10 s and then every 2 s, give up after three resends, close with the
-// end command. Replies of another kind, or while nothing runs, are ignored.
+// after 10 s and then every 2 s, give up after three resends (no end command:
+// the picture is not complete), close a complete one with the end command.
+// Replies of another kind, or while nothing runs, are ignored.
 //
 // One thread (the window thread): the replies arrive through the main
 // window's routes, the timer is the owner's.
@@ -96,6 +97,8 @@ public:
 
     // Chunks sent so far, resends included (for the progress of a long upload).
     int ChunksSent() const { return m_chunksSent; }
+    // The answer or acknowledgement wait is running (a test fires it through OnTimer).
+    bool TimerArmed() const { return m_timerArmed; }
 
 private:
     enum class State { Idle, AwaitingAnswer, Sending };
@@ -105,6 +108,8 @@ private:
     void SendNextChunk(bool first);
     void SendPending();
     void Finish(BitmapUploadOutcome outcome, bool sendEnd);
+    void StartTimer(int ms);
+    void StopTimer();
 
     Ops m_ops;
     Timing m_timing;
@@ -119,6 +124,7 @@ private:
     bool m_released = false;   // ReleaseGo came (or nothing was held)
     int m_retries = 0;
     int m_chunksSent = 0;
+    bool m_timerArmed = false;
 };
 
 } // namespace slate

@@ -138,7 +138,9 @@ std::vector<Answer> SimCaptions::OnCommand(const CommandFrame &frame)
         for (std::size_t e = 0; e < 4; ++e) {
             const std::size_t at = 1 + e * 6;
             const PortId port = PortId(Le16(p, at));
-            if (port != kNoPort)
+            // An unused slot is 0x55 filler (no output has that id).
+            const bool filler = std::all_of(p.begin() + long(at), p.begin() + long(at + 6), [](std::uint8_t b) { return b == 0x55; });
+            if (port != kNoPort && !filler)
                 m_pendingOutputs[channel].push_back({port, std::uint16_t(Le16(p, at + 2)), std::uint16_t(Le16(p, at + 4))});
         }
         return {};

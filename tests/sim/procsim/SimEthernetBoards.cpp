@@ -64,6 +64,86 @@ void SimEthernetBoards::QueueStatus(std::uint16_t portId, std::uint8_t code, std
     m_queuedStatus.push_back({std::uint8_t(portId & 0xFF), std::uint8_t(portId >> 8), detail, code});
 }
 
+void SimEthernetBoards::SetAnswering(Answering answering)
+{
+    std::lock_guard lock(m_lock);
+    m_answering = answering;
+}
+
+// Well-formed frames that say nothing a board may say, and bytes that are
+// no frame at all.
+std::vector<Answer> SimEthernetBoards::Garbage() const
+{
+    const std::uint16_t first = m_ports.empty() ? 0x3000 : m_ports.front().portId;
+    constexpr std::uint16_t kNoPort = 0x7777;
+    std::vector<Answer> garbage;
+    auto list = [&](std::uint16_t port, std::uint8_t packet, std::uint8_t count, std::uint8_t fill) {
+        CommandFrame::Params p = WithPort(port);
+        p[2] = packet;
+        p[3] = count;
+        std::fill(p.begin() + 4, p.end(), fill);
+        garbage.push_back(BoardAnswer(RPL_ETH_DEVICE_LIST, p));
+    };
+    list(first, 7, 2, 0x21);     // a packet beyond its list
+    list(first, 0, 255, 0xEE);   // the first of 255 cameras, the rest never sent
+    list(kNoPort, 0, 3, 0x05);   // a port there is not
+    CommandFrame::Params address = WithPort(kNoPort);
+    garbage.push_back(BoardAnswer(RPL_ETH_PORT_ADDRESS, address));
+    CommandFrame::Params layout = WithPort(first);
+    layout[3] = 200;
+    layout[4] = 255;
+    garbage.push_back(BoardAnswer(RPL_ETH_PORT_TYPE, layout));
+    CommandFrame::Params status;
+    status.fill(0x77);
+    status[0] = 255;
+    status[1] = 0;
+    garbage.push_back(BoardAnswer(RPL_ETH_PORT_STATUS, status));
+    status.fill(0x55);
+    status[0] = 0;
+    status[1] = 5;
+    garbage.push_back(BoardAnswer(RPL_ETH_PORT_STATUS, status));
+    CommandFrame::Params off = WithPort(first);
+    std::fill(off.begin() + 2, off.end(), 0xFF);
+    garbage.push_back(BoardAnswer(RPL_ETH_DEVICE_REMOVED, off));
+    // A "done" whose check bytes are spoilt, and a scrap of bytes.
+    Answer spoilt = Status({{std::uint8_t(first & 0xFF), std::uint8_t(first >> 8), 0, kDone}});
+    spoilt.back() ^= 0x5A;
+    garbage.push_back(spoilt);
+    garbage.push_back({0x55, 0xAA, 0x01, 0x74, 0x00, 0x13, 0x99});
+    return garbage;
+}
+
+std::vector<Answer> SimEthernetBoards::Answered(std::vector<Answer> answers)
+{
+    switch (m_answering) {
+    case Answering::Never:
+        return {};
+    case Answering::Twice: {
+        std::vector<Answer> twice;
+        for (Answer &answer : answers) {
+            twice.push_back(answer);
+            twice.push_back(std::move(answer));
+        }
+        return twice;
+    }
+    case Answering::Late: {
+        std::vector<Answer> now = std::move(m_held);
+        m_held.assign(std::make_move_iterator(answers.rbegin()), std::make_move_iterator(answers.rend()));
+        return now;
+    }
+    case Answering::Garbage:
+        return Garbage();
+    case Answering::Normal:
+        break;
+    }
+    // What a late board still owed comes first.
+    std::vector<Answer> now = std::move(m_held);
+    m_held.clear();
+    for (Answer &answer : answers)
+        now.push_back(std::move(answer));
+    return now;
+}
+
 SimEthernetBoards::Port *SimEthernetBoards::Find(std::uint16_t portId)
 {
     const auto it = std::find_if(m_ports.begin(), m_ports.end(), [&](const Port &p) { return p.portId == portId; });
@@ -205,7 +285,7 @@ std::vector<Answer> SimEthernetBoards::OnCommand(const CommandFrame &frame)
     default:
         break;
     }
-    return answers;
+    return Answered(std::move(answers));
 }
 
 } // namespace slate::sim

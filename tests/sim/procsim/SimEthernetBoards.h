@@ -18,8 +18,13 @@ namespace slate::sim {
 // camera-list, layout and off-camera requests with their replies, the status
 // query (0x0176) with code 0 per port, and the settings (address, account,
 // layout, camera on/off) by storing them and reporting code 14 (done).
+// A board can be told to misbehave: answer nothing, answer twice, answer
+// each command only after the next one (late and out of order), or send
+// nonsense in place of its answers.
 class SimEthernetBoards {
 public:
+    enum class Answering { Normal, Never, Twice, Late, Garbage };
+
     struct Account {
         std::string user;
         std::string password;
@@ -44,6 +49,8 @@ public:
     void SetPorts(std::vector<Port> ports);
     // Extra status entries (code, detail) reported after the next status query.
     void QueueStatus(std::uint16_t portId, std::uint8_t code, std::uint8_t detail);
+    // How the next commands are answered; the settings are stored whatever it is.
+    void SetAnswering(Answering answering);
 
     std::vector<Answer> OnCommand(const CommandFrame &frame);
 
@@ -54,10 +61,14 @@ private:
     Answer LayoutOf(const Port &port) const;
     Answer OffCamerasOf(const Port &port) const;
     Answer Status(const std::vector<std::array<std::uint8_t, 4>> &entries) const;
+    std::vector<Answer> Garbage() const;
+    std::vector<Answer> Answered(std::vector<Answer> answers);
 
     mutable std::mutex m_lock;
     std::vector<Port> m_ports;
     std::vector<std::array<std::uint8_t, 4>> m_queuedStatus;
+    Answering m_answering = Answering::Normal;
+    std::vector<Answer> m_held; // a late board's answers to the last command
 };
 
 } // namespace slate::sim

@@ -116,6 +116,37 @@ TEST(CanvasModel, FindNamesWhatAScanFindsThroughEveryChange)
     agree("cleared");
 }
 
+// Layer items made in one pass: each is reported made, but the new order
+// and the repaint reach the observer once, when the batch ends.
+TEST(CanvasModel, ABatchRestacksAndRepaintsOnce)
+{
+    struct Counting : CanvasModelObserver {
+        int added = 0, orders = 0, redraws = 0;
+        void OnLayerCellAdded(CCell &) override { ++added; }
+        void OnLayerOrderChanged() override { ++orders; }
+        void OnRedraw(const EdgeRect &) override { ++redraws; }
+    } seen;
+    CanvasModel model;
+    UseUnitZoom(model);
+    model.SetObserver(&seen);
+    {
+        const CanvasModel::Batch batch(model);
+        for (int id : {7, 3, 0, 5}) {
+            CCell *cell = AddLayer(model, id, {0, 0, 10, 10});
+            model.PlaceCell({1, 1, 9, 9}, *cell);
+        }
+        EXPECT_EQ(seen.orders, 0);
+        EXPECT_EQ(seen.redraws, 0);
+    }
+    EXPECT_EQ(seen.added, 4);
+    EXPECT_EQ(seen.orders, 1);
+    EXPECT_EQ(seen.redraws, 1);
+    EXPECT_EQ(Order(model), (std::vector<int>{0, 3, 5, 7}));
+    AddLayer(model, 1, {0, 0, 10, 10});
+    EXPECT_EQ(seen.orders, 2); // outside a batch, at once
+    model.SetObserver(nullptr);
+}
+
 TEST(CanvasModel, SplitAreaUnderAPoint)
 {
     CanvasModel model;
