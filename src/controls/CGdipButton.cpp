@@ -30,6 +30,8 @@ QImage BrightenedImage(const QImage &source)
     return out;
 }
 
+constexpr double kDisabledOpacity = 0.4;
+
 QImage GreyscaleImage(const QImage &source)
 {
     QImage out = source.convertToFormat(QImage::Format_ARGB32);
@@ -204,8 +206,12 @@ void CGdipButton::paintEvent(QPaintEvent *)
     const bool pressed = isDown();
 
     if (m_disabledLook) {
-        if (const QImage *image = imageFor(false))
-            p.drawImage(r, *image);
+        // Faded and grey, so it never passes for a button that takes a click.
+        if (const QImage *image = imageFor(false)) {
+            p.setOpacity(kDisabledOpacity);
+            p.drawImage(r, GreyscaleImage(*image));
+            p.setOpacity(1.0);
+        }
         drawCaption(p, pressed);
         return;
     }

@@ -14,6 +14,9 @@ void ApplyDarkEditLook(QLineEdit *edit, int inset)
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, ColorFromRef(skin::kFace));
     pal.setColor(QPalette::Text, ColorFromRef(skin::kText));
+    // A disabled edit sinks into the panel: its face and its text greyed.
+    pal.setColor(QPalette::Disabled, QPalette::Base, ColorFromRef(skin::kBackground));
+    pal.setColor(QPalette::Disabled, QPalette::Text, ColorFromRef(skin::kGreyText));
     edit->setPalette(pal);
 }
 

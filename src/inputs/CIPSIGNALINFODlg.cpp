@@ -408,6 +408,8 @@ void CIPSIGNALINFODlg::Build()
     });
     m_matrixText = new QPlainTextEdit(this);
     m_matrixText->setReadOnly(true);
+    // The last lines only, however long the program runs.
+    m_matrixText->setMaximumBlockCount(kMatrixTextLines);
     m_matrixText->setGeometry(351, 262, 301, 86);
     m_matrixText->setFont(SkinPointFont(7));
     m_matrixText->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #101010; color: #d5d5d5; }"));
@@ -830,10 +832,17 @@ void CIPSIGNALINFODlg::OnInputTiming(PortId input, int area)
 
 void CIPSIGNALINFODlg::AppendMatrixText(const QString &text)
 {
-    // Plain text at the end, whatever the processor put in it.
+    // Plain text at the end: the processor's line breaks, none of its other
+    // control characters.
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text)
+        if (c == u'\n' || (c.category() != QChar::Other_Control && c != QChar::LineSeparator
+                             && c != QChar::ParagraphSeparator))
+            clean.append(c);
     QTextCursor cursor = m_matrixText->textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    cursor.insertText(clean);
     m_matrixText->setTextCursor(cursor);
     m_matrixText->verticalScrollBar()->setValue(m_matrixText->verticalScrollBar()->maximum());
 }

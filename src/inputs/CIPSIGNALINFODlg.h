@@ -144,6 +144,8 @@ public:
     void OnTimingReport(const VgaAdjustReply &report);
     void OnPanReport(const EdidReply &report);
     // The matrix's answer, appended as plain text at the end.
+    // Lines the processor's matrix replies keep in the text area.
+    static constexpr int kMatrixTextLines = 300;
     void AppendMatrixText(const QString &text);
     QString MatrixText() const;
     void ApplyLanguage();

@@ -258,7 +258,7 @@ bool InputAdjustments::Calibrate()
     typed->fill(QChar(u'\0'));
     typed->clear();
     if (!right) {
-        Tell(ByLanguage(QStringLiteral("Password Error"), QStringLiteral("密码错误"), QStringLiteral("Неверный пароль")));
+        Tell(QStringLiteral("Password Error")); // the same text in every language
         return false;
     }
     if (const auto source = ShownSource()) {

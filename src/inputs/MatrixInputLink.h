@@ -36,7 +36,7 @@ signals:
 
 private:
     Route m_route;
-    int m_buttonCount = 0;
+    int m_buttonCount = kMaxButtons;
 };
 
 // The link of a work area, made on first use and owned by the work area.

@@ -474,7 +474,9 @@ void CLayerInfoDlg::ApplyZoom(int editId, int type, int panEditId, int panType)
         // layer is shown again with the new zoom.
         const int pan = TenthsOf(EditReal(panEditId));
         m_layers.SetLayerField(TenthsOf(EditReal(editId)), n - 1, type);
+        // The pan re-apply sends the layer, then the zoom sends it again.
         m_layers.SetLayerField(pan, n - 1, panType);
+        m_layers.SendLayer(n - 1);
         m_layers.SendLayer(n - 1);
     }
     UpdatePanEnable(true);

@@ -60,6 +60,14 @@ bool IsLevelEdit(int id)
            || id == CLEDWndInfoDlg::kEditTime;
 }
 
+// Blanks, at most one sign, then a digit: what LeadingInt reads as a number.
+bool OutputEditHoldsNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype first = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    return first < t.size() && t[first].isDigit();
+}
+
 QString Resolution(const _SCREEN_INFO &screen)
 {
     return QStringLiteral("%1×%2").arg(screen.outputWidth).arg(screen.outputHeight);
@@ -305,6 +313,9 @@ void CLEDWndInfoDlg::OnReset()
 void CLEDWndInfoDlg::ApplyWallEdit(int editId)
 {
     auto *edit = controlAs<QLineEdit>(editId);
+    // A text that is no number changes and sends nothing.
+    if (!OutputEditHoldsNumber(edit->text()))
+        return;
     const WallField field = editId == kEditLeft  ? WallField::Left
                             : editId == kEditTop ? WallField::Top
                             : editId == kEditWidth ? WallField::Width
@@ -317,6 +328,12 @@ void CLEDWndInfoDlg::ApplyWallEdit(int editId)
 void CLEDWndInfoDlg::ApplyLevelEdit(int editId)
 {
     auto *edit = controlAs<CSmartEdit_bmpSlider>(editId);
+    // A text that is no number sends nothing; the edit shows its value again.
+    if (!OutputEditHoldsNumber(edit->text())) {
+        if (edit->GetValue() != CSmartEdit_bmpSlider::kUnset)
+            edit->SetValue(edit->GetValue());
+        return;
+    }
     const int value = LeadingInt(edit->text());
     if (editId == kEditTime) {
         edit->SetValue(ClampTimeAdjust(value));

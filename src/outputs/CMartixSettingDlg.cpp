@@ -40,6 +40,7 @@ CMartixSettingDlg::CMartixSettingDlg(MatrixRouting &routing, const InputTable &i
     CreateControls();
     resize(1700, 720);
     ApplyLanguage();
+    m_editInputCount->SetValue(float(m_routing.InputCount()));
     ShowInputButtons();
 }
 

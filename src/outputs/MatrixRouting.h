@@ -104,7 +104,8 @@ private:
     MatrixSelectionOps m_selection;
     std::map<PortId, int> m_inputToMatrixOutput;
     std::map<int, int> m_matrixOutputToInput;
-    int m_inputCount = 0;
+    // Every matrix input has a button until the operator sets a count.
+    int m_inputCount = kMatrixPortCount;
     int m_outputCount = 0;
 };
 

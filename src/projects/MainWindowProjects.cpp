@@ -287,6 +287,10 @@ void MainWindowProjects::connectPresets()
     hooks.readName = [](int index) { return Settings().PresetName(index); };
     hooks.writeName = [](int index, const QString &name) { return Settings().WritePresetName(index, name); };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
+    // Owned by no window; kept on top so no panel hides it.
+    hooks.warn = [](const QString &text) {
+        ShowMessage(nullptr, text, QStringLiteral("Warning"), QMessageBox::Ok, QMessageBox::Warning, true);
+    };
     hooks.confirm = [this](const QString &question) {
         QWidget *owner = m_presetPanel && m_presetPanel->isVisible() ? static_cast<QWidget *>(m_presetPanel)
                                                                     : static_cast<QWidget *>(&m_window);

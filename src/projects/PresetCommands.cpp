@@ -117,7 +117,11 @@ void PresetCommands::OnRestore(int number)
     }
     const QString path = PresetFilePath(number);
     if (!QFileInfo(path).isFile()) {
-        tell(PresetTexts::NotExist(number));
+        const QString text = PresetTexts::NotExist(number);
+        if (hooks_.warn && !text.isEmpty())
+            hooks_.warn(text);
+        else
+            tell(text);
         return;
     }
     if (hooks_.loadFile)

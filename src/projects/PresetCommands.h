@@ -28,6 +28,8 @@ struct PresetHooks {
     std::function<QString(int index)> readName;        // "Info.ini" [PRESET<index>] PNAMESTR or the default
     std::function<bool(int index, const QString &name)> writeName;
     std::function<void(const QString &text)> message;
+    // A warning that belongs to no window (a missing preset file).
+    std::function<void(const QString &text)> warn;
     std::function<bool(const QString &question)> confirm;
 };
 

@@ -115,6 +115,9 @@ void COrrin_SlateDlg::CreateStateSync()
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
             [this](int index) { ShowLayerError(index); });
+    connect(&m_sync->Replies(), &PortScreenLayerReplies::outputsLeftOut, this, [this](int leftOut, int reported) {
+        ShowMessageLater(this, MainWindowTexts::OutputsLeftOut(leftOut, reported), MainWindowTexts::Tips());
+    });
 }
 
 void COrrin_SlateDlg::ReportNetworkConfig(const QByteArray &bytes)

@@ -10,6 +10,8 @@ QString SendsNotConfirmed();
 QString NotConnected();
 // 255: the processor's general layer error; otherwise the layer over the limit.
 QString LayerError(int index);
+// An output list longer than the program keeps.
+QString OutputsLeftOut(int leftOut, int reported);
 QString BackgroundTimeout();
 QString NoAnswer();
 QString ResetToDefault();

@@ -36,7 +36,9 @@ std::vector<Case> PortCases()
          {Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 0, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 1, 180)),
           Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 2, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 3, 180)),
           Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 4, 180)), Delivered(RPL_INPUT_PORT_INFO, ReplyPort(0, 5, 180))}},
-        {"more outputs than the processor can drive", ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 73}, {2, 0}}), {}},
+        // Its handler keeps what fits and tells the rest: the list is delivered whole.
+        {"more outputs than the program keeps", ReplyFrame(RPL_OUTPUT_PORT_INFO, {{0, 0x2C}, {1, 0x01}, {2, 0x2A}, {3, 0x01}}),
+         {Delivered(RPL_OUTPUT_PORT_INFO, ReplyPort(0, 298, 300)), Delivered(RPL_OUTPUT_PORT_INFO, ReplyPort(0, 299, 300))}},
         {"more inputs than the sources panel holds", ReplyFrame(RPL_INPUT_PORT_INFO, {{0, 0xFF}, {1, 0xFF}}), {}},
     };
 }
@@ -278,7 +280,7 @@ std::vector<Case> OutputValueCases()
         {"two values from output 10",
          ReplyFrame(RPL_OUTPUT_ADJUST, {{2, 2}, {3, 10}, {4, 12}, {6, 0x34}, {7, 0x12}, {8, 0x78}, {9, 0x56}, {10, 9}}),
          {Delivered(RPL_OUTPUT_ADJUST, Adjust(10, 0x1234, 12)), Delivered(RPL_OUTPUT_ADJUST, Adjust(11, 0x5678, 12))}},
-        {"count above the outputs a processor drives", ReplyFrame(RPL_OUTPUT_ADJUST, {{2, 2}, {3, 0}, {4, 73}}), {}},
+        {"count above the outputs the program keeps", ReplyFrame(RPL_OUTPUT_ADJUST, {{2, 2}, {3, 0}, {4, 145}}), {}},
         {"gamma points", CommandFrame::build(RPL_GAMMA_CURVE, gammaBytes), {Delivered(RPL_GAMMA_CURVE, gamma)}},
         {"edge blending zones",
          ReplyFrame(RPL_EDGE_BLENDING, {{0, 1}, {1, 2}, {2, 0xC9}, {3, 22}, {7, 0x01}, {8, 0x00}, {9, 10}, {10, 2},

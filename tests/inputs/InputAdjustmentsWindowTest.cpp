@@ -15,8 +15,13 @@
 #include "layers/LayerPanelRegistration.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "device/protocol/ReplyIds.h"
+#include "sim/procsim/SimReplies.h"
+#include "support/OperatorClicks.h"
 
 #include <QLineEdit>
+
+#include <map>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -147,6 +152,78 @@ TEST_F(InputAdjustmentsWindow, EachKindOfValueReachesTheProcessor)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == -32; }, 5000));
     Click(D::kButtonVPanReset);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Held(kDpWindow).vpan == 0; }, 5000));
+}
+
+TEST_F(InputAdjustmentsWindow, AWrongCalibrationWordIsToldTheSameInEveryLanguage)
+{
+    Open(kVgaWindow);
+    Signal()->Adjustments().GetHooks().askPassword = [] { return std::optional<QString>("wrong"); };
+    for (const char *language : {"English", "Chinese", "Russian"}) {
+        window->OnLanguage(QString::fromLatin1(language));
+        messages.clear();
+        Click(D::kButtonAdcCalibrate);
+        ASSERT_EQ(messages.size(), 1u) << language;
+        EXPECT_EQ(messages[0].text, QStringLiteral("Password Error")) << language;
+    }
+    EXPECT_EQ(Held(kVgaWindow).calibrations, 0);
+}
+
+// The processor's matrix replies keep only their last lines and none of its
+// control characters, and the link still answers afterwards.
+TEST_F(InputAdjustmentsWindow, TheMatrixReplyTextKeepsItsLastLinesWithoutControlCharacters)
+{
+    Open(kDviWindow);
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
+    ASSERT_TRUE(Signal()->control(D::kButtonMatrixSet)->isEnabled());
+    const auto honest = processor.ResponderFor(CMD_SET_MATRIX);
+    processor.SetResponder(CMD_SET_MATRIX, [](const CommandFrame &, const sim::SimState &) {
+        std::vector<sim::Answer> lines;
+        for (int i = 0; i < 400; ++i) {
+            const std::string text = "L" + std::to_string(i) + "\x1b[2J\x07\t\x7f\x01 OK\r\n";
+            CommandFrame::Params p{};
+            std::copy(text.begin(), text.end(), p.begin());
+            lines.push_back(sim::BytesOf(CommandFrame::build(RPL_MATRIX, p)));
+        }
+        return lines;
+    });
+    ASSERT_TRUE(test::ClickAsOperator(Signal()->control(D::kButtonMatrixSet)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Signal()->MatrixText().contains(QStringLiteral("L399")); }, 10000));
+    const QString text = Signal()->MatrixText();
+    EXPECT_LE(text.count(u'\n'), D::kMatrixTextLines);
+    EXPECT_FALSE(text.contains(QStringLiteral("L0[")));
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(),
+                             [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }));
+    EXPECT_TRUE(text.contains(QStringLiteral("L399[2J OK\n")));
+
+    processor.SetResponder(CMD_SET_MATRIX, honest);
+    ASSERT_TRUE(test::ClickAsOperator(Signal()->control(D::kButtonMatrixSet)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Signal()->MatrixText().endsWith(QStringLiteral(" OK\n")) &&
+                                             Signal()->MatrixText().contains(QStringLiteral("IN")); }, 10000));
+}
+
+// "Not Connection" disables the link's numbers and "Set", and they look it.
+TEST_F(InputAdjustmentsWindow, DisabledMatrixControlsLookDisabled)
+{
+    Open(kDviWindow);
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(1).center())); // "B"
+    const int ids[] = {D::kEditInputFrom, D::kEditOutputTo, D::kButtonMatrixSet};
+    std::map<int, QImage> enabled;
+    for (int id : ids) {
+        ASSERT_TRUE(Signal()->control(id)->isEnabled()) << id;
+        enabled[id] = Signal()->control(id)->grab().toImage();
+    }
+    ASSERT_TRUE(test::ClickAsOperator(Signal(), Signal()->MatrixTypeRect(4).center())); // "Not Connection"
+    for (int id : ids) {
+        QWidget *control = Signal()->control(id);
+        EXPECT_FALSE(control->isEnabled()) << id;
+        const QImage disabled = control->grab().toImage();
+        // Most of the control changes, not a few pixels of its caption.
+        int changed = 0;
+        for (int y = 0; y < disabled.height(); ++y)
+            for (int x = 0; x < disabled.width(); ++x)
+                changed += disabled.pixel(x, y) != enabled[id].pixel(x, y);
+        EXPECT_GT(changed, disabled.width() * disabled.height() / 2) << id;
+    }
 }
 
 } // namespace

@@ -328,8 +328,9 @@ TEST_F(SidePanelTest, RemarkPeerFaultsEndTheUploadAndTheLinkStillWorks)
             return !Info().RemarkUploading() && Info().isEnabled() && told.size() == toldBefore + (*c.told ? 1 : 0);
         }));
         EXPECT_EQ(busy, (std::vector{true, false}));
-        if (*c.told)
+        if (*c.told) {
             EXPECT_EQ(told.back(), c.told);
+        }
         processor.SetFault(Fault::None);
         model.DropChunkAcks(0);
 
@@ -445,10 +446,19 @@ TEST_F(SidePanelTest, PropertiesEditTheSelectedLayer)
     EXPECT_EQ(transparency->text(), "255");
     EXPECT_EQ(table.FindLayer(2)->transparency, 255);
 
+    ExpectInStep(2); // position, transparency
+    const auto layerFrames = [&] {
+        const auto frames = processor.Frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const CommandFrame &f) { return f.id() == CMD_SET_LAYER_WINDOW; });
+    };
+    const auto beforeZoom = layerFrames();
     auto *zoom = info.controlAs<CSmartEdit_bmpSlider>(CLayerInfoDlg::kEditZoomH);
     zoom->setText(QStringLiteral("200"));
     QTest::keyClick(zoom, Qt::Key_Return);
     EXPECT_EQ(table.FindLayer(2)->ZOOMHACTIVE, 1920);
+    ExpectInStep(2);
+    EXPECT_EQ(layerFrames(), beforeZoom + 2); // the pan re-apply, then the zoom itself
     EXPECT_TRUE(info.control(CLayerInfoDlg::kEditPanH)->isEnabled());
     zoom->setText(QStringLiteral("5")); // below the range: 100 %
     QTest::keyClick(zoom, Qt::Key_Return);
@@ -489,7 +499,7 @@ TEST_F(SidePanelTest, PropertiesEditTheSelectedLayer)
     table.FindLayer(2)->ZOOMVACTIVE = 1000;
     info.OnReset();
     EXPECT_EQ(table.FindLayer(2)->ZOOMVACTIVE, 3840);
-    ExpectInStep(7); // position, transparency, two zooms, the wheel, two sources, reset
+    ExpectInStep(6); // the second zoom (two frames), the wheel, two sources, reset
 
     // A record with a zoom width of 0 (as a report may give) shows 100 %.
     _LAYER_INFO zero = *table.FindLayer(2);

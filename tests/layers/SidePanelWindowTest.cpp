@@ -2,6 +2,7 @@
 // processor: the navigation bar opens it, a remark label goes to the
 // processor through the main window's reply routes, and logout closes it.
 #include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "controls/oRealEdit.h"
 #include "device/tables/LayerTable.h"
@@ -12,6 +13,7 @@
 #include "layers/CMediaInfoDlg.h"
 #include "layers/CSelectGroupDlg.h"
 #include "layers/LayerPanelRegistration.h"
+#include "layers/LayerRowTexts.h"
 #include "layers/WallScreens.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "shell/sync/StateSync.h"
@@ -101,3 +103,54 @@ TEST_F(SidePanelWindowTest, TheNavigationBarOpensItAndARemarkReachesTheProcessor
     EXPECT_FALSE(members.isVisible());
     EXPECT_FALSE(window->NavigationBar()->Button(kPanelLayerInfo)->GetChecked());
 }
+
+namespace {
+
+// A processor with one DVI input, layer 1 open on it and every other layer
+// closed without a source (0xFFFF), as processors report closed layers.
+struct ClosedLayersWindowTest : LinkedWindowFixture {
+    static constexpr PortId kDvi = MakePortId(0, 0, PortType::Dvi);
+
+    void SetUp() override
+    {
+        LinkedWindowFixture::SetUp();
+        RegisterLayerPanel();
+        sim::ProcessorState state;
+        state.inputs.push_back({kDvi, sim::SimSignal{}});
+        state.outputs.push_back({MakePortId(0, 0, PortType::Dvi), sim::SimScreen{}, std::nullopt});
+        state.layers[0].on = 1;
+        state.layers[0].source = kDvi;
+        StartLinkedWindow(state);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        window->OnUploadData();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+    }
+
+    CLayerDlg *List() const { return qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList)); }
+};
+
+TEST_F(ClosedLayersWindowTest, AClosedLayerWithoutASourceShowsNone)
+{
+    EXPECT_EQ(services->layers().FindLayer(1)->sourcePort(), kNoPort);
+    EXPECT_EQ(List()->list().GetItemText(0, kLayerColSource), QStringLiteral("1-DVI A"));
+    EXPECT_EQ(List()->list().GetItemText(1, kLayerColSource), QStringLiteral("N/A"));
+
+    // The group membership list of group A.
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    QTest::mouseClick(nav.Button(kPanelLayerInfo), Qt::LeftButton);
+    auto *side = qobject_cast<CMediaInfoDlg *>(window->WorkArea()->Panel(kPanelLayerInfo));
+    QTest::mouseClick(side, Qt::LeftButton, {}, side->TabRect(CMediaInfoDlg::kTabGroups).center());
+    CLayerGroupDlg &groups = side->LayerGroups();
+    QTest::mouseClick(&groups, Qt::LeftButton, {}, groups.GroupTile(0).center());
+    CSelectGroupDlg &members = groups.Membership();
+    ASSERT_TRUE(members.isVisible());
+    auto *list = members.controlAs<QTableWidget>(CSelectGroupDlg::kListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->rowCount(), 2);
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("1-DVI A"));
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("N/A"));
+}
+
+} // namespace

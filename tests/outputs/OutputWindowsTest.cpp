@@ -32,6 +32,10 @@
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "device/protocol/CommandIds.h"
+#include "device/protocol/ReplyIds.h"
+#include "sim/procsim/SimReplies.h"
+#include "support/MenuClicks.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -326,6 +330,94 @@ TEST_F(OutputWindows, OutputGroupsFromTheMenu)
     window->Logout();
     EXPECT_FALSE(groups->isVisible());
     EXPECT_TRUE(processorModel.State().matrixLinks.empty()); // nothing went to the processor
+}
+
+// The processor answers auto configuration never, twice, out of order or
+// with garbage: each time the busy display ends, the operator is told when
+// nothing came, and the matrix still works afterwards.
+TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
+{
+    window->show();
+    window->MenuReplies().OnReplyMatrixPresent(ByteReply{4});
+    window->Menu().UpdateItemStates();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kMatrixSetting)));
+    CMartixSettingDlg *matrix = outputs->MatrixWindow();
+    ASSERT_TRUE(matrix->isVisible());
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, 300);
+
+    const sim::ProcessorSimulator::Responder honest = processor.ResponderFor(CMD_MATRIX_AUTO_CONFIG);
+    ASSERT_TRUE(honest);
+    const sim::Answer done = sim::BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{}));
+    const auto garbage = [](std::uint16_t id, std::uint8_t seed) {
+        CommandFrame::Params p{};
+        for (std::size_t k = 0; k < p.size(); ++k)
+            p[k] = std::uint8_t(seed * 37 + k * 101);
+        return sim::BytesOf(CommandFrame::build(id, p));
+    };
+    const std::map<PortId, int> cabled{{0x0101, 3}, {0x0102, 1}};
+    struct Case {
+        const char *name;
+        sim::ProcessorSimulator::Responder answer;
+        bool told;       // "The processor did not answer."
+        bool configured; // the honest cabling known afterwards
+    };
+    const std::vector<Case> cases = {
+        {"never", [](const CommandFrame &, const sim::SimState &) { return std::vector<sim::Answer>{}; }, true, false},
+        {"twice",
+         [&](const CommandFrame &f, const sim::SimState &s) {
+             std::vector<sim::Answer> a = honest(f, s);
+             const std::vector<sim::Answer> again = honest(f, s);
+             a.insert(a.end(), again.begin(), again.end());
+             return a;
+         },
+         false, true},
+        {"done before the reports",
+         [&](const CommandFrame &f, const sim::SimState &s) {
+             std::vector<sim::Answer> a = honest(f, s);
+             std::rotate(a.begin(), a.end() - 1, a.end());
+             return a;
+         },
+         false, true},
+        {"garbage",
+         [&](const CommandFrame &, const sim::SimState &) {
+             return std::vector<sim::Answer>{garbage(RPL_MATRIX_SOURCES, 1), garbage(RPL_MATRIX_LINKS, 2),
+                                             garbage(RPL_MATRIX_SOURCES, 3), done};
+         },
+         false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        processor.SetResponder(CMD_MATRIX_AUTO_CONFIG, c.answer);
+        QTest::mouseClick(matrix->control(CMartixSettingDlg::kButtonAuto), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return !window->Busy().IsShown() && services->link().PendingCommands() == 0; }));
+        QTest::qWait(50); // a late second answer
+        EXPECT_FALSE(window->Busy().IsShown());
+        const bool told = std::any_of(messages.begin(), messages.end(), [](const MessageRequest &m) {
+            return m.text == QStringLiteral("The processor did not answer.");
+        });
+        EXPECT_EQ(told, c.told);
+        if (c.configured)
+            EXPECT_EQ(outputs->Routing().InputToOutput(), cabled);
+        else
+            EXPECT_TRUE(outputs->Routing().InputToOutput().empty());
+        EXPECT_LE(outputs->Routing().OutputCount(), kMatrixPortCount);
+    }
+
+    // Afterwards the processor answers as it should, and a route reaches it.
+    processor.SetResponder(CMD_MATRIX_AUTO_CONFIG, honest);
+    QTest::mouseClick(matrix->control(CMartixSettingDlg::kButtonAuto), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return outputs->Routing().InputToOutput() == cabled && !window->Busy().IsShown(); }));
+    auto *layers = qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList));
+    _LAYER_INFO layer = *services->layers().FindLayer(4);
+    layer.onOff = 1;
+    layer.source = 0x0101;
+    services->layers().ApplyLayer(&layer);
+    layers->list().selectRow(4);
+    TypeInto(matrix->control(CMartixSettingDlg::kEditOutputCount), QStringLiteral("4"));
+    QTest::mouseClick(matrix->InputButton(9), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(3) == 1; }));
+    EXPECT_EQ(processorModel.State().matrixLinks.at(3), 9);
 }
 
 } // namespace

@@ -402,8 +402,9 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
             // work area's button (still pressed) let go and pressed again.
             Panel().close();
             CGdipButton *button = WorkArea().Button(COPInfoDlg::kButtonConnect);
-            if (button->GetChecked())
+            if (button->GetChecked()) {
                 ASSERT_TRUE(test::ClickAsOperator(button));
+            }
             ASSERT_TRUE(test::ClickAsOperator(button));
             ASSERT_TRUE(test::EventuallyWithEvents(
                 [&] { return services->link().IsTcpConnected() && window->IsConnected() && button->GetChecked(); }));

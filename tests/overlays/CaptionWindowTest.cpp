@@ -362,8 +362,9 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
             return !window->BitmapUploads().Busy() && Panel().isEnabled() && !window->Busy().IsShown() &&
                    messages.size() == told + (c.told.isEmpty() ? 0 : 1);
         }));
-        if (!c.told.isEmpty())
+        if (!c.told.isEmpty()) {
             EXPECT_EQ(messages.back().text, c.told);
+        }
         processor.SetFault(sim::ProcessorSimulator::Fault::None);
         store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Go);
         store.SetChunkAnswers({});
@@ -376,8 +377,9 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         const int endsBefore = store.Ends();
         ASSERT_TRUE(PreviewUploads(0));
         EXPECT_EQ(store.Ends(), endsBefore + 1);
-        if (!c.told.isEmpty())
+        if (!c.told.isEmpty()) {
             EXPECT_EQ(endsBefore, ends);
+        }
         CaptionBitmapFormat format;
         EXPECT_EQ(store.ChannelState(0).picture, *Model().CaptionBytes(&format, nullptr));
         EXPECT_EQ(messages.size(), told + (c.told.isEmpty() ? 0 : 1));

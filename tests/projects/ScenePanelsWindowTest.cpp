@@ -215,6 +215,11 @@ TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)
     QTest::mouseClick(panel->RestoreButton(9), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, QStringLiteral("Preset9 Is Not Exist"));
+    // A warning of its own: no owner window, kept above every panel.
+    EXPECT_EQ(messages[1].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(messages[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages[1].owner, nullptr);
+    EXPECT_TRUE(messages[1].topmost);
 }
 
 } // namespace

@@ -126,8 +126,8 @@ void DecodeOutputAdjust(ReplyBytes &p, ReplySink &sink)
     const std::uint8_t kind = p.p(2);
     const int first = p.p(3);
     const int count = p.p(4);
-    if (count > kMaxOutputs) {
-        sink.drop(QStringLiteral("output count %1 above %2").arg(count).arg(kMaxOutputs));
+    if (count > kMaxOutputPorts) {
+        sink.drop(QStringLiteral("output count %1 above %2").arg(count).arg(kMaxOutputPorts));
         return;
     }
     for (std::size_t k = 6; k <= 30; k += 2) {

@@ -12,8 +12,12 @@ namespace slate {
 class InputTable;
 class OutputTable;
 
-// Output indexes a reply may name; the processor drives at most this many outputs.
+// Screen outputs the program keeps; the processor drives at most this many.
 inline constexpr int kMaxOutputs = 72;
+// Multi-preview and Ethernet outputs kept besides them (a bound of our own).
+inline constexpr int kMaxOtherOutputs = 72;
+// Output indexes a reply may name.
+inline constexpr int kMaxOutputPorts = kMaxOutputs + kMaxOtherOutputs;
 
 // 0x0150: one value for one output.
 struct OutputAdjustReply {

@@ -70,10 +70,8 @@ void DecodePortInfo(ReplyBytes &p, ReplySink &sink)
 {
     const std::uint32_t total = p.le16(0);
     const std::uint32_t first = p.le16(2);
-    if (sink.id() == RPL_OUTPUT_PORT_INFO && total > std::uint32_t(kMaxOutputs)) {
-        sink.drop(QStringLiteral("output total %1 above %2").arg(total).arg(kMaxOutputs));
-        return;
-    }
+    // An output list of any length is delivered: its handler keeps what fits
+    // and tells the operator what it left out.
     if (sink.id() == RPL_INPUT_PORT_INFO && total > std::uint32_t(kMaxInputs)) {
         sink.drop(QStringLiteral("input total %1 above %2").arg(total).arg(kMaxInputs));
         return;

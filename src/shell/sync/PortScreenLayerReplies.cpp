@@ -55,25 +55,66 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 
 void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
 {
+    if (port.index == 0) {
+        pendingOutputs_.clear();
+        outputsLeftOut_ = 0;
+    }
+    const auto sameIndex = [&port](const _PORT_INFO &kept) { return kept.index == port.index; };
+    if (std::none_of(pendingOutputs_.begin(), pendingOutputs_.end(), sameIndex)) {
+        // The first 72 screen outputs, and the other outputs up to their own bound.
+        const bool screen = IsScreenOutput(port.id);
+        const auto kept = std::count_if(pendingOutputs_.begin(), pendingOutputs_.end(),
+                                        [screen](const _PORT_INFO &p) { return IsScreenOutput(p.id) == screen; });
+        if (kept < (screen ? kMaxOutputs : kMaxOtherOutputs))
+            pendingOutputs_.push_back(port);
+        else
+            ++outputsLeftOut_;
+    }
+    if (port.isLast())
+        finishOutputList(port.total);
+    rearm();
+}
+
+bool PortScreenLayerReplies::IsScreenOutput(PortId id)
+{
+    const std::uint16_t type = PortTypeMaskOf(id);
+    return type != PortType::OutMultiPreview && type != PortType::OutEthernet;
+}
+
+void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
+{
+    std::vector<_PORT_INFO> list;
+    list.swap(pendingOutputs_);
+    const int leftOut = std::max(outputsLeftOut_, int(reported) - int(list.size()));
+    outputsLeftOut_ = 0;
+    // What was kept is the list: numbered again from 0, so its last entry ends it.
+    const auto total = std::uint32_t(list.size());
     OutputTable &outputs = model_.outputs();
     if (outputs.empty())
-        outputs.AllocOutputTable(int(port.total));
-    if (port.index >= outputs.count()) {
-        LogRefused(QStringLiteral("output port %1 of %2 outside the table").arg(port.index).arg(port.total));
-        rearm();
+        outputs.AllocOutputTable(int(total));
+    for (std::uint32_t i = 0; i < total; ++i) {
+        _PORT_INFO port = list[i];
+        port.index = i;
+        port.total = total;
+        if (port.index >= outputs.count()) {
+            LogRefused(QStringLiteral("output port %1 of %2 outside the table").arg(port.index).arg(total));
+            continue;
+        }
+        outputs.SetOutputPortInfo(port);
+        emit model_.outputPortAdded(port);
+    }
+    if (leftOut > 0) {
+        LogRefused(QStringLiteral("%1 of %2 outputs beyond what the program keeps").arg(leftOut).arg(reported));
+        emit outputsLeftOut(leftOut, int(reported));
+    }
+    if (total == 0)
         return;
-    }
-    outputs.SetOutputPortInfo(port);
-    emit model_.outputPortAdded(port);
-    if (port.isLast()) {
-        model_.ClearDeviceData();
-        countOutputKinds();
-        // The screen reports behind this one wait, so the clear never
-        // overtakes them.
-        if (hooks_.holdReplies)
-            hooks_.holdReplies(kOutputReportHoldMs);
-    }
-    rearm();
+    model_.ClearDeviceData();
+    countOutputKinds();
+    // The screen reports behind this one wait, so the clear never
+    // overtakes them.
+    if (hooks_.holdReplies)
+        hooks_.holdReplies(kOutputReportHoldMs);
 }
 
 void PortScreenLayerReplies::countOutputKinds()
@@ -225,7 +266,8 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     layer.remarkTextColor = kept.remarkTextColor;
     layer.remarkBackColor = kept.remarkBackColor;
     const InputTable &inputs = model_.inputs();
-    if (!inputs.empty() && !inputs.FindInputByPortId(layer.sourcePort())) {
+    // A layer without a source (a closed one, say) keeps none.
+    if (!inputs.empty() && !IsNoPort(layer.sourcePort()) && !inputs.FindInputByPortId(layer.sourcePort())) {
         if (const _INPUT_INFO *first = inputs.FirstInputWithPort())
             layer.source = first->port->id;
     }

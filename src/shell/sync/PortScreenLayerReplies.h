@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 namespace slate {
 
@@ -64,14 +65,23 @@ signals:
     // index of the layer past the screen's limit (the notice). The window
     // shows either without waiting on it.
     void layerErrorReported(int index);
+    // An output list held more outputs than the program keeps: `leftOut` of
+    // the `reported` were not taken.
+    void outputsLeftOut(int leftOut, int reported);
 
 private:
     void rearm();
     void countOutputKinds();
+    void finishOutputList(std::uint32_t reported);
+    // Not a multi-preview or Ethernet output.
+    static bool IsScreenOutput(PortId id);
     void nameScreen(_SCREEN_INFO &screen) const;
 
     DeviceModel &model_;
     Hooks hooks_;
+    // The output list being reported, as far as it fits; stored when complete.
+    std::vector<_PORT_INFO> pendingOutputs_;
+    int outputsLeftOut_ = 0;
 };
 
 } // namespace slate

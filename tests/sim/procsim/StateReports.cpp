@@ -221,6 +221,9 @@ std::vector<CommandFrame> ReadAllReports(const ProcessorState &state)
         outputs.push_back(o.id);
     PortReports(out, RPL_INPUT_PORT_INFO, inputs);
     PortReports(out, RPL_OUTPUT_PORT_INFO, outputs);
+    // A cabled external matrix reports itself (type 4).
+    if (!state.matrixCabling.empty())
+        out.push_back(Params().u8(0, 4).frame(RPL_MATRIX_PRESENT));
     for (const auto &i : state.inputs)
         if (i.signal)
             out.push_back(SignalReport(i));
