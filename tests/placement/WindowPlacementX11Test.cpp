@@ -31,40 +31,12 @@ namespace slate {
 namespace {
 
 struct WindowPlacementX11Test : testing_support::ShellFixture {
-    MainWindowOutputs *outputs = nullptr;
-    MainWindowProjects *projects = nullptr;
-    MainWindowOverlays *overlays = nullptr;
-
-    void SetUp() override
-    {
-        static const bool registered = [] {
-            RegisterLayerPanel();
-            RegisterInputPanels();
-            RegisterOutputPanels();
-            RegisterOverlayPanels();
-            RegisterScenePanels();
-            return true;
-        }();
-        (void)registered;
-        ShellFixture::SetUp();
-    }
-
-    void configure(COrrin_SlateDlg &w) override
-    {
-        outputs = new MainWindowOutputs(w, *services);
-        projects = new MainWindowProjects(w, *services);
-        overlays = new MainWindowOverlays(w, *services, *projects);
-    }
-
     // The program shown, its bar open, and a processor's ports reported so
     // that every navigation button has a panel to open.
     void Start()
     {
         prepare();
         startWindow();
-        outputs->ConnectMenu();
-        projects->ConnectMenu();
-        overlays->ConnectMenu();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The bar opens after the main window's first paint.
