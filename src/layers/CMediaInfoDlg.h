@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QWidget>
 
-class QScrollArea;
-
 #include <array>
 #include <memory>
 
@@ -55,6 +53,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -63,11 +62,9 @@ private:
 
     LayerGroupMasks m_ownMasks{};
     LayerGroupSet m_groups;
+    bool m_bPlaced = false;
     CLayerGroupDlg *m_pLayerGroupDlg = nullptr;
     CLayerInfoDlg *m_pLayerInfoDlg = nullptr;
-    // The pages scroll when the panel is shorter than they are (a small screen).
-    QScrollArea *m_pages = nullptr;
-    QWidget *m_pageHolder = nullptr;
     CGdipButton *m_btnClose = nullptr;
     std::array<QRect, 2> m_rcTab;
     int m_nActiveTab = kTabLayerInfo;

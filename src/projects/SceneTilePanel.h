@@ -85,6 +85,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -103,6 +104,7 @@ private:
     CButtonST *m_nextPage = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QRect m_rcPageLabel;
+    bool m_bPlaced = false;
 };
 
 } // namespace slate

@@ -294,7 +294,6 @@ private:
     std::unique_ptr<MainWindowDialogs> m_dialogs;
     std::vector<std::function<void(bool)>> m_languageRelabels;
     void CreateMenu();
-    void PlaceOnScreen();
     void ConnectMenuCommands();
     MainWindowBand *m_band = nullptr;
 
@@ -305,6 +304,7 @@ private:
     bool m_bInitialised = false;
     bool m_bPainted = false;
     bool m_bNavigationPending = false;
+    QPoint m_navigationAt;
 
     QRect m_rcClient;
     QRect m_rcInitialClient;

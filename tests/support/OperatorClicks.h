@@ -8,36 +8,43 @@
 #include <QWindow>
 
 #include <optional>
+#include <utility>
 
 namespace slate::test {
+
+namespace detail {
+// The window a click on `widget` reaches and the point in it; nothing when
+// the widget has no window to click.
+inline std::optional<std::pair<QWindow *, QPoint>> OperatorClickTarget(QWidget *widget, std::optional<QPoint> at)
+{
+    if (!widget)
+        return std::nullopt;
+    QWidget *top = widget->window();
+    QWindow *handle = top->windowHandle();
+    if (!handle)
+        return std::nullopt;
+    const QPoint local = at ? *at : widget->rect().center();
+    return std::make_pair(handle, widget->mapTo(top, local));
+}
+} // namespace detail
 
 // `at` in the widget's own coordinates; its centre when not given. False
 // when the widget has no window to click.
 inline bool ClickAsOperator(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    if (!widget)
-        return false;
-    QWidget *top = widget->window();
-    QWindow *handle = top->windowHandle();
-    if (!handle)
-        return false;
-    const QPoint local = at ? *at : widget->rect().center();
-    QTest::mouseClick(handle, Qt::LeftButton, {}, widget->mapTo(top, local));
-    return true;
+    const auto target = detail::OperatorClickTarget(widget, at);
+    if (target)
+        QTest::mouseClick(target->first, Qt::LeftButton, {}, target->second);
+    return target.has_value();
 }
 
 // The same for a double click.
 inline bool DoubleClickAsOperator(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    if (!widget)
-        return false;
-    QWidget *top = widget->window();
-    QWindow *handle = top->windowHandle();
-    if (!handle)
-        return false;
-    const QPoint local = at ? *at : widget->rect().center();
-    QTest::mouseDClick(handle, Qt::LeftButton, {}, widget->mapTo(top, local));
-    return true;
+    const auto target = detail::OperatorClickTarget(widget, at);
+    if (target)
+        QTest::mouseDClick(target->first, Qt::LeftButton, {}, target->second);
+    return target.has_value();
 }
 
 } // namespace slate::test

@@ -210,26 +210,14 @@ ScheduleFileRead ReadScheduleFile(const QString &path)
     std::optional<DecodedText> decoded = TextFile::Read(path);
     if (!decoded)
         return read;
-    // Line by line in the decoded text (the rule of SplitTextLines), without a
-    // copy of every line; each line that is a task goes to `task`.
+    // Line by line in the decoded text, without a copy of every line; each
+    // line that is a task goes to `task`.
     const QStringView text = decoded->text;
     const auto eachTask = [text](auto &&task) {
         _SCHEDULE_INFO parsed;
-        qsizetype start = 0;
-        while (start < text.size()) {
-            qsizetype end = text.indexOf(u'\n', start);
-            const bool lastLine = end < 0;
-            if (lastLine)
-                end = text.size();
-            QStringView line = text.sliced(start, end - start);
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            if (ParseScheduleLine(line, parsed) && !task(parsed))
-                return;
-            if (lastLine)
-                return;
-            start = end + 1;
-        }
+        ForEachTextLine(text, [&](QStringView line) {
+            return !ParseScheduleLine(line, parsed) || task(parsed);
+        });
     };
     // Counted first, so that a file of too many tasks costs no room for them.
     qsizetype count = 0;

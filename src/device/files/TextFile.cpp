@@ -137,20 +137,10 @@ DecodedText DecodeText(QByteArrayView bytes)
 QStringList SplitTextLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const bool lastLine = end < 0;
-        if (lastLine)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    ForEachTextLine(text, [&lines](QStringView line) {
         lines.append(line.toString());
-        if (lastLine)
-            break;
-        start = end + 1;
-    }
+        return true;
+    });
     return lines;
 }
 

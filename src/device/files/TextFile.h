@@ -45,6 +45,26 @@ DecodedText DecodeText(QByteArrayView bytes);
 // A final line without a line end is a line; an empty text has none.
 QStringList SplitTextLines(QStringView text);
 
+// Calls `line(QStringView)` for each line of `text` by the rule of
+// SplitTextLines, without copying them; stops when it returns false.
+template <typename LineFn>
+void ForEachTextLine(QStringView text, LineFn &&line)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const bool lastLine = end < 0;
+        if (lastLine)
+            end = text.size();
+        QStringView one = text.sliced(start, end - start);
+        if (one.endsWith(u'\r'))
+            one.chop(1);
+        if (!line(one) || lastLine)
+            return;
+        start = end + 1;
+    }
+}
+
 // The mark FF FE followed by the text as UTF-16LE.
 QByteArray EncodeUtf16LeWithMark(QStringView text);
 // The mark FE FF followed by the text as UTF-16BE.
