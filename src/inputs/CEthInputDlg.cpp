@@ -53,6 +53,12 @@ constexpr int kPanelFontHeight = 16;
 // The template's "MS Shell Dlg" 8: the list and the buttons.
 constexpr int kControlFontHeight = 13;
 constexpr int kButtonWidth = 78;
+// What the layout buttons, the list and the port strip take at the right,
+// with the gap before them; the grid has what is left.
+constexpr int kRightColumnsWidth = 744;
+constexpr int kGridMinWidth = 300;
+// The account list and its buttons whole.
+constexpr int kMinimumHeight = 616;
 constexpr int kButtonHeight = 32;
 constexpr int kIconWorkbook = 32866;
 constexpr int kIconRefresh = 32867;
@@ -214,7 +220,9 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
 
     resize(1400, 760);
-    ApplyCaptionlessMinimumSize(this);
+    // Narrower than the other wide panels: its grid gives way (LayoutCells),
+    // so it fits beside the navigation bar on a 1366 x 768 screen.
+    setMinimumSize(10 + kGridMinWidth + kRightColumnsWidth, kMinimumHeight);
     ApplyLanguage();
 }
 
@@ -279,7 +287,9 @@ void CEthInputDlg::LayoutCells()
         top += kButtonHeight + 10;
     }
     m_rcSelectAll = QRect(list.left() + 325, top, 16, 16);
-    m_rcGrid = QRect(10, 36, 600, 450);
+    // The grid gives up width first on a narrow screen: the controls at the
+    // right keep their places.
+    m_rcGrid = QRect(10, 36, std::clamp(right - kRightColumnsWidth, kGridMinWidth, 600), 450);
     const int logTop = m_rcGrid.top() + m_rcGrid.height() + 20;
     m_log->setGeometry(m_rcGrid.left(), logTop, m_rcGrid.width(), std::max(0, height() - logTop - 10));
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);

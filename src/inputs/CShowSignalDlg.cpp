@@ -517,17 +517,6 @@ void CShowSignalDlg::resizeEvent(QResizeEvent *event)
     SyncPreviewWindows();
 }
 
-void CShowSignalDlg::showEvent(QShowEvent *event)
-{
-    // First shown along the top of the work area, as wide as it.
-    if (!m_bPlaced && parentWidget() && parentWidget()->isVisible()) {
-        m_bPlaced = true;
-        const QWidget *area = parentWidget();
-        setGeometry(QRect(area->mapToGlobal(QPoint(0, 0)), QSize(std::max(area->width(), width()), kPanelHeight)));
-    }
-    QWidget::showEvent(event);
-}
-
 void CShowSignalDlg::closeEvent(QCloseEvent *event)
 {
     EndRename();

@@ -140,7 +140,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -216,7 +215,6 @@ private:
     QPoint m_pressPoint;
     int m_nPressTile = -1;
     QLabel *m_dragImage = nullptr;
-    bool m_bPlaced = false;
 
     CMyEdit *m_renameEdit = nullptr;
     int m_nEditInput = -1;

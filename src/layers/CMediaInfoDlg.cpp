@@ -16,7 +16,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace slate {
 
@@ -46,10 +50,17 @@ CMediaInfoDlg::CMediaInfoDlg(CLayerDlg &layers, LayerGroupMasks *masks, const In
     m_tabImage = {QImage(platform::programFile(QStringLiteral("Image/TableOn.png"))),
                   QImage(platform::programFile(QStringLiteral("Image/TableOff.png")))};
 
-    m_pLayerGroupDlg = new CLayerGroupDlg(m_groups, layers.canvasList().table(), inputs, this);
+    m_pages = new QScrollArea(this);
+    m_pages->setFrameShape(QFrame::NoFrame);
+    m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pages->setWidgetResizable(false);
+    m_pageHolder = new QWidget;
+    m_pages->setWidget(m_pageHolder);
+    m_pLayerGroupDlg = new CLayerGroupDlg(m_groups, layers.canvasList().table(), inputs, m_pageHolder);
     m_pLayerGroupDlg->hide();
-    m_pLayerInfoDlg = new CLayerInfoDlg(layers, inputs, outputs, this);
-    setMinimumSize(kMinimumSize);
+    m_pLayerInfoDlg = new CLayerInfoDlg(layers, inputs, outputs, m_pageHolder);
+    // Shorter on a small screen: the pages scroll.
+    setMinimumSize(kMinimumSize.width(), kMinimumScrolledHeight);
     resize(kMinimumSize);
     ApplyLanguage();
 }
@@ -110,8 +121,16 @@ void CMediaInfoDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
-    m_pLayerGroupDlg->setGeometry(PageRect());
-    m_pLayerInfoDlg->setGeometry(PageRect());
+    // The pages keep the height they were made for; a shorter panel scrolls them.
+    const QRect page = PageRect();
+    const int natural = kMinimumSize.height() - page.top();
+    const bool scrolls = page.height() < natural;
+    const int pageWidth = page.width() - (scrolls ? m_pages->verticalScrollBar()->sizeHint().width() : 0);
+    m_pages->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_pages->setGeometry(page);
+    m_pageHolder->resize(pageWidth, std::max(page.height(), natural));
+    m_pLayerGroupDlg->setGeometry(m_pageHolder->rect());
+    m_pLayerInfoDlg->setGeometry(m_pageHolder->rect());
 }
 
 void CMediaInfoDlg::closeEvent(QCloseEvent *event)
@@ -126,17 +145,6 @@ void CMediaInfoDlg::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // The membership window goes with the panel (closing it keeps the mask).
     m_pLayerGroupDlg->Membership().hide();
-}
-
-void CMediaInfoDlg::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // First shown along the right edge of the work area.
-    if (m_bPlaced || !parentWidget())
-        return;
-    m_bPlaced = true;
-    const QWidget *host = parentWidget();
-    move(host->mapToGlobal(QPoint(std::max(0, host->width() - width()), 0)));
 }
 
 void CMediaInfoDlg::changeEvent(QEvent *event)

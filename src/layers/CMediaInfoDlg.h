@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <array>
 #include <memory>
 
@@ -27,6 +29,7 @@ public:
     enum : int { kDialogId = 116, kButtonClose = 1165 };
     enum Tab : int { kTabGroups = 0, kTabLayerInfo = 1 };
     static constexpr QSize kMinimumSize{346, 755};
+    static constexpr int kMinimumScrolledHeight = 300;
 
     // masks: the program's group masks; null keeps masks of the panel's own.
     CMediaInfoDlg(CLayerDlg &layers, LayerGroupMasks *masks, const InputTable &inputs, const OutputTable &outputs,
@@ -53,7 +56,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -62,9 +64,11 @@ private:
 
     LayerGroupMasks m_ownMasks{};
     LayerGroupSet m_groups;
-    bool m_bPlaced = false;
     CLayerGroupDlg *m_pLayerGroupDlg = nullptr;
     CLayerInfoDlg *m_pLayerInfoDlg = nullptr;
+    // The pages scroll when the panel is shorter than they are (a small screen).
+    QScrollArea *m_pages = nullptr;
+    QWidget *m_pageHolder = nullptr;
     CGdipButton *m_btnClose = nullptr;
     std::array<QRect, 2> m_rcTab;
     int m_nActiveTab = kTabLayerInfo;

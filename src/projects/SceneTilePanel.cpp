@@ -219,18 +219,6 @@ void SceneTilePanel::changeEvent(QEvent *event)
         emit buttonStateChanged(*up);
 }
 
-void SceneTilePanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_bPlaced && parentWidget()) {
-        // First shown over the lower part of the work area.
-        m_bPlaced = true;
-        const QWidget *area = parentWidget();
-        const QPoint corner = area->mapToGlobal(QPoint(0, std::max(0, area->height() - height())));
-        move(corner + QPoint(m_type == kPanelScenes ? 0 : 40, m_type == kPanelScenes ? 0 : -40));
-    }
-}
-
 void SceneTilePanel::mousePressEvent(QMouseEvent *event)
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));

@@ -85,7 +85,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -104,7 +103,6 @@ private:
     CButtonST *m_nextPage = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QRect m_rcPageLabel;
-    bool m_bPlaced = false;
 };
 
 } // namespace slate

@@ -4,6 +4,7 @@
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace slate {
@@ -43,6 +44,16 @@ void BusyDisplay::Dismiss()
     if (m_window) {
         m_window->setEnabled(true);
         m_window->raise();
+        // Its own windows (the navigation bar, the panels) stay in front of it.
+        for (QWidget *owned : QApplication::topLevelWidgets()) {
+            if (!owned->isVisible() || owned->isMinimized())
+                continue;
+            for (const QWidget *owner = owned->parentWidget(); owner; owner = owner->parentWidget())
+                if (owner == m_window) {
+                    owned->raise();
+                    break;
+                }
+        }
     }
 }
 

@@ -50,6 +50,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <utility>
@@ -164,6 +165,7 @@ void COrrin_SlateDlg::Init()
     // Small enough for any screen, large enough that the bottom band's
     // visible controls never overlap or leave the window.
     setMinimumSize(kMinimumClient.width(), kMinimumClient.height() + MenuBarHeight());
+    PlaceOnScreen();
     ApplySkinPalette(this);
 
     m_sync->Model().ResetLayerSnapshot();
@@ -187,10 +189,6 @@ void COrrin_SlateDlg::Init()
     m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    // The bar is the operator's way to the side panels: it opens at the
-    // left edge, below the menu, over the work area.
-    const QPoint origin = isVisible() ? mapToGlobal(QPoint(0, 0)) : geometry().topLeft();
-    m_navigationAt = origin + QPoint(0, MenuBarHeight() + 100);
     // Fitting its captions loads several fonts: the main window paints first.
     m_bNavigationPending = true;
     QTimer::singleShot(0, this, [this] {
@@ -202,6 +200,20 @@ void COrrin_SlateDlg::Init()
     // Without a login the work area waits; the bar stays usable, as its
     // buttons ask for the login.
     EnableWorkArea(true);
+}
+
+void COrrin_SlateDlg::PlaceOnScreen()
+{
+    // Centred on the usable area with its title bar, which a window manager
+    // would otherwise put where the client's top-left corner asks, above it.
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const QRect usable = where->availableGeometry();
+    constexpr QSize kFrameAllowance(8, 38); // until the window manager tells
+    const QSize frame = size() + kFrameAllowance;
+    move(usable.left() + std::max(0, (usable.width() - frame.width()) / 2),
+         usable.top() + std::max(0, (usable.height() - frame.height()) / 2));
 }
 
 bool COrrin_SlateDlg::IsLoggedIn() const
@@ -278,6 +290,7 @@ void COrrin_SlateDlg::CreateWorkArea()
     hooks.outputView = [this] { OnOutputSetting(); };
     hooks.layerView = [this] { OnLayerSetting(); };
     hooks.bitmapUploads = m_bitmapUploads.get();
+    hooks.menuBar = m_menu ? m_menu->Bar() : nullptr;
     m_workArea = std::make_unique<MainWindowWorkArea>(this, m_rcWorkArea, m_services, *m_sync, std::move(hooks));
     COPInfoDlg *host = WorkArea();
     RegisterLanguageRelabel([host](bool) { host->RelabelScreenPanel(); });
@@ -429,7 +442,7 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 void COrrin_SlateDlg::OpenNavigationBar()
 {
     if (std::exchange(m_bNavigationPending, false) && m_workArea)
-        m_workArea->ShowNavigationBar(m_navigationAt);
+        m_workArea->ShowNavigationBar();
 }
 
 void COrrin_SlateDlg::OnLinkClicked()

@@ -294,6 +294,7 @@ private:
     std::unique_ptr<MainWindowDialogs> m_dialogs;
     std::vector<std::function<void(bool)>> m_languageRelabels;
     void CreateMenu();
+    void PlaceOnScreen();
     void ConnectMenuCommands();
     MainWindowBand *m_band = nullptr;
 
@@ -304,7 +305,6 @@ private:
     bool m_bInitialised = false;
     bool m_bPainted = false;
     bool m_bNavigationPending = false;
-    QPoint m_navigationAt;
 
     QRect m_rcClient;
     QRect m_rcInitialClient;

@@ -18,6 +18,7 @@
 #include "workarea/CanvasLayerSends.h"
 #include "workarea/LayerTableCanvasList.h"
 #include "workarea/OverlapLimits.h"
+#include "workarea/WindowPlacer.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
@@ -48,6 +49,7 @@ MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppSe
     ConnectCanvasToServices(sync, hooks);
     CreateNavigationBar(window, hooks.ensureLogin);
     CreateWorkAreaPanels(*m_host, m_services);
+    m_placer = std::make_unique<WindowPlacer>(WindowPlacer::Parts{window, hooks.menuBar, m_host, m_navigation}, nullptr);
 
     // The read-back's reports reach the canvas, and the tabs follow them.
     ConnectWorkAreaToModel(sync.Model(), *m_host);
@@ -106,9 +108,11 @@ void MainWindowWorkArea::CreateNavigationBar(QWidget *window, std::function<bool
     QObject::connect(m_host, &COPInfoDlg::panelButtonState, bar, &CNavigationDlg::SetButtonState);
 }
 
-void MainWindowWorkArea::ShowNavigationBar(const QPoint &origin)
+void MainWindowWorkArea::ShowNavigationBar()
 {
-    m_navigation->move(origin);
+    // Placed once the main window is where it will be, so it lies over the work area.
+    constexpr int kTopInDialogUnits = 100;
+    m_navigation->move(m_host->mapToGlobal(QPoint(0, kTopInDialogUnits * 13 / 8)));
     m_navigation->show();
     m_navigation->raise();
 }

@@ -22,6 +22,7 @@ class COPInfoDlg;
 class LayerTableCanvasList;
 class StateSync;
 class ThreadHop;
+class WindowPlacer;
 
 // The main window's work area as the program wires it: the host of the
 // canvas and the side panels, the navigation bar over it, the canvas's and
@@ -43,6 +44,8 @@ public:
         std::function<void()> outputView;
         std::function<void()> layerView;
         BitmapUploadChannel *bitmapUploads = nullptr;
+        // Kept clear by the windows the placer places.
+        QWidget *menuBar = nullptr;
     };
 
     // The host and the bar are children of window; the host fills rect.
@@ -51,8 +54,9 @@ public:
 
     COPInfoDlg &Host() const { return *m_host; }
     CNavigationDlg &NavigationBar() const { return *m_navigation; }
-    // The bar opens at the given point of the screen, over the work area.
-    void ShowNavigationBar(const QPoint &origin);
+    // The bar opens over the work area's left edge, 100 dialog units below its top.
+    void ShowNavigationBar();
+    const WindowPlacer &Placer() const { return *m_placer; }
     // The host fills rect; its button strip sits in the band below it, from buttonsLeft.
     void Place(const QRect &rect, int buttonsLeft);
     // Whether a screen on that output has more layers over it than the output
@@ -72,6 +76,7 @@ private:
     CNavigationDlg *m_navigation = nullptr;
     ThreadHop *m_tcpHop; // the TCP connect's result back to the host's thread
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
+    std::unique_ptr<WindowPlacer> m_placer;
 };
 
 } // namespace slate

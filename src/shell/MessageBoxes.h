@@ -18,6 +18,7 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool topmost = false;
+    // The window that asked; the box belongs to it.
     QWidget *owner = nullptr;
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;

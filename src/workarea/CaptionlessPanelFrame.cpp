@@ -4,7 +4,9 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
@@ -47,6 +49,8 @@ void PostCloseOnCommand(QWidget *panel)
         QMetaObject::invokeMethod(panel, &QWidget::close, Qt::QueuedConnection);
 }
 
+static bool StartFrameDragFrom(QWidget *panel, PanelFrameHit hit, QPoint pressedAt);
+
 bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button)
 {
     if (!panel || button != Qt::LeftButton)
@@ -55,7 +59,7 @@ bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button
     const PanelFrameHit hit =
         CaptionlessNcHitTest(EdgeRect::fromQRect(panel->frameGeometry()),
                              EdgeRect::fromSize(origin.x(), origin.y(), panel->width(), kPanelCaptionHeight), globalPoint);
-    return StartFrameDrag(panel, hit);
+    return StartFrameDragFrom(panel, hit, globalPoint);
 }
 
 bool IsPanelCloseKey(int key)
@@ -74,13 +78,46 @@ std::optional<bool> NavigationButtonUpAfter(const QWidget &panel, const QEvent &
     return std::nullopt;
 }
 
-bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)
+namespace {
+
+// Moves a panel with the mouse until the button is released, for a window
+// system that cannot move it (no window manager).
+class PanelDragFollower : public QObject {
+public:
+    PanelDragFollower(QWidget *panel, QPoint pressedAt) : QObject(panel), m_panel(panel), m_offset(pressedAt - panel->pos())
+    {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            m_panel->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_offset);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Hide)
+            deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_panel;
+    QPoint m_offset;
+};
+
+} // namespace
+
+static bool StartFrameDragFrom(QWidget *panel, PanelFrameHit hit, QPoint pressedAt)
 {
     QWindow *window = panel && panel->isWindow() ? panel->windowHandle() : nullptr;
     if (!window)
         return false;
     switch (hit) {
-    case PanelFrameHit::Caption: return window->startSystemMove();
+    case PanelFrameHit::Caption:
+        if (!window->startSystemMove())
+            new PanelDragFollower(panel, pressedAt);
+        return true;
     case PanelFrameHit::Left: return window->startSystemResize(Qt::LeftEdge);
     case PanelFrameHit::Right: return window->startSystemResize(Qt::RightEdge);
     case PanelFrameHit::Top: return window->startSystemResize(Qt::TopEdge);
@@ -93,6 +130,8 @@ bool StartFrameDrag(QWidget *panel, PanelFrameHit hit)
     }
     return false;
 }
+
+bool StartFrameDrag(QWidget *panel, PanelFrameHit hit) { return StartFrameDragFrom(panel, hit, QCursor::pos()); }
 
 void ApplyCaptionlessMinimumSize(QWidget *panel)
 {

@@ -37,6 +37,8 @@ void PostCloseOnCommand(QWidget *panel);
 
 // Moves or sizes a top-level panel through the window system for a press at a
 // frame hit; false (nothing started) for Default or a panel without a window.
+// Where the window system cannot move it, the panel follows the mouse itself
+// until the button is released.
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit);
 
 // A left press on a panel's frame (its caption strip, edges or corners):

@@ -145,10 +145,11 @@ TEST_F(SourcePanelWindow, ADragOverTheShownEthernetPanelTakesItsCursor)
     ASSERT_FALSE(HasFatalFailure());
     QWidget *ethernet = window->WorkArea()->Panel(kPanelNetworkInputs);
     ASSERT_TRUE(ethernet);
-    // Far from the canvas: there the canvas says no.
+    // Moved far from the canvas once open (it opens in its place over the
+    // work area): there the canvas says no.
     const QPoint away(4000, 4000);
-    ethernet->move(away - QPoint(50, 50));
     ethernet->show();
+    ethernet->move(away - QPoint(50, 50));
     CShowSignalDlg *panel = Panel();
     const QPoint start = TileCentre(0);
     QTest::mousePress(panel, Qt::LeftButton, {}, start);

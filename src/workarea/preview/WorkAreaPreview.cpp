@@ -204,7 +204,8 @@ void WorkAreaPreview::ConnectFailed()
         m_bNoticePending = false;
         const QString text = ByLanguage(QStringLiteral("Udp connect failed"), QStringLiteral("UDP连接失败"),
                                         QStringLiteral("Не удалось подключиться по UDP"));
-        m_hooks.ask(nullptr, text, QString(), QMessageBox::Ok);
+        // Owned by the work area's window, so it never goes behind a panel.
+        m_hooks.ask(m_canvas.window(), text, QString(), QMessageBox::Ok);
     });
 }
 

@@ -78,8 +78,9 @@ protected:
         preview().Configure(c);
         WorkAreaPreviewHooks h;
         h.log = [this](const QString &line) { log << line; };
-        h.ask = [this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
+        h.ask = [this](QWidget *owner, const QString &text, const QString &, QMessageBox::StandardButtons) {
             notices << text;
+            noticeOwners << owner;
             return QMessageBox::Ok;
         };
         h.endBusy = [this] { ++busyEnded; };
@@ -131,6 +132,7 @@ protected:
     QString ip;
     QStringList log;
     QStringList notices;
+    QList<QWidget *> noticeOwners;
     int busyEnded = 0;
     int baseline = 0;
 };
@@ -248,6 +250,8 @@ TEST_F(WorkAreaPreviewTest, ABoardWithoutAddressIsReportedOnce)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(notices, QStringList{QStringLiteral("Udp connect failed")});
+    // Asked by the work area's window: the box belongs to it, never behind a panel.
+    EXPECT_EQ(noticeOwners, QList<QWidget *>{host->window()});
     EXPECT_EQ(receiver().runningPairs(), 0);
 }
 

@@ -1,0 +1,173 @@
+#include "workarea/WindowPlacer.h"
+
+#include "workarea/COPInfoDlg.h"
+#include "workarea/PanelPlacement.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QMargins>
+#include <QMetaObject>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace slate {
+
+namespace {
+
+QRect GlobalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The frame a window has, or will have once the window system decorates it:
+// until then the main window's frame is the best guess.
+QMargins FrameMarginsOf(const QWidget *window, const QWidget *mainWindow)
+{
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    if (window->isVisible() && window->windowHandle())
+        return window->windowHandle()->frameMargins();
+    if (mainWindow && mainWindow->windowHandle())
+        return mainWindow->windowHandle()->frameMargins();
+    return {};
+}
+
+std::optional<PanelType> PanelTypeOf(const COPInfoDlg *host, const QWidget *window)
+{
+    if (!host)
+        return std::nullopt;
+    for (int type = 0; type < kPanelCount; ++type)
+        if (host->Panel(PanelType(type)) == window)
+            return PanelType(type);
+    return std::nullopt;
+}
+
+} // namespace
+
+WindowPlacer::WindowPlacer(const Parts &parts, QObject *parent)
+    : QObject(parent), m_mainWindow(parts.mainWindow), m_menuBar(parts.menuBar), m_host(parts.host),
+      m_navigationBar(parts.navigationBar)
+{
+    // Only the main window's own widgets are watched, each by a filter of its
+    // own: events of other windows and of other threads never come here.
+    if (!m_mainWindow)
+        return;
+    Watch(m_mainWindow);
+    for (QWidget *child : m_mainWindow->findChildren<QWidget *>())
+        Watch(child);
+}
+
+WindowPlacer::~WindowPlacer() = default;
+
+void WindowPlacer::Watch(QWidget *widget)
+{
+    // A window may be made of any widget later (a parent or flags changed),
+    // so every widget below the main window is watched, not only windows.
+    widget->installEventFilter(this);
+}
+
+bool WindowPlacer::IsOurs(const QWidget *window) const
+{
+    if (!window || !window->isWindow() || !m_mainWindow || window == m_mainWindow || window == m_navigationBar)
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow: return false;
+    default: break;
+    }
+    // Owned by the main window at any depth (isAncestorOf stops at windows).
+    for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())
+        if (owner == m_mainWindow)
+            return true;
+    return false;
+}
+
+QRect WindowPlacer::PlaceFor(QWidget *window) const
+{
+    const QMargins margins = FrameMarginsOf(window, m_mainWindow);
+    const QSize frameSize = window->size().grownBy(margins);
+    QScreen *screen = m_mainWindow->screen();
+    QRect bounds = screen ? screen->availableGeometry() : QRect();
+    QRect wanted;
+    if (const auto type = PanelTypeOf(m_host, window)) {
+        const QRect area = GlobalRect(m_host);
+        wanted = PanelHomeRect(*type, area, window->size());
+        // The side panels may reach below the work area; the others stay
+        // below its top.
+        if (*type != kPanelLayerInfo && *type != kPanelOutputInfo && bounds.isValid())
+            bounds.setTop(std::max(bounds.top(), area.top()));
+    } else if (!window->testAttribute(Qt::WA_Moved)) {
+        // First shown: centred over the window it belongs to.
+        const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : m_mainWindow.data();
+        wanted = QRect(QPoint(), frameSize);
+        wanted.moveCenter(owner->frameGeometry().center());
+    } else {
+        wanted = QRect(window->pos(), frameSize);
+    }
+
+    const QSize minimum = window->minimumSize().grownBy(margins);
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    // Never smaller than its layout needs, even where its home is.
+    if (!fixed)
+        wanted.setSize(wanted.size().expandedTo(minimum));
+    if (!bounds.isValid())
+        bounds = wanted;
+    std::array<QRect, 2> obstacles{};
+    if (m_menuBar && m_menuBar->isVisible())
+        obstacles[0] = GlobalRect(m_menuBar);
+    if (m_navigationBar && m_navigationBar->isVisible() && !m_navigationBar->isMinimized())
+        obstacles[1] = m_navigationBar->frameGeometry();
+    const QRect placed = FitClearOf(wanted, bounds, obstacles, minimum);
+    const bool holds = fixed ? placed.size() == wanted.size()
+                             : placed.width() >= minimum.width() && placed.height() >= minimum.height();
+    if (holds)
+        return placed;
+    // No clear place holds it: never smaller than its layout needs, moved
+    // onto the screen as far as it goes.
+    QRect moved(wanted.topLeft(), fixed ? wanted.size() : wanted.size().boundedTo(bounds.size()).expandedTo(minimum));
+    moved.moveLeft(std::clamp(moved.left(), bounds.left(), std::max(bounds.left(), bounds.right() + 1 - moved.width())));
+    moved.moveTop(std::clamp(moved.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() + 1 - moved.height())));
+    return moved;
+}
+
+void WindowPlacer::Place(QWidget *window) const
+{
+    if (!IsOurs(window))
+        return;
+    const QRect frame = PlaceFor(window);
+    const QMargins margins = FrameMarginsOf(window, m_mainWindow);
+    const QSize client = frame.size().shrunkBy(margins);
+    if (window->minimumSize() != window->maximumSize())
+        window->resize(client.expandedTo(window->minimumSize()));
+    window->move(frame.topLeft());
+    // Where it could not stay clear of the navigation bar, the bar stays in front.
+    if (m_navigationBar && m_navigationBar->isVisible() && frame.intersects(m_navigationBar->frameGeometry()))
+        QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);
+}
+
+bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // Windows made later (panels built at first use, dialogs) are watched too.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            Watch(static_cast<QWidget *>(child));
+        break;
+    case QEvent::Show:
+        if (!event->spontaneous())
+            Place(static_cast<QWidget *>(watched));
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace slate

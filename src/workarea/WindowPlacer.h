@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+
+namespace slate {
+
+class COPInfoDlg;
+
+// Places the main window's own windows as they are shown: a work-area panel
+// where its type has its place in the work area, any other window where it
+// was (centred over its owner the first time); each inside the usable area
+// of the main window's screen and clear of the menu bar and the navigation
+// bar, made smaller where it does not fit unless its size is fixed.
+class WindowPlacer : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        QWidget *mainWindow = nullptr;
+        QWidget *menuBar = nullptr;
+        COPInfoDlg *host = nullptr;
+        QWidget *navigationBar = nullptr;
+    };
+
+    // Watches the main window's widgets, and those added to them later, for
+    // the windows among them being shown.
+    WindowPlacer(const Parts &parts, QObject *parent);
+    ~WindowPlacer() override;
+
+    // Places one of the main window's windows now; others are left alone.
+    void Place(QWidget *window) const;
+    // The rectangle (frame, screen coordinates) the window would take.
+    QRect PlaceFor(QWidget *window) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool IsOurs(const QWidget *window) const;
+    void Watch(QWidget *widget);
+
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_menuBar;
+    QPointer<COPInfoDlg> m_host;
+    QPointer<QWidget> m_navigationBar;
+};
+
+} // namespace slate

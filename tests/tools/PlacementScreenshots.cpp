@@ -1,0 +1,225 @@
+// The whole program on the whole screen, as an operator opens its windows:
+// each work-area panel from the navigation bar and each window of the main
+// menu, one picture of the screen for each, into a folder:
+//   slate-placement-screenshots <folder> [English|Chinese|Russian] [delay ms]
+// Run it under a window manager (scripts/screenshot places).
+#include "device/AppServices.h"
+#include "device/files/LanguageFile.h"
+#include "controls/CGdipButton.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
+#include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/MessageBoxes.h"
+#include "shell/WorkAreaModelLinks.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+using namespace slate;
+
+namespace {
+
+void ReportPlacementSample(DeviceModel &model, COPInfoDlg &host)
+{
+    OutputTable &outputs = model.outputs();
+    outputs.AllocOutputTable(9);
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const _PORT_INFO port{PortId(i < 8 ? 0x0200 + i : 0x1000), i, 9, {}};
+        outputs.SetOutputPortInfo(port);
+        emit model.outputPortAdded(port);
+    }
+    for (int i = 0; i < 8; ++i) {
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
+        screen.mosaicLeft = 200 + (i % 4) * 1940;
+        screen.mosaicTop = 200 + (i / 4) * 1100;
+        emit model.screenReported(screen);
+    }
+    const PortId ports[] = {0x1800, 0x1001, 0x0802, 0x2803, 0x3004, 0x1805, 0x6806, 0x6007};
+    InputTable &inputs = model.inputs();
+    inputs.AllocInputTable(8);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const _PORT_INFO port{ports[i], i, 8, {}};
+        inputs.SetInputPortInfo(port);
+        _SIGNAL_INFO signal;
+        signal.id = signal.INPUTPORT = ports[i];
+        signal.SIGNALHACTIVE = 1920;
+        signal.SIGNALVACTIVE = 1080;
+        inputs.at(int(i))->SetInputSignalInfo(signal);
+        host.AddInputPort(port);
+    }
+    _LAYER_INFO &layer = *model.layers().FindLayer(0);
+    layer.onOff = 1, layer.source = 0x1800, layer.HS = 300, layer.VS = 300, layer.HACTIVE = 1700, layer.VACTIVE = 900;
+    emit model.layerWindowsRestored();
+}
+
+// One line a shown window: where it lies, and what of the screen's rules it
+// breaks (past the usable area, over the menu bar, over the navigation bar
+// while in front of it).
+void ReportPlaces(const QString &shot, COrrin_SlateDlg &window)
+{
+    const QRect usable = window.screen()->availableGeometry();
+    const QWidget *menu = window.Menu().Bar();
+    const QRect menuRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    const CNavigationDlg *bar = window.NavigationBar();
+    const QRect barRect = bar->isVisible() && !bar->isMinimized() ? bar->frameGeometry() : QRect();
+    QWidget *barTop = barRect.isEmpty() ? nullptr : QApplication::widgetAt(barRect.center());
+    const bool barInFront = barTop && barTop->window() == bar;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == &window || w == bar || w->windowType() == Qt::Popup
+            || w->windowType() == Qt::ToolTip)
+            continue;
+        const QRect frame = w->frameGeometry();
+        QStringList faults;
+        if (!usable.contains(frame))
+            faults << QStringLiteral("OFF-SCREEN");
+        if (frame.intersects(menuRect))
+            faults << QStringLiteral("OVER-MENU");
+        if (!barRect.isEmpty() && frame.intersects(barRect) && !barInFront)
+            faults << QStringLiteral("OVER-NAVIGATION");
+        std::fprintf(stderr, "%s: %s %d,%d %dx%d %s\n", qPrintable(shot), w->metaObject()->className(), frame.x(),
+                     frame.y(), frame.width(), frame.height(), qPrintable(faults.join(u' ')));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: slate-placement-screenshots <folder> [English|Chinese|Russian] [delay ms]\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    const int delay = argc > 3 ? std::atoi(argv[3]) : 700;
+    QDir().mkpath(out.path());
+
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+    InitLanguage(language);
+    LinkSettings quiet; // nothing leaves this machine
+    quiet.broadcastAddress = QStringLiteral("127.0.0.1");
+    AppServices services(quiet);
+    BuiltProgram built = BuildProgram(services, [](COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
+    COrrin_SlateDlg &window = *built.window;
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    QTest::qWait(delay);
+
+    DeviceModel model(services.inputs(), services.outputs(), services.layers());
+    ConnectWorkAreaToModel(model, *window.WorkArea());
+    ReportPlacementSample(model, *window.WorkArea());
+    window.EnsureLogin();
+    window.ConnectionDlg()->hide(); // as with a processor connected
+    window.OnLayerSetting();
+
+    int failures = 0;
+    // One picture of the screen while `open` shows a window; a modal one is
+    // closed after the picture, any other hidden by `close`.
+    const auto shoot = [&](const QString &name, const std::function<void()> &open, const std::function<void()> &close) {
+        bool taken = false;
+        QTimer::singleShot(delay, [&] {
+            const QString path = out.filePath(name + QStringLiteral(".png"));
+            if (QGuiApplication::primaryScreen()->grabWindow(0).save(path))
+                std::printf("%s\n", qPrintable(path));
+            else
+                ++failures;
+            taken = true;
+            ReportPlaces(name, window);
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        open();
+        QTest::qWaitFor([&] { return taken; }, delay * 20);
+        if (close)
+            close();
+        QTest::qWait(50);
+    };
+
+    CNavigationDlg &bar = *window.NavigationBar();
+    COPInfoDlg &host = *window.WorkArea();
+    shoot(QStringLiteral("main"), [] {}, {});
+    const char *panelNames[] = {"layerinfo", "outputinfo", "scenes",   "inputlist", "sceneswitch",
+                                "mpip",      "ethernet",   "layerlist", "sources"};
+    for (int type = 0; type < kPanelCount; ++type) {
+        shoot(QString::fromLatin1(panelNames[type]),
+              [&] { QTest::mouseClick(bar.Button(type), Qt::LeftButton); },
+              [&] { QTest::mouseClick(bar.Button(kPanelAll), Qt::LeftButton); });
+    }
+    shoot(QStringLiteral("inputsignal"),
+          [&] {
+              QTest::mouseClick(bar.Button(kPanelInputInfo), Qt::LeftButton);
+              if (auto *list = qobject_cast<CIPInfoDlg *>(host.Panel(kPanelInputInfo)))
+                  list->ShowInputSignal(0x1001, 0);
+          },
+          [&] {
+              if (auto *list = qobject_cast<CIPInfoDlg *>(host.Panel(kPanelInputInfo)))
+                  list->SignalDlg()->hide();
+              QTest::mouseClick(bar.Button(kPanelAll), Qt::LeftButton);
+          });
+    const struct {
+        const char *name;
+        int item;
+    } menuWindows[] = {{"network", MainMenu::kNetwork},
+                       {"com", MainMenu::kComConnection},
+                       {"password", MainMenu::kChangePassword},
+                       {"firmware", MainMenu::kFirmwareUpdate},
+                       {"presets", MainMenu::kPresetCfg},
+                       {"caption", MainMenu::kCaptionSetting},
+                       {"matrix", MainMenu::kMatrixSetting},
+                       {"outputgroups", MainMenu::kOutputManagement},
+                       {"background", MainMenu::kBackgroundSelection},
+                       {"bkgsetting", MainMenu::kBackgroundSetting},
+                       {"schedule", MainMenu::kCustomSchedule},
+                       {"runner", MainMenu::kRunSchedule},
+                       {"wizard", MainMenu::kNewProject},
+                       {"about", MainMenu::kAbout}};
+    for (const auto &entry : menuWindows) {
+        QAction *action = window.Menu().Item(entry.item);
+        if (!action)
+            continue;
+        action->setEnabled(true); // the matrix item waits for the processor's matrix
+
+        shoot(QString::fromLatin1(entry.name), [action] { action->trigger(); },
+              [&] {
+                  for (QWidget *w : QApplication::topLevelWidgets())
+                      if (w->isVisible() && w != &window && w != &bar && w->isWindow()
+                          && w->windowType() != Qt::Popup)
+                          w->hide();
+              });
+    }
+    // A message box asked while a panel is open: it shows in front.
+    shoot(QStringLiteral("message"),
+          [&] {
+              QTest::mouseClick(bar.Button(kPanelLayerInfo), Qt::LeftButton);
+              ShowMessage(host.Panel(kPanelLayerInfo), QStringLiteral("Udp connect failed"), QString());
+          },
+          [&] { QTest::mouseClick(bar.Button(kPanelAll), Qt::LeftButton); });
+
+    SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+    window.OnClose();
+    platform::setProgramFolder({});
+    return failures == 0 ? 0 : 1;
+}
