@@ -314,6 +314,8 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
         {"row-zero.xlsx", sheetOnly(R"(<worksheet><sheetData><row r="0"><c><v>1</v></c></row></sheetData></worksheet>)"),
          {}, WorkbookError::NotAWorkbook},
         {"looping-difat.xls", {}, LoopingDifatFile(), WorkbookError::NotAWorkbook},
+        // A sound container without a workbook in it: the .xls reader refuses it.
+        {"empty-container.xls", {}, CompoundFile(200), WorkbookError::NotAWorkbook},
     };
     struct rusage before{};
     getrusage(RUSAGE_SELF, &before);
