@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/WorkbookCells.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ struct WorkbookLimits {
     // attributes), estimated from their markup before they are parsed.
     qint64 maxParseBytes = 128 * 1024 * 1024;
     int maxRows = 10000;                     // the last used row
-    int maxColumns = 5;                      // columns kept: 1 .. maxColumns
+    int maxColumns = 5;                      // columns kept: 1 .. maxColumns (maxRows × maxColumns slots at most)
     int maxSharedStrings = 200000;
     int maxCellChars = 1024;                 // the text of one kept cell
     qint64 maxSheetChars = 4 * 1024 * 1024;  // all kept texts, a shared text counted at each use
@@ -44,12 +45,12 @@ enum class WorkbookError {
 
 // The cells of one sheet, rows and columns counted from 1. A cell gives its
 // text, a number its shortest decimal text (whole numbers without decimals),
-// a truth value "TRUE" or "FALSE"; empty cells are not kept. Cells that use
+// a truth value "TRUE" or "FALSE"; empty cells hold no text. Cells that use
 // one shared string of the workbook hold one shared copy of its text.
 struct WorkbookSheet {
     int firstRow = 0; // 0 when the sheet is empty
     int lastRow = 0;
-    std::map<std::pair<int, int>, QString> cells;
+    WorkbookCells cells; // the kept columns
 };
 
 struct WorkbookRead {

@@ -324,7 +324,7 @@ QString NumberText(const char *value)
 // The kept cells of a sheet, with the limits on their texts.
 class SheetCells {
 public:
-    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) {}
+    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) { m_sheet.cells = WorkbookCells(limits.maxColumns); }
 
     // False when the text is over a limit.
     bool Keep(int row, int column, QString text)
@@ -334,13 +334,8 @@ public:
         m_chars += text.size();
         if (text.size() > m_limits.maxCellChars || m_chars > m_limits.maxSheetChars)
             return false;
-        const std::pair<int, int> key{row, column};
-        auto &cells = m_sheet.cells;
-        // Rows and cells mostly come in order: added at the end without a search.
-        if (cells.empty() || cells.rbegin()->first < key)
-            cells.emplace_hint(cells.end(), key, std::move(text));
-        else
-            cells.insert_or_assign(key, std::move(text));
+        if (!m_sheet.cells.Set(row, column, std::move(text)))
+            return true; // outside the kept columns
         if (m_sheet.firstRow == 0 || row < m_sheet.firstRow)
             m_sheet.firstRow = row;
         m_sheet.lastRow = std::max(m_sheet.lastRow, row);
