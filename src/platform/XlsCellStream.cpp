@@ -116,6 +116,7 @@ WorkbookRead ParseXlsCellStream(QByteArrayView output, const WorkbookLimits &lim
         return StreamRefused(WorkbookError::NotAWorkbook);
     StreamCursor cursor(output.sliced(header.size()));
     WorkbookSheet sheet;
+    sheet.cells = WorkbookCells(limits.maxColumns);
     qint64 cells = 0;
     qint64 chars = 0;
     QByteArrayView line;
@@ -163,7 +164,7 @@ WorkbookRead ParseXlsCellStream(QByteArrayView output, const WorkbookLimits &lim
         chars += value.size();
         if (value.size() > limits.maxCellChars || chars > limits.maxSheetChars)
             return StreamRefused(WorkbookError::TextTooLong);
-        sheet.cells.insert_or_assign({int(row), int(column)}, std::move(value));
+        sheet.cells.Set(int(row), int(column), std::move(value));
         if (sheet.firstRow == 0 || row < sheet.firstRow)
             sheet.firstRow = int(row);
         sheet.lastRow = std::max(sheet.lastRow, int(row));

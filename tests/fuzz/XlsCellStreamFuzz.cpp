@@ -20,19 +20,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const WorkbookRead read =
         ParseXlsCellStream(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
     if (read.error != WorkbookError::None) {
-        if (!read.sheet.cells.empty() || read.sheet.lastRow != 0)
+        if (!read.sheet.cells.IsEmpty() || read.sheet.lastRow != 0)
             std::abort();
         return 0;
     }
+    const WorkbookCells &cells = read.sheet.cells;
+    if (cells.Columns() > limits.maxColumns || cells.Rows() != read.sheet.lastRow || cells.Rows() > limits.maxRows)
+        std::abort();
     qint64 chars = 0;
-    for (const auto &[where, text] : read.sheet.cells) {
-        const auto [row, column] = where;
-        if (row < read.sheet.firstRow || row > read.sheet.lastRow || row > limits.maxRows || column < 1
-            || column > limits.maxColumns || text.isEmpty() || text.size() > limits.maxCellChars)
-            std::abort();
-        chars += text.size();
-    }
-    if (chars > limits.maxSheetChars || read.sheet.cells.empty() != (read.sheet.lastRow == 0))
+    int count = 0;
+    for (int row = 1; row <= cells.Rows(); ++row)
+        for (int column = 1; column <= cells.Columns(); ++column) {
+            const QString &text = cells.Text(row, column);
+            if (text.isEmpty())
+                continue;
+            if (row < read.sheet.firstRow || text.size() > limits.maxCellChars)
+                std::abort();
+            chars += text.size();
+            ++count;
+        }
+    if (chars > limits.maxSheetChars || count != cells.Count() || (count == 0) != (read.sheet.lastRow == 0))
         std::abort();
     return 0;
 }

@@ -287,7 +287,7 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "The camera list cameras.xls was not read: it is not a workbook or it is damaged.");
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 0);
-    EXPECT_TRUE(panel->Boards().ImportedCells().cells.empty());
+    EXPECT_TRUE(panel->Boards().ImportedCells().cells.IsEmpty());
 
     platform::setXlsReaderProgram({});
     ASSERT_TRUE(test::ClickAsOperator(import));

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace slate::platform;
 
@@ -28,7 +28,7 @@ TEST(XlsCellStream, WhatTheReaderWritesIsCheckedBeforeItIsKept)
         const char *name;
         std::string output;
         WorkbookError expected;
-        std::map<std::pair<int, int>, QString> cells = {};
+        std::vector<std::tuple<int, int, QString>> cells = {}; // row, column, text
     };
     const std::string longText(1025, 'x');
     const std::string cyrillic = "операто́р"; // 9 characters in 18 bytes
@@ -37,9 +37,9 @@ TEST(XlsCellStream, WhatTheReaderWritesIsCheckedBeforeItIsKept)
          head + "t 2 1 12\n192.168.1.10\nn 2 5 5\n12288\nn 3 4 19\n0.10000000000000001\nt 3 2 "
              + std::to_string(cyrillic.size()) + "\n" + cyrillic + "\nend 4\n",
          WorkbookError::None,
-         {{{2, 1}, "192.168.1.10"}, {{2, 5}, "12288"}, {{3, 4}, "0.1"}, {{3, 2}, QString::fromStdString(cyrillic)}}},
+         {{2, 1, "192.168.1.10"}, {2, 5, "12288"}, {3, 2, QString::fromStdString(cyrillic)}, {3, 4, "0.1"}}},
         {"a text holding a line break and a record", head + "t 1 1 13\na\nt 1 1 1\nb\nz\nend 1\n",
-         WorkbookError::None, {{{1, 1}, "a\nt 1 1 1\nb\nz"}}},
+         WorkbookError::None, {{1, 1, "a\nt 1 1 1\nb\nz"}}},
         {"an empty sheet", head + "end 0\n", WorkbookError::None},
         {"nothing at all", "", WorkbookError::NotAWorkbook},
         {"another program's words", "Segmentation fault\n", WorkbookError::NotAWorkbook},
@@ -67,10 +67,12 @@ TEST(XlsCellStream, WhatTheReaderWritesIsCheckedBeforeItIsKept)
     for (const Case &c : cases) {
         const WorkbookRead read = ParseXlsCellStream(QByteArrayView(c.output.data(), qsizetype(c.output.size())));
         EXPECT_EQ(read.error, c.expected) << c.name;
-        EXPECT_EQ(read.sheet.cells, c.cells) << c.name;
-        if (c.expected == WorkbookError::None && !c.cells.empty()) {
-            EXPECT_EQ(read.sheet.firstRow, c.cells.begin()->first.first) << c.name;
-            EXPECT_EQ(read.sheet.lastRow, c.cells.rbegin()->first.first) << c.name;
+        EXPECT_EQ(read.sheet.cells.Count(), int(c.cells.size())) << c.name;
+        for (const auto &[row, column, text] : c.cells)
+            EXPECT_EQ(read.sheet.cells.Text(row, column), text) << c.name << " " << row << "," << column;
+        if (!c.cells.empty()) {
+            EXPECT_EQ(read.sheet.firstRow, std::get<0>(c.cells.front())) << c.name;
+            EXPECT_EQ(read.sheet.lastRow, std::get<0>(c.cells.back())) << c.name;
         }
     }
 }
@@ -85,7 +87,7 @@ TEST(XlsCellStream, TheLimitsOnAllTextsHoldAcrossCells)
     const std::string over = "orrin-slate-xls 1\nt 1 1 5\naaaaa\nt 2 1 6\nbbbbbb\nend 2\n";
     const WorkbookRead read = ParseXlsCellStream(QByteArrayView(over.data(), qsizetype(over.size())), limits);
     EXPECT_EQ(read.error, WorkbookError::TextTooLong);
-    EXPECT_TRUE(read.sheet.cells.empty());
+    EXPECT_TRUE(read.sheet.cells.IsEmpty());
     // Output beyond what a sheet within the limits can take is not parsed.
     const QByteArray flood(XlsCellStreamLimit(limits) + 1, 'a');
     EXPECT_EQ(ParseXlsCellStream(flood, limits).error, WorkbookError::TooLarge);
@@ -144,12 +146,12 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
         setXlsReaderProgram(c.script.isEmpty() ? dir.filePath("missing") : Script(c.name, c.script));
         const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
         EXPECT_EQ(read.error, c.expected) << c.name;
-        EXPECT_TRUE(read.sheet.cells.empty()) << c.name;
+        EXPECT_TRUE(read.sheet.cells.IsEmpty()) << c.name;
     }
     setXlsReaderProgram({});
     const WorkbookRead read = ReadWorkbook(kLegacyXls);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.at({3, 5}), "12289");
+    EXPECT_EQ(read.sheet.cells.Text(3, 5), "12289");
 }
 
 TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
@@ -166,11 +168,11 @@ TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
     limits.xlsReaderMilliseconds = 7500;
     const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.at({1, 1}), "262144");
-    EXPECT_EQ(read.sheet.cells.at({1, 2}), "0");
-    EXPECT_EQ(read.sheet.cells.at({1, 3}), "8");
-    EXPECT_EQ(read.sheet.cells.at({1, 4}), kLegacyXls);
-    EXPECT_EQ(read.sheet.cells.at({1, 5}), "10000 5 3");
+    EXPECT_EQ(read.sheet.cells.Text(1, 1), "262144");
+    EXPECT_EQ(read.sheet.cells.Text(1, 2), "0");
+    EXPECT_EQ(read.sheet.cells.Text(1, 3), "8");
+    EXPECT_EQ(read.sheet.cells.Text(1, 4), kLegacyXls);
+    EXPECT_EQ(read.sheet.cells.Text(1, 5), "10000 5 3");
 }
 
 } // namespace
