@@ -4,11 +4,9 @@
 
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
-#include "platform/XlsCellFormat.h"
 #include "platform/XlsCellStream.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <sys/resource.h>
