@@ -59,6 +59,7 @@ struct EthPanelLoopback : testing::Test {
     std::unique_ptr<EthernetQueryTimers> timers;
     std::vector<QString> told;
     int busy = 0;
+    int busyShown = 0; // busy displays started, ended or not
     // What the processor calls the ports, after their number.
     QString nameTail = QStringLiteral("-Eth");
     // The file the operator picks.
@@ -79,7 +80,10 @@ struct EthPanelLoopback : testing::Test {
         ASSERT_TRUE(link);
         CEthInputDlg::Services services;
         services.send = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
-        services.postBusy = [this](bool on) { busy += on ? 1 : -1; };
+        services.postBusy = [this](bool on) {
+            busy += on ? 1 : -1;
+            busyShown += on ? 1 : 0;
+        };
         services.portName = [this](PortId id) { return QString::number((id & 0x7F) + 1) + nameTail; };
         services.ethernetInputs = [] { return std::vector<PortId>(std::begin(kPorts), std::end(kPorts)); };
         services.language = [] { return QStringLiteral("English"); };
@@ -360,8 +364,9 @@ TEST_P(EthBoardFaults, TheWaitEndsAndTheLinkStillWorks)
 
     boards.SetAnswering(answering);
     ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(2).center()));
-    ASSERT_TRUE(panel->Waiting());
-    EXPECT_EQ(busy, 1);
+    // The click delivers what has arrived, so a board answering twice may have ended the wait already.
+    ASSERT_TRUE(panel->Waiting() || answering == Answering::Twice);
+    EXPECT_EQ(busyShown, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 2; }, 10000));
     if (answering == Answering::Twice) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Waiting(); }, 10000));
