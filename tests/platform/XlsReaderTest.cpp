@@ -170,6 +170,10 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
     for (const Case &c : cases) {
         WorkbookLimits limits;
         limits.xlsReaderMilliseconds = c.milliseconds;
+        // A small sheet: output beyond it is seen in the first bytes, however
+        // slowly a loaded machine passes them on.
+        limits.maxRows = 10;
+        limits.maxSheetChars = 100;
         setXlsReaderProgram(c.script.isEmpty() ? dir.filePath("missing") : Script(c.name, c.script));
         const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
         EXPECT_EQ(read.error, c.expected) << c.name;
