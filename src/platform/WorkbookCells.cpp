@@ -11,6 +11,12 @@ const QString &WorkbookCells::Text(int row, int column) const
     return at < m_texts.size() ? m_texts[at] : kNone;
 }
 
+void WorkbookCells::Reserve(int rows)
+{
+    if (rows > 0)
+        m_texts.reserve(std::size_t(rows) * std::size_t(m_columns));
+}
+
 bool WorkbookCells::Set(int row, int column, QString text)
 {
     if (row < 1 || column < 1 || column > m_columns)

@@ -25,6 +25,8 @@ public:
 
     // An empty text for a cell without one or outside the table.
     const QString &Text(int row, int column) const;
+    // Room for rows, made at once rather than as they come.
+    void Reserve(int rows);
     // Gives the cell at row (from 1) and column (1 .. Columns()) its text,
     // an empty one clearing it; false, with nothing changed, outside those.
     bool Set(int row, int column, QString text);

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -342,6 +343,9 @@ public:
         return true;
     }
 
+    // The rows a sheet says it has, within the limit: the table is made once.
+    void Expect(int rows) { m_sheet.cells.Reserve(std::min(rows, m_limits.maxRows)); }
+
     WorkbookSheet Take() { return std::move(m_sheet); }
 
 private:
@@ -350,27 +354,36 @@ private:
     qint64 m_chars = 0;
 };
 
-// A number of the same bytes as the number before in the same column gives
-// that number's text again, not a new one (a port's id down column E).
+// A number of the same bytes as one of the last few in the same column gives
+// that number's text again, not a new one (a port's id down column E, the
+// on/off flags of column D).
 class NumberMemo {
 public:
     QString Text(int column, const char *value)
     {
-        Entry &entry = m_entries[std::size_t(column - 1)];
-        if (entry.value == nullptr || std::strcmp(entry.value, value) != 0) {
-            entry.value = value;
-            entry.text = NumberText(value);
-        }
+        Column &memo = m_columns[std::size_t(column - 1)];
+        for (const Entry &entry : memo.entries)
+            if (entry.value != nullptr && std::strcmp(entry.value, value) == 0)
+                return entry.text;
+        Entry &entry = memo.entries[memo.next];
+        memo.next = (memo.next + 1) % kRemembered;
+        entry.value = value;
+        entry.text = NumberText(value);
         return entry.text;
     }
-    void Resize(int columns) { m_entries.resize(std::size_t(columns)); }
+    void Resize(int columns) { m_columns.resize(std::size_t(columns)); }
 
 private:
+    static constexpr std::size_t kRemembered = 4;
     struct Entry {
         const char *value = nullptr; // into the parsed sheet, which outlives the memo
         QString text;
     };
-    std::vector<Entry> m_entries;
+    struct Column {
+        std::array<Entry, kRemembered> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Column> m_columns;
 };
 
 WorkbookRead Refused(WorkbookError error)
@@ -421,6 +434,7 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     NumberMemo numbers;
     numbers.Resize(limits.maxColumns);
     const pugi::xml_node data = sheet.document.child("worksheet").child("sheetData");
+    kept.Expect(RowNumberOf(data.last_child(), 0));
     int rowNumber = 0;
     // The sheet's many cells are walked by hand: each node's and attribute's
     // name looked at once.
