@@ -230,7 +230,7 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     ASSERT_EQ(written.error, platform::WorkbookError::None);
     QStringList users;
     for (int r = 1; r <= written.sheet.lastRow; ++r)
-        users << written.sheet.cells.Text(r, 2);
+        users << written.sheet.cells.Text(r, 2).toString();
     EXPECT_EQ(users.join(' ').toStdString(), "userA2 userA3 admin userB2 userB3");
 
     boards.SetPorts(all);
