@@ -12,7 +12,8 @@
 namespace slate::platform {
 
 // Spreadsheet workbooks without a spreadsheet program: .xlsx files are read
-// from their ZIP parts, .xls files through freexl, and workbooks are written
+// from their ZIP parts, .xls files through freexl in a process of its own
+// (XlsReaderProcess.h), and workbooks are written
 // as .xlsx. Only the first columns of one sheet matter to the program, so a
 // read keeps those and refuses a file beyond the limits instead of growing
 // without bound.
@@ -28,6 +29,8 @@ struct WorkbookLimits {
     int maxSharedStrings = 200000;
     int maxCellChars = 1024;                 // the text of one kept cell
     qint64 maxSheetChars = 4 * 1024 * 1024;  // all kept texts, a shared text counted at each use
+    int xlsReaderMilliseconds = 10000;       // the .xls reader's run, from its start to its end
+    qint64 xlsReaderMemoryBytes = 512 * 1024 * 1024; // the .xls reader's address space
 };
 
 enum class WorkbookError {
@@ -37,6 +40,7 @@ enum class WorkbookError {
     NotAWorkbook,  // neither an .xlsx package nor an .xls file, or a required part is missing or damaged
     TooLarge,      // over one of the limits on its size, rows or structure
     TextTooLong,   // a kept cell, or all of them together, over the limits on text
+    ReaderUnavailable, // the program's .xls reader is missing or cannot be started
 };
 
 // The cells of one sheet, rows and columns counted from 1. A cell gives its
@@ -55,7 +59,8 @@ struct WorkbookRead {
 };
 
 // Reads the active sheet of the workbook at path: an .xls file (by its
-// contents, whatever its name) through freexl, anything else as .xlsx.
+// contents, whatever its name) through the .xls reader once its container is
+// checked, anything else as .xlsx.
 WorkbookRead ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
 // One cell to write: a literal text, or a number.

@@ -3,9 +3,10 @@
 // the sheet of a package or its shared strings. Whatever the bytes, the read
 // ends within its limits: a refused file keeps no cell, a read one only
 // cells of the kept columns and rows with texts within the bounds.
-// An .xls container goes through the checks made before freexl, not through
-// freexl itself: its 1.0.6 reads before a stack buffer in its text
-// conversion on some damaged records, which is the library's to mend.
+// An .xls container goes through the checks made before the .xls reader
+// process, not through the reader: freexl runs there, a process a run each
+// (its 1.0.6 reads before a stack buffer in its text conversion on some
+// damaged records); what the reader writes back is fuzzed by fuzz_xls_cells.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
 

@@ -2,7 +2,6 @@
 // an independent reader, older .xls files read, hostile files refused.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
-#include "support/Sanitizers.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,8 +91,6 @@ TEST(Workbook, AnIndependentReaderSeesTextsAndNumbers)
 {
     if (!QFileInfo::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no python3";
-    if (slate::test::kForkBreaksSanitizer)
-        GTEST_SKIP() << "the thread checker cannot start a program";
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");
     ASSERT_TRUE(WriteWorkbook(path, "sheet1", CameraRows()));
@@ -314,6 +311,8 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
         {"row-zero.xlsx", sheetOnly(R"(<worksheet><sheetData><row r="0"><c><v>1</v></c></row></sheetData></worksheet>)"),
          {}, WorkbookError::NotAWorkbook},
         {"looping-difat.xls", {}, LoopingDifatFile(), WorkbookError::NotAWorkbook},
+        // A sound container without a workbook in it: the .xls reader refuses it.
+        {"empty-container.xls", {}, CompoundFile(200), WorkbookError::NotAWorkbook},
     };
     struct rusage before{};
     getrusage(RUSAGE_SELF, &before);
