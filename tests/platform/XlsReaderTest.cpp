@@ -69,7 +69,7 @@ TEST(XlsCellStream, WhatTheReaderWritesIsCheckedBeforeItIsKept)
         EXPECT_EQ(read.error, c.expected) << c.name;
         EXPECT_EQ(read.sheet.cells.Count(), int(c.cells.size())) << c.name;
         for (const auto &[row, column, text] : c.cells)
-            EXPECT_EQ(read.sheet.cells.Text(row, column), text) << c.name << " " << row << "," << column;
+            EXPECT_EQ(read.sheet.cells.Text(row, column).toString(), text) << c.name << " " << row << "," << column;
         if (!c.cells.empty()) {
             EXPECT_EQ(read.sheet.firstRow, std::get<0>(c.cells.front())) << c.name;
             EXPECT_EQ(read.sheet.lastRow, std::get<0>(c.cells.back())) << c.name;
@@ -151,7 +151,7 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
     setXlsReaderProgram({});
     const WorkbookRead read = ReadWorkbook(kLegacyXls);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.Text(3, 5), "12289");
+    EXPECT_EQ(read.sheet.cells.Text(3, 5).toString(), "12289");
 }
 
 TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
@@ -168,11 +168,11 @@ TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
     limits.xlsReaderMilliseconds = 7500;
     const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.Text(1, 1), "262144");
-    EXPECT_EQ(read.sheet.cells.Text(1, 2), "0");
-    EXPECT_EQ(read.sheet.cells.Text(1, 3), "8");
-    EXPECT_EQ(read.sheet.cells.Text(1, 4), kLegacyXls);
-    EXPECT_EQ(read.sheet.cells.Text(1, 5), "10000 5 3");
+    EXPECT_EQ(read.sheet.cells.Text(1, 1).toString(), "262144");
+    EXPECT_EQ(read.sheet.cells.Text(1, 2).toString(), "0");
+    EXPECT_EQ(read.sheet.cells.Text(1, 3).toString(), "8");
+    EXPECT_EQ(read.sheet.cells.Text(1, 4).toString(), kLegacyXls);
+    EXPECT_EQ(read.sheet.cells.Text(1, 5).toString(), "10000 5 3");
 }
 
 } // namespace
