@@ -167,13 +167,23 @@ TEST_F(MpipWindow, TheOperatorLaysOutAUserLayoutAndTheProcessorHoldsIt)
         if (services->inputs().at(sources->Tiles()[std::size_t(t)].input)->port->id == kDroppedInput)
             tile = t;
     ASSERT_GE(tile, 0);
+    // The tile's page on show: a panel as narrow as the screen holds fewer tiles a page.
+    const int page = tile / sources->TilesPerPage() + 1;
+    if (sources->CurrentPage() != page) {
+        ASSERT_TRUE(sources->PageButton(page) && sources->PageButton(page)->isVisible());
+        QTest::mouseClick(sources->PageButton(page), Qt::LeftButton);
+        ASSERT_EQ(sources->CurrentPage(), page);
+    }
     const QPoint from = sources->TileRects(tile).hit.toQRect().center();
     const QPoint target = panel->mapToGlobal(Centre(3));
     QTest::mousePress(sources, Qt::LeftButton, {}, from);
     QTest::mouseMove(sources, from + QPoint(10, 10));
     QTest::mouseMove(sources, sources->mapFromGlobal(target));
     QTest::mouseRelease(sources, Qt::LeftButton, {}, sources->mapFromGlobal(target));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Held().windows[3].inputIndex == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held().windows[3].inputIndex == 1; }, 5000))
+        << "tile " << tile << " of " << sources->TileCount() << ", " << sources->TilesPerPage() << " a page, from "
+        << from.x() << "," << from.y() << " on " << sources->width() << "x" << sources->height() << " to "
+        << target.x() << "," << target.y() << " of the panel at " << panel->x() << "," << panel->y();
     EXPECT_EQ(Record()->MPREVIEWIPPORT[3], kDroppedInput);
 
     // "Set": nine windows and the closing frame; the processor holds them.

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMenuBar>
 #include <QStringList>
 #include <QTimer>
 
