@@ -26,12 +26,6 @@ int CameraRows(const _ETHPORT_INFO &port)
 
 } // namespace
 
-QString CameraListCells::Text(int row, int column) const
-{
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? QString() : it->second;
-}
-
 EthInputBoards::EthInputBoards(Hooks hooks, CameraDefaults defaults)
     : m_hooks(std::move(hooks)), m_defaults(std::move(defaults))
 {
@@ -615,12 +609,15 @@ std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows
 CameraListCells EthInputBoards::CellsOfRows(const std::vector<std::vector<platform::WorkbookValue>> &rows)
 {
     CameraListCells cells;
+    std::size_t columns = 0;
+    for (const std::vector<platform::WorkbookValue> &row : rows)
+        columns = std::max(columns, row.size());
+    cells.cells = platform::WorkbookCells(int(columns));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const platform::WorkbookValue &value = rows[r][c];
-            const QString text = value.number ? platform::WorkbookNumberText(*value.number) : value.text;
-            if (!text.isEmpty())
-                cells.cells[{int(r) + 1, int(c) + 1}] = text;
+            cells.cells.Set(int(r) + 1, int(c) + 1,
+                            value.number ? platform::WorkbookNumberText(*value.number) : value.text);
         }
     cells.rows = int(rows.size());
     return cells;

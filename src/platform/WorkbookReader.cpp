@@ -1,14 +1,14 @@
 // Reading the cells of a workbook's sheet: .xlsx through libzip and pugixml,
-// .xls through freexl.
+// .xls through the .xls reader process.
 #include "platform/Workbook.h"
 
 #include "platform/CompoundFileCheck.h"
 #include "platform/RegularFile.h"
+#include "platform/XlsReaderProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <freexl.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -324,7 +324,7 @@ QString NumberText(const char *value)
 // The kept cells of a sheet, with the limits on their texts.
 class SheetCells {
 public:
-    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) {}
+    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) { m_sheet.cells = WorkbookCells(limits.maxColumns); }
 
     // False when the text is over a limit.
     bool Keep(int row, int column, QString text)
@@ -334,13 +334,8 @@ public:
         m_chars += text.size();
         if (text.size() > m_limits.maxCellChars || m_chars > m_limits.maxSheetChars)
             return false;
-        const std::pair<int, int> key{row, column};
-        auto &cells = m_sheet.cells;
-        // Rows and cells mostly come in order: added at the end without a search.
-        if (cells.empty() || cells.rbegin()->first < key)
-            cells.emplace_hint(cells.end(), key, std::move(text));
-        else
-            cells.insert_or_assign(key, std::move(text));
+        if (!m_sheet.cells.Set(row, column, std::move(text)))
+            return true; // outside the kept columns
         if (m_sheet.firstRow == 0 || row < m_sheet.firstRow)
             m_sheet.firstRow = row;
         m_sheet.lastRow = std::max(m_sheet.lastRow, row);
@@ -496,94 +491,17 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     return result;
 }
 
-struct XlsCloser {
-    void operator()(const void *handle) const { freexl_close(handle); }
-};
-
-// freexl keeps every cell of a sheet's declared size in memory: the sizes are
-// looked at without loading any cell first.
-bool XlsSheetsWithinLimits(const QString &path, const WorkbookLimits &limits)
-{
-    const void *raw = nullptr;
-    const int opened = freexl_open_info(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw)
-        return true; // the full open reports what is wrong
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        return true;
-    qint64 cells = 0;
-    for (unsigned int s = 0; s < sheets; ++s) {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(raw, (unsigned short)s) != FREEXL_OK
-            || freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-            continue;
-        cells += qint64(rows) * columns;
-    }
-    return cells <= qint64(limits.maxRows) * 256;
-}
-
 WorkbookRead ReadXls(const QString &path, const WorkbookLimits &limits)
 {
-    // The library trusts the container's counts and chains: they are
-    // checked against the file first.
+    // freexl trusts the container's counts and chains: they are checked
+    // against the file first, and what passes is still read in a process of
+    // its own.
     const std::optional<QByteArray> bytes = ReadRegularFile(path, limits.maxFileBytes);
     if (!bytes)
         return Refused(WorkbookError::Unreadable);
     if (!CompoundFileChainsSound(*bytes))
         return Refused(WorkbookError::NotAWorkbook);
-    if (!XlsSheetsWithinLimits(path, limits))
-        return Refused(WorkbookError::TooLarge);
-    const void *raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw)
-        return Refused(opened == FREEXL_FILE_NOT_FOUND ? WorkbookError::Unreadable : WorkbookError::NotAWorkbook);
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
-        return Refused(WorkbookError::NotAWorkbook);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-        return Refused(WorkbookError::NotAWorkbook);
-    SheetCells kept(limits);
-    const unsigned short keptColumns = std::min<unsigned short>(columns, (unsigned short)limits.maxColumns);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < keptColumns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(raw, r, c, &value) != FREEXL_OK)
-                continue;
-            QString text;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = WorkbookNumberText(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(value.value.text_value);
-                break;
-            default:
-                break;
-            }
-            if (text.isEmpty())
-                continue;
-            if (int(r) + 1 > limits.maxRows)
-                return Refused(WorkbookError::TooLarge);
-            if (!kept.Keep(int(r) + 1, int(c) + 1, std::move(text)))
-                return Refused(WorkbookError::TextTooLong);
-        }
-    }
-    WorkbookRead result;
-    result.sheet = kept.Take();
-    return result;
+    return ReadXlsInReaderProcess(path, limits);
 }
 
 // An .xls file is an OLE2 compound document.
