@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -93,6 +94,32 @@ TEST(XlsCellStream, TheLimitsOnAllTextsHoldAcrossCells)
     EXPECT_EQ(ParseXlsCellStream(flood, limits).error, WorkbookError::TooLarge);
 }
 
+TEST(XlsReader, TheLimitsOfTheReadHoldInTheReader)
+{
+    // The fixture: three rows of five cells, an address of 12 characters first.
+    struct Case {
+        const char *name;
+        std::function<void(WorkbookLimits &)> change;
+        WorkbookError expected;
+        int cells;
+    };
+    const Case cases[] = {
+        {"within them", [](WorkbookLimits &) {}, WorkbookError::None, 15},
+        {"two rows", [](WorkbookLimits &l) { l.maxRows = 2; }, WorkbookError::TooLarge, 0},
+        {"two columns", [](WorkbookLimits &l) { l.maxColumns = 2; }, WorkbookError::None, 6},
+        {"texts of 5 characters", [](WorkbookLimits &l) { l.maxCellChars = 5; }, WorkbookError::TextTooLong, 0},
+        {"40 characters in all", [](WorkbookLimits &l) { l.maxSheetChars = 40; }, WorkbookError::TextTooLong, 0},
+    };
+    for (const Case &c : cases) {
+        WorkbookLimits limits;
+        c.change(limits);
+        const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
+        EXPECT_EQ(read.error, c.expected) << c.name;
+        EXPECT_EQ(read.sheet.cells.Count(), c.cells) << c.name;
+        EXPECT_LE(read.sheet.cells.Columns(), limits.maxColumns) << c.name;
+    }
+}
+
 // The test puts a reader of its own in place of the program's, and the
 // program's back after.
 struct XlsReaderSwap : testing::Test {
@@ -143,6 +170,10 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
     for (const Case &c : cases) {
         WorkbookLimits limits;
         limits.xlsReaderMilliseconds = c.milliseconds;
+        // A small sheet: output beyond it is seen in the first bytes, however
+        // slowly a loaded machine passes them on.
+        limits.maxRows = 10;
+        limits.maxSheetChars = 100;
         setXlsReaderProgram(c.script.isEmpty() ? dir.filePath("missing") : Script(c.name, c.script));
         const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
         EXPECT_EQ(read.error, c.expected) << c.name;
