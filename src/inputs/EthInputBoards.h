@@ -39,7 +39,7 @@ struct EthLayoutRecord {
 struct CameraListCells {
     platform::WorkbookCells cells;
     int rows = 0; // the last row read
-    const QString &Text(int row, int column) const { return cells.Text(row, column); }
+    QStringView Text(int row, int column) const { return cells.Text(row, column); }
 };
 
 // The processor's Ethernet input boards as the panel knows them: the ports

@@ -177,9 +177,9 @@ TEST(EthBoardCommands, TextsAreCutBeforeACharacterThatWouldNotFit)
 
 TEST(EthAddressText, OnlyFourDecimalPartsAndContiguousMasks)
 {
-    EXPECT_TRUE(ParseIpv4Text("192.168.1.20"));
+    EXPECT_TRUE(ParseIpv4Text(u"192.168.1.20"));
     for (const char *bad : {"300.1.1.1", "1.2.3", "1.2.3.4.5", "1.2.3.a", "1..2.3", "1.2.3.0256", " 1.2.3.4"})
-        EXPECT_FALSE(ParseIpv4Text(bad)) << bad;
+        EXPECT_FALSE(ParseIpv4Text(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(IsContiguousMask({255, 255, 255, 0}));
     EXPECT_TRUE(IsContiguousMask({0, 0, 0, 0}));
     EXPECT_TRUE(IsContiguousMask({255, 255, 255, 255}));

@@ -240,7 +240,7 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     ASSERT_EQ(written.error, platform::WorkbookError::None);
     QStringList users;
     for (int r = 1; r <= written.sheet.lastRow; ++r)
-        users << written.sheet.cells.Text(r, 2);
+        users << written.sheet.cells.Text(r, 2).toString();
     EXPECT_EQ(users.join(' ').toStdString(), "userA2 userA3 admin userB2 userB3");
 
     boards.SetPorts(all);
@@ -297,7 +297,7 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
     ASSERT_TRUE(test::ClickAsOperator(import));
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 3);
-    EXPECT_EQ(panel->Boards().ImportedCells().Text(3, 5), "12289");
+    EXPECT_EQ(panel->Boards().ImportedCells().Text(3, 5), u"12289");
     // The link goes on too.
     panel->Boards().SelectPort(0);
     EXPECT_EQ(panel->Boards().SendAccounts({2}), 1);

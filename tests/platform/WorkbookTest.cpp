@@ -79,12 +79,12 @@ TEST(Workbook, WhatTheProgramWritesItReadsBackAsTexts)
     EXPECT_EQ(read.sheet.firstRow, 1);
     EXPECT_EQ(read.sheet.lastRow, 2);
     const auto &cells = read.sheet.cells;
-    EXPECT_EQ(cells.Text(1, 2), "=1+1");
-    EXPECT_EQ(cells.Text(1, 3), "0042");
-    EXPECT_EQ(cells.Text(1, 4), "1");
-    EXPECT_EQ(cells.Text(1, 5), "12288");
-    EXPECT_EQ(cells.Text(2, 2), "операто́р");
-    EXPECT_EQ(cells.Text(2, 3), "'quoted");
+    EXPECT_EQ(cells.Text(1, 2).toString(), "=1+1");
+    EXPECT_EQ(cells.Text(1, 3).toString(), "0042");
+    EXPECT_EQ(cells.Text(1, 4).toString(), "1");
+    EXPECT_EQ(cells.Text(1, 5).toString(), "12288");
+    EXPECT_EQ(cells.Text(2, 2).toString(), "операто́р");
+    EXPECT_EQ(cells.Text(2, 3).toString(), "'quoted");
 }
 
 TEST(Workbook, AnIndependentReaderSeesTextsAndNumbers)
@@ -119,19 +119,19 @@ TEST(Workbook, FilesOfOtherProgramsAreRead)
     const WorkbookRead xls = ReadWorkbook(SLATE_WORKBOOK_FIXTURES "/legacy-camera-list.xls");
     ASSERT_EQ(xls.error, WorkbookError::None);
     EXPECT_EQ(xls.sheet.lastRow, 3);
-    EXPECT_EQ(xls.sheet.cells.Text(2, 2), "=1+1");
-    EXPECT_EQ(xls.sheet.cells.Text(2, 3), "0042");
-    EXPECT_EQ(xls.sheet.cells.Text(3, 5), "12289");
+    EXPECT_EQ(xls.sheet.cells.Text(2, 2).toString(), "=1+1");
+    EXPECT_EQ(xls.sheet.cells.Text(2, 3).toString(), "0042");
+    EXPECT_EQ(xls.sheet.cells.Text(3, 5).toString(), "12289");
 
     // Starting at row 3, shared strings, a truth value beyond the kept columns.
     const WorkbookRead xlsx = ReadWorkbook(SLATE_WORKBOOK_FIXTURES "/other-program.xlsx");
     ASSERT_EQ(xlsx.error, WorkbookError::None);
     EXPECT_EQ(xlsx.sheet.firstRow, 3);
     EXPECT_EQ(xlsx.sheet.lastRow, 5);
-    EXPECT_EQ(xlsx.sheet.cells.Text(3, 1), "192.168.1.10");
-    EXPECT_EQ(xlsx.sheet.cells.Text(3, 5), "12288");
-    EXPECT_EQ(xlsx.sheet.cells.Text(3, 6), "");
-    EXPECT_EQ(xlsx.sheet.cells.Text(4, 2), ""); // a formula without a value gives no text
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 1).toString(), "192.168.1.10");
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 5).toString(), "12288");
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 6).toString(), "");
+    EXPECT_EQ(xlsx.sheet.cells.Text(4, 2).toString(), ""); // a formula without a value gives no text
 }
 
 // A sheet of `rows` rows whose first `columns` cells are the shared string 0.
@@ -350,8 +350,8 @@ TEST(Workbook, CellsOfOneSharedStringShareOneText)
     const WorkbookRead read = ReadWorkbook(path);
     ASSERT_EQ(read.error, WorkbookError::None);
     ASSERT_EQ(read.sheet.cells.Count(), 6);
-    const QString &first = read.sheet.cells.Text(1, 1);
-    EXPECT_EQ(first, "admin");
+    const QStringView first = read.sheet.cells.Text(1, 1);
+    EXPECT_EQ(first, u"admin");
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 2; ++c)
             EXPECT_EQ(read.sheet.cells.Text(r, c).constData(), first.constData()) << r << "," << c;
@@ -376,10 +376,10 @@ TEST(Workbook, CellsGivenOutOfOrderOrTwiceKeepTheirLastText)
     EXPECT_EQ(read.sheet.firstRow, 2);
     EXPECT_EQ(read.sheet.lastRow, 4);
     EXPECT_EQ(read.sheet.cells.Count(), 4);
-    EXPECT_EQ(read.sheet.cells.Text(2, 1), "two");
-    EXPECT_EQ(read.sheet.cells.Text(2, 5), "25");
-    EXPECT_EQ(read.sheet.cells.Text(3, 3), "x"); // an empty text clears nothing
-    EXPECT_EQ(read.sheet.cells.Text(4, 2), "44");
+    EXPECT_EQ(read.sheet.cells.Text(2, 1).toString(), "two");
+    EXPECT_EQ(read.sheet.cells.Text(2, 5).toString(), "25");
+    EXPECT_EQ(read.sheet.cells.Text(3, 3).toString(), "x"); // an empty text clears nothing
+    EXPECT_EQ(read.sheet.cells.Text(4, 2).toString(), "44");
 }
 
 TEST(Workbook, NumbersGiveTheirShortestText)
@@ -406,7 +406,7 @@ TEST(Workbook, NumbersGiveTheirShortestText)
     int row = 0;
     for (const Case &c : cases) {
         ++row;
-        EXPECT_EQ(read.sheet.cells.Text(row, 1), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(read.sheet.cells.Text(row, 1).toString(), QString::fromLatin1(c.text)) << c.value;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(XlsCellStream, WhatTheReaderWritesIsCheckedBeforeItIsKept)
         EXPECT_EQ(read.error, c.expected) << c.name;
         EXPECT_EQ(read.sheet.cells.Count(), int(c.cells.size())) << c.name;
         for (const auto &[row, column, text] : c.cells)
-            EXPECT_EQ(read.sheet.cells.Text(row, column), text) << c.name << " " << row << "," << column;
+            EXPECT_EQ(read.sheet.cells.Text(row, column).toString(), text) << c.name << " " << row << "," << column;
         if (!c.cells.empty()) {
             EXPECT_EQ(read.sheet.firstRow, std::get<0>(c.cells.front())) << c.name;
             EXPECT_EQ(read.sheet.lastRow, std::get<0>(c.cells.back())) << c.name;
@@ -91,6 +92,32 @@ TEST(XlsCellStream, TheLimitsOnAllTextsHoldAcrossCells)
     // Output beyond what a sheet within the limits can take is not parsed.
     const QByteArray flood(XlsCellStreamLimit(limits) + 1, 'a');
     EXPECT_EQ(ParseXlsCellStream(flood, limits).error, WorkbookError::TooLarge);
+}
+
+TEST(XlsReader, TheLimitsOfTheReadHoldInTheReader)
+{
+    // The fixture: three rows of five cells, an address of 12 characters first.
+    struct Case {
+        const char *name;
+        std::function<void(WorkbookLimits &)> change;
+        WorkbookError expected;
+        int cells;
+    };
+    const Case cases[] = {
+        {"within them", [](WorkbookLimits &) {}, WorkbookError::None, 15},
+        {"two rows", [](WorkbookLimits &l) { l.maxRows = 2; }, WorkbookError::TooLarge, 0},
+        {"two columns", [](WorkbookLimits &l) { l.maxColumns = 2; }, WorkbookError::None, 6},
+        {"texts of 5 characters", [](WorkbookLimits &l) { l.maxCellChars = 5; }, WorkbookError::TextTooLong, 0},
+        {"40 characters in all", [](WorkbookLimits &l) { l.maxSheetChars = 40; }, WorkbookError::TextTooLong, 0},
+    };
+    for (const Case &c : cases) {
+        WorkbookLimits limits;
+        c.change(limits);
+        const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
+        EXPECT_EQ(read.error, c.expected) << c.name;
+        EXPECT_EQ(read.sheet.cells.Count(), c.cells) << c.name;
+        EXPECT_LE(read.sheet.cells.Columns(), limits.maxColumns) << c.name;
+    }
 }
 
 // The test puts a reader of its own in place of the program's, and the
@@ -143,6 +170,10 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
     for (const Case &c : cases) {
         WorkbookLimits limits;
         limits.xlsReaderMilliseconds = c.milliseconds;
+        // A small sheet: output beyond it is seen in the first bytes, however
+        // slowly a loaded machine passes them on.
+        limits.maxRows = 10;
+        limits.maxSheetChars = 100;
         setXlsReaderProgram(c.script.isEmpty() ? dir.filePath("missing") : Script(c.name, c.script));
         const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
         EXPECT_EQ(read.error, c.expected) << c.name;
@@ -151,7 +182,7 @@ TEST_F(XlsReaderSwap, AFaultyReaderIsARefusalAndTheNextReadWorks)
     setXlsReaderProgram({});
     const WorkbookRead read = ReadWorkbook(kLegacyXls);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.Text(3, 5), "12289");
+    EXPECT_EQ(read.sheet.cells.Text(3, 5).toString(), "12289");
 }
 
 TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
@@ -168,11 +199,11 @@ TEST_F(XlsReaderSwap, TheReaderRunsUnderItsLimits)
     limits.xlsReaderMilliseconds = 7500;
     const WorkbookRead read = ReadWorkbook(kLegacyXls, limits);
     ASSERT_EQ(read.error, WorkbookError::None);
-    EXPECT_EQ(read.sheet.cells.Text(1, 1), "262144");
-    EXPECT_EQ(read.sheet.cells.Text(1, 2), "0");
-    EXPECT_EQ(read.sheet.cells.Text(1, 3), "8");
-    EXPECT_EQ(read.sheet.cells.Text(1, 4), kLegacyXls);
-    EXPECT_EQ(read.sheet.cells.Text(1, 5), "10000 5 3");
+    EXPECT_EQ(read.sheet.cells.Text(1, 1).toString(), "262144");
+    EXPECT_EQ(read.sheet.cells.Text(1, 2).toString(), "0");
+    EXPECT_EQ(read.sheet.cells.Text(1, 3).toString(), "8");
+    EXPECT_EQ(read.sheet.cells.Text(1, 4).toString(), kLegacyXls);
+    EXPECT_EQ(read.sheet.cells.Text(1, 5).toString(), "10000 5 3");
 }
 
 } // namespace
