@@ -259,13 +259,14 @@ struct ResetOnLoopback : ShellFixture {
         ShellFixture::TearDown();
         processor.Stop();
     }
-    int resets() const
+    int framesWithId(std::uint16_t id) const
     {
         int n = 0;
         for (const CommandFrame &f : processor.Frames())
-            n += f.id() == CMD_RESET_TO_DEFAULT;
+            n += f.id() == id;
         return n;
     }
+    int resets() const { return framesWithId(CMD_RESET_TO_DEFAULT); }
 };
 
 TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
@@ -280,7 +281,10 @@ TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
     window->OnResetToDefault();
     EXPECT_EQ(messages.back().text, QStringLiteral("Reset To Default!\r\nRestart The Destination After Reset"));
     EXPECT_EQ(messages.back().caption, QStringLiteral("System Tips"));
-    QTest::qWait(300);
+    // Nothing went: a marker frame queued now is the next one the processor gets.
+    const int markers = framesWithId(CMD_GET_DEVICE_INFO);
+    services->link().SendCommand(CMD_GET_DEVICE_INFO, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesWithId(CMD_GET_DEVICE_INFO) == markers + 1; }, 5000));
     EXPECT_EQ(resets(), 0);
     EXPECT_TRUE(reset.isEmpty());
 

@@ -17,6 +17,7 @@
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "support/Eventually.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -215,7 +216,8 @@ TEST_F(NetworkDialogTest, SearchWithoutAnswerEndsOnceAndLeavesALaterLinkAlone)
     messages.clear();
 
     connectTyped();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    slate::test::RunTimersDueWithin(400); // an ended search's time-out would fire by now
     EXPECT_TRUE(window->IsConnected());
     EXPECT_EQ(downs, 1);
 }
