@@ -39,6 +39,7 @@ function(slate_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${SLATE_TEST_COMPILE_OPTIONS})
   # Qt's test library defines the checkout's own paths for a data lookup these
   # tests never use; without them a test file compiles the same in every
   # checkout, so a compiler cache (told to ignore those two -D) is shared.
