@@ -36,6 +36,13 @@ function(slate_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Programs the tests start (clang 14's thread checker fails in Qt's start of a child).
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerClone.cpp)
+  # The .xls reader is found beside the running program: a link to the built one.
+  if(TARGET orrin-slate-xls)
+    add_dependencies(${name} orrin-slate-xls)
+    file(CREATE_LINK ${SLATE_XLS_READER} ${CMAKE_CURRENT_BINARY_DIR}/orrin-slate-xls SYMBOLIC)
+  endif()
   # Qt's test library defines the checkout's own paths for a data lookup these
   # tests never use; without them a test file compiles the same in every
   # checkout, so a compiler cache (told to ignore those two -D) is shared.

@@ -852,6 +852,10 @@ void CEthInputDlg::ImportIpList(const QString &path)
                       .arg(platform::WorkbookLimits{}.maxCellChars)
             : read.error == platform::WorkbookError::Unreadable
                 ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
+            : read.error == platform::WorkbookError::ReaderUnavailable
+                ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
+                       "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
+                       "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
         Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
                  .arg(QFileInfo(path).fileName(), why));

@@ -4,14 +4,14 @@
 
 namespace slate {
 
-std::optional<EthAddress> ParseIpv4Text(const QString &text)
+std::optional<EthAddress> ParseIpv4Text(QStringView text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
+    const QList<QStringView> parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4)
         return std::nullopt;
     EthAddress address{};
     for (int k = 0; k < 4; ++k) {
-        const QString &part = parts[k];
+        const QStringView part = parts[k];
         if (part.isEmpty() || part.size() > 3)
             return std::nullopt;
         for (QChar c : part)

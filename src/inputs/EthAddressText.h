@@ -3,13 +3,14 @@
 #include "inputs/EthBoardCommands.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 namespace slate {
 
 // "192.168.1.20": four decimal parts of 0 to 255, nothing else.
-std::optional<EthAddress> ParseIpv4Text(const QString &text);
+std::optional<EthAddress> ParseIpv4Text(QStringView text);
 // A subnet mask: ones from the top, then zeros only.
 bool IsContiguousMask(const EthAddress &mask);
 QString FormatIpv4(const EthAddress &address);

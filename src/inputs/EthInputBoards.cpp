@@ -26,12 +26,6 @@ int CameraRows(const _ETHPORT_INFO &port)
 
 } // namespace
 
-QString CameraListCells::Text(int row, int column) const
-{
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? QString() : it->second;
-}
-
 EthInputBoards::EthInputBoards(Hooks hooks, CameraDefaults defaults)
     : m_hooks(std::move(hooks)), m_defaults(std::move(defaults))
 {
@@ -528,11 +522,10 @@ void EthInputBoards::ApplyImportedCredentials(int index)
     _ETHPORT_INFO &port = m_ports[std::size_t(index)];
     const int rows = CameraRows(port);
     for (int r = 1; r <= m_importCells.rows; ++r) {
-        const QString address = m_importCells.Text(r, 1);
-        const std::optional<EthAddress> parsed = ParseIpv4Text(address.trimmed());
+        const std::optional<EthAddress> parsed = ParseIpv4Text(m_importCells.Text(r, 1).trimmed());
         if (!parsed)
             continue;
-        const QString portText = m_importCells.Text(r, 5);
+        const QStringView portText = m_importCells.Text(r, 5);
         if (!portText.isEmpty() && int(portText.toDouble()) != port.portId)
             continue;
         if ((*parsed)[0] != port.addressPrefix[0] || (*parsed)[1] != port.addressPrefix[1]
@@ -541,8 +534,8 @@ void EthInputBoards::ApplyImportedCredentials(int index)
         for (int k = 0; k < rows; ++k) {
             if (port.cameraBytes[std::size_t(k)] != (*parsed)[3])
                 continue;
-            port.userNames[k] = m_importCells.Text(r, 2);
-            port.passwords[k] = m_importCells.Text(r, 3);
+            port.userNames[k] = m_importCells.Text(r, 2).toString();
+            port.passwords[k] = m_importCells.Text(r, 3).toString();
         }
     }
 }
@@ -562,7 +555,7 @@ std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows
         const std::optional<EthAddress> address = ParseIpv4Text(m_importCells.Text(r, 1).trimmed());
         if (!address)
             continue;
-        const QString portText = m_importCells.Text(r, 5);
+        const QStringView portText = m_importCells.Text(r, 5);
         int owner = -1;
         bool replaced = false;
         if (!portText.isEmpty()) {
@@ -588,7 +581,7 @@ std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows
         for (int r : from) {
             std::vector<WorkbookValue> row;
             for (int c = 1; c <= 5; ++c) {
-                const QString text = m_importCells.Text(r, c);
+                const QString text = m_importCells.Text(r, c).toString();
                 bool number = false;
                 const double value = c >= 4 ? text.toDouble(&number) : 0.0;
                 row.push_back(number ? WorkbookValue::Number(value) : WorkbookValue::Text(text));
@@ -615,12 +608,16 @@ std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows
 CameraListCells EthInputBoards::CellsOfRows(const std::vector<std::vector<platform::WorkbookValue>> &rows)
 {
     CameraListCells cells;
+    std::size_t columns = 0;
+    for (const std::vector<platform::WorkbookValue> &row : rows)
+        columns = std::max(columns, row.size());
+    cells.cells = platform::WorkbookCells(int(columns));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const platform::WorkbookValue &value = rows[r][c];
-            const QString text = value.number ? platform::WorkbookNumberText(*value.number) : value.text;
-            if (!text.isEmpty())
-                cells.cells[{int(r) + 1, int(c) + 1}] = text;
+            cells.cells.Set(int(r) + 1, int(c) + 1,
+                            value.number ? QStringView(platform::WorkbookNumberText(*value.number))
+                                         : QStringView(value.text));
         }
     cells.rows = int(rows.size());
     return cells;

@@ -37,9 +37,9 @@ struct EthLayoutRecord {
 
 // The cells of the last camera-list workbook read, (row, column) from 1.
 struct CameraListCells {
-    std::map<std::pair<int, int>, QString> cells;
+    platform::WorkbookCells cells;
     int rows = 0; // the last row read
-    QString Text(int row, int column) const;
+    QStringView Text(int row, int column) const { return cells.Text(row, column); }
 };
 
 // The processor's Ethernet input boards as the panel knows them: the ports

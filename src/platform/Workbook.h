@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/WorkbookCells.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,7 +12,8 @@
 namespace slate::platform {
 
 // Spreadsheet workbooks without a spreadsheet program: .xlsx files are read
-// from their ZIP parts, .xls files through freexl, and workbooks are written
+// from their ZIP parts, .xls files through freexl in a process of its own
+// (XlsReaderProcess.h), and workbooks are written
 // as .xlsx. Only the first columns of one sheet matter to the program, so a
 // read keeps those and refuses a file beyond the limits instead of growing
 // without bound.
@@ -23,10 +25,12 @@ struct WorkbookLimits {
     // attributes), estimated from their markup before they are parsed.
     qint64 maxParseBytes = 128 * 1024 * 1024;
     int maxRows = 10000;                     // the last used row
-    int maxColumns = 5;                      // columns kept: 1 .. maxColumns
+    int maxColumns = 5;                      // columns kept: 1 .. maxColumns (maxRows × maxColumns slots at most)
     int maxSharedStrings = 200000;
     int maxCellChars = 1024;                 // the text of one kept cell
     qint64 maxSheetChars = 4 * 1024 * 1024;  // all kept texts, a shared text counted at each use
+    int xlsReaderMilliseconds = 10000;       // the .xls reader's run, from its start to its end
+    qint64 xlsReaderMemoryBytes = 512 * 1024 * 1024; // the .xls reader's address space
 };
 
 enum class WorkbookError {
@@ -36,16 +40,17 @@ enum class WorkbookError {
     NotAWorkbook,  // neither an .xlsx package nor an .xls file, or a required part is missing or damaged
     TooLarge,      // over one of the limits on its size, rows or structure
     TextTooLong,   // a kept cell, or all of them together, over the limits on text
+    ReaderUnavailable, // the program's .xls reader is missing or cannot be started
 };
 
 // The cells of one sheet, rows and columns counted from 1. A cell gives its
 // text, a number its shortest decimal text (whole numbers without decimals),
-// a truth value "TRUE" or "FALSE"; empty cells are not kept. Cells that use
+// a truth value "TRUE" or "FALSE"; empty cells hold no text. Cells that use
 // one shared string of the workbook hold one shared copy of its text.
 struct WorkbookSheet {
     int firstRow = 0; // 0 when the sheet is empty
     int lastRow = 0;
-    std::map<std::pair<int, int>, QString> cells;
+    WorkbookCells cells; // the kept columns
 };
 
 struct WorkbookRead {
@@ -54,7 +59,8 @@ struct WorkbookRead {
 };
 
 // Reads the active sheet of the workbook at path: an .xls file (by its
-// contents, whatever its name) through freexl, anything else as .xlsx.
+// contents, whatever its name) through the .xls reader once its container is
+// checked, anything else as .xlsx.
 WorkbookRead ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
 // One cell to write: a literal text, or a number.

@@ -1,18 +1,19 @@
 // Reading the cells of a workbook's sheet: .xlsx through libzip and pugixml,
-// .xls through freexl.
+// .xls through the .xls reader process.
 #include "platform/Workbook.h"
 
 #include "platform/CompoundFileCheck.h"
 #include "platform/RegularFile.h"
+#include "platform/XlsReaderProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <freexl.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -247,8 +248,8 @@ std::string ActiveSheetPart(const pugi::xml_document &workbook, const pugi::xml_
     return {};
 }
 
-// The workbook's shared strings, each decoded at its first use and then
-// shared by every cell that uses it.
+// The workbook's shared strings, each decoded at its first use into the
+// cell table's texts and then shared by every cell that uses it.
 class SharedStrings {
 public:
     WorkbookError Load(zip_t *zip, const WorkbookLimits &limits, qint64 &budget)
@@ -261,18 +262,18 @@ public:
                 return WorkbookError::TooLarge;
             m_items.push_back(item);
         }
-        m_texts.resize(m_items.size());
+        m_pieces.resize(m_items.size());
         m_decoded.resize(m_items.size(), false);
         return WorkbookError::None;
     }
 
-    // The text of item index (an empty text for no such item); false when
-    // its UTF-8 form is so long that its text must be longer than longest
-    // characters (three bytes at most make one): it is not decoded.
-    bool Text(long long index, int longest, QString &text)
+    // The text of item index in cells (an empty one for no such item);
+    // false when its UTF-8 form is so long that its text must be longer than
+    // longest characters (three bytes at most make one): it is not decoded.
+    bool Text(long long index, int longest, WorkbookCells &cells, WorkbookCells::Piece &piece)
     {
         if (index < 0 || index >= (long long)m_items.size()) {
-            text.clear();
+            piece = {};
             return true;
         }
         const std::size_t i = std::size_t(index);
@@ -283,31 +284,29 @@ public:
             if (only == item.last_child() && std::strcmp(only.name(), "t") == 0) {
                 const char *bytes = only.text().get();
                 const std::size_t size = strnlen(bytes, longestBytes + 1);
-                if (size > longestBytes)
+                if (size > longestBytes || !cells.Add(QByteArrayView(bytes, qsizetype(size)), m_pieces[i]))
                     return false;
-                m_texts[i] = QString::fromUtf8(bytes, qsizetype(size));
             } else {
                 const std::string joined = ItemText(item, longestBytes);
-                if (joined.size() > longestBytes)
+                if (joined.size() > longestBytes || !cells.Add(QByteArrayView(joined), m_pieces[i]))
                     return false;
-                m_texts[i] = QString::fromStdString(joined);
             }
             m_decoded[i] = true;
         }
-        text = m_texts[i];
+        piece = m_pieces[i];
         return true;
     }
 
 private:
     XmlPart m_part;
     std::vector<pugi::xml_node> m_items;
-    std::vector<QString> m_texts;
+    std::vector<WorkbookCells::Piece> m_pieces;
     std::vector<bool> m_decoded;
 };
 
-// The text of a number cell's value: what WorkbookNumberText gives, without
-// formatting again a whole number already written that way.
-QString NumberText(const char *value)
+// The text of a number cell's value in cells: what WorkbookNumberText gives,
+// without formatting again a whole number already written that way.
+bool AddNumberText(const char *value, WorkbookCells &cells, WorkbookCells::Piece &piece)
 {
     const char *p = value + (*value == '-');
     const char *digits = p;
@@ -315,67 +314,105 @@ QString NumberText(const char *value)
         ++p;
     const std::ptrdiff_t count = p - digits;
     if (*p == '\0' && count >= 1 && count <= 15 && (*digits != '0' || (count == 1 && digits == value)))
-        return QString::fromLatin1(value, qsizetype(p - value));
+        return cells.Add(QByteArrayView(value, p - value), piece);
     bool ok = false;
     const double number = QString::fromUtf8(value).toDouble(&ok);
-    return ok ? WorkbookNumberText(number) : QString();
+    return cells.Add(ok ? QStringView(WorkbookNumberText(number)) : QStringView(), piece);
 }
 
 // The kept cells of a sheet, with the limits on their texts.
 class SheetCells {
 public:
-    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits) {}
+    explicit SheetCells(const WorkbookLimits &limits) : m_limits(limits)
+    {
+        m_sheet.cells = WorkbookCells(limits.maxColumns);
+    }
+
+    // Where texts go before they are kept.
+    WorkbookCells &Cells() { return m_sheet.cells; }
 
     // False when the text is over a limit.
-    bool Keep(int row, int column, QString text)
+    bool Keep(int row, int column, QStringView text)
     {
         if (text.isEmpty())
             return true;
-        m_chars += text.size();
-        if (text.size() > m_limits.maxCellChars || m_chars > m_limits.maxSheetChars)
+        if (!Counted(text.size()))
             return false;
-        const std::pair<int, int> key{row, column};
-        auto &cells = m_sheet.cells;
-        // Rows and cells mostly come in order: added at the end without a search.
-        if (cells.empty() || cells.rbegin()->first < key)
-            cells.emplace_hint(cells.end(), key, std::move(text));
-        else
-            cells.insert_or_assign(key, std::move(text));
-        if (m_sheet.firstRow == 0 || row < m_sheet.firstRow)
-            m_sheet.firstRow = row;
-        m_sheet.lastRow = std::max(m_sheet.lastRow, row);
+        if (!m_sheet.cells.Set(row, column, text))
+            return false;
+        KeptRow(row);
         return true;
     }
+
+    // The same for a text already in Cells().
+    bool Keep(int row, int column, WorkbookCells::Piece piece)
+    {
+        if (piece.length == 0)
+            return true;
+        if (!Counted(piece.length) || !m_sheet.cells.Place(row, column, piece))
+            return false;
+        KeptRow(row);
+        return true;
+    }
+
+    // The rows a sheet says it has, within the limit: the table is made once.
+    void Expect(int rows) { m_sheet.cells.Reserve(std::min(rows, m_limits.maxRows)); }
 
     WorkbookSheet Take() { return std::move(m_sheet); }
 
 private:
+    bool Counted(qint64 chars)
+    {
+        m_chars += chars;
+        return chars <= m_limits.maxCellChars && m_chars <= m_limits.maxSheetChars;
+    }
+
+    void KeptRow(int row)
+    {
+        if (m_sheet.firstRow == 0 || row < m_sheet.firstRow)
+            m_sheet.firstRow = row;
+        m_sheet.lastRow = std::max(m_sheet.lastRow, row);
+    }
+
     const WorkbookLimits &m_limits;
     WorkbookSheet m_sheet;
     qint64 m_chars = 0;
 };
 
-// A number of the same bytes as the number before in the same column gives
-// that number's text again, not a new one (a port's id down column E).
+// A number of the same bytes as one of the last few in the same column gives
+// that number's text again, not a new one (a port's id down column E, the
+// on/off flags of column D).
 class NumberMemo {
 public:
-    QString Text(int column, const char *value)
+    bool Text(int column, const char *value, WorkbookCells &cells, WorkbookCells::Piece &piece)
     {
-        Entry &entry = m_entries[std::size_t(column - 1)];
-        if (entry.value == nullptr || std::strcmp(entry.value, value) != 0) {
-            entry.value = value;
-            entry.text = NumberText(value);
-        }
-        return entry.text;
+        Column &memo = m_columns[std::size_t(column - 1)];
+        for (const Entry &entry : memo.entries)
+            if (entry.value != nullptr && std::strcmp(entry.value, value) == 0) {
+                piece = entry.piece;
+                return true;
+            }
+        Entry &entry = memo.entries[memo.next];
+        if (!AddNumberText(value, cells, entry.piece))
+            return false;
+        memo.next = (memo.next + 1) % kRemembered;
+        entry.value = value;
+        piece = entry.piece;
+        return true;
     }
-    void Resize(int columns) { m_entries.resize(std::size_t(columns)); }
+    void Resize(int columns) { m_columns.resize(std::size_t(columns)); }
 
 private:
+    static constexpr std::size_t kRemembered = 4;
     struct Entry {
         const char *value = nullptr; // into the parsed sheet, which outlives the memo
-        QString text;
+        WorkbookCells::Piece piece;
     };
-    std::vector<Entry> m_entries;
+    struct Column {
+        std::array<Entry, kRemembered> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Column> m_columns;
 };
 
 WorkbookRead Refused(WorkbookError error)
@@ -426,6 +463,7 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     NumberMemo numbers;
     numbers.Resize(limits.maxColumns);
     const pugi::xml_node data = sheet.document.child("worksheet").child("sheetData");
+    kept.Expect(RowNumberOf(data.last_child(), 0));
     int rowNumber = 0;
     // The sheet's many cells are walked by hand: each node's and attribute's
     // name looked at once.
@@ -460,34 +498,34 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
                     v = child;
             if (!type)
                 type = "";
-            QString text;
+            WorkbookCells &cells = kept.Cells();
+            const std::size_t longestBytes = std::size_t(limits.maxCellChars) * 3;
+            WorkbookCells::Piece piece;
+            bool added = true;
             if (NameIs(type, "s")) {
-                if (!shared.Text(v.text().as_llong(-1), limits.maxCellChars, text))
-                    return Refused(WorkbookError::TextTooLong);
+                added = shared.Text(v.text().as_llong(-1), limits.maxCellChars, cells, piece);
             } else if (NameIs(type, "inlineStr")) {
-                const std::string inlineText = ItemText(cell.child("is"), std::size_t(limits.maxCellChars) * 3);
-                if (inlineText.size() > std::size_t(limits.maxCellChars) * 3)
-                    return Refused(WorkbookError::TextTooLong);
-                text = QString::fromStdString(inlineText);
+                const std::string inlineText = ItemText(cell.child("is"), longestBytes);
+                added = inlineText.size() <= longestBytes && cells.Add(QByteArrayView(inlineText), piece);
             } else if (NameIs(type, "str") || NameIs(type, "d")) {
                 const char *value = v.text().get();
-                const std::size_t size = strnlen(value, std::size_t(limits.maxCellChars) * 3 + 1);
-                if (size > std::size_t(limits.maxCellChars) * 3)
-                    return Refused(WorkbookError::TextTooLong);
-                text = QString::fromUtf8(value, qsizetype(size));
+                const std::size_t size = strnlen(value, longestBytes + 1);
+                added = size <= longestBytes && cells.Add(QByteArrayView(value, qsizetype(size)), piece);
             } else if (NameIs(type, "b")) {
                 if (v)
-                    text = v.text().as_int() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    added = cells.Add(v.text().as_int() ? QStringView(u"TRUE") : QStringView(u"FALSE"), piece);
             } else if (NameIs(type, "e")) {
                 // an error value gives no text
             } else if (v) {
-                text = numbers.Text(c, v.text().get());
+                added = numbers.Text(c, v.text().get(), cells, piece);
             }
-            if (text.isEmpty())
+            if (!added)
+                return Refused(WorkbookError::TextTooLong);
+            if (piece.length == 0)
                 continue;
             if (r > limits.maxRows)
                 return Refused(WorkbookError::TooLarge);
-            if (!kept.Keep(r, c, std::move(text)))
+            if (!kept.Keep(r, c, piece))
                 return Refused(WorkbookError::TextTooLong);
         }
     }
@@ -496,94 +534,17 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     return result;
 }
 
-struct XlsCloser {
-    void operator()(const void *handle) const { freexl_close(handle); }
-};
-
-// freexl keeps every cell of a sheet's declared size in memory: the sizes are
-// looked at without loading any cell first.
-bool XlsSheetsWithinLimits(const QString &path, const WorkbookLimits &limits)
-{
-    const void *raw = nullptr;
-    const int opened = freexl_open_info(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw)
-        return true; // the full open reports what is wrong
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        return true;
-    qint64 cells = 0;
-    for (unsigned int s = 0; s < sheets; ++s) {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(raw, (unsigned short)s) != FREEXL_OK
-            || freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-            continue;
-        cells += qint64(rows) * columns;
-    }
-    return cells <= qint64(limits.maxRows) * 256;
-}
-
 WorkbookRead ReadXls(const QString &path, const WorkbookLimits &limits)
 {
-    // The library trusts the container's counts and chains: they are
-    // checked against the file first.
+    // freexl trusts the container's counts and chains: they are checked
+    // against the file first, and what passes is still read in a process of
+    // its own.
     const std::optional<QByteArray> bytes = ReadRegularFile(path, limits.maxFileBytes);
     if (!bytes)
         return Refused(WorkbookError::Unreadable);
     if (!CompoundFileChainsSound(*bytes))
         return Refused(WorkbookError::NotAWorkbook);
-    if (!XlsSheetsWithinLimits(path, limits))
-        return Refused(WorkbookError::TooLarge);
-    const void *raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw)
-        return Refused(opened == FREEXL_FILE_NOT_FOUND ? WorkbookError::Unreadable : WorkbookError::NotAWorkbook);
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
-        return Refused(WorkbookError::NotAWorkbook);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-        return Refused(WorkbookError::NotAWorkbook);
-    SheetCells kept(limits);
-    const unsigned short keptColumns = std::min<unsigned short>(columns, (unsigned short)limits.maxColumns);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < keptColumns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(raw, r, c, &value) != FREEXL_OK)
-                continue;
-            QString text;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = WorkbookNumberText(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(value.value.text_value);
-                break;
-            default:
-                break;
-            }
-            if (text.isEmpty())
-                continue;
-            if (int(r) + 1 > limits.maxRows)
-                return Refused(WorkbookError::TooLarge);
-            if (!kept.Keep(int(r) + 1, int(c) + 1, std::move(text)))
-                return Refused(WorkbookError::TextTooLong);
-        }
-    }
-    WorkbookRead result;
-    result.sheet = kept.Take();
-    return result;
+    return ReadXlsInReaderProcess(path, limits);
 }
 
 // An .xls file is an OLE2 compound document.

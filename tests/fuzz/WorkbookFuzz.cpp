@@ -3,9 +3,10 @@
 // the sheet of a package or its shared strings. Whatever the bytes, the read
 // ends within its limits: a refused file keeps no cell, a read one only
 // cells of the kept columns and rows with texts within the bounds.
-// An .xls container goes through the checks made before freexl, not through
-// freexl itself: its 1.0.6 reads before a stack buffer in its text
-// conversion on some damaged records, which is the library's to mend.
+// An .xls container goes through the checks made before the .xls reader
+// process, not through the reader: freexl runs there, a process a run each
+// (its 1.0.6 reads before a stack buffer in its text conversion on some
+// damaged records); what the reader writes back is fuzzed by fuzz_xls_cells.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
 
@@ -58,19 +59,26 @@ void CheckRead(const WorkbookRead &read)
 {
     const WorkbookLimits limits;
     if (read.error != WorkbookError::None) {
-        if (!read.sheet.cells.empty())
+        if (!read.sheet.cells.IsEmpty())
             std::abort();
         return;
     }
+    const WorkbookCells &cells = read.sheet.cells;
+    if (cells.Columns() > limits.maxColumns || cells.Rows() != read.sheet.lastRow || cells.Rows() > limits.maxRows)
+        std::abort();
     qint64 chars = 0;
-    for (const auto &[where, text] : read.sheet.cells) {
-        const auto [row, column] = where;
-        if (row < read.sheet.firstRow || row > read.sheet.lastRow || row > limits.maxRows || column < 1
-            || column > limits.maxColumns || text.isEmpty() || text.size() > limits.maxCellChars)
-            std::abort();
-        chars += text.size();
-    }
-    if (chars > limits.maxSheetChars || (read.sheet.cells.empty() != (read.sheet.lastRow == 0)))
+    int count = 0;
+    for (int row = 1; row <= cells.Rows(); ++row)
+        for (int column = 1; column <= cells.Columns(); ++column) {
+            const QStringView text = cells.Text(row, column);
+            if (text.isEmpty())
+                continue;
+            if (row < read.sheet.firstRow || text.size() > limits.maxCellChars)
+                std::abort();
+            chars += text.size();
+            ++count;
+        }
+    if (chars > limits.maxSheetChars || count != cells.Count() || (count == 0) != (read.sheet.lastRow == 0))
         std::abort();
 }
 

@@ -19,6 +19,18 @@ namespace {
 constexpr PortId kPortA = 0x3000;
 constexpr PortId kPortB = 0x3001;
 
+// A read camera list: row 1 first, column A first; "" is an empty cell.
+CameraListCells ImportedCells(const std::vector<std::vector<QString>> &rows)
+{
+    CameraListCells cells;
+    cells.cells = platform::WorkbookCells(5);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            cells.cells.Set(int(r) + 1, int(c) + 1, rows[r][c]);
+    cells.rows = int(rows.size());
+    return cells;
+}
+
 struct Sent {
     std::uint16_t id;
     CommandFrame::Params params;
@@ -165,9 +177,9 @@ TEST(EthBoardCommands, TextsAreCutBeforeACharacterThatWouldNotFit)
 
 TEST(EthAddressText, OnlyFourDecimalPartsAndContiguousMasks)
 {
-    EXPECT_TRUE(ParseIpv4Text("192.168.1.20"));
+    EXPECT_TRUE(ParseIpv4Text(u"192.168.1.20"));
     for (const char *bad : {"300.1.1.1", "1.2.3", "1.2.3.4.5", "1.2.3.a", "1..2.3", "1.2.3.0256", " 1.2.3.4"})
-        EXPECT_FALSE(ParseIpv4Text(bad)) << bad;
+        EXPECT_FALSE(ParseIpv4Text(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(IsContiguousMask({255, 255, 255, 0}));
     EXPECT_TRUE(IsContiguousMask({0, 0, 0, 0}));
     EXPECT_TRUE(IsContiguousMask({255, 255, 255, 255}));
@@ -267,12 +279,9 @@ TEST_F(Boards, AKnownListKeepsEachCamerasAccountInTheProcessorsOrder)
 TEST_F(Boards, ImportedAccountsGoToTheirCamerasOnTheirPort)
 {
     readyPorts(2);
-    CameraListCells cells;
-    cells.cells = {{{1, 1}, "192.168.1.10"}, {{1, 2}, "cam10"}, {{1, 3}, "pw10"}, {{1, 5}, "12288"},
-                   {{2, 1}, "192.168.1.11"}, {{2, 2}, "other"}, {{2, 3}, "x"},   {{2, 5}, "12289"},
-                   {{3, 1}, "not an address"}, {{3, 2}, "bad"}};
-    cells.rows = 3;
-    boards->SetImportedCells(cells);
+    boards->SetImportedCells(ImportedCells({{"192.168.1.10", "cam10", "pw10", "", "12288"},
+                                            {"192.168.1.11", "other", "x", "", "12289"},
+                                            {"not an address", "bad"}}));
     boards->OnCameraList(Packets(kPortA, 2).front());
     const _ETHPORT_INFO &port = boards->Ports()[0];
     EXPECT_EQ(port.userNames, (QStringList{"cam10", "admin"}));
@@ -285,14 +294,11 @@ TEST_F(Boards, ImportedAccountsGoToTheirCamerasOnTheirPort)
 TEST_F(Boards, AnExportKeepsTheImportedRowsOfEveryPortWithoutAWholeList)
 {
     readyPorts(2);
-    CameraListCells cells;
-    cells.cells = {{{1, 1}, "192.168.1.10"}, {{1, 2}, "oldA"},   {{1, 3}, "pwA"},      {{1, 4}, "1"}, {{1, 5}, "12288"},
-                   {{2, 1}, "192.168.1.20"}, {{2, 2}, "camB"},   {{2, 3}, "0042"},     {{2, 4}, "0"}, {{2, 5}, "12289"},
-                   {{3, 1}, "10.0.0.7"},     {{3, 2}, "gone"},   {{3, 3}, "pwGone"},   {{3, 5}, "30000"},
-                   {{4, 1}, "192.168.1.11"}, {{4, 2}, "noPort"}, {{4, 3}, "pwNoPort"},
-                   {{5, 1}, "junk"},         {{5, 2}, "x"}};
-    cells.rows = 5;
-    boards->SetImportedCells(cells);
+    boards->SetImportedCells(ImportedCells({{"192.168.1.10", "oldA", "pwA", "1", "12288"},
+                                            {"192.168.1.20", "camB", "0042", "0", "12289"},
+                                            {"10.0.0.7", "gone", "pwGone", "", "30000"},
+                                            {"192.168.1.11", "noPort", "pwNoPort"},
+                                            {"junk", "x"}}));
     boards->OnCameraList(Packets(kPortA, 2).front()); // 10 and 11 on port A; port B not heard from
     boards->SetUserName(10, "newA");
     ASSERT_TRUE(boards->ListComplete(0));

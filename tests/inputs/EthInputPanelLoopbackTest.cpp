@@ -10,6 +10,7 @@
 #include "inputs/EthBoardCommands.h"
 #include "inputs/EthernetQueryTimers.h"
 #include "platform/Workbook.h"
+#include "platform/XlsReaderProcess.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -17,6 +18,8 @@
 #include "support/OperatorClicks.h"
 #include "sim/procsim/SimulatorLink.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,8 +59,11 @@ struct EthPanelLoopback : testing::Test {
     std::unique_ptr<EthernetQueryTimers> timers;
     std::vector<QString> told;
     int busy = 0;
+    int busyShown = 0; // busy displays started, ended or not
     // What the processor calls the ports, after their number.
     QString nameTail = QStringLiteral("-Eth");
+    // The file the operator picks.
+    QString picked;
 
     void SetUp() override
     {
@@ -74,7 +80,10 @@ struct EthPanelLoopback : testing::Test {
         ASSERT_TRUE(link);
         CEthInputDlg::Services services;
         services.send = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
-        services.postBusy = [this](bool on) { busy += on ? 1 : -1; };
+        services.postBusy = [this](bool on) {
+            busy += on ? 1 : -1;
+            busyShown += on ? 1 : 0;
+        };
         services.portName = [this](PortId id) { return QString::number((id & 0x7F) + 1) + nameTail; };
         services.ethernetInputs = [] { return std::vector<PortId>(std::begin(kPorts), std::end(kPorts)); };
         services.language = [] { return QStringLiteral("English"); };
@@ -82,6 +91,7 @@ struct EthPanelLoopback : testing::Test {
             told.push_back(text);
             return QMessageBox::Ok;
         };
+        services.pickFile = [this](bool, const QString &, const QString &) { return picked; };
         services.dataFolder = folder.path() + "/";
         services.cameraDefaults = {"admin", "admin"};
         panel = std::make_unique<CEthInputDlg>(jobs, services);
@@ -230,7 +240,7 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     ASSERT_EQ(written.error, platform::WorkbookError::None);
     QStringList users;
     for (int r = 1; r <= written.sheet.lastRow; ++r)
-        users << written.sheet.cells.at({r, 2});
+        users << written.sheet.cells.Text(r, 2).toString();
     EXPECT_EQ(users.join(' ').toStdString(), "userA2 userA3 admin userB2 userB3");
 
     boards.SetPorts(all);
@@ -247,6 +257,51 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[1].accounts.count(3) == 1; }, 10000));
     EXPECT_EQ(boards.Ports()[1].accounts.at(3), (sim::SimEthernetBoards::Account{"userB3", "0303"}));
     EXPECT_TRUE(told.empty());
+}
+
+// An .xls file on which the library reading it brings its process down is
+// refused with the operator's message, nothing of it imported; the panel
+// goes on, and the next import of a good .xls takes its cells.
+TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWorks)
+{
+    ASSERT_TRUE(fillPorts());
+    // A reader that dies the way a fault inside freexl ends it.
+    const QString crashing = folder.filePath("crashing-reader");
+    {
+        QFile script(crashing);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf 'orrin-slate-xls 1\\n'\nkill -SEGV $$\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(crashing, QFile::ReadOwner | QFile::ExeOwner));
+    struct ReaderBack {
+        ~ReaderBack() { platform::setXlsReaderProgram({}); }
+    } readerBack;
+    platform::setXlsReaderProgram(crashing);
+    picked = folder.filePath("cameras.xls");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SLATE_WORKBOOK_FIXTURES "/legacy-camera-list.xls"), picked));
+
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QAbstractButton *import = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == "Import")
+            import = button;
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.back(), "The camera list cameras.xls was not read: it is not a workbook or it is damaged.");
+    EXPECT_EQ(panel->Boards().ImportedCells().rows, 0);
+    EXPECT_TRUE(panel->Boards().ImportedCells().cells.IsEmpty());
+
+    platform::setXlsReaderProgram({});
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(panel->Boards().ImportedCells().rows, 3);
+    EXPECT_EQ(panel->Boards().ImportedCells().Text(3, 5), u"12289");
+    // The link goes on too.
+    panel->Boards().SelectPort(0);
+    EXPECT_EQ(panel->Boards().SendAccounts({2}), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(2) == 1; }, 10000));
 }
 
 // A Refresh while a changed account is still being written: the list on
@@ -309,8 +364,9 @@ TEST_P(EthBoardFaults, TheWaitEndsAndTheLinkStillWorks)
 
     boards.SetAnswering(answering);
     ASSERT_TRUE(test::ClickAsOperator(panel.get(), panel->PictureRect(2).center()));
-    ASSERT_TRUE(panel->Waiting());
-    EXPECT_EQ(busy, 1);
+    // The click delivers what has arrived, so a board answering twice may have ended the wait already.
+    ASSERT_TRUE(panel->Waiting() || answering == Answering::Twice);
+    EXPECT_EQ(busyShown, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].layoutType == 2; }, 10000));
     if (answering == Answering::Twice) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Waiting(); }, 10000));

@@ -2,7 +2,6 @@
 // an independent reader, older .xls files read, hostile files refused.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
-#include "support/Sanitizers.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,20 +79,18 @@ TEST(Workbook, WhatTheProgramWritesItReadsBackAsTexts)
     EXPECT_EQ(read.sheet.firstRow, 1);
     EXPECT_EQ(read.sheet.lastRow, 2);
     const auto &cells = read.sheet.cells;
-    EXPECT_EQ(cells.at({1, 2}), "=1+1");
-    EXPECT_EQ(cells.at({1, 3}), "0042");
-    EXPECT_EQ(cells.at({1, 4}), "1");
-    EXPECT_EQ(cells.at({1, 5}), "12288");
-    EXPECT_EQ(cells.at({2, 2}), "операто́р");
-    EXPECT_EQ(cells.at({2, 3}), "'quoted");
+    EXPECT_EQ(cells.Text(1, 2).toString(), "=1+1");
+    EXPECT_EQ(cells.Text(1, 3).toString(), "0042");
+    EXPECT_EQ(cells.Text(1, 4).toString(), "1");
+    EXPECT_EQ(cells.Text(1, 5).toString(), "12288");
+    EXPECT_EQ(cells.Text(2, 2).toString(), "операто́р");
+    EXPECT_EQ(cells.Text(2, 3).toString(), "'quoted");
 }
 
 TEST(Workbook, AnIndependentReaderSeesTextsAndNumbers)
 {
     if (!QFileInfo::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no python3";
-    if (slate::test::kForkBreaksSanitizer)
-        GTEST_SKIP() << "the thread checker cannot start a program";
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");
     ASSERT_TRUE(WriteWorkbook(path, "sheet1", CameraRows()));
@@ -122,19 +119,19 @@ TEST(Workbook, FilesOfOtherProgramsAreRead)
     const WorkbookRead xls = ReadWorkbook(SLATE_WORKBOOK_FIXTURES "/legacy-camera-list.xls");
     ASSERT_EQ(xls.error, WorkbookError::None);
     EXPECT_EQ(xls.sheet.lastRow, 3);
-    EXPECT_EQ(xls.sheet.cells.at({2, 2}), "=1+1");
-    EXPECT_EQ(xls.sheet.cells.at({2, 3}), "0042");
-    EXPECT_EQ(xls.sheet.cells.at({3, 5}), "12289");
+    EXPECT_EQ(xls.sheet.cells.Text(2, 2).toString(), "=1+1");
+    EXPECT_EQ(xls.sheet.cells.Text(2, 3).toString(), "0042");
+    EXPECT_EQ(xls.sheet.cells.Text(3, 5).toString(), "12289");
 
     // Starting at row 3, shared strings, a truth value beyond the kept columns.
     const WorkbookRead xlsx = ReadWorkbook(SLATE_WORKBOOK_FIXTURES "/other-program.xlsx");
     ASSERT_EQ(xlsx.error, WorkbookError::None);
     EXPECT_EQ(xlsx.sheet.firstRow, 3);
     EXPECT_EQ(xlsx.sheet.lastRow, 5);
-    EXPECT_EQ(xlsx.sheet.cells.at({3, 1}), "192.168.1.10");
-    EXPECT_EQ(xlsx.sheet.cells.at({3, 5}), "12288");
-    EXPECT_EQ(xlsx.sheet.cells.count({3, 6}), 0u);
-    EXPECT_EQ(xlsx.sheet.cells.count({4, 2}), 0u); // a formula without a value gives no text
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 1).toString(), "192.168.1.10");
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 5).toString(), "12288");
+    EXPECT_EQ(xlsx.sheet.cells.Text(3, 6).toString(), "");
+    EXPECT_EQ(xlsx.sheet.cells.Text(4, 2).toString(), ""); // a formula without a value gives no text
 }
 
 // A sheet of `rows` rows whose first `columns` cells are the shared string 0.
@@ -314,6 +311,8 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
         {"row-zero.xlsx", sheetOnly(R"(<worksheet><sheetData><row r="0"><c><v>1</v></c></row></sheetData></worksheet>)"),
          {}, WorkbookError::NotAWorkbook},
         {"looping-difat.xls", {}, LoopingDifatFile(), WorkbookError::NotAWorkbook},
+        // A sound container without a workbook in it: the .xls reader refuses it.
+        {"empty-container.xls", {}, CompoundFile(200), WorkbookError::NotAWorkbook},
     };
     struct rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -326,7 +325,7 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
         ASSERT_LT(QFileInfo(path).size(), 1024 * 1024) << c.name;
         const WorkbookRead read = ReadWorkbook(path);
         EXPECT_EQ(read.error, c.expected) << c.name;
-        EXPECT_TRUE(read.sheet.cells.empty()) << c.name;
+        EXPECT_TRUE(read.sheet.cells.IsEmpty()) << c.name;
     }
     struct rusage after{};
     getrusage(RUSAGE_SELF, &after);
@@ -350,11 +349,37 @@ TEST(Workbook, CellsOfOneSharedStringShareOneText)
                         {"xl/worksheets/sheet1.xml", SharedStringSheet(3, 2)}});
     const WorkbookRead read = ReadWorkbook(path);
     ASSERT_EQ(read.error, WorkbookError::None);
-    ASSERT_EQ(read.sheet.cells.size(), 6u);
-    const QString &first = read.sheet.cells.at({1, 1});
-    EXPECT_EQ(first, "admin");
-    for (const auto &[where, text] : read.sheet.cells)
-        EXPECT_EQ(text.constData(), first.constData()) << where.first << "," << where.second;
+    ASSERT_EQ(read.sheet.cells.Count(), 6);
+    const QStringView first = read.sheet.cells.Text(1, 1);
+    EXPECT_EQ(first, u"admin");
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(read.sheet.cells.Text(r, c).constData(), first.constData()) << r << "," << c;
+}
+
+// Rows out of order, a row given twice and a cell given twice: each cell
+// keeps the last text given to it, counted once.
+TEST(Workbook, CellsGivenOutOfOrderOrTwiceKeepTheirLastText)
+{
+    const std::string sheet = R"(<worksheet><sheetData>)"
+                              R"(<row r="4"><c r="B4"><v>4</v></c></row>)"
+                              R"(<row r="2"><c r="A2" t="inlineStr"><is><t>two</t></is></c><c r="E2"><v>25</v></c></row>)"
+                              R"(<row r="4"><c r="B4"><v>44</v></c></row>)"
+                              R"(<row r="3"><c r="C3" t="str"><v>x</v></c><c r="C3" t="str"><v></v></c></row>)"
+                              R"(</sheetData></worksheet>)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unordered.xlsx");
+    WritePackage(path, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
+                        {"xl/worksheets/sheet1.xml", sheet}});
+    const WorkbookRead read = ReadWorkbook(path);
+    ASSERT_EQ(read.error, WorkbookError::None);
+    EXPECT_EQ(read.sheet.firstRow, 2);
+    EXPECT_EQ(read.sheet.lastRow, 4);
+    EXPECT_EQ(read.sheet.cells.Count(), 4);
+    EXPECT_EQ(read.sheet.cells.Text(2, 1).toString(), "two");
+    EXPECT_EQ(read.sheet.cells.Text(2, 5).toString(), "25");
+    EXPECT_EQ(read.sheet.cells.Text(3, 3).toString(), "x"); // an empty text clears nothing
+    EXPECT_EQ(read.sheet.cells.Text(4, 2).toString(), "44");
 }
 
 TEST(Workbook, NumbersGiveTheirShortestText)
@@ -381,8 +406,7 @@ TEST(Workbook, NumbersGiveTheirShortestText)
     int row = 0;
     for (const Case &c : cases) {
         ++row;
-        const auto found = read.sheet.cells.find({row, 1});
-        EXPECT_EQ(found == read.sheet.cells.end() ? QString() : found->second, QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(read.sheet.cells.Text(row, 1).toString(), QString::fromLatin1(c.text)) << c.value;
     }
 }
 

@@ -20,13 +20,4 @@ inline constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
 inline constexpr bool kThreadSanitizer = false;
 #endif
 
-// clang 14's thread checker stops the program inside a fork from a process
-// with threads (its own CHECK in the fork handler), so tests that start a
-// program cannot run under it.
-#if defined(__clang__) && __clang_major__ < 15
-inline constexpr bool kForkBreaksSanitizer = kThreadSanitizer;
-#else
-inline constexpr bool kForkBreaksSanitizer = false;
-#endif
-
 } // namespace slate::test

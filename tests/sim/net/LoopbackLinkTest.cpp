@@ -151,6 +151,10 @@ TEST_F(LoopbackLink, CorruptAndDuplicateAcknowledgementsLoseNothing)
     link->SendCommand(0x0100, Tagged(2)); // identical: the duplicate ack must not retire it unsent
     ASSERT_TRUE(ProcessorSimulator::WaitFor(
         [&] { return link->QueueCounters().acknowledgedCommands == 3; }, kLimit));
+    // The second ack of the first "2" can retire the second "2" while that one is still on its
+    // way (an ack names no sequence), so wait for the processor to have it.
+    EXPECT_TRUE(ProcessorSimulator::WaitFor(
+        [&] { return QueuedTagsReceived() == std::vector<int>{1, 1, 2, 2}; }, kLimit));
     EXPECT_EQ(QueuedTagsReceived(), (std::vector<int>{1, 1, 2, 2}));
 }
 
