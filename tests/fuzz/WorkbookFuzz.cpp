@@ -70,7 +70,7 @@ void CheckRead(const WorkbookRead &read)
     int count = 0;
     for (int row = 1; row <= cells.Rows(); ++row)
         for (int column = 1; column <= cells.Columns(); ++column) {
-            const QString &text = cells.Text(row, column);
+            const QStringView text = cells.Text(row, column);
             if (text.isEmpty())
                 continue;
             if (row < read.sheet.firstRow || text.size() > limits.maxCellChars)

@@ -14,6 +14,7 @@
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "support/OperatorClicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     menu().Connect(MainMenu::kMatrixSetting, [] {});
     QSignalSpy changed(window.get(), &COrrin_SlateDlg::languageChanged);
     const QString russianItem = menu().Item(MainMenu::kLanguageRussian)->text();
+    window->show();
     for (const char *language : {"Chinese", "Russian", "English"}) {
         SCOPED_TRACE(language);
         window->MenuReplies().OnReplyMatrixPresent({4});
@@ -158,9 +160,12 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
         EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
-        window->SystemInfo()->EnsureBuilt(); // the first time after a switch: built in the language in use
+        // Opened from the status lamp after the switch: in the language in use.
+        ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));
+        ASSERT_TRUE(window->SystemInfo()->isVisible());
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
+        window->SystemInfo()->hide();
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
                   LangControlText(COrrin_SlateDlg::kTabOutput));
     }

@@ -620,6 +620,8 @@ TEST_F(NetworkDialogTest, TextsFollowTheLanguage)
     EXPECT_EQ(dialog->ResultList()->Header()->Heading(1), "IP 地址");
     for (int id : {CNetWorkDlg::kButtonConnect, CNetWorkDlg::kButtonRefresh, CNetWorkDlg::kButtonResetMac})
         EXPECT_EQ(dialog->controlAs<CGdipButton>(id)->CaptionColor(), skin::kText) << id;
+    // The connection panel as the shown window has it.
+    window->show();
     auto *button = qobject_cast<QAbstractButton *>(window->ConnectionDlg()->control(CConnectionDlg::kButtonCom));
     EXPECT_EQ(button->text(), "串口连接");
 
