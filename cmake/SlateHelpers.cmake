@@ -24,8 +24,9 @@ set(SLATE_TSAN_OPTIONS
 # THREADS: its tests start threads; CI builds these (target `threaded_tests`)
 # and runs them (label `threads`) under ThreadSanitizer.
 # SHARE_PCH: the program compiles with the same definitions as every other
-# program that says so (QT_MAIN with Qt6::Test, nothing of its own); all of
-# them use the first one's precompiled headers instead of building their own.
+# program that says so (QT_MAIN with Qt6::Test, nothing of its own); with
+# SLATE_SHARE_TEST_PCH (the CI build) all of them use the first one's
+# precompiled headers instead of building their own.
 function(slate_test name)
   cmake_parse_arguments(ARG "QT_MAIN;THREADS;SHARE_PCH" "LABEL;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -61,11 +62,11 @@ function(slate_test name)
     endif()
   endif()
   get_property(_pch_host GLOBAL PROPERTY SLATE_SHARED_PCH_HOST)
-  if(ARG_SHARE_PCH AND _pch_host)
+  if(ARG_SHARE_PCH AND SLATE_SHARE_TEST_PCH AND _pch_host)
     target_precompile_headers(${name} REUSE_FROM ${_pch_host})
   else()
     target_precompile_headers(${name} PRIVATE ${_pch})
-    if(ARG_SHARE_PCH)
+    if(ARG_SHARE_PCH AND SLATE_SHARE_TEST_PCH)
       set_property(GLOBAL PROPERTY SLATE_SHARED_PCH_HOST ${name})
     endif()
   endif()
