@@ -37,6 +37,8 @@ namespace slate {
 
 namespace {
 
+constexpr COLORREF kLightFaceCaption = 0x101010;
+
 using D = CIPSIGNALINFODlg;
 
 constexpr int kWidth = 664;
@@ -369,6 +371,9 @@ void CIPSIGNALINFODlg::Build()
     disconnect(gamma, &CSmartEdit_bmpSlider::smartEditChanged, this, nullptr);
     CGdipButton *advance = AddButton(kButtonAdvance, "Advance", QRect(18, 608, 68, 26), 32858, 32859);
     advance->EnableToggle(true);
+    // Its pictures are light (the navigation bar's): a dark caption, as there,
+    // or the enabled button reads as a disabled one.
+    advance->SetCaptionColor(kLightFaceCaption);
     AddButton(kButtonTimingDownload, "Download", QRect(90, 608, 72, 26), kWideButtonPicture, kWideButtonPicture);
     CGdipButton *upload = AddButton(kButtonTimingUpload, "Upload", QRect(166, 608, 68, 26), kWideButtonPicture,
                                     kWideButtonPicture);

@@ -15,6 +15,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "device/protocol/ReplyIds.h"
 #include "sim/procsim/SimReplies.h"
+#include "support/ButtonLook.h"
 #include "support/OperatorClicks.h"
 
 #include <QLineEdit>
@@ -215,6 +216,26 @@ TEST_F(InputAdjustmentsWindow, DisabledMatrixControlsLookDisabled)
             for (int x = 0; x < disabled.width(); ++x)
                 changed += disabled.pixel(x, y) != enabled[id].pixel(x, y);
         EXPECT_GT(changed, disabled.width() * disabled.height() / 2) << id;
+    }
+}
+
+// The timing group's picture buttons look enabled while they are, "Advance"
+// whether it is checked or not.
+TEST_F(InputAdjustmentsWindow, EnabledTimingButtonsDoNotLookDisabled)
+{
+    Open(kDviWindow);
+    auto *advance = Signal()->controlAs<CGdipButton>(D::kButtonAdvance);
+    ASSERT_TRUE(advance->isVisible());
+    for (const bool checked : {false, true}) {
+        if (advance->GetChecked() != checked)
+            ASSERT_TRUE(test::ClickAsOperator(advance));
+        ASSERT_EQ(advance->GetChecked(), checked);
+        for (int id : {D::kButtonAdvance, D::kButtonTimingDownload, D::kButtonTimingUpload, D::kButtonTimingReset}) {
+            auto *button = Signal()->controlAs<CGdipButton>(id);
+            ASSERT_TRUE(button->isEnabled()) << id;
+            EXPECT_GE(test::CaptionContrast(*button), test::kEnabledCaptionContrast)
+                << id << (checked ? " with Advance checked" : " with Advance unchecked");
+        }
     }
 }
 

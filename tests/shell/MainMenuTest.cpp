@@ -14,6 +14,7 @@
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "support/OperatorClicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     menu().Connect(MainMenu::kMatrixSetting, [] {});
     QSignalSpy changed(window.get(), &COrrin_SlateDlg::languageChanged);
     const QString russianItem = menu().Item(MainMenu::kLanguageRussian)->text();
+    window->show();
     for (const char *language : {"Chinese", "Russian", "English"}) {
         SCOPED_TRACE(language);
         window->MenuReplies().OnReplyMatrixPresent({4});
@@ -158,9 +160,12 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
         EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
-        window->SystemInfo()->EnsureBuilt(); // the first time after a switch: built in the language in use
+        // Opened from the status lamp after the switch: in the language in use.
+        ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));
+        ASSERT_TRUE(window->SystemInfo()->isVisible());
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
+        window->SystemInfo()->hide();
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
                   LangControlText(COrrin_SlateDlg::kTabOutput));
     }
@@ -259,13 +264,14 @@ struct ResetOnLoopback : ShellFixture {
         ShellFixture::TearDown();
         processor.Stop();
     }
-    int resets() const
+    int framesWithId(std::uint16_t id) const
     {
         int n = 0;
         for (const CommandFrame &f : processor.Frames())
-            n += f.id() == CMD_RESET_TO_DEFAULT;
+            n += f.id() == id;
         return n;
     }
+    int resets() const { return framesWithId(CMD_RESET_TO_DEFAULT); }
 };
 
 TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
@@ -280,7 +286,10 @@ TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
     window->OnResetToDefault();
     EXPECT_EQ(messages.back().text, QStringLiteral("Reset To Default!\r\nRestart The Destination After Reset"));
     EXPECT_EQ(messages.back().caption, QStringLiteral("System Tips"));
-    QTest::qWait(300);
+    // Nothing went: a marker frame queued now is the next one the processor gets.
+    const int markers = framesWithId(CMD_GET_DEVICE_INFO);
+    services->link().SendCommand(CMD_GET_DEVICE_INFO, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesWithId(CMD_GET_DEVICE_INFO) == markers + 1; }, 5000));
     EXPECT_EQ(resets(), 0);
     EXPECT_TRUE(reset.isEmpty());
 
