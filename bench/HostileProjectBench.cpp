@@ -7,6 +7,7 @@
 //
 //   HostileProjectBench [folder]   (default: a temporary folder; the files are
 //                                   up to 64 MiB each, and one sparse 1 GiB)
+#include "QuietLink.h"
 #include "device/AppServices.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
@@ -105,11 +106,7 @@ int loadInChild(const QString &path)
         return QMessageBox::Ok;
     });
     COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
-    LinkSettings quiet;
-    quiet.commandPort = 0;
-    quiet.searchPort = 0;
-    quiet.broadcastAddress = QStringLiteral("127.0.0.1");
-    quiet.tcpPort = 1;
+    const LinkSettings quiet = bench::QuietLink();
     AppServices services(quiet);
     BuiltProgram program = BuildProgram(services, [](COrrin_SlateDlg &window) {
         window.SetLoginPrompt([] { return true; });

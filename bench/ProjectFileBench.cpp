@@ -13,6 +13,7 @@
 //                    72 screens; open or save alone, for a profiler)
 //
 // QT_QPA_PLATFORM picks the platform (offscreen when unset; xcb on Xvfb).
+#include "QuietLink.h"
 #include "device/AppServices.h"
 #include "device/files/IniDoc.h"
 #include "device/files/ProjectReader.h"
@@ -184,11 +185,7 @@ int main(int argc, char **argv)
     require(TextFile::WriteBytes(seed, WallFileBytes(screens)), "the wall file could not be written");
     COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    LinkSettings quiet;
-    quiet.commandPort = 0;
-    quiet.searchPort = 0;
-    quiet.broadcastAddress = QStringLiteral("127.0.0.1");
-    quiet.tcpPort = 1;
+    const LinkSettings quiet = bench::QuietLink();
     AppServices services(quiet);
     BuiltProgram program = BuildProgram(services, [](COrrin_SlateDlg &window) {
         window.SetLoginPrompt([] { return true; }); // the operator has logged in

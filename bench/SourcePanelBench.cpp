@@ -6,6 +6,7 @@
 // interleaved rounds; and one picture drawn into one tile.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/SourcePanelBench
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/default/bench/SourcePanelBench
+#include "QuietLink.h"
 #include "program/ProgramBuild.h"
 
 #include "device/AppServices.h"
@@ -182,11 +183,7 @@ struct RunningProgram {
         // Nobody is there to answer a question (the close asks one): yes.
         SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
         COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
-        LinkSettings link;
-        link.commandPort = 0;
-        link.searchPort = 0;
-        link.broadcastAddress = QStringLiteral("127.0.0.1");
-        link.tcpPort = 1;
+        const LinkSettings link = bench::QuietLink();
         services = std::make_unique<AppServices>(link);
         window = BuildProgram(*services).window;
         // Nobody is there to log in at the close.
