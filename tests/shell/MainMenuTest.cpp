@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "device/files/LanguageFile.h"
+#include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
 #include "device/protocol/CommandIds.h"
@@ -15,6 +16,7 @@
 #include "shell/status/CSystemInfoDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "support/OperatorClicks.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,6 +177,30 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     EXPECT_EQ(changed.count(), 3);
     window->OnLanguage(QStringLiteral("English")); // the language in use: nothing happens
     EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(MainMenuTest, ASwitchHoldsForTheRunWhenTheSettingsFileCannotStoreIt)
+{
+    window->show();
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        window->OnLanguage(QStringLiteral("Russian"));
+    }
+    EXPECT_EQ(ReadProfileString(path("Info.ini"), u"Setting", u"Language"), "English");
+    EXPECT_EQ(GetCurLanguage(), "Russian");
+    // Opened after the switch: in the language chosen, not the one on disk.
+    ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));
+    ASSERT_TRUE(window->SystemInfo()->isVisible());
+    EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
+              LangControlText(CSystemInfoDlg::kGroupFan));
+    EXPECT_TRUE(LanguageFilePath().endsWith("Russian.ini"));
+    window->SystemInfo()->hide();
+
+    // The next start goes by what the file holds.
+    window.reset();
+    stopServices();
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GetCurLanguage(), "English");
 }
 
 TEST_F(MainMenuTest, EveryTitleStaysOnTheBarAfterALanguageSwitch)
