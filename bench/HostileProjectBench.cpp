@@ -1,21 +1,24 @@
 // Hostile project files, each generated here and loaded through the project
 // session in a child process of its own: the CPU time, the child's peak
 // memory beside the file's size and beside the same child before the load,
-// what the load wrote to the log and how many messages the operator got.
+// what the load wrote to the log and how many messages the operator got. The
+// child is the whole program (BuildProgram), offscreen unless QT_QPA_PLATFORM
+// says otherwise.
 //
 //   HostileProjectBench [folder]   (default: a temporary folder; the files are
 //                                   up to 64 MiB each, and one sparse 1 GiB)
-#include "device/JobQueue.h"
-#include "device/tables/LayerTable.h"
-#include "device/tables/OutputTable.h"
-#include "layers/LayerProjectSection.h"
-#include "projects/ProjectSession.h"
-#include "projects/ScreenSections.h"
-#include "projects/ScreenTypeSection.h"
-#include "workarea/ScreenProjectSections.h"
+#include "QuietLink.h"
+#include "device/AppServices.h"
+#include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
+#include "projects/MainWindowProjects.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/MessageBoxes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -63,6 +66,18 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
+// The bytes of the files under a folder (the command log among them).
+qint64 folderBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
 double cpuSeconds()
 {
     timespec t{};
@@ -70,41 +85,54 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The child: one load as the program does it, then the figures on stdout.
+// The child: the whole program (BuildProgram, logged in) opens the file
+// through its project session, as Open Project does once the file is chosen
+// (a FIFO included, which the command itself would refuse), then the figures
+// on stdout. What the load wrote to the
+// log is the growth of the command log's folder.
 int loadInChild(const QString &path)
 {
     int argc = 1;
     char name[] = "HostileProjectBench";
     char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    OutputTable outputs;
-    LayerTable layers;
-    layers.InitLayers();
-    ProjectSectionRegistry registry;
-    registry.Register(std::make_shared<ScreenTypeSection>([] { return 1; }, [](int) {}));
-    registry.Register(std::make_shared<OutputPortsSection>(outputs));
-    registry.Register(std::make_shared<ScreensSection>(outputs, [](const ProjectScreens &) {}));
-    registry.Register(std::make_shared<LayerProjectSection>(layers, [](std::span<const _LAYER_INFO>) {}));
-    qint64 logBytes = 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path() + QLatin1Char('/'));
     int messages = 0;
-    ProjectSessionHooks hooks;
-    hooks.log = [&logBytes](const QString &line) { logBytes += line.toUtf8().size() + 1; };
-    hooks.message = [&messages](const QString &) { ++messages; };
-    JobQueue jobs;
-    ProjectSession session(registry, jobs, std::move(hooks));
+    SetMessageResponder([&messages](const MessageRequest &) {
+        ++messages;
+        return QMessageBox::Ok;
+    });
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
+    const LinkSettings quiet = bench::QuietLink();
+    AppServices services(quiet);
+    BuiltProgram program = BuildProgram(services, [](COrrin_SlateDlg &window) {
+        window.SetLoginPrompt([] { return true; });
+    });
+    COrrin_SlateDlg &window = *program.window;
+    window.EnsureLogin();
+    QCoreApplication::processEvents();
+    ProjectSession &session = program.projects->Session();
     bool opened = false;
-    QObject::connect(&session, &ProjectSession::loadFinished, &app, [&](const QString &, bool ok) {
+    QObject::connect(&session, &ProjectSession::loadFinished, &app, [&](const QString &loaded, bool ok) {
+        if (loaded != path)
+            return;
         opened = ok;
         app.quit();
     });
+    const qint64 logBefore = folderBytes(folder.path());
     const long before = peakKb();
     const double start = cpuSeconds();
     session.LoadProject(path, QStringLiteral("Opening the file..."));
     app.exec();
-    std::printf("%d %.2f %ld %ld %lld %d\n", opened ? 1 : 0, cpuSeconds() - start, before, peakKb(), logBytes,
-                messages);
+    std::printf("%d %.2f %ld %ld %lld %d\n", opened ? 1 : 0, cpuSeconds() - start, before, peakKb(),
+                folderBytes(folder.path()) - logBefore, messages);
     std::fflush(stdout);
-    return 0;
+    // The figures are out; the close (a save over the file) is not measured.
+    folder.remove();
+    std::_Exit(0);
 }
 
 } // namespace

@@ -1,24 +1,45 @@
-// Saving and loading a project of 72 screens and 432 layers (and 2x and 4x
-// the screens), each beside the raw read or write of the same bytes, measured
-// in turns (every case once per round) so that a change of load on the
-// machine hits them alike. Prints min/median/max of each over the rounds.
+// Opening and saving a project of 72 screens and 432 open layers in the whole
+// program (BuildProgram, shown, logged in), each beside its baseline in the
+// same run: the open (Open Project: read and parse on the job queue, every
+// section applied to the window, the repaint) beside one read and decode of
+// the same file, and the save (Save Project: captured, written and synced on
+// the job queue, answered back) beside one write and fsync of the same bytes.
+// The cases take turns (each once per round), so that a change of load on
+// the machine hits them alike; the figures are per round: the open's ratio to
+// its baseline and the save's CPU beyond its baseline. Process CPU, so the
+// job queue's thread counts; wall time beside it.
 //
-//   ProjectFileBench [rounds [filter]]   (default 15 rounds; filter: cases whose
-//                                        name holds it, for a profiler)
+//   ProjectFileBench [rounds [screens [open|save]]]   (default 15 rounds,
+//                    72 screens; open or save alone, for a profiler)
+//
+// QT_QPA_PLATFORM picks the platform (offscreen when unset; xcb on Xvfb).
+#include "QuietLink.h"
+#include "device/AppServices.h"
 #include "device/files/IniDoc.h"
 #include "device/files/ProjectReader.h"
+#include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/ScreenInfo.h"
 #include "layers/LayerProjectSection.h"
-#include "projects/ProjectDocument.h"
-#include "projects/ScreenSections.h"
+#include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
+#include "projects/MainWindowProjects.h"
 #include "projects/ScreenTypeSection.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/MessageBoxes.h"
+#include "shell/menu/MainMenu.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
 #include "workarea/ScreenProjectSections.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -27,141 +48,270 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace slate {
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+
+using namespace slate;
+
 namespace {
 
-// A wall of `screens` screens, registered as the program registers them.
-struct Wall {
-    OutputTable outputs;
-    LayerTable layers;
-    ProjectSectionRegistry registry;
-    QString path;
+constexpr int kLayersPerScreen = 6; // 72 screens: every one of the 432 layers open
 
-    Wall(int screens, const QString &folder)
-    {
-        outputs.AllocOutputTable(screens);
-        for (int i = 0; i < screens; ++i) {
-            outputs.SetOutputPortInfo(
-                _PORT_INFO{PortId(0x0200 + i), std::uint32_t(i), std::uint32_t(screens), QString()});
-            _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
-            screen.name = DefaultScreenName(i + 1);
-            outputs.at(i)->screen = screen;
-        }
-        layers.InitLayers();
-        for (_LAYER_INFO &layer : layers.records())
-            layer.onOff = layer.id % 2;
-        registry.Register(std::make_shared<ScreenTypeSection>([] { return 1; }, [](int) {}));
-        registry.Register(std::make_shared<OutputPortsSection>(outputs));
-        registry.Register(std::make_shared<ScreensSection>(outputs, [](const ProjectScreens &) {}));
-        registry.Register(std::make_shared<LayerProjectSection>(layers, [](std::span<const _LAYER_INFO>) {}));
-        registry.Register(std::make_shared<SplitTypesSection>([screens] {
-            std::vector<std::pair<PortId, int>> split;
-            for (int i = 0; i < screens; ++i)
-                split.emplace_back(PortId(0x0200 + i), i % 13);
-            return split;
-        }));
-        path = folder + QStringLiteral("/wall%1.pro").arg(screens);
-        if (!WriteProjectFile(path, registry.CaptureSave({path, true})))
-            std::abort(); // nothing to measure without the file
-    }
-
-    void load() const
-    {
-        auto readers = registry.NewReaders({path, ProjectLoadKind::Full});
-        ProjectParseResult result = ParseProjectFile(path, readers);
-        for (auto &reader : readers)
-            reader.reader->Apply(result.report);
-        if (!result.opened)
-            std::abort();
-    }
-
-    // The save without the write: what the CPU does to make the bytes the
-    // save writes.
-    QByteArray saveBytes() const
-    {
-        IniDoc doc;
-        FillProjectDocument(doc, registry.CaptureSave({path, true}));
-        return doc.Utf16LeWithMark();
-    }
-};
-
-double threadCpuMs()
+double clockMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-struct Case {
+// Page faults cost more than the work itself on some virtual machines:
+// counted beside the figures.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "ProjectFileBench: %s\n", what);
+        std::exit(1);
+    }
+}
+
+// A wall as an operator's program saves it: `screens` screens of 1920 x 1080
+// in rows of twelve, each on an output of its own, and six layer windows on
+// each screen (as many as there are layers) in the same-size layout.
+QByteArray WallFileBytes(int screens)
+{
+    OutputTable outputs;
+    outputs.AllocOutputTable(screens);
+    for (int i = 0; i < screens; ++i) {
+        const PortId port = PortId(0x0200 + i);
+        outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(i), std::uint32_t(screens), QString()});
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), port);
+        screen.name = DefaultScreenName(i + 1);
+        screen.mosaicLeft = (i % 12) * 1920;
+        screen.mosaicTop = (i / 12) * 1080;
+        outputs.at(i)->screen = screen;
+    }
+    LayerTable layers;
+    layers.InitLayers();
+    for (_LAYER_INFO &layer : layers.records()) {
+        const int screen = layer.id / kLayersPerScreen;
+        if (screen >= screens)
+            continue;
+        const int place = layer.id % kLayersPerScreen;
+        layer.onOff = 1;
+        layer.HS = (screen % 12) * 1920 + (place % 3) * 640;
+        layer.VS = (screen / 12) * 1080 + (place / 3) * 540;
+        layer.HACTIVE = 640;
+        layer.VACTIVE = 540;
+    }
+    IniDoc doc;
+    doc.SetValue(QStringLiteral("ScreenType"), QStringLiteral("Type"), ScreenTypeSection::TypeText(0));
+    SaveOutputPortsToProject(&doc, outputs);
+    SaveScreensToProject(&doc, outputs);
+    SaveLayersToProject(&doc, layers.records());
+    return doc.Utf16LeWithMark();
+}
+
+// Runs the event loop until `signal` of `sender` fires, then what it left
+// queued (the repaint among it).
+template <typename Sender, typename Signal>
+void waitFor(const Sender *sender, Signal signal, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection c = QObject::connect(sender, signal, &loop, [&loop] { loop.quit(); });
+    start();
+    loop.exec();
+    QObject::disconnect(c);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+struct Figures {
     std::string name;
-    std::function<void()> run;
-    std::vector<double> cpuMs;
+    std::string unit;
+    std::vector<double> values;
+
+    void print()
+    {
+        std::sort(values.begin(), values.end());
+        std::printf("%-52s %9.3f %9.3f %9.3f %s\n", name.c_str(), values.front(), values[values.size() / 2],
+                    values.back(), unit.c_str());
+    }
 };
 
 } // namespace
-} // namespace slate
 
 int main(int argc, char **argv)
 {
-    using namespace slate;
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<Wall>> walls;
-    for (const int screens : {72, 144, 288})
-        walls.push_back(std::make_unique<Wall>(screens, dir.path()));
+    const int screens = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 72) : 72;
+    const std::string only = argc > 3 ? argv[3] : "";
+    // A first touch of a page costs tens of microseconds on the virtual
+    // machines here, more than reading the file: memory stays mapped once
+    // it was, so both sides of a ratio are the work, not the machine's
+    // paging (the faults are counted beside the figures).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
-    std::vector<Case> cases;
-    for (const auto &wall : walls) {
-        const Wall *w = wall.get();
-        const QString n = QString::number(w->outputs.count());
-        const QString copy = dir.path() + QStringLiteral("/bytes%1.pro").arg(n);
-        const QByteArray bytes = w->saveBytes();
-        cases.push_back({"load " + n.toStdString() + " screens", [w] { w->load(); }, {}});
-        cases.push_back({"  raw read of the same bytes", [w] {
-                             QFile file(w->path);
-                             if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty())
-                                 std::abort();
-                         }, {}});
-        cases.push_back({"  raw read and decode of the same bytes", [w] {
-                             if (!ReadProjectText(w->path))
-                                 std::abort();
-                         }, {}});
-        cases.push_back({"save " + n.toStdString() + " screens, CPU without the write", [w] {
-                             if (w->saveBytes().isEmpty())
-                                 std::abort();
-                         }, {}});
-        cases.push_back({"save " + n.toStdString() + " screens, whole", [w] {
-                             if (!WriteProjectFile(w->path, w->registry.CaptureSave({w->path, true})))
-                                 std::abort();
-                         }, {}});
-        cases.push_back({"  write and fsync of the same bytes", [copy, bytes] {
-                             if (!TextFile::WriteBytes(copy, bytes))
-                                 std::abort();
-                         }, {}});
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path() + QLatin1Char('/'));
+    int messages = 0;
+    SetMessageResponder([&messages](const MessageRequest &request) {
+        ++messages;
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+    const QString seed = folder.filePath(QStringLiteral("seed.pro"));
+    const QString wall = folder.filePath(QStringLiteral("wall.pro"));
+    const QString copy = folder.filePath(QStringLiteral("copy.pro"));
+    require(TextFile::WriteBytes(seed, WallFileBytes(screens)), "the wall file could not be written");
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const LinkSettings quiet = bench::QuietLink();
+    AppServices services(quiet);
+    BuiltProgram program = BuildProgram(services, [](COrrin_SlateDlg &window) {
+        window.SetLoginPrompt([] { return true; }); // the operator has logged in
+    });
+    COrrin_SlateDlg &window = *program.window;
+    window.show();
+    require(window.EnsureLogin(), "no login");
+    QCoreApplication::processEvents();
+    ProjectSession &session = program.projects->Session();
+    ProjectCommandHooks &hooks = program.projects->Commands().Hooks();
+    QString chosen;
+    hooks.chooseOpenFile = [&chosen] { return chosen; };
+    hooks.chooseSaveFile = [&chosen] { return chosen; };
+    const auto open = [&](const QString &path) {
+        chosen = path;
+        waitFor(&session, &ProjectSession::loadFinished, [&window] { window.Menu().Trigger(MainMenu::kOpenProject); });
+    };
+    const auto save = [&](const QString &path) {
+        chosen = path;
+        waitFor(&session, &ProjectSession::saveFinished, [&window] { window.Menu().Trigger(MainMenu::kSaveProject); });
+    };
+    // The seed opened and saved again by the program: the file holds what
+    // the program writes of every section.
+    open(seed);
+    require(TextFile::WriteBytes(wall, QByteArray("\xFF\xFE", 2)), "the project file could not be made");
+    save(wall);
+    open(wall);
+    CPaintDlg *canvas = window.WorkArea() ? window.WorkArea()->PaintDlg() : nullptr;
+    require(canvas != nullptr, "no work area");
+    int screenItems = 0;
+    int layerItems = 0;
+    for (const auto &cell : canvas->canvas().model().items()) {
+        screenItems += cell->isScreen();
+        layerItems += cell->isLayer();
     }
-    if (argc > 2)
-        std::erase_if(cases, [filter = std::string(argv[2])](const Case &c) { return c.name.find(filter) == std::string::npos; });
-    for (Case &c : cases)
-        c.run(); // warm
-    for (int r = 0; r < rounds; ++r) {
-        for (Case &c : cases) {
-            const double start = threadCpuMs();
-            c.run();
-            c.cpuMs.push_back(threadCpuMs() - start);
+    require(screenItems == screens && layerItems == screens * kLayersPerScreen, "the wall did not load whole");
+    require(messages == 0, "the load or save told the operator something");
+    QFile saved(wall);
+    require(saved.open(QIODevice::ReadOnly), "the saved file cannot be read");
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    // The job queue's thread, which reads and writes the project files.
+    clockid_t jobClock{};
+    services.jobs().Post([&jobClock] { pthread_getcpuclockid(pthread_self(), &jobClock); });
+    services.jobs().Drain();
+    clockid_t windowClock{};
+    pthread_getcpuclockid(pthread_self(), &windowClock);
+    // CPU of the window thread and the job queue's (the program's work on
+    // the file), of the whole process (its other threads too), and wall time.
+    struct Span {
+        double program = 0, process = 0, wall = 0, faults = 0;
+    };
+    const auto measure = [&](const std::function<void()> &run) {
+        const double program = clockMs(windowClock) + clockMs(jobClock);
+        const double process = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double wallStart = wallMs();
+        const long faults = minorFaults();
+        run();
+        return Span{clockMs(windowClock) + clockMs(jobClock) - program, clockMs(CLOCK_PROCESS_CPUTIME_ID) - process,
+                    wallMs() - wallStart, double(minorFaults() - faults)};
+    };
+
+    Figures openRatio{"open / read + decode, CPU", "x", {}};
+    Figures openProcessRatio{"open / read + decode, process CPU", "x", {}};
+    Figures openWallRatio{"open / read + decode, wall", "x", {}};
+    Figures openMs{"  open, CPU", "ms", {}};
+    Figures readMs{"  read + decode of the same file, CPU", "ms", {}};
+    Figures openFaults{"  open, page faults", "", {}};
+    Figures readFaults{"  read + decode, page faults", "", {}};
+    Figures saveBeyond{"save CPU beyond write + fsync", "ms", {}};
+    Figures saveProcessBeyond{"save process CPU beyond write + fsync", "ms", {}};
+    Figures saveMs{"  save, CPU", "ms", {}};
+    Figures writeMs{"  write + fsync of the same bytes, CPU", "ms", {}};
+    Figures saveWall{"  save, wall", "ms", {}};
+    Figures writeWall{"  write + fsync of the same bytes, wall", "ms", {}};
+    Figures saveFaults{"  save, page faults", "", {}};
+    Figures writeFaults{"  write + fsync, page faults", "", {}};
+    const bool opens = only.empty() || only == "open";
+    const bool saves = only.empty() || only == "save";
+    for (int r = -1; r < rounds; ++r) { // round -1 warms
+        const bool kept = r >= 0;
+        if (opens) {
+            const Span read = measure([&] { require(ReadProjectText(wall).has_value(), "the file cannot be read"); });
+            const Span opened = measure([&] { open(wall); });
+            if (kept) {
+                openRatio.values.push_back(opened.program / read.program);
+                openProcessRatio.values.push_back(opened.process / read.process);
+                openWallRatio.values.push_back(opened.wall / read.wall);
+                openMs.values.push_back(opened.program);
+                readMs.values.push_back(read.program);
+                openFaults.values.push_back(opened.faults);
+                readFaults.values.push_back(read.faults);
+            }
+        }
+        if (saves) {
+            const Span write = measure([&] { require(TextFile::WriteBytes(copy, bytes), "the copy cannot be written"); });
+            const Span saved = measure([&] { save(wall); });
+            if (kept) {
+                saveBeyond.values.push_back(saved.program - write.program);
+                saveProcessBeyond.values.push_back(saved.process - write.process);
+                saveMs.values.push_back(saved.program);
+                writeMs.values.push_back(write.program);
+                saveWall.values.push_back(saved.wall);
+                writeWall.values.push_back(write.wall);
+                saveFaults.values.push_back(saved.faults);
+                writeFaults.values.push_back(write.faults);
+            }
         }
     }
-    std::printf("%-48s %9s %9s %9s   (thread CPU ms, %d interleaved rounds)\n", "case", "min", "median", "max",
+    require(messages == 0, "the load or save told the operator something");
+
+    std::printf("%-52s %9s %9s %9s   (%d interleaved rounds, per-round figures)\n", "case", "min", "median", "max",
                 rounds);
-    for (Case &c : cases) {
-        std::sort(c.cpuMs.begin(), c.cpuMs.end());
-        std::printf("%-48s %9.3f %9.3f %9.3f\n", c.name.c_str(), c.cpuMs.front(), c.cpuMs[c.cpuMs.size() / 2],
-                    c.cpuMs.back());
-    }
-    for (const auto &w : walls)
-        std::printf("file of %d screens: %lld bytes\n", w->outputs.count(), QFileInfo(w->path).size());
+    if (opens)
+        for (Figures *f : {&openRatio, &openProcessRatio, &openWallRatio, &openMs, &readMs, &openFaults, &readFaults})
+            f->print();
+    if (saves)
+        for (Figures *f : {&saveBeyond, &saveProcessBeyond, &saveMs, &writeMs, &saveWall, &writeWall, &saveFaults, &writeFaults})
+            f->print();
+    std::printf("wall of %d screens and %d layers, file %lld bytes, platform %s\n", screens,
+                screens * kLayersPerScreen, qint64(bytes.size()), qPrintable(QGuiApplication::platformName()));
+    window.SetLoginPrompt([] { return true; });
+    window.OnClose();
+    program.window.reset();
+    services.Stop();
+    SetMessageResponder({});
     return 0;
 }

@@ -7,6 +7,7 @@
 // With --no-flood the same run without the flood: the baseline of the
 // answer time on this machine at this load.
 //   ReplyFloodRun [--seconds 15] [--no-flood]
+#include "QuietLink.h"
 #include "WindowRun.h"
 
 #include "device/AppServices.h"
@@ -56,11 +57,7 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     platform::setProgramFolder(folder.path() + QLatin1Char('/'));
     COrrin_SlateApp::PrepareServices();
-    LinkSettings settings;
-    settings.commandPort = 0;
-    settings.searchPort = 0;
-    settings.broadcastAddress = QStringLiteral("127.0.0.1");
-    settings.tcpPort = 1;
+    const LinkSettings settings = bench::QuietLink();
     AppServices services(settings);
     const BuiltProgram program = BuildProgram(services);
     COrrin_SlateDlg &window = *program.window;

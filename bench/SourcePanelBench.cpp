@@ -2,10 +2,11 @@
 // table and repainting it, beside a plain repaint of the same rectangles; and
 // nine live previews at 30 frames a second drawn into the tiles of the
 // program's own sources panel (with the sink the program chooses: SDL under
-// X11, painted pictures offscreen), beside nine players decoding with nothing
-// to draw into, in interleaved rounds.
+// X11, painted pictures offscreen), beside nine bare libavcodec decoders, in
+// interleaved rounds; and one picture drawn into one tile.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/SourcePanelBench
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/default/bench/SourcePanelBench
+#include "QuietLink.h"
 #include "program/ProgramBuild.h"
 
 #include "device/AppServices.h"
@@ -15,6 +16,8 @@
 #include "shell/COrrin_SlateApp.h"
 #include "shell/MessageBoxes.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/preview/FirstUsePreviewSink.h"
 #include "workarea/preview/WorkAreaPreview.h"
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
@@ -27,7 +30,12 @@
 
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -94,6 +102,66 @@ const sim::SimPreviewClip &Clip()
     return clip;
 }
 
+// One decoded picture of the clip, kept: the planes a decoder hands over.
+struct KeptPicture {
+    std::vector<std::uint8_t> y, u, v;
+    platform::YuvPlanes planes;
+};
+
+const KeptPicture &Picture()
+{
+    static const KeptPicture kept = [] {
+        KeptPicture k;
+        auto decoder = platform::H264Decoder::Create(PreviewPlayer::DecoderConfigFor(352, 240));
+        for (const auto &frame : Clip().frames) {
+            decoder->Decode(frame, [&](const platform::DecodedPicture &p) {
+                k.y.assign(p.y, p.y + std::ptrdiff_t(p.yStride) * p.height);
+                k.u.assign(p.u, p.u + std::ptrdiff_t(p.uvStride) * ((p.height + 1) / 2));
+                k.v.assign(p.v, p.v + std::ptrdiff_t(p.uvStride) * ((p.height + 1) / 2));
+                k.planes = {k.y.data(), k.u.data(), k.v.data(), p.yStride, p.uvStride, p.width, p.height};
+            });
+            if (!k.y.empty())
+                break;
+        }
+        return k;
+    }();
+    return kept;
+}
+
+// One picture drawn into one preview tile of the sources panel's size, with
+// the sink the program chooses on this platform (SDL under X11), as the panel
+// sets the tile's surface up: the whole picture shown a quarter wide and a
+// third high.
+void BM_OnePictureIntoAPreviewTile(benchmark::State &state)
+{
+    QWidget host;
+    host.resize(200, CShowSignalDlg::kPanelHeight);
+    CellVideoWidget tile(-1, &host);
+    tile.setGeometry(10, 28, 88, 80);
+    host.show();
+    QApplication::processEvents();
+    const std::shared_ptr<CellVideoSink> &surface = tile.sink();
+    {
+        std::lock_guard lock(surface->mutex());
+        surface->window = std::uintptr_t(tile.winId());
+        surface->width = 88;
+        surface->height = 80;
+        surface->update = surface->dest = surface->full = VideoRect{};
+        surface->source = VideoRect{};
+        surface->scaleX = 88.0f / float(kPreviewFrameWidth);
+        surface->scaleY = 80.0f / float(kPreviewFrameHeight);
+        surface->live = true;
+    }
+    FirstUsePreviewSink sink;
+    const platform::YuvPlanes &planes = Picture().planes;
+    for (auto _ : state) {
+        std::lock_guard lock(surface->mutex());
+        sink.Draw(*surface, planes);
+    }
+    surface->Detach();
+}
+BENCHMARK(BM_OnePictureIntoAPreviewTile)->Unit(benchmark::kMicrosecond);
+
 double ProcessCpuSeconds()
 {
     timespec t{};
@@ -115,11 +183,7 @@ struct RunningProgram {
         // Nobody is there to answer a question (the close asks one): yes.
         SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
         COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
-        LinkSettings link;
-        link.commandPort = 0;
-        link.searchPort = 0;
-        link.broadcastAddress = QStringLiteral("127.0.0.1");
-        link.tcpPort = 1;
+        const LinkSettings link = bench::QuietLink();
         services = std::make_unique<AppServices>(link);
         window = BuildProgram(*services).window;
         // Nobody is there to log in at the close.
@@ -135,13 +199,63 @@ struct RunningProgram {
     }
 };
 
+// Nine libavcodec decoders as the players make theirs (one thread, low
+// delay), each picture received and let go: the decoding alone.
+class BareDecoders {
+public:
+    BareDecoders()
+    {
+        const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        for (AVCodecContext *&c : m_contexts) {
+            c = avcodec_alloc_context3(codec);
+            c->width = 352;
+            c->height = 240;
+            c->thread_count = 1;
+            c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            avcodec_open2(c, codec, nullptr);
+        }
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+    }
+    ~BareDecoders()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        for (AVCodecContext *&c : m_contexts)
+            avcodec_free_context(&c);
+    }
+    void Decode(int stream, const std::vector<std::uint8_t> &frame)
+    {
+        m_packet->data = const_cast<std::uint8_t *>(frame.data());
+        m_packet->size = int(frame.size());
+        AVCodecContext *c = m_contexts[std::size_t(stream)];
+        avcodec_send_packet(c, m_packet);
+        while (avcodec_receive_frame(c, m_frame) == 0) {
+            ++m_pictures;
+            av_frame_unref(m_frame);
+        }
+    }
+    int pictures() const { return m_pictures; }
+
+private:
+    std::array<AVCodecContext *, 9> m_contexts{};
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_frame = nullptr;
+    int m_pictures = 0;
+};
+
 // Nine inputs on the nine streams of one board, reported to the program:
 // the sources panel of its work area (shown, as the navigation bar shows
-// it) previews them in its tiles; beside it nine players that decode with
-// nothing to draw into. Both are fed one frame per stream every 33 ms, in
-// interleaved one-second rounds; each round's ratio is the panel's process
-// CPU time over the bare decoders'. Counted: the pictures the players drew,
-// of the frames pushed (one picture each).
+// it) previews them in its tiles; beside it nine bare libavcodec decoders.
+// Both are fed the same frames, one per stream every 33 ms, on this thread
+// (the players decode a frame on the thread that hands it over when they
+// are idle). A round is twelve blocks of ten frames per stream, panel and
+// bare alternating, the side that starts alternating from round to round, so
+// a change of the machine's load falls on both; its ratio is the process CPU
+// time of the panel's blocks over the bare ones'. The bare rounds' own spread
+// (max - min over the median) is the machine's noise. Counted: the pictures
+// the panel's players drew of the frames pushed, and those the bare decoders
+// gave.
 void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &state)
 {
     RunningProgram program;
@@ -165,65 +279,76 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
     PreviewReceiver &shown = host.Preview().receiver();
     shown.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, ports);
     panel->SetDecodeStreams(&shown, true); // as the work area hands its players over
-
-    PreviewReceiver::Settings bareSettings;
-    bareSettings.player.decoderFactory = platform::H264DecoderFactory();
-    PreviewReceiver bare(bareSettings);
-    bare.SetBoardInfo(board, true, QStringLiteral("127.0.0.2"), std::nullopt, ports);
-    for (int p = 0; p < 9; ++p) {
-        bare.player(p)->SetPictureSize(352, 240);
-        bare.player(p)->Start();
-    }
+    BareDecoders bare;
 
     const auto &frames = Clip().frames;
-    std::size_t next = 0;
-    const auto round = [&](PreviewReceiver &players) {
+    std::size_t nextShown = 0, nextBare = 0;
+    constexpr int kTicksPerBlock = 10;
+    constexpr int kBlocksPerRound = 12;
+    // One block of one side: the CPU time it took.
+    const auto block = [&](bool inPanel) {
+        std::size_t &next = inPanel ? nextShown : nextBare;
         const double cpu = ProcessCpuSeconds();
         auto at = std::chrono::steady_clock::now();
-        for (int tick = 0; tick < 30; ++tick) {
-            for (int p = 0; p < 9; ++p)
-                players.player(p)->PushPacket(frames[next]);
+        for (int tick = 0; tick < kTicksPerBlock; ++tick) {
+            for (int p = 0; p < 9; ++p) {
+                if (inPanel)
+                    shown.player(p)->PushPacket(frames[next]);
+                else
+                    bare.Decode(p, frames[next]);
+            }
             next = (next + 1) % frames.size();
             at += 33ms;
             QApplication::processEvents();
             std::this_thread::sleep_until(at);
         }
-        // The last frames drawn before the round is counted.
-        std::this_thread::sleep_for(30ms);
         return ProcessCpuSeconds() - cpu;
     };
-    // A first round of each warms the decoders and the panel's drawing.
-    round(shown);
-    round(bare);
-    const auto drawnBy = [](PreviewReceiver &players) {
-        int n = 0;
-        for (int p = 0; p < 9; ++p)
-            n += players.player(p)->counts().picturesDrawn;
-        return n;
+    const auto drawn = [&] {
+        int n = 0, dropped = 0;
+        for (int p = 0; p < 9; ++p) {
+            n += shown.player(p)->counts().picturesDrawn;
+            dropped += shown.player(p)->counts().framesDropped;
+        }
+        return std::pair(n, dropped);
     };
-    const int drawnBefore = drawnBy(shown);
-    std::vector<double> ratios;
+    // The first blocks warm the decoders and the panel's drawing.
+    for (int b = 0; b < 6; ++b)
+        block(b % 2 == 0);
+    const auto [drawnBefore, droppedBefore] = drawn();
+    const int bareBefore = bare.pictures();
+    std::vector<double> ratios, bareRounds;
     int pushed = 0;
+    bool panelFirst = true;
     for (auto _ : state) {
-        const double inPanel = round(shown);
-        const double alone = round(bare);
-        pushed += 9 * 30;
+        double inPanel = 0, alone = 0;
+        for (int b = 0; b < kBlocksPerRound; ++b) {
+            const bool side = (b % 2 == 0) == panelFirst;
+            (side ? inPanel : alone) += block(side);
+        }
+        panelFirst = !panelFirst;
+        pushed += 9 * kBlocksPerRound / 2 * kTicksPerBlock;
         ratios.push_back(inPanel / alone);
+        bareRounds.push_back(alone);
     }
-    const int drawn = drawnBy(shown) - drawnBefore;
+    const auto [drawnAfter, droppedAfter] = drawn();
     std::sort(ratios.begin(), ratios.end());
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_median"] = ratios[ratios.size() / 2];
     state.counters["ratio_max"] = ratios.back();
-    state.counters["drawn_pct"] = pushed > 0 ? 100.0 * drawn / pushed : 0.0;
+    std::sort(bareRounds.begin(), bareRounds.end());
+    state.counters["bare_spread_pct"] =
+        100.0 * (bareRounds.back() - bareRounds.front()) / bareRounds[bareRounds.size() / 2];
+    state.counters["drawn_pct"] = pushed > 0 ? 100.0 * (drawnAfter - drawnBefore) / pushed : 0.0;
+    state.counters["dropped"] = droppedAfter - droppedBefore;
+    state.counters["bare_decoded_pct"] = pushed > 0 ? 100.0 * (bare.pictures() - bareBefore) / pushed : 0.0;
     int tilesShowing = 0;
     for (int t = 0; t < panel->TileCount(); ++t)
         tilesShowing += panel->PreviewOn(t);
     state.counters["tiles_previewing"] = tilesShowing;
     panel->SetDecodeStreams(nullptr, false);
     shown.StopAllDecode();
-    bare.StopAllDecode();
 }
-BENCHMARK(BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

@@ -6,7 +6,12 @@ tests/sim/slate-procsim) on each platform asked for: offscreen, and xcb in a
 virtual X server (Xvfb) of its own. Everything stays on loopback, on
 addresses found free at the time (no fixed address or display):
   - start-up: from launch until the window's first paint ("shown"), and the
-    resident memory then; bare and main window interleaved, min/median/max;
+    resident memory then; bare and main window interleaved, min/median/max,
+    and min/median/max of the per-round ratios (main / bare of the same round);
+  - language: the program's own figure (MainWindowRun --language-rounds):
+    every work-area panel open, the first switch to Chinese, then switches
+    beside one setText per changed text, interleaved in one process, over
+    --language-runs runs, each started in English;
   - start-up with a large Info.ini (--big-mb of extra sections) beside the
     same start-up with the usual one, and the peak memory of each;
   - idle: CPU time and context switches over --idle-seconds, a window that
@@ -15,7 +20,7 @@ addresses found free at the time (no fixed address or display):
     runs of each.
 
   bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--idle-runs 3] [--big-mb 60]
-      [--only startup,big,idle] [--platforms offscreen,xcb] [--procsim PATH]
+      [--only startup,big,idle,language] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
 """
 import argparse
 import os
@@ -46,13 +51,18 @@ def free_loopback(prefix, port=PROTOCOL_PORT):
     raise RuntimeError("no free address in %s.0/24" % prefix)
 
 
-def make_folder(peer, big_mb=0):
-    folder = tempfile.mkdtemp(prefix="slate-figures-")
+def write_settings(folder, peer):
     settings = ("[Setting]\r\nLanguage=English\r\n"
                 "[NetWork]\r\nIP=%s\r\nBroadcast=%s\r\n"
                 "[authority]\r\nNoInputPassWord=1\r\n") % (peer, peer)
     with open(os.path.join(folder, "Info.ini"), "w", encoding="utf-8", newline="") as f:
         f.write(settings)
+
+
+def make_folder(peer, big_mb=0):
+    folder = tempfile.mkdtemp(prefix="slate-figures-")
+    write_settings(folder, peer)
+    with open(os.path.join(folder, "Info.ini"), "a", encoding="utf-8", newline="") as f:
         written, n = 0, 0
         while written < big_mb * 1024 * 1024:
             block = "[Pad%d]\r\n" % n + "".join("Key%d=value of a padding key %d\r\n" % (k, k) for k in range(40))
@@ -106,8 +116,8 @@ def run(platform, cmd, timeout=600):
     return shown_at, memory, lines
 
 
-def spread(values):
-    return "%.0f/%.0f/%.0f" % (min(values), statistics.median(values), max(values))
+def spread(values, digits=0):
+    return "/".join("%.*f" % (digits, v) for v in (min(values), statistics.median(values), max(values)))
 
 
 def startup(platform, commands, runs, field="rss_kb"):
@@ -151,9 +161,10 @@ def figures(platform, a, build, procsim):
                   (platform.name, a.runs, load()))
             times, rss = startup(platform, {"bare": bare, "main": [main_window, "--folder", folder]}, a.runs)
             for name in ("bare", "main"):
-                print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name])))
-            print("  main / bare (medians): %.2f x" %
-                  (statistics.median(times["main"]) / statistics.median(times["bare"])))
+                print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name], 1)))
+            ratios = [m / b for m, b in zip(times["main"], times["bare"])]
+            print("  main / bare per round: %s x (min/median/max)" % spread(ratios, 2))
+            print("  RSS main - bare per round: %s MB" % spread([m - b for m, b in zip(rss["main"], rss["bare"])], 1))
         if "big" in only:
             big = make_folder(peer, a.big_mb)
             try:
@@ -169,6 +180,15 @@ def figures(platform, a, build, procsim):
                       (statistics.median(times["big"]) - statistics.median(times["usual"])))
             finally:
                 shutil.rmtree(big, ignore_errors=True)
+        if "language" in only:
+            print("[%s] language switch, %d runs (%s):" % (platform.name, a.language_runs, load()))
+            for _ in range(a.language_runs):
+                write_settings(folder, peer)  # each run starts in English
+                _, _, lines = run(platform, [main_window, "--folder", folder, "--language-rounds",
+                                             str(a.language_rounds)])
+                for line in lines:
+                    if line.startswith("language"):
+                        print("  " + line)
         if "idle" in only:
             s = a.idle_seconds
             connected = "main window, connected"
@@ -214,7 +234,9 @@ def main():
     ap.add_argument("--idle-seconds", type=int, default=60)
     ap.add_argument("--idle-runs", type=int, default=3)
     ap.add_argument("--big-mb", type=int, default=60)
-    ap.add_argument("--only", default="startup,big,idle")
+    ap.add_argument("--only", default="startup,big,idle,language")
+    ap.add_argument("--language-runs", type=int, default=3)
+    ap.add_argument("--language-rounds", type=int, default=20)
     ap.add_argument("--platforms", default="offscreen,xcb")
     ap.add_argument("--procsim", default=None)
     a = ap.parse_args()

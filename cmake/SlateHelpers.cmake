@@ -18,13 +18,17 @@ endfunction()
 set(SLATE_TSAN_OPTIONS
     "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan-qt.supp:halt_on_error=1:second_deadlock_stack=1")
 
-# slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN] [THREADS])
+# slate_test(<name> LABEL <unit|gui|net|x11> DEPS <targets...> [QT_MAIN] [THREADS] [SHARE_PCH])
 # One test program per subsystem folder of tests/, built from every .cpp there.
 # QT_MAIN runs the tests inside a QApplication (offscreen unless told otherwise).
 # THREADS: its tests start threads; CI builds these (target `threaded_tests`)
 # and runs them (label `threads`) under ThreadSanitizer.
+# SHARE_PCH: the program compiles with the same definitions as every other
+# program that says so (QT_MAIN with Qt6::Test, nothing of its own); with
+# SLATE_SHARE_TEST_PCH (the CI build) all of them use the first one's
+# precompiled headers instead of building their own.
 function(slate_test name)
-  cmake_parse_arguments(ARG "QT_MAIN;THREADS" "LABEL;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;THREADS;SHARE_PCH" "LABEL;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
   set_property(GLOBAL APPEND PROPERTY SLATE_TEST_PROGRAMS ${name})
@@ -36,6 +40,7 @@ function(slate_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${SLATE_TEST_COMPILE_OPTIONS})
   # Programs the tests start (clang 14's thread checker fails in Qt's start of a child).
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerClone.cpp)
   # The .xls reader is found beside the running program: a link to the built one.
@@ -56,7 +61,15 @@ function(slate_test name)
       list(APPEND _pch <QTest> <QSignalSpy>)
     endif()
   endif()
-  target_precompile_headers(${name} PRIVATE ${_pch})
+  get_property(_pch_host GLOBAL PROPERTY SLATE_SHARED_PCH_HOST)
+  if(ARG_SHARE_PCH AND SLATE_SHARE_TEST_PCH AND _pch_host)
+    target_precompile_headers(${name} REUSE_FROM ${_pch_host})
+  else()
+    target_precompile_headers(${name} PRIVATE ${_pch})
+    if(ARG_SHARE_PCH AND SLATE_SHARE_TEST_PCH)
+      set_property(GLOBAL PROPERTY SLATE_SHARED_PCH_HOST ${name})
+    endif()
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -66,11 +79,31 @@ function(slate_test name)
     set_property(DIRECTORY APPEND PROPERTY LABELS threads)
     set_property(GLOBAL APPEND PROPERTY SLATE_THREADED_TESTS ${name})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "${SLATE_TSAN_OPTIONS}")
+  if(SLATE_TESTS_BY_SUITE)
+    slate_suite_tests(${name} "${ARG_LABEL}" ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "${SLATE_TSAN_OPTIONS}")
+  endif()
+endfunction()
+
+# One CTest test per test suite instead of per test (cmake/SuiteTests.cmake),
+# listed after each build of the program as gtest_discover_tests does.
+function(slate_suite_tests name labels timeout)
+  set(_tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(_include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DTEST_EXECUTABLE=$<TARGET_FILE:${name}> -DCTEST_FILE=${_tests_file}
+            -DLABELS=${labels} -DTIMEOUT=${timeout} "-DENV_MODIFICATION=${SLATE_TSAN_OPTIONS}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake
+    VERBATIM)
+  file(WRITE ${_include_file}
+       "if(EXISTS \"${_tests_file}\")\n  include(\"${_tests_file}\")\nelse()\n"
+       "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include_file})
 endfunction()
 
 # slate_forbid_links(<target> <forbidden targets...>)

@@ -2,8 +2,8 @@
 
 #include "controls/SkinColors.h"
 
-#include <optional>
-#include <vector>
+#include <cstdint>
+#include <unordered_map>
 
 namespace slate {
 
@@ -27,26 +27,16 @@ public:
     COLORREF TextColor(int row, int column, COLORREF defaultText) const;
 
 private:
-    struct ColumnEntry
+    // A cell's key: row and column in one number, looked up per painted cell.
+    static std::uint64_t CellKey(int row, int column)
     {
-        int column;
-        COLORREF colour;
-    };
-    struct CellEntry
-    {
-        int row;
-        int column;
-        COLORREF colour;
-    };
-    static std::optional<COLORREF> find(const std::vector<ColumnEntry> &list, int column);
-    static std::optional<COLORREF> find(const std::vector<CellEntry> &list, int row, int column);
-    static void set(std::vector<ColumnEntry> &list, int column, COLORREF colour);
-    static void set(std::vector<CellEntry> &list, int row, int column, COLORREF colour);
+        return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(column);
+    }
 
-    std::vector<ColumnEntry> m_columnBackgrounds;
-    std::vector<CellEntry> m_cellBackgrounds;
-    std::vector<ColumnEntry> m_columnText;
-    std::vector<CellEntry> m_cellText;
+    std::unordered_map<int, COLORREF> m_columnBackgrounds;
+    std::unordered_map<std::uint64_t, COLORREF> m_cellBackgrounds;
+    std::unordered_map<int, COLORREF> m_columnText;
+    std::unordered_map<std::uint64_t, COLORREF> m_cellText;
 };
 
 } // namespace slate

@@ -219,8 +219,9 @@ std::pair<int, int> CShowSignalDlg::PageRange(int page) const
 
 void CShowSignalDlg::LayoutTiles()
 {
-    m_nTilesPerPage = slate::TilesPerPage(m_bPreviewMode);
-    m_rects = LayoutSourceTiles(TileCount(), m_bPreviewMode, EdgeRect::fromQRect(rect()));
+    const EdgeRect client = EdgeRect::fromQRect(rect());
+    m_nTilesPerPage = slate::TilesPerPage(m_bPreviewMode, client);
+    m_rects = LayoutSourceTiles(TileCount(), m_bPreviewMode, client);
     for (int t = 0; t < TileCount(); ++t)
         if (CellVideoWidget *w = PreviewWindow(t))
             w->setGeometry(m_rects[std::size_t(t)].icon.toQRect());
@@ -513,7 +514,13 @@ void CShowSignalDlg::resizeEvent(QResizeEvent *event)
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
     LayoutMatrixButtons();
     LayoutTiles();
+    // A narrower panel holds fewer picture tiles a row: they go to more pages.
+    const int pages = m_tiles.empty() ? m_nPageCount : SourcePageCount(TileCount(), m_nTilesPerPage);
+    const bool pageGone = pages < m_nCurPage;
+    m_nPageCount = pages;
     LayoutPageButtons();
+    if (pageGone)
+        OnPageButton(pages);
     SyncPreviewWindows();
 }
 

@@ -16,6 +16,7 @@
 #include "shell/sync/StateSync.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "controls/RelabelOnShow.h"
 
 #include <QPointer>
 
@@ -77,7 +78,7 @@ void RegisterEthInputPanel()
         services.cameraDefaults = CameraDefaultsFromSettings();
         auto *panel = new CEthInputDlg(app.jobs(), std::move(services), &host);
         panel->hide();
-        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CEthInputDlg::ApplyLanguage);
+        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
         QObject::connect(panel, &CEthInputDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelNetworkInputs, released); });
         QObject::connect(panel, &CEthInputDlg::panelClosed, &host, [&host] { host.RestorePreviousViewMode(); });

@@ -12,6 +12,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "controls/RelabelOnShow.h"
 
 namespace slate {
 
@@ -85,7 +86,10 @@ void RegisterInputListPanel()
         };
         auto *panel = new CIPInfoDlg(services.inputs(), std::move(hooks), &host);
         panel->hide();
-        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CIPInfoDlg::ApplyLanguage);
+        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
+        // The signal panel also opens from the canvas, without the list.
+        RelabelWhenShown(panel->SignalDlg(), &host, &COPInfoDlg::languageApplied,
+                         [signal = panel->SignalDlg()] { signal->ApplyLanguage(); });
         QObject::connect(panel, &CIPInfoDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelInputInfo, released); });
         QObject::connect(host.PaintDlg(), &CPaintDlg::inputSettingRequested, panel, &CIPInfoDlg::ShowInputSignal);

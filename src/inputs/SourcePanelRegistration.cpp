@@ -10,6 +10,7 @@
 #include "workarea/CPictureCtrl.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
+#include "controls/RelabelOnShow.h"
 
 #include <QPointer>
 
@@ -62,7 +63,7 @@ void RegisterSourcePanel()
         });
         QObject::connect(&host, &COPInfoDlg::sourceListsCleared, panel, &CShowSignalDlg::ClearSourceLists);
         QObject::connect(&host, &COPInfoDlg::matrixInputAvailable, panel, &CShowSignalDlg::EnableMatrixInput);
-        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CShowSignalDlg::ApplyLanguage);
+        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
         WorkAreaPreview *preview = &host.Preview();
         QObject::connect(preview, &WorkAreaPreview::decodeStreamsHanded, panel, &CShowSignalDlg::SetDecodeStreams);
         QObject::connect(preview, &WorkAreaPreview::previewsClosed, panel, [panel] {

@@ -9,14 +9,16 @@ namespace {
 constexpr int kPreviewRowWidth = 1280; // eight previews with their labels, no gap
 constexpr int kPreviewGaps = 7;
 
+constexpr int kPictureTileStep = 94; // icon width and the gap to the next one
+
 std::vector<SourceTileRects> LayoutPictureTiles(int count, const EdgeRect &client)
 {
     std::vector<SourceTileRects> tiles(std::size_t(std::max(count, 0)));
-    EdgeRect first;
+    const int perRow = PictureTilesPerRow(client);
     EdgeRect previous;
     for (int i = 0; i < count; ++i) {
         // Each page starts again at the left.
-        const int slot = i % kPictureTilesPerPage;
+        const int slot = i % perRow;
         EdgeRect icon;
         if (slot == 0) {
             icon = {10, 36, 74, 60};
@@ -24,16 +26,12 @@ std::vector<SourceTileRects> LayoutPictureTiles(int count, const EdgeRect &clien
             icon = {previous.right + 20, previous.top, previous.right + 84, previous.top + 24};
         }
         icon.right += 10;
-        if (slot > 0 && icon.right > client.right)
-            icon = {first.left, first.top, first.right, previous.top + 24};
         SourceTileRects &t = tiles[std::size_t(i)];
         t.label = {icon.left, icon.bottom, icon.right, icon.bottom + 15};
         t.name = {t.label.left - 9, t.label.bottom, t.label.left + 74, t.label.bottom + 20};
         t.hit = {icon.left, icon.top, icon.right, t.name.top};
-        if (slot == 0) {
+        if (slot == 0)
             icon.right += 10;
-            first = icon;
-        }
         t.icon = icon;
         previous = icon;
     }
@@ -64,6 +62,21 @@ std::vector<SourceTileRects> LayoutPreviewTiles(int count, const EdgeRect &clien
 }
 
 } // namespace
+
+int PictureTilesPerRow(const EdgeRect &client)
+{
+    // The first icon ends at 94, each further one a step to the right.
+    int perRow = 1;
+    for (int right = kPictureTileStep; perRow < kPictureTilesPerPage && right + kPictureTileStep <= client.right;
+         right += kPictureTileStep)
+        ++perRow;
+    return perRow;
+}
+
+int TilesPerPage(bool previewMode, const EdgeRect &client)
+{
+    return previewMode ? kPreviewTilesPerPage : PictureTilesPerRow(client);
+}
 
 std::vector<SourceTileRects> LayoutSourceTiles(int count, bool previewMode, const EdgeRect &client)
 {

@@ -22,12 +22,15 @@ struct SourceTileRects {
     friend bool operator==(const SourceTileRects &, const SourceTileRects &) = default;
 };
 
-// Lays out `count` tiles in a client area. Picture mode puts 14 tiles a page
-// in one row from the left; a tile that would pass the right edge takes the
-// first tile's place. Preview mode spreads 8 a page over the width (a width
-// below 1280 pulls them together rather than apart).
+// Lays out `count` tiles in a client area. Picture mode puts a page's tiles
+// in one row from the left: 14, or as many as fit when the panel is narrower
+// (never one over another). Preview mode spreads 8 a page over the width (a
+// width below 1280 pulls them together rather than apart).
 std::vector<SourceTileRects> LayoutSourceTiles(int count, bool previewMode, const EdgeRect &client);
-constexpr int TilesPerPage(bool previewMode) { return previewMode ? kPreviewTilesPerPage : kPictureTilesPerPage; }
+
+// Picture tiles whose icon ends inside the client area, 1 to 14.
+int PictureTilesPerRow(const EdgeRect &client);
+int TilesPerPage(bool previewMode, const EdgeRect &client);
 
 // The preview on/off box above a tile's label.
 constexpr EdgeRect PreviewToggleBox(const EdgeRect &label)

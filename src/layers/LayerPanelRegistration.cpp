@@ -9,6 +9,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "controls/RelabelOnShow.h"
 
 namespace slate {
 
@@ -44,7 +45,7 @@ void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layer
             info.ShowLayer(layers.FindLayer(id));
     });
     QObject::connect(&host, &COPInfoDlg::sourceListChanged, &info, &CLayerInfoDlg::RefreshSourceList);
-    QObject::connect(&host, &COPInfoDlg::languageApplied, side, &CMediaInfoDlg::ApplyLanguage);
+    RelabelWhenShown(side, &host, &COPInfoDlg::languageApplied, [side] { side->ApplyLanguage(); });
     QObject::connect(side, &CMediaInfoDlg::buttonStateChanged, &host,
                      [&host](bool released) { host.ReportPanelState(kPanelLayerInfo, released); });
     host.SetPanel(kPanelLayerInfo, side);
@@ -71,7 +72,7 @@ void RegisterLayerPanel()
             panel->SetMessageAsker(hooks.ask);
         if (hooks.ensureLogin)
             panel->SetChangeGuard(hooks.ensureLogin);
-        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CLayerDlg::ApplyLanguage);
+        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
         QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);

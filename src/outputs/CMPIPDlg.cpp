@@ -82,8 +82,14 @@ CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services serv
         }
     };
     hooks.enterPreviewView = m_services.enterPreviewView;
-    hooks.overlapText = [this] { return m_strOverlap; };
-    hooks.limitText = [this] { return m_strLimit; };
+    // In the language of the moment: the editor may speak while the panel is hidden.
+    hooks.overlapText = [this] {
+        return Text("Previews Have Overlapping!", "预览窗口重叠!", "Окна просмотра перекрываются!");
+    };
+    hooks.limitText = [this] {
+        return Text("Exceeded The Maximum Number Of Previews", "超过预览的最大画面数",
+                    "Превышено наибольшее число окон просмотра");
+    };
     m_editor.SetHooks(std::move(hooks));
 
     m_btnClose = new CGdipButton(this);
@@ -113,14 +119,6 @@ CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services serv
         m_typePageButtons[std::size_t(k)] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] { ShowTypePage(k + 1); });
     }
-
-    m_background = LoadPngResource(106);
-    for (int code = 0; code < kMpipLayoutCount; ++code)
-        m_pictures[std::size_t(code)] =
-            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetLayoutImageName(code)));
-    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
-    m_arrow = QImage(platform::programFile(QStringLiteral("Image/arrow.png")));
 
     resize(1400, 760);
     ApplyCaptionlessMinimumSize(this);
@@ -309,9 +307,6 @@ void CMPIPDlg::ApplyLanguage()
     m_strPortColumn = Text("Multi-Pre. Port:", "多预监端口:", "Порт мультипр.:");
     m_strInputColumn = Text("Input Port:", "输入端口:", "Входной порт:");
     m_strPicker = Text("Multi-Pre. Type:", "多预监类型:", "Тип мультипр.:");
-    m_strLimit = Text("Exceeded The Maximum Number Of Previews", "超过预览的最大画面数",
-                      "Превышено наибольшее число окон просмотра");
-    m_strOverlap = Text("Previews Have Overlapping!", "预览窗口重叠!", "Окна просмотра перекрываются!");
     m_pPropertiesDlg->ApplyLanguage();
     update();
 }
@@ -379,8 +374,24 @@ void CMPIPDlg::OnMenuCommand(int id)
 
 // ---------------------------------------------------------------- painting
 
+// The layout pictures are read when the panel first paints: most sessions never open it.
+void CMPIPDlg::LoadPictures()
+{
+    if (m_picturesLoaded)
+        return;
+    m_picturesLoaded = true;
+    m_background = LoadPngResource(106);
+    for (int code = 0; code < kMpipLayoutCount; ++code)
+        m_pictures[std::size_t(code)] =
+            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetLayoutImageName(code)));
+    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_arrow = QImage(platform::programFile(QStringLiteral("Image/arrow.png")));
+}
+
 void CMPIPDlg::paintEvent(QPaintEvent *)
 {
+    LoadPictures();
     QPainter painter(this);
     if (m_background.isNull()) {
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));

@@ -106,6 +106,7 @@ private:
     void UpdateSetButton();
     PortId PortOutputId(int port) const;
     bool PortOnPage(int port) const { return port / kPortsPerPage == m_portPage; }
+    void LoadPictures();
     void PaintWindows(QPainter &painter);
     void PaintPorts(QPainter &painter);
     void PaintPicker(QPainter &painter);
@@ -129,9 +130,10 @@ private:
     QRect m_pageLabel;
     int m_stripLeft = 0; // R: the left edge of the port column's title strip
     int m_contextPort = -1;
+    bool m_picturesLoaded = false;
     QImage m_background, m_checkIn, m_checkOut, m_arrow;
     QImage m_scaledBackground;
-    QString m_strTitle, m_strPage, m_strPortColumn, m_strInputColumn, m_strPicker, m_strLimit, m_strOverlap;
+    QString m_strTitle, m_strPage, m_strPortColumn, m_strInputColumn, m_strPicker;
 };
 
 } // namespace slate

@@ -37,11 +37,28 @@ CMartixSettingDlg::CMartixSettingDlg(MatrixRouting &routing, const InputTable &i
     setObjectName(QStringLiteral("CMartixSettingDlg"));
     setWindowTitle(QStringLiteral(" Martix Setting"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    CreateControls();
+    // Its 144 buttons and their pictures wait for the first show.
     resize(1700, 720);
+}
+
+void CMartixSettingDlg::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QDialog::setVisible(visible);
+}
+
+void CMartixSettingDlg::EnsureControls()
+{
+    if (m_groupInputs)
+        return;
+    CreateControls();
     ApplyLanguage();
     m_editInputCount->SetValue(float(m_routing.InputCount()));
+    m_editOutputCount->SetValue(float(m_routing.OutputCount()));
     ShowInputButtons();
+    if (testAttribute(Qt::WA_Resized))
+        LayoutControls();
 }
 
 void CMartixSettingDlg::CreateControls()
@@ -119,6 +136,12 @@ void CMartixSettingDlg::ApplyLanguage()
 void CMartixSettingDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (m_groupInputs)
+        LayoutControls();
+}
+
+void CMartixSettingDlg::LayoutControls()
+{
     control(kStaticInputCount)->setGeometry(10, 12, 150, 26);
     m_editInputCount->setGeometry(165, 12, 70, 26);
     control(kStaticOutputCount)->setGeometry(255, 12, 150, 26);
@@ -144,6 +167,8 @@ void CMartixSettingDlg::LayoutInputButtons()
 
 void CMartixSettingDlg::ShowInputButtons()
 {
+    if (!m_groupInputs)
+        return;
     for (int k = 0; k < kMatrixPortCount; ++k)
         m_inputButtons[std::size_t(k)]->setVisible(k < m_routing.InputCount());
 }
@@ -151,7 +176,8 @@ void CMartixSettingDlg::ShowInputButtons()
 void CMartixSettingDlg::SetInputCount(int count)
 {
     m_routing.SetInputCount(count);
-    m_editInputCount->SetValue(float(m_routing.InputCount()));
+    if (m_editInputCount)
+        m_editInputCount->SetValue(float(m_routing.InputCount()));
     ShowInputButtons();
     emit inputCountChanged(m_routing.InputCount());
 }
@@ -159,14 +185,17 @@ void CMartixSettingDlg::SetInputCount(int count)
 void CMartixSettingDlg::SetOutputCount(int count)
 {
     m_routing.SetOutputCount(count);
-    m_editOutputCount->SetValue(float(m_routing.OutputCount()));
+    if (m_editOutputCount)
+        m_editOutputCount->SetValue(float(m_routing.OutputCount()));
 }
 
 void CMartixSettingDlg::Refresh()
 {
-    m_editInputCount->SetValue(float(m_routing.InputCount()));
-    m_editOutputCount->SetValue(float(m_routing.OutputCount()));
-    ShowInputButtons();
+    if (m_groupInputs) {
+        m_editInputCount->SetValue(float(m_routing.InputCount()));
+        m_editOutputCount->SetValue(float(m_routing.OutputCount()));
+        ShowInputButtons();
+    }
     emit inputCountChanged(m_routing.InputCount());
     update();
 }
@@ -200,6 +229,7 @@ void CMartixSettingDlg::OnInputButton(int k)
 {
     if (k < 1 || k > kMatrixPortCount)
         return;
+    EnsureControls();
     for (int i = 1; i <= kMatrixPortCount; ++i) {
         CGdipButton *button = InputButton(i);
         button->SetChecked(i == k);
@@ -237,7 +267,7 @@ int CMartixSettingDlg::RowWidth() const { return NameWidth() + kOutputCellWidth 
 std::optional<QRect> CMartixSettingDlg::RowRect(int inputIndex) const
 {
     const _INPUT_INFO *input = m_inputs.at(inputIndex);
-    if (!input || !input->port)
+    if (!input || !input->port || !m_groupTable)
         return std::nullopt;
     const QRect box = m_groupTable->geometry();
     const int h = std::max(1, (box.height() - 120) / kRowsPerColumn);

@@ -69,7 +69,9 @@ public:
     void OnCellEdited();
     oRealEdit *CellEdit() const { return m_cellEdit; }
 
+    // Built at the first show (or the first use of this window's own buttons).
     CGdipButton *InputButton(int k) const { return m_inputButtons[std::size_t(k - 1)]; }
+    void setVisible(bool visible) override;
 
 signals:
     // The matrix input count changed: the sources panel shows as many buttons.
@@ -85,7 +87,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void EnsureControls();
     void CreateControls();
+    void LayoutControls();
     void LayoutInputButtons();
     void ShowInputButtons();
     void Tell(const char *key);

@@ -1,5 +1,6 @@
 #include "outputs/MainWindowOutputs.h"
 
+#include "controls/RelabelOnShow.h"
 #include "device/AppServices.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/protocol/ReplyRecord.h"
@@ -97,7 +98,13 @@ MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &servi
         m_matrixDlg->hide();
         m_outputGroupDlg->close();
     });
-    window.RegisterLanguageRelabel([this](bool) { ApplyLanguage(); });
+    auto *matrixTexts =
+        new RelabelOnShow(m_matrixDlg, [this] { m_matrixDlg->ApplyLanguage(); }, RelabelOnShow::Texts::Current);
+    auto *groupTexts = new RelabelOnShow(m_outputGroupDlg, [this] { m_outputGroupDlg->ApplyLanguage(); });
+    window.RegisterLanguageRelabel([matrixTexts, groupTexts](bool) {
+        matrixTexts->Request();
+        groupTexts->Request();
+    });
 }
 
 MainWindowOutputs::~MainWindowOutputs() = default;
@@ -105,12 +112,6 @@ MainWindowOutputs::~MainWindowOutputs() = default;
 MainWindowOutputs *MainWindowOutputs::Of(const COrrin_SlateDlg &window)
 {
     return window.findChild<MainWindowOutputs *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void MainWindowOutputs::ApplyLanguage()
-{
-    m_matrixDlg->ApplyLanguage();
-    m_outputGroupDlg->ApplyLanguage();
 }
 
 void MainWindowOutputs::ConnectMenu()
@@ -126,7 +127,6 @@ void MainWindowOutputs::ConnectMenu()
     });
     ConnectSelection();
     ConnectMultiPreview();
-    ApplyLanguage();
 }
 
 void MainWindowOutputs::ConnectMultiPreview()

@@ -46,7 +46,6 @@ private:
     // The layout editor follows the processor's window reports and the model's
     // resets, and serves the matrix routing's preview-window selection.
     void ConnectMultiPreview();
-    void ApplyLanguage();
 
     COrrin_SlateDlg &m_window;
     OutputGroups m_groups;

@@ -9,6 +9,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "controls/RelabelOnShow.h"
 
 namespace slate {
 
@@ -34,7 +35,7 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
     auto *panel = new CMPIPDlg(services.outputs(), services.inputs(), std::move(hooks), &host);
     panel->hide();
     auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources));
-    QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CMPIPDlg::ApplyLanguage);
+    RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
     QObject::connect(panel, &CMPIPDlg::buttonStateChanged, &host,
                      [&host](bool released) { host.ReportPanelState(kPanelMultiPreview, released); });
     // Closing goes back to the view before, the sources panel's copy too.
@@ -83,7 +84,7 @@ void RegisterOutputPanels()
                 panel->ShowOutput(&*output->screen);
         });
         QObject::connect(canvas, &CPaintDlg::allScreensDeleted, panel, &CLEDWndInfoDlg::ClearSelection);
-        QObject::connect(&host, &COPInfoDlg::languageApplied, panel, &CLEDWndInfoDlg::ApplyLanguage);
+        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
         QObject::connect(panel, &CLEDWndInfoDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelOutputInfo, released); });
         host.SetPanel(kPanelOutputInfo, panel);

@@ -61,9 +61,6 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
 {
     setFixedSize(kWidth, kHeight);
     ApplySkinPalette(this);
-    m_background = LoadPngResource(106);
-    m_emptyMark = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_tickMark = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
     m_font = SkinFont(15, QFont::Bold);
     m_selectionTitle = QStringLiteral("Background Selection");
     m_settingTitle = QStringLiteral("Background Setting");
@@ -101,9 +98,27 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
             return std::uint32_t(colour.rgb() & 0xFFFFFF);
         };
     m_model = std::make_unique<BackgroundPanelModel>(outputs, std::move(hooks), m_timers.Hooks());
+    // The rows of buttons and the pictures wait for the first show.
+    ApplyModelLanguage();
+}
+
+void CBasePhotoDlg::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QDialog::setVisible(visible);
+}
+
+void CBasePhotoDlg::EnsureControls()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_background = LoadPngResource(106);
+    m_emptyMark = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_tickMark = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
     BuildControls();
     ApplyLanguage();
-    RefreshFromModel();
 }
 
 void CBasePhotoDlg::BuildControls()
@@ -188,6 +203,7 @@ QRect CBasePhotoDlg::SwatchRect(int row, bool besideFive) const
 
 void CBasePhotoDlg::Open(BackgroundPanelModel::Mode mode)
 {
+    EnsureControls();
     m_model->SetMode(mode);
     const bool selection = mode == BackgroundPanelModel::Mode::Selection;
     control(kSetBackground)->setVisible(!selection);
@@ -202,6 +218,8 @@ void CBasePhotoDlg::Open(BackgroundPanelModel::Mode mode)
 
 void CBasePhotoDlg::RefreshFromModel()
 {
+    if (!m_built)
+        return; // drawn from the model when built
     for (int r = 0; r < kBackgroundRowsPerPage; ++r) {
         const BackgroundRowView &row = m_model->Row(r);
         CMyEdit *name = NameField(r);
@@ -232,13 +250,7 @@ void CBasePhotoDlg::RefreshFromModel()
 void CBasePhotoDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    BackgroundUpload::Texts texts;
-    texts.title = ByLanguage(QStringLiteral("Setting Background"), QStringLiteral("设置背景"),
-                             QStringLiteral("Установка фона"));
-    texts.erasePrefix = ByLanguage(QStringLiteral("Erase Output Port:"), QStringLiteral("正在擦除输出口:"),
-                                   QStringLiteral("Стирание выхода:"));
-    texts.indexPrefix = ByLanguage(QStringLiteral("Index:"), QStringLiteral("图号:"), QStringLiteral("Номер:"));
-    m_model->SetTexts(texts);
+    ApplyModelLanguage();
     const QString selection = LoadLangString(u"IDS_FUNCTION_BK");
     const QString setting = LoadLangString(u"IDS_FUNCTION_BKSETTING");
     if (!selection.isEmpty())
@@ -248,6 +260,17 @@ void CBasePhotoDlg::ApplyLanguage()
     if (isVisible())
         setWindowTitle(m_model->CurrentMode() == BackgroundPanelModel::Mode::Selection ? m_selectionTitle : m_settingTitle);
     RefreshFromModel();
+}
+
+void CBasePhotoDlg::ApplyModelLanguage()
+{
+    BackgroundUpload::Texts texts;
+    texts.title = ByLanguage(QStringLiteral("Setting Background"), QStringLiteral("设置背景"),
+                             QStringLiteral("Установка фона"));
+    texts.erasePrefix = ByLanguage(QStringLiteral("Erase Output Port:"), QStringLiteral("正在擦除输出口:"),
+                                   QStringLiteral("Стирание выхода:"));
+    texts.indexPrefix = ByLanguage(QStringLiteral("Index:"), QStringLiteral("图号:"), QStringLiteral("Номер:"));
+    m_model->SetTexts(texts);
 }
 
 void CBasePhotoDlg::paintEvent(QPaintEvent *)

@@ -48,6 +48,11 @@ public:
     // Shows the panel in a mode, its rows refreshed, over the main window.
     void Open(BackgroundPanelModel::Mode mode);
     void ApplyLanguage();
+    // The texts the model speaks with (messages, upload progress), which
+    // follow every switch; the window's own follow at its next show.
+    void ApplyModelLanguage();
+    // Its controls are built at the first show.
+    void setVisible(bool visible) override;
     void RefreshFromModel();
 
     CGdipButton *RowButton(int row, int button) const;
@@ -64,8 +69,10 @@ protected:
     void reject() override;
 
 private:
+    void EnsureControls();
     void BuildControls();
 
+    bool m_built = false;
     std::unique_ptr<BackgroundPanelModel> m_model;
     PanelTimers m_timers{this, [this](int id) { m_model->OnTimer(id); }};
     QImage m_background;

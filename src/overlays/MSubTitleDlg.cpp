@@ -92,8 +92,19 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
         }
     };
     m_model = std::make_unique<CaptionPanelModel>(outputs, std::move(hooks), m_timers.Hooks());
-    BuildControls();
-    ApplyLanguage();
+    // The controls and their pictures wait for the first show.
+    ApplyLangToDialog(this, *this, kDialogId);
+    ApplyModelLanguage();
+}
+
+void MSubTitleDlg::setVisible(bool visible)
+{
+    if (visible && !m_list) {
+        BuildControls();
+        ApplyLangToDialog(this, *this, kDialogId);
+        RelabelControls();
+    }
+    QDialog::setVisible(visible);
 }
 
 MSubTitleDlg::~MSubTitleDlg() = default;
@@ -354,10 +365,20 @@ void MSubTitleDlg::FitListColumns()
     }
 }
 
+void MSubTitleDlg::ApplyModelLanguage() { m_model->SetTexts(CaptionTexts::FromLanguage()); }
+
 void MSubTitleDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    m_model->SetTexts(CaptionTexts::FromLanguage());
+    ApplyModelLanguage();
+    // The channel list is filled anew: its first item is chosen.
+    m_model->ResetChannelSelection();
+    if (m_list)
+        RelabelControls();
+}
+
+void MSubTitleDlg::RelabelControls()
+{
     const CaptionTexts &t = m_model->Texts();
     m_list->SetColumnHeading(0, t.columnOnOff);
     m_list->SetColumnHeading(1, t.columnPort);
@@ -366,7 +387,6 @@ void MSubTitleDlg::ApplyLanguage()
     m_refreshing = true;
     FillDropLists();
     m_refreshing = false;
-    m_model->ResetChannelSelection();
     PlaceDropLists();
     RefreshFromModel();
 }
@@ -381,6 +401,8 @@ void MSubTitleDlg::Open()
 
 void MSubTitleDlg::RefreshFromModel()
 {
+    if (!m_list)
+        return; // drawn from the model when built
     m_refreshing = true;
     const CaptionPanelModel &m = *m_model;
     controlAs<oRealEdit>(kEditWidth)->SetValue(float(m.Width()));

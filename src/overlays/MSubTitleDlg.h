@@ -64,6 +64,11 @@ public:
     // The menu command: shown, the list filled, the processor asked.
     void Open();
     void ApplyLanguage();
+    // The texts the model speaks with (messages, upload progress), which
+    // follow every switch; the window's own follow at its next show.
+    void ApplyModelLanguage();
+    // Its controls are built at the first show.
+    void setVisible(bool visible) override;
     void RefreshFromModel();
 
     // The choosers the window runs; tests replace them.
@@ -92,6 +97,7 @@ protected:
     void reject() override;
 
 private:
+    void RelabelControls();
     void BuildControls();
     CGdipButton *AddButton(int id, const QString &text, const QRect &rect);
     CDropButton *AddDrop(int id, const QRect &rect);

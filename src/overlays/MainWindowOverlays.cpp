@@ -1,5 +1,6 @@
 #include "overlays/MainWindowOverlays.h"
 
+#include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
 #include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
@@ -104,7 +105,12 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     connect(&window.Sync().Model(), &DeviceModel::outputPortAdded, this,
             [&panel](const _PORT_INFO &port) { panel.UpdateOutputPages(port); });
     connect(&window, &COrrin_SlateDlg::backgroundLoadEnded, this, [&panel] { panel.OnLoadAnswered(); });
-    window.RegisterLanguageRelabel([this](bool) { m_panel->ApplyLanguage(); });
+    auto *panelTexts =
+        new RelabelOnShow(m_panel, [this] { m_panel->ApplyLanguage(); }, RelabelOnShow::Texts::Current);
+    window.RegisterLanguageRelabel([this, panelTexts](bool) {
+        m_panel->ApplyModelLanguage();
+        panelTexts->Request();
+    });
 
     CaptionPanelHooks captionHooks;
     captionHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
@@ -131,7 +137,12 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
         {RPL_CAPTION_CHANNEL, As<RawReply32>([&c](const RawReply32 &v) { c.OnReplyCaptionChannel(v); })},
     });
     window.UploadReplies().SetCaptionStateListener([&captions](int status) { captions.OnCaptionState(status); });
-    window.RegisterLanguageRelabel([this](bool) { m_captions->ApplyLanguage(); });
+    auto *captionTexts =
+        new RelabelOnShow(m_captions, [this] { m_captions->ApplyLanguage(); }, RelabelOnShow::Texts::Current);
+    window.RegisterLanguageRelabel([this, captionTexts](bool) {
+        m_captions->ApplyModelLanguage();
+        captionTexts->Request();
+    });
 }
 
 MainWindowOverlays::~MainWindowOverlays() = default;

@@ -3,11 +3,15 @@
 #include "platform/SdlLibrary.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace slate::platform {
 
 namespace {
+
+constexpr std::chrono::milliseconds kEventPumpPeriod{250};
 
 std::mutex &SdlLock()
 {
@@ -84,11 +88,25 @@ SdlVideoWindow::~SdlVideoWindow()
         return;
     if (m_texture)
         sdl->destroyTexture(m_texture);
+    if (m_shownTexture)
+        sdl->destroyTexture(m_shownTexture);
     if (m_renderer)
         sdl->destroyRenderer(m_renderer);
     // A window made from a foreign handle is only forgotten by SDL, not destroyed.
     if (m_window)
         sdl->destroyWindow(m_window);
+}
+
+bool SdlVideoWindow::ShownTexture(const SdlLibrary &sdl, int width, int height)
+{
+    if (m_shownTexture && m_shownWidth == width && m_shownHeight == height)
+        return true;
+    if (m_shownTexture)
+        sdl.destroyTexture(m_shownTexture);
+    m_shownTexture = sdl.createTexture(m_renderer, SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, width, height);
+    m_shownWidth = width;
+    m_shownHeight = height;
+    return m_shownTexture != nullptr;
 }
 
 void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX,
@@ -100,19 +118,46 @@ void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect sourc
     SDL_Rect area = Clip(update, m_textureWidth, m_textureHeight);
     area.w = std::min(area.w, planes.width);
     area.h = std::min(area.h, planes.height);
-    if (area.w > 0 && area.h > 0 && planes.y && planes.u && planes.v)
-        sdl.updateYuvTexture(m_texture, &area, planes.y, planes.yPitch, planes.u, planes.uvPitch, planes.v,
-                             planes.uvPitch);
-    sdl.renderSetScale(m_renderer, scaleX, scaleY);
-    sdl.renderClear(m_renderer);
+    const bool hasPicture = area.w > 0 && area.h > 0 && planes.y && planes.u && planes.v;
     const SDL_Rect src = Clip(source, m_textureWidth, m_textureHeight);
-    const SDL_Rect dst{dest.x, dest.y, dest.w, dest.h};
-    if (src.w > 0 && src.h > 0)
-        sdl.renderCopy(m_renderer, m_texture, &src, &dst);
+    // With the update area at the texture's corner, texture and picture
+    // pixels are the same: the part shown can be taken from the planes.
+    const SDL_Rect part = Clip({src.x, src.y, src.w, src.h}, area.w, area.h);
+    // Where the part lands in the window's own pixels.
+    const SDL_Rect shown{int(std::lround(float(dest.x) * scaleX)), int(std::lround(float(dest.y) * scaleY)),
+                         int(std::lround(float(dest.w) * scaleX)), int(std::lround(float(dest.h) * scaleY))};
+    if (hasPicture && update.x == 0 && update.y == 0 && part.w > 0 && part.h > 0 && shown.w > 0 && shown.h > 0 &&
+        shown.w * shown.h < part.w * part.h && ShownTexture(sdl, shown.w, shown.h)) {
+        // Shown smaller than it is (the sources panel's tiles): SDL converts
+        // a whole texture per update, so the part is brought down to the size
+        // shown first and drawn one to one from a texture of that size.
+        const YuvPlanes &small = m_shrink.Shrink(planes, QRect(part.x, part.y, part.w, part.h), shown.w, shown.h);
+        const SDL_Rect all{0, 0, shown.w, shown.h};
+        sdl.updateYuvTexture(m_shownTexture, &all, small.y, small.yPitch, small.u, small.uvPitch, small.v,
+                             small.uvPitch);
+        sdl.renderSetScale(m_renderer, 1.0f, 1.0f);
+        sdl.renderClear(m_renderer);
+        sdl.renderCopy(m_renderer, m_shownTexture, &all, &shown);
+    } else {
+        if (hasPicture)
+            sdl.updateYuvTexture(m_texture, &area, planes.y, planes.yPitch, planes.u, planes.uvPitch, planes.v,
+                                 planes.uvPitch);
+        sdl.renderSetScale(m_renderer, scaleX, scaleY);
+        sdl.renderClear(m_renderer);
+        const SDL_Rect dst{dest.x, dest.y, dest.w, dest.h};
+        if (src.w > 0 && src.h > 0)
+            sdl.renderCopy(m_renderer, m_texture, &src, &dst);
+    }
     sdl.renderPresent(m_renderer);
-    // SDL's own queue of the foreign window's events is never read; keep it empty.
-    sdl.pumpEvents();
-    sdl.flushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // SDL's own queue of the foreign windows' events is never read: emptied
+    // now and then rather than after every picture, a round trip each.
+    static std::chrono::steady_clock::time_point pumped;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - pumped >= kEventPumpPeriod) {
+        pumped = now;
+        sdl.pumpEvents();
+        sdl.flushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
 }
 
 } // namespace slate::platform

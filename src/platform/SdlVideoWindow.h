@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/YuvPlanes.h"
+#include "platform/YuvShrink.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -9,22 +12,13 @@ struct SDL_Window;
 
 namespace slate::platform {
 
+struct SdlLibrary;
+
 struct SdlRect {
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
-};
-
-// Three 4:2:0 planes with their pitches; the picture's size is w x h.
-struct YuvPlanes {
-    const std::uint8_t *y = nullptr;
-    const std::uint8_t *u = nullptr;
-    const std::uint8_t *v = nullptr;
-    int yPitch = 0;
-    int uvPitch = 0;
-    int width = 0;
-    int height = 0;
 };
 
 // An SDL window made from a native window of ours (X11 under Qt), with a
@@ -48,7 +42,8 @@ public:
 
     // Updates the texture's `update` area from the planes (clipped to both),
     // clears, copies `source` of the texture to `dest` at the given render
-    // scale, presents.
+    // scale, presents. A source shown smaller than it is (update area at the
+    // corner) goes through a texture of the size shown instead.
     void Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX, float scaleY);
 
     int textureWidth() const { return m_textureWidth; }
@@ -61,6 +56,13 @@ private:
     SDL_Texture *m_texture = nullptr;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
+    // A picture shown smaller than it is: brought down to the size shown,
+    // into a texture of that size (SDL converts a whole texture per update).
+    bool ShownTexture(const SdlLibrary &sdl, int width, int height);
+    YuvShrink m_shrink;
+    SDL_Texture *m_shownTexture = nullptr;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
 };
 
 // Whether SDL's video layer could be started (a display is there).

@@ -1,5 +1,6 @@
 #include "projects/MainWindowProjects.h"
 
+#include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
@@ -246,10 +247,14 @@ void MainWindowProjects::connectSchedules()
         m_scheduleRunner->show();
         m_scheduleRunner->raise();
     });
-    window.RegisterLanguageRelabel([this](bool) {
-        m_scheduleEditor->InitColumns();
-        m_scheduleEditor->RefreshPresetList();
-        m_scheduleRunner->ApplyLanguage();
+    auto *editorTexts = new RelabelOnShow(m_scheduleEditor, [editor = m_scheduleEditor] {
+        editor->InitColumns();
+        editor->RefreshPresetList();
+    });
+    auto *runnerTexts = new RelabelOnShow(m_scheduleRunner, [runner = m_scheduleRunner] { runner->ApplyLanguage(); });
+    window.RegisterLanguageRelabel([editorTexts, runnerTexts](bool) {
+        editorTexts->Request();
+        runnerTexts->Request();
     });
 }
 
@@ -304,15 +309,17 @@ void MainWindowProjects::connectPresets()
         menu.Connect(MainMenu::kLoadPresetFirst + i, [this, i] { m_presets.OnLoadPreset(i + 1, false); });
         menu.Connect(MainMenu::kSavePresetFirst + i, [this, i] { m_presets.OnSavePreset(i + 1, false); });
     }
-    m_presetPanel = new CPresetRenameDlg(m_presets, &window);
-    m_presetPanel->hide();
     menu.Connect(MainMenu::kPresetCfg, [this] {
+        if (!m_presetPanel) { // built when first asked for
+            m_presetPanel = new CPresetRenameDlg(m_presets, &m_window);
+            auto *presetTexts = new RelabelOnShow(m_presetPanel, [panel = m_presetPanel] { panel->ApplyLanguage(); });
+            m_window.RegisterLanguageRelabel([presetTexts](bool) { presetTexts->Request(); });
+        }
         m_presetPanel->RefreshPresetNames();
         m_presetPanel->show();
         m_presetPanel->raise();
         m_presetPanel->activateWindow();
     });
-    window.RegisterLanguageRelabel([panel = m_presetPanel](bool) { panel->ApplyLanguage(); });
 }
 
 void MainWindowProjects::connectScenes()

@@ -37,6 +37,7 @@ public:
     ProjectSession &Session() { return *m_session; }
     ProjectCommands &Commands() { return *m_commands; }
     PresetCommands &Presets() { return m_presets; }
+    // Built when its menu item is first chosen; null before.
     CPresetRenameDlg *PresetPanel() const { return m_presetPanel; }
     CCustomScheduleDlg *ScheduleEditorDlg() const { return m_scheduleEditor; }
     CRunScheduleDlg *ScheduleRunnerDlg() const { return m_scheduleRunner; }

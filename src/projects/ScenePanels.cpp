@@ -10,6 +10,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
+#include "controls/RelabelOnShow.h"
 
 namespace slate {
 
@@ -79,8 +80,8 @@ void RegisterScenePanels()
             QObject::connect(panel, &SceneTilePanel::buttonStateChanged, &host,
                              [&host, type](bool released) { host.ReportPanelState(type, released); });
         }
-        QObject::connect(&host, &COPInfoDlg::languageApplied, scenes, &CSceneInfoDlg::ApplyLanguage);
-        QObject::connect(&host, &COPInfoDlg::languageApplied, sceneSwitch, &COperationDlg::ApplyLanguage);
+        RelabelWhenShown(scenes, &host, &COPInfoDlg::languageApplied, [scenes] { scenes->ApplyLanguage(); });
+        RelabelWhenShown(sceneSwitch, &host, &COPInfoDlg::languageApplied, [sceneSwitch] { sceneSwitch->ApplyLanguage(); });
         QObject::connect(&host, &COPInfoDlg::languageApplied, &host, [&host] {
             if (host.ScenePreviewActive())
                 host.SetScenePreviewActive(true, SceneTexts::PreviewIndicator());

@@ -1,5 +1,6 @@
 #include "shell/COrrin_SlateApp.h"
 
+#include "controls/ApplicationFont.h"
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
@@ -54,6 +55,7 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 
 int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown)
 {
+    SetApplicationFontFallback();
     const StartupWarmUp warmUp; // prepares the first paint's fonts and picture meanwhile
     PrepareServices();
     // Made before the window and ended after it (its destructor's coded

@@ -1,6 +1,7 @@
 #include "shell/MainWindowDialogs.h"
 
 #include "controls/LanguageRelabel.h"
+#include "controls/RelabelOnShow.h"
 #include "device/AppServices.h"
 #include "device/tables/OutputTable.h"
 #include "shell/CConnectionDlg.h"
@@ -26,11 +27,16 @@ MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, Dev
     m_connection->PlaceOver(workArea, linkUp);
     QObject::connect(m_connection, &CConnectionDlg::networkConnectionRequested, window, hooks.networkConnection);
     QObject::connect(m_connection, &CConnectionDlg::comConnectionRequested, window, hooks.comConnection);
+    m_connectionTexts = new RelabelOnShow(m_connection, [connection = m_connection] {
+        ApplyLangToDialog(connection, *connection, CConnectionDlg::kDialogId);
+        connection->FitButtonsToTexts();
+    });
 
     m_systemInfo = new CSystemInfoDlg(window);
     m_systemInfo->SetTables(&services.inputs(), &services.outputs());
     m_systemInfo->setWindowModality(Qt::ApplicationModal); // the main window waits while it shows
     m_systemInfo->hide();
+    m_systemInfoTexts = new RelabelOnShow(m_systemInfo, [dialog = m_systemInfo] { dialog->ApplyLanguage(); });
     m_notice = new CMessageBox(window);
     m_notice->hide();
     m_update = new CUpdateDlg(window);
@@ -55,17 +61,18 @@ CNetWorkDlg &MainWindowDialogs::Network()
     if (!m_network) {
         m_network = new CNetWorkDlg(*m_networkModel, m_ensureLogin, m_window);
         m_network->hide();
+        m_networkTexts = new RelabelOnShow(m_network, [dialog = m_network] { dialog->ApplyLanguage(); });
     }
     return *m_network;
 }
 
 void MainWindowDialogs::ApplyLanguage()
 {
-    ApplyLangToDialog(m_connection, *m_connection, CConnectionDlg::kDialogId);
-    m_connection->FitButtonsToTexts();
-    if (m_network)
-        m_network->ApplyLanguage();
-    m_systemInfo->ApplyLanguage();
+    m_connectionTexts->Request();
+    if (m_networkTexts)
+        m_networkTexts->Request();
+    m_systemInfoTexts->Request();
+    // Its outcome messages may come while it is hidden.
     m_update->ApplyLanguage();
 }
 

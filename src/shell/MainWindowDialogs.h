@@ -12,6 +12,7 @@ class QWidget;
 
 namespace slate {
 
+class RelabelOnShow;
 class AppServices;
 class CConnectionDlg;
 class CMessageBox;
@@ -69,6 +70,10 @@ private:
     CSystemInfoDlg *m_systemInfo;
     CMessageBox *m_notice;
     CUpdateDlg *m_update;
+    // Each relabels when shown or at its next show (owned by its window).
+    RelabelOnShow *m_connectionTexts;
+    RelabelOnShow *m_systemInfoTexts;
+    RelabelOnShow *m_networkTexts = nullptr;
 };
 
 } // namespace slate

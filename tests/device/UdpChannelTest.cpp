@@ -32,8 +32,16 @@ TEST(UdpChannel, CommandChannelNeedsAHostAddress)
     // A processor on loopback that counts what reaches it.
     asio::io_context io;
     asio::ip::udp::socket processor(io, UdpChannel::Endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    // Nothing arrived: loopback delivers in microseconds.
     const auto received = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // loopback delivers in microseconds
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return processor.available();
+    };
+    // What must arrive is waited for, however slow the machine.
+    const auto arrived = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (processor.available() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return processor.available();
     };
     UdpChannel command(UdpChannel::Config{false, 0, QStringLiteral("127.0.0.1"), processor.local_endpoint().port()});
@@ -49,7 +57,7 @@ TEST(UdpChannel, CommandChannelNeedsAHostAddress)
     // The same send from a started channel arrives.
     ASSERT_TRUE(command.Start(QStringLiteral("127.0.0.1")));
     command.SendToPeer(std::span<const std::uint8_t>(&byte, 1));
-    EXPECT_EQ(received(), 1u);
+    EXPECT_EQ(arrived(), 1u);
     command.Stop();
 }
 

@@ -9,6 +9,7 @@
 // damaged records); what the reader writes back is fuzzed by fuzz_xls_cells.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
+#include "CellTableChecks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,29 +58,7 @@ bool WritePackage(const QString &path, const std::string &strings, const std::st
 
 void CheckRead(const WorkbookRead &read)
 {
-    const WorkbookLimits limits;
-    if (read.error != WorkbookError::None) {
-        if (!read.sheet.cells.IsEmpty())
-            std::abort();
-        return;
-    }
-    const WorkbookCells &cells = read.sheet.cells;
-    if (cells.Columns() > limits.maxColumns || cells.Rows() != read.sheet.lastRow || cells.Rows() > limits.maxRows)
-        std::abort();
-    qint64 chars = 0;
-    int count = 0;
-    for (int row = 1; row <= cells.Rows(); ++row)
-        for (int column = 1; column <= cells.Columns(); ++column) {
-            const QString &text = cells.Text(row, column);
-            if (text.isEmpty())
-                continue;
-            if (row < read.sheet.firstRow || text.size() > limits.maxCellChars)
-                std::abort();
-            chars += text.size();
-            ++count;
-        }
-    if (chars > limits.maxSheetChars || count != cells.Count() || (count == 0) != (read.sheet.lastRow == 0))
-        std::abort();
+    slate::fuzz::CheckCellTable(read, WorkbookLimits{});
 }
 
 } // namespace

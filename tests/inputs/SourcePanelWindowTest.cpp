@@ -135,6 +135,50 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
     EXPECT_EQ(Panel()->MarkedTile(), tile);
 }
 
+// A panel left narrower than a row of 14 picture tiles (a smaller screen):
+// each tile keeps a place of its own on one page, its labels over nobody
+// else's, and the operator reaches every tile through the page buttons.
+TEST_F(SourcePanelWindow, OnANarrowPanelEveryTileHasAPlaceOfItsOwn)
+{
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    preview.StopAllDecode();
+    CShowSignalDlg *panel = Panel();
+    ASSERT_FALSE(panel->PreviewMode());
+    ASSERT_EQ(panel->TileCount(), 13);
+
+    // Twelve tiles fit in 1200 pixels; the thirteenth used to land on the first.
+    panel->resize(1200, panel->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->width() == 1200; }, 5000));
+    std::vector<int> pagesOf(std::size_t(panel->TileCount()), 0);
+    for (int page = 1; page <= panel->PageCount(); ++page) {
+        ASSERT_TRUE(ClickAsOperator(panel->PageButton(page)));
+        ASSERT_EQ(panel->CurrentPage(), page);
+        std::vector<int> shown;
+        for (int t = 0; t < panel->TileCount(); ++t)
+            if (panel->TileAt(TileCentre(t)) == t) {
+                shown.push_back(t);
+                ++pagesOf[std::size_t(t)];
+            }
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+            const SourceTileRects &ra = panel->TileRects(shown[a]);
+            EXPECT_LE(ra.icon.right, panel->width()) << "tile " << shown[a];
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                const SourceTileRects &rb = panel->TileRects(shown[b]);
+                EXPECT_FALSE(ra.label.toQRect().intersects(rb.label.toQRect())
+                             || ra.name.toQRect().intersects(rb.name.toQRect()))
+                    << "tiles " << shown[a] << " and " << shown[b] << " on page " << page;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < pagesOf.size(); ++t)
+        EXPECT_EQ(pagesOf[t], 1) << "tile " << t;
+}
+
 // A source dragged over the shown Ethernet input panel gets that panel's
 // cursor (the arrow); where that panel is not shown, the others' answer stays.
 TEST_F(SourcePanelWindow, ADragOverTheShownEthernetPanelTakesItsCursor)

@@ -279,9 +279,22 @@ TEST(SourceLayout, PictureTilesStartEachPageAtTheLeft)
     const auto wide = LayoutSourceTiles(16, false, EdgeRect{0, 0, 1920, 110});
     EXPECT_EQ(wide[14].icon, wide[0].icon) << "a wide panel too";
 
-    // Narrower than a row: a tile past the edge takes the first tile's place.
-    const auto narrow = LayoutSourceTiles(14, false, EdgeRect{0, 0, 600, 110});
-    EXPECT_EQ(narrow[6].icon.left, 10);
+    // Narrower than a row: a page holds the tiles that fit, the next page
+    // starts at the left again; no tile is laid over another.
+    const struct {
+        int width, perRow;
+    } narrowCases[] = {{600, 6}, {1222, 13}, {1221, 12}, {1316, 14}, {50, 1}};
+    for (const auto &c : narrowCases) {
+        const EdgeRect narrowClient{0, 0, c.width, 110};
+        EXPECT_EQ(TilesPerPage(false, narrowClient), c.perRow) << c.width;
+        const auto narrow = LayoutSourceTiles(14, false, narrowClient);
+        EXPECT_EQ(narrow[std::size_t(c.perRow % 14)].icon, narrow[0].icon) << c.width;
+        for (int i = 1; i < c.perRow; ++i) {
+            EXPECT_LE(narrow[std::size_t(i)].icon.right, c.width) << c.width << " tile " << i;
+            EXPECT_GE(narrow[std::size_t(i)].name.left, narrow[std::size_t(i - 1)].name.right) << c.width << " tile " << i;
+        }
+    }
+    EXPECT_EQ(TilesPerPage(true, EdgeRect{0, 0, 600, 110}), kPreviewTilesPerPage);
 }
 
 TEST(SourceLayout, PreviewTilesSpreadOverTheWidthAndNeverWrap)

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace slate;
 using namespace slate::test;
 
@@ -138,6 +140,22 @@ struct SidePanelTest : LayerPanelTest {
     }
 
     std::size_t ChunksStored() const { return model.Uploads().chunks.size(); }
+    // Everything sent so far has reached the processor and is acknowledged.
+    // Queued frames go out one at a time, so a marker frame sent now arrives
+    // after all of them.
+    bool SettleLink()
+    {
+        const auto markers = [this] {
+            const auto frames = processor.Frames();
+            return std::count_if(frames.begin(), frames.end(),
+                                 [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_INFO; });
+        };
+        const auto before = markers();
+        link->SendCommand(CMD_GET_DEVICE_INFO, CommandFrame::blankParams());
+        return EventuallyWithEvents([&] {
+            return markers() > before && link->PendingCommands() == 0 && link->PendingPackages() == 0;
+        });
+    }
 };
 
 CommandFrame::Params ParamsOf(const CommandFrame &frame)
@@ -334,11 +352,15 @@ TEST_F(SidePanelTest, RemarkPeerFaultsEndTheUploadAndTheLinkStillWorks)
         processor.SetFault(Fault::None);
         model.DropChunkAcks(0);
 
-        // The next upload over the same link is complete; a given-up one sent no end.
+        // The panel is done once the end command is on its way; a given-up
+        // upload sent none.
+        ASSERT_TRUE(SettleLink());
         const std::size_t ends = model.Uploads().ends.size();
         EXPECT_EQ(ends, before.ends.size() + (*c.told ? 0 : 1));
+        // The next upload over the same link is complete.
         Info().OnRemarkOk();
         ASSERT_TRUE(EventuallyWithEvents([&] { return model.Uploads().ends.size() == ends + 1 && Info().isEnabled(); }));
+        ASSERT_TRUE(SettleLink()); // before the next case spoils the answers
         EXPECT_EQ(model.Uploads().picture.size(), 1408u);
         EXPECT_EQ(told.size(), toldBefore + (*c.told ? 1 : 0));
     }

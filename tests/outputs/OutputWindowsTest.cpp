@@ -9,6 +9,7 @@
 #include "controls/CSmartEdit_bmpSlider.h"
 #include "controls/oRealEdit.h"
 #include "device/files/LanguageFile.h"
+#include "device/link/QueuedCallback.h"
 #include "device/protocol/RawReplies.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
@@ -38,6 +39,8 @@
 
 #include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -349,6 +352,14 @@ TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
         return sim::BytesOf(CommandFrame::build(id, p));
     };
     const std::map<PortId, int> cabled{{0x0101, 3}, {0x0102, 1}};
+    // The simulator sends its answers to one request in order, and the window
+    // takes them in order: an idle report sent after them is handled after them.
+    const sim::Answer marker = sim::BytesOf(CommandFrame::build(RPL_IDLE, CommandFrame::Params{}));
+    auto markersHandled = std::make_shared<int>(0);
+    CFXSocket &link = services->link();
+    link.UnregisterCallback(RPL_IDLE); // the window ignores idle reports anyway
+    ASSERT_TRUE(link.RegisterCallback(
+        MakeQueuedCallback(window.get(), [markersHandled](const ReplyRecord &) { ++*markersHandled; }), RPL_IDLE));
     struct Case {
         const char *name;
         sim::ProcessorSimulator::Responder answer;
@@ -385,7 +396,10 @@ TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
         processor.SetResponder(CMD_MATRIX_AUTO_CONFIG, c.answer);
         QTest::mouseClick(matrix->control(CMartixSettingDlg::kButtonAuto), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return !window->Busy().IsShown() && services->link().PendingCommands() == 0; }));
-        QTest::qWait(50); // a late second answer
+        // Every answer to the request, a late second one too, has reached the window.
+        const int markers = *markersHandled;
+        processor.SendTo(marker, processor.Datagrams().back().from);
+        ASSERT_TRUE(WaitFor([&] { return *markersHandled == markers + 1; }));
         EXPECT_FALSE(window->Busy().IsShown());
         const bool told = std::any_of(messages.begin(), messages.end(), [](const MessageRequest &m) {
             return m.text == QStringLiteral("The processor did not answer.");

@@ -9,6 +9,7 @@
 #include "shell/StatusHandlers.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimTcpSide.h"
+#include "support/Eventually.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QThread>
@@ -140,7 +141,7 @@ TEST_F(WatchdogTest, ADisplayThatWaitsForNoProcessorIsNotEndedByTheTimeOut)
     // The program's own work (worker job) keeps the display past the time-out.
     window->RequestBusy(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgressDlg()->isVisible(); }, 1000));
-    QTest::qWait(400);
+    slate::test::RunTimersDueWithin(150); // the guard's time-out has fired
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
     window->RequestBusy(0);
@@ -181,7 +182,7 @@ TEST_F(WatchdogTest, SerialLinkNeverGoesDownByItself)
     startWindow();
     services->link().SetLinkType(CFXSocket::Serial);
     window->ReArmWatchdog();
-    QTest::qWait(300);
+    slate::test::RunTimersDueWithin(80); // the watchdog has fired
     EXPECT_TRUE(window->IsConnected());
 }
 

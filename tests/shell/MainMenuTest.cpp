@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "device/files/LanguageFile.h"
+#include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
 #include "device/protocol/CommandIds.h"
@@ -14,6 +15,8 @@
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
 #include "sim/procsim/ProcessorSimulator.h"
+#include "support/OperatorClicks.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +150,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     menu().Connect(MainMenu::kMatrixSetting, [] {});
     QSignalSpy changed(window.get(), &COrrin_SlateDlg::languageChanged);
     const QString russianItem = menu().Item(MainMenu::kLanguageRussian)->text();
+    window->show();
     for (const char *language : {"Chinese", "Russian", "English"}) {
         SCOPED_TRACE(language);
         window->MenuReplies().OnReplyMatrixPresent({4});
@@ -158,9 +162,12 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
         EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
-        window->SystemInfo()->EnsureBuilt(); // the first time after a switch: built in the language in use
+        // Opened from the status lamp after the switch: in the language in use.
+        ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));
+        ASSERT_TRUE(window->SystemInfo()->isVisible());
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
+        window->SystemInfo()->hide();
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
                   LangControlText(COrrin_SlateDlg::kTabOutput));
     }
@@ -170,6 +177,30 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     EXPECT_EQ(changed.count(), 3);
     window->OnLanguage(QStringLiteral("English")); // the language in use: nothing happens
     EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(MainMenuTest, ASwitchHoldsForTheRunWhenTheSettingsFileCannotStoreIt)
+{
+    window->show();
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        window->OnLanguage(QStringLiteral("Russian"));
+    }
+    EXPECT_EQ(ReadProfileString(path("Info.ini"), u"Setting", u"Language"), "English");
+    EXPECT_EQ(GetCurLanguage(), "Russian");
+    // Opened after the switch: in the language chosen, not the one on disk.
+    ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));
+    ASSERT_TRUE(window->SystemInfo()->isVisible());
+    EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
+              LangControlText(CSystemInfoDlg::kGroupFan));
+    EXPECT_TRUE(LanguageFilePath().endsWith("Russian.ini"));
+    window->SystemInfo()->hide();
+
+    // The next start goes by what the file holds.
+    window.reset();
+    stopServices();
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GetCurLanguage(), "English");
 }
 
 TEST_F(MainMenuTest, EveryTitleStaysOnTheBarAfterALanguageSwitch)
@@ -259,13 +290,14 @@ struct ResetOnLoopback : ShellFixture {
         ShellFixture::TearDown();
         processor.Stop();
     }
-    int resets() const
+    int framesWithId(std::uint16_t id) const
     {
         int n = 0;
         for (const CommandFrame &f : processor.Frames())
-            n += f.id() == CMD_RESET_TO_DEFAULT;
+            n += f.id() == id;
         return n;
     }
+    int resets() const { return framesWithId(CMD_RESET_TO_DEFAULT); }
 };
 
 TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
@@ -280,7 +312,10 @@ TEST_F(ResetOnLoopback, ResetGoesOutOnlyAfterOkAndOnlyWhenLinked)
     window->OnResetToDefault();
     EXPECT_EQ(messages.back().text, QStringLiteral("Reset To Default!\r\nRestart The Destination After Reset"));
     EXPECT_EQ(messages.back().caption, QStringLiteral("System Tips"));
-    QTest::qWait(300);
+    // Nothing went: a marker frame queued now is the next one the processor gets.
+    const int markers = framesWithId(CMD_GET_DEVICE_INFO);
+    services->link().SendCommand(CMD_GET_DEVICE_INFO, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesWithId(CMD_GET_DEVICE_INFO) == markers + 1; }, 5000));
     EXPECT_EQ(resets(), 0);
     EXPECT_TRUE(reset.isEmpty());
 

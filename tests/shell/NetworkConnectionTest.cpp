@@ -17,6 +17,7 @@
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "support/Eventually.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -215,7 +216,8 @@ TEST_F(NetworkDialogTest, SearchWithoutAnswerEndsOnceAndLeavesALaterLinkAlone)
     messages.clear();
 
     connectTyped();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    slate::test::RunTimersDueWithin(400); // an ended search's time-out would fire by now
     EXPECT_TRUE(window->IsConnected());
     EXPECT_EQ(downs, 1);
 }
@@ -618,6 +620,8 @@ TEST_F(NetworkDialogTest, TextsFollowTheLanguage)
     EXPECT_EQ(dialog->ResultList()->Header()->Heading(1), "IP 地址");
     for (int id : {CNetWorkDlg::kButtonConnect, CNetWorkDlg::kButtonRefresh, CNetWorkDlg::kButtonResetMac})
         EXPECT_EQ(dialog->controlAs<CGdipButton>(id)->CaptionColor(), skin::kText) << id;
+    // The connection panel as the shown window has it.
+    window->show();
     auto *button = qobject_cast<QAbstractButton *>(window->ConnectionDlg()->control(CConnectionDlg::kButtonCom));
     EXPECT_EQ(button->text(), "串口连接");
 

@@ -51,11 +51,16 @@ TEST_F(TextFitTest, EveryConnectionWindowInEveryLanguage)
     ComConnection com(ComLinkOps{}, [] {
         return QList<platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, QStringLiteral("/dev/ttyS0")}};
     });
+    // Shown, as a window takes a new language's texts when it shows.
+    window->show();
     for (const char *language : {"English", "Chinese", "Russian"}) {
         SCOPED_TRACE(language);
         InitLanguage(QString::fromLatin1(language));
         window->ApplyLanguageTexts();
+        window->NetworkDlg()->show();
         ExpectTextsFit(window->NetworkDlg(), "network");
+        window->NetworkDlg()->hide();
+        ASSERT_TRUE(window->ConnectionDlg()->isVisible());
         ExpectTextsFit(window->ConnectionDlg(), "connection panel");
         // The status lamps stay inside the window.
         EXPECT_LE(window->Status().geometry().right(), window->width() - 1);

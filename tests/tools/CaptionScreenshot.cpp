@@ -55,6 +55,8 @@ int main(int argc, char **argv)
     CaptionPanelHooks hooks;
     hooks.sendCommand = [](std::uint16_t, const CommandFrame::Params &) {};
     MSubTitleDlg panel(outputs, hooks);
+    // Its controls are made at the first show.
+    panel.show();
     CaptionPanelModel &model = panel.Model();
     model.FillCaptionList();
     if (picture) {
@@ -85,7 +87,6 @@ int main(int argc, char **argv)
         model.OnSpeed(5);
         panel.TextEdit()->setPlainText(QStringLiteral("Welcome to the show"));
     }
-    panel.show();
 
     const int result = tools::SaveWhenDrawn(app, panel, out);
     platform::setProgramFolder({});

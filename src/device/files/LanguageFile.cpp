@@ -17,12 +17,16 @@ namespace {
 // The old lookups read into a buffer of 1000 characters.
 constexpr int kMaxTextChars = 999;
 
-platform::Guarded<QString> g_strLangFile;
+// What InitLanguage chose for this run: the language file and the language,
+// held here so that a lookup never rereads the settings file, and so that the
+// choice holds even when the settings file could not store it.
+struct ChosenLanguage {
+    QString settingsPath; // the settings file the choice was made for
+    QString name;
+    QString file;
+};
 
-void setLanguageFilePath(const QString &path)
-{
-    g_strLangFile.set(path);
-}
+platform::Guarded<ChosenLanguage> g_chosenLanguage;
 
 // The first "*.ini" of folder (in name order) whose [Setting] Language is name.
 QString findLanguageFile(const QString &folder, const QString &name)
@@ -79,7 +83,7 @@ void InitLanguage(const QString &lang)
         wanted = QStringLiteral("English");
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
     }
-    setLanguageFilePath(chosen);
+    g_chosenLanguage.set({settings.path(), wanted, chosen});
     // The language holds for this run even when it cannot be stored; a file
     // that already says so is not written again.
     if (settings.Read(u"Setting", u"Language", {}, kMaxTextChars) != wanted
@@ -89,7 +93,13 @@ void InitLanguage(const QString &lang)
 
 QString LanguageFilePath()
 {
-    return g_strLangFile.get();
+    return g_chosenLanguage.get().file;
+}
+
+QString ChosenLanguageName()
+{
+    const ChosenLanguage chosen = g_chosenLanguage.get();
+    return chosen.settingsPath == InfoIniPath() ? chosen.name : QString();
 }
 
 QString LoadLangString(QStringView key)

@@ -24,6 +24,10 @@ void InitLanguage(const QString &lang);
 // The current language file's path; empty until InitLanguage ran.
 QString LanguageFilePath();
 
+// The language InitLanguage chose for the current settings file; empty when it
+// has not run for that file.
+QString ChosenLanguageName();
+
 // [String] key of the current language file, at most 999 characters, empty
 // when missing; each backslash-n pair becomes a line feed.
 QString LoadLangString(QStringView key);

@@ -114,7 +114,8 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
 
 QString GetCurLanguage()
 {
-    return Settings().Language();
+    QString chosen = ChosenLanguageName();
+    return chosen.isEmpty() ? Settings().Language() : chosen;
 }
 
 QString ByLanguage(const QString &english, const QString &chinese, const QString &russian)

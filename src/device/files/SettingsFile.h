@@ -66,7 +66,8 @@ struct DamagedSettings {
 // a file it could not read.
 DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now);
 
-// The current language as the settings file names it; "English" when none.
+// The current language: the one InitLanguage chose for this run, else as the
+// settings file names it; "English" when none.
 QString GetCurLanguage();
 
 // A text built into the program, for the current language: English, Chinese or Russian.

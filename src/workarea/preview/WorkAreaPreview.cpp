@@ -189,6 +189,9 @@ void WorkAreaPreview::PreviewsStopped()
     const CanvasLayerList *layers = m_canvas.LayerList();
     if (!layers)
         return;
+    // Every layer window made again in one pass: restacked and repainted
+    // once, not once per layer.
+    const CanvasModel::Batch batch(m_canvas.canvas().model());
     for (int id = 0; id < kLayerCount; ++id)
         if (const _LAYER_INFO *layer = layers->Layer(id); layer && layer->isOpen())
             m_canvas.OpenLayerWindow(_LAYER_INFO(*layer));

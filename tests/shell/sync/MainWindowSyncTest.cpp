@@ -46,7 +46,7 @@ TEST_F(MainWindowSync, LayerErrorsShowInTheNoticeAndError255InABox)
 
     window->Sync().Replies().OnReplyLayerError({255});
     EXPECT_TRUE(messages.empty()); // the handler never waits on a box
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Layer Error!"));
 }

@@ -204,7 +204,8 @@ TEST_F(LoopbackLink, SearchRoundFindsTheSimulator)
             return !found.empty();
         },
         kLimit));
-    std::this_thread::sleep_for(300ms); // the repeated requests answer the same device
+    // The repeated requests answer the same device.
+    ASSERT_TRUE(ProcessorSimulator::WaitFor([&] { return sim.Frames().size() >= 3 && sim.AnswersSent() >= 3; }, kLimit));
     std::lock_guard l(lock);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].ip, QStringLiteral("127.0.0.2"));

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace slate;
 using namespace std::chrono_literals;
@@ -210,6 +212,35 @@ TEST_F(WorkAreaPreviewTest, AQuietBoardStopsEverythingAndClearsTheSwitch)
     ASSERT_TRUE(canvas().model().FindLayer(kLayer));
     EXPECT_FALSE(canvas().VideoWidget(kLayer));
     EXPECT_TRUE(receiver().decodeAvailable()) << "the table and the players stay";
+}
+
+// The switch turned off puts every open layer back on the canvas in one pass:
+// stacked by number, none with video, the last one made selected as it is
+// when they are opened one at a time.
+TEST_F(WorkAreaPreviewTest, TheSwitchOffPutsEveryOpenLayerBack)
+{
+    Report();
+    StartPlayer();
+    OpenLayer();
+    for (const int id : {9, 2, 0}) {
+        _LAYER_INFO &l = layers.layers[std::size_t(id)];
+        l.HS = 200 * id, l.VS = 100, l.HACTIVE = 640, l.VACTIVE = 360, l.source = 0x1001, l.onOff = 1;
+        host->PaintDlg()->OpenLayerWindow(l);
+    }
+    ASSERT_TRUE(canvas().VideoWidget(kLayer));
+
+    preview().SetPreviewEnabled(false);
+    std::vector<int> back;
+    for (const auto &cell : canvas().model().items())
+        if (cell->isLayer())
+            back.push_back(cell->m_nLayerId);
+    EXPECT_EQ(back, (std::vector<int>{0, 2, kLayer, 9}));
+    EXPECT_FALSE(canvas().VideoWidget(kLayer));
+    ASSERT_TRUE(canvas().model().current());
+    EXPECT_EQ(canvas().model().current()->m_nLayerId, 9);
+    EXPECT_EQ(std::count_if(canvas().model().items().begin(), canvas().model().items().end(),
+                            [](const auto &cell) { return cell->isSelected(); }),
+              1);
 }
 
 TEST_F(WorkAreaPreviewTest, TheSwitchStartsAndStopsAndARestartComesOncePerStart)
