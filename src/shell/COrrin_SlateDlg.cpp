@@ -204,16 +204,17 @@ void COrrin_SlateDlg::Init()
 
 void COrrin_SlateDlg::PlaceOnScreen()
 {
-    // Centred on the usable area with its title bar, which a window manager
-    // would otherwise put where the client's top-left corner asks, above it.
+    // At the usable area's left edge, centred from top to bottom, with its
+    // title bar (a window manager would otherwise put it where the client's
+    // top-left corner asks, above it). The navigation bar lies at its left
+    // edge: the panels opened beside the bar get the rest of the screen's width.
     const QScreen *where = screen();
     if (!where)
         return;
     const QRect usable = where->availableGeometry();
     constexpr QSize kFrameAllowance(8, 38); // until the window manager tells
     const QSize frame = size() + kFrameAllowance;
-    move(usable.left() + std::max(0, (usable.width() - frame.width()) / 2),
-         usable.top() + std::max(0, (usable.height() - frame.height()) / 2));
+    move(usable.left(), usable.top() + std::max(0, (usable.height() - frame.height()) / 2));
 }
 
 bool COrrin_SlateDlg::IsLoggedIn() const

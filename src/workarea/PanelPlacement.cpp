@@ -103,9 +103,18 @@ QRect FitClearOf(QRect wanted, const QRect &bounds, std::span<const QRect> obsta
         return r;
     if (const auto moved = NearestClearMove(r, bounds, obstacles))
         return *moved;
+    const QRect whole = r;
     for (const QRect &o : obstacles)
         if (!o.isEmpty() && r.intersects(o))
             r = LargestPartBeside(r, o, minimum);
+    if (r.width() >= minimum.width() && r.height() >= minimum.height())
+        return r;
+    // The part beside is too small: grown to the minimum, it may still lie
+    // clear past the wanted rectangle's edge (a work-area panel reaching
+    // past the main window's side).
+    const QRect grown(whole.topLeft(), r.size().expandedTo(minimum).boundedTo(bounds.size()));
+    if (const auto moved = NearestClearMove(grown, bounds, obstacles))
+        return *moved;
     return r;
 }
 

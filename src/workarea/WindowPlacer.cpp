@@ -25,12 +25,13 @@ QRect GlobalRect(const QWidget *widget)
 }
 
 // The frame a window has, or will have once the window system decorates it:
-// until then the main window's frame is the best guess.
+// until then (its margins read as none while it is being shown) the main
+// window's frame is the best guess.
 QMargins FrameMarginsOf(const QWidget *window, const QWidget *mainWindow)
 {
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
-    if (window->isVisible() && window->windowHandle())
+    if (window->windowHandle() && !window->windowHandle()->frameMargins().isNull())
         return window->windowHandle()->frameMargins();
     if (mainWindow && mainWindow->windowHandle())
         return mainWindow->windowHandle()->frameMargins();
@@ -144,10 +145,13 @@ void WindowPlacer::Place(QWidget *window) const
         return;
     const QRect frame = PlaceFor(window);
     const QMargins margins = FrameMarginsOf(window, m_mainWindow);
-    const QSize client = frame.size().shrunkBy(margins);
+    // The client's place is given, not the frame's: a frame not yet drawn
+    // counts as none in a move, and the window manager then pushed the
+    // decorated window up over the menu bar to keep it on the screen.
+    QSize client = window->size();
     if (window->minimumSize() != window->maximumSize())
-        window->resize(client.expandedTo(window->minimumSize()));
-    window->move(frame.topLeft());
+        client = frame.size().shrunkBy(margins).expandedTo(window->minimumSize());
+    window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), client));
     // Where it could not stay clear of the navigation bar, the bar stays in front.
     if (m_navigationBar && m_navigationBar->isVisible() && frame.intersects(m_navigationBar->frameGeometry()))
         QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);

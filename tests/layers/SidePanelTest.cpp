@@ -5,6 +5,7 @@
 #include "controls/CDropButton.h"
 #include "controls/CDropList.h"
 #include "controls/CMyEdit.h"
+#include "controls/CSxGroupBox.h"
 #include "controls/CSmartEdit_bmpSlider.h"
 #include "controls/oRealEdit.h"
 #include "device/link/BitmapUploadChannel.h"
@@ -23,6 +24,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -543,9 +546,46 @@ TEST_F(SidePanelTest, TheFrameTabsAndKeys)
     QTest::mouseClick(side.get(), Qt::LeftButton, {}, side->TabRect(1).center());
     EXPECT_TRUE(Info().isVisible());
 
+    // On a screen too short for its pages the panel gives way down to its
+    // minimum and the pages scroll: the lowest control of each page can be
+    // brought into the panel with the scroll bar.
     side->resize(100, 100);
     EXPECT_GE(side->width(), 346);
-    EXPECT_GE(side->height(), 755);
+    EXPECT_LE(side->height(), 768 - 100) << "fits a 768-pixel screen below a title and a menu bar";
+    auto *pages = side->findChild<QScrollArea *>();
+    ASSERT_TRUE(pages);
+    // The control lowest on a page (a group box's frame is not one).
+    const auto lowestControl = [](QWidget *page) {
+        QWidget *lowest = nullptr;
+        int lowestBottom = 0;
+        for (QWidget *child : page->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(page) || dynamic_cast<CSxGroupBox *>(child))
+                continue;
+            const int bottom = child->mapTo(page, QPoint(0, child->height() - 1)).y();
+            if (!lowest || bottom > lowestBottom)
+                lowest = child, lowestBottom = bottom;
+        }
+        return lowest;
+    };
+    const auto inPanel = [&](QWidget *control) {
+        return side->rect().contains(QRect(control->mapTo(side.get(), QPoint(0, 0)), control->size()));
+    };
+    for (const int tab : {0, 1}) {
+        QTest::mouseClick(side.get(), Qt::LeftButton, {}, side->TabRect(tab).center());
+        QWidget *page = tab == 0 ? static_cast<QWidget *>(&side->LayerGroups()) : &Info();
+        QWidget *lowest = lowestControl(page);
+        ASSERT_TRUE(lowest) << "tab " << tab;
+        QScrollBar *bar = pages->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "tab " << tab;
+        bar->setValue(bar->minimum());
+        EXPECT_FALSE(inPanel(lowest)) << "tab " << tab;
+        bar->setValue(bar->maximum());
+        EXPECT_TRUE(inPanel(lowest)) << "tab " << tab << ": " << lowest->metaObject()->className();
+    }
+    // As tall as its pages: nothing scrolls.
+    side->resize(CMediaInfoDlg::kMinimumSize);
+    EXPECT_FALSE(pages->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(inPanel(lowestControl(&Info())));
 
     QTest::keyClick(side.get(), Qt::Key_Escape);
     QTest::keyClick(side.get(), Qt::Key_Return);

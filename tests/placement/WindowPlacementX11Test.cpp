@@ -1,24 +1,34 @@
 // Where the program's windows land on a real screen under a window manager:
-// each panel opened by a click on the navigation bar lies in the screen's
-// usable area, clear of the menu bar and of the navigation bar (or behind the
-// bar where the screen is too small for both), and the bar stays in front of
-// the main window.
+// each panel opened by a click on the navigation bar, the input signal window
+// and each window of the main menu lies in the screen's usable area, clear of
+// the menu bar and of the navigation bar (behind the bar only where no place
+// beside it is as wide as the window's minimum), and the bar stays in front
+// of the main window.
 #include "shell/ShellFixture.h"
 
 #include "controls/CGdipButton.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
 #include "shell/BusyDisplay.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
+#include "support/MenuClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <set>
+#include <string>
 
 namespace slate {
 namespace {
@@ -58,7 +68,7 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         }
     }
 
-    CNavigationDlg &Bar() { return *window->NavigationBar(); }
+    CNavigationDlg &Bar() const { return *window->NavigationBar(); }
     COPInfoDlg &Host() { return *window->WorkArea(); }
 
     // A click as the mouse gives it, on the bar's own window.
@@ -82,6 +92,14 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         return top && top->window() == bar;
     }
 
+    // No place beside the bar, from the bar to the screen's right edge, is
+    // as wide as the window can be made.
+    bool NoRoomBesideBar(const QWidget &w) const
+    {
+        const QMargins frame = w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
+        return w.minimumWidth() + frame.left() + frame.right() > UsableArea().right() - Bar().frameGeometry().right();
+    }
+
     // Where the window manager has put a window: inside the usable area,
     // below the menu bar, and beside the navigation bar or, where no place
     // beside it holds the window, behind it.
@@ -89,14 +107,71 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     {
         const QRect frame = w.frameGeometry();
         return UsableArea().contains(frame) && !frame.intersects(MenuBar())
-               && (!frame.intersects(window->NavigationBar()->frameGeometry()) || BarInFront());
+               && (!frame.intersects(window->NavigationBar()->frameGeometry()) || (NoRoomBesideBar(w) && BarInFront()));
     }
 
-    // The window manager has framed the main window: positions read now are
-    // where it put the windows, not where they were asked for.
-    bool Framed(const QWidget &w) const
+    // The window manager has framed the window: positions read now are where
+    // it put it, not where it was asked for.
+    static bool Framed(const QWidget &w)
     {
+        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w.windowHandle() && w.windowHandle()->isExposed();
         return w.windowHandle() && !w.windowHandle()->frameMargins().isNull();
+    }
+
+    static std::string Where(const QWidget &w)
+    {
+        const QRect frame = w.frameGeometry();
+        return QStringLiteral("%1 at %2,%3 %4x%5")
+            .arg(QString::fromLatin1(w.metaObject()->className()))
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .toStdString();
+    }
+
+    std::set<QWidget *> ShownWindows() const
+    {
+        std::set<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                shown.insert(w);
+        return shown;
+    }
+
+    // Runs `open` (a click), looks at the window it shows (a modal one while
+    // it runs), then closes it. False when no window came.
+    bool OpenAndLook(const std::function<void()> &open, const std::function<void(QWidget &)> &look)
+    {
+        const std::set<QWidget *> before = ShownWindows();
+        QWidget *opened = nullptr;
+        bool looking = false;
+        bool done = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (looking || done)
+                return;
+            for (QWidget *w : ShownWindows())
+                if (!before.count(w) && (!opened || w->isModal()))
+                    opened = w;
+            if (!opened)
+                return;
+            looking = true;
+            if (test::EventuallyWithEvents([&] { return Framed(*opened); }))
+                look(*opened);
+            else
+                ADD_FAILURE() << Where(*opened) << " never framed";
+            if (auto *dialog = qobject_cast<QDialog *>(opened))
+                dialog->reject();
+            opened->close();
+            done = true;
+            poll.stop();
+        });
+        poll.start();
+        open();
+        return test::EventuallyWithEvents([&] { return done; }) && opened;
     }
 };
 
@@ -116,11 +191,67 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         ASSERT_TRUE(Bar().Button(type)->isEnabled());
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-        EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); }))
-            << "at " << panel->frameGeometry().x() << "," << panel->frameGeometry().y() << " "
-            << panel->frameGeometry().width() << "x" << panel->frameGeometry().height();
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+    }
+}
+
+TEST_F(WindowPlacementX11Test, TheInputSignalWindowOpensClearOfTheMenuAndTheNavigationBar)
+{
+    Start();
+    ClickBar(kPanelInputInfo);
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list); })) << Where(*list);
+    // A click on the first input's cell opens its signal window.
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->CellClientRect(0).isEmpty(); }));
+    const QPoint cell = list->CellClientRect(0).center();
+    std::fprintf(stderr, "cell %d,%d list %dx%d\n", cell.x(), cell.y(), list->width(), list->height());
+    const bool opened = OpenAndLook([&] { QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, cell); },
+                                    [&](QWidget &signal) {
+                                        EXPECT_EQ(&signal, list->SignalDlg());
+                                        EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(signal); }))
+                                            << Where(signal);
+                                    });
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenuAndTheNavigationBar)
+{
+    Start();
+    // The matrix item waits for a processor that has a matrix.
+    window->Menu().EnableMatrixSetting(true);
+    const struct {
+        const char *name;
+        int item;
+    } items[] = {{"New Project", MainMenu::kNewProject},
+                 {"Open Project", MainMenu::kOpenProject},
+                 {"Preset Cfg", MainMenu::kPresetCfg},
+                 {"Firmware update", MainMenu::kFirmwareUpdate},
+                 {"Caption Setting", MainMenu::kCaptionSetting},
+                 {"Matrix Setting", MainMenu::kMatrixSetting},
+                 {"Output Management", MainMenu::kOutputManagement},
+                 {"Background Selection", MainMenu::kBackgroundSelection},
+                 {"Background Setting", MainMenu::kBackgroundSetting},
+                 {"Custom Schedule", MainMenu::kCustomSchedule},
+                 {"Run Schedule", MainMenu::kRunSchedule},
+                 {"Network", MainMenu::kNetwork},
+                 {"COM Connection", MainMenu::kComConnection},
+                 {"About", MainMenu::kAbout}};
+    for (const auto &item : items) {
+        SCOPED_TRACE(testing::Message() << item.name << " on " << UsableArea().width() << "x" << UsableArea().height());
+        QAction *action = window->Menu().Item(item.item);
+        ASSERT_TRUE(action);
+        bool clicked = false;
+        const bool opened = OpenAndLook([&] { clicked = test::ClickMenuItem(window->Menu().Bar(), action); },
+                                        [&](QWidget &w) {
+                                            EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(w); }))
+                                                << Where(w);
+                                        });
+        EXPECT_TRUE(clicked) << action->isEnabled() << " " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-") << " " << (QApplication::activePopupWidget() ? "popup" : "-");
+        EXPECT_TRUE(opened);
     }
 }
 

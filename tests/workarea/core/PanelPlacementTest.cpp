@@ -52,6 +52,8 @@ TEST(PanelPlacementTest, AWindowStaysOnTheScreenAndClearOfTheBars)
          QRect(256, 250, 600, 300)},
         {"over the menu bar: moved below it", QRect(400, 20, 300, 200), {0, 0}, QRect(400, 60, 300, 200)},
         {"the whole work area: what lies right of the bar", kWorkArea, {300, 300}, QRect(256, 60, 1150 - 256, 605)},
+        {"the work area, the part right of the bar narrower than its minimum: past the work area's edge", kWorkArea,
+         {1054, 616}, QRect(256, 60, 1054, 616)},
         {"no room at all: its minimum gives way", QRect(0, 60, 1366, 708), {1270, 600},
          QRect(256, 60, 1366 - 256, 708)},
         {"a strip a little over the bar: moved below it", QRect(0, 475, 1150, 190), {700, 150},
