@@ -28,6 +28,8 @@ constexpr int kOutputCellWidth = 37;
 constexpr int kInputCellWidth = 38;
 constexpr COLORREF kTableLine = 0x9CEF;
 constexpr int kMinNameWidth = 96;
+constexpr int kMatrixMinimumWidth = 940;
+constexpr int kMatrixMinimumHeight = 480;
 
 } // namespace
 
@@ -39,6 +41,9 @@ CMartixSettingDlg::CMartixSettingDlg(MatrixRouting &routing, const InputTable &i
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Its 144 buttons and their pictures wait for the first show.
     resize(1700, 720);
+    // The input buttons and the table's heading whole; on a smaller screen
+    // the table gives way.
+    setMinimumSize(kMatrixMinimumWidth, kMatrixMinimumHeight);
 }
 
 void CMartixSettingDlg::setVisible(bool visible)
@@ -151,7 +156,8 @@ void CMartixSettingDlg::LayoutControls()
     const int top = 50;
     const int height = std::max(200, this->height() - top - 10);
     m_groupInputs->setGeometry(10, top, 440, height);
-    m_groupTable->setGeometry(460, top, std::max(700, width() - 470), height);
+    // Never past the window's edge: a narrower window shows fewer columns.
+    m_groupTable->setGeometry(460, top, std::max(0, width() - 470), height);
     LayoutInputButtons();
 }
 

@@ -24,23 +24,27 @@ bool HitsAny(const QRect &r, std::span<const QRect> obstacles)
                        [&r](const QRect &o) { return !o.isEmpty() && r.intersects(o); });
 }
 
-// The rectangle moved just past one side of the obstacle, whole.
+// The rectangle moved, whole, as little as it takes to lie past the
+// obstacles it hits: each edge either stays or goes just past an obstacle's
+// side, so a move past the menu bar and the navigation bar at once is found.
 std::optional<QRect> NearestClearMove(const QRect &r, const QRect &bounds, std::span<const QRect> obstacles)
 {
+    std::vector<int> lefts{r.left()};
+    std::vector<int> tops{r.top()};
+    for (const QRect &o : obstacles) {
+        if (o.isEmpty())
+            continue;
+        lefts.insert(lefts.end(), {o.right() + 1, o.left() - r.width()});
+        tops.insert(tops.end(), {o.bottom() + 1, o.top() - r.height()});
+    }
     std::optional<QRect> best;
     int bestDistance = 0;
-    for (const QRect &o : obstacles) {
-        if (o.isEmpty() || !r.intersects(o))
-            continue;
-        const QPoint tops[] = {{o.right() + 1, r.top()},
-                               {o.left() - r.width(), r.top()},
-                               {r.left(), o.bottom() + 1},
-                               {r.left(), o.top() - r.height()}};
-        for (const QPoint &top : tops) {
-            const QRect moved(top, r.size());
+    for (const int left : lefts) {
+        for (const int top : tops) {
+            const QRect moved(QPoint(left, top), r.size());
             if (!bounds.contains(moved) || HitsAny(moved, obstacles))
                 continue;
-            const int distance = std::abs(top.x() - r.left()) + std::abs(top.y() - r.top());
+            const int distance = std::abs(left - r.left()) + std::abs(top - r.top());
             if (!best || distance < bestDistance) {
                 best = moved;
                 bestDistance = distance;

@@ -50,6 +50,8 @@ TEST(PanelPlacementTest, AWindowStaysOnTheScreenAndClearOfTheBars)
         {"past the bottom: moved up", QRect(300, 600, 300, 300), {0, 0}, QRect(300, 468, 300, 300)},
         {"over the bar a little: moved right, whole", QRect(200, 250, 600, 300), {600, 300},
          QRect(256, 250, 600, 300)},
+        {"over the menu bar and the bar at once: moved past both", QRect(132, 40, 888, 629), {888, 629},
+         QRect(256, 60, 888, 629)},
         {"over the menu bar: moved below it", QRect(400, 20, 300, 200), {0, 0}, QRect(400, 60, 300, 200)},
         {"the whole work area: what lies right of the bar", kWorkArea, {300, 300}, QRect(256, 60, 1150 - 256, 605)},
         {"the work area, the part right of the bar narrower than its minimum: past the work area's edge", kWorkArea,
