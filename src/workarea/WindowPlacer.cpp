@@ -169,6 +169,13 @@ bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
         if (!event->spontaneous())
             Place(static_cast<QWidget *>(watched));
         break;
+    case QEvent::Hide:
+        // The window manager hands the front to the main window when one of
+        // its windows (a modal dialog above all) goes: the bar comes back in front.
+        if (!event->spontaneous() && m_navigationBar && m_navigationBar->isVisible()
+            && IsOurs(static_cast<QWidget *>(watched)))
+            QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);
+        break;
     default: break;
     }
     return QObject::eventFilter(watched, event);

@@ -63,6 +63,9 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
             signal.SIGNALVACTIVE = 1080;
             services->inputs().at(int(i))->SetInputSignalInfo(signal);
             Host().AddInputPort(port);
+            // The program lays the list's cells out from the model's report.
+            if (auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo)))
+                list->LayoutInputCells(port);
         }
         const PortId outputPorts[] = {MakePortId(0, 1, 0x0000), MakePortId(1, 1, 0x1000)};
         services->outputs().AllocOutputTable(2);
@@ -283,6 +286,11 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
     window->Busy().ShowBusy(true, &text);
     window->Busy().ShowBusy(false);
     EXPECT_TRUE(test::EventuallyWithEvents([&] { return window->isEnabled(); }));
+    EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
+
+    // So does the end of a modal dialog.
+    EXPECT_TRUE(OpenAndLook([&] { test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNetwork)); },
+                            [](QWidget &) {}));
     EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
 }
 

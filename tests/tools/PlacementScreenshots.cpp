@@ -67,6 +67,9 @@ void ReportPlacementSample(DeviceModel &model, COPInfoDlg &host)
         signal.SIGNALVACTIVE = 1080;
         inputs.at(int(i))->SetInputSignalInfo(signal);
         host.AddInputPort(port);
+        // The program lays the list's cells out from the model's report.
+        if (auto *list = qobject_cast<CIPInfoDlg *>(host.Panel(kPanelInputInfo)))
+            list->LayoutInputCells(port);
     }
     _LAYER_INFO &layer = *model.layers().FindLayer(0);
     layer.onOff = 1, layer.source = 0x1800, layer.HS = 300, layer.VS = 300, layer.HACTIVE = 1700, layer.VACTIVE = 900;
