@@ -9,6 +9,7 @@
 #include "controls/CListCtrlCl.h"
 #include "device/files/LanguageFile.h"
 #include "layers/LayerRowTexts.h"
+#include "shell/StatusArea.h"
 #include "shell/menu/MainMenu.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
@@ -67,6 +68,8 @@ const SwitchCase kSwitches[] = {
 
 TEST_F(LanguageSwitchTest, AfterASwitchTheScreenShowsWhatAFullRepaintWould)
 {
+    // Its lamps blink on a timer: a compare with a later repaint would catch the blink.
+    window->Status().Stop();
     for (int type = 0; type < kPanelCount; ++type)
         ASSERT_TRUE(OpenPanel(PanelType(type))) << type;
     QWidget *bar = window->NavigationBar();
