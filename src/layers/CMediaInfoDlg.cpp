@@ -144,7 +144,8 @@ void CMediaInfoDlg::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // The membership window goes with the panel (closing it keeps the mask).
-    m_pLayerGroupDlg->Membership().hide();
+    if (CSelectGroupDlg *members = m_pLayerGroupDlg->MembershipIfBuilt())
+        members->hide();
 }
 
 void CMediaInfoDlg::changeEvent(QEvent *event)
