@@ -48,6 +48,11 @@ function(slate_test name)
     add_dependencies(${name} orrin-slate-xls)
     file(CREATE_LINK ${SLATE_XLS_READER} ${CMAKE_CURRENT_BINARY_DIR}/orrin-slate-xls SYMBOLIC)
   endif()
+  # So is the workbook module.
+  if(TARGET orrin-slate-workbook)
+    add_dependencies(${name} orrin-slate-workbook)
+    file(CREATE_LINK ${SLATE_WORKBOOK_MODULE} ${CMAKE_CURRENT_BINARY_DIR}/orrin-slate-workbook.so SYMBOLIC)
+  endif()
   # Qt's test library defines the checkout's own paths for a data lookup these
   # tests never use; without them a test file compiles the same in every
   # checkout, so a compiler cache (told to ignore those two -D) is shared.

@@ -13,6 +13,7 @@
 #include "device/tables/TextTables.h"
 #include "inputs/EthAddressText.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WorkbookModule.h"
 #include "workarea/CaptionlessPanelFrame.h"
 
 #include <QCloseEvent>
@@ -856,6 +857,8 @@ void CEthInputDlg::ImportIpList(const QString &path)
                 ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
                        "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
                        "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
+            : read.error == platform::WorkbookError::ModuleUnavailable
+                ? WorkbookModuleMissing()
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
         Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
                  .arg(QFileInfo(path).fileName(), why));
@@ -896,7 +899,14 @@ void CEthInputDlg::OnExportDone(const QString &path, const QString &error)
         return;
     Tell(Lang("The camera list could not be written to %1: %2", "无法写入摄像机列表 %1:%2",
               "Не удалось записать список камер в %1: %2")
-             .arg(path, error));
+             .arg(path, platform::WorkbookModule() ? error : WorkbookModuleMissing()));
+}
+
+QString CEthInputDlg::WorkbookModuleMissing() const
+{
+    return Lang("the program's workbook module (orrin-slate-workbook.so) cannot be loaded",
+                "无法加载程序的工作簿模块(orrin-slate-workbook.so)",
+                "не удаётся загрузить модуль книг программы (orrin-slate-workbook.so)");
 }
 
 std::optional<EthProjectSnapshot> CEthInputDlg::CaptureProjectSnapshot()

@@ -177,6 +177,8 @@ private:
     void AppendLogLine(const QString &line);
     void Tell(const QString &text);
     QString Lang(const char *english, const char *chinese, const char *russian) const;
+    // Why no workbook can be read or written: the module is missing or broken.
+    QString WorkbookModuleMissing() const;
     void PaintPorts(QPainter &painter);
     void PaintCells(QPainter &painter);
     void PaintLayoutButtons(QPainter &painter);

@@ -13,8 +13,8 @@ namespace slate::platform {
 
 // Spreadsheet workbooks without a spreadsheet program: .xlsx files are read
 // from their ZIP parts, .xls files through freexl in a process of its own
-// (XlsReaderProcess.h), and workbooks are written
-// as .xlsx. Only the first columns of one sheet matter to the program, so a
+// (XlsReaderProcess.h), and workbooks are written as .xlsx. The .xlsx code
+// and its libraries are a module loaded on first use (WorkbookModule.h). Only the first columns of one sheet matter to the program, so a
 // read keeps those and refuses a file beyond the limits instead of growing
 // without bound.
 
@@ -41,6 +41,7 @@ enum class WorkbookError {
     TooLarge,      // over one of the limits on its size, rows or structure
     TextTooLong,   // a kept cell, or all of them together, over the limits on text
     ReaderUnavailable, // the program's .xls reader is missing or cannot be started
+    ModuleUnavailable, // the program's workbook module is missing or cannot be loaded (WorkbookModule.h)
 };
 
 // The cells of one sheet, rows and columns counted from 1. A cell gives its

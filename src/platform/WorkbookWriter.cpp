@@ -1,14 +1,14 @@
-// Writing a workbook as .xlsx through libxlsxwriter, replacing the old file
-// in one step.
+// Writing a workbook as .xlsx (through the workbook module), replacing the
+// old file in one step.
 #include "platform/Workbook.h"
+
+#include "platform/WorkbookModule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +33,11 @@ void Tell(QString *error, const QString &text)
 bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
                    QString *error)
 {
+    const WorkbookModuleApi *module = WorkbookModule();
+    if (!module) {
+        Tell(error, QStringLiteral("the workbook module %1 cannot be loaded").arg(WorkbookModuleFile()));
+        return false;
+    }
     const QFileInfo target(path);
     // Created owner-only here; the library writes into this file and keeps
     // its permissions.
@@ -46,37 +51,8 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
     temporary.close();
 
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook *book = workbook_new_opt(temporaryName.constData(), &options);
-    if (!book) {
-        Tell(error, QStringLiteral("cannot create the workbook"));
+    if (!module->writeXlsx(temporary.fileName(), sheetName, rows, error))
         return false;
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
-    bool written = sheet != nullptr;
-    for (std::size_t r = 0; written && r < rows.size(); ++r) {
-        for (std::size_t c = 0; written && c < rows[r].size(); ++c) {
-            const WorkbookValue &value = rows[r][c];
-            lxw_error result = LXW_NO_ERROR;
-            if (value.number)
-                result = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), *value.number, nullptr);
-            else if (!value.text.isEmpty())
-                result = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), value.text.toUtf8().constData(),
-                                                nullptr);
-            if (result != LXW_NO_ERROR) {
-                Tell(error, QString::fromUtf8(lxw_strerror(result)));
-                written = false;
-            }
-        }
-    }
-    const lxw_error closed = workbook_close(book);
-    if (!written)
-        return false;
-    if (closed != LXW_NO_ERROR) {
-        Tell(error, QString::fromUtf8(lxw_strerror(closed)));
-        return false;
-    }
     ::chmod(temporaryName.constData(), S_IRUSR | S_IWUSR);
     if (std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         Tell(error, QString::fromLocal8Bit(std::strerror(errno)));

@@ -9,6 +9,7 @@
 // damaged records); what the reader writes back is fuzzed by fuzz_xls_cells.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookModule.h"
 #include "CellTableChecks.h"
 
 #include <QFile>
@@ -67,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
+    // The .xlsx code linked in, not loaded from a module beside the target.
+    static const bool linked = (UseLinkedWorkbookModule(slate_workbook_module(kWorkbookModuleVersion)), true);
+    (void)linked;
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xlsx"));
     const std::string rest(reinterpret_cast<const char *>(data) + 1, size - 1);

@@ -10,6 +10,7 @@
 #include "inputs/EthBoardCommands.h"
 #include "inputs/EthernetQueryTimers.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookModule.h"
 #include "platform/XlsReaderProcess.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectSectionRegistry.h"
@@ -302,6 +303,60 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
     panel->Boards().SelectPort(0);
     EXPECT_EQ(panel->Boards().SendAccounts({2}), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(2) == 1; }, 10000));
+}
+
+// Without the workbook module the camera list is neither read nor written,
+// each refusal says why, and the link goes on; with it back, both work.
+TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkGoesOn)
+{
+    ASSERT_TRUE(fillPorts());
+    picked = folder.filePath("cameras.xlsx");
+    ASSERT_TRUE(platform::WriteWorkbook(picked, "sheet1", {{platform::WorkbookValue::Text("127.0.35.9")}}));
+    const QString broken = folder.filePath("broken.so");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+    }
+    struct ModuleBack {
+        ~ModuleBack() { platform::SetWorkbookModuleFile({}); }
+    } moduleBack;
+    platform::SetWorkbookModuleFile(broken);
+
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QAbstractButton *import = nullptr;
+    QAbstractButton *exportButton = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+        if (button->text() == "Import")
+            import = button;
+        if (button->text() == "Export")
+            exportButton = button;
+    }
+    ASSERT_NE(import, nullptr);
+    ASSERT_NE(exportButton, nullptr);
+    const QString why = "the program's workbook module (orrin-slate-workbook.so) cannot be loaded";
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.back(), "The camera list cameras.xlsx was not read: " + why + ".");
+    EXPECT_EQ(panel->Boards().ImportedCells().rows, 0);
+
+    const QString exported = folder.filePath("exported.xlsx");
+    picked = exported;
+    ASSERT_TRUE(test::ClickAsOperator(exportButton));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.back(), "The camera list could not be written to " + exported + ": " + why);
+    EXPECT_FALSE(QFile::exists(exported));
+
+    panel->Boards().SelectPort(0);
+    EXPECT_EQ(panel->Boards().SendAccounts({2}), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(2) == 1; }, 10000));
+
+    platform::SetWorkbookModuleFile({});
+    picked = folder.filePath("cameras.xlsx");
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(panel->Boards().ImportedCells().rows, 1);
 }
 
 // A Refresh while a changed account is still being written: the list on
