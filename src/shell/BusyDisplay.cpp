@@ -12,6 +12,10 @@ namespace slate {
 BusyDisplay::BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<void(bool)> guard)
     : m_window(window), m_progress(progress), m_guard(std::move(guard))
 {
+    // The shown progress window keeps input from every other window of the
+    // program; disabling the main window instead would restyle and repaint
+    // each of its widgets twice per display.
+    m_progress->setWindowModality(Qt::ApplicationModal);
 }
 
 void BusyDisplay::Guard(bool on)
@@ -29,9 +33,6 @@ void BusyDisplay::Present(Wait wait, bool topmost)
         m_progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     m_progress->show();
     m_progress->raise();
-    if (m_window)
-        m_window->setEnabled(false);
-    m_progress->setEnabled(true);
 }
 
 void BusyDisplay::Dismiss()
@@ -42,7 +43,6 @@ void BusyDisplay::Dismiss()
     m_progress->hide();
     m_progress->HideBar();
     if (m_window) {
-        m_window->setEnabled(true);
         m_window->raise();
         // Its own windows (the navigation bar, the panels) stay in front of it.
         for (QWidget *owned : QApplication::topLevelWidgets()) {
