@@ -4,6 +4,8 @@
 
 #include "controls/CGdipButton.h"
 #include "controls/CButtonST.h"
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
 #include "controls/CHeaderCtrlCl.h"
 #include "controls/CSxGroupBox.h"
 #include "device/files/LanguageFile.h"
@@ -108,6 +110,21 @@ std::vector<std::string> TextsCut(QWidget *root)
         for (int i = 0; i < combo->count(); ++i)
             if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > room)
                 cut.push_back(CutTextLine(combo, combo->itemText(i)));
+    }
+    // The skinned drop lists: every entry fits the button showing it (left of
+    // its arrow) and the popup's row.
+    for (auto *drop : root->findChildren<slate::CDropButton *>()) {
+        if (!ShownInItsWindow(drop))
+            continue;
+        const QFontMetrics fm(drop->font());
+        const int room = drop->width() - fm.horizontalAdvance(QLatin1Char('M')) - 15;
+        const QFontMetrics rowFm(drop->List()->font());
+        const int rowRoom = drop->width() + 2 - 2 * drop->Popup()->frameWidth() - 9;
+        for (int i = 0; i < drop->List()->count(); ++i) {
+            const QString entry = drop->List()->item(i)->text();
+            if (fm.horizontalAdvance(entry) > room || rowFm.horizontalAdvance(entry) > rowRoom)
+                cut.push_back(CutTextLine(drop, entry));
+        }
     }
     for (auto *header : root->findChildren<QHeaderView *>()) {
         if (!ShownInItsWindow(header) || header->orientation() != Qt::Horizontal || !header->model())
