@@ -1,6 +1,7 @@
 // No caption, label, list entry or column heading of a window an operator
 // opens from the navigation bar or the main menu is cut, in any language.
 #include "ShellFixture.h"
+#include "support/MenuClicks.h"
 
 #include "controls/CGdipButton.h"
 #include "controls/CButtonST.h"
@@ -9,6 +10,7 @@
 #include "controls/CHeaderCtrlCl.h"
 #include "controls/CSxGroupBox.h"
 #include "device/files/LanguageFile.h"
+#include "device/files/UserStore.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "workarea/CBOXDialog.h"
@@ -27,7 +29,9 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,7 +148,7 @@ std::vector<std::string> TextsCut(QWidget *root)
     return cut;
 }
 
-// Every shown window but the main one and the navigation bar.
+// Every shown window but the main one.
 std::vector<std::string> TextsCutInOpenWindows(const QWidget *main)
 {
     std::vector<std::string> cut;
@@ -158,20 +162,29 @@ std::vector<std::string> TextsCutInOpenWindows(const QWidget *main)
 }
 
 struct WindowTextFitTest : ShellFixture, ::testing::WithParamInterface<const char *> {
-    // What `open` shows, measured while shown; a modal window is measured
-    // from inside its own loop and closed.
-    std::vector<std::string> measure(const std::function<void()> &open)
+    // What `open` shows, measured once a window of class `shown` is up (a
+    // modal one from inside its own loop, then closed).
+    std::vector<std::string> measure(const char *shown, const std::function<void()> &open)
     {
         std::vector<std::string> cut;
         bool measured = false;
-        QTimer::singleShot(0, [&] {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const auto windows = QApplication::topLevelWidgets();
+            const bool up = std::any_of(windows.begin(), windows.end(), [shown](const QWidget *w) {
+                return w->isVisible() && QByteArray(w->metaObject()->className()).endsWith(shown);
+            });
+            if (!up || measured)
+                return;
             cut = TextsCutInOpenWindows(window.get());
             measured = true;
+            poll.stop();
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
+        poll.start(0);
         open();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return measured; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return measured; })) << shown;
         return cut;
     }
 
@@ -196,33 +209,49 @@ TEST_P(WindowTextFitTest, PanelsAndMenuWindows)
 
     std::vector<std::string> cut;
     const auto add = [&](const std::vector<std::string> &found) { cut.insert(cut.end(), found.begin(), found.end()); };
+    const char *panels[] = {"CMediaInfoDlg", "CLEDWndInfoDlg", "CSceneInfoDlg", "CIPInfoDlg", "COperationDlg",
+                            "CMPIPDlg",      "CEthInputDlg",   "CLayerDlg",     "CShowSignalDlg"};
+    static_assert(std::size(panels) == slate::kPanelCount);
     for (int panel = 0; panel < slate::kPanelCount; ++panel) {
-        add(measure([&] { QTest::mouseClick(bar.Button(panel), Qt::LeftButton); }));
+        add(measure(panels[panel], [&] { QTest::mouseClick(bar.Button(panel), Qt::LeftButton); }));
         QTest::mouseClick(bar.Button(slate::kPanelAll), Qt::LeftButton);
     }
-    const int items[] = {slate::MainMenu::kNetwork,          slate::MainMenu::kComConnection,
-                         slate::MainMenu::kChangePassword,   slate::MainMenu::kFirmwareUpdate,
-                         slate::MainMenu::kPresetCfg,        slate::MainMenu::kCaptionSetting,
-                         slate::MainMenu::kMatrixSetting,    slate::MainMenu::kOutputManagement,
-                         slate::MainMenu::kBackgroundSelection, slate::MainMenu::kBackgroundSetting,
-                         slate::MainMenu::kCustomSchedule,   slate::MainMenu::kRunSchedule,
-                         slate::MainMenu::kNewProject,       slate::MainMenu::kAbout};
-    for (int item : items) {
-        QAction *action = window->Menu().Item(item);
-        ASSERT_TRUE(action) << item;
-        action->setEnabled(true); // the matrix item waits for the processor's matrix
-        add(measure([action] { action->trigger(); }));
+    const struct {
+        int item;
+        const char *shown;
+    } menuWindows[] = {{slate::MainMenu::kNetwork, "CNetWorkDlg"},
+                       {slate::MainMenu::kComConnection, "CComDlg"},
+                       {slate::MainMenu::kChangePassword, "CChangePasswordDlg"},
+                       {slate::MainMenu::kFirmwareUpdate, "CUpdateDlg"},
+                       {slate::MainMenu::kPresetCfg, "CPresetRenameDlg"},
+                       {slate::MainMenu::kCaptionSetting, "MSubTitleDlg"},
+                       {slate::MainMenu::kMatrixSetting, "CMartixSettingDlg"},
+                       {slate::MainMenu::kOutputManagement, "ORX_OutputGroupDlg"},
+                       {slate::MainMenu::kBackgroundSelection, "CBasePhotoDlg"},
+                       {slate::MainMenu::kBackgroundSetting, "CBasePhotoDlg"},
+                       {slate::MainMenu::kCustomSchedule, "CCustomScheduleDlg"},
+                       {slate::MainMenu::kRunSchedule, "CRunScheduleDlg"},
+                       {slate::MainMenu::kNewProject, "CGuideDlg"},
+                       {slate::MainMenu::kAbout, "CAboutDlg"}};
+    services->users().SetNoPasswordPrompt(1); // "Change Password" is offered
+    window->Menu().EnableMatrixSetting(true); // as when the processor reports a matrix
+    for (const auto &entry : menuWindows) {
+        QAction *action = window->Menu().Item(entry.item);
+        ASSERT_TRUE(action) << entry.shown;
+        add(measure(entry.shown, [&] {
+            EXPECT_TRUE(slate::test::ClickMenuItem(window->Menu().Bar(), action)) << entry.shown;
+        }));
         hideAllBut(&bar);
     }
     // The screen's properties (a double click on the canvas) and the system
     // status (a click on the status lamps).
-    add(measure([&] {
+    add(measure("CBOXDialog", [&] {
         slate::CBOXDialog *box = window->WorkArea()->BoxDialog();
         box->ShowNewScreen();
         box->show();
     }));
     hideAllBut(&bar);
-    add(measure([&] { window->ShowSystemInfo(); }));
+    add(measure("CSystemInfoDlg", [&] { window->ShowSystemInfo(); }));
     for (const std::string &line : cut)
         ADD_FAILURE() << line;
 }
