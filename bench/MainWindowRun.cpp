@@ -7,7 +7,10 @@
 // With --language-rounds N, once painted: every work-area panel opened, the
 // first switch to Chinese timed, then N interleaved rounds of a switch to
 // the other language beside its baseline, one setText of every text shown
-// (labels, buttons, window titles) to that language's text and back.
+// (labels, buttons, window titles) to that language's text and back. Printed
+// beside them: the first switch's CPU time on the window thread, the part of a
+// switch spent in the layouts and repaints it queued, and one repaint of the
+// whole window.
 //   MainWindowRun --folder DIR [--connect] [--bind ADDRESS] [--idle-seconds N] [--settle-ms MS]
 //                 [--language-rounds N]
 #include "WindowRun.h"
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -98,14 +102,39 @@ void SetTextOf(QWidget *w, const QString &text)
         w->setWindowTitle(text);
 }
 
-double Milliseconds(const std::function<void()> &step)
+// The time of a step and of what it queued (layouts, repaints), in ms; the
+// second part is given in `queued` when asked. Out of line and not a tail
+// call, so that a profile tells the switch's events from the baseline's.
+[[gnu::noinline]] void EventsAfterSwitch()
+{
+    QCoreApplication::processEvents();
+    asm volatile("" ::: "memory");
+}
+[[gnu::noinline]] void EventsAfterBaseline()
+{
+    QCoreApplication::processEvents();
+    asm volatile("" ::: "memory");
+}
+
+double Milliseconds(const std::function<void()> &step, void (*events)(), double *queued = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
     step();
-    // What the change queued (layouts, repaints) counts too.
-    QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    const qint64 stepped = timer.nsecsElapsed();
+    events();
+    const qint64 total = timer.nsecsElapsed();
+    if (queued)
+        *queued = double(total - stepped) / 1e6;
+    return double(total) / 1e6;
+}
+
+// CPU time of the calling thread: a wall time far above it was spent waiting.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 QString Spread(std::vector<double> values)
@@ -128,34 +157,46 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
     std::vector<ShownText> texts;
     for (QWidget *w : widgets)
         texts.push_back({w, TextOf(w), {}});
-    const double first = Milliseconds([&] { window.OnLanguage(QStringLiteral("Chinese")); });
+    const double firstCpuStart = ThreadCpuMs();
+    const double first = Milliseconds([&] { window.OnLanguage(QStringLiteral("Chinese")); }, EventsAfterSwitch);
+    const double firstCpu = ThreadCpuMs() - firstCpuStart;
     for (ShownText &t : texts)
         if (t.widget)
             t.chinese = TextOf(t.widget);
     std::erase_if(texts, [](const ShownText &t) { return !t.widget || t.english == t.chinese; });
-    std::vector<double> switches, baselines, ratios;
+    std::vector<double> switches, queuedBySwitch, repaints, baselines, ratios;
     for (int round = 0; round < rounds; ++round) {
         const bool toEnglish = round % 2 == 0;
-        const double relabel =
-            Milliseconds([&] { window.OnLanguage(toEnglish ? QStringLiteral("English") : QStringLiteral("Chinese")); });
+        double queued = 0;
+        const double relabel = Milliseconds(
+            [&] { window.OnLanguage(toEnglish ? QStringLiteral("English") : QStringLiteral("Chinese")); },
+            EventsAfterSwitch, &queued);
         // The baseline leaves the same texts shown as the switch did.
         const double there = Milliseconds([&] {
             for (const ShownText &t : texts)
                 if (t.widget)
                     SetTextOf(t.widget, toEnglish ? t.chinese : t.english);
-        });
+        }, EventsAfterBaseline);
         const double back = Milliseconds([&] {
             for (const ShownText &t : texts)
                 if (t.widget)
                     SetTextOf(t.widget, toEnglish ? t.english : t.chinese);
-        });
+        }, EventsAfterBaseline);
+        // What a switch that moves the work area (the menu bar's height
+        // follows the script) cannot do with less: one repaint of everything.
+        const double repaint = Milliseconds([&] { window.update(); }, EventsAfterBaseline);
         switches.push_back(relabel);
+        queuedBySwitch.push_back(queued);
+        repaints.push_back(repaint);
         baselines.push_back((there + back) / 2);
         ratios.push_back(relabel / baselines.back());
     }
-    std::printf("language first switch to Chinese %.2f ms; %zu texts shown that change\n", first, texts.size());
+    std::printf("language first switch to Chinese %.2f ms (window thread CPU %.2f ms); %zu texts shown that change\n",
+                first, firstCpu, texts.size());
     std::printf("language switch ms %s, one setText per text ms %s, ratio %s (min/median/max of %d rounds)\n",
                 qPrintable(Spread(switches)), qPrintable(Spread(baselines)), qPrintable(Spread(ratios)), rounds);
+    std::printf("language switch's layouts and repaints after its relabelling ms %s; a repaint of the whole window ms %s\n",
+                qPrintable(Spread(queuedBySwitch)), qPrintable(Spread(repaints)));
     std::fflush(stdout);
 }
 

@@ -72,6 +72,24 @@ void CListCtrlCl::SetColumnHeading(int column, const QString &heading)
     updateGeometries(); // another script may need another header height
 }
 
+void CListCtrlCl::SetColumnHeadings(const QStringList &headings)
+{
+    // The header's height is measured over every title: once for all of
+    // them, not once per column.
+    bool changed = false;
+    for (int column = 0; column < std::min(int(headings.size()), columnCount()); ++column) {
+        const QString &heading = headings[column];
+        if (heading.isEmpty() || heading == m_header->Heading(column))
+            continue;
+        m_header->SetHeading(column, heading);
+        if (QTableWidgetItem *item = horizontalHeaderItem(column))
+            item->setText(heading);
+        changed = true;
+    }
+    if (changed)
+        updateGeometries();
+}
+
 QTableWidgetItem *CListCtrlCl::cell(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

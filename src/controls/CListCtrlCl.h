@@ -40,6 +40,8 @@ public:
     int InsertColumn(int column, const QString &heading, int format = LVCFMT_LEFT, int width = 80);
     // Relabels a column: the header paints the new title.
     void SetColumnHeading(int column, const QString &heading);
+    // Relabels the first columns at once; an empty title leaves its column's as it was.
+    void SetColumnHeadings(const QStringList &headings);
     int InsertItem(int row, const QString &text);
     bool SetItemText(int row, int column, const QString &text);
     QString GetItemText(int row, int column) const;

@@ -168,20 +168,26 @@ void CLayerDlg::InitLayers()
 
 void CLayerDlg::ApplyLanguage()
 {
-    if (UniformLayout()) {
-        for (int column = 0; column < kLayerColumnCount && column < m_list->columnCount(); ++column) {
-            const QString heading = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL%1").arg(column));
-            if (heading.isEmpty())
-                continue;
-            m_list->SetColumnHeading(column, heading);
-            // A longer heading (a translation) widens its column rather than being cut.
-            const int needed = QFontMetrics(SkinFont(kHeaderFontHeight, QFont::Bold)).horizontalAdvance(heading) + 12;
-            m_list->setColumnWidth(column, std::max(kColumnWidths[column], needed));
-        }
-        if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty())
-            m_strTitle = title;
+    if (!UniformLayout())
+        return;
+    const int columns = std::min(int(kLayerColumnCount), m_list->columnCount());
+    QStringList headings;
+    for (int column = 0; column < columns; ++column)
+        headings.append(LoadLangString(QStringLiteral("IDS_LAYERLIST_COL%1").arg(column)));
+    m_list->SetColumnHeadings(headings);
+    // A longer heading (a translation) widens its column rather than being cut.
+    const QFontMetrics metrics(SkinFont(kHeaderFontHeight, QFont::Bold));
+    for (int column = 0; column < columns; ++column) {
+        const QString &heading = headings[column];
+        if (!heading.isEmpty())
+            m_list->setColumnWidth(column,
+                                   std::max(kColumnWidths[column], metrics.horizontalAdvance(heading) + 12));
     }
-    update();
+    // The list repaints its own header; here only the caption may change.
+    if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty() && title != m_strTitle) {
+        m_strTitle = title;
+        update(0, 0, width(), kPanelCaptionHeight);
+    }
 }
 
 void CLayerDlg::RefreshRow(int id)

@@ -32,7 +32,7 @@ QImage Picture(const char *name)
 
 CLayerGroupDlg::CLayerGroupDlg(LayerGroupSet &groups, const LayerTable &layers, const InputTable &inputs,
                                QWidget *parent)
-    : QWidget(parent), m_groups(groups)
+    : QWidget(parent), m_groups(groups), m_layers(layers), m_inputs(inputs)
 {
     setObjectName(QStringLiteral("CLayerGroupDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,15 +53,23 @@ CLayerGroupDlg::CLayerGroupDlg(LayerGroupSet &groups, const LayerTable &layers, 
     Layout();
     for (int g = 0; g < kLayerGroupCount; ++g)
         ShowGroup(g);
-    // The membership window is a window of its own, owned by this page.
-    m_selectGroupDlg = new CSelectGroupDlg(groups, layers, inputs, this);
-    m_selectGroupDlg->setWindowFlag(Qt::Dialog);
-    m_selectGroupDlg->hide();
     m_ask = [](QWidget *owner, const QString &text, const QString &caption, QMessageBox::StandardButtons buttons) {
         return QMessageBox::information(owner, caption, text, buttons);
     };
     m_groups.SetChangeListener([this](int group) { ShowGroup(group); });
     setMinimumSize(330, 515);
+}
+
+CSelectGroupDlg &CLayerGroupDlg::Membership()
+{
+    if (!m_selectGroupDlg) {
+        // A window of its own, owned by this page.
+        m_selectGroupDlg = new CSelectGroupDlg(m_groups, m_layers, m_inputs, this);
+        m_selectGroupDlg->setWindowFlag(Qt::Dialog);
+        m_selectGroupDlg->hide();
+        RelabelMembership();
+    }
+    return *m_selectGroupDlg;
 }
 
 void CLayerGroupDlg::Layout()
@@ -88,6 +96,13 @@ void CLayerGroupDlg::ApplyLanguage()
     ApplyLangToDialog(this, *this, kDialogId);
     if (const QString text = LoadLangString(u"IDS_GROUP_TIME_ERROR"); !text.isEmpty())
         m_strErrorInput = text;
+    if (m_selectGroupDlg)
+        RelabelMembership();
+    update();
+}
+
+void CLayerGroupDlg::RelabelMembership()
+{
     // The membership list's columns are named as the layer list's first two.
     const QString layers = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL") + u'0');
     const QString source = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL") + u'1');
@@ -95,7 +110,6 @@ void CLayerGroupDlg::ApplyLanguage()
         m_selectGroupDlg->SetColumnTitles(layers, source);
     m_selectGroupDlg->InitColumns();
     ApplyLangToDialog(m_selectGroupDlg, *m_selectGroupDlg, CSelectGroupDlg::kDialogId);
-    update();
 }
 
 void CLayerGroupDlg::ShowGroup(int group)
@@ -219,7 +233,7 @@ void CLayerGroupDlg::mouseReleaseEvent(QMouseEvent *event)
         update(m_rcGroup[std::size_t(g)]);
         if (m_mayChange && !m_mayChange())
             continue;
-        m_selectGroupDlg->OpenGroup(g);
+        Membership().OpenGroup(g);
     }
 }
 

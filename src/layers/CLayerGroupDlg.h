@@ -30,7 +30,9 @@ public:
 
     CLayerGroupDlg(LayerGroupSet &groups, const LayerTable &layers, const InputTable &inputs, QWidget *parent = nullptr);
 
-    CSelectGroupDlg &Membership() const { return *m_selectGroupDlg; }
+    // The membership window, built when first opened or asked for.
+    CSelectGroupDlg &Membership();
+    CSelectGroupDlg *MembershipIfBuilt() const { return m_selectGroupDlg; }
     LayerGroupSet &Groups() const { return m_groups; }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     // Whether a change of the processor's state may go ahead now (the login).
@@ -62,8 +64,11 @@ private:
     void Layout();
     void StartRename(int group);
     void OnTimeEdited(int group, const QString &text);
+    void RelabelMembership();
 
     LayerGroupSet &m_groups;
+    const LayerTable &m_layers;
+    const InputTable &m_inputs;
     std::array<QRect, kLayerGroupCount> m_rcGroup;
     std::array<QRect, 2 * kLayerGroupCount> m_rcFade;
     std::array<bool, kLayerGroupCount> m_bGroupPressed{};

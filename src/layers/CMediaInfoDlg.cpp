@@ -125,7 +125,8 @@ void CMediaInfoDlg::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // The membership window goes with the panel (closing it keeps the mask).
-    m_pLayerGroupDlg->Membership().hide();
+    if (CSelectGroupDlg *members = m_pLayerGroupDlg->MembershipIfBuilt())
+        members->hide();
 }
 
 void CMediaInfoDlg::showEvent(QShowEvent *event)

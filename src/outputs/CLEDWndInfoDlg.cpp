@@ -491,16 +491,21 @@ void CLEDWndInfoDlg::mouseReleaseEvent(QMouseEvent *event)
 
 void CLEDWndInfoDlg::paintEvent(QPaintEvent *)
 {
+    if (!m_picturesRead) {
+        // Read once: every repaint of the panel (a text, a tile) would decode them again.
+        m_tilesPicture = QImage(platform::programFile(QStringLiteral("Image/wnd.png")));
+        m_checkedPicture = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+        m_uncheckedPicture = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+        m_picturesRead = true;
+    }
     QPainter painter(this);
     painter.fillRect(rect(), ColorFromRef(skin::kBackground));
-    const QImage tiles(platform::programFile(QStringLiteral("Image/wnd.png")));
-    if (!tiles.isNull())
-        painter.drawImage(QPoint(0, m_tileRects[0].top()), tiles);
+    if (!m_tilesPicture.isNull())
+        painter.drawImage(QPoint(0, m_tileRects[0].top()), m_tilesPicture);
     DrawTiles(painter);
     DrawPanelCaption(painter, width(), m_strTitle);
 
-    const QImage check(platform::programFile(m_model.SelectAll() ? QStringLiteral("Image/checkin.png")
-                                                                 : QStringLiteral("Image/checkout.png")));
+    const QImage &check = m_model.SelectAll() ? m_checkedPicture : m_uncheckedPicture;
     if (!check.isNull())
         painter.drawImage(m_rcSelectAll.topLeft(), check);
     painter.setFont(SkinFont(16, QFont::Bold));

@@ -4,6 +4,7 @@
 #include "outputs/OutputInfoModel.h"
 
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -116,6 +117,11 @@ private:
     QString m_strSelectAll;
     QFont m_font;
     QFont m_fontBold;
+    // The pictures of the tiles and of the select-all box, read at the first paint.
+    QImage m_tilesPicture;
+    QImage m_checkedPicture;
+    QImage m_uncheckedPicture;
+    bool m_picturesRead = false;
     CGdipButton *m_btnClose = nullptr;
     CSxGroupBox *m_groupLevels = nullptr;
     std::array<CGdipButton *, kOutputPageCount> m_pageButtons{};

@@ -48,10 +48,9 @@ CMPIPDlg *MultiPreviewPanel(const COrrin_SlateDlg &window)
 }
 
 MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &services)
-    : QObject(&window), m_window(window)
+    : QObject(&window), m_window(window), m_outputs(services.outputs())
 {
     const InputTable &inputs = services.inputs();
-    const OutputTable &outputs = services.outputs();
     m_routing = std::make_unique<MatrixRouting>(
         inputs, [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
             link.SendCommand(id, params);
@@ -68,12 +67,6 @@ MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &servi
         m_window.Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
     });
 
-    m_outputGroupDlg = new ORX_OutputGroupDlg(m_groups, outputs, &window);
-    m_outputGroupDlg->hide();
-    m_outputGroupDlg->SetScreenSelector([this](std::optional<PortId> port) {
-        if (m_window.WorkArea())
-            m_window.WorkArea()->PaintDlg()->SelectScreen(port);
-    });
 
     // The processor's matrix reports change the routing on this thread.
     window.AddReplyRoutes({
@@ -90,21 +83,45 @@ MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &servi
     });
 
     DeviceModel &model = window.Sync().Model();
-    connect(&model, &DeviceModel::outputGroupsReset, m_outputGroupDlg, &ORX_OutputGroupDlg::ResetGroups);
-    connect(&model, &DeviceModel::deviceDataCleared, m_outputGroupDlg,
-            [this] { m_outputGroupDlg->OutputList().FillOutputList(); });
+    connect(&model, &DeviceModel::outputGroupsReset, this, [this] {
+        if (m_outputGroupDlg)
+            m_outputGroupDlg->ResetGroups();
+        else
+            m_groups.ResetGroups();
+    });
+    // A window built later lists the outputs then.
+    connect(&model, &DeviceModel::deviceDataCleared, this, [this] {
+        if (m_outputGroupDlg)
+            m_outputGroupDlg->OutputList().FillOutputList();
+    });
     // Windows that change the processor close when the operator logs out.
     connect(&window, &COrrin_SlateDlg::loggedOut, this, [this] {
         m_matrixDlg->hide();
-        m_outputGroupDlg->close();
+        if (m_outputGroupDlg)
+            m_outputGroupDlg->close();
     });
     auto *matrixTexts =
         new RelabelOnShow(m_matrixDlg, [this] { m_matrixDlg->ApplyLanguage(); }, RelabelOnShow::Texts::Current);
-    auto *groupTexts = new RelabelOnShow(m_outputGroupDlg, [this] { m_outputGroupDlg->ApplyLanguage(); });
-    window.RegisterLanguageRelabel([matrixTexts, groupTexts](bool) {
+    window.RegisterLanguageRelabel([this, matrixTexts](bool) {
         matrixTexts->Request();
-        groupTexts->Request();
+        if (m_groupTexts)
+            m_groupTexts->Request();
     });
+}
+
+ORX_OutputGroupDlg *MainWindowOutputs::GroupWindow()
+{
+    if (m_outputGroupDlg)
+        return m_outputGroupDlg;
+    m_outputGroupDlg = new ORX_OutputGroupDlg(m_groups, m_outputs, &m_window);
+    m_outputGroupDlg->hide();
+    m_outputGroupDlg->SetScreenSelector([this](std::optional<PortId> port) {
+        if (m_window.WorkArea())
+            m_window.WorkArea()->PaintDlg()->SelectScreen(port);
+    });
+    m_outputGroupDlg->OutputList().FillOutputList();
+    m_groupTexts = new RelabelOnShow(m_outputGroupDlg, [this] { m_outputGroupDlg->ApplyLanguage(); });
+    return m_outputGroupDlg;
 }
 
 MainWindowOutputs::~MainWindowOutputs() = default;
@@ -122,8 +139,9 @@ void MainWindowOutputs::ConnectMenu()
         m_matrixDlg->raise();
     });
     menu.Connect(MainMenu::kOutputManagement, [this] {
-        m_outputGroupDlg->show();
-        m_outputGroupDlg->raise();
+        ORX_OutputGroupDlg *groups = GroupWindow();
+        groups->show();
+        groups->raise();
     });
     ConnectSelection();
     ConnectMultiPreview();
@@ -187,6 +205,8 @@ void MainWindowOutputs::OnMatrixLoaded() { m_matrixDlg->Refresh(); }
 
 void MainWindowOutputs::OnGroupsLoaded()
 {
+    if (!m_outputGroupDlg)
+        return; // drawn from the groups when built
     m_outputGroupDlg->update();
     m_outputGroupDlg->OutputList().FillOutputList();
 }

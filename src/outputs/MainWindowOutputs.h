@@ -14,6 +14,8 @@ class COrrin_SlateDlg;
 class CMPIPDlg;
 class CMartixSettingDlg;
 class ORX_OutputGroupDlg;
+class OutputTable;
+class RelabelOnShow;
 
 // The windows of the main menu that belong to the outputs: "Matrix Setting"
 // and "Output Management", with the routing and the output groups they edit,
@@ -32,7 +34,8 @@ public:
     MatrixRouting &Routing() { return *m_routing; }
     OutputGroups &Groups() { return m_groups; }
     CMartixSettingDlg *MatrixWindow() const { return m_matrixDlg; }
-    ORX_OutputGroupDlg *GroupWindow() const { return m_outputGroupDlg; }
+    // "Output Management", built when first opened or asked for.
+    ORX_OutputGroupDlg *GroupWindow();
 
     // A project's sections were applied: the windows show them.
     void OnMatrixLoaded();
@@ -51,7 +54,9 @@ private:
     OutputGroups m_groups;
     std::unique_ptr<MatrixRouting> m_routing;
     CMartixSettingDlg *m_matrixDlg = nullptr;
+    const OutputTable &m_outputs;
     ORX_OutputGroupDlg *m_outputGroupDlg = nullptr;
+    RelabelOnShow *m_groupTexts = nullptr;
 };
 
 // The work area's multi-preview layout editor; null before the work area exists.

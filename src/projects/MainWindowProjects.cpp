@@ -219,8 +219,15 @@ void MainWindowProjects::connectSchedules()
         return chooseFile(scheduleFilter, QStringLiteral("smfx"), true);
     };
     dialogHooks.readFile = readSchedule;
-    m_scheduleEditor = new CCustomScheduleDlg(editorHooks, dialogHooks, &window);
-    m_scheduleEditor->hide();
+    m_makeScheduleEditor = [this, editorHooks, dialogHooks] {
+        auto *editor = new CCustomScheduleDlg(editorHooks, dialogHooks, &m_window);
+        editor->hide();
+        m_scheduleEditorTexts = new RelabelOnShow(editor, [editor] {
+            editor->InitColumns();
+            editor->RefreshPresetList();
+        });
+        return editor;
+    };
 
     ScheduleRunnerHooks runnerHooks;
     // As the preset load does, without asking for the login.
@@ -233,29 +240,46 @@ void MainWindowProjects::connectSchedules()
     runHooks.message = message;
     runHooks.confirm = confirm;
     runHooks.readFile = readSchedule;
-    m_scheduleRunner = new CRunScheduleDlg(runnerHooks, runHooks, &window);
-    m_scheduleRunner->hide();
+    m_makeScheduleRunner = [this, runnerHooks, runHooks] {
+        auto *runner = new CRunScheduleDlg(runnerHooks, runHooks, &m_window);
+        runner->hide();
+        m_scheduleRunnerTexts = new RelabelOnShow(runner, [runner] { runner->ApplyLanguage(); });
+        return runner;
+    };
 
     MainMenu &menu = window.Menu();
     // The menu asked for the login already.
     menu.Connect(MainMenu::kCustomSchedule, [this] {
-        m_scheduleEditor->RefreshPresetList();
-        m_scheduleEditor->show();
-        m_scheduleEditor->raise();
+        CCustomScheduleDlg *editor = ScheduleEditorDlg();
+        editor->RefreshPresetList();
+        editor->show();
+        editor->raise();
     });
     menu.Connect(MainMenu::kRunSchedule, [this] {
-        m_scheduleRunner->show();
-        m_scheduleRunner->raise();
+        CRunScheduleDlg *runner = ScheduleRunnerDlg();
+        runner->show();
+        runner->raise();
     });
-    auto *editorTexts = new RelabelOnShow(m_scheduleEditor, [editor = m_scheduleEditor] {
-        editor->InitColumns();
-        editor->RefreshPresetList();
+    window.RegisterLanguageRelabel([this](bool) {
+        if (m_scheduleEditorTexts)
+            m_scheduleEditorTexts->Request();
+        if (m_scheduleRunnerTexts)
+            m_scheduleRunnerTexts->Request();
     });
-    auto *runnerTexts = new RelabelOnShow(m_scheduleRunner, [runner = m_scheduleRunner] { runner->ApplyLanguage(); });
-    window.RegisterLanguageRelabel([editorTexts, runnerTexts](bool) {
-        editorTexts->Request();
-        runnerTexts->Request();
-    });
+}
+
+CCustomScheduleDlg *MainWindowProjects::ScheduleEditorDlg()
+{
+    if (!m_scheduleEditor && m_makeScheduleEditor)
+        m_scheduleEditor = m_makeScheduleEditor();
+    return m_scheduleEditor;
+}
+
+CRunScheduleDlg *MainWindowProjects::ScheduleRunnerDlg()
+{
+    if (!m_scheduleRunner && m_makeScheduleRunner)
+        m_scheduleRunner = m_makeScheduleRunner();
+    return m_scheduleRunner;
 }
 
 void MainWindowProjects::connectPresets()

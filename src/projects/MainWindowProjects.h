@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace slate {
@@ -18,6 +19,7 @@ class COrrin_SlateDlg;
 class CPresetRenameDlg;
 class CCustomScheduleDlg;
 class CRunScheduleDlg;
+class RelabelOnShow;
 
 // The project subsystem joined to the main window: its section owners, the
 // save and load session behind the window's project signals, the commands
@@ -39,8 +41,9 @@ public:
     PresetCommands &Presets() { return m_presets; }
     // Built when its menu item is first chosen; null before.
     CPresetRenameDlg *PresetPanel() const { return m_presetPanel; }
-    CCustomScheduleDlg *ScheduleEditorDlg() const { return m_scheduleEditor; }
-    CRunScheduleDlg *ScheduleRunnerDlg() const { return m_scheduleRunner; }
+    // The schedule windows, built when first opened or asked for.
+    CCustomScheduleDlg *ScheduleEditorDlg();
+    CRunScheduleDlg *ScheduleRunnerDlg();
 
 private:
     void onSaveRequested(const QString &path);
@@ -57,6 +60,10 @@ private:
     CPresetRenameDlg *m_presetPanel = nullptr;
     CCustomScheduleDlg *m_scheduleEditor = nullptr;
     CRunScheduleDlg *m_scheduleRunner = nullptr;
+    std::function<CCustomScheduleDlg *()> m_makeScheduleEditor;
+    std::function<CRunScheduleDlg *()> m_makeScheduleRunner;
+    RelabelOnShow *m_scheduleEditorTexts = nullptr;
+    RelabelOnShow *m_scheduleRunnerTexts = nullptr;
     ThreadHop *m_hop = new ThreadHop(this); // the project queue's answers to the window thread
 };
 

@@ -363,7 +363,8 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     const bool english = GetCurLanguage() == QLatin1String("English");
     for (const auto &relabel : m_languageRelabels)
         relabel(english);
-    LayoutControls(isMaximized());
+    // The menu bar's height follows its titles (Chinese ones are taller).
+    LayoutBelowMenuBar();
 }
 
 void COrrin_SlateDlg::ApplyLanguageFonts(bool english)
@@ -378,10 +379,15 @@ void COrrin_SlateDlg::LayoutControls(bool maximised)
 {
     if (!m_status)
         return;
-    m_rcWorkArea = m_band->Layout(ClientRect(), maximised, *m_status);
+    const QRect workArea = m_band->Layout(ClientRect(), maximised, *m_status);
     if (m_workArea)
-        m_workArea->Place(m_rcWorkArea, kWorkAreaButtonsLeft);
-    update();
+        m_workArea->Place(workArea, kWorkAreaButtonsLeft);
+    // The background's lines follow the work area; moved controls repaint
+    // themselves, so an unchanged layout repaints nothing.
+    if (workArea != m_rcWorkArea) {
+        m_rcWorkArea = workArea;
+        update();
+    }
 }
 
 void COrrin_SlateDlg::resizeEvent(QResizeEvent *event)
@@ -662,12 +668,12 @@ void COrrin_SlateDlg::OnLanguage(const QString &language)
         return;
     InitLanguage(language);
     ApplyMenuLanguage();
-    ApplyLanguageTexts();
     const bool english = language == QLatin1String("English");
     ApplyLanguageFonts(english);
-    LayoutBelowMenuBar();
+    // Relabels what is shown and lays the window out once; each control
+    // repaints what changed in it, not the whole window.
+    ApplyLanguageTexts();
     emit languageChanged(english);
-    update();
 }
 
 void COrrin_SlateDlg::OnResetToDefault()

@@ -147,10 +147,17 @@ void CNavigationDlg::FitCaptions()
         std::pair fit(button->text(), button->width());
         if (m_fittedTo[i] == fit)
             continue;
+        // Switching back and forth between languages finds each caption's size here.
+        int &size = m_fittedSizes[fit];
+        if (size == 0) {
+            QFont font = m_font;
+            while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(fit.first) > fit.second - 8)
+                font.setPixelSize(font.pixelSize() - 1);
+            size = font.pixelSize();
+        }
         m_fittedTo[i] = std::move(fit);
         QFont font = m_font;
-        while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8)
-            font.setPixelSize(font.pixelSize() - 1);
+        font.setPixelSize(size);
         button->SetCaptionFont(font);
     }
     m_bCaptionsFitted = true;

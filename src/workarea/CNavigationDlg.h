@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
 
 #include <array>
 #include <functional>
@@ -74,6 +75,8 @@ private:
     // What each button's caption was fitted to: a relabel that changes
     // nothing measures nothing again.
     std::array<std::pair<QString, int>, kButtonCount> m_fittedTo{};
+    // The pixel size each caption took at each width, measured once a run.
+    QHash<std::pair<QString, int>, int> m_fittedSizes;
 };
 
 } // namespace slate

@@ -282,8 +282,12 @@ TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
 TEST_F(OutputWindows, OutputGroupsFromTheMenu)
 {
     window->show();
+    // Built at its first opening, with the outputs reported before it.
+    EXPECT_EQ(window->findChild<ORX_OutputGroupDlg *>(), nullptr);
     window->Menu().Trigger(MainMenu::kOutputManagement);
-    ORX_OutputGroupDlg *groups = outputs->GroupWindow();
+    ORX_OutputGroupDlg *groups = window->findChild<ORX_OutputGroupDlg *>();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups, outputs->GroupWindow());
     ASSERT_TRUE(groups->isVisible());
     EXPECT_EQ(groups->Title(), QStringLiteral("Output Management"));
 

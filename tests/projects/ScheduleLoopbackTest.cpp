@@ -67,9 +67,13 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     const QString scene = path(QStringLiteral("Halle, Süd.sce"));
     ASSERT_TRUE(test::writeAll(scene, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n"))));
 
+    // Built at their first opening.
+    EXPECT_EQ(window->findChild<CCustomScheduleDlg *>(), nullptr);
+    EXPECT_EQ(window->findChild<CRunScheduleDlg *>(), nullptr);
     // The editor: preset 3 once at 10:00:00, the scene once at 10:00:05.
     ASSERT_TRUE(clickMenu(MainMenu::kCustomSchedule));
-    CCustomScheduleDlg *editor = projects->ScheduleEditorDlg();
+    CCustomScheduleDlg *editor = window->findChild<CCustomScheduleDlg *>();
+    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 5000));
     editor->DialogHooks().chooseSceneFile = [scene] { return scene; };
     editor->DialogHooks().chooseSaveFile = [this] { return path(QStringLiteral("day")); };

@@ -1,0 +1,130 @@
+// A language switch by the menu, with the panels open: what the screen shows
+// afterwards is what a full repaint would show (nothing left unpainted by a
+// switch that repaints only what changed), and the navigation bar's captions
+// and the layer list's headings fit in each language.
+#include "ShellFixture.h"
+
+#include "controls/CGdipButton.h"
+#include "controls/CHeaderCtrlCl.h"
+#include "controls/CListCtrlCl.h"
+#include "device/files/LanguageFile.h"
+#include "layers/LayerRowTexts.h"
+#include "shell/StatusArea.h"
+#include "shell/menu/MainMenu.h"
+#include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+namespace slate::test {
+namespace {
+
+struct LanguageSwitchTest : testing_support::ShellFixture {
+    void SetUp() override
+    {
+        testing_support::ShellFixture::SetUp();
+        prepare();
+        startWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
+    }
+    COPInfoDlg &host() { return *window->WorkArea(); }
+    bool SwitchByMenu(int item) { return ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)); }
+    bool OpenPanel(PanelType type)
+    {
+        return ClickAsOperator(window->NavigationBar()->Button(type))
+               && QTest::qWaitFor([&] { return host().Panel(type) && host().Panel(type)->isVisible(); });
+    }
+    CListCtrlCl *LayerList()
+    {
+        return host().Panel(kPanelLayerList)->findChild<CListCtrlCl *>(QStringLiteral("LayerList"));
+    }
+};
+
+// The window's pixels as its backing store holds them.
+QImage Shown(QWidget *window)
+{
+    return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+}
+
+struct SwitchCase {
+    int menuItem;
+    const char *language;
+};
+
+// Russian is left and entered from both other languages; Russian and English
+// keep the menu bar's height, so nothing moves and only what changed is repainted.
+const SwitchCase kSwitches[] = {
+    {MainMenu::kLanguageChinese, "Chinese"}, {MainMenu::kLanguageRussian, "Russian"},
+    {MainMenu::kLanguageEnglish, "English"}, {MainMenu::kLanguageRussian, "Russian"},
+    {MainMenu::kLanguageChinese, "Chinese"}, {MainMenu::kLanguageEnglish, "English"},
+};
+
+TEST_F(LanguageSwitchTest, AfterASwitchTheScreenShowsWhatAFullRepaintWould)
+{
+    // Its lamps blink on a timer: a compare with a later repaint would catch the blink.
+    window->Status().Stop();
+    for (int type = 0; type < kPanelCount; ++type)
+        ASSERT_TRUE(OpenPanel(PanelType(type))) << type;
+    QWidget *bar = window->NavigationBar();
+    for (const SwitchCase &to : kSwitches) {
+        SCOPED_TRACE(to.language);
+        ASSERT_TRUE(SwitchByMenu(to.menuItem));
+        ASSERT_EQ(GetCurLanguage(), QString::fromLatin1(to.language));
+        QApplication::processEvents();
+        for (QWidget *w : {static_cast<QWidget *>(window.get()), bar}) {
+            const QImage shown = Shown(w);
+            ASSERT_FALSE(shown.isNull());
+            w->repaint();
+            EXPECT_TRUE(shown == Shown(w)) << w->metaObject()->className();
+        }
+    }
+}
+
+// The largest caption size from 18 pixels down to 10 that fits the button.
+int FittingPixelSize(const CGdipButton &button, const QFont &base)
+{
+    QFont font = base;
+    for (int size = 18; size > 10; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(button.text()) <= button.width() - 8)
+            return size;
+    }
+    return 10;
+}
+
+TEST_F(LanguageSwitchTest, CaptionsAndHeadingsFitInEachLanguage)
+{
+    ASSERT_TRUE(OpenPanel(kPanelLayerList));
+    CListCtrlCl *list = LayerList();
+    ASSERT_NE(list, nullptr);
+    const CNavigationDlg &nav = *window->NavigationBar();
+    for (const SwitchCase &to : kSwitches) {
+        SCOPED_TRACE(to.language);
+        ASSERT_TRUE(SwitchByMenu(to.menuItem));
+        QApplication::processEvents();
+        // Sizes found again when the language comes back are those measured afresh.
+        for (int type = 0; type < CNavigationDlg::kButtonCount; ++type) {
+            const CGdipButton &button = *nav.Button(type);
+            EXPECT_EQ(button.font().pixelSize(), FittingPixelSize(button, button.font()))
+                << button.text().toStdString();
+        }
+        const QFontMetrics heading(list->Header()->HeadingFont());
+        for (int column = 0; column < kLayerColumnCount; ++column) {
+            const QString expected = LoadLangString(QStringLiteral("IDS_LAYERLIST_COL%1").arg(column));
+            ASSERT_FALSE(expected.isEmpty()) << column;
+            EXPECT_EQ(list->Header()->Heading(column), expected);
+            EXPECT_GE(list->columnWidth(column), heading.horizontalAdvance(expected)) << expected.toStdString();
+            EXPECT_GE(list->Header()->height(), heading.height()) << expected.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace slate::test
