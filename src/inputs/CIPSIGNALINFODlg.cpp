@@ -449,20 +449,20 @@ void CIPSIGNALINFODlg::Build()
                                 {kLabelVPan, 33008, kEditVPan, 33009, kButtonVPanReset}};
     const int panPictures[] = {32869, 32870, 32871, 32868};
     for (int row = 0; row < 2; ++row) {
-        const int y = 450 + 20 + row * 70;
         for (int k = 0; k < 5; ++k) {
-            const QRect cell(345 + 52 * k, y, 50, 50);
+            const QRect cell(0, 0, 50, 50);
             const int id = panCells[row][k];
             if (k == 0)
                 AddLabel(id, row == 0 ? "HPan" : "VPan", cell);
             else if (k == 2)
-                AddEdit(id, cell.adjusted(0, 14, 0, -14))->setText(QStringLiteral("0"));
+                AddEdit(id, cell)->setText(QStringLiteral("0"));
             else if (k == 4)
                 AddButton(id, "Reset", cell, kButtonPicture, kButtonPicture);
             else
                 AddButton(id, "", cell, panPictures[row * 2 + (k == 1 ? 0 : 1)], panPictures[row * 2 + (k == 1 ? 0 : 1)]);
         }
     }
+    PlaceDpPan();
     SetGroupShown(kDpPanControls, false);
     BuildAdjustments();
 
@@ -485,6 +485,26 @@ void CIPSIGNALINFODlg::Build()
             update(kStrip);
             emit fourKSourceSwitched();
         });
+    }
+}
+
+void CIPSIGNALINFODlg::PlaceDpPan()
+{
+    // The label column is as wide as its longer text in the current
+    // language; the buttons and the edit move right (the group has room).
+    int labelWidth = 50;
+    for (int id : {kLabelHPan, kLabelVPan})
+        if (auto *label = controlAs<QLabel>(id))
+            labelWidth = std::max(labelWidth, label->fontMetrics().horizontalAdvance(label->text()));
+    const int cells[2][5] = {{kLabelHPan, 33006, kEditHPan, 33007, kButtonHPanReset},
+                             {kLabelVPan, 33008, kEditVPan, 33009, kButtonVPanReset}};
+    for (int row = 0; row < 2; ++row) {
+        const int y = 450 + 20 + row * 70;
+        control(cells[row][0])->setGeometry(345, y, labelWidth, 50);
+        for (int k = 1; k < 5; ++k) {
+            const QRect cell(345 + labelWidth + 2 + 52 * (k - 1), y, 50, 50);
+            control(cells[row][k])->setGeometry(k == 2 ? cell.adjusted(0, 14, 0, -14) : cell);
+        }
     }
 }
 
@@ -916,6 +936,7 @@ void CIPSIGNALINFODlg::paintEvent(QPaintEvent *)
 void CIPSIGNALINFODlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kCaptionDialogId);
+    PlaceDpPan();
     if (m_view)
         ShowInput();
 }

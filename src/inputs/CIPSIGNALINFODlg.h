@@ -186,6 +186,7 @@ private:
     LevelEdits ReadLevelEdits() const;
     void ShowCropEdits(const CropEdits &crop);
     void EnableCropEdits(bool enable);
+    void PlaceDpPan();
     void SetGroupShown(std::span<const int> ids, bool shown);
     void SetFourKButtons(bool shown, bool hdmiEnabled, bool dpEnabled);
     void EnableMatrixControls(bool enable);

@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace slate {
 namespace {
 
@@ -202,15 +204,34 @@ void CLayerDlg::ShowRow(int id)
     const _LAYER_INFO *layer = m_layers.Layer(id);
     if (!layer || id >= m_list->rowCount())
         return;
-    const std::optional<LayerRowView> row = LayerRow(*layer, m_inputs);
+    std::optional<LayerRowView> row = LayerRow(*layer, m_inputs);
     if (!row)
         return;
+    if (m_rowHolds > 0) {
+        m_heldRows[id] = std::move(*row);
+        return;
+    }
+    WriteRow(id, *row);
+}
+
+void CLayerDlg::WriteRow(int id, const LayerRowView &row)
+{
     for (int column = 0; column < kLayerColumnCount; ++column)
-        m_list->SetItemText(id, column, row->texts[std::size_t(column)]);
-    const COLORREF state = row->open ? kLayerOpenText : kLayerClosedText;
+        m_list->SetItemText(id, column, row.texts[std::size_t(column)]);
+    const COLORREF state = row.open ? kLayerOpenText : kLayerClosedText;
     m_list->SetItemTextColor(id, kLayerColNumber, state);
     m_list->SetItemTextColor(id, kLayerColOnOff, state);
-    m_list->SetItemBkColor(id, row->borderColour);
+    m_list->SetItemBkColor(id, row.borderColour);
+}
+
+void CLayerDlg::ReleaseRows()
+{
+    if (m_rowHolds == 0 || --m_rowHolds > 0)
+        return;
+    const std::map<int, LayerRowView> rows = std::exchange(m_heldRows, {});
+    for (const auto &[id, row] : rows)
+        if (id < m_list->rowCount())
+            WriteRow(id, row);
 }
 
 int CLayerDlg::CurrentLayoutMode() const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "device/tables/LayerTable.h"
+#include "layers/LayerRowTexts.h"
 #include "workarea/LayerTableCanvasList.h"
 #include "workarea/WorkAreaMessages.h"
 
 #include <QColor>
+
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +59,11 @@ public:
 
     // The row of a layer shows its record again.
     void RefreshRow(int id);
+    // While held (holds nest), rows are not written: each waits, as its
+    // record's last showing left it, for the last release, and is written
+    // then, once. A load closes, stores and opens every layer again.
+    void HoldRows() { ++m_rowHolds; }
+    void ReleaseRows();
     // Selects a layer's row (the canvas selected its item); -1 clears nothing.
     void SelectLayerRow(int id);
     int SelectedLayer() const { return m_layers.SelectedLayer(); }
@@ -143,6 +150,7 @@ protected:
 private:
     void InitLayers();
     void ShowRow(int id);
+    void WriteRow(int id, const LayerRowView &row);
     _LAYER_INFO *Record(int row);
     bool OverCanvas(QPoint globalPoint, QPoint *canvasPoint = nullptr) const;
     // Stores a record opened on the canvas, sends it and selects it.
@@ -166,6 +174,8 @@ private:
     QString m_strTitle;
     int m_nLayoutMode = 0;
     bool m_bSelecting = false;
+    int m_rowHolds = 0;
+    std::map<int, LayerRowView> m_heldRows; // by id
     MessageAsker m_ask;
     ColourChooser m_chooseColour;
     std::function<bool()> m_mayChange;

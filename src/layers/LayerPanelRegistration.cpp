@@ -80,6 +80,11 @@ void RegisterLayerPanel()
     });
 }
 
+CLayerDlg *LayerListOf(COPInfoDlg *host)
+{
+    return host ? qobject_cast<CLayerDlg *>(host->Panel(kPanelLayerList)) : nullptr;
+}
+
 LayerGroupSet *LayerGroupsOf(COPInfoDlg *host)
 {
     auto *side = host ? qobject_cast<CMediaInfoDlg *>(host->Panel(kPanelLayerInfo)) : nullptr;

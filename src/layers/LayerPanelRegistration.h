@@ -2,6 +2,7 @@
 
 namespace slate {
 
+class CLayerDlg;
 class COPInfoDlg;
 class LayerGroupSet;
 
@@ -11,6 +12,9 @@ class LayerGroupSet;
 // With it the layer side panel (groups, properties, remark labels), shown by
 // the navigation bar's layer information button.
 void RegisterLayerPanel();
+
+// The host's layer list panel; null without one.
+CLayerDlg *LayerListOf(COPInfoDlg *host);
 
 // The layer groups of a work area's side panel; null without one.
 LayerGroupSet *LayerGroupsOf(COPInfoDlg *host);

@@ -26,6 +26,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace slate {
 
 namespace {
@@ -198,17 +201,30 @@ void CLEDWndInfoDlg::PlaceControls()
         if (QWidget *c = control(id))
             c->setGeometry(x, y, w, h);
     };
-    place(kStaticReso, 5, 32, 55, rowHeight);
-    place(kEditReso, 62, 32, 90, rowHeight);
+    // Each label column is as wide as its longest text in the current
+    // language; its edits give way, keeping their right edges.
+    auto column = [this](std::initializer_list<int> ids, int least) {
+        int widest = least;
+        for (int id : ids)
+            if (auto *l = controlAs<QLabel>(id))
+                widest = std::max(widest, l->fontMetrics().horizontalAdvance(l->text()));
+        return widest;
+    };
+    const int left = column({kStaticReso, kStaticLeft, kStaticWidth}, 55);
+    const int right = column({kStaticTop, kStaticHeight}, 70);
+    const int leftEdit = 5 + left + 2;
+    const int rightEdit = 160 + right + 5;
+    place(kStaticReso, 5, 32, left, rowHeight);
+    place(kEditReso, leftEdit, 32, 152 - leftEdit, rowHeight);
     place(kEditName, 160, 32, 170, rowHeight);
-    place(kStaticLeft, 5, 60, 55, rowHeight);
-    place(kEditLeft, 62, 60, 90, rowHeight);
-    place(kStaticTop, 160, 60, 70, rowHeight);
-    place(kEditTop, 235, 60, 95, rowHeight);
-    place(kStaticWidth, 5, 88, 55, rowHeight);
-    place(kEditWidth, 62, 88, 90, rowHeight);
-    place(kStaticHeight, 160, 88, 70, rowHeight);
-    place(kEditHeight, 235, 88, 95, rowHeight);
+    place(kStaticLeft, 5, 60, left, rowHeight);
+    place(kEditLeft, leftEdit, 60, 152 - leftEdit, rowHeight);
+    place(kStaticTop, 160, 60, right, rowHeight);
+    place(kEditTop, rightEdit, 60, 330 - rightEdit, rowHeight);
+    place(kStaticWidth, 5, 88, left, rowHeight);
+    place(kEditWidth, leftEdit, 88, 152 - leftEdit, rowHeight);
+    place(kStaticHeight, 160, 88, right, rowHeight);
+    place(kEditHeight, rightEdit, 88, 330 - rightEdit, rowHeight);
     place(kButtonDownload, 5, 118, 325, 28);
     place(kGroupLevels, 5, kGroupTop, 325, kGroupHeight);
     const int rows[3][3] = {{kStaticBrightness, kSliderBrightness, kEditBrightness},
@@ -286,6 +302,7 @@ void CLEDWndInfoDlg::ClearSelection()
 void CLEDWndInfoDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
+    PlaceControls();
     m_strTitle = LoadLangString(u"IDS_OUTPUTINFO_TITLE");
     m_strSelectAll = LoadLangString(u"IDS_OUTPUTINFO_SELECTALL");
     update();

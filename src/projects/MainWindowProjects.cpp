@@ -6,6 +6,8 @@
 #include "device/files/SettingsFile.h"
 #include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
+#include "layers/CLayerDlg.h"
+#include "layers/LayerPanelRegistration.h"
 #include "projects/CCustomScheduleDlg.h"
 #include "projects/CGuideDlg.h"
 #include "projects/CRunScheduleDlg.h"
@@ -29,6 +31,7 @@
 #include "workarea/ScreenProjectSections.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 namespace slate {
 
@@ -79,6 +82,18 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     // The exchange the write-back answers, with the loaded layers.
     hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
+    // The layer list's rows follow a load once, at its end, not at each of
+    // its steps (the clear, each section, the layer windows made again).
+    hooks.applying = [&window, held = QPointer<CLayerDlg>()](bool applying) mutable {
+        if (applying) {
+            held = LayerListOf(window.WorkArea());
+            if (held)
+                held->HoldRows();
+        } else if (held) {
+            held->ReleaseRows();
+            held.clear();
+        }
+    };
     hooks.projectLoaded = [&window] {
         emit window.boardPreviewToggled(window.Menu().BoardPreview());
         // The load left the work area in no view: the loaded layers show.

@@ -171,6 +171,8 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     emit self->loadFinished(path, false);
                     return;
                 }
+                if (hooks.applying)
+                    hooks.applying(true);
                 if (end == LoadEnd::Full && hooks.resetAll)
                     hooks.resetAll();
                 for (auto &reader : *readers)
@@ -187,6 +189,8 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 }
                 if (end == LoadEnd::Full && hooks.projectLoaded)
                     hooks.projectLoaded();
+                if (hooks.applying)
+                    hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();
                 if (exchange && hooks.sendProjectLoaded)
                     hooks.sendProjectLoaded();

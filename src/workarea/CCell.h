@@ -113,6 +113,9 @@ public:
     mutable std::array<QStaticText, 5> m_paintedTexts;
     mutable qreal m_paintedTextWidth = 0; // the widest of the block's lines
     mutable std::array<QString, 5> m_paintedStrings; // their texts, shared with the item's
+    // Texts of the block (bits 0-3) taken with a kept block but not laid out
+    // yet: laid out only when the block must be drawn again.
+    mutable std::uint8_t m_textsToLayOut = 0;
     mutable EdgeRect m_paintedOutput; // what the position and size texts show
     // The text lines as last painted over the fill, and what they were painted for.
     mutable QImage m_textBlock;

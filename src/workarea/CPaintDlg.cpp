@@ -232,6 +232,15 @@ _SCREEN_INFO *CPaintDlg::ScreenOf(const CellKey &key)
 
 void CPaintDlg::OnScreenAdded(const _SCREEN_INFO &record)
 {
+    if (PlaceScreen(record))
+        emit screenShown(record.outputPortId());
+    m_canvas->ShowAllLayerSurfaces(false);
+    m_canvas->update();
+    RefreshScreenViews(false);
+}
+
+bool CPaintDlg::PlaceScreen(const _SCREEN_INFO &record)
+{
     CanvasModel &model = m_canvas->model();
     const PortId port = record.outputPortId();
     if (record.onOff) {
@@ -248,13 +257,10 @@ void CPaintDlg::OnScreenAdded(const _SCREEN_INFO &record)
         SetSeams(*cell, record);
         _SCREEN_INFO copy = record;
         m_outputs.UpdateOutputScreenInfo(copy);
-        emit screenShown(port);
-    } else {
-        model.RemoveCell(CellKey::Screen(port));
+        return true;
     }
-    m_canvas->ShowAllLayerSurfaces(false);
-    m_canvas->update();
-    RefreshScreenViews(false);
+    model.RemoveCell(CellKey::Screen(port));
+    return false;
 }
 
 void CPaintDlg::OnScreenChanged(const _SCREEN_INFO &record)
@@ -406,12 +412,23 @@ void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
             if (n >= 0 && n < count)
                 m_outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(n), std::uint32_t(count), QString()});
     }
+    // The screens placed one by one, the views refreshed once: the screen
+    // panel shows the last screen shown, as it would after each in turn.
+    std::optional<PortId> lastShown;
     for (const _SCREEN_INFO &record : loaded.screens) {
         _SCREEN_INFO screen = record;
         screen.canvasItem = nullptr;
-        OnScreenAdded(screen);
+        if (PlaceScreen(screen))
+            lastShown = screen.outputPortId();
         emit screenPortUsed(screen.outputPortId());
     }
+    if (loaded.screens.empty())
+        return;
+    if (lastShown)
+        emit screenShown(*lastShown);
+    m_canvas->ShowAllLayerSurfaces(false);
+    m_canvas->update();
+    RefreshScreenViews(false);
 }
 
 OutputDownloadPlan CPaintDlg::TakeOutputDownload() const

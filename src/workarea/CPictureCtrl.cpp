@@ -44,6 +44,7 @@ CellVideoWidget::CellVideoWidget(int layerId, QWidget *parent)
 CPictureCtrl::CPictureCtrl(QWidget *parent) : QWidget(parent)
 {
     m_look.SetFont(CanvasFont());
+    m_look.blocks = &m_textBlocks;
     m_model.SetObserver(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

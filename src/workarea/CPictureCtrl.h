@@ -4,6 +4,7 @@
 #include "workarea/CanvasItemChange.h"
 #include "workarea/CanvasModel.h"
 #include "workarea/CellPainter.h"
+#include "workarea/TextBlockCache.h"
 #include "workarea/LayerBlink.h"
 #include "workarea/LayerOcclusion.h"
 
@@ -113,6 +114,7 @@ private:
     CanvasModel m_model;
     LayerBlink m_blink;
     CanvasEditor m_editor{m_model, m_blink, *this};
+    TextBlockCache m_textBlocks;
     CellLook m_look;
     // Kept between paints for their room: what the layers above hide, and the layers painted.
     LayerOcclusion m_occlusion;

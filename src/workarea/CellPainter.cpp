@@ -2,6 +2,7 @@
 
 #include "controls/SkinColors.h"
 #include "workarea/SplitPattern.h"
+#include "workarea/TextBlockCache.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -139,11 +140,28 @@ bool Prepare(QStaticText &text, QString &painted, const QString &line, const QFo
     return true;
 }
 
+// Lays out the block's texts taken with a kept block.
+void LayOutTakenTexts(const CCell &cell, const CellLook &look)
+{
+    for (std::size_t i = 0; i < 4 && cell.m_textsToLayOut != 0; ++i) {
+        if (!(cell.m_textsToLayOut & (1u << i)))
+            continue;
+        QStaticText &text = cell.m_paintedTexts[i];
+        text.setText(cell.m_paintedStrings[i]);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), look.font);
+    }
+    cell.m_textsToLayOut = 0;
+}
+
 // True when any text of the item changed since the last paint.
 bool PrepareTexts(const CCell &cell, const CellLook &look)
 {
     auto prepare = [&](std::size_t i, const QString &line) {
-        return Prepare(cell.m_paintedTexts[i], cell.m_paintedStrings[i], line, look.font);
+        const bool changed = Prepare(cell.m_paintedTexts[i], cell.m_paintedStrings[i], line, look.font);
+        if (changed)
+            cell.m_textsToLayOut &= std::uint8_t(~(1u << i));
+        return changed;
     };
     bool changed = prepare(0, cell.m_strLabel);
     if (cell.m_bShowExtra)
@@ -155,6 +173,7 @@ bool PrepareTexts(const CCell &cell, const CellLook &look)
         cell.m_paintedOutput = cell.m_rcOutput;
     }
     if (changed || cell.m_textBlockKey.extra != cell.m_bShowExtra) {
+        LayOutTakenTexts(cell, look);
         qreal width = 0;
         for (int i = 0; i < 4; ++i)
             if (i != 1 || cell.m_bShowExtra)
@@ -182,11 +201,67 @@ std::array<QRect, 4> FrameStrips(const QRect &r)
 // on, so the block is kept and drawn again only when a text, the colours,
 // the item's size or the font changed; then a paint only copies it. Null
 // when no text fits.
+// What a block shows, as the canvas's kept blocks are found by. Each text
+// with its length, so no two lists of texts read alike.
+TextBlockCache::Content BlockContent(const QString &label, const QString *extra, const QString &pos,
+                                     const QString &size, const EdgeRect &r, const CellLook &look,
+                                     const QColor &background, const QColor &pen, const QColor *frame)
+{
+    TextBlockCache::Content content;
+    QString &texts = content.texts;
+    for (const QString *text : {&label, extra, &pos, &size}) {
+        if (!text) {
+            texts += QLatin1Char('-');
+            continue;
+        }
+        texts += QString::number(text->size());
+        texts += QLatin1Char(':');
+        texts += *text;
+    }
+    content.item = r.toQRect().size();
+    content.background = background.rgb();
+    content.pen = pen.rgb();
+    content.framed = frame != nullptr;
+    content.frame = frame ? frame->rgb() : 0;
+    content.fontGeneration = look.generation;
+    content.devicePixelRatio = look.devicePixelRatio;
+    return content;
+}
+
+// A new item takes the kept block of one painted before with all the same;
+// its texts are laid out only if the block must be drawn again later.
+const QImage *TakeKeptBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
+                            const QColor &pen, const QColor *frame)
+{
+    const QString pos = cell.PosText(), size = cell.SizeText();
+    const QString *extra = cell.m_bShowExtra ? &cell.m_strExtra : nullptr;
+    const TextBlockCache::Block *kept =
+        look.blocks->Find(BlockContent(cell.m_strLabel, extra, pos, size, r, look, background, pen, frame));
+    if (!kept)
+        return nullptr;
+    cell.m_paintedStrings[0] = cell.m_strLabel;
+    cell.m_paintedStrings[2] = pos;
+    cell.m_paintedStrings[3] = size;
+    cell.m_textsToLayOut = 0b1101;
+    if (extra) {
+        cell.m_paintedStrings[1] = *extra;
+        cell.m_textsToLayOut |= 0b0010;
+    }
+    cell.m_paintedOutput = cell.m_rcOutput;
+    cell.m_paintedTextWidth = kept->textWidth;
+    cell.m_textBlock = kept->image;
+    cell.m_textBlockKey = kept->key;
+    return &cell.m_textBlock;
+}
+
 const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
                         const QColor *frame)
 {
-    const bool changed = PrepareTexts(cell, look);
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
+    if (look.blocks && cell.m_textBlock.isNull())
+        if (const QImage *kept = TakeKeptBlock(cell, r, look, background, pen, frame))
+            return kept;
+    const bool changed = PrepareTexts(cell, look);
     const int lineHeight = look.lineHeight();
     const int lines = cell.m_bShowExtra ? 4 : 3;
     const QSize texts(std::min(int(std::ceil(cell.m_paintedTextWidth)) + 2, r.width()),
@@ -207,6 +282,7 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
     const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra,
                           frame ? frame->rgb() : 0, edges};
     if (changed || cell.m_textBlock.isNull() || !(cell.m_textBlockKey == key)) {
+        LayOutTakenTexts(cell, look);
         QImage image(block * dpr, QImage::Format_RGB32);
         image.setDevicePixelRatio(dpr);
         image.fill(background);
@@ -232,6 +308,12 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         text.end();
         cell.m_textBlock = std::move(image);
         cell.m_textBlockKey = key;
+        if (look.blocks) {
+            const QString *extra = cell.m_bShowExtra ? &cell.m_paintedStrings[1] : nullptr;
+            look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedStrings[2],
+                                             cell.m_paintedStrings[3], r, look, background, pen, frame),
+                                {cell.m_textBlock, key, cell.m_paintedTextWidth});
+        }
     }
     return &cell.m_textBlock;
 }

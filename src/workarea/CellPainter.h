@@ -10,6 +10,8 @@ class QPainter;
 
 namespace slate {
 
+class TextBlockCache;
+
 // The brushes and font the canvas hands to every item.
 struct CellLook {
     QColor fill{0, 128, 192}; // layers, a screen's seam band
@@ -18,6 +20,7 @@ struct CellLook {
     QFont font;
     int generation = 0; // counts font changes: items lay their texts out again
     qreal devicePixelRatio = 1.0; // of the device painted, set once per paint
+    TextBlockCache *blocks = nullptr; // the canvas's, when it keeps one
     // Measured at the first text, not before: it loads the font's engine,
     // which an empty canvas never needs.
     int lineHeight() const

@@ -6,6 +6,7 @@
 #include "shell/sync/LinkedWindowFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "device/files/LanguageFile.h"
 #include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/InputTable.h"
@@ -18,6 +19,7 @@
 #include "support/ButtonLook.h"
 #include "support/OperatorClicks.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <map>
@@ -159,6 +161,26 @@ TEST_F(InputAdjustmentsWindow, AWrongCalibrationWordIsToldTheSameInEveryLanguage
         EXPECT_EQ(messages[0].text, QStringLiteral("Password Error")) << language;
     }
     EXPECT_EQ(Held(kVgaWindow).calibrations, 0);
+}
+
+// No label of the signal panel is cut, whichever kind of input it shows
+// and in whichever language.
+TEST_F(InputAdjustmentsWindow, EveryLabelFitsInEveryLanguage)
+{
+    for (PortId input : {kVgaWindow, kDviWindow, kDpWindow}) {
+        Open(input);
+        if (input == kDviWindow)
+            Click(D::kButtonAdvance); // the timing labels
+        for (const char *language : {"English", "Chinese", "Russian"}) {
+            window->OnLanguage(QString::fromLatin1(language));
+            EXPECT_EQ(Signal()->controlAs<QLabel>(D::kLabelHPan)->text(), LoadLangString(u"IDS_33004")) << language;
+            for (QLabel *label : Signal()->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(Signal()) && !label->text().isEmpty())
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                        << language << ", input " << input << ": " << label->text().toStdString();
+            }
+        }
+    }
 }
 
 // The processor's matrix replies keep only their last lines and none of its

@@ -15,11 +15,25 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
+#include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
+#include "device/files/IniDoc.h"
+#include "device/tables/LayerTable.h"
+#include "layers/CLayerDlg.h"
+#include "layers/LayerPanelRegistration.h"
+#include "layers/LayerProjectSection.h"
+#include "projects/ScreenTypeSection.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/ScreenProjectSections.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <optional>
+#include <vector>
 
 namespace slate {
 namespace {
@@ -33,6 +47,55 @@ QString fileText(const QString &path)
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
+
+// A wall file as the program writes it: `screens` screens of 1920 x 1080 side
+// by side, each on an output of its own, and the given layers open.
+QByteArray WallFile(int screens, const std::vector<_LAYER_INFO> &open)
+{
+    OutputTable outputs;
+    outputs.AllocOutputTable(screens);
+    for (int i = 0; i < screens; ++i) {
+        const PortId port = PortId(0x0200 + i);
+        outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(i), std::uint32_t(screens), QString()});
+        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), port);
+        screen.name = DefaultScreenName(i + 1);
+        screen.mosaicLeft = i * 1920;
+        outputs.at(i)->screen = screen;
+    }
+    LayerTable layers;
+    layers.InitLayers();
+    for (const _LAYER_INFO &layer : open)
+        layers.ApplyLayer(&layer);
+    IniDoc doc;
+    doc.SetValue(QStringLiteral("ScreenType"), QStringLiteral("Type"), ScreenTypeSection::TypeText(0));
+    SaveOutputPortsToProject(&doc, outputs);
+    SaveScreensToProject(&doc, outputs);
+    SaveLayersToProject(&doc, layers.records());
+    return doc.Utf16LeWithMark();
+}
+
+_LAYER_INFO OpenLayer(int id, int left, int top, int width, int height)
+{
+    _LAYER_INFO layer;
+    layer.id = id;
+    layer.onOff = 1;
+    layer.HS = left;
+    layer.VS = top;
+    layer.HACTIVE = width;
+    layer.VACTIVE = height;
+    return layer;
+}
+
+// What the layer list and the canvas show of the layers: every row as the
+// list paints it, the selected row, the canvas's selected item, its layer items.
+struct LayerView {
+    std::vector<QImage> rows;
+    int currentRow = -1;
+    std::optional<CellKey> canvasSelection;
+    std::vector<std::pair<int, QRect>> layerItems; // id, canvas rectangle
+
+    bool operator==(const LayerView &) const = default;
+};
 
 struct ProjectWindowTest : ShellFixture {
     void start(const QString &infoIni = {})
@@ -50,6 +113,39 @@ struct ProjectWindowTest : ShellFixture {
     {
         QSignalSpy spy(&projects->Session(), &ProjectSession::saveFinished);
         return spy.wait(5000);
+    }
+    LayerView layerView() const
+    {
+        LayerView view;
+        const CListCtrlCl &list = LayerListOf(window->WorkArea())->list();
+        int width = 0;
+        for (int column = 0; column < list.columnCount(); ++column)
+            width += list.columnWidth(column);
+        for (int row = 0; row < list.rowCount(); ++row) {
+            QImage image(width, list.rowHeight(row), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            for (int column = 0, x = 0; column < list.columnCount(); x += list.columnWidth(column++))
+                list.PaintCell(&painter, QRect(x, 0, list.columnWidth(column), image.height()), row, column);
+            painter.end();
+            view.rows.push_back(image);
+        }
+        view.currentRow = list.currentRow();
+        const CanvasModel &model = window->WorkArea()->PaintDlg()->canvas().model();
+        if (const CCell *current = model.current())
+            view.canvasSelection = current->key();
+        for (const auto &cell : model.items())
+            if (cell->isLayer())
+                view.layerItems.emplace_back(cell->m_nLayerId, cell->m_rcCanvas.toQRect());
+        return view;
+    }
+    void openProject(const QString &file)
+    {
+        projects->Commands().Hooks().chooseOpenFile = [file] { return file; };
+        QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+        window->Menu().Trigger(MainMenu::kOpenProject);
+        ASSERT_TRUE(waitLoad(loaded));
+        ASSERT_TRUE(loaded.first().at(1).toBool());
     }
     QStringList messageTexts() const
     {
@@ -113,6 +209,47 @@ TEST_F(ProjectWindowTest, OpenProject)
     EXPECT_EQ(LastProjectFile(), QStringLiteral("last"));
     EXPECT_NE(Settings().ProjectFilePath(), offered); // stored at the close only
     EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFirst)
+{
+    start();
+    // The hall: one screen, layers 0-2 open, layer 1 with a red border at
+    // half transparency. The wall: two screens, layers 0-5 open elsewhere.
+    _LAYER_INFO bordered = OpenLayer(1, 960, 0, 960, 540);
+    bordered.borderOn = 1;
+    bordered.borderRed = 255;
+    bordered.transparency = 50;
+    const QString hall = path("hall.pro"), wall = path("wall.pro");
+    ASSERT_TRUE(test::writeAll(hall, WallFile(1, {OpenLayer(0, 0, 0, 960, 540), bordered,
+                                                  OpenLayer(2, 0, 540, 1920, 540)})));
+    std::vector<_LAYER_INFO> wallLayers;
+    for (int id = 0; id < 6; ++id)
+        wallLayers.push_back(OpenLayer(id, (id % 2) * 1920 + 100, (id / 2) * 300, 640, 300));
+    ASSERT_TRUE(test::writeAll(wall, WallFile(2, wallLayers)));
+
+    ASSERT_NO_FATAL_FAILURE(openProject(hall));
+    const LayerView first = layerView();
+    ASSERT_NO_FATAL_FAILURE(openProject(wall));
+    const LayerView other = layerView();
+    ASSERT_NO_FATAL_FAILURE(openProject(hall));
+    const LayerView again = layerView();
+
+    ASSERT_EQ(first.rows.size(), std::size_t(kLayerCount));
+    EXPECT_TRUE(other.rows != first.rows);
+    EXPECT_TRUE(again == first);
+    // The rows say what the hall holds, and the wall's layers 3-5 are closed.
+    const CListCtrlCl &list = LayerListOf(window->WorkArea())->list();
+    const QStringList onOff{list.GetItemText(0, 7), list.GetItemText(1, 7), list.GetItemText(2, 7),
+                            list.GetItemText(3, 7), list.GetItemText(5, 7)};
+    EXPECT_EQ(onOff, QStringList({"On", "On", "On", "Off", "Off"}));
+    EXPECT_EQ(list.GetItemText(1, 2), QStringLiteral("960"));
+    EXPECT_EQ(list.GetItemText(1, 6), QStringLiteral("50"));
+    EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("0"));
+    ASSERT_EQ(again.layerItems.size(), 3u);
+    // The last layer window made is the one selected.
+    EXPECT_EQ(again.canvasSelection, CellKey::Layer(2));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)

@@ -40,6 +40,12 @@ protected:
     }
 };
 
+void AddLayers(CanvasModel &model)
+{
+    model.AddLayerCell(600, 300, 100, 100, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0, 0x1801, 0);
+    model.AddLayerCell(300, 250, 1400, 400, QStringLiteral("Layer-2 : Src.:2-HDMI A"), 1, 0x1802, 0);
+}
+
 // Two screens side by side at zoom 5 and two layers over them; in the layer
 // view the screens are frames that can't be picked, in the output view the
 // layers are hidden.
@@ -52,8 +58,7 @@ void Fill(CPictureCtrl &control, bool layerView = true)
     model.SetZooms({5, 5}, {5, 5});
     model.AddScreenCell(1000, 800, QStringLiteral("Screen-1:1-DVI A"), 0, 0, PortId(0x0200));
     model.AddScreenCell(1000, 800, QStringLiteral("Screen-2:2-DVI A"), 1000, 0, PortId(0x0201));
-    model.AddLayerCell(600, 300, 100, 100, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0, 0x1801, 0);
-    model.AddLayerCell(300, 250, 1400, 400, QStringLiteral("Layer-2 : Src.:2-HDMI A"), 1, 0x1802, 0);
+    AddLayers(model);
     for (const auto &cell : model.items()) {
         if (cell->isScreen())
             cell->m_bPictureLook = cell->m_bPreviewMode = layerView;
@@ -81,9 +86,7 @@ struct Change {
     std::function<void(CCell &)> apply;
 };
 
-TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
-{
-    const Change changes[] = {
+const Change kLayerChanges[] = {
         {"label", [](CCell &c) { c.m_strLabel = QStringLiteral("Layer-1 : Src.:3-DP"); }},
         {"output position", [](CCell &c) { c.m_rcOutput = c.m_rcOutput.offset(7, 3); }},
         {"output size", [](CCell &c) { c.m_rcOutput.right += 40; }},
@@ -91,8 +94,11 @@ TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
         {"locked (green text)", [](CCell &c) { c.m_bPreviewMode = true; }},
         {"extra line", [](CCell &c) { c.m_strExtra = QStringLiteral("B"), c.m_bShowExtra = true; }},
         {"smaller on the canvas", [](CCell &c) { c.m_rcCanvas = {20, 20, 60, 40}; }},
-    };
-    for (const Change &change : changes) {
+};
+
+TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
+{
+    for (const Change &change : kLayerChanges) {
         SCOPED_TRACE(change.name);
         RecordingCanvas kept;
         Fill(kept);
@@ -101,6 +107,29 @@ TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
 
         RecordingCanvas fresh;
         Fill(fresh);
+        change.apply(*fresh.model().FindLayer(0));
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+    }
+}
+
+// Items made again as they were (a project loaded once more) take the blocks
+// painted for their twins without laying their texts out; what they show,
+// then and after any change, is what a fresh paint shows.
+TEST(CanvasPaint, AnItemMadeAgainTakesItsTwinsBlockAndFollowsEveryChange)
+{
+    for (const Change &change : kLayerChanges) {
+        SCOPED_TRACE(change.name);
+        RecordingCanvas kept;
+        Fill(kept);
+        FullPaint(kept);
+        kept.model().RemoveAllLayerCells();
+        AddLayers(kept.model());
+        RecordingCanvas fresh;
+        Fill(fresh);
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+        EXPECT_NE(kept.model().FindLayer(0)->m_textsToLayOut, 0); // taken, not laid out
+
+        change.apply(*kept.model().FindLayer(0));
         change.apply(*fresh.model().FindLayer(0));
         EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "workarea/CCell.h"
+
+#include <QCache>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+namespace slate {
+
+// The text blocks of a canvas's items by what they show. An item made again
+// (a project or scene loaded once more) with the texts, size, colours and
+// font of one painted before takes that one's picture, instead of laying its
+// texts out and drawing their glyphs again. Bounded by the pictures' bytes;
+// the pictures are shared with the items that show them.
+class TextBlockCache {
+public:
+    struct Content {
+        QString texts; // the block's lines, each ended by a line feed
+        QSize item;
+        QRgb background = 0;
+        QRgb pen = 0;
+        QRgb frame = 0;
+        bool framed = false;
+        int fontGeneration = 0;
+        qreal devicePixelRatio = 1;
+        friend bool operator==(const Content &, const Content &) = default;
+    };
+    struct Block {
+        QImage image;
+        CellTextKey key;
+        qreal textWidth = 0;
+    };
+
+    static constexpr qsizetype kMaxBytes = 8 << 20;
+
+    const Block *Find(const Content &content) const { return m_blocks.object(content); }
+    void Insert(const Content &content, const Block &block);
+
+private:
+    QCache<Content, Block> m_blocks{kMaxBytes};
+};
+
+size_t qHash(const TextBlockCache::Content &content, size_t seed = 0) noexcept;
+
+} // namespace slate
