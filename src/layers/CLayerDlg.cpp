@@ -204,14 +204,14 @@ void CLayerDlg::ShowRow(int id)
     const _LAYER_INFO *layer = m_layers.Layer(id);
     if (!layer || id >= m_list->rowCount())
         return;
-    std::optional<LayerRowView> row = LayerRow(*layer, m_inputs);
-    if (!row)
-        return;
     if (m_rowHolds > 0) {
-        m_heldRows[id] = std::move(*row);
+        // Its texts are made at the release, from the record as shown now.
+        if (HasLayerRow(*layer, m_inputs))
+            m_heldRows[id] = HeldRow{*layer, LayerSourceText(*layer, m_inputs)};
         return;
     }
-    WriteRow(id, *row);
+    if (const std::optional<LayerRowView> row = LayerRow(*layer, m_inputs))
+        WriteRow(id, *row);
 }
 
 void CLayerDlg::WriteRow(int id, const LayerRowView &row)
@@ -228,10 +228,10 @@ void CLayerDlg::ReleaseRows()
 {
     if (m_rowHolds == 0 || --m_rowHolds > 0)
         return;
-    const std::map<int, LayerRowView> rows = std::exchange(m_heldRows, {});
+    const std::map<int, HeldRow> rows = std::exchange(m_heldRows, {});
     for (const auto &[id, row] : rows)
         if (id < m_list->rowCount())
-            WriteRow(id, row);
+            WriteRow(id, LayerRowWith(row.layer, row.source));
 }
 
 int CLayerDlg::CurrentLayoutMode() const

@@ -174,8 +174,14 @@ private:
     QString m_strTitle;
     int m_nLayoutMode = 0;
     bool m_bSelecting = false;
+    // A held row: the record as last shown and its source's text then (the
+    // input table may change before the release).
+    struct HeldRow {
+        _LAYER_INFO layer;
+        QString source;
+    };
     int m_rowHolds = 0;
-    std::map<int, LayerRowView> m_heldRows; // by id
+    std::map<int, HeldRow> m_heldRows; // by id
     MessageAsker m_ask;
     ColourChooser m_chooseColour;
     std::function<bool()> m_mayChange;

@@ -46,17 +46,27 @@ QString LayerSourceText(const _LAYER_INFO &layer, const InputTable &inputs, bool
     return text;
 }
 
+bool HasLayerRow(const _LAYER_INFO &layer, const InputTable &inputs)
+{
+    return PortTypeMaskOf(layer.sourcePort()) != PortType::DpHalves || IsNoPort(layer.sourcePort())
+           || SignalOf(layer, inputs);
+}
+
 std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs)
 {
-    if (PortTypeMaskOf(layer.sourcePort()) == PortType::DpHalves && !IsNoPort(layer.sourcePort())
-        && !SignalOf(layer, inputs))
+    if (!HasLayerRow(layer, inputs))
         return std::nullopt;
+    return LayerRowWith(layer, LayerSourceText(layer, inputs));
+}
+
+LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source)
+{
     LayerRowView row;
     row.open = layer.isOpen();
     row.border = layer.borderOn != 0;
     row.borderColour = row.border ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue) : 0;
     row.texts[kLayerColNumber] = QString::number(layer.id + 1);
-    row.texts[kLayerColSource] = LayerSourceText(layer, inputs);
+    row.texts[kLayerColSource] = source;
     row.texts[kLayerColLeft] = QString::number(layer.HS);
     row.texts[kLayerColTop] = QString::number(layer.VS);
     row.texts[kLayerColWidth] = QString::number(layer.HACTIVE);

@@ -47,6 +47,12 @@ QString LayerSourceText(const _LAYER_INFO &layer, const InputTable &inputs, bool
 // hold with a signal (the row keeps what it shows).
 std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs);
 
+// Whether a record has a row: false for a two-half source the input table
+// does not hold with a signal.
+bool HasLayerRow(const _LAYER_INFO &layer, const InputTable &inputs);
+// The row of a record whose source shows as `source` (LayerSourceText).
+LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source);
+
 // The picker's entry for a record's source: PortId x 10 + area, or 0xFFFF for none.
 std::uint32_t LayerPickerData(const _LAYER_INFO &layer);
 

@@ -1,10 +1,10 @@
 #include "platform/Sha256Digest.h"
 
 #include "platform/SharedLibrary.h"
+#include "platform/SodiumLibrary.h"
 
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
-#include <sodium.h>
 
 #include <mutex>
 #include <string>
@@ -39,17 +39,12 @@ const EvpLibrary *Evp()
     return loaded;
 }
 
-bool SodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
 } // namespace
 
 struct Sha256Digest::State {
     const EvpLibrary *evp = nullptr;
     EVP_MD_CTX *context = nullptr;
+    const SodiumLibrary *sodium = nullptr;
     crypto_hash_sha256_state portable{};
 };
 
@@ -65,8 +60,9 @@ Sha256Digest::Sha256Digest() : m_state(std::make_unique<State>())
         if (context)
             evp->freeContext(context);
     }
-    SodiumReady();
-    crypto_hash_sha256_init(&m_state->portable);
+    m_state->sodium = Sodium();
+    if (m_state->sodium)
+        m_state->sodium->sha256Init(&m_state->portable);
 }
 
 Sha256Digest::~Sha256Digest()
@@ -84,8 +80,8 @@ void Sha256Digest::Add(const std::uint8_t *data, std::size_t length)
 {
     if (m_state->context)
         m_state->evp->update(m_state->context, data, length);
-    else
-        crypto_hash_sha256_update(&m_state->portable, data, length);
+    else if (m_state->sodium)
+        m_state->sodium->sha256Update(&m_state->portable, data, length);
 }
 
 std::array<std::uint8_t, 32> Sha256Digest::Finish()
@@ -94,8 +90,8 @@ std::array<std::uint8_t, 32> Sha256Digest::Finish()
     if (m_state->context) {
         unsigned int length = 0;
         m_state->evp->final(m_state->context, out.data(), &length);
-    } else {
-        crypto_hash_sha256_final(&m_state->portable, out.data());
+    } else if (m_state->sodium) {
+        m_state->sodium->sha256Final(&m_state->portable, out.data());
     }
     return out;
 }

@@ -20,7 +20,7 @@ CommandFrame::Params ProjectLoadedParams();
 
 // What saving and loading ask of the main window; all called on the window thread.
 struct ProjectSessionHooks {
-    std::function<void(const QString &text)> showBusy; // progress window topmost, window disabled
+    std::function<void(const QString &text)> showBusy; // progress window topmost, the rest takes no input
     std::function<void()> endBusy;
     std::function<void(const QString &text)> message;
     std::function<bool()> isLinked;

@@ -11,6 +11,10 @@ namespace slate {
 BusyDisplay::BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<void(bool)> guard)
     : m_window(window), m_progress(progress), m_guard(std::move(guard))
 {
+    // The shown progress window keeps input from every other window of the
+    // program; disabling the main window instead would restyle and repaint
+    // each of its widgets twice per display.
+    m_progress->setWindowModality(Qt::ApplicationModal);
 }
 
 void BusyDisplay::Guard(bool on)
@@ -28,9 +32,6 @@ void BusyDisplay::Present(Wait wait, bool topmost)
         m_progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     m_progress->show();
     m_progress->raise();
-    if (m_window)
-        m_window->setEnabled(false);
-    m_progress->setEnabled(true);
 }
 
 void BusyDisplay::Dismiss()
@@ -40,10 +41,8 @@ void BusyDisplay::Dismiss()
     // The bar goes too, so the next busy display without one shows none.
     m_progress->hide();
     m_progress->HideBar();
-    if (m_window) {
-        m_window->setEnabled(true);
+    if (m_window)
         m_window->raise();
-    }
 }
 
 void BusyDisplay::ShowProgressBar(const QString &text, int range, int pos)

@@ -11,9 +11,9 @@ namespace slate {
 
 class CProgressDlg;
 
-// The busy display: the progress window shown over the main window while the
-// main window takes no input. Every way of showing and ending it goes
-// through here, so the two always change together.
+// The busy display: the progress window shown over the main window; while it
+// shows, no other window of the program takes input (it is modal). Every way
+// of showing and ending it goes through here.
 class BusyDisplay {
 public:
     // What a display waits for. Only a wait for the processor has the

@@ -5,6 +5,7 @@
 #include "controls/SkinFonts.h"
 #include "device/files/SettingsFile.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -91,6 +92,18 @@ void CProgressDlg::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CProgressDlg::closeEvent(QCloseEvent *event)
+{
+    // Nor by the window manager's close: while it shows, the program takes
+    // no other input, and closed early it would let the operator act on
+    // work still under way.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace slate

@@ -2,7 +2,7 @@
 
 #include "device/files/UserStore.h"
 
-#include <sodium.h>
+#include <string.h>
 
 namespace slate {
 
@@ -12,7 +12,7 @@ void WipeText(QString &text)
         // data() first gives this QString its own buffer, so shared copies
         // are left intact and only ours is overwritten.
         QChar *chars = text.data();
-        sodium_memzero(chars, static_cast<size_t>(text.size()) * sizeof(QChar));
+        explicit_bzero(chars, static_cast<size_t>(text.size()) * sizeof(QChar));
     }
     text.clear();
     text.squeeze();

@@ -47,6 +47,33 @@ struct CellTextKey {
 inline constexpr std::uint32_t kDefaultBorderColor = 0x009CEF; // COLORREF (orange)
 inline constexpr int kScreenLayerId = 0xFFFF;
 
+// The laid-out texts of an item (label, extra, position, size, a screen's
+// corner label), made at the first use: a QStaticText allocates as it is
+// made, and an item that takes a kept text block never lays a text out.
+class PaintedTexts {
+public:
+    PaintedTexts() = default;
+    PaintedTexts(const PaintedTexts &other)
+        : m_texts(other.m_texts ? std::make_unique<std::array<QStaticText, 5>>(*other.m_texts) : nullptr)
+    {
+    }
+    PaintedTexts &operator=(const PaintedTexts &other)
+    {
+        if (this != &other)
+            m_texts = other.m_texts ? std::make_unique<std::array<QStaticText, 5>>(*other.m_texts) : nullptr;
+        return *this;
+    }
+    QStaticText &operator[](std::size_t i) const
+    {
+        if (!m_texts)
+            m_texts = std::make_unique<std::array<QStaticText, 5>>();
+        return (*m_texts)[i];
+    }
+
+private:
+    mutable std::unique_ptr<std::array<QStaticText, 5>> m_texts;
+};
+
 // One item of the canvas: a screen (the display area of an output) or a layer
 // (a window showing an input). Keeps its rectangle in canvas pixels and in
 // output pixels, with the remainders that make the conversion exact.
@@ -110,7 +137,7 @@ public:
 
     // Laid-out texts of the last paint (label, extra, position, size, and a
     // screen's corner label), so a repaint only lays out what changed.
-    mutable std::array<QStaticText, 5> m_paintedTexts;
+    PaintedTexts m_paintedTexts;
     mutable qreal m_paintedTextWidth = 0; // the widest of the block's lines
     mutable std::array<QString, 5> m_paintedStrings; // their texts, shared with the item's
     // Texts of the block (bits 0-3) taken with a kept block but not laid out

@@ -63,6 +63,9 @@ struct CaptionWindowTest : testing_support::LinkedWindowFixture {
                 return outputs.count() == 3 && outputs.at(2)->port && outputs.at(2)->screen && !window->Busy().IsShown();
             },
             20000));
+        // The operator's clicks reach a window that shows.
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     MSubTitleDlg &Panel() { return *overlays->CaptionPanel(); }
     CaptionPanelModel &Model() { return Panel().Model(); }

@@ -11,6 +11,7 @@
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
 #include "support/ButtonLook.h"
+#include "support/OperatorClicks.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -166,7 +167,7 @@ TEST_F(ProjectWindowTest, TheLastProjectIsLoadedAtStartUp)
     ASSERT_TRUE(waitLoad(loaded));
     EXPECT_EQ(layoutMode(), 2);
     EXPECT_EQ(CurrentProjectFile(), path("shows/main.pro"));
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
     EXPECT_FALSE(window->Busy().IsShown());
     EXPECT_TRUE(messages.empty());
 }
@@ -178,7 +179,7 @@ TEST_F(ProjectWindowTest, AMissingLastProjectIsMadeEmptyAndLoadsAsAnEmptyProject
     ASSERT_TRUE(waitLoad(loaded));
     EXPECT_TRUE(loaded.first().at(1).toBool());
     EXPECT_EQ(test::readAll(path("gone/wall.pro")), QByteArray("\xFF\xFE"));
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -202,13 +203,13 @@ TEST_F(ProjectWindowTest, OpenProject)
     ASSERT_TRUE(test::writeAll(offered, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_DIFFERENT\r\n"))));
     QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
     window->Menu().Trigger(MainMenu::kOpenProject);
-    EXPECT_FALSE(window->isEnabled()); // while the file is read
+    EXPECT_FALSE(test::TakesInput(window.get())); // while the file is read
     ASSERT_TRUE(waitLoad(loaded));
     EXPECT_EQ(layoutMode(), 1);
     EXPECT_EQ(CurrentProjectFile(), offered);
     EXPECT_EQ(LastProjectFile(), QStringLiteral("last"));
     EXPECT_NE(Settings().ProjectFilePath(), offered); // stored at the close only
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
 }
 
 TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFirst)
@@ -268,7 +269,7 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
     // The project it came from served the scene copy of this save and is forgotten.
     EXPECT_TRUE(LastProjectFile().isEmpty());
     EXPECT_NE(before, saved);
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
 
     // Saving over that file writes exactly it.
     projects->Commands().Hooks().chooseSaveFile = [saved] { return saved; };
@@ -319,7 +320,7 @@ TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
     EXPECT_EQ(Settings().ProjectFilePath(), file);
     EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
     EXPECT_EQ(layoutMode(), 2);
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
     // Eight screens, two rows of four, each on an output of its own.
     QStringList names;
     for (int i = 0; i < 8; ++i) {

@@ -2,10 +2,14 @@
 
 #include "controls/CPictureEx.h"
 #include "shell/CProgressDlg.h"
+#include "support/OperatorClicks.h"
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <vector>
@@ -44,7 +48,7 @@ TEST_F(BusyDisplayTest, OnlyAWaitForTheProcessorHasTheTimeOut)
         guarded.clear();
         c.show(busy, text);
         EXPECT_TRUE(busy.IsShown());
-        EXPECT_FALSE(window.isEnabled());
+        EXPECT_FALSE(test::TakesInput(&window));
         EXPECT_EQ(busy.IsTopmost(), c.topmost);
         EXPECT_EQ(guarded, std::vector<bool>{c.guarded});
         // A reply of the processor starts the time-out again only while it is waited for.
@@ -52,7 +56,7 @@ TEST_F(BusyDisplayTest, OnlyAWaitForTheProcessorHasTheTimeOut)
         EXPECT_EQ(guarded.size(), c.guarded ? 2u : 1u);
         busy.ShowBusy(false);
         EXPECT_FALSE(busy.IsShown());
-        EXPECT_TRUE(window.isEnabled());
+        EXPECT_TRUE(test::TakesInput(&window));
         EXPECT_FALSE(guarded.back());
         busy.ProcessorAnswered();
         EXPECT_FALSE(guarded.back());
@@ -66,6 +70,34 @@ TEST_F(BusyDisplayTest, ADisplayForTheProgramReplacingAProcessorWaitStopsItsTime
     EXPECT_EQ(guarded, (std::vector<bool>{true, false}));
     EXPECT_FALSE(busy.WaitsForProcessor());
     EXPECT_TRUE(busy.IsShown());
+}
+
+// What the operator meets: a click on the window while busy does nothing,
+// the window manager's close leaves the display up, and once it ends the
+// same click acts.
+TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
+{
+    auto *button = new QPushButton(QStringLiteral("Act"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+    busy.SetBusyState(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    ASSERT_TRUE(test::ClickAsOperator(button));
+    EXPECT_EQ(clicks, 0);
+    QCloseEvent close; // the window manager's close, as the platform delivers it
+    QCoreApplication::sendEvent(progress->windowHandle(), &close);
+    EXPECT_TRUE(busy.IsShown());
+    ASSERT_TRUE(test::ClickAsOperator(button));
+    EXPECT_EQ(clicks, 0);
+
+    busy.SetBusyState(0);
+    ASSERT_TRUE(test::ClickAsOperator(button));
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimTcpSide.h"
 #include "support/Eventually.h"
+#include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QThread>
@@ -70,8 +71,8 @@ TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
     DeviceStateReply busy;
     busy.deviceState = 1;
     window->StatusReplies().OnReplyDeviceState(busy);
-    ASSERT_FALSE(window->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 2000));
+    ASSERT_FALSE(test::TakesInput(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(window.get()); }, 2000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "The processor did not answer.");
     EXPECT_FALSE(window->ProgressDlg()->isVisible());
@@ -158,7 +159,7 @@ TEST_F(WatchdogTest, ADisplayEndedAfterAPauseEnds)
     window->RequestBusy(1);
     window->SetTimer(COrrin_SlateDlg::kTimerBusyEnd);
     ASSERT_TRUE(window->ProgressDlg()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible() && window->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible() && test::TakesInput(window.get()); }, 5000));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -225,9 +226,9 @@ TEST_F(WatchdogTest, DeviceStateStartsOneReadBackAndShowsTheBusyProcessor)
     DeviceStateReply busy;
     busy.deviceState = 1;
     window->StatusReplies().OnReplyDeviceState(busy);
-    EXPECT_FALSE(window->isEnabled());
+    EXPECT_FALSE(test::TakesInput(window.get()));
     window->StatusReplies().OnReplyDeviceState(ready);
-    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(test::TakesInput(window.get()));
     EXPECT_EQ(readBacks, 1);
 
     // Serial link: the device state starts nothing.

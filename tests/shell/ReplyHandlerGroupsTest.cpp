@@ -8,6 +8,7 @@
 #include "shell/LinkHandlers.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StatusHandlers.h"
+#include "support/OperatorClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST_F(Groups, DeviceStatesAfterLinkUp)
             handlers.OnReplyDeviceState(reply);
         EXPECT_EQ(fresh.readBacks, c.readBacks);
         EXPECT_EQ(fresh.progress->isVisible(), c.busyAtEnd);
-        EXPECT_EQ(fresh.window.isEnabled(), !c.busyAtEnd);
+        EXPECT_EQ(test::TakesInput(&fresh.window), !c.busyAtEnd);
         if (!c.busyText.isEmpty()) {
             EXPECT_EQ(fresh.progress->Text(), c.busyText);
         }

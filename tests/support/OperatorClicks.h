@@ -3,6 +3,7 @@
 // A click as an operator makes it: delivered to the widget's top-level
 // window at the widget's place in it, so a modal window in the way takes it
 // as it would take a person's.
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -45,6 +46,16 @@ inline bool DoubleClickAsOperator(QWidget *widget, std::optional<QPoint> at = st
     if (target)
         QTest::mouseDClick(target->first, Qt::LeftButton, {}, target->second);
     return target.has_value();
+}
+
+// Whether the operator can act on `widget`: it is enabled and no modal
+// window (the busy display, a dialog) stands in the way of its window.
+inline bool TakesInput(const QWidget *widget)
+{
+    if (!widget || !widget->isEnabled())
+        return false;
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == widget->window() || modal->isAncestorOf(widget->window());
 }
 
 } // namespace slate::test

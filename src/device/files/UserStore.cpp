@@ -1,6 +1,8 @@
 #include "device/files/UserStore.h"
 
-#include <sodium.h>
+#include "platform/SodiumLibrary.h"
+
+#include <string.h>
 
 #include <atomic>
 
@@ -16,11 +18,7 @@ const QString kNoPromptKey = QStringLiteral("NoInputPassWord");
 // The old form was read with room for 48 characters.
 constexpr int kLegacyChars = 48;
 
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
+const platform::SodiumLibrary *sodium() { return platform::Sodium(); }
 
 bool isHash(QStringView text)
 {
@@ -30,11 +28,12 @@ bool isHash(QStringView text)
 // A hash that libsodium can check; a damaged one counts as no password.
 bool isWellFormedHash(const QString &text)
 {
-    if (!isHash(text) || !sodiumReady())
+    const platform::SodiumLibrary *library = isHash(text) ? sodium() : nullptr;
+    if (!library)
         return false;
     const QByteArray bytes = text.toLatin1();
-    return crypto_pwhash_str_needs_rehash(bytes.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    return library->pwhashStrNeedsRehash(bytes.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         crypto_pwhash_MEMLIMIT_INTERACTIVE)
            != -1;
 }
 
@@ -46,7 +45,7 @@ public:
         : bytes_(password.normalized(QString::NormalizationForm_C).toUtf8())
     {
     }
-    ~PasswordBytes() { sodium_memzero(bytes_.data(), static_cast<size_t>(bytes_.size())); }
+    ~PasswordBytes() { explicit_bzero(bytes_.data(), static_cast<size_t>(bytes_.size())); }
     PasswordBytes(const PasswordBytes &) = delete;
     PasswordBytes &operator=(const PasswordBytes &) = delete;
 
@@ -60,7 +59,7 @@ private:
 void wipe(QString &text)
 {
     if (!text.isEmpty())
-        sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+        explicit_bzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
     text.clear();
 }
 
@@ -103,23 +102,25 @@ PasswordHashCost CurrentPasswordHashCost()
 
 QString HashPassword(const QString &password)
 {
-    if (!sodiumReady())
+    const platform::SodiumLibrary *library = sodium();
+    if (!library)
         return {};
     const PasswordBytes bytes(password);
     const PasswordHashCost cost = CurrentPasswordHashCost();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), cost.opsLimit, cost.memLimit) != 0)
+    if (library->pwhashStr(hash, bytes.data(), bytes.size(), cost.opsLimit, cost.memLimit) != 0)
         return {};
     return QString::fromLatin1(hash);
 }
 
 bool VerifyPasswordHash(const QString &hash, const QString &password)
 {
-    if (!sodiumReady() || !isHash(hash))
+    const platform::SodiumLibrary *library = isHash(hash) ? sodium() : nullptr;
+    if (!library)
         return false;
     const QByteArray hashBytes = hash.toLatin1();
     const PasswordBytes bytes(password);
-    return crypto_pwhash_str_verify(hashBytes.constData(), bytes.data(), bytes.size()) == 0;
+    return library->pwhashStrVerify(hashBytes.constData(), bytes.data(), bytes.size()) == 0;
 }
 
 std::optional<QString> UnscrambleLegacyPassword(QStringView stored)
@@ -143,23 +144,45 @@ std::optional<QString> UnscrambleLegacyPassword(QStringView stored)
 }
 
 IUser_UseIniFile::IUser_UseIniFile(QString iniPath, const SettingsFile &defaults)
-    : iniPath_(std::move(iniPath))
+    : iniPath_(std::move(iniPath)), readStored_(file().Read(kSection, kPasswordKey)),
+      readShipped_(defaults.Read(kSection, kPasswordKey))
 {
-    const QString stored = file().Read(kSection, kPasswordKey);
-    if (isWellFormedHash(stored)) {
-        stored_ = stored;
+}
+
+void IUser_UseIniFile::Classify() const
+{
+    // At the first use of a password, not at start: checking a hash loads libsodium.
+    if (classified_)
+        return;
+    classified_ = true;
+    if (isWellFormedHash(readStored_)) {
+        stored_ = readStored_;
         form_ = Form::Hash;
-    } else if (!isHash(stored) && UnscrambleLegacyPassword(QStringView(stored).left(kLegacyChars))) {
-        stored_ = stored.left(kLegacyChars);
+    } else if (!isHash(readStored_) && UnscrambleLegacyPassword(QStringView(readStored_).left(kLegacyChars))) {
+        stored_ = readStored_.left(kLegacyChars);
         form_ = Form::Legacy;
     }
-    const QString shipped = defaults.Read(kSection, kPasswordKey);
-    if (isWellFormedHash(shipped))
-        defaultHash_ = shipped;
+    if (isWellFormedHash(readShipped_))
+        defaultHash_ = readShipped_;
+    readStored_.clear();
+    readShipped_.clear();
+}
+
+bool IUser_UseIniFile::HasPassword() const
+{
+    Classify();
+    return form_ != Form::None || !defaultHash_.isEmpty();
+}
+
+bool IUser_UseIniFile::HoldsLegacyPassword() const
+{
+    Classify();
+    return form_ == Form::Legacy;
 }
 
 bool IUser_UseIniFile::CheckPassword(const QString &typed) const
 {
+    Classify();
     switch (form_) {
     case Form::Hash:
         return VerifyPasswordHash(stored_, typed);

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] virtual bool SetNoPasswordPrompt(int on);
 
     // Whether any password can open the store: one stored or a shipped default.
-    bool HasPassword() const { return form_ != Form::None || !defaultHash_.isEmpty(); }
+    bool HasPassword() const;
     // Whether typed is the current password (exact, letter case included).
     bool CheckPassword(const QString &typed) const;
     // CheckPassword, remembered in loggedIn; a password still in the old form
@@ -52,7 +52,7 @@ public:
 
     const QString &iniPath() const { return iniPath_; }
     // Whether the file holds a password in the old reversible form.
-    bool HoldsLegacyPassword() const { return form_ == Form::Legacy; }
+    bool HoldsLegacyPassword() const;
 
     // True once the settings file was found to ask for no login, or when the
     // login dialog's "No Input Password Next Time" was taken.
@@ -62,11 +62,17 @@ private:
     enum class Form { Hash, Legacy, None };
 
     SettingsFile file() const { return SettingsFile(iniPath_); }
+    // Sorts what was read into the forms below, once.
+    void Classify() const;
 
     QString iniPath_;
-    QString stored_;      // the hash or the old form, as the file holds it
-    Form form_ = Form::None;
-    QString defaultHash_; // used while stored_ is empty
+    // As read at construction, until classified.
+    mutable QString readStored_;
+    mutable QString readShipped_;
+    mutable bool classified_ = false;
+    mutable QString stored_;      // the hash or the old form, as the file holds it
+    mutable Form form_ = Form::None;
+    mutable QString defaultHash_; // used while stored_ is empty
 };
 
 // True when no login dialog is needed now: NoInputPassWord is exactly "1"
