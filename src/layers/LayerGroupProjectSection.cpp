@@ -4,6 +4,7 @@
 #include "device/files/LeadingInt.h"
 #include "layers/LayerGroups.h"
 
+#include <array>
 #include <memory>
 
 namespace slate {
@@ -28,11 +29,17 @@ void SaveLayerGroupsToProject(IniDoc *doc, const LayerGroupsRecord &groups)
 {
     if (!doc)
         return;
+    // Made once: the 432 mask keys of every save share them.
+    static const std::array<QString, kLayerGroupMaskBytes> kDataKeys = [] {
+        std::array<QString, kLayerGroupMaskBytes> keys;
+        for (int j = 0; j < kLayerGroupMaskBytes; ++j)
+            keys[std::size_t(j)] = QStringLiteral("GroupData-%1").arg(j);
+        return keys;
+    }();
     for (int g = 0; g < kLayerGroupCount; ++g) {
         const QString section = QStringLiteral("Group-%1").arg(g);
         for (int j = 0; j < kLayerGroupMaskBytes; ++j)
-            doc->SetValue(section, QStringLiteral("GroupData-%1").arg(j),
-                          QString::number(groups.masks[std::size_t(g)][std::size_t(j)]));
+            doc->SetNumber(section, kDataKeys[std::size_t(j)], groups.masks[std::size_t(g)][std::size_t(j)]);
     }
     for (int g = 0; g < kLayerGroupCount; ++g) {
         doc->SetValue(kNamesSection, QStringLiteral("GROUPSTR-%1").arg(g),
