@@ -8,6 +8,7 @@
 #include "controls/CSmartEdit_bmpSlider.h"
 #include "controls/CSxGroupBox.h"
 #include "controls/InputPickerEntries.h"
+#include "controls/CaptionRow.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -315,6 +316,11 @@ void CLayerInfoDlg::ApplyLanguage()
         const int right = text->x() + QFontMetrics(text->font()).horizontalAdvance(text->text()) + 10;
         drop->setGeometry(std::max(right, 170), drop->y(), 310 - std::max(right, 170) + 10, drop->height());
     }
+    // The remark's buttons share their row by caption, so a long caption is not cut.
+    QList<QAbstractButton *> row;
+    for (int id : {kButtonRemarkFont, kButtonRemarkForeground, kButtonRemarkBackground, kButtonRemarkOk})
+        row.append(controlAs<QAbstractButton>(id));
+    ShareRowByCaptions(row, 10, 4 * 74 + 3 * 4, 4);
     update();
 }
 
