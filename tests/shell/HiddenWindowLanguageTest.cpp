@@ -1,6 +1,6 @@
 // A language switch relabels what is shown; a panel or window that was
 // hidden then shows the new language when the operator opens it.
-#include "ShellFixture.h"
+#include "ShownWindowFixture.h"
 
 #include "controls/CGdipButton.h"
 #include "controls/ControlIdMap.h"
@@ -60,23 +60,7 @@ TextCheck CheckTexts(const ControlIdMap &controls)
     return check;
 }
 
-struct HiddenWindowLanguageTest : testing_support::ShellFixture {
-    void SetUp() override
-    {
-        testing_support::ShellFixture::SetUp();
-        prepare();
-        startWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
-    }
-    COPInfoDlg &host() { return *window->WorkArea(); }
-    bool SwitchByMenu(int item) { return ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)); }
-    bool OpenPanel(PanelType type)
-    {
-        return ClickAsOperator(window->NavigationBar()->Button(type))
-               && QTest::qWaitFor([&] { return host().Panel(type) && host().Panel(type)->isVisible(); });
-    }
-};
+using HiddenWindowLanguageTest = testing_support::ShownWindowFixture;
 
 // How the operator reaches a window, and the window whose texts are checked.
 struct HiddenWindowCase {

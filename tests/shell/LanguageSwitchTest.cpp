@@ -2,7 +2,7 @@
 // afterwards is what a full repaint would show (nothing left unpainted by a
 // switch that repaints only what changed), and the navigation bar's captions
 // and the layer list's headings fit in each language.
-#include "ShellFixture.h"
+#include "ShownWindowFixture.h"
 
 #include "controls/CGdipButton.h"
 #include "controls/CHeaderCtrlCl.h"
@@ -25,22 +25,7 @@
 namespace slate::test {
 namespace {
 
-struct LanguageSwitchTest : testing_support::ShellFixture {
-    void SetUp() override
-    {
-        testing_support::ShellFixture::SetUp();
-        prepare();
-        startWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
-    }
-    COPInfoDlg &host() { return *window->WorkArea(); }
-    bool SwitchByMenu(int item) { return ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)); }
-    bool OpenPanel(PanelType type)
-    {
-        return ClickAsOperator(window->NavigationBar()->Button(type))
-               && QTest::qWaitFor([&] { return host().Panel(type) && host().Panel(type)->isVisible(); });
-    }
+struct LanguageSwitchTest : testing_support::ShownWindowFixture {
     CListCtrlCl *LayerList()
     {
         return host().Panel(kPanelLayerList)->findChild<CListCtrlCl *>(QStringLiteral("LayerList"));
