@@ -46,6 +46,10 @@ CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
     m_vBar->setRange(0, 0);
     m_vBar->hide();
     connect(m_vBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_hBar->setRange(0, 0);
+    m_hBar->hide();
+    connect(m_hBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     m_btnClose = new CGdipButton(this);
     m_btnClose->LoadStdImage(kPanelCloseImage);
     m_btnClose->LoadAltImage(kPanelCloseImage);
@@ -88,8 +92,8 @@ void CIPInfoDlg::LayoutInputCells(const _PORT_INFO &port)
 {
     if (!port.isLast())
         return;
-    const EdgeRect last = m_list.Layout().Layout(m_inputs);
-    SetScrollRange(last.bottom);
+    m_list.Layout().Layout(m_inputs);
+    SetScrollRange(m_list.Layout().Extent());
 }
 
 void CIPInfoDlg::RelayoutCells()
@@ -105,20 +109,38 @@ void CIPInfoDlg::LayoutRects()
 {
     if (m_inputs.empty())
         return;
-    SetScrollRange(m_list.Layout().Extent().bottom);
+    SetScrollRange(m_list.Layout().Extent());
 }
 
-void CIPInfoDlg::SetScrollRange(int contentBottom)
+void CIPInfoDlg::SetScrollRange(const EdgeRect &content)
 {
-    m_bScrollShown = contentBottom > height();
-    m_vBar->setPageStep(height());
-    m_vBar->setRange(0, m_bScrollShown ? contentBottom - height() : 0);
+    // Each bar takes room from the other direction, so a second look decides.
+    constexpr int kBar = 16;
+    bool vertical = content.bottom > height();
+    bool horizontal = content.right > width() - (vertical ? kBar : 0);
+    vertical = content.bottom > height() - (horizontal ? kBar : 0);
+    horizontal = content.right > width() - (vertical ? kBar : 0);
+    const int shownHeight = height() - (horizontal ? kBar : 0);
+    const int shownWidth = width() - (vertical ? kBar : 0);
+    m_bScrollShown = vertical;
+    m_vBar->setPageStep(shownHeight);
+    m_vBar->setRange(0, vertical ? content.bottom - shownHeight : 0);
     m_vBar->setValue(0);
-    m_vBar->setVisible(m_bScrollShown);
+    m_vBar->setGeometry(width() - kBar, kPanelCaptionHeight, kBar, shownHeight - kPanelCaptionHeight);
+    m_vBar->setVisible(vertical);
+    m_bHScrollShown = horizontal;
+    m_hBar->setPageStep(shownWidth);
+    m_hBar->setRange(0, horizontal ? content.right - shownWidth : 0);
+    m_hBar->setValue(0);
+    m_hBar->setGeometry(0, height() - kBar, shownWidth, kBar);
+    m_hBar->setVisible(horizontal);
     update();
 }
 
-int CIPInfoDlg::ScrollPos() const { return m_bScrollShown ? m_vBar->value() : 0; }
+QPoint CIPInfoDlg::ScrollPos() const
+{
+    return QPoint(m_bHScrollShown ? m_hBar->value() : 0, m_bScrollShown ? m_vBar->value() : 0);
+}
 
 void CIPInfoDlg::RefreshInput(const _SIGNAL_INFO &report)
 {
@@ -172,7 +194,7 @@ void CIPInfoDlg::ApplyLanguage()
 
 QRect CIPInfoDlg::CellClientRect(int cell) const
 {
-    return ToDrawn(m_list.Layout().Rect(cell)).translated(0, -ScrollPos());
+    return ToDrawn(m_list.Layout().Rect(cell)).translated(-ScrollPos());
 }
 
 void CIPInfoDlg::ClickAt(QPoint clientPoint)
@@ -180,7 +202,7 @@ void CIPInfoDlg::ClickAt(QPoint clientPoint)
     setFocus();
     if (clientPoint.y() < kPanelCaptionHeight)
         return;
-    const QPoint content = clientPoint + QPoint(0, ScrollPos());
+    const QPoint content = clientPoint + ScrollPos();
     if (m_list.OpenCellAt(content))
         ShowSignalPanel();
 }
@@ -201,8 +223,11 @@ void CIPInfoDlg::mousePressEvent(QMouseEvent *event)
 
 void CIPInfoDlg::wheelEvent(QWheelEvent *event)
 {
-    if (m_bScrollShown)
-        m_vBar->setValue(m_vBar->value() - event->angleDelta().y() / 120 * kWheelStep);
+    const QPoint delta = event->angleDelta();
+    if (m_bScrollShown && delta.y() != 0 && !event->modifiers().testFlag(Qt::ShiftModifier))
+        m_vBar->setValue(m_vBar->value() - delta.y() / 120 * kWheelStep);
+    else if (m_bHScrollShown)
+        m_hBar->setValue(m_hBar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 120 * kWheelStep);
     event->accept();
 }
 
@@ -210,7 +235,6 @@ void CIPInfoDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
-    m_vBar->setGeometry(width() - 16, kPanelCaptionHeight, 16, height() - kPanelCaptionHeight);
     LayoutRects();
 }
 
@@ -285,13 +309,15 @@ void CIPInfoDlg::DrawCell(QPainter &p, const InputCell &cell, const EdgeRect &r)
 void CIPInfoDlg::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int scroll = ScrollPos();
+    const QPoint scroll = ScrollPos();
     if (m_backgroundPixmap.isNull())
         p.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        p.drawTiledPixmap(rect(), m_backgroundPixmap, QPoint(0, scroll % std::max(1, m_backgroundPixmap.height())));
+        p.drawTiledPixmap(rect(), m_backgroundPixmap,
+                          QPoint(scroll.x() % std::max(1, m_backgroundPixmap.width()),
+                                 scroll.y() % std::max(1, m_backgroundPixmap.height())));
     p.save();
-    p.translate(0, -scroll);
+    p.translate(-scroll);
     const std::vector<InputCell> cells = m_list.Cells();
     const InputCellLayout &layout = m_list.Layout();
     for (std::size_t i = 0; i < cells.size(); ++i)
@@ -304,7 +330,7 @@ void CIPInfoDlg::paintEvent(QPaintEvent *)
     }
     const int separator = layout.SeparatorX(m_inputs);
     p.setPen(QPen(ColorFromRef(inputcell::kSeparator), 2));
-    p.drawLine(separator, 0, separator, height());
+    p.drawLine(separator, scroll.y(), separator, scroll.y() + height());
     if (const auto reference = layout.ReferenceRect(m_inputs); reference && !m_refImage.isNull())
         p.drawImage(reference->right + 5, kPanelCaptionHeight + 2, m_refImage);
     p.restore();

@@ -45,6 +45,8 @@ public:
     QString Title() const { return m_strTitle; }
     bool ScrollShown() const { return m_bScrollShown; }
     QScrollBar *ScrollBar() const { return m_vBar; }
+    // Shown when the panel is narrower than its cells (a small screen).
+    QScrollBar *HorizontalScrollBar() const { return m_hBar; }
 
     // A port report: once the list is complete the cells are laid out.
     void LayoutInputCells(const _PORT_INFO &port);
@@ -85,8 +87,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void SetScrollRange(int contentBottom);
-    int ScrollPos() const;
+    void SetScrollRange(const EdgeRect &content);
+    QPoint ScrollPos() const;
     const QImage &Picture(const QString &file);
     void DrawCell(QPainter &p, const InputCell &cell, const EdgeRect &r);
     void ShowSignalPanel();
@@ -97,8 +99,10 @@ private:
     InputList m_list;
     InputAdjustmentReports m_reports;
     QScrollBar *m_vBar = nullptr;
+    QScrollBar *m_hBar = nullptr;
     CGdipButton *m_btnClose = nullptr;
     bool m_bScrollShown = false;
+    bool m_bHScrollShown = false;
     QString m_strTitle;
     QFont m_fontCell;
     QPixmap m_backgroundPixmap;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace slate {
@@ -135,6 +136,10 @@ void CMartixSettingDlg::CreateControls()
 void CMartixSettingDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
+    // The table's heading stays whole in every language: the window's
+    // minimum grows with it (the table box is the width less 470).
+    if (m_groupTable)
+        setMinimumWidth(std::max(kMatrixMinimumWidth, 470 + m_groupTable->titleSpan().d));
     update();
 }
 

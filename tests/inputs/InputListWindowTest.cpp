@@ -23,6 +23,7 @@
 #include "workarea/CPaintDlg.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -231,6 +232,38 @@ TEST_F(InputListWindow, HidingTheListHidesItsSignalPanel)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel()->isVisible(); }, 2000));
         EXPECT_FALSE(signal->isVisible());
     }
+}
+
+// On a screen narrower than the list its cells scroll sideways: the
+// rightmost cell comes into view and a click on it opens its input.
+TEST_F(InputListWindow, ANarrowListScrollsSidewaysToEveryCell)
+{
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    CIPInfoDlg *panel = Panel();
+    const auto cells = panel->List().Cells();
+    int rightmost = 0;
+    for (int i = 0; i < int(cells.size()); ++i)
+        if (panel->List().Layout().Rect(i).right > panel->List().Layout().Rect(rightmost).right)
+            rightmost = i;
+    const int contentRight = panel->List().Layout().Extent().right;
+    panel->setMinimumWidth(0);
+    panel->resize(contentRight / 2, panel->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->width() < contentRight; }, 2000));
+
+    QScrollBar *bar = panel->HorizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GT(panel->CellClientRect(rightmost).center().x(), panel->width());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    const QRect shown = panel->CellClientRect(rightmost);
+    EXPECT_LE(shown.right(), panel->width() - (panel->ScrollShown() ? bar->height() : 0));
+    EXPECT_GE(shown.left(), 0);
+
+    const _INPUT_INFO *input = services->inputs().at(cells[std::size_t(rightmost)].input);
+    const PortId expected = input->signal ? input->signal->id : input->port->id;
+    ClickCell(rightmost);
+    CIPSIGNALINFODlg *signal = panel->SignalDlg();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().ShownPortId() == expected; }, 2000));
 }
 
 // A one-cell input before a four-area input: the four-area input's cells
