@@ -27,6 +27,7 @@
 #include "shell/CConnectionDlg.h"
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/sync/DeviceModel.h"
+#include "SampleScreens.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "shell/menu/MainMenu.h"
@@ -55,21 +56,10 @@ namespace {
 void ReportSampleState(slate::DeviceModel &model)
 {
     using namespace slate;
-    OutputTable &outputs = model.outputs();
-    outputs.AllocOutputTable(9);
-    for (std::uint32_t i = 0; i < 9; ++i) {
-        const _PORT_INFO port{PortId(i < 8 ? 0x0200 + i : 0x1000), i, 9, {}};
-        outputs.SetOutputPortInfo(port);
-        emit model.outputPortAdded(port);
-    }
-    for (int i = 0; i < 8; ++i) {
-        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
-        screen.mosaicLeft = 200 + (i % 4) * 1940;
-        screen.mosaicTop = 200 + (i / 4) * 1100;
+    tools::ReportSampleScreens(model, [](int i, _SCREEN_INFO &screen) {
         screen.leftSeam = screen.rightSeam = 10;
         screen.splitType = i == 1 ? 3 : 0;
-        emit model.screenReported(screen);
-    }
+    });
     struct Window {
         int id, x, y, w, h;
         PortId source;

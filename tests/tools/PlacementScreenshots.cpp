@@ -3,6 +3,7 @@
 // menu, one picture of the screen for each, into a folder:
 //   slate-placement-screenshots <folder> [English|Chinese|Russian] [delay ms]
 // Run it under a window manager (scripts/screenshot places).
+#include "SampleScreens.h"
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "controls/CGdipButton.h"
@@ -42,19 +43,7 @@ namespace {
 
 void ReportPlacementSample(DeviceModel &model, COPInfoDlg &host)
 {
-    OutputTable &outputs = model.outputs();
-    outputs.AllocOutputTable(9);
-    for (std::uint32_t i = 0; i < 9; ++i) {
-        const _PORT_INFO port{PortId(i < 8 ? 0x0200 + i : 0x1000), i, 9, {}};
-        outputs.SetOutputPortInfo(port);
-        emit model.outputPortAdded(port);
-    }
-    for (int i = 0; i < 8; ++i) {
-        _SCREEN_INFO screen = NewScreenInfo(std::uint16_t(i + 1), PortId(0x0200 + i));
-        screen.mosaicLeft = 200 + (i % 4) * 1940;
-        screen.mosaicTop = 200 + (i / 4) * 1100;
-        emit model.screenReported(screen);
-    }
+    tools::ReportSampleScreens(model, [](int, _SCREEN_INFO &) {});
     const PortId ports[] = {0x1800, 0x1001, 0x0802, 0x2803, 0x3004, 0x1805, 0x6806, 0x6007};
     InputTable &inputs = model.inputs();
     inputs.AllocInputTable(8);
