@@ -377,7 +377,7 @@ void COrrin_SlateDlg::ApplyLanguageTexts()
     const bool english = GetCurLanguage() == QLatin1String("English");
     for (const auto &relabel : m_languageRelabels)
         relabel(english);
-    // The menu bar's height follows its titles (Chinese ones are taller).
+    // The menu bar grows the first time its titles are taller (Chinese).
     LayoutBelowMenuBar();
 }
 
@@ -410,7 +410,7 @@ void COrrin_SlateDlg::resizeEvent(QResizeEvent *event)
     LayoutBelowMenuBar();
 }
 
-// The bar as tall as its titles need (Chinese titles are taller), the rest below it.
+// The bar as tall as its tallest titles so far (Chinese ones are taller), the rest below it.
 void COrrin_SlateDlg::LayoutBelowMenuBar()
 {
     if (m_menu)

@@ -1,7 +1,8 @@
 // A language switch by the menu, with the panels open: what the screen shows
 // afterwards is what a full repaint would show (nothing left unpainted by a
 // switch that repaints only what changed), and the navigation bar's captions
-// and the layer list's headings fit in each language.
+// and the layer list's headings fit in each language; after the first
+// switch to the taller script, switching moves nothing in the window.
 #include "ShownWindowFixture.h"
 
 #include "controls/CGdipButton.h"
@@ -22,6 +23,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <map>
+#include <string>
+
 namespace slate::test {
 namespace {
 
@@ -29,6 +33,21 @@ struct LanguageSwitchTest : testing_support::ShownWindowFixture {
     CListCtrlCl *LayerList()
     {
         return host().Panel(kPanelLayerList)->findChild<CListCtrlCl *>(QStringLiteral("LayerList"));
+    }
+    // Where the main window's controls, the panels and every native window in
+    // it lie. The status labels are left out: their width follows their texts.
+    std::map<QWidget *, QRect> Geometries()
+    {
+        std::map<QWidget *, QRect> where;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            const bool placedByWindow = w->parentWidget() == window.get() && w != &window->Status();
+            if (w->isVisible() && w->window() == window.get() && (placedByWindow || w->internalWinId()))
+                where[w] = w->geometry();
+        }
+        for (int type = 0; type < kPanelCount; ++type)
+            if (QWidget *panel = host().Panel(PanelType(type)))
+                where[panel] = panel->geometry();
+        return where;
     }
 };
 
@@ -68,6 +87,36 @@ TEST_F(LanguageSwitchTest, AfterASwitchTheScreenShowsWhatAFullRepaintWould)
             ASSERT_FALSE(shown.isNull());
             w->repaint();
             EXPECT_TRUE(shown == Shown(w)) << w->metaObject()->className();
+        }
+    }
+}
+
+std::string Described(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+TEST_F(LanguageSwitchTest, LaterSwitchesMoveNothingInTheWindow)
+{
+    for (int type = 0; type < kPanelCount; ++type)
+        ASSERT_TRUE(OpenPanel(PanelType(type))) << type;
+    // The first switch to the taller script may grow the menu bar, once.
+    ASSERT_TRUE(SwitchByMenu(MainMenu::kLanguageChinese));
+    QApplication::processEvents();
+    const QRect workArea = window->WorkAreaRect();
+    const std::map<QWidget *, QRect> before = Geometries();
+    for (const SwitchCase &to : {SwitchCase{MainMenu::kLanguageEnglish, "English"},
+                                 SwitchCase{MainMenu::kLanguageChinese, "Chinese"},
+                                 SwitchCase{MainMenu::kLanguageEnglish, "English"}}) {
+        SCOPED_TRACE(to.language);
+        ASSERT_TRUE(SwitchByMenu(to.menuItem));
+        ASSERT_EQ(GetCurLanguage(), QString::fromLatin1(to.language));
+        QApplication::processEvents();
+        EXPECT_EQ(Described(window->WorkAreaRect()), Described(workArea));
+        for (const auto &[w, rect] : Geometries()) {
+            const auto was = before.find(w);
+            ASSERT_NE(was, before.end()) << w->metaObject()->className();
+            EXPECT_EQ(Described(rect), Described(was->second)) << w->metaObject()->className();
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace slate {
 
 namespace {
@@ -231,8 +233,12 @@ void MainMenu::UpdateItemStates()
 
 int MainMenu::BarHeight() const
 {
-    if (m_barHeight < 0)
-        m_barHeight = m_bar->sizeHint().height();
+    // Never lower than before: a switch back to a shorter script would move
+    // the work area and repaint every panel over it on each switch.
+    if (!m_barMeasured) {
+        m_barHeight = std::max(m_barHeight, m_bar->sizeHint().height());
+        m_barMeasured = true;
+    }
     return m_barHeight;
 }
 
@@ -243,7 +249,7 @@ void MainMenu::ApplyMenuLanguage(const std::function<QString(int index)> &preset
     const bool shown = m_bar->isVisible();
     if (shown)
         m_bar->hide();
-    m_barHeight = -1;
+    m_barMeasured = false;
     m_popups[0]->setTitle(KeyText("IDS_FILE"));
     const ItemText file[] = {{kLogin, "", "IDS_FILE_LOGIN"},        {kChangePassword, "", "IDS_FILE_CHANGEPW"},
                              {kLogout, "", "IDS_FILE_LOGOUT"},      {kNewProject, "", "IDS_FILE_NEW"},

@@ -60,8 +60,9 @@ public:
     MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()> passwordPromptOff);
 
     QMenuBar *Bar() const { return m_bar; }
-    // The bar's height for its titles; measured once for each set of titles
-    // (a measure shapes every title again).
+    // The bar's height: the tallest its titles have needed in this run, so
+    // that the window below it stays put at later switches. Measured once for
+    // each set of titles (a measure shapes every title again).
     int BarHeight() const;
     QAction *Item(int id) const;
     QMenu *Popup(int index) const; // 0 File .. 6 Help
@@ -108,7 +109,8 @@ private:
     QMenu *m_onlineSchedule = nullptr;
     bool m_boardPreview = false;
     bool m_matrixPresent = false;
-    mutable int m_barHeight = -1; // not measured yet
+    mutable int m_barHeight = 0;
+    mutable bool m_barMeasured = false; // for the titles set last
 };
 
 } // namespace slate
