@@ -49,6 +49,8 @@ QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg 
         side->LayerGroups().SetChangeGuard(hooks.ensureLogin);
     }
 
+    // The sources reported and the layer selected before the panel was made.
+    info.RefreshSourceList();
     // One selected layer everywhere; the shown layer follows its record.
     info.ShowLayer(layers.FindLayer(layers.SelectedLayer()));
     QObject::connect(&layers, &CLayerDlg::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
