@@ -205,6 +205,20 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     EXPECT_FALSE(button->GetChecked());
 }
 
+// The panel is made at its first opening and shows the screen the canvas
+// showed last before it (the second screen reported).
+TEST_F(OutputWindows, OutputInformationBuiltAtItsOpeningShowsTheLastScreenShown)
+{
+    window->show();
+    EXPECT_EQ(window->WorkArea()->BuiltPanel(kPanelOutputInfo), nullptr);
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelOutputInfo), Qt::LeftButton);
+    auto *panel = qobject_cast<CLEDWndInfoDlg *>(window->WorkArea()->BuiltPanel(kPanelOutputInfo));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditLeft)->text(), QStringLiteral("1920"));
+    EXPECT_EQ(panel->Model().SelectedTile(), 1);
+}
+
 TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
 {
     window->show();
