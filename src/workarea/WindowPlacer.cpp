@@ -63,7 +63,7 @@ std::optional<PanelType> PanelTypeOf(const COPInfoDlg *host, const QWidget *wind
     if (!host)
         return std::nullopt;
     for (int type = 0; type < kPanelCount; ++type)
-        if (host->Panel(PanelType(type)) == window)
+        if (host->BuiltPanel(PanelType(type)) == window)
             return PanelType(type);
     return std::nullopt;
 }
