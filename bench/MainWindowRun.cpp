@@ -116,6 +116,14 @@ void SetTextOf(QWidget *w, const QString &text)
     asm volatile("" ::: "memory");
 }
 
+void RepaintWholeWindow(QWidget &window)
+{
+    window.update();
+    for (QWidget *child : window.findChildren<QWidget *>())
+        if (child->internalWinId() && child->isVisible())
+            child->update();
+}
+
 double Milliseconds(const std::function<void()> &step, void (*events)(), double *queued = nullptr)
 {
     QElapsedTimer timer;
@@ -183,8 +191,10 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
                     SetTextOf(t.widget, toEnglish ? t.english : t.chinese);
         }, EventsAfterBaseline);
         // What a switch that moves the work area (the menu bar's height
-        // follows the script) cannot do with less: one repaint of everything.
-        const double repaint = Milliseconds([&] { window.update(); }, EventsAfterBaseline);
+        // follows the script) cannot do with less: one repaint of everything,
+        // the native children too (a picture control for the previews makes
+        // its panels native: the window's own update leaves them alone).
+        const double repaint = Milliseconds([&] { RepaintWholeWindow(window); }, EventsAfterBaseline);
         switches.push_back(relabel);
         queuedBySwitch.push_back(queued);
         repaints.push_back(repaint);

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace slate {
 
 namespace {
@@ -293,8 +295,11 @@ void CIPInfoDlg::DrawCell(QPainter &p, const InputCell &cell, const EdgeRect &r)
         p.drawImage(r.left + x - shift, r.top + 50, icon);
         x += 70;
     }
-    if (!t.iconText.isEmpty())
-        text(x - 18, 55, t.iconText, inputcell::kLabel);
+    if (!t.iconText.isEmpty()) {
+        // Moved left when the cell's face draws it wider than the room left.
+        const int right = r.width() - 6 - metrics.horizontalAdvance(t.iconText);
+        text(std::max(2, std::min(x - 18, right)), 55, t.iconText, inputcell::kLabel);
+    }
     if (t.framePicture)
         if (const QImage &frame = Picture(QStringLiteral("frame.png")); !frame.isNull())
             p.drawImage(r.left + 5, r.top + 2, frame);

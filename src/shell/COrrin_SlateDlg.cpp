@@ -425,7 +425,7 @@ QRect COrrin_SlateDlg::ClientRect() const
 
 int COrrin_SlateDlg::MenuBarHeight() const
 {
-    return m_menu ? m_menu->Bar()->sizeHint().height() : 0;
+    return m_menu ? m_menu->BarHeight() : 0;
 }
 
 void COrrin_SlateDlg::changeEvent(QEvent *event)
@@ -680,7 +680,8 @@ void COrrin_SlateDlg::OnLanguage(const QString &language)
     // Choosing the language in use does nothing, not even a relabelling.
     if (GetCurLanguage() == language)
         return;
-    InitLanguage(language);
+    // Saved on the job queue: the switch does not wait on the disk.
+    InitLanguage(language, &m_services.jobs());
     ApplyMenuLanguage();
     const bool english = language == QLatin1String("English");
     ApplyLanguageFonts(english);

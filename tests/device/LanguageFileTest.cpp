@@ -1,7 +1,10 @@
 #include "FileFixture.h"
 
+#include "device/JobQueue.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -81,6 +84,35 @@ TEST_F(LanguageFileTest, TheSettingsFileIsWrittenOnlyWhenTheLanguageChanges)
     InitLanguage("English");
     EXPECT_NE(inode(), before);
     EXPECT_EQ(saved(), "English");
+}
+
+TEST_F(LanguageFileTest, OnAQueueTheLastChoiceIsSaved)
+{
+    addLanguageFile("English.ini", "English");
+    addLanguageFile("Russian.ini", "Russian");
+    ASSERT_TRUE(WriteProfileString(path("Info.ini"), "Setting", "Language", "English"));
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path("Info.ini")).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    JobQueue queue;
+    std::promise<void> release;
+    ASSERT_TRUE(queue.Post([held = release.get_future().share()] { held.wait(); }));
+    // Russian and back while the queue is held: the choice holds at once, and
+    // the file that already names the last one is not rewritten.
+    InitLanguage("Russian", &queue);
+    EXPECT_EQ(GetCurLanguage(), "Russian");
+    InitLanguage("English", &queue);
+    release.set_value();
+    queue.Drain();
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(saved(), "English");
+
+    InitLanguage("Russian", &queue);
+    queue.Drain();
+    EXPECT_EQ(saved(), "Russian");
+    EXPECT_TRUE(chosenFile() == "Russian.ini");
 }
 
 TEST_F(LanguageFileTest, TheFilesOwnEntryNamesItsLanguage)

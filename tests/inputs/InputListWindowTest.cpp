@@ -13,11 +13,13 @@
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
+#include "inputs/InputCellTexts.h"
 #include "inputs/InputProjectSection.h"
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
 #include "device/files/IniDoc.h"
 #include "support/OperatorClicks.h"
+#include "InputTestTables.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -298,6 +300,34 @@ TEST_F(InputListAfterOneInput, EveryCellCanBeClicked)
             << std::hex << signal->Editor().ShownPortId() << " " << shown << std::dec << " area "
             << signal->Editor().Area() << " cell " << Panel()->CellClientRect(int(i)).center().y();
     }
+}
+
+// A DP cell's doubled size ("3840×1080") stands inside its cell, however
+// wide the cell's face draws it.
+struct InputListPicture : ShellFixture {};
+
+TEST_F(InputListPicture, TheDoubledDpSizeStaysInsideItsCell)
+{
+    prepare();
+    InputTable inputs;
+    test::FillInputs(inputs, {0x2803});
+    test::GiveSignal(inputs, 0x2803, 1925, 1080);
+    CIPInfoDlg list(inputs, {});
+    list.resize(1500, 560);
+    list.LayoutInputCells(*inputs.at(0)->port);
+    ASSERT_EQ(DescribeInputCell(inputs, list.List().Cells()[0]).iconText, QStringLiteral("3840×1080"));
+    const QImage picture = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = list.CellClientRect(0);
+    // The icon row's right part, from past the crop icon to beyond the cell:
+    // the text's last inked column (its orange, smoothed edges included)
+    // stands clear of the cell's grey frame, not under it.
+    int rightmost = -1;
+    for (int y = cell.top() + 50; y < cell.top() + 80; ++y)
+        for (int x = cell.left() + 180; x < std::min(picture.width(), cell.right() + 40); ++x)
+            if (const QColor c = picture.pixelColor(x, y); c.red() - c.blue() > 60)
+                rightmost = std::max(rightmost, x);
+    ASSERT_GT(rightmost, cell.left() + 180);
+    EXPECT_LT(rightmost, cell.right() - 2) << "the frame stands at " << cell.right();
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace slate;
 using namespace slate::testing_support;
 
@@ -184,7 +186,12 @@ TEST_F(MainMenuTest, ASwitchHoldsForTheRunWhenTheSettingsFileCannotStoreIt)
     window->show();
     {
         ReadOnlyFolder readOnly(folder.path());
+        // The choice is saved on the job queue: read-only for its thread too.
+        std::optional<ReadOnlyFolder> forJobs;
+        ASSERT_TRUE(services->jobs().Post([&] { forJobs.emplace(folder.path()); }));
         window->OnLanguage(QStringLiteral("Russian"));
+        ASSERT_TRUE(services->jobs().Post([&] { forJobs.reset(); }));
+        services->jobs().Drain();
     }
     EXPECT_EQ(ReadProfileString(path("Info.ini"), u"Setting", u"Language"), "English");
     EXPECT_EQ(GetCurLanguage(), "Russian");

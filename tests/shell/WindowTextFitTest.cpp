@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,15 +60,41 @@ int LongestLine(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
-// Text that wraps at word boundaries in `box`: one line that fits the width
-// (its glyphs are shorter than the line spacing), or lines, none wider than
-// the box, that all fit its height.
-bool FitsWrapped(const QFontMetrics &fm, const QRect &box, const QString &text)
+// Whether the glyphs of `text`, wrapped at word boundaries and centred in
+// `box` as the skinned buttons draw it, all lie inside the box. The glyphs,
+// not the line spacing: the Chinese fallback face's lines are taller than its
+// characters, and a caption whose spacing overhangs the box is not cut.
+bool GlyphsFitWrapped(const QFont &font, const QRect &box, QString text)
 {
-    if (LongestLine(fm, text) <= box.width())
-        return true;
-    const QRect need = fm.boundingRect(QRect(0, 0, box.width(), 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
-    return need.width() <= box.width() && need.height() <= box.height();
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF fm(font);
+    const qreal leading = std::max<qreal>(0, fm.leading());
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const qreal top = (box.height() - height) / 2;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (shown.isEmpty())
+            continue;
+        if (line.naturalTextWidth() > box.width())
+            return false;
+        const QRectF glyphs = fm.tightBoundingRect(shown).translated(0, top + line.y() + line.ascent());
+        if (glyphs.top() < 0 || glyphs.bottom() > box.height())
+            return false;
+    }
+    return true;
 }
 
 // Every fault found under `root`, one line each.
@@ -80,7 +107,7 @@ std::vector<std::string> TextsCut(QWidget *root)
         const QFontMetrics fm = button->fontMetrics();
         bool fits = true;
         if (qobject_cast<slate::CGdipButton *>(button) || qobject_cast<slate::CButtonST *>(button)) {
-            fits = FitsWrapped(fm, button->contentsRect(), button->text());
+            fits = GlyphsFitWrapped(button->font(), button->contentsRect(), button->text());
         } else if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) {
             fits = button->sizeHint().width() <= button->width();
         } else {
@@ -256,6 +283,33 @@ TEST_P(WindowTextFitTest, PanelsAndMenuWindows)
         ADD_FAILURE() << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowTextFitTest, ::testing::Values("English", "Russian"));
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTextFitTest, ::testing::Values("English", "Chinese", "Russian"));
+
+// The measure itself: a caption whose line spacing overhangs the box but whose
+// glyphs do not is drawn whole; glyphs past any edge are cut.
+TEST(ButtonCaptionFit, GlyphsAgainstTheBox)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(18);
+    const struct {
+        const char *text;
+        QSize box;
+        bool fits;
+    } cases[] = {
+        {"预览", {60, 26}, true},              // the scene panel's caption strip
+        {"点击保存所选场景", {60, 26}, false}, // wraps to more lines than the height holds
+        {"点击保存所选场景", {150, 26}, true},
+        {"预览", {60, 12}, false},             // glyphs taller than the box
+        {"预览", {20, 26}, false},             // one character wider than its room
+        {"Preview", {40, 26}, false},          // one word wider than the box
+        {"Save scene", {60, 50}, true},        // two lines in room for two
+        {"Save scene", {60, 26}, false},       // two lines in room for one
+        {"Save\nscene", {120, 50}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GlyphsFitWrapped(font, QRect(QPoint(0, 0), c.box), QString::fromUtf8(c.text)), c.fits)
+            << c.text << " in " << c.box.width() << "x" << c.box.height();
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "device/files/LanguageFile.h"
 
+#include "device/JobQueue.h"
 #include "device/files/CommandLog.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
@@ -8,6 +9,9 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+
+#include <atomic>
+#include <cstdint>
 
 
 namespace slate {
@@ -27,6 +31,8 @@ struct ChosenLanguage {
 };
 
 platform::Guarded<ChosenLanguage> g_chosenLanguage;
+// The latest choice to be saved: a queued save of an earlier one is skipped.
+std::atomic<std::uint64_t> g_languageSaves{0};
 
 // The first "*.ini" of folder (in name order) whose [Setting] Language is name.
 QString findLanguageFile(const QString &folder, const QString &name)
@@ -38,6 +44,15 @@ QString findLanguageFile(const QString &folder, const QString &name)
             return entry.filePath();
     }
     return {};
+}
+
+// A file that already names the language is not written again.
+void saveLanguageChoice(const QString &settingsPath, const QString &name)
+{
+    const SettingsFile settings(settingsPath);
+    if (settings.Read(u"Setting", u"Language", {}, kMaxTextChars) != name
+        && !settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), name))
+        LogCommandText(QStringLiteral("Language not saved: ") + settingsPath + QLatin1Char('\n'));
 }
 
 QString rawText(QStringView key)
@@ -61,7 +76,7 @@ QString GetSystemLanguageName()
     return GetSystemLanguageName(QLocale::system());
 }
 
-void InitLanguage(const QString &lang)
+void InitLanguage(const QString &lang, JobQueue *store)
 {
     const SettingsFile settings = Settings();
     QString wanted = lang.isEmpty() ? settings.Read(u"Setting", u"Language", QStringLiteral("English"),
@@ -84,11 +99,14 @@ void InitLanguage(const QString &lang)
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));
     }
     g_chosenLanguage.set({settings.path(), wanted, chosen});
-    // The language holds for this run even when it cannot be stored; a file
-    // that already says so is not written again.
-    if (settings.Read(u"Setting", u"Language", {}, kMaxTextChars) != wanted
-        && !settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), wanted))
-        LogCommandText(QStringLiteral("Language not saved: ") + settings.path() + QLatin1Char('\n'));
+    // The language holds for this run even when it cannot be stored.
+    const std::uint64_t save = ++g_languageSaves;
+    auto job = [save, path = settings.path(), wanted] {
+        if (save == g_languageSaves.load())
+            saveLanguageChoice(path, wanted);
+    };
+    if (!store || !store->Post(job))
+        job();
 }
 
 QString LanguageFilePath()

@@ -6,6 +6,8 @@
 
 namespace slate {
 
+class JobQueue;
+
 // "English" for an English locale, "Chinese" for Chinese as written in the
 // People's Republic, empty for any other.
 QString GetSystemLanguageName(const QLocale &locale);
@@ -19,7 +21,10 @@ QString GetSystemLanguageName();
 // "Chinese.ini" becomes the language file and the name "English". Files
 // without a byte-order mark that are not UTF-8 are read in the code page of
 // the chosen language from then on.
-void InitLanguage(const QString &lang);
+// With a queue the name is saved by a job on it, so the caller never waits on
+// the disk; of several choices queued, the last is the one saved. A name that
+// cannot be saved is logged, as without a queue, and holds for this run.
+void InitLanguage(const QString &lang, JobQueue *store = nullptr);
 
 // The current language file's path; empty until InitLanguage ran.
 QString LanguageFilePath();

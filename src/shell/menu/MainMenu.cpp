@@ -229,8 +229,21 @@ void MainMenu::UpdateItemStates()
     Item(kNetworkDisplayBoard)->setChecked(m_boardPreview);
 }
 
+int MainMenu::BarHeight() const
+{
+    if (m_barHeight < 0)
+        m_barHeight = m_bar->sizeHint().height();
+    return m_barHeight;
+}
+
 void MainMenu::ApplyMenuLanguage(const std::function<QString(int index)> &presetName)
 {
+    // A shown bar measures all its titles again at each title set; hidden
+    // while they change, it measures them once, when laid out again.
+    const bool shown = m_bar->isVisible();
+    if (shown)
+        m_bar->hide();
+    m_barHeight = -1;
     m_popups[0]->setTitle(KeyText("IDS_FILE"));
     const ItemText file[] = {{kLogin, "", "IDS_FILE_LOGIN"},        {kChangePassword, "", "IDS_FILE_CHANGEPW"},
                              {kLogout, "", "IDS_FILE_LOGOUT"},      {kNewProject, "", "IDS_FILE_NEW"},
@@ -273,6 +286,8 @@ void MainMenu::ApplyMenuLanguage(const std::function<QString(int index)> &preset
     Item(kLanguageEnglish)->setText(KeyText("IDS_LANGUAGE_ENGLISH"));
     m_popups[6]->setTitle(KeyText("IDS_HELP"));
     Item(kAbout)->setText(KeyText("IDS_HELP_ABOUT"));
+    if (shown)
+        m_bar->show();
     // Relabelling greys "Matrix Setting" until the processor reports a matrix again.
     m_matrixPresent = false;
     UpdateItemStates();

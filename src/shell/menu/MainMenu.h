@@ -60,6 +60,9 @@ public:
     MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()> passwordPromptOff);
 
     QMenuBar *Bar() const { return m_bar; }
+    // The bar's height for its titles; measured once for each set of titles
+    // (a measure shapes every title again).
+    int BarHeight() const;
     QAction *Item(int id) const;
     QMenu *Popup(int index) const; // 0 File .. 6 Help
     // True for the commands that ask for the login first.
@@ -105,6 +108,7 @@ private:
     QMenu *m_onlineSchedule = nullptr;
     bool m_boardPreview = false;
     bool m_matrixPresent = false;
+    mutable int m_barHeight = -1; // not measured yet
 };
 
 } // namespace slate
