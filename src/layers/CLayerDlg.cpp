@@ -18,6 +18,7 @@
 #include "workarea/CanvasLayerSends.h"
 #include "workarea/CaptionlessPanelFrame.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -86,8 +87,25 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
 
     m_layers.table().setSlotListener([this](int id) {
         RefreshRow(id);
-        emit layerChanged(id);
+        if (m_rowHolds > 0 && id >= 0 && id < kLayerCount)
+            m_changedWhileHeld.set(std::size_t(id));
+        else
+            emit layerChanged(id);
     });
+    // A cell written by anyone but WriteRow (an edit, the picker, a new
+    // list) makes its row's last writing unknown.
+    QAbstractItemModel *rows = m_list->model();
+    connect(rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = std::max(0, from.row()); row <= to.row() && row < int(m_shownRows.size()); ++row)
+            m_shownRows[std::size_t(row)].reset();
+    });
+    const auto forgetAll = [this] { m_shownRows.clear(); };
+    connect(rows, &QAbstractItemModel::modelReset, this, forgetAll);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, forgetAll);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, forgetAll);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, forgetAll);
+    connect(rows, &QAbstractItemModel::columnsInserted, this, forgetAll);
+    connect(rows, &QAbstractItemModel::columnsRemoved, this, forgetAll);
     m_layers.SetSelectionListener([this](int id) {
         SelectLayerRow(id);
         if (id >= 0)
@@ -103,6 +121,8 @@ CLayerDlg::CLayerDlg(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
 CLayerDlg::~CLayerDlg()
 {
     m_layers.table().setSlotListener({});
+    // The list goes after this panel's members: its model's last signals find no one.
+    disconnect(m_list->model(), nullptr, this, nullptr);
 }
 
 void CLayerDlg::AttachToCanvas(std::function<CFXSocket *()> link, std::function<bool()> scenePreviewShown)
@@ -140,6 +160,7 @@ void CLayerDlg::InitList()
     m_list->DeleteAllItems();
     m_list->setColumnCount(0);
     m_list->FreeColors();
+    m_shownRows.clear();
     if (!UniformLayout())
         return;
     for (int column = 0; column < kLayerColumnCount; ++column)
@@ -206,8 +227,11 @@ void CLayerDlg::ShowRow(int id)
         return;
     if (m_rowHolds > 0) {
         // Its texts are made at the release, from the record as shown now.
-        if (HasLayerRow(*layer, m_inputs))
-            m_heldRows[id] = HeldRow{*layer, LayerSourceText(*layer, m_inputs)};
+        if (HasLayerRow(*layer, m_inputs)) {
+            if (m_heldRows.size() <= std::size_t(id))
+                m_heldRows.resize(std::size_t(kLayerCount));
+            m_heldRows[std::size_t(id)] = HeldRow{*layer, LayerSourceText(*layer, m_inputs)};
+        }
         return;
     }
     if (const std::optional<LayerRowView> row = LayerRow(*layer, m_inputs))
@@ -216,22 +240,38 @@ void CLayerDlg::ShowRow(int id)
 
 void CLayerDlg::WriteRow(int id, const LayerRowView &row)
 {
+    if (id < 0)
+        return;
+    const std::size_t at = std::size_t(id);
+    if (at < m_shownRows.size() && m_shownRows[at] && m_shownRows[at]->texts == row.texts
+        && m_shownRows[at]->open == row.open && m_shownRows[at]->borderColour == row.borderColour)
+        return; // the row shows this already (a load stores every record, most as they were)
     for (int column = 0; column < kLayerColumnCount; ++column)
         m_list->SetItemText(id, column, row.texts[std::size_t(column)]);
     const COLORREF state = row.open ? kLayerOpenText : kLayerClosedText;
     m_list->SetItemTextColor(id, kLayerColNumber, state);
     m_list->SetItemTextColor(id, kLayerColOnOff, state);
     m_list->SetItemBkColor(id, row.borderColour);
+    if (id < m_list->rowCount() && m_list->columnCount() >= kLayerColumnCount) {
+        if (m_shownRows.size() != std::size_t(m_list->rowCount()))
+            m_shownRows.resize(std::size_t(m_list->rowCount()));
+        m_shownRows[at] = row;
+    }
 }
 
 void CLayerDlg::ReleaseRows()
 {
     if (m_rowHolds == 0 || --m_rowHolds > 0)
         return;
-    const std::map<int, HeldRow> rows = std::exchange(m_heldRows, {});
-    for (const auto &[id, row] : rows)
-        if (id < m_list->rowCount())
-            WriteRow(id, LayerRowWith(row.layer, row.source));
+    std::vector<std::optional<HeldRow>> rows = std::exchange(m_heldRows, {});
+    for (std::size_t id = 0; id < rows.size(); ++id)
+        if (rows[id] && int(id) < m_list->rowCount())
+            WriteRow(int(id), LayerRowWith(rows[id]->layer, rows[id]->source));
+    // Each stored record told once, after its row shows it.
+    const std::bitset<kLayerCount> changed = std::exchange(m_changedWhileHeld, {});
+    for (int id = 0; id < kLayerCount; ++id)
+        if (changed.test(std::size_t(id)))
+            emit layerChanged(id);
 }
 
 int CLayerDlg::CurrentLayoutMode() const

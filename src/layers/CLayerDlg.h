@@ -9,9 +9,11 @@
 
 #include <QWidget>
 
+#include <bitset>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QEvent;
 
@@ -181,7 +183,12 @@ private:
         QString source;
     };
     int m_rowHolds = 0;
-    std::map<int, HeldRow> m_heldRows; // by id
+    std::vector<std::optional<HeldRow>> m_heldRows; // by id
+    // Records stored while rows are held: told once each at the release.
+    std::bitset<kLayerCount> m_changedWhileHeld;
+    // What each row shows as written last, forgotten when anything else
+    // writes into the row: a row that would show the same is not written.
+    std::vector<std::optional<LayerRowView>> m_shownRows; // by row
     MessageAsker m_ask;
     ColourChooser m_chooseColour;
     std::function<bool()> m_mayChange;

@@ -3,6 +3,8 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/PortName.h"
 
+#include <QStringBuilder>
+
 namespace slate {
 namespace {
 
@@ -38,10 +40,11 @@ QString AreaEnding(const _LAYER_INFO &layer, const InputTable &inputs)
 QString LayerCellLabel(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
 {
     const QString name = inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(layer.sourcePort(), inputs);
-    QString label = QStringLiteral("Layer-%1 : Src.:%2").arg(layer.id + 1).arg(name);
+    // Joined in one allocation: a load labels every layer window.
     if (withAreaEnding)
-        label += AreaEnding(layer, inputs);
-    return label;
+        return QLatin1String("Layer-") % QString::number(layer.id + 1) % QLatin1String(" : Src.:") % name
+               % AreaEnding(layer, inputs);
+    return QLatin1String("Layer-") % QString::number(layer.id + 1) % QLatin1String(" : Src.:") % name;
 }
 
 QString ScreenCellLabel(const _SCREEN_INFO &screen, bool haveOutputs)

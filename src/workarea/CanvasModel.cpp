@@ -105,7 +105,12 @@ void CanvasModel::Delete(CellList::iterator it)
 
 void CanvasModel::RemoveCell(const CellKey &key)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c->key() == key; });
+    // The index names the first item of the key, as a scan would: a key
+    // without an item (a closed layer at a load) costs no scan.
+    const CCell *cell = Find(key);
+    if (!cell)
+        return;
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [cell](const auto &c) { return c.get() == cell; });
     if (it == m_items.end())
         return;
     Delete(it);
@@ -114,16 +119,16 @@ void CanvasModel::RemoveCell(const CellKey &key)
 
 void CanvasModel::RemoveAllLayerCells()
 {
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if ((*it)->isLayer()) {
-            if (m_observer)
-                m_observer->OnCellRemoving(**it);
-            m_index.erase(IndexKey((*it)->key()));
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // The observer hears of every item while the list is whole; the screens
+    // then move up once, not once per layer item erased ahead of them.
+    if (m_observer)
+        for (const auto &cell : m_items)
+            if (cell->isLayer())
+                m_observer->OnCellRemoving(*cell);
+    const auto layers = std::stable_partition(m_items.begin(), m_items.end(), [](const auto &c) { return c->isLayer(); });
+    for (auto it = m_items.begin(); it != layers; ++it)
+        IndexErase((*it)->key());
+    m_items.erase(m_items.begin(), layers);
     m_current.reset();
     Redraw();
 }
@@ -135,12 +140,15 @@ void CanvasModel::RemoveAllCells()
             m_observer->OnCellRemoving(*cell);
     m_items.clear();
     m_index.clear();
+    std::fill(m_layerIndex.begin(), m_layerIndex.end(), nullptr);
     m_current.reset();
     Redraw();
 }
 
 CCell *CanvasModel::Find(const CellKey &key) const
 {
+    if (!key.screen && key.value >= 0 && key.value < kLayerCount)
+        return m_layerIndex.empty() ? nullptr : m_layerIndex[std::size_t(key.value)];
     const auto it = m_index.find(IndexKey(key));
     return it == m_index.end() ? nullptr : it->second;
 }
@@ -163,10 +171,30 @@ void CanvasModel::EndBatch()
         Redraw();
 }
 
+CCell *&CanvasModel::IndexSlot(const CellKey &key)
+{
+    if (!key.screen && key.value >= 0 && key.value < kLayerCount) {
+        if (m_layerIndex.empty())
+            m_layerIndex.assign(std::size_t(kLayerCount), nullptr);
+        return m_layerIndex[std::size_t(key.value)];
+    }
+    return m_index[IndexKey(key)];
+}
+
+void CanvasModel::IndexErase(const CellKey &key)
+{
+    if (!key.screen && key.value >= 0 && key.value < kLayerCount) {
+        if (!m_layerIndex.empty())
+            m_layerIndex[std::size_t(key.value)] = nullptr;
+        return;
+    }
+    m_index.erase(IndexKey(key));
+}
+
 void CanvasModel::IndexAdded(CCell &cell)
 {
     // A key given twice keeps naming the item listed first.
-    CCell *&slot = m_index[IndexKey(cell.key())];
+    CCell *&slot = IndexSlot(cell.key());
     if (!slot)
         slot = &cell;
     else if (slot != &cell)
@@ -175,14 +203,13 @@ void CanvasModel::IndexAdded(CCell &cell)
 
 void CanvasModel::IndexRemoved(const CCell &cell)
 {
-    const auto it = m_index.find(IndexKey(cell.key()));
-    if (it == m_index.end() || it->second != &cell)
+    if (Find(cell.key()) != &cell)
         return;
-    m_index.erase(it);
+    IndexErase(cell.key());
     // Another item of the same key, if any, is found now.
     for (const auto &other : m_items)
         if (other->key() == cell.key()) {
-            m_index.emplace(IndexKey(cell.key()), other.get());
+            IndexSlot(cell.key()) = other.get();
             break;
         }
 }
@@ -190,8 +217,10 @@ void CanvasModel::IndexRemoved(const CCell &cell)
 void CanvasModel::RebuildIndex()
 {
     m_index.clear();
+    std::fill(m_layerIndex.begin(), m_layerIndex.end(), nullptr);
     for (const auto &cell : m_items)
-        m_index.emplace(IndexKey(cell->key()), cell.get());
+        if (CCell *&slot = IndexSlot(cell->key()); !slot)
+            slot = cell.get();
 }
 
 CCell *CanvasModel::FindCellAt(QPoint p) const

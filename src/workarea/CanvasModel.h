@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace slate {
 
@@ -143,12 +144,17 @@ private:
     }
     void EndBatch();
     void LayerOrderChanged();
+    // The index's entry of a key: a layer number of the table has a slot of
+    // its own (a load fills all of them), any other key is hashed.
+    CCell *&IndexSlot(const CellKey &key);
+    void IndexErase(const CellKey &key);
     void IndexAdded(CCell &cell);
     void IndexRemoved(const CCell &cell);
     void RebuildIndex();
 
     CellList m_items;
     std::unordered_map<std::uint64_t, CCell *> m_index;
+    std::vector<CCell *> m_layerIndex; // by layer number, made at the first layer item
     std::optional<CellKey> m_current;
     EdgeRect m_client{0, 0, 10000, 10000};
     CanvasZoom m_screenZoom{kStartZoomDifferent, kStartZoomDifferent};

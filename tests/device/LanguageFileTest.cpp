@@ -122,6 +122,13 @@ TEST_F(LanguageFileTest, TheFilesOwnEntryNamesItsLanguage)
     InitLanguage("English");
     EXPECT_EQ(chosenFile(), "Deutsch.ini"); // met first
     EXPECT_EQ(LoadLangString(u"IDS_DAY"), "from Deutsch");
+
+    // Only ".ini" files count, in any case of the suffix.
+    addLanguageFile("Arabic.txt", "Russian");
+    addLanguageFile("Basque.INI", "Russian");
+    addLanguageFile("Russian.ini", "Russian");
+    InitLanguage("Russian");
+    EXPECT_EQ(chosenFile(), "Basque.INI");
 }
 
 TEST_F(LanguageFileTest, WithoutAMatchingFileChineseIniServesAndEnglishIsSaved)

@@ -93,12 +93,14 @@ _LAYER_INFO OpenLayer(int id, int left, int top, int width, int height)
 }
 
 // What the layer list and the canvas show of the layers: every row as the
-// list paints it, the selected row, the canvas's selected item, its layer items.
+// list paints it, the selected row, the canvas's selected item, its layer and
+// screen items.
 struct LayerView {
     std::vector<QImage> rows;
     int currentRow = -1;
     std::optional<CellKey> canvasSelection;
     std::vector<std::pair<int, QRect>> layerItems; // id, canvas rectangle
+    std::vector<std::pair<QString, QRect>> screenItems; // label, canvas rectangle
 
     bool operator==(const LayerView &) const = default;
 };
@@ -143,6 +145,8 @@ struct ProjectWindowTest : ShellFixture {
         for (const auto &cell : model.items())
             if (cell->isLayer())
                 view.layerItems.emplace_back(cell->m_nLayerId, cell->m_rcCanvas.toQRect());
+            else
+                view.screenItems.emplace_back(cell->m_strLabel, cell->m_rcCanvas.toQRect());
         return view;
     }
     void openProject(const QString &file)
@@ -253,6 +257,8 @@ TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFir
     EXPECT_EQ(list.GetItemText(1, 6), QStringLiteral("50"));
     EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("0"));
     ASSERT_EQ(again.layerItems.size(), 3u);
+    EXPECT_EQ(other.screenItems.size(), 2u);
+    EXPECT_EQ(again.screenItems.size(), 1u);
     // The last layer window made is the one selected.
     EXPECT_EQ(again.canvasSelection, CellKey::Layer(2));
     EXPECT_TRUE(messages.empty());

@@ -37,10 +37,11 @@ std::atomic<std::uint64_t> g_languageSaves{0};
 // The first "*.ini" of folder (in name order) whose [Setting] Language is name.
 QString findLanguageFile(const QString &folder, const QString &name)
 {
-    const auto entries = QDir(folder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable,
-                                                    QDir::Name | QDir::IgnoreCase);
+    // The suffix compared by hand: a name filter compiles a pattern at each call.
+    const auto entries = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
-        if (ReadProfileString(entry.filePath(), u"Setting", u"Language", {}, kMaxTextChars) == name)
+        if (entry.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)
+            && ReadProfileString(entry.filePath(), u"Setting", u"Language", {}, kMaxTextChars) == name)
             return entry.filePath();
     }
     return {};

@@ -1,5 +1,6 @@
 #include "CanvasFixture.h"
 
+#include "device/tables/LayerInfo.h"
 #include "workarea/OverlapLimits.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,13 @@ TEST(CanvasModel, FindNamesWhatAScanFindsThroughEveryChange)
     const auto agree = [&](const char *step) {
         for (int id = 0; id < 12; ++id)
             EXPECT_EQ(model.FindLayer(id), scan(CellKey::Layer(id))) << step << " layer " << id;
+        // Numbers outside the layer table are found as well.
+        for (int id : {-1, kLayerCount, kLayerCount + 5})
+            EXPECT_EQ(model.FindLayer(id), scan(CellKey::Layer(id))) << step << " layer " << id;
         for (PortId port : {PortId(0x0201), PortId(0x0202), PortId(0x0203)})
             EXPECT_EQ(model.FindScreen(port), scan(CellKey::Screen(port))) << step << " screen " << port;
     };
-    for (int id : {5, 1, 9, 0})
+    for (int id : {5, 1, 9, 0, kLayerCount + 5})
         AddLayer(model, id, {0, 0, 10, 10});
     AddScreen(model, 0x0201, {0, 0, 100, 100});
     CCell *firstTwin = AddScreen(model, 0x0202, {0, 0, 100, 100});
@@ -114,6 +118,39 @@ TEST(CanvasModel, FindNamesWhatAScanFindsThroughEveryChange)
     AddLayer(model, 2, {0, 0, 10, 10});
     model.RemoveAllCells();
     agree("cleared");
+}
+
+// Every layer item goes, each told to the observer while the list still
+// holds them all; the screens stay in the order they were added.
+TEST(CanvasModel, RemovingAllLayersTellsEachAndKeepsTheScreens)
+{
+    struct Removals : CanvasModelObserver {
+        const CanvasModel *model = nullptr;
+        std::vector<int> removed;
+        std::vector<std::size_t> sizes;
+        void OnCellRemoving(CCell &cell) override
+        {
+            removed.push_back(cell.isScreen() ? -1 : cell.m_nLayerId);
+            sizes.push_back(model->items().size());
+        }
+    } seen;
+    CanvasModel model;
+    UseUnitZoom(model);
+    seen.model = &model;
+    model.SetObserver(&seen);
+    for (int id : {4, 0, 9})
+        AddLayer(model, id, {0, 0, 10, 10});
+    AddScreen(model, 0x0203, {0, 0, 100, 100});
+    AddScreen(model, 0x0201, {100, 0, 200, 100});
+    model.SelectCell(model.FindLayer(4));
+    model.RemoveAllLayerCells();
+    EXPECT_EQ(seen.removed, (std::vector<int>{0, 4, 9}));
+    EXPECT_EQ(seen.sizes, (std::vector<std::size_t>{5, 5, 5}));
+    EXPECT_EQ(Order(model), (std::vector<int>{-0x0204, -0x0202}));
+    EXPECT_EQ(model.current(), nullptr);
+    for (int id : {0, 4, 9})
+        EXPECT_EQ(model.FindLayer(id), nullptr);
+    EXPECT_NE(model.FindScreen(0x0201), nullptr);
 }
 
 // Layer items made in one pass: each is reported made, but the new order
