@@ -102,9 +102,13 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
         const QRect area = GlobalRect(m_host);
         wanted = PanelHomeRect(*type, area, window->size());
         // The side panels may reach below the work area; the others stay
-        // below its top.
+        // below its top. The panels along its bottom stay inside it, beside
+        // the bar where it is in the way, so the band below (the view tabs,
+        // the connect button, the status lamps) stays in sight.
         if (*type != kPanelLayerInfo && *type != kPanelOutputInfo && bounds.isValid())
             bounds.setTop(std::max(bounds.top(), area.top()));
+        if ((*type == kPanelLayerList || *type == kPanelScenes || *type == kPanelSceneSwitch) && bounds.isValid())
+            bounds = bounds.intersected(area);
     } else if (!window->testAttribute(Qt::WA_Moved)) {
         // First shown: centred over the window it belongs to.
         const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : m_mainWindow.data();

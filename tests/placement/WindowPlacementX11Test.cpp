@@ -200,6 +200,9 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
+        if (type == kPanelLayerList || type == kPanelScenes || type == kPanelSceneSwitch)
+            EXPECT_LE(panel->frameGeometry().bottom(), Host().mapToGlobal(Host().rect().bottomLeft()).y())
+                << Where(*panel) << " covers the band below the work area";
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }
