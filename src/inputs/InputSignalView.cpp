@@ -22,6 +22,9 @@ QString CropTitle(const _SIGNAL_INFO &s, const QString &language)
         return QStringLiteral("Image Crop(%1)").arg(what);
     if (language == QLatin1String("Chinese"))
         return QStringLiteral("图像截取(%1)").arg(what);
+    // Not left untitled: the title is where the panel shows the signal's size.
+    if (language == QLatin1String("Russian"))
+        return QStringLiteral("Обрезка изображения(%1)").arg(what);
     return {};
 }
 

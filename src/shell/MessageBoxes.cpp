@@ -38,13 +38,8 @@ void AskLater(QWidget *owner, const QString &text, const QString &caption, std::
         Qt::QueuedConnection);
 }
 
-QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
-                                        bool topmost)
+void DressMessageBox(QMessageBox &box)
 {
-    if (responder())
-        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner});
-    QMessageBox box(icon, caption, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(DarkMessageBoxStyleSheet());
     const struct {
@@ -57,6 +52,16 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
     for (const auto &name : names)
         if (QAbstractButton *b = box.button(name.button))
             b->setText(ByLanguage(name.english, name.chinese, name.russian));
+}
+
+QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                        bool topmost)
+{
+    if (responder())
+        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner});
+    QMessageBox box(icon, caption, text, buttons, owner);
+    DressMessageBox(box);
     if (topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());

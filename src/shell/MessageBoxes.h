@@ -23,6 +23,10 @@ struct MessageRequest {
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
 
+// A box made as ShowMessage makes it: plain text, the dark look, and its
+// buttons named in the operator's language.
+void DressMessageBox(QMessageBox &box);
+
 // Every message box of the program goes through here. Modal on the window
 // thread; the text is shown as plain text, never as markup. A topmost box
 // stays above every other window.

@@ -318,6 +318,25 @@ TEST_F(InputFrames, Faults)
     ExpectFrames({{CMD_GET_INPUT_SIGNAL, {0x00, 0x18}}});
 }
 
+// The crop group's title carries the signal's size in every language.
+TEST_F(InputFrames, CropTitleInEachLanguage)
+{
+    Show(kHdmiPort, 0);
+    const struct {
+        const char *language, *title;
+    } cases[] = {{"English", "Image Crop(1920×1080)"},
+                 {"Chinese", "图像截取(1920×1080)"},
+                 {"Russian", "Обрезка изображения(1920×1080)"}};
+    for (const auto &c : cases) {
+        const auto view = ViewSignalPanel(*editor, inputs, QString::fromLatin1(c.language));
+        ASSERT_TRUE(view) << c.language;
+        EXPECT_EQ(view->cropTitle, QString::fromUtf8(c.title)) << c.language;
+    }
+    inputs.FindInputByPortId(kHdmiPort)->signal->SIGNALHACTIVE = 0;
+    EXPECT_EQ(ViewSignalPanel(*editor, inputs, QStringLiteral("Russian"))->cropTitle,
+              QStringLiteral("Обрезка изображения(No Signal)"));
+}
+
 TEST(InputMatrixText, StopsAt32BytesWithoutAZero)
 {
     CommandFrame::Params p;

@@ -153,7 +153,10 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     QSignalSpy changed(window.get(), &COrrin_SlateDlg::languageChanged);
     const QString russianItem = menu().Item(MainMenu::kLanguageRussian)->text();
     window->show();
-    for (const char *language : {"Chinese", "Russian", "English"}) {
+    const struct {
+        const char *language, *statusTitle;
+    } languages[] = {{"Chinese", "系统状态"}, {"Russian", "Состояние системы"}, {"English", "System Status"}};
+    for (const auto &[language, statusTitle] : languages) {
         SCOPED_TRACE(language);
         window->MenuReplies().OnReplyMatrixPresent({4});
         window->OnLanguage(QString::fromLatin1(language));
@@ -169,6 +172,7 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
         ASSERT_TRUE(window->SystemInfo()->isVisible());
         EXPECT_EQ(window->SystemInfo()->control(CSystemInfoDlg::kGroupFan)->property("text").toString(),
                   LangControlText(CSystemInfoDlg::kGroupFan));
+        EXPECT_EQ(window->SystemInfo()->TitleText(), QString::fromUtf8(statusTitle));
         window->SystemInfo()->hide();
         EXPECT_EQ(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(),
                   LangControlText(COrrin_SlateDlg::kTabOutput));

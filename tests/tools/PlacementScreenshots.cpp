@@ -188,6 +188,8 @@ int main(int argc, char **argv)
                        {"schedule", MainMenu::kCustomSchedule},
                        {"runner", MainMenu::kRunSchedule},
                        {"wizard", MainMenu::kNewProject},
+                       {"openproject", MainMenu::kOpenProject},
+                       {"reset", MainMenu::kResetToDefault},
                        {"about", MainMenu::kAbout}};
     for (const auto &entry : menuWindows) {
         QAction *action = window.Menu().Item(entry.item);

@@ -17,6 +17,7 @@
 #include "projects/PresetCommands.h"
 #include "projects/ProjectTexts.h"
 #include "projects/SceneList.h"
+#include "shell/MessageBoxes.h"
 #include "shell/COrrin_SlateApp.h"
 #include "device/tables/TextTables.h"
 #include "controls/CListCtrlCl.h"
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
             text = ProjectTexts::SaveFailedNoFile(QStringLiteral("/media/usb/Shows/New/New.pro"));
         }
         auto box = std::make_unique<QMessageBox>(icon, ProjectTexts::Caption(), text, buttons);
-        box->setTextFormat(Qt::PlainText);
+        DressMessageBox(*box);
         window = std::move(box);
     } else if (which == "editor") {
         CCustomScheduleDlg::Hooks dialogHooks;

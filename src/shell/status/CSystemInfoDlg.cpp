@@ -229,6 +229,8 @@ void CSystemInfoDlg::ApplyLanguage()
         m_title = QStringLiteral("System Status");
     else if (language == QLatin1String("Chinese"))
         m_title = QStringLiteral("系统状态");
+    else if (language == QLatin1String("Russian"))
+        m_title = QStringLiteral("Состояние системы"); // not the title of the language before
     update();
 }
 
