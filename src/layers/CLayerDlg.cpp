@@ -234,18 +234,19 @@ void CLayerDlg::ShowRow(int id)
         }
         return;
     }
-    if (const std::optional<LayerRowView> row = LayerRow(*layer, m_inputs))
-        WriteRow(id, *row);
+    if (HasLayerRow(*layer, m_inputs))
+        WriteRow(id, *layer, LayerSourceText(*layer, m_inputs));
 }
 
-void CLayerDlg::WriteRow(int id, const LayerRowView &row)
+void CLayerDlg::WriteRow(int id, const _LAYER_INFO &layer, const QString &source)
 {
     if (id < 0)
         return;
     const std::size_t at = std::size_t(id);
-    if (at < m_shownRows.size() && m_shownRows[at] && m_shownRows[at]->texts == row.texts
-        && m_shownRows[at]->open == row.open && m_shownRows[at]->borderColour == row.borderColour)
+    if (at < m_shownRows.size() && m_shownRows[at] && m_shownRows[at]->source == source
+        && SameLayerRow(m_shownRows[at]->layer, layer))
         return; // the row shows this already (a load stores every record, most as they were)
+    const LayerRowView row = LayerRowWith(layer, source);
     for (int column = 0; column < kLayerColumnCount; ++column)
         m_list->SetItemText(id, column, row.texts[std::size_t(column)]);
     const COLORREF state = row.open ? kLayerOpenText : kLayerClosedText;
@@ -255,7 +256,7 @@ void CLayerDlg::WriteRow(int id, const LayerRowView &row)
     if (id < m_list->rowCount() && m_list->columnCount() >= kLayerColumnCount) {
         if (m_shownRows.size() != std::size_t(m_list->rowCount()))
             m_shownRows.resize(std::size_t(m_list->rowCount()));
-        m_shownRows[at] = row;
+        m_shownRows[at] = HeldRow{layer, source};
     }
 }
 
@@ -266,7 +267,7 @@ void CLayerDlg::ReleaseRows()
     std::vector<std::optional<HeldRow>> rows = std::exchange(m_heldRows, {});
     for (std::size_t id = 0; id < rows.size(); ++id)
         if (rows[id] && int(id) < m_list->rowCount())
-            WriteRow(int(id), LayerRowWith(rows[id]->layer, rows[id]->source));
+            WriteRow(int(id), rows[id]->layer, rows[id]->source);
     // Each stored record told once, after its row shows it.
     const std::bitset<kLayerCount> changed = std::exchange(m_changedWhileHeld, {});
     for (int id = 0; id < kLayerCount; ++id)

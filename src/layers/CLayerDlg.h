@@ -152,7 +152,8 @@ protected:
 private:
     void InitLayers();
     void ShowRow(int id);
-    void WriteRow(int id, const LayerRowView &row);
+    // The row of a record whose source shows as `source`.
+    void WriteRow(int id, const _LAYER_INFO &layer, const QString &source);
     _LAYER_INFO *Record(int row);
     bool OverCanvas(QPoint globalPoint, QPoint *canvasPoint = nullptr) const;
     // Stores a record opened on the canvas, sends it and selects it.
@@ -186,9 +187,9 @@ private:
     std::vector<std::optional<HeldRow>> m_heldRows; // by id
     // Records stored while rows are held: told once each at the release.
     std::bitset<kLayerCount> m_changedWhileHeld;
-    // What each row shows as written last, forgotten when anything else
+    // What each row was last written from, forgotten when anything else
     // writes into the row: a row that would show the same is not written.
-    std::vector<std::optional<LayerRowView>> m_shownRows; // by row
+    std::vector<std::optional<HeldRow>> m_shownRows; // by row
     MessageAsker m_ask;
     ColourChooser m_chooseColour;
     std::function<bool()> m_mayChange;

@@ -77,6 +77,15 @@ LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source)
     return row;
 }
 
+bool SameLayerRow(const _LAYER_INFO &a, const _LAYER_INFO &b)
+{
+    const bool border = a.borderOn != 0;
+    return a.id == b.id && a.isOpen() == b.isOpen() && border == (b.borderOn != 0) && a.HS == b.HS && a.VS == b.VS
+           && a.HACTIVE == b.HACTIVE && a.VACTIVE == b.VACTIVE && a.transparency == b.transparency
+           && (!border
+               || (a.borderRed == b.borderRed && a.borderGreen == b.borderGreen && a.borderBlue == b.borderBlue));
+}
+
 std::uint32_t LayerPickerData(const _LAYER_INFO &layer)
 {
     const PortId source = layer.sourcePort();

@@ -52,6 +52,9 @@ std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable 
 bool HasLayerRow(const _LAYER_INFO &layer, const InputTable &inputs);
 // The row of a record whose source shows as `source` (LayerSourceText).
 LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source);
+// Whether two records make the same row with the same source text: the
+// fields LayerRowWith shows are equal.
+bool SameLayerRow(const _LAYER_INFO &a, const _LAYER_INFO &b);
 
 // The picker's entry for a record's source: PortId x 10 + area, or 0xFFFF for none.
 std::uint32_t LayerPickerData(const _LAYER_INFO &layer);

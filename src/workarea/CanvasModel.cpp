@@ -165,6 +165,8 @@ void CanvasModel::EndBatch()
 {
     if (--m_batchDepth > 0)
         return;
+    if (std::exchange(m_sortPending, false))
+        SortItems();
     if (std::exchange(m_orderChanged, false) && m_observer)
         m_observer->OnLayerOrderChanged();
     if (std::exchange(m_redrawPending, false))
@@ -255,6 +257,12 @@ void CanvasModel::SelectCell(CCell *cell)
 
 void CanvasModel::InsertLayerCellSorted(CCell &cell)
 {
+    // In a batch the items are sorted once, at its end: each insertion would
+    // move every screen behind it.
+    if (m_batchDepth > 0) {
+        m_sortPending = true;
+        return;
+    }
     // A new item stands last: found without a scan.
     auto self = !m_items.empty() && m_items.back().get() == &cell
                     ? m_items.end() - 1
@@ -281,15 +289,20 @@ void CanvasModel::RenumberLayerCells(const std::function<int(int)> &newId)
             cell->m_nLayerId = newId(cell->m_nLayerId);
     if (m_current && !m_current->screen)
         m_current->value = newId(m_current->value);
+    SortItems();
+    RebuildIndex();
+    LayerOrderChanged();
+    Redraw();
+}
+
+void CanvasModel::SortItems()
+{
     // Layers stay ahead of the screens; stable, so the screens keep their order.
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         if (a->isLayer() != b->isLayer())
             return a->isLayer();
         return a->isLayer() && a->m_nLayerId < b->m_nLayerId;
     });
-    RebuildIndex();
-    LayerOrderChanged();
-    Redraw();
 }
 
 int CanvasModel::FirstLayerId() const

@@ -121,7 +121,9 @@ public:
 
     // Many layer items made in one pass (a load): while one lives, the
     // observer hears of the new layer order and of the repaint once, when the
-    // last one ends, instead of once per item.
+    // last one ends, instead of once per item. Layer items made or reused
+    // meanwhile take their place in the layer order at that end too: until
+    // then the list's order is not the layer order.
     class Batch {
     public:
         explicit Batch(CanvasModel &model) : m_model(model) { ++m_model.m_batchDepth; }
@@ -143,6 +145,7 @@ private:
         return (std::uint64_t(key.screen) << 32) | std::uint32_t(key.value);
     }
     void EndBatch();
+    void SortItems();
     void LayerOrderChanged();
     // The index's entry of a key: a layer number of the table has a slot of
     // its own (a load fills all of them), any other key is hashed.
@@ -162,6 +165,7 @@ private:
     CanvasModelObserver *m_observer = nullptr;
     int m_batchDepth = 0;
     bool m_orderChanged = false;          // in a batch: told at its end
+    bool m_sortPending = false;           // in a batch: layer items sorted at its end
     mutable bool m_redrawPending = false; // in a batch: painted at its end
 };
 

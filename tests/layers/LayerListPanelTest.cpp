@@ -242,3 +242,52 @@ TEST_F(LayerPanelTest, InALayoutWithoutLayersTheFieldsStayAsTheyAre)
 }
 
 } // namespace
+
+namespace {
+
+// Two records make the same row exactly when what the row shows of them is
+// equal: a field the row shows counts, one it does not show is ignored.
+TEST(LayerRowTexts, RecordsMakeTheSameRowWhenTheRowShowsTheSame)
+{
+    _LAYER_INFO base;
+    base.id = 7;
+    base.onOff = 1;
+    base.HS = 100;
+    base.VS = 50;
+    base.borderOn = 1;
+    base.borderRed = 200;
+    const struct {
+        const char *change;
+        void (*apply)(_LAYER_INFO &);
+    } cases[] = {
+        {"nothing", [](_LAYER_INFO &) {}},
+        {"slot", [](_LAYER_INFO &l) { l.id = 8; }},
+        {"closed", [](_LAYER_INFO &l) { l.onOff = 0; }},
+        {"left", [](_LAYER_INFO &l) { l.HS = 101; }},
+        {"top", [](_LAYER_INFO &l) { l.VS = 51; }},
+        {"width", [](_LAYER_INFO &l) { l.HACTIVE = 640; }},
+        {"height", [](_LAYER_INFO &l) { l.VACTIVE = 480; }},
+        {"transparency", [](_LAYER_INFO &l) { l.transparency = 9; }},
+        {"border off", [](_LAYER_INFO &l) { l.borderOn = 0; }},
+        {"border colour", [](_LAYER_INFO &l) { l.borderBlue = 1; }},
+        {"previous window", [](_LAYER_INFO &l) { l.lastLeft = 33; }},
+        {"zoom", [](_LAYER_INFO &l) { l.ZOOMHS = 10; }},
+        {"source (shown as its text)", [](_LAYER_INFO &l) { l.source = 0x1000; }},
+        {"remark", [](_LAYER_INFO &l) { l.remark = QStringLiteral("x"); }},
+    };
+    const QString source = QStringLiteral("DVI-1");
+    for (const auto &c : cases) {
+        _LAYER_INFO other = base;
+        c.apply(other);
+        const LayerRowView a = LayerRowWith(base, source), b = LayerRowWith(other, source);
+        const bool shownSame = a.texts == b.texts && a.open == b.open && a.borderColour == b.borderColour;
+        EXPECT_EQ(SameLayerRow(base, other), shownSame) << c.change;
+    }
+    // Without a border its colour is not shown.
+    _LAYER_INFO plain = base, tinted = base;
+    plain.borderOn = tinted.borderOn = 0;
+    tinted.borderGreen = 90;
+    EXPECT_TRUE(SameLayerRow(plain, tinted));
+}
+
+} // namespace

@@ -154,31 +154,46 @@ TEST(CanvasModel, RemovingAllLayersTellsEachAndKeepsTheScreens)
 }
 
 // Layer items made in one pass: each is reported made, but the new order
-// and the repaint reach the observer once, when the batch ends.
+// and the repaint reach the observer once, when the batch ends, with the
+// items in layer order ahead of the screens by then.
 TEST(CanvasModel, ABatchRestacksAndRepaintsOnce)
 {
     struct Counting : CanvasModelObserver {
+        const CanvasModel *model = nullptr;
         int added = 0, orders = 0, redraws = 0;
+        std::vector<int> orderTold;
         void OnLayerCellAdded(CCell &) override { ++added; }
-        void OnLayerOrderChanged() override { ++orders; }
+        void OnLayerOrderChanged() override
+        {
+            ++orders;
+            orderTold = Order(*model);
+        }
         void OnRedraw(const EdgeRect &) override { ++redraws; }
     } seen;
     CanvasModel model;
     UseUnitZoom(model);
+    AddLayer(model, 4, {0, 0, 10, 10});
+    AddScreen(model, 0x0001, {0, 0, 100, 100});
+    seen.model = &model;
     model.SetObserver(&seen);
     {
         const CanvasModel::Batch batch(model);
-        for (int id : {7, 3, 0, 5}) {
+        for (int id : {7, 3, 0, 5, 4}) {
             CCell *cell = AddLayer(model, id, {0, 0, 10, 10});
             model.PlaceCell({1, 1, 9, 9}, *cell);
         }
         EXPECT_EQ(seen.orders, 0);
         EXPECT_EQ(seen.redraws, 0);
     }
-    EXPECT_EQ(seen.added, 4);
+    EXPECT_EQ(seen.added, 5);
     EXPECT_EQ(seen.orders, 1);
     EXPECT_EQ(seen.redraws, 1);
-    EXPECT_EQ(Order(model), (std::vector<int>{0, 3, 5, 7}));
+    EXPECT_EQ(Order(model), (std::vector<int>{0, 3, 4, 5, 7, -2}));
+    EXPECT_EQ(seen.orderTold, Order(model));
+    for (int id : {0, 3, 4, 5, 7})
+        EXPECT_EQ(model.FindLayer(id)->m_nLayerId, id);
+    model.RemoveCell(CellKey::Screen(0x0001));
+    EXPECT_EQ(Order(model), (std::vector<int>{0, 3, 4, 5, 7}));
     AddLayer(model, 1, {0, 0, 10, 10});
     EXPECT_EQ(seen.orders, 2); // outside a batch, at once
     model.SetObserver(nullptr);
