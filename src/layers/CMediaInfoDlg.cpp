@@ -31,9 +31,9 @@ constexpr COLORREF kTabText = 0xD5D5D5;
 
 } // namespace
 
-CMediaInfoDlg::CMediaInfoDlg(CLayerDlg &layers, LayerGroupMasks *masks, const InputTable &inputs,
+CMediaInfoDlg::CMediaInfoDlg(CLayerDlg &layers, LayerGroupSet &groups, const InputTable &inputs,
                              const OutputTable &outputs, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_groups(masks ? *masks : m_ownMasks)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_groups(groups)
 {
     setObjectName(QStringLiteral("CMediaInfoDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);

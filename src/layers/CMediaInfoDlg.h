@@ -31,8 +31,8 @@ public:
     static constexpr QSize kMinimumSize{346, 755};
     static constexpr int kMinimumScrolledHeight = 300;
 
-    // masks: the program's group masks; null keeps masks of the panel's own.
-    CMediaInfoDlg(CLayerDlg &layers, LayerGroupMasks *masks, const InputTable &inputs, const OutputTable &outputs,
+    // groups: the layer groups, which live without the panel (project sections, read-back).
+    CMediaInfoDlg(CLayerDlg &layers, LayerGroupSet &groups, const InputTable &inputs, const OutputTable &outputs,
                   QWidget *parent = nullptr);
     ~CMediaInfoDlg() override;
 
@@ -62,8 +62,7 @@ protected:
 private:
     QRect PageRect() const;
 
-    LayerGroupMasks m_ownMasks{};
-    LayerGroupSet m_groups;
+    LayerGroupSet &m_groups;
     CLayerGroupDlg *m_pLayerGroupDlg = nullptr;
     CLayerInfoDlg *m_pLayerInfoDlg = nullptr;
     // The pages scroll when the panel is shorter than they are (a small screen).

@@ -6,6 +6,7 @@
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
 #include "layers/LayerField.h"
+#include "layers/LayerGroupsHolder.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/WorkAreaPanelRegistry.h"
@@ -15,10 +16,25 @@ namespace slate {
 
 namespace {
 
-void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layers)
+LayerGroupsHolder *GroupsHolderOf(const COPInfoDlg *host)
+{
+    return host ? host->findChild<LayerGroupsHolder *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void AddLayerGroups(COPInfoDlg &host, CLayerDlg &layers)
+{
+    auto *holder = new LayerGroupsHolder(host.Hooks().groupMasks, &host);
+    LayerGroupSet &groups = holder->Groups();
+    groups.SetCommandSender(
+        [&layers](std::uint16_t id, const CommandFrame::Params &params) { layers.SendCommand(id, params); });
+    groups.SetTransparencySetter(
+        [&layers](int layer, int transparency) { layers.SetLayerField(transparency, layer, kLayerFieldTransparency); });
+}
+
+QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layers, LayerGroupSet &groups)
 {
     const WorkAreaHostHooks &hooks = host.Hooks();
-    auto *side = new CMediaInfoDlg(layers, hooks.groupMasks, services.inputs(), services.outputs(), &host);
+    auto *side = new CMediaInfoDlg(layers, groups, services.inputs(), services.outputs(), &host);
     side->hide();
     CLayerInfoDlg &info = side->LayerInfo();
     info.SetUploadChannel(hooks.bitmapUploads);
@@ -32,13 +48,11 @@ void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layer
         info.SetChangeGuard(hooks.ensureLogin);
         side->LayerGroups().SetChangeGuard(hooks.ensureLogin);
     }
-    LayerGroupSet &groups = side->Groups();
-    groups.SetCommandSender(
-        [&layers](std::uint16_t id, const CommandFrame::Params &params) { layers.SendCommand(id, params); });
-    groups.SetTransparencySetter(
-        [&layers](int layer, int transparency) { layers.SetLayerField(transparency, layer, kLayerFieldTransparency); });
 
+    // The sources reported and the layer selected before the panel was made.
+    info.RefreshSourceList();
     // One selected layer everywhere; the shown layer follows its record.
+    info.ShowLayer(layers.FindLayer(layers.SelectedLayer()));
     QObject::connect(&layers, &CLayerDlg::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
     QObject::connect(&layers, &CLayerDlg::layerChanged, &info, [&layers, &info](int id) {
         if (id == info.ShownLayerNumber() - 1)
@@ -48,7 +62,7 @@ void AddLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layer
     RelabelWhenShown(side, &host, &COPInfoDlg::languageApplied, [side] { side->ApplyLanguage(); });
     QObject::connect(side, &CMediaInfoDlg::buttonStateChanged, &host,
                      [&host](bool released) { host.ReportPanelState(kPanelLayerInfo, released); });
-    host.SetPanel(kPanelLayerInfo, side);
+    return side;
 }
 
 } // namespace
@@ -76,7 +90,10 @@ void RegisterLayerPanel()
         QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
                          [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
         host.SetPanel(kPanelLayerList, panel);
-        AddLayerSidePanel(host, services, *panel);
+        AddLayerGroups(host, *panel);
+        host.SetPanelBuilder(kPanelLayerInfo, [&host, &services, panel] {
+            return BuildLayerSidePanel(host, services, *panel, GroupsHolderOf(&host)->Groups());
+        });
     });
 }
 
@@ -87,8 +104,8 @@ CLayerDlg *LayerListOf(COPInfoDlg *host)
 
 LayerGroupSet *LayerGroupsOf(COPInfoDlg *host)
 {
-    auto *side = host ? qobject_cast<CMediaInfoDlg *>(host->Panel(kPanelLayerInfo)) : nullptr;
-    return side ? &side->Groups() : nullptr;
+    LayerGroupsHolder *holder = GroupsHolderOf(host);
+    return holder ? &holder->Groups() : nullptr;
 }
 
 } // namespace slate

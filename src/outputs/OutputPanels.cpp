@@ -11,6 +11,9 @@
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "controls/RelabelOnShow.h"
 
+#include <memory>
+#include <optional>
+
 namespace slate {
 
 namespace {
@@ -60,6 +63,30 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
     host.SetPanel(kPanelMultiPreview, panel);
 }
 
+QWidget *BuildOutputInfoPanel(COPInfoDlg &host, AppServices &services, std::optional<PortId> shown)
+{
+    CPaintDlg *canvas = host.PaintDlg();
+    auto send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    auto *panel = new CLEDWndInfoDlg(services.outputs(), canvas, send, &host);
+    panel->hide();
+    // The canvas added, changed or selected a screen: the panel shows it.
+    auto showPort = [panel, canvas](PortId port) {
+        const _OUTPUT_INFO *output = canvas->Outputs().FindOutputByPortId(port);
+        if (output && output->screen)
+            panel->ShowOutput(&*output->screen);
+    };
+    if (shown)
+        showPort(*shown);
+    QObject::connect(canvas, &CPaintDlg::screenShown, panel, showPort);
+    QObject::connect(canvas, &CPaintDlg::allScreensDeleted, panel, &CLEDWndInfoDlg::ClearSelection);
+    RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
+    QObject::connect(panel, &CLEDWndInfoDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelOutputInfo, released); });
+    return panel;
+}
+
 } // namespace
 
 void RegisterOutputPanels()
@@ -71,23 +98,13 @@ void RegisterOutputPanels()
     registered = true;
     AddWorkAreaPanelFactory(AddMultiPreviewPanel);
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
+        // The screen the canvas showed last, kept until the panel is built to show it.
+        auto shown = std::make_shared<std::optional<PortId>>();
         CPaintDlg *canvas = host.PaintDlg();
-        auto send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
-            link.SendCommand(id, params);
-        };
-        auto *panel = new CLEDWndInfoDlg(services.outputs(), canvas, send, &host);
-        panel->hide();
-        // The canvas added, changed or selected a screen: the panel shows it.
-        QObject::connect(canvas, &CPaintDlg::screenShown, panel, [panel, canvas](PortId port) {
-            const _OUTPUT_INFO *output = canvas->Outputs().FindOutputByPortId(port);
-            if (output && output->screen)
-                panel->ShowOutput(&*output->screen);
-        });
-        QObject::connect(canvas, &CPaintDlg::allScreensDeleted, panel, &CLEDWndInfoDlg::ClearSelection);
-        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
-        QObject::connect(panel, &CLEDWndInfoDlg::buttonStateChanged, &host,
-                         [&host](bool released) { host.ReportPanelState(kPanelOutputInfo, released); });
-        host.SetPanel(kPanelOutputInfo, panel);
+        QObject::connect(canvas, &CPaintDlg::screenShown, &host, [shown](PortId port) { *shown = port; });
+        QObject::connect(canvas, &CPaintDlg::allScreensDeleted, &host, [shown] { shown->reset(); });
+        host.SetPanelBuilder(kPanelOutputInfo,
+                             [&host, &services, shown] { return BuildOutputInfoPanel(host, services, *shown); });
     });
 }
 

@@ -14,6 +14,53 @@
 
 namespace slate {
 
+namespace {
+
+void ConnectTilePanel(COPInfoDlg &host, SceneTilePanel *panel)
+{
+    QObject::connect(panel, &SceneTilePanel::buttonStateChanged, &host,
+                     [&host, type = panel->Type()](bool released) { host.ReportPanelState(type, released); });
+}
+
+QWidget *BuildScenesPanel(COPInfoDlg &host, SceneList &list)
+{
+    auto *scenes = new CSceneInfoDlg(list, &host);
+    scenes->hide();
+    scenes->SetNamePrompt([scenes]() -> std::optional<QString> {
+        CSceneNameDlg prompt(scenes);
+        prompt.SetValidator([](const QString &name) { return SceneNameProblemText(CheckSceneName(name)); });
+        if (prompt.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return prompt.Name();
+    });
+    scenes->SetPreviewLoadedSink(
+        [&host](bool loaded) { host.SetScenePreviewLoaded(loaded, host.SceneSwitchPreviewLoaded()); });
+    ConnectTilePanel(host, scenes);
+    RelabelWhenShown(scenes, &host, &COPInfoDlg::languageApplied, [scenes] { scenes->ApplyLanguage(); });
+    return scenes;
+}
+
+QWidget *BuildSceneSwitchPanel(COPInfoDlg &host, SceneList &list)
+{
+    auto *sceneSwitch = new COperationDlg(list, &host);
+    sceneSwitch->hide();
+    COperationDlg::Host switchHost;
+    switchHost.setPreviewActive = [&host](bool active) {
+        host.SetScenePreviewActive(active, SceneTexts::PreviewIndicator());
+    };
+    switchHost.setPreviewLoaded = [&host](bool loaded) {
+        host.SetScenePreviewLoaded(host.ScenesPanelPreviewLoaded(), loaded);
+    };
+    switchHost.clearPreviewLoaded = [&host] { host.SetScenePreviewLoaded(false, false); };
+    sceneSwitch->SetHost(std::move(switchHost));
+    ConnectTilePanel(host, sceneSwitch);
+    RelabelWhenShown(sceneSwitch, &host, &COPInfoDlg::languageApplied,
+                     [sceneSwitch] { sceneSwitch->ApplyLanguage(); });
+    return sceneSwitch;
+}
+
+} // namespace
+
 CSceneInfoDlg *ScenesPanel(const COPInfoDlg *host)
 {
     return host ? qobject_cast<CSceneInfoDlg *>(host->Panel(kPanelScenes)) : nullptr;
@@ -26,8 +73,8 @@ COperationDlg *SceneSwitchPanel(const COPInfoDlg *host)
 
 SceneList *Scenes(const COPInfoDlg *host)
 {
-    CSceneInfoDlg *panel = ScenesPanel(host);
-    return panel ? &panel->List() : nullptr;
+    // The work area's child from the start; the panels over it come at their first opening.
+    return host ? host->findChild<SceneList *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void RegisterScenePanels()
@@ -51,43 +98,12 @@ void RegisterScenePanels()
                                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
         };
 
-        auto *scenes = new CSceneInfoDlg(*list, &host);
-        scenes->hide();
-        scenes->SetNamePrompt([scenes]() -> std::optional<QString> {
-            CSceneNameDlg prompt(scenes);
-            prompt.SetValidator([](const QString &name) { return SceneNameProblemText(CheckSceneName(name)); });
-            if (prompt.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return prompt.Name();
-        });
-        scenes->SetPreviewLoadedSink(
-            [&host](bool loaded) { host.SetScenePreviewLoaded(loaded, host.SceneSwitchPreviewLoaded()); });
-
-        auto *sceneSwitch = new COperationDlg(*list, &host);
-        sceneSwitch->hide();
-        COperationDlg::Host switchHost;
-        switchHost.setPreviewActive = [&host](bool active) {
-            host.SetScenePreviewActive(active, SceneTexts::PreviewIndicator());
-        };
-        switchHost.setPreviewLoaded = [&host](bool loaded) {
-            host.SetScenePreviewLoaded(host.ScenesPanelPreviewLoaded(), loaded);
-        };
-        switchHost.clearPreviewLoaded = [&host] { host.SetScenePreviewLoaded(false, false); };
-        sceneSwitch->SetHost(std::move(switchHost));
-
-        for (SceneTilePanel *panel : {static_cast<SceneTilePanel *>(scenes), static_cast<SceneTilePanel *>(sceneSwitch)}) {
-            const PanelType type = panel == scenes ? kPanelScenes : kPanelSceneSwitch;
-            QObject::connect(panel, &SceneTilePanel::buttonStateChanged, &host,
-                             [&host, type](bool released) { host.ReportPanelState(type, released); });
-        }
-        RelabelWhenShown(scenes, &host, &COPInfoDlg::languageApplied, [scenes] { scenes->ApplyLanguage(); });
-        RelabelWhenShown(sceneSwitch, &host, &COPInfoDlg::languageApplied, [sceneSwitch] { sceneSwitch->ApplyLanguage(); });
+        host.SetPanelBuilder(kPanelScenes, [&host, list] { return BuildScenesPanel(host, *list); });
+        host.SetPanelBuilder(kPanelSceneSwitch, [&host, list] { return BuildSceneSwitchPanel(host, *list); });
         QObject::connect(&host, &COPInfoDlg::languageApplied, &host, [&host] {
             if (host.ScenePreviewActive())
                 host.SetScenePreviewActive(true, SceneTexts::PreviewIndicator());
         });
-        host.SetPanel(kPanelScenes, scenes);
-        host.SetPanel(kPanelSceneSwitch, sceneSwitch);
     });
 }
 

@@ -46,6 +46,7 @@ public:
                    QWidget *parent);
 
     SceneList &List() const { return m_list; }
+    PanelType Type() const { return m_type; }
     int CurrentPage() const { return m_nCurPage; }
     int PageCount() const { return m_nPageCount; }
     const SceneTileGrid &Grid() const { return m_grid; }

@@ -4,6 +4,7 @@
 #include "device/files/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -52,6 +53,17 @@ void DressMessageBox(QMessageBox &box)
     for (const auto &name : names)
         if (QAbstractButton *b = box.button(name.button))
             b->setText(ByLanguage(name.english, name.chinese, name.russian));
+    // A short text makes a narrow box, and the window manager then cuts its
+    // title to "…" beside its icon and buttons: the box is kept wide enough
+    // for both. The box sizes itself from its layout's minimum, so a spacer
+    // across the layout's width is what holds it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kMessageBoxTitleRoom;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
 }
 
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,

@@ -23,8 +23,13 @@ struct MessageRequest {
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
 
-// A box made as ShowMessage makes it: plain text, the dark look, and its
-// buttons named in the operator's language.
+// What a window manager's title bar takes beside the title: its icon and
+// three buttons.
+inline constexpr int kMessageBoxTitleRoom = 120;
+
+// A box made as ShowMessage makes it: plain text, the dark look, its
+// buttons named in the operator's language, and as wide as its title needs.
+// Call it after the title is set.
 void DressMessageBox(QMessageBox &box);
 
 // Every message box of the program goes through here. Modal on the window

@@ -45,7 +45,10 @@ constexpr int DluY(int y) { return y * 13 / 8; }
 CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Navigation"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+    // Owned by the main window (a dialog of it, not a window of its own): the
+    // window manager keeps it in front of the main window however that is
+    // raised, by a click or by a modal dialog of the main window.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(DluX(169), DluY(149));
     ApplySkinPalette(this);

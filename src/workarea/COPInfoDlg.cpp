@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <utility>
+
 namespace slate {
 
 COPInfoDlg::COPInfoDlg(OutputTable &outputs, InputTable &inputs, QWidget *parent)
@@ -123,7 +125,32 @@ void COPInfoDlg::SetPanel(PanelType type, QWidget *panel)
         m_panels[std::size_t(type)] = panel;
 }
 
+void COPInfoDlg::SetPanelBuilder(PanelType type, PanelBuilder build)
+{
+    if (type >= 0 && type < kPanelCount && !m_panels[std::size_t(type)])
+        m_builders[std::size_t(type)] = std::move(build);
+}
+
 QWidget *COPInfoDlg::Panel(PanelType type) const
+{
+    if (type < 0 || type >= kPanelCount)
+        return nullptr;
+    const auto index = std::size_t(type);
+    if (!m_panels[index] && m_builders[index]) {
+        // Taken out first: a builder that asks for its own panel finds none rather than recursing.
+        const PanelBuilder build = std::exchange(m_builders[index], {});
+        QWidget *panel = build();
+        m_panels[index] = panel;
+        if (panel) {
+            if (type != kPanelSources)
+                panel->setEnabled(m_panelsEnabled);
+            emit const_cast<COPInfoDlg *>(this)->panelBuilt(int(type));
+        }
+    }
+    return m_panels[index];
+}
+
+QWidget *COPInfoDlg::BuiltPanel(PanelType type) const
 {
     return type >= 0 && type < kPanelCount ? m_panels[std::size_t(type)] : nullptr;
 }
@@ -136,7 +163,8 @@ void COPInfoDlg::ShowPanel(bool show, PanelType type)
                 panel->hide();
         return;
     }
-    QWidget *panel = Panel(type);
+    // Hiding a panel never made makes none.
+    QWidget *panel = show ? Panel(type) : BuiltPanel(type);
     if (!panel)
         return;
     if (!show) {
@@ -151,6 +179,7 @@ void COPInfoDlg::ShowPanel(bool show, PanelType type)
 void COPInfoDlg::EnablePanels(bool enable)
 {
     setEnabled(enable);
+    m_panelsEnabled = enable;
     m_pPaintDlg->setEnabled(enable);
     for (int type = 0; type < kPanelCount; ++type)
         if (QWidget *panel = m_panels[std::size_t(type)]; panel && type != kPanelSources)
@@ -328,10 +357,10 @@ constexpr int kSeparatorPen = 2;
 std::vector<QLine> COPInfoDlg::SeparatorLines() const
 {
     std::vector<QLine> lines;
-    const QWidget *side = m_nViewMode == kViewLayerSetting    ? Panel(kPanelLayerInfo)
-                          : m_nViewMode == kViewOutputSetting ? Panel(kPanelOutputInfo)
+    const QWidget *side = m_nViewMode == kViewLayerSetting    ? BuiltPanel(kPanelLayerInfo)
+                          : m_nViewMode == kViewOutputSetting ? BuiltPanel(kPanelOutputInfo)
                                                               : nullptr;
-    const QWidget *sources = Panel(kPanelSources);
+    const QWidget *sources = BuiltPanel(kPanelSources);
     const bool horizontal = m_nViewMode == kViewLayerSetting || m_nViewMode == kViewOutputSetting
                             || m_nViewMode == kViewScenesSetting || m_nViewMode == kViewInputSetting
                             || m_nViewMode == kViewMultiPreview;

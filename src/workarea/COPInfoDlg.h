@@ -82,9 +82,17 @@ public:
     const WorkAreaHostHooks &Hooks() const { return m_hooks; }
 
     // The panels other parts of the program create; the host shows, hides and
-    // enables them. A type without a panel is skipped.
+    // enables them. A type without a panel is skipped. A panel given as a
+    // builder is made at its first asking (its opening), so start-up pays
+    // only for what the first paint shows; what its reports change meanwhile
+    // is kept by its owner, and the panel reads it when built.
+    using PanelBuilder = std::function<QWidget *()>;
     void SetPanel(PanelType type, QWidget *panel);
+    void SetPanelBuilder(PanelType type, PanelBuilder build);
+    // The panel, built now if it was not.
     QWidget *Panel(PanelType type) const;
+    // The panel if built, else null: for what only concerns a made window.
+    QWidget *BuiltPanel(PanelType type) const;
     void ShowPanel(bool show, PanelType type);
     // A panel was closed or minimised (released) or restored while shown: the
     // navigation bar's button follows.
@@ -152,6 +160,8 @@ signals:
     // The language switch: the panels relabel themselves.
     void languageApplied();
     void sourceListChanged();
+    // A panel given as a builder was just made.
+    void panelBuilt(int type);
     void panelButtonState(int type, bool released);
     // The navigation bar's network-input and multi-preview buttons.
     void networkInputsAvailable(bool available);
@@ -181,7 +191,10 @@ private:
 
     CPaintDlg *m_pPaintDlg = nullptr;
     std::unique_ptr<LazyScreenPanel> m_screenPanel;
-    std::array<QWidget *, kPanelCount> m_panels{};
+    // Filled at a panel's first asking, which may come through a const path.
+    mutable std::array<QWidget *, kPanelCount> m_panels{};
+    mutable std::array<PanelBuilder, kPanelCount> m_builders{};
+    bool m_panelsEnabled = true;
     WorkAreaHostHooks m_hooks;
     QRect m_rcCanvas;
     int m_nViewMode = kViewNone;

@@ -24,18 +24,38 @@ QRect GlobalRect(const QWidget *widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
+// The frame a window manager has finished drawing: while it is still framing
+// the window the margins read as none, or as nonsense (a frame still 1x1
+// around a large window gives negative ones).
+std::optional<QMargins> DrawnFrameMargins(const QWidget *window)
+{
+    if (!window || !window->windowHandle())
+        return std::nullopt;
+    const QMargins margins = window->windowHandle()->frameMargins();
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return std::nullopt;
+    return margins;
+}
+
 // The frame a window has, or will have once the window system decorates it:
-// until then (its margins read as none while it is being shown) the main
-// window's frame is the best guess.
+// until then the main window's frame is the best guess.
 QMargins FrameMarginsOf(const QWidget *window, const QWidget *mainWindow)
 {
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
-    if (window->windowHandle() && !window->windowHandle()->frameMargins().isNull())
-        return window->windowHandle()->frameMargins();
-    if (mainWindow && mainWindow->windowHandle())
-        return mainWindow->windowHandle()->frameMargins();
+    if (const auto margins = DrawnFrameMargins(window))
+        return *margins;
+    if (mainWindow && !mainWindow->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return DrawnFrameMargins(mainWindow).value_or(QMargins());
     return {};
+}
+
+// A window's frame in screen coordinates, from the place the program gave
+// it: its frameGeometry() is read from the frame as it is at the moment,
+// which while the window manager frames it may be a 1x1 window at its corner.
+QRect FrameRectOf(const QWidget *window, const QWidget *mainWindow)
+{
+    return window->geometry().marginsAdded(FrameMarginsOf(window, mainWindow));
 }
 
 std::optional<PanelType> PanelTypeOf(const COPInfoDlg *host, const QWidget *window)
@@ -43,7 +63,7 @@ std::optional<PanelType> PanelTypeOf(const COPInfoDlg *host, const QWidget *wind
     if (!host)
         return std::nullopt;
     for (int type = 0; type < kPanelCount; ++type)
-        if (host->Panel(PanelType(type)) == window)
+        if (host->BuiltPanel(PanelType(type)) == window)
             return PanelType(type);
     return std::nullopt;
 }
@@ -113,7 +133,7 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
         // First shown: centred over the window it belongs to.
         const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : m_mainWindow.data();
         wanted = QRect(QPoint(), frameSize);
-        wanted.moveCenter(owner->frameGeometry().center());
+        wanted.moveCenter(FrameRectOf(owner, m_mainWindow).center());
     } else {
         wanted = QRect(window->pos(), frameSize);
     }
@@ -129,7 +149,7 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     if (m_menuBar && m_menuBar->isVisible())
         obstacles[0] = GlobalRect(m_menuBar);
     if (m_navigationBar && m_navigationBar->isVisible() && !m_navigationBar->isMinimized())
-        obstacles[1] = m_navigationBar->frameGeometry();
+        obstacles[1] = FrameRectOf(m_navigationBar, m_mainWindow);
     const QRect placed = FitClearOf(wanted, bounds, obstacles, minimum);
     const bool holds = fixed ? placed.size() == wanted.size()
                              : placed.width() >= minimum.width() && placed.height() >= minimum.height();
@@ -143,7 +163,7 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     return moved;
 }
 
-void WindowPlacer::Place(QWidget *window) const
+void WindowPlacer::Place(QWidget *window)
 {
     if (!IsOurs(window))
         return;
@@ -155,14 +175,63 @@ void WindowPlacer::Place(QWidget *window) const
     QSize client = window->size();
     if (window->minimumSize() != window->maximumSize())
         client = frame.size().shrunkBy(margins).expandedTo(window->minimumSize());
-    window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), client));
+    const QRect placed(frame.topLeft() + QPoint(margins.left(), margins.top()), client);
+    window->setGeometry(placed);
+    Settle(window);
     // Where it could not stay clear of the navigation bar, the bar stays in front.
-    if (m_navigationBar && m_navigationBar->isVisible() && frame.intersects(m_navigationBar->frameGeometry()))
+    if (m_navigationBar && m_navigationBar->isVisible() && frame.intersects(FrameRectOf(m_navigationBar, m_mainWindow)))
         QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);
+}
+
+void WindowPlacer::Settle(QWidget *window)
+{
+    Unsettle(window);
+    m_settling.push_back({window, window->geometry()});
+    // Its exposure ends the wait: the window system reports its place before.
+    if (QWindow *handle = window->windowHandle())
+        handle->installEventFilter(this);
+}
+
+void WindowPlacer::Unsettle(const QWidget *window)
+{
+    std::erase_if(m_settling, [window](const auto &entry) { return !entry.first || entry.first == window; });
+}
+
+void WindowPlacer::Settled(QWidget *window, bool reported)
+{
+    const auto it = std::find_if(m_settling.begin(), m_settling.end(),
+                                 [window](const auto &entry) { return entry.first == window; });
+    if (it == m_settling.end())
+        return;
+    if (!reported) {
+        // The program moved or sized it again (a box fitting its text).
+        it->second = window->geometry();
+        return;
+    }
+    const QRect asked = it->second;
+    m_settling.erase(it);
+    // The first place the window system reports after a show can be one read
+    // while the window manager was still framing the window (its frame not
+    // yet moved from the screen's corner, or not yet sized), and no later
+    // report corrects it: the window is where it was put, but the program
+    // would map its points (popups, boxes centred over it, drops) from the
+    // wrong place. Asked once more, the window manager answers with the
+    // place it really has.
+    if (window->geometry() != asked)
+        window->setGeometry(asked);
 }
 
 bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!watched->isWidgetType()) {
+        // The window system's own window of a placed window.
+        if (auto *handle = qobject_cast<QWindow *>(watched); handle && event->type() == QEvent::Expose
+                                                             && handle->isExposed())
+            std::erase_if(m_settling, [handle](const auto &entry) {
+                return !entry.first || entry.first->windowHandle() == handle;
+            });
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::ChildAdded:
         // Windows made later (panels built at first use, dialogs) are watched too.
@@ -173,7 +242,10 @@ bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
         if (!event->spontaneous())
             Place(static_cast<QWidget *>(watched));
         break;
+    case QEvent::Move:
+    case QEvent::Resize: Settled(static_cast<QWidget *>(watched), event->spontaneous()); break;
     case QEvent::Hide:
+        Unsettle(static_cast<QWidget *>(watched));
         // The window manager hands the front to the main window when one of
         // its windows (a modal dialog above all) goes: the bar comes back in front.
         if (!event->spontaneous() && m_navigationBar && m_navigationBar->isVisible()

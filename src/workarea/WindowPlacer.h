@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QRect>
 
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace slate {
@@ -31,7 +34,7 @@ public:
     ~WindowPlacer() override;
 
     // Places one of the main window's windows now; others are left alone.
-    void Place(QWidget *window) const;
+    void Place(QWidget *window);
     // The rectangle (frame, screen coordinates) the window would take.
     QRect PlaceFor(QWidget *window) const;
 
@@ -41,11 +44,18 @@ protected:
 private:
     bool IsOurs(const QWidget *window) const;
     void Watch(QWidget *widget);
+    // A window just placed waits for the window system's first report of
+    // where it is (Settled: reported, or else moved by the program); its
+    // exposure or a hide ends the wait.
+    void Settle(QWidget *window);
+    void Unsettle(const QWidget *window);
+    void Settled(QWidget *window, bool reported);
 
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_menuBar;
     QPointer<COPInfoDlg> m_host;
     QPointer<QWidget> m_navigationBar;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_settling;
 };
 
 } // namespace slate

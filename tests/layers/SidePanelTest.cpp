@@ -37,6 +37,7 @@ namespace {
 
 struct SidePanelTest : LayerPanelTest {
     LayerGroupMasks masks{};
+    LayerGroupSet groupSet{masks};
     std::optional<int> deadline; // the upload's timer on the test's clock
     int now = 0;
     std::unique_ptr<BitmapUploadChannel> channel;
@@ -54,7 +55,7 @@ struct SidePanelTest : LayerPanelTest {
         ops.startTimer = [this](int ms) { deadline = now + ms; };
         ops.stopTimer = [this] { deadline.reset(); };
         channel = std::make_unique<BitmapUploadChannel>(ops);
-        side = std::make_unique<CMediaInfoDlg>(*panel, &masks, inputs, outputs);
+        side = std::make_unique<CMediaInfoDlg>(*panel, groupSet, inputs, outputs);
         // The replies reach the channel on this thread, as the main window routes them.
         link->RegisterCallback(MakeQueuedCallback(side.get(),
                                                   [this](const ReplyRecord &r) {

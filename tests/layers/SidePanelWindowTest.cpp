@@ -120,6 +120,8 @@ struct ClosedLayersWindowTest : LinkedWindowFixture {
         state.outputs.push_back({MakePortId(0, 0, PortType::Dvi), sim::SimScreen{}, std::nullopt});
         state.layers[0].on = 1;
         state.layers[0].source = kDvi;
+        state.layers[0].left = 120;
+        state.groups[0][0] = 0x01;
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
@@ -151,6 +153,36 @@ TEST_F(ClosedLayersWindowTest, AClosedLayerWithoutASourceShowsNone)
     ASSERT_GE(list->rowCount(), 2);
     EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("1-DVI A"));
     EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("N/A"));
+}
+
+// The side panel is built when the operator first opens it; what the
+// processor reported and the operator chose before that shows in it.
+TEST_F(ClosedLayersWindowTest, TheSidePanelBuiltAtItsOpeningShowsWhatCameBefore)
+{
+    COPInfoDlg &host = *window->WorkArea();
+    EXPECT_EQ(host.BuiltPanel(kPanelLayerInfo), nullptr);
+    // The read-back's group masks reached the groups without the panel.
+    ASSERT_NE(LayerGroupsOf(&host), nullptr);
+    EXPECT_NE(LayerGroupsOf(&host)->mask(0)[0], 0);
+
+    // Layer 1 chosen in the layer list while the side panel was never made.
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    QTest::mouseClick(nav.Button(kPanelLayerList), Qt::LeftButton);
+    CListCtrlCl &rows = List()->list();
+    ASSERT_TRUE(rows.isVisible());
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(0, 0)).center());
+    ASSERT_EQ(List()->SelectedLayer(), 0);
+    EXPECT_EQ(host.BuiltPanel(kPanelLayerInfo), nullptr);
+
+    QTest::mouseClick(nav.Button(kPanelLayerInfo), Qt::LeftButton);
+    auto *side = qobject_cast<CMediaInfoDlg *>(host.BuiltPanel(kPanelLayerInfo));
+    ASSERT_NE(side, nullptr);
+    EXPECT_TRUE(side->isVisible());
+    CLayerInfoDlg &info = side->LayerInfo();
+    EXPECT_EQ(info.controlAs<CMyEdit>(CLayerInfoDlg::kEditLayer)->text(), QStringLiteral("1"));
+    EXPECT_EQ(info.controlAs<CMyEdit>(CLayerInfoDlg::kEditHPos)->text(), QStringLiteral("120"));
+    EXPECT_EQ(&side->Groups(), LayerGroupsOf(&host));
 }
 
 } // namespace

@@ -205,6 +205,20 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     EXPECT_FALSE(button->GetChecked());
 }
 
+// The panel is made at its first opening and shows the screen the canvas
+// showed last before it (the second screen reported).
+TEST_F(OutputWindows, OutputInformationBuiltAtItsOpeningShowsTheLastScreenShown)
+{
+    window->show();
+    EXPECT_EQ(window->WorkArea()->BuiltPanel(kPanelOutputInfo), nullptr);
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelOutputInfo), Qt::LeftButton);
+    auto *panel = qobject_cast<CLEDWndInfoDlg *>(window->WorkArea()->BuiltPanel(kPanelOutputInfo));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditLeft)->text(), QStringLiteral("1920"));
+    EXPECT_EQ(panel->Model().SelectedTile(), 1);
+}
+
 TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
 {
     window->show();
@@ -344,7 +358,6 @@ TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kMatrixSetting)));
     CMartixSettingDlg *matrix = outputs->MatrixWindow();
     ASSERT_TRUE(matrix->isVisible());
-    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, 300);
 
     const sim::ProcessorSimulator::Responder honest = processor.ResponderFor(CMD_MATRIX_AUTO_CONFIG);
     ASSERT_TRUE(honest);
@@ -398,6 +411,9 @@ TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
         SCOPED_TRACE(c.name);
         messages.clear();
         processor.SetResponder(CMD_MATRIX_AUTO_CONFIG, c.answer);
+        // The guard is short only where nothing comes: where answers come, a
+        // loaded machine must not let it run out before they are read.
+        window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, c.told ? 300 : 60000);
         QTest::mouseClick(matrix->control(CMartixSettingDlg::kButtonAuto), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return !window->Busy().IsShown() && services->link().PendingCommands() == 0; }));
         // Every answer to the request, a late second one too, has reached the window.

@@ -94,6 +94,27 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
     EXPECT_FALSE(Bar().Button(kPanelInputInfo)->GetChecked());
 }
 
+// Start-up makes only what the first paint shows: these panels are built by
+// the operator's first opening, and are then kept.
+TEST_F(OperatorReachTest, PanelsAreBuiltAtTheirFirstOpening)
+{
+    Start();
+    for (PanelType type : {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch}) {
+        SCOPED_TRACE(int(type));
+        EXPECT_EQ(Host().BuiltPanel(type), nullptr);
+        Click(type);
+        QWidget *panel = Host().BuiltPanel(type);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isEnabled());
+        Click(type);
+        EXPECT_FALSE(panel->isVisible());
+        Click(type);
+        EXPECT_EQ(Host().BuiltPanel(type), panel);
+        EXPECT_TRUE(panel->isVisible());
+    }
+}
+
 // The work area waits for the login at start, after a logout, and still
 // after a project load that ends while nobody is logged in.
 TEST_F(OperatorReachTest, TheWorkAreaWaitsForTheLogin)

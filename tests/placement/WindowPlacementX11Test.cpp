@@ -2,16 +2,19 @@
 // each panel opened by a click on the navigation bar, the input signal window
 // and each window of the main menu lies in the screen's usable area, clear of
 // the menu bar and of the navigation bar (behind the bar only where no place
-// beside it is as wide as the window's minimum), and the bar stays in front
-// of the main window.
+// beside it is as wide as the window's minimum); a message box asked from a
+// panel lies centred over it; and the bar stays in front of the main window,
+// also while a modal dialog of it is open.
 #include "shell/ShellFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
@@ -21,11 +24,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -104,8 +109,17 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     // as wide as the window can be made.
     bool NoRoomBesideBar(const QWidget &w) const
     {
-        const QMargins frame = w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
-        return w.minimumWidth() + frame.left() + frame.right() > UsableArea().right() - Bar().frameGeometry().right();
+        return w.minimumWidth() + FrameOf(w).width() - w.width() > UsableArea().right() - FrameOf(Bar()).right();
+    }
+
+    // A window's frame on the screen: its place as the window system reports
+    // it, in the decoration the main window has. (frameGeometry() can keep
+    // margins read while the window manager was still building the frame.)
+    QRect FrameOf(const QWidget &w) const
+    {
+        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w.geometry();
+        return w.geometry().marginsAdded(window->windowHandle()->frameMargins());
     }
 
     // Where the window manager has put a window: inside the usable area,
@@ -113,9 +127,9 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     // beside it holds the window, behind it.
     bool PlacedClear(const QWidget &w) const
     {
-        const QRect frame = w.frameGeometry();
+        const QRect frame = FrameOf(w);
         return UsableArea().contains(frame) && !frame.intersects(MenuBar())
-               && (!frame.intersects(window->NavigationBar()->frameGeometry()) || (NoRoomBesideBar(w) && BarInFront()));
+               && (!frame.intersects(FrameOf(Bar())) || (NoRoomBesideBar(w) && BarInFront()));
     }
 
     // The window manager has framed the window: positions read now are where
@@ -127,9 +141,9 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         return w.windowHandle() && !w.windowHandle()->frameMargins().isNull();
     }
 
-    static std::string Where(const QWidget &w)
+    std::string Where(const QWidget &w) const
     {
-        const QRect frame = w.frameGeometry();
+        const QRect frame = FrameOf(w);
         return QStringLiteral("%1 at %2,%3 %4x%5")
             .arg(QString::fromLatin1(w.metaObject()->className()))
             .arg(frame.x())
@@ -186,9 +200,9 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
 TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavigationBar)
 {
     Start();
-    ASSERT_TRUE(UsableArea().contains(Bar().frameGeometry()));
-    ASSERT_FALSE(Bar().frameGeometry().intersects(MenuBar()));
-    ASSERT_TRUE(window->geometry().intersects(Bar().frameGeometry())) << "the bar lies over the work area";
+    ASSERT_TRUE(UsableArea().contains(FrameOf(Bar())));
+    ASSERT_FALSE(FrameOf(Bar()).intersects(MenuBar()));
+    ASSERT_TRUE(window->geometry().intersects(FrameOf(Bar()))) << "the bar lies over the work area";
     const PanelType panels[] = {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes,     kPanelInputInfo, kPanelSceneSwitch,
                                 kPanelMultiPreview, kPanelNetworkInputs, kPanelLayerList, kPanelSources};
     for (const PanelType type : panels) {
@@ -270,6 +284,41 @@ TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenu
     }
 }
 
+TEST_F(WindowPlacementX11Test, AMessageBoxAskedFromAPanelIsCentredOverIt)
+{
+    Start();
+    SetMessageResponder({}); // real boxes
+    // Asked at once after the panel opens, while the window manager may
+    // still be framing the panel: the box goes where the panel is, not where
+    // its half-made frame reads. Each round maps the panel anew.
+    const PanelType panels[] = {kPanelLayerInfo, kPanelOutputInfo, kPanelInputInfo, kPanelNetworkInputs};
+    for (int round = 0; round < 3; ++round) {
+        for (const PanelType type : panels) {
+            SCOPED_TRACE(testing::Message() << "panel " << type << " round " << round << " on "
+                                            << UsableArea().width() << "x" << UsableArea().height());
+            QWidget *panel = Host().Panel(type);
+            ASSERT_NE(panel, nullptr);
+            ClickBar(type);
+            const bool asked = OpenAndLook(
+                [&] { ShowMessage(panel, QStringLiteral("Udp connect failed"), QString()); },
+                [&](QWidget &box) {
+                    EXPECT_TRUE(qobject_cast<QMessageBox *>(&box)) << Where(box);
+                    // Its frame is centred: its client lies lower by half its title bar.
+                    // (Wrong places are hundreds of pixels off: the panel's corner,
+                    // or the screen's corner where the program thought the panel was.)
+                    const auto centred = [&] {
+                        const QPoint off = box.geometry().center() - panel->geometry().center();
+                        return std::abs(off.x()) <= 4 && off.y() >= -4 && off.y() <= 24 && PlacedClear(box);
+                    };
+                    EXPECT_TRUE(test::EventuallyWithEvents(centred)) << Where(box) << " over " << Where(*panel);
+                });
+            EXPECT_TRUE(asked);
+            ClickBar(type);
+            ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+        }
+    }
+}
+
 TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
 {
     Start();
@@ -285,16 +334,35 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
     // A click on the main window raises it; so does the end of a busy wait.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, window->height() - 5));
     EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
+    // The window manager raises it as a real click does.
+    window->raise();
+    EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
     const QString text = QStringLiteral("busy");
     window->Busy().ShowBusy(true, &text);
     window->Busy().ShowBusy(false);
     EXPECT_TRUE(test::EventuallyWithEvents([&] { return window->isEnabled(); }));
     EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
 
-    // So does the end of a modal dialog.
-    EXPECT_TRUE(OpenAndLook([&] { test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNetwork)); },
-                            [](QWidget &) {}));
-    EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
+    // A dialog of the main window (a modal one above all) raises it too: the
+    // bar stays in sight while the dialog is open (inert while it is modal)
+    // and after it closes.
+    const struct {
+        const char *name;
+        int item;
+    } dialogs[] = {{"Network", MainMenu::kNetwork},
+                   {"COM Connection", MainMenu::kComConnection},
+                   {"Change Password", MainMenu::kChangePassword},
+                   {"New Project", MainMenu::kNewProject},
+                   {"About", MainMenu::kAbout}};
+    services->users().SetNoPasswordPrompt(1); // "Change Password" is offered
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        const bool opened = OpenAndLook(
+            [&] { test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(dialog.item)); },
+            [&](QWidget &w) { EXPECT_TRUE(test::EventuallyWithEvents(barOnTop)) << Where(w); });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
+    }
 }
 
 } // namespace

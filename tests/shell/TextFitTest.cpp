@@ -10,10 +10,12 @@
 #include "shell/CNetWorkDlg.h"
 #include "shell/CUserLoginDlg.h"
 #include "shell/ComConnection.h"
+#include "shell/MessageBoxes.h"
 #include "shell/StatusArea.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -74,3 +76,23 @@ TEST_F(TextFitTest, EveryConnectionWindowInEveryLanguage)
 }
 
 } // namespace
+
+// A short text made a box too narrow for its title beside the window
+// manager's icon and buttons ("提示" shown as "…").
+TEST(MessageBoxTitleFit, ABoxIsWideEnoughForItsTitle)
+{
+    const struct {
+        const char *caption, *text;
+    } cases[] = {{"提示", "未连接"}, {"Tips", "OK"}, {"Подсказка", "Нет"}, {"A caption longer than its text", "x"}};
+    for (const auto &c : cases) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(c.caption), QString::fromUtf8(c.text),
+                        QMessageBox::Ok);
+        DressMessageBox(box);
+        box.show();
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kMessageBoxTitleRoom)
+            << c.caption;
+        box.hide();
+    }
+}
