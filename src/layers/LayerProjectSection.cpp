@@ -47,17 +47,14 @@ void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers)
 {
     if (!doc)
         return;
-    // Static texts: the 7,344 keys of a save share them.
-    const auto &kKeys = kLayerKeys;
+    // Static texts: the 432 runs of a save share them, one run per layer.
     for (const _LAYER_INFO &l : layers) {
-        const QString section = QStringLiteral("LAYER-%1").arg(l.id);
-        const int values[] = {l.id,          l.onOff,       l.source,      l.HS,          l.VS,
-                              l.HACTIVE,     l.VACTIVE,     l.ZOOMHS,      l.ZOOMVS,      l.ZOOMHACTIVE,
-                              l.ZOOMVACTIVE, l.borderOn,    l.borderRed,   l.borderGreen, l.borderBlue,
-                              l.transparency, l.area4k};
-        static_assert(std::size(values) == std::size(kKeys));
-        for (std::size_t k = 0; k < std::size(kKeys); ++k)
-            doc->SetNumber(section, kKeys[k], values[k]);
+        const qint64 values[] = {l.id,          l.onOff,       l.source,      l.HS,          l.VS,
+                                 l.HACTIVE,     l.VACTIVE,     l.ZOOMHS,      l.ZOOMVS,      l.ZOOMHACTIVE,
+                                 l.ZOOMVACTIVE, l.borderOn,    l.borderRed,   l.borderGreen, l.borderBlue,
+                                 l.transparency, l.area4k};
+        static_assert(std::size(values) == std::size(kLayerKeys));
+        doc->SetNumbers(QStringLiteral("LAYER-") + QString::number(l.id), kLayerKeys, values);
     }
 }
 

@@ -16,6 +16,8 @@ BusyDisplay::BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<
     // program; disabling the main window instead would restyle and repaint
     // each of its widgets twice per display.
     m_progress->setWindowModality(Qt::ApplicationModal);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.callOnTimeout([this] { ShowHeld(); });
 }
 
 void BusyDisplay::Guard(bool on)
@@ -26,6 +28,12 @@ void BusyDisplay::Guard(bool on)
 
 void BusyDisplay::Present(Wait wait, bool topmost)
 {
+    m_showTimer.stop();
+    m_hold.End();
+    if (m_heldText) {
+        m_progress->SetText(*m_heldText);
+        m_heldText.reset();
+    }
     m_waitsForProcessor = wait == Wait::ForProcessor;
     Guard(m_waitsForProcessor);
     // Changing the flag hides a shown window; it is shown again right after.
@@ -39,6 +47,14 @@ void BusyDisplay::Dismiss()
 {
     m_waitsForProcessor = false;
     Guard(false);
+    m_showTimer.stop();
+    m_heldText.reset();
+    if (m_hold.Active()) {
+        m_hold.End();
+        // Never shown: nothing stands in front of the windows.
+        if (!m_progress->isVisible())
+            return;
+    }
     // The bar goes too, so the next busy display without one shows none.
     m_progress->hide();
     m_progress->HideBar();
@@ -59,7 +75,7 @@ void BusyDisplay::Dismiss()
 
 void BusyDisplay::ShowProgressBar(const QString &text, int range, int pos)
 {
-    m_progress->SetText(text);
+    SetText(text);
     m_progress->ShowBar(range, pos);
     Present(Wait::ForNothing, false);
 }
@@ -71,7 +87,7 @@ void BusyDisplay::ShowBusy(bool show, const QString *text, Wait wait)
         return;
     }
     if (text)
-        m_progress->SetText(*text);
+        SetText(*text);
     Present(wait, false);
 }
 
@@ -83,6 +99,29 @@ void BusyDisplay::SetBusyState(int busy, Wait wait)
         Dismiss();
 }
 
+void BusyDisplay::ShowAfterDelay(const QString &text)
+{
+    if (m_progress->isVisible() || m_showDelay <= std::chrono::milliseconds::zero()) {
+        SetText(text);
+        Present(Wait::ForNothing, true);
+        return;
+    }
+    m_heldText = text;
+    // As a shown display for the program's own work: no time-out.
+    m_waitsForProcessor = false;
+    Guard(false);
+    if (!m_hold.Active()) {
+        m_hold.Begin();
+        m_showTimer.start(m_showDelay);
+    }
+}
+
+void BusyDisplay::ShowHeld()
+{
+    if (m_hold.Active())
+        Present(Wait::ForNothing, true);
+}
+
 void BusyDisplay::ProcessorAnswered()
 {
     if (m_waitsForProcessor && IsShown())
@@ -91,11 +130,15 @@ void BusyDisplay::ProcessorAnswered()
 
 void BusyDisplay::SetText(const QString &text)
 {
-    m_progress->SetText(text);
+    if (m_hold.Active())
+        m_heldText = text;
+    else
+        m_progress->SetText(text);
 }
 
 void BusyDisplay::End()
 {
+    m_heldText.reset();
     m_progress->SetText(QString());
     Dismiss();
 }
@@ -108,7 +151,7 @@ void BusyDisplay::GuardExpired()
 
 bool BusyDisplay::IsShown() const
 {
-    return m_progress->isVisible();
+    return m_progress->isVisible() || m_hold.Active();
 }
 
 bool BusyDisplay::IsTopmost() const

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "shell/InputHold.h"
+
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +35,14 @@ public:
     void ShowBusy(bool show, const QString *text = nullptr, Wait wait = Wait::ForNothing);
     // Shown topmost, or ended.
     void SetBusyState(int busy, Wait wait = Wait::ForNothing);
+    // The program's own short work (a project file read or written): the
+    // operator's input is held at once, and the window, with this text, shows
+    // topmost only when the work outlasts the show delay. Most saves end
+    // before it: nothing is shown or painted for them.
+    void ShowAfterDelay(const QString &text);
+    // What the delay ends in: a held display shows now.
+    void ShowHeld();
+    void SetShowDelay(std::chrono::milliseconds delay) { m_showDelay = delay; }
     // The processor reports it is still at work while the display waits for
     // it: the time-out starts again. Nothing otherwise.
     void ProcessorAnswered();
@@ -39,7 +52,9 @@ public:
     // The processor never answered the wait: ended, and the operator is told.
     void GuardExpired();
 
+    // The display is on: its window shown, or held back with input held.
     bool IsShown() const;
+    bool IsHeld() const { return m_hold.Active(); }
     bool IsTopmost() const;
     bool WaitsForProcessor() const { return m_waitsForProcessor; }
     CProgressDlg *Progress() const { return m_progress; }
@@ -53,6 +68,11 @@ private:
     CProgressDlg *m_progress;
     std::function<void(bool)> m_guard;
     bool m_waitsForProcessor = false;
+    InputHold m_hold;
+    QTimer m_showTimer;
+    std::chrono::milliseconds m_showDelay{300};
+    // The text a held display shows with; the label is set only then.
+    std::optional<QString> m_heldText;
 };
 
 } // namespace slate

@@ -170,8 +170,9 @@ constexpr std::size_t kScreenFields = 17;
 struct ScreenWriteKeys {
     QString fields[kScreenFields];
     QString name = QStringLiteral("SCREENNAME");
-    QString zones[kEdgeBlendZoneCount][6];
-    QString tables[kUserGammaTableCount][4];
+    // Zone by zone, table by table: each written in one run.
+    QString zones[kEdgeBlendZoneCount * 6];
+    QString tables[kUserGammaTableCount * 4];
 };
 const ScreenWriteKeys &WriteKeys()
 {
@@ -188,12 +189,12 @@ const ScreenWriteKeys &WriteKeys()
         for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
             const char *const names[] = {"ENABLE", "DIRECT", "TABLE", "TABLEOTHERS", WidthField(z), StartField(z)};
             for (int f = 0; f < 6; ++f)
-                k.zones[z][f] = ZoneKey(z, names[f]);
+                k.zones[z * 6 + f] = ZoneKey(z, names[f]);
         }
         const char *const points[] = {"UX1", "UY1", "UX2", "UY2"};
         for (int t = 0; t < kUserGammaTableCount; ++t)
             for (int p = 0; p < 4; ++p)
-                k.tables[t][p] = TableKey(points[p], t);
+                k.tables[t * 4 + p] = TableKey(points[p], t);
         return k;
     }();
     return keys;
@@ -204,27 +205,28 @@ void WriteScreen(IniDoc &doc, const _SCREEN_INFO &s)
     const ScreenWriteKeys &keys = WriteKeys();
     const QString section = QStringLiteral("SCREEN-%1").arg(s.id);
     // In the order of the format: the name after the id.
-    const std::int64_t fields[] = {s.id,           s.outputPort,   s.resolutionIndex, s.outputWidth, s.outputHeight,
-                                   s.windowLeft,   s.windowTop,    s.windowWidth,     s.windowHeight, s.mosaicLeft,
-                                   s.mosaicTop,    s.mosaicWidth,  s.mosaicHeight,    s.onOff,       s.brightness,
-                                   s.contrast,     s.timeAdjust};
+    const qint64 fields[] = {s.id,           s.outputPort,   s.resolutionIndex, s.outputWidth, s.outputHeight,
+                             s.windowLeft,   s.windowTop,    s.windowWidth,     s.windowHeight, s.mosaicLeft,
+                             s.mosaicTop,    s.mosaicWidth,  s.mosaicHeight,    s.onOff,       s.brightness,
+                             s.contrast,     s.timeAdjust};
     static_assert(std::size(fields) == kScreenFields);
     doc.SetNumber(section, keys.fields[0], fields[0]);
     doc.SetValue(section, keys.name, OneLineText(s.name));
-    for (std::size_t f = 1; f < std::size(fields); ++f)
-        doc.SetNumber(section, keys.fields[f], fields[f]);
+    doc.SetNumbers(section, std::span(keys.fields).subspan(1), std::span(fields).subspan(1));
+    qint64 zones[kEdgeBlendZoneCount * 6];
     for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
         const EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
-        const std::int64_t values[] = {zone.enable, zone.direction, zone.gammaCode, zone.userTable, zone.width, zone.start};
-        for (int f = 0; f < 6; ++f)
-            doc.SetNumber(section, keys.zones[z][f], values[f]);
+        const qint64 values[] = {zone.enable, zone.direction, zone.gammaCode, zone.userTable, zone.width, zone.start};
+        std::copy(std::begin(values), std::end(values), zones + z * 6);
     }
+    doc.SetNumbers(section, keys.zones, zones);
+    qint64 tables[kUserGammaTableCount * 4];
     for (int t = 0; t < kUserGammaTableCount; ++t) {
         const UserTablePoints &points = s.userTables[std::size_t(t)];
-        const std::int64_t values[] = {points.x1, points.y1, points.x2, points.y2};
-        for (int p = 0; p < 4; ++p)
-            doc.SetNumber(section, keys.tables[t][p], values[p]);
+        const qint64 values[] = {points.x1, points.y1, points.x2, points.y2};
+        std::copy(std::begin(values), std::end(values), tables + t * 4);
     }
+    doc.SetNumbers(section, keys.tables, tables);
 }
 
 QString PortSection(std::int32_t outputPort) { return Num(std::uint16_t(outputPort)); }

@@ -3,6 +3,8 @@
 #include "device/files/IniDoc.h"
 
 #include <limits>
+#include <span>
+#include <vector>
 
 using namespace slate;
 
@@ -60,6 +62,41 @@ TEST_F(IniDocTest, NumbersAreWrittenAsTheirDigits)
     }
     doc.DropKeys([](const QString &key) { return key == u"drop"; });
     EXPECT_EQ(doc.Text(), expected);
+}
+
+// A run of numbers set in one call writes what setting them one by one
+// writes: runs longer than one entry holds, runs among single keys of the
+// same section, a section named again, dropped keys, line breaks in a key.
+TEST_F(IniDocTest, ARunOfNumbersIsWrittenAsItsKeysOneByOne)
+{
+    std::vector<QString> keys;
+    std::vector<qint64> values;
+    for (int i = 0; i < 140; ++i) {
+        keys.push_back(i % 7 == 3 ? QStringLiteral("drop%1").arg(i) : QStringLiteral("k%1").arg(i));
+        values.push_back(i % 2 ? -qint64(i) * 1000003 : qint64(i));
+    }
+    keys[5] = QStringLiteral("a\nb");
+    const std::size_t lengths[] = {0, 1, 17, IniDoc::kMaxRun, IniDoc::kMaxRun + 1, 140};
+    for (const std::size_t length : lengths) {
+        SCOPED_TRACE(length);
+        IniDoc runs, single;
+        for (IniDoc *doc : {&runs, &single}) {
+            doc->SetValue(QStringLiteral("S"), QStringLiteral("before"), QStringLiteral("1"));
+            doc->SetNumber(QStringLiteral("T"), QStringLiteral("other"), 2);
+        }
+        runs.SetNumbers(QStringLiteral("S"), std::span(keys).first(length), std::span(values).first(length));
+        runs.SetNumbers(QStringLiteral("U"), std::span(keys).first(length), std::span(values).first(length));
+        for (const QString &section : {QStringLiteral("S"), QStringLiteral("U")})
+            for (std::size_t i = 0; i < length; ++i)
+                single.SetNumber(section, keys[i], values[i]);
+        for (IniDoc *doc : {&runs, &single}) {
+            doc->SetValue(QStringLiteral("S"), QStringLiteral("after"), QStringLiteral("3"));
+            doc->DropKeys([](const QString &key) { return key.startsWith(u"drop"); });
+        }
+        EXPECT_EQ(runs.Utf16LeWithMark(), single.Utf16LeWithMark());
+        EXPECT_EQ(runs.Text().contains(u"\r\na b=-5000015\r\n"_qs), length > 5);
+        EXPECT_EQ(runs.Text().contains(u"drop"_qs), false);
+    }
 }
 
 TEST_F(IniDocTest, SavingTwiceAppendsWithoutASecondMark)

@@ -47,9 +47,11 @@ struct Model {
     }
 };
 
-TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
+// Three outputs, screens on the first and last, one layer open with a
+// border, two groups: a little of everything the sections write, names
+// beyond ASCII among it.
+void FillWall(Model &saved)
 {
-    Model saved;
     saved.layoutMode = 1;
     saved.outputs.AllocOutputTable(3);
     for (int i = 0; i < 3; ++i)
@@ -78,6 +80,12 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
     saved.groupMasks[7][53] = 0x80;
     saved.groups.SetName(0, QStringLiteral("Stage ✓"));
     saved.groups.SetTimeText(3, QStringLiteral("12"));
+}
+
+TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
+{
+    Model saved;
+    FillWall(saved);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("wall.pro"));
@@ -130,6 +138,23 @@ TEST(ProjectRoundTripTest, SavedThenLoadedIntoAnEmptyModel)
     for (int g = 0; g < kLayerGroupCount; ++g) {
         EXPECT_EQ(loaded.groups.name(g), saved.groups.name(g)) << g;
         EXPECT_EQ(loaded.groups.timeText(g), saved.groups.timeText(g)) << g;
+    }
+}
+
+// The bytes a save writes are pinned: a faster writer writes the same file.
+TEST(ProjectRoundTripTest, TheWallIsWrittenAsTheStoredFile)
+{
+    Model saved;
+    FillWall(saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wall.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.registry().CaptureSave({path, true})));
+    const QByteArray expected = test::readAll(QStringLiteral(SLATE_PROJECT_FIXTURES "/saved-wall.pro"));
+    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray bytes = test::readAll(path);
+    if (bytes != expected) {
+        dir.setAutoRemove(false);
+        ADD_FAILURE() << "the file differs from the stored one; written to " << path.toStdString();
     }
 }
 

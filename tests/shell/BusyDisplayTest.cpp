@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -74,7 +78,8 @@ TEST_F(BusyDisplayTest, ADisplayForTheProgramReplacingAProcessorWaitStopsItsTime
 
 // What the operator meets: a click on the window while busy does nothing,
 // the window manager's close leaves the display up, and once it ends the
-// same click acts.
+// same click acts. Alike whether the window shows at once, is held back for
+// short work, or shows when that work outlasts the delay.
 TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
 {
     auto *button = new QPushButton(QStringLiteral("Act"), &window);
@@ -84,20 +89,110 @@ TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    button->setFocus();
 
-    busy.SetBusyState(1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
-    ASSERT_TRUE(test::ClickAsOperator(button));
-    EXPECT_EQ(clicks, 0);
-    QCloseEvent close; // the window manager's close, as the platform delivers it
-    QCoreApplication::sendEvent(progress->windowHandle(), &close);
-    EXPECT_TRUE(busy.IsShown());
-    ASSERT_TRUE(test::ClickAsOperator(button));
-    EXPECT_EQ(clicks, 0);
+    struct Case {
+        const char *name;
+        std::function<void(BusyDisplay &)> show;
+        bool shown;
+    } cases[] = {
+        {"shown at once", [](BusyDisplay &b) { b.SetBusyState(1); }, true},
+        {"held back", [](BusyDisplay &b) { b.ShowAfterDelay(QStringLiteral("Saving")); }, false},
+        {"held, then shown",
+         [](BusyDisplay &b) {
+             b.ShowAfterDelay(QStringLiteral("Saving"));
+             b.ShowHeld();
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        c.show(busy);
+        EXPECT_TRUE(busy.IsShown());
+        EXPECT_FALSE(test::TakesInput(button));
+        if (c.shown)
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+        EXPECT_EQ(progress->isVisible(), c.shown);
+        ASSERT_TRUE(test::ClickAsOperator(button));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(clicks, 0);
+        QCloseEvent close; // the window manager's close, as the platform delivers it
+        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        EXPECT_TRUE(busy.IsShown());
+        ASSERT_TRUE(test::ClickAsOperator(button));
+        EXPECT_EQ(clicks, 0);
 
+        busy.SetBusyState(0);
+        EXPECT_FALSE(busy.IsShown());
+        EXPECT_TRUE(test::TakesInput(button));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        ASSERT_TRUE(test::ClickAsOperator(button));
+        EXPECT_EQ(clicks, 2);
+    }
+}
+
+// Short work ends before the delay: no window, no text set, no time-out;
+// work that outlasts it shows the latest text topmost.
+TEST_F(BusyDisplayTest, WorkOutlastingTheDelayShowsTheWindow)
+{
+    const QString before = progress->Text();
+    busy.ShowAfterDelay(QStringLiteral("Saving"));
+    EXPECT_TRUE(busy.IsHeld());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(progress->Text(), before);
     busy.SetBusyState(0);
-    ASSERT_TRUE(test::ClickAsOperator(button));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(busy.IsHeld());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(progress->Text(), before);
+    EXPECT_TRUE(std::find(guarded.begin(), guarded.end(), true) == guarded.end());
+
+    busy.SetShowDelay(std::chrono::milliseconds(1));
+    busy.ShowAfterDelay(QStringLiteral("Saving"));
+    busy.ShowAfterDelay(QStringLiteral("Opening")); // the latest text shows
+    ASSERT_TRUE(QTest::qWaitFor([this] { return progress->isVisible(); }));
+    EXPECT_FALSE(busy.IsHeld());
+    EXPECT_TRUE(busy.IsTopmost());
+    EXPECT_EQ(progress->Text(), QStringLiteral("Opening"));
+    busy.End();
+    EXPECT_FALSE(busy.IsShown());
+}
+
+// A wait for the processor while held shows at once, with its time-out
+// and its text.
+TEST_F(BusyDisplayTest, AProcessorWaitDuringAHeldDisplayShowsAtOnce)
+{
+    busy.ShowAfterDelay(QStringLiteral("Opening"));
+    busy.ShowBusy(true, &text, BusyDisplay::Wait::ForProcessor);
+    EXPECT_FALSE(busy.IsHeld());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->Text(), text);
+    EXPECT_TRUE(busy.WaitsForProcessor());
+    EXPECT_EQ(guarded.back(), true);
+    busy.End();
+}
+
+// A message shown while held takes the operator's answer, as it would over
+// the shown progress window; the window behind it still does not.
+TEST_F(BusyDisplayTest, AMessageWhileHeldTakesInput)
+{
+    window.show();
+    busy.ShowAfterDelay(QStringLiteral("Saving"));
+    QDialog message(&window);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &message);
+    QObject::connect(ok, &QPushButton::clicked, &message, &QDialog::accept);
+    QTimer::singleShot(0, &message, [&] {
+        EXPECT_TRUE(test::TakesInput(ok));
+        EXPECT_FALSE(test::TakesInput(&window));
+        test::ClickAsOperator(ok);
+        if (message.isVisible()) // the click did not reach it: the test fails, not hangs
+            message.reject();
+    });
+    message.setModal(true);
+    EXPECT_EQ(message.exec(), QDialog::Accepted);
+    EXPECT_TRUE(busy.IsHeld());
+    EXPECT_FALSE(test::TakesInput(&window));
+    busy.SetBusyState(0);
 }
 
 } // namespace

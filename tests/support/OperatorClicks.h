@@ -3,6 +3,8 @@
 // A click as an operator makes it: delivered to the widget's top-level
 // window at the widget's place in it, so a modal window in the way takes it
 // as it would take a person's.
+#include "shell/InputHold.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -48,11 +50,12 @@ inline bool DoubleClickAsOperator(QWidget *widget, std::optional<QPoint> at = st
     return target.has_value();
 }
 
-// Whether the operator can act on `widget`: it is enabled and no modal
-// window (the busy display, a dialog) stands in the way of its window.
+// Whether the operator can act on `widget`: it is enabled, no modal window
+// (the busy display, a dialog) stands in the way of its window, and the busy
+// display does not hold input while it waits to show.
 inline bool TakesInput(const QWidget *widget)
 {
-    if (!widget || !widget->isEnabled())
+    if (!widget || !widget->isEnabled() || InputHold::AnyHolds())
         return false;
     const QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal == widget->window() || modal->isAncestorOf(widget->window());

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace slate {
 
@@ -59,11 +60,46 @@ void IniDoc::SetNumber(const QString &section, const QString &key, qint64 value)
     entry.numeric = true;
 }
 
+void IniDoc::SetNumbers(const QString &section, std::span<const QString> keys, std::span<const qint64> values)
+{
+    Q_ASSERT(keys.size() == values.size());
+    const std::size_t count = std::min(keys.size(), values.size());
+    for (std::size_t from = 0; from < count; from += kMaxRun) {
+        Entry &run = Add(section, QString());
+        run.runKeys = keys.data() + from;
+        run.runFirst = std::uint32_t(runValues_.size());
+        run.runCount = std::uint32_t(std::min(kMaxRun, count - from));
+        runValues_.insert(runValues_.end(), values.begin() + qsizetype(from),
+                          values.begin() + qsizetype(from + run.runCount));
+    }
+}
+
 void IniDoc::DropKeys(const std::function<bool(const QString &key)> &drop)
 {
+    // A run's keys are tested once per table: the runs of one writer share it.
+    struct Tested {
+        const QString *keys;
+        std::uint32_t count;
+        std::uint64_t dropped;
+    };
+    std::vector<Tested> tested;
     for (int at = 0; at < entries_; ++at) {
         Entry &e = entry(at);
-        e.dropped = e.dropped || drop(e.key);
+        if (!e.runKeys) {
+            e.dropped = e.dropped || drop(e.key);
+            continue;
+        }
+        auto found = std::find_if(tested.begin(), tested.end(), [&e](const Tested &t) {
+            return t.keys == e.runKeys && t.count == e.runCount;
+        });
+        if (found == tested.end()) {
+            std::uint64_t dropped = 0;
+            for (std::uint32_t k = 0; k < e.runCount; ++k)
+                if (drop(e.runKeys[k]))
+                    dropped |= std::uint64_t(1) << k;
+            found = tested.insert(tested.end(), Tested{e.runKeys, e.runCount, dropped});
+        }
+        e.runDropped |= found->dropped;
     }
 }
 
@@ -85,33 +121,82 @@ char *putOneLine(char *out, QStringView text)
     return out + 2 * text.size();
 }
 
-char *put(char *out, QStringView text)
+// One ASCII character as UTF-16LE.
+char *putAscii(char *out, char c)
 {
-    if (text.isEmpty())
-        return out;
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
-    return out + 2 * text.size();
+    out[0] = c;
+    out[1] = 0;
+    return out + 2;
 }
 
-} // namespace
-
-namespace {
-
-// The digits of a number, sign first, written backwards from the end of buf;
-// returns how many.
-int Digits(qint64 value, char16_t (&buf)[24])
+char *putLineEnd(char *out)
 {
-    // Through the unsigned value: the smallest number has no positive twin.
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    int n = 0;
-    do {
-        buf[23 - n++] = char16_t(u'0' + magnitude % 10);
+    return putAscii(putAscii(out, '\r'), '\n');
+}
+
+// Through the unsigned value: the smallest number has no positive twin.
+quint64 magnitudeOf(qint64 value)
+{
+    return value < 0 ? 0 - quint64(value) : quint64(value);
+}
+
+// How many characters a number is written in, sign included.
+int numberLength(qint64 value)
+{
+    quint64 magnitude = magnitudeOf(value);
+    int n = value < 0 ? 2 : 1;
+    while (magnitude >= 10) {
         magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        buf[23 - n++] = u'-';
+        ++n;
+    }
     return n;
 }
+
+// The digits of a number, sign first, as QString::number writes them.
+char *putNumber(char *out, qint64 value)
+{
+    if (value < 0)
+        out = putAscii(out, '-');
+    char16_t digits[20];
+    int first = 20;
+    quint64 magnitude = magnitudeOf(value);
+    do {
+        digits[--first] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    qToLittleEndian<char16_t>(digits + first, 20 - first, out);
+    return out + 2 * (20 - first);
+}
+
+// The "key=" of every key of a run's table, encoded once per write: the runs
+// of one writer share the table.
+class RunPrefixes {
+public:
+    const std::vector<QByteArray> &For(const QString *keys, std::uint32_t count)
+    {
+        if (last_ < tables_.size() && tables_[last_].keys == keys && tables_[last_].prefixes.size() == count)
+            return tables_[last_].prefixes;
+        for (last_ = 0; last_ < tables_.size(); ++last_)
+            if (tables_[last_].keys == keys && tables_[last_].prefixes.size() == count)
+                return tables_[last_].prefixes;
+        Table &table = tables_.emplace_back();
+        table.keys = keys;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            QByteArray prefix(2 * (keys[k].size() + 1), Qt::Uninitialized);
+            putAscii(putOneLine(prefix.data(), keys[k]), '=');
+            table.prefixes.push_back(std::move(prefix));
+        }
+        return table.prefixes;
+    }
+
+private:
+    struct Table {
+        const QString *keys = nullptr;
+        std::vector<QByteArray> prefixes;
+    };
+    std::vector<Table> tables_;
+    std::size_t last_ = 0;
+};
 
 } // namespace
 
@@ -122,10 +207,16 @@ qsizetype IniDoc::TextSize() const
         size += section.name.size() + 4; // [name] CR LF
         for (int at = section.first; at >= 0; at = entry(at).next) {
             const Entry &e = entry(at);
+            if (e.runKeys) {
+                const qint64 *values = runValues_.data() + e.runFirst;
+                for (std::uint32_t k = 0; k < e.runCount; ++k)
+                    if (!(e.runDropped >> k & 1))
+                        size += e.runKeys[k].size() + numberLength(values[k]) + 3; // = CR LF
+                continue;
+            }
             if (e.dropped)
                 continue;
-            char16_t digits[24];
-            size += e.key.size() + (e.numeric ? Digits(e.number, digits) : e.text.size()) + 3; // = CR LF
+            size += e.key.size() + (e.numeric ? numberLength(e.number) : e.text.size()) + 3;
         }
     }
     return size;
@@ -133,24 +224,30 @@ qsizetype IniDoc::TextSize() const
 
 void IniDoc::PutText(char *out) const
 {
+    RunPrefixes runPrefixes;
     for (const Section &section : sections_) {
-        out = put(out, u"[");
+        out = putAscii(out, '[');
         out = putOneLine(out, section.name);
-        out = put(out, u"]\r\n");
+        out = putLineEnd(putAscii(out, ']'));
         for (int at = section.first; at >= 0; at = entry(at).next) {
             const Entry &e = entry(at);
+            if (e.runKeys) {
+                const qint64 *values = runValues_.data() + e.runFirst;
+                const std::vector<QByteArray> &prefixes = runPrefixes.For(e.runKeys, e.runCount);
+                for (std::uint32_t k = 0; k < e.runCount; ++k) {
+                    if (e.runDropped >> k & 1)
+                        continue;
+                    const QByteArray &prefix = prefixes[k];
+                    std::memcpy(out, prefix.constData(), std::size_t(prefix.size()));
+                    out = putLineEnd(putNumber(out + prefix.size(), values[k]));
+                }
+                continue;
+            }
             if (e.dropped)
                 continue;
-            out = putOneLine(out, e.key);
-            out = put(out, u"=");
-            if (e.numeric) {
-                char16_t digits[24];
-                const int n = Digits(e.number, digits);
-                out = put(out, QStringView(digits + 24 - n, n));
-            } else {
-                out = putOneLine(out, e.text);
-            }
-            out = put(out, u"\r\n");
+            out = putAscii(putOneLine(out, e.key), '=');
+            out = e.numeric ? putNumber(out, e.number) : putOneLine(out, e.text);
+            out = putLineEnd(out);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     // A decimal number, kept as the number and written as its digits: no
     // text is made per key.
     void SetNumber(const QString &section, const QString &key, qint64 value);
+    // A run of numbers set in one call, keys[i] = values[i] in that order:
+    // as SetNumber for each, without a key entry per number. The keys are
+    // a table that outlives the document (static); at most kMaxRun.
+    static constexpr std::size_t kMaxRun = 64;
+    void SetNumbers(const QString &section, std::span<const QString> keys, std::span<const qint64> values);
 
     // Appends the document to the file at path as UTF-16LE lines, one
     // "[section]" line followed by its "key=value" lines, each ending in CR LF.
@@ -54,6 +60,12 @@ private:
         QString key; // shared with the writer's (static) text
         QString text;
         qint64 number = 0;
+        // A run: runCount keys from runKeys, their values in runValues_ from
+        // runFirst; the bits of runDropped are the keys dropped.
+        const QString *runKeys = nullptr;
+        std::uint64_t runDropped = 0;
+        std::uint32_t runFirst = 0;
+        std::uint32_t runCount = 0;
         bool numeric = false;
         bool dropped = false;
         int next = -1; // the next key of the same section
@@ -76,6 +88,7 @@ private:
     std::vector<Section> sections_;
     std::vector<std::unique_ptr<Entry[]>> chunks_;
     int entries_ = 0;
+    std::vector<qint64> runValues_;
     QHash<QString, std::size_t> index_;
     std::size_t last_ = 0; // the section set last
 };

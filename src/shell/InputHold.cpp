@@ -1,0 +1,97 @@
+#include "shell/InputHold.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace slate {
+
+namespace {
+
+// The holds in force; the window thread alone touches them.
+std::vector<const InputHold *> &activeInputHolds()
+{
+    static std::vector<const InputHold *> holds;
+    return holds;
+}
+
+bool isOperatorInput(const QObject *watched, const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    case QEvent::Close:
+        // The window manager's close; the program's own closes pass.
+        return event->spontaneous() && watched->isWindowType();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+InputHold::~InputHold()
+{
+    End();
+}
+
+void InputHold::Begin()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    m_modalAtStart = QApplication::activeModalWidget();
+    activeInputHolds().push_back(this);
+    qApp->installEventFilter(this);
+}
+
+void InputHold::End()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (qApp)
+        qApp->removeEventFilter(this);
+    auto &holds = activeInputHolds();
+    holds.erase(std::remove(holds.begin(), holds.end(), this), holds.end());
+}
+
+bool InputHold::Blocks() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == m_modalAtStart;
+}
+
+bool InputHold::AnyHolds()
+{
+    const auto &holds = activeInputHolds();
+    return std::any_of(holds.begin(), holds.end(), [](const InputHold *hold) { return hold->Blocks(); });
+}
+
+bool InputHold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isOperatorInput(watched, event) || !Blocks())
+        return false;
+    // An accepted override keeps the key from reaching a shortcut; the key
+    // itself is held next.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
+}
+
+} // namespace slate
