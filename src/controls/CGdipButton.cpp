@@ -105,6 +105,9 @@ void CGdipButton::EnableRadio(bool on)
 
 void CGdipButton::SetChecked(bool checked)
 {
+    // Groups set every button's state at each choice: only a change repaints.
+    if (m_checked == checked)
+        return;
     m_checked = checked;
     update();
 }
@@ -125,6 +128,8 @@ void CGdipButton::EnableButton(bool enable)
 
 void CGdipButton::SetCaptionColor(COLORREF colour)
 {
+    if (m_captionColor == colour)
+        return;
     m_captionColor = colour;
     update();
 }

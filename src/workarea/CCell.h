@@ -152,6 +152,7 @@ public:
     mutable QImage m_cornerLabel;
     mutable CellTextKey m_cornerLabelKey;
     mutable QRect m_cornerLabelInk;
+    mutable qreal m_cornerLabelWidth = 0; // of its text
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

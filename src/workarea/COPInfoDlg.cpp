@@ -226,6 +226,7 @@ void COPInfoDlg::SetViewMode(int mode)
     const ViewModeSteps steps = PlanViewModeChange(m_nViewMode, mode, ScenePreviewLoaded());
     if (!steps.changes)
         return;
+    const QRegion separatorsBefore = SeparatorArea();
     if (steps.askLeavePreview) {
         const auto answer = m_hooks.ask ? m_hooks.ask(this, m_strPreviewQuestion, m_strPreviewCaption,
                                                       QMessageBox::Ok | QMessageBox::Cancel)
@@ -252,8 +253,11 @@ void COPInfoDlg::SetViewMode(int mode)
         m_pPaintDlg->canvas().update();
     }
     m_pPaintDlg->SetViewMode(mode);
-    update();
     emit viewModeChanged(mode);
+    // Of the host's own paint only the separators follow the view; panels
+    // shown, hidden or moved repaint where they were and are by themselves.
+    // A whole repaint would paint every panel and the canvas's scroll bars again.
+    update(separatorsBefore + SeparatorArea());
 }
 
 void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
@@ -346,15 +350,13 @@ void COPInfoDlg::OnConnectButton(bool pressed)
         m_hooks.connectTcp(pressed);
 }
 
-void COPInfoDlg::paintEvent(QPaintEvent *)
+namespace {
+constexpr int kSeparatorPen = 2;
+}
+
+std::vector<QLine> COPInfoDlg::SeparatorLines() const
 {
-    QPainter painter(this);
-    const QImage background = LoadPngResource(106);
-    if (background.isNull())
-        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
-    else
-        painter.drawImage(rect(), background);
-    painter.setPen(QPen(ColorFromRef(0x141414), 2));
+    std::vector<QLine> lines;
     const QWidget *side = m_nViewMode == kViewLayerSetting    ? BuiltPanel(kPanelLayerInfo)
                           : m_nViewMode == kViewOutputSetting ? BuiltPanel(kPanelOutputInfo)
                                                               : nullptr;
@@ -363,10 +365,33 @@ void COPInfoDlg::paintEvent(QPaintEvent *)
                             || m_nViewMode == kViewScenesSetting || m_nViewMode == kViewInputSetting
                             || m_nViewMode == kViewMultiPreview;
     if (side && side->isVisible())
-        painter.drawLine(side->x() - 1, side->y(), side->x() - 1, side->y() + side->height());
+        lines.emplace_back(side->x() - 1, side->y(), side->x() - 1, side->y() + side->height());
     if (horizontal && sources && sources->isVisible())
-        painter.drawLine(sources->x(), sources->y() + sources->height() + 1, sources->x() + sources->width(),
-                         sources->y() + sources->height() + 1);
+        lines.emplace_back(sources->x(), sources->y() + sources->height() + 1, sources->x() + sources->width(),
+                           sources->y() + sources->height() + 1);
+    return lines;
+}
+
+QRegion COPInfoDlg::SeparatorArea() const
+{
+    QRegion area;
+    for (const QLine &line : SeparatorLines())
+        area += QRect(line.p1(), line.p2()).normalized().adjusted(-kSeparatorPen, -kSeparatorPen, kSeparatorPen,
+                                                                  kSeparatorPen);
+    return area;
+}
+
+void COPInfoDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage background = LoadPngResource(106);
+    if (background.isNull())
+        painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    else
+        painter.drawImage(rect(), background);
+    painter.setPen(QPen(ColorFromRef(0x141414), kSeparatorPen));
+    for (const QLine &line : SeparatorLines())
+        painter.drawLine(line);
 }
 
 } // namespace slate

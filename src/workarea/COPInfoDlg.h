@@ -14,6 +14,7 @@ class QLabel;
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace slate {
 
@@ -183,6 +184,10 @@ protected:
 private:
     void CreateScreenPanel();
     void CreateButtons();
+    // The separator lines the host draws beside its panels in this view mode.
+    std::vector<QLine> SeparatorLines() const;
+    // What those lines cover, with their pen's width.
+    QRegion SeparatorArea() const;
 
     CPaintDlg *m_pPaintDlg = nullptr;
     std::unique_ptr<LazyScreenPanel> m_screenPanel;

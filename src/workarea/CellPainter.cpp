@@ -312,7 +312,7 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
             const QString *extra = cell.m_bShowExtra ? &cell.m_paintedStrings[1] : nullptr;
             look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedStrings[2],
                                              cell.m_paintedStrings[3], r, look, background, pen, frame),
-                                {cell.m_textBlock, key, cell.m_paintedTextWidth});
+                                {cell.m_textBlock, key, cell.m_paintedTextWidth, QRect()});
         }
     }
     return &cell.m_textBlock;
@@ -345,31 +345,57 @@ QRect InkRect(const QImage &image)
 
 // A screen's corner label: its text in green on a transparent picture, with
 // a margin for the glyphs' edges. Drawn again only when the text, the font or
-// the pixel ratio changed; a paint copies it over what lies beneath. Null for
-// an empty label.
+// the pixel ratio changed; a paint copies it over what lies beneath. A screen
+// made again takes the picture of one painted before with the same text, so a
+// load lays out and draws no label it showed already. Null for an empty label.
 constexpr int kLabelMargin = 2;
 const QImage *CornerLabel(const CCell &cell, const CellLook &look)
 {
-    QStaticText &text = cell.m_paintedTexts[4];
-    const bool changed = Prepare(text, cell.m_paintedStrings[4], cell.m_strLabel, look.font);
-    const QSize size(int(std::ceil(text.size().width())) + 2 * kLabelMargin, look.lineHeight() + 2 * kLabelMargin);
-    if (cell.m_strLabel.isEmpty())
+    const QString &label = cell.m_strLabel;
+    if (label.isEmpty())
         return nullptr;
     const qreal dpr = look.devicePixelRatio;
-    const CellTextKey key{size, 0, kTextGreen.rgb(), look.generation, dpr, false};
-    if (changed || cell.m_cornerLabel.isNull() || !(cell.m_cornerLabelKey == key)) {
-        QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setFont(look.font);
-        p.setPen(kTextGreen);
-        p.drawStaticText(QPoint(kLabelMargin, kLabelMargin), text);
-        p.end();
-        cell.m_cornerLabelInk = InkRect(image);
-        cell.m_cornerLabel = std::move(image);
-        cell.m_cornerLabelKey = key;
+    QString &painted = cell.m_paintedStrings[4];
+    const bool sameText = (painted.constData() == label.constData() && painted.size() == label.size())
+                          || painted == label;
+    painted = label; // shared again
+    const CellTextKey &shown = cell.m_cornerLabelKey;
+    if (sameText && !cell.m_cornerLabel.isNull() && shown.fontGeneration == look.generation
+        && shown.devicePixelRatio == dpr)
+        return &cell.m_cornerLabel;
+    TextBlockCache::Content content;
+    content.texts = label;
+    content.pen = kTextGreen.rgb();
+    content.cornerLabel = true;
+    content.fontGeneration = look.generation;
+    content.devicePixelRatio = dpr;
+    if (const TextBlockCache::Block *kept = look.blocks ? look.blocks->Find(content) : nullptr) {
+        cell.m_cornerLabel = kept->image;
+        cell.m_cornerLabelKey = kept->key;
+        cell.m_cornerLabelInk = kept->ink;
+        cell.m_cornerLabelWidth = kept->textWidth;
+        return &cell.m_cornerLabel;
     }
+    QStaticText &text = cell.m_paintedTexts[4];
+    text.setText(label);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), look.font);
+    const QSize size(int(std::ceil(text.size().width())) + 2 * kLabelMargin, look.lineHeight() + 2 * kLabelMargin);
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setFont(look.font);
+    p.setPen(kTextGreen);
+    p.drawStaticText(QPoint(kLabelMargin, kLabelMargin), text);
+    p.end();
+    cell.m_cornerLabelInk = InkRect(image);
+    cell.m_cornerLabel = std::move(image);
+    cell.m_cornerLabelKey = CellTextKey{size, 0, kTextGreen.rgb(), look.generation, dpr, false};
+    cell.m_cornerLabelWidth = text.size().width();
+    if (look.blocks)
+        look.blocks->Insert(content, {cell.m_cornerLabel, cell.m_cornerLabelKey, cell.m_cornerLabelWidth,
+                                      cell.m_cornerLabelInk});
     return &cell.m_cornerLabel;
 }
 
@@ -489,7 +515,7 @@ void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look
     if (const QImage *label = CornerLabel(cell, look)) {
         // Only where its glyphs are (the rest is transparent), cut to the
         // screen by hand: a clip per screen costs more than the label.
-        const QPoint at(r.right - 2 - int(cell.m_paintedTexts[4].size().width()) - kLabelMargin,
+        const QPoint at(r.right - 2 - int(cell.m_cornerLabelWidth) - kLabelMargin,
                         r.bottom - 2 - look.lineHeight() - kLabelMargin);
         const QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
         if (!shown.isEmpty()) {

@@ -13,7 +13,7 @@ void TextBlockCache::Insert(const Content &content, const Block &block)
 size_t qHash(const TextBlockCache::Content &content, size_t seed) noexcept
 {
     return qHashMulti(seed, content.texts, content.item.width(), content.item.height(), content.background,
-                      content.pen, content.frame, content.framed, content.fontGeneration, content.devicePixelRatio);
+                      content.pen, content.frame, content.framed, content.cornerLabel, content.fontGeneration, content.devicePixelRatio);
 }
 
 } // namespace slate

@@ -4,17 +4,19 @@
 
 #include <QCache>
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QString>
 
 namespace slate {
 
-// The text blocks of a canvas's items by what they show. An item made again
-// (a project or scene loaded once more) with the texts, size, colours and
-// font of one painted before takes that one's picture, instead of laying its
-// texts out and drawing their glyphs again. Bounded by the pictures' bytes;
-// the pictures are shared with the items that show them.
+// The text blocks and screen corner labels of a canvas's items by what they
+// show. An item made again (a project or scene loaded once more) with the
+// texts, size, colours and font of one painted before takes that one's
+// picture, instead of laying its texts out and drawing their glyphs again.
+// Bounded by the pictures' bytes; the pictures are shared with the items that
+// show them.
 class TextBlockCache {
 public:
     struct Content {
@@ -24,6 +26,7 @@ public:
         QRgb pen = 0;
         QRgb frame = 0;
         bool framed = false;
+        bool cornerLabel = false; // a screen's corner label, not a text block
         int fontGeneration = 0;
         qreal devicePixelRatio = 1;
         friend bool operator==(const Content &, const Content &) = default;
@@ -32,6 +35,7 @@ public:
         QImage image;
         CellTextKey key;
         qreal textWidth = 0;
+        QRect ink; // of a corner label: where its glyphs are
     };
 
     static constexpr qsizetype kMaxBytes = 8 << 20;

@@ -11,7 +11,10 @@
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
 #include "support/ButtonLook.h"
+#include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+#include "shell/StatusArea.h"
+#include "workarea/CNavigationDlg.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -31,6 +34,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <optional>
@@ -256,6 +261,74 @@ TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFir
     EXPECT_EQ(again.screenItems.size(), 1u);
     // The last layer window made is the one selected.
     EXPECT_EQ(again.canvasSelection, CellKey::Layer(2));
+    EXPECT_TRUE(messages.empty());
+}
+
+// The window's pixels as its backing store holds them.
+QImage ShownPixels(QWidget *window)
+{
+    return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+}
+
+// A load repaints what it changed, not the whole window: after each Open
+// Project, from either view, with the items new or made again over kept
+// pictures, every shown window of the program shows what a full repaint shows.
+TEST_F(ProjectWindowTest, AfterAnOpenTheWindowsShowWhatAFullRepaintWould)
+{
+    start();
+    window->Status().Stop(); // its lamps blink on a timer
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar() && window->NavigationBar()->isVisible(); }));
+    for (int type = 0; type < kPanelCount; ++type) {
+        ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(type))) << type;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget *panel = window->WorkArea()->Panel(PanelType(type));
+            return panel && panel->isVisible();
+        })) << type;
+    }
+    _LAYER_INFO bordered = OpenLayer(1, 960, 0, 960, 540);
+    bordered.borderOn = 1;
+    bordered.borderRed = 255;
+    const QString hall = path("hall.pro"), wall = path("wall.pro");
+    ASSERT_TRUE(test::writeAll(hall, WallFile(2, {OpenLayer(0, 0, 0, 960, 540), bordered,
+                                                  OpenLayer(2, 2000, 540, 1920, 540)})));
+    std::vector<_LAYER_INFO> wallLayers;
+    for (int id = 0; id < 6; ++id)
+        wallLayers.push_back(OpenLayer(id, (id % 3) * 1280 + 100, (id / 3) * 300, 640, 300));
+    ASSERT_TRUE(test::writeAll(wall, WallFile(3, wallLayers)));
+
+    struct Step {
+        const char *name;
+        QString file;
+        int tab; // clicked before the open; 0 for none
+    };
+    const Step steps[] = {
+        {"first, from the output view", hall, COrrin_SlateDlg::kTabOutput},
+        {"another over it", wall, 0},
+        {"the first again, from the layer view", hall, COrrin_SlateDlg::kTabLayer},
+        {"the first again, from the output view", hall, COrrin_SlateDlg::kTabOutput},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.tab) {
+            ASSERT_TRUE(test::ClickAsOperator(window->control(step.tab)));
+            QApplication::processEvents();
+        }
+        projects->Commands().Hooks().chooseOpenFile = [file = step.file] { return file; };
+        QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kOpenProject)));
+        ASSERT_TRUE(waitLoad(loaded));
+        ASSERT_TRUE(loaded.first().at(1).toBool());
+        QApplication::processEvents(); // the repaint the load queued
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            if (!shown->isVisible() || !shown->windowHandle())
+                continue;
+            const QImage before = ShownPixels(shown);
+            ASSERT_FALSE(before.isNull());
+            shown->repaint();
+            EXPECT_TRUE(before == ShownPixels(shown)) << shown->metaObject()->className();
+        }
+    }
     EXPECT_TRUE(messages.empty());
 }
 

@@ -164,6 +164,37 @@ TEST(CanvasPaint, AKeptCornerLabelFollowsItsScreen)
     }
 }
 
+// Screens made again as they were (a project loaded once more) take the
+// corner labels painted for their twins; what they show, then and after any
+// change, is what a fresh paint shows. In the output view, where the labels
+// sit over the screens' faces.
+TEST(CanvasPaint, AScreenMadeAgainTakesItsTwinsCornerLabelAndFollowsEveryChange)
+{
+    const Change changes[] = {
+        {"none", [](CCell &) {}},
+        {"label", [](CCell &c) { c.m_strLabel = QStringLiteral("Screen-1:1-HDMI B, a longer name"); }},
+        {"label of the other screen", [](CCell &c) { c.m_strLabel = QStringLiteral("Screen-2:2-DVI A"); }},
+        {"no label", [](CCell &c) { c.m_strLabel.clear(); }},
+        {"smaller on the canvas", [](CCell &c) { c.m_rcCanvas = {0, 0, 90, 30}; }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        RecordingCanvas kept;
+        Fill(kept, false);
+        FullPaint(kept);
+        kept.model().RemoveAllCells();
+        Fill(kept, false);
+        RecordingCanvas fresh;
+        Fill(fresh, false);
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+        EXPECT_TRUE(FirstScreen(kept).m_paintedTexts[4].text().isEmpty()); // taken, not laid out
+
+        change.apply(FirstScreen(kept));
+        change.apply(FirstScreen(fresh));
+        EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
+    }
+}
+
 // A layer's look drawn straight onto the frame, without kept pictures: its
 // face, its text lines cut to their width and to the layer, then its frame.
 void DrawLayerStraight(QPainter &painter, const CCell &cell, const CellLook &look)
