@@ -20,6 +20,12 @@ std::vector<const InputHold *> &activeInputHolds()
 
 bool isOperatorInput(const QObject *watched, const QEvent *event)
 {
+    // The operator's input goes to widgets and windows. Events posted from
+    // other threads to plain objects (the thread hops) are not read at all:
+    // they were handed over inside the toolkit, where the thread checker
+    // cannot see the hand-over.
+    if (!watched->isWidgetType() && !watched->isWindowType())
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
