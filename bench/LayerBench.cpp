@@ -139,7 +139,8 @@ void BM_LayerList_Refresh432Rows(benchmark::State &state)
     for (std::uint32_t i = 0; i < 8; ++i)
         inputs.SetInputPortInfo({PortId(0x1000 + i), i, 8, {}});
     LayerTable table = OpenTable();
-    CLayerDlg panel(table, nullptr, inputs);
+    LayerList layers(table, nullptr, inputs);
+    CLayerDlg panel(layers);
     panel.resize(1100, 800);
     panel.show(); // the visible rows are painted too
     QApplication::processEvents();

@@ -14,7 +14,7 @@
 #include "inputs/InputPreviewCommand.h"
 #include "inputs/SourceDrag.h"
 #include "inputs/SourcePreviewRegion.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
 #include "workarea/CPictureCtrl.h"
 #include "workarea/CaptionlessPanelFrame.h"
 #include "workarea/WorkAreaTypes.h"

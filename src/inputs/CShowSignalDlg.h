@@ -25,7 +25,7 @@ namespace slate {
 
 class CButtonST;
 class CGdipButton;
-class CLayerDlg;
+class LayerList;
 class CMyEdit;
 class CellVideoWidget;
 class PreviewReceiver;
@@ -59,7 +59,7 @@ public:
     void SetCommandSender(CommandSender send) { m_send = std::move(send); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
     // The layer list: drops onto the canvas, the selected layer's source.
-    void SetLayerList(CLayerDlg *layers) { m_layers = layers; }
+    void SetLayerList(LayerList *layers) { m_layers = layers; }
     // The canvas layers of an input follow its preview stream.
     void SetCanvasPreviewSwitch(std::function<void(PortId, bool)> show) { m_showCanvasPreview = std::move(show); }
     void SetPeers(SourcePanelPeers peers) { m_peers = std::move(peers); }
@@ -189,7 +189,7 @@ private:
     InputTable &m_inputs;
     CommandSender m_send;
     MessageAsker m_ask;
-    CLayerDlg *m_layers = nullptr;
+    LayerList *m_layers = nullptr;
     std::function<void(PortId, bool)> m_showCanvasPreview;
     SourcePanelPeers m_peers;
     int m_nViewMode = 1;

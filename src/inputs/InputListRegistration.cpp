@@ -5,7 +5,8 @@
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
@@ -22,7 +23,7 @@ namespace {
 // (the connector changed its name and picture).
 void RefreshFourKLayers(COPInfoDlg &host)
 {
-    auto *layers = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList));
+    LayerList *layers = LayerListOf(&host);
     if (!layers)
         return;
     for (int id = 0; id < kLayerCount; ++id) {

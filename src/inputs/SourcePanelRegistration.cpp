@@ -4,7 +4,8 @@
 #include "inputs/CEthInputDlg.h"
 #include "inputs/CShowSignalDlg.h"
 #include "inputs/MatrixInputLink.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CPictureCtrl.h"
@@ -33,9 +34,9 @@ void RegisterSourcePanel()
             panel->SetMessageAsker(host.Hooks().ask);
         CPictureCtrl *canvas = &host.PaintDlg()->canvas();
         panel->SetCanvasPreviewSwitch([canvas](PortId input, bool on) { canvas->ShowSourcePreview(input, on); });
-        if (auto *layers = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList))) {
+        if (LayerList *layers = LayerListOf(&host)) {
             panel->SetLayerList(layers);
-            QObject::connect(layers, &CLayerDlg::sourceMarkRequested, panel,
+            QObject::connect(layers, &LayerList::sourceMarkRequested, panel,
                              [panel](PortId source, int quarter, bool withLayer) {
                                  panel->HighlightSource(source, withLayer ? std::optional(quarter) : std::nullopt);
                              });

@@ -16,7 +16,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/LeadingInt.h"
 #include "device/protocol/CommandIds.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
 #include "layers/LayerField.h"
 #include "layers/LayerPropertyValues.h"
 #include "shell/PaintBitmapBackground.h"
@@ -57,7 +57,7 @@ std::uint32_t ToRef(const QColor &colour)
 
 } // namespace
 
-CLayerInfoDlg::CLayerInfoDlg(CLayerDlg &layers, const InputTable &inputs, const OutputTable &outputs, QWidget *parent)
+CLayerInfoDlg::CLayerInfoDlg(LayerList &layers, const InputTable &inputs, const OutputTable &outputs, QWidget *parent)
     : QWidget(parent), m_layers(layers), m_inputs(inputs), m_outputs(outputs)
 {
     setObjectName(QStringLiteral("CLayerInfoDlg"));

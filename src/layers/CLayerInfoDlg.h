@@ -20,7 +20,7 @@ namespace slate {
 class CBitmapSlider;
 class CDropButton;
 class CGdipButton;
-class CLayerDlg;
+class LayerList;
 class CMyEdit;
 class CSmartEdit_bmpSlider;
 class CSxGroupBox;
@@ -64,7 +64,7 @@ public:
     using FontChooser = std::function<std::optional<QFont>(const QFont &initial)>;
     using ColourChooser = std::function<std::optional<QColor>(const QColor &initial)>;
 
-    CLayerInfoDlg(CLayerDlg &layers, const InputTable &inputs, const OutputTable &outputs, QWidget *parent = nullptr);
+    CLayerInfoDlg(LayerList &layers, const InputTable &inputs, const OutputTable &outputs, QWidget *parent = nullptr);
 
     // What the panel needs of the program: the one picture upload, the busy
     // display, the operator's answers and the login.
@@ -141,7 +141,7 @@ private:
     void Tell(const QString &key);
     void ApplyRemarkLook();
 
-    CLayerDlg &m_layers;
+    LayerList &m_layers;
     const InputTable &m_inputs;
     const OutputTable &m_outputs;
     _LAYER_INFO m_shown;

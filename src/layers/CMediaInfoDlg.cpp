@@ -4,7 +4,7 @@
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
 #include "layers/CLayerGroupDlg.h"
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CSelectGroupDlg.h"
@@ -31,7 +31,7 @@ constexpr COLORREF kTabText = 0xD5D5D5;
 
 } // namespace
 
-CMediaInfoDlg::CMediaInfoDlg(CLayerDlg &layers, LayerGroupSet &groups, const InputTable &inputs,
+CMediaInfoDlg::CMediaInfoDlg(LayerList &layers, LayerGroupSet &groups, const InputTable &inputs,
                              const OutputTable &outputs, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_groups(groups)
 {

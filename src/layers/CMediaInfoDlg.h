@@ -14,7 +14,7 @@ class QScrollArea;
 namespace slate {
 
 class CGdipButton;
-class CLayerDlg;
+class LayerList;
 class CLayerGroupDlg;
 class CLayerInfoDlg;
 class InputTable;
@@ -32,7 +32,7 @@ public:
     static constexpr int kMinimumScrolledHeight = 300;
 
     // groups: the layer groups, which live without the panel (project sections, read-back).
-    CMediaInfoDlg(CLayerDlg &layers, LayerGroupSet &groups, const InputTable &inputs, const OutputTable &outputs,
+    CMediaInfoDlg(LayerList &layers, LayerGroupSet &groups, const InputTable &inputs, const OutputTable &outputs,
                   QWidget *parent = nullptr);
     ~CMediaInfoDlg() override;
 

@@ -21,7 +21,7 @@ LayerGroupsHolder *GroupsHolderOf(const COPInfoDlg *host)
     return host ? host->findChild<LayerGroupsHolder *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void AddLayerGroups(COPInfoDlg &host, CLayerDlg &layers)
+void AddLayerGroups(COPInfoDlg &host, LayerList &layers)
 {
     auto *holder = new LayerGroupsHolder(host.Hooks().groupMasks, &host);
     LayerGroupSet &groups = holder->Groups();
@@ -31,7 +31,18 @@ void AddLayerGroups(COPInfoDlg &host, CLayerDlg &layers)
         [&layers](int layer, int transparency) { layers.SetLayerField(transparency, layer, kLayerFieldTransparency); });
 }
 
-QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg &layers, LayerGroupSet &groups)
+QWidget *BuildLayerListPanel(COPInfoDlg &host, LayerList &layers)
+{
+    auto *panel = new CLayerDlg(layers, &host);
+    panel->hide();
+    RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); },
+                     RelabelOnShow::Texts::Current);
+    QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
+    return panel;
+}
+
+QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, LayerList &layers, LayerGroupSet &groups)
 {
     const WorkAreaHostHooks &hooks = host.Hooks();
     auto *side = new CMediaInfoDlg(layers, groups, services.inputs(), services.outputs(), &host);
@@ -53,8 +64,8 @@ QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, CLayerDlg 
     info.RefreshSourceList();
     // One selected layer everywhere; the shown layer follows its record.
     info.ShowLayer(layers.FindLayer(layers.SelectedLayer()));
-    QObject::connect(&layers, &CLayerDlg::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
-    QObject::connect(&layers, &CLayerDlg::layerChanged, &info, [&layers, &info](int id) {
+    QObject::connect(&layers, &LayerList::layerSelected, &info, [&layers, &info](int id) { info.ShowLayer(layers.FindLayer(id)); });
+    QObject::connect(&layers, &LayerList::layerChanged, &info, [&layers, &info](int id) {
         if (id == info.ShownLayerNumber() - 1)
             info.ShowLayer(layers.FindLayer(id));
     });
@@ -75,29 +86,31 @@ void RegisterLayerPanel()
         return;
     registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
-        auto *panel = new CLayerDlg(services.layers(), host.PaintDlg(), services.inputs(), &host);
-        panel->hide();
-        panel->SetOutputTable(&services.outputs());
-        panel->SetLayoutMode(host.PaintDlg()->LayoutMode());
-        panel->AttachToCanvas([&link = services.link()] { return &link; },
-                              [&host] { return host.ScenePreviewActive(); });
+        // The list lives with the work area; its panel is built when first opened.
+        auto *layers = new LayerList(services.layers(), host.PaintDlg(), services.inputs(), &host);
+        layers->SetOutputTable(&services.outputs());
+        layers->SetLayoutMode(host.PaintDlg()->LayoutMode());
+        layers->AttachToCanvas([&link = services.link()] { return &link; },
+                               [&host] { return host.ScenePreviewActive(); });
         const WorkAreaHostHooks &hooks = host.Hooks();
         if (hooks.ask)
-            panel->SetMessageAsker(hooks.ask);
+            layers->SetMessageAsker(hooks.ask);
         if (hooks.ensureLogin)
-            panel->SetChangeGuard(hooks.ensureLogin);
-        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
-        QObject::connect(panel, &CLayerDlg::buttonStateChanged, &host,
-                         [&host](bool released) { host.ReportPanelState(kPanelLayerList, released); });
-        host.SetPanel(kPanelLayerList, panel);
-        AddLayerGroups(host, *panel);
-        host.SetPanelBuilder(kPanelLayerInfo, [&host, &services, panel] {
-            return BuildLayerSidePanel(host, services, *panel, GroupsHolderOf(&host)->Groups());
+            layers->SetChangeGuard(hooks.ensureLogin);
+        host.SetPanelBuilder(kPanelLayerList, [&host, layers] { return BuildLayerListPanel(host, *layers); });
+        AddLayerGroups(host, *layers);
+        host.SetPanelBuilder(kPanelLayerInfo, [&host, &services, layers] {
+            return BuildLayerSidePanel(host, services, *layers, GroupsHolderOf(&host)->Groups());
         });
     });
 }
 
-CLayerDlg *LayerListOf(COPInfoDlg *host)
+LayerList *LayerListOf(const COPInfoDlg *host)
+{
+    return host ? host->findChild<LayerList *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+CLayerDlg *LayerListPanelOf(COPInfoDlg *host)
 {
     return host ? qobject_cast<CLayerDlg *>(host->Panel(kPanelLayerList)) : nullptr;
 }

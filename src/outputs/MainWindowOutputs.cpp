@@ -8,7 +8,8 @@
 #include "device/tables/OutputTable.h"
 #include "device/files/LanguageFile.h"
 #include "inputs/MatrixInputLink.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "outputs/CMPIPDlg.h"
 #include "outputs/CMartixSettingDlg.h"
 #include "outputs/ORX_OPGroupDlg.h"
@@ -26,9 +27,9 @@ namespace slate {
 
 namespace {
 
-CLayerDlg *LayerList(const COrrin_SlateDlg &window)
+LayerList *LayersOf(const COrrin_SlateDlg &window)
 {
-    return window.WorkArea() ? qobject_cast<CLayerDlg *>(window.WorkArea()->Panel(kPanelLayerList)) : nullptr;
+    return LayerListOf(window.WorkArea());
 }
 
 template <class Handler>
@@ -176,16 +177,16 @@ void MainWindowOutputs::ConnectSelection()
 {
     MatrixSelectionOps &ops = m_routing->Selection();
     ops.selectedLayerSource = [this]() -> PortId {
-        CLayerDlg *list = LayerList(m_window);
+        LayerList *list = LayersOf(m_window);
         const _LAYER_INFO *layer = list ? list->canvasList().Layer(list->SelectedLayer()) : nullptr;
         return layer ? layer->sourcePort() : kNoPort;
     };
     ops.setSelectedLayerSource = [this](PortId source) {
-        if (CLayerDlg *list = LayerList(m_window))
+        if (LayerList *list = LayersOf(m_window))
             list->SetSelectedLayerSource(source, 0);
     };
     ops.shownByOpenLayer = [this](PortId source) {
-        CLayerDlg *list = LayerList(m_window);
+        LayerList *list = LayersOf(m_window);
         if (!list)
             return false;
         for (const _LAYER_INFO &layer : list->canvasList().table().records())

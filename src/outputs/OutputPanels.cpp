@@ -3,7 +3,8 @@
 #include "device/AppServices.h"
 #include "device/tables/OutputTable.h"
 #include "inputs/CShowSignalDlg.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "outputs/CLEDWndInfoDlg.h"
 #include "outputs/CMPIPDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -27,7 +28,7 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
         link.SendCommand(id, params);
     };
     hooks.setMpipPort = [&host](PortId output, PortId source) {
-        if (auto *layers = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList)))
+        if (LayerList *layers = LayerListOf(&host))
             layers->SetMpipPort(output, source);
     };
     hooks.enterPreviewView = [&host] { host.SetViewMode(kViewMultiPreview); };

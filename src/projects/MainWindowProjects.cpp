@@ -6,7 +6,7 @@
 #include "device/files/SettingsFile.h"
 #include "device/AppServices.h"
 #include "device/protocol/CommandIds.h"
-#include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
 #include "layers/LayerPanelRegistration.h"
 #include "projects/CCustomScheduleDlg.h"
 #include "projects/CGuideDlg.h"
@@ -79,7 +79,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
     // The layer list's rows follow a load once, at its end, not at each of
     // its steps (the clear, each section, the layer windows made again).
-    hooks.applying = [&window, held = QPointer<CLayerDlg>()](bool applying) mutable {
+    hooks.applying = [&window, held = QPointer<LayerList>()](bool applying) mutable {
         if (applying) {
             held = LayerListOf(window.WorkArea());
             if (held)

@@ -29,13 +29,13 @@ struct SourcePanelTest : LayerPanelTest {
     {
         LayerPanelTest::SetUp();
         sources = std::make_unique<CShowSignalDlg>(inputs);
-        sources->SetLayerList(panel.get());
+        sources->SetLayerList(layerList.get());
         sources->SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); });
         sources->SetMessageAsker([this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
             sourceMessages.push_back(text);
             return QMessageBox::Ok;
         });
-        QObject::connect(panel.get(), &CLayerDlg::sourceMarkRequested, sources.get(),
+        QObject::connect(layerList.get(), &LayerList::sourceMarkRequested, sources.get(),
                          [this](PortId source, int quarter, bool withLayer) {
                              sources->HighlightSource(source, withLayer ? std::optional(quarter) : std::nullopt);
                          });
@@ -124,7 +124,7 @@ TEST_F(SourcePanelTest, ATileDraggedOntoTheCanvasOpensALayer)
 
 TEST_F(SourcePanelTest, AReleaseWithinFivePixelsIsAClick)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
     panel->OnListClick(0);
     ExpectInStep(1);
     EXPECT_EQ(sources->MarkedTile(), 0) << "the selected layer's source is marked";
@@ -151,7 +151,7 @@ TEST_F(SourcePanelTest, AReleaseWithinFivePixelsIsAClick)
 
 TEST_F(SourcePanelTest, TheLayerListMarksTheTileOfItsSource)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x6000, OnCanvas(), 3), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x6000, OnCanvas(), 3), 1);
     EXPECT_EQ(sources->MarkedTile(), 2) << "opened by a drop: the whole tile";
     panel->OnListClick(0);
     EXPECT_EQ(sources->MarkedTile(), 5) << "selected: the tile of its area";

@@ -18,14 +18,14 @@ TEST_F(LayerPanelTest, ASourceDropOpensTheFirstClosedSlot)
         table.FindLayer(id)->onOff = 1;
         table.FindLayer(id)->source = 0x1000;
     }
-    EXPECT_EQ(panel->DropSourceOnCanvas(0x6000, OnCanvas(), 2), 1);
+    EXPECT_EQ(layerList->DropSourceOnCanvas(0x6000, OnCanvas(), 2), 1);
     const _LAYER_INFO &opened = *table.FindLayer(1);
     EXPECT_TRUE(opened.isOpen());
     EXPECT_EQ(opened.sourcePort(), 0x6000);
     EXPECT_EQ(opened.area4k, 2);
     EXPECT_NE(canvas.canvas().model().FindLayer(1), nullptr);
     EXPECT_EQ(panel->list().currentRow(), 1);
-    EXPECT_EQ(panel->SelectedLayer(), 1);
+    EXPECT_EQ(layerList->SelectedLayer(), 1);
     EXPECT_EQ(Cell(1, kLayerColOnOff), QStringLiteral("On"));
     ASSERT_TRUE(WaitAcknowledged(1));
     EXPECT_EQ(model.State().layers[1], Stored(opened, 2));
@@ -34,14 +34,14 @@ TEST_F(LayerPanelTest, ASourceDropOpensTheFirstClosedSlot)
 TEST_F(LayerPanelTest, DropsThatOpenNothing)
 {
     // Outside the canvas.
-    EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, canvas.viewport()->mapToGlobal(QPoint(-30, -30)), 0), 0);
+    EXPECT_EQ(layerList->DropSourceOnCanvas(0x1000, canvas.viewport()->mapToGlobal(QPoint(-30, -30)), 0), 0);
     // Logged out while a password is required.
     mayChange = false;
-    EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0);
+    EXPECT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0);
     mayChange = true;
     // A layout without layers: the canvas places no item, so nothing is sent.
     canvas.SetLayoutMode(1);
-    EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0);
+    EXPECT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0);
     canvas.SetLayoutMode(0);
     EXPECT_EQ(table.FirstClosedSlot(), 0);
     EXPECT_TRUE(canvas.canvas().model().items().empty());
@@ -60,7 +60,7 @@ TEST_F(LayerPanelTest, AFullTableRefusesTheDropInTheOperatorsLanguage)
     for (const auto &[language, text] : cases) {
         InitLanguage(QString::fromLatin1(language));
         told.clear();
-        EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0) << language;
+        EXPECT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 0) << language;
         EXPECT_EQ(told, std::vector<QString>{QString::fromUtf8(text)}) << language;
     }
     EXPECT_EQ(link->QueueCounters().acceptedCommands, 0u);
@@ -69,22 +69,22 @@ TEST_F(LayerPanelTest, AFullTableRefusesTheDropInTheOperatorsLanguage)
 TEST_F(LayerPanelTest, RowsDraggedOntoTheCanvas)
 {
     table.FindLayer(4)->source = 0x1801;
-    EXPECT_EQ(panel->DropRowOnCanvas(4, OnCanvas({300, 200})), 1);
+    EXPECT_EQ(layerList->DropRowOnCanvas(4, OnCanvas({300, 200})), 1);
     EXPECT_TRUE(table.FindLayer(4)->isOpen());
     EXPECT_EQ(panel->list().currentRow(), 4);
     ExpectInStep(1);
 
-    EXPECT_EQ(panel->DropRowOnCanvas(4, OnCanvas({50, 50})), 0); // already open
+    EXPECT_EQ(layerList->DropRowOnCanvas(4, OnCanvas({50, 50})), 0); // already open
     EXPECT_EQ(told, std::vector<QString>{QStringLiteral("The Layer Was Already Turned On")});
-    EXPECT_EQ(panel->DropRowOnCanvas(5, canvas.viewport()->mapToGlobal(QPoint(-5, -5))), 0);
+    EXPECT_EQ(layerList->DropRowOnCanvas(5, canvas.viewport()->mapToGlobal(QPoint(-5, -5))), 0);
     EXPECT_FALSE(table.FindLayer(5)->isOpen());
     ExpectInStep(0);
 }
 
 TEST_F(LayerPanelTest, TheDragCursorTellsWhereADropWouldLand)
 {
-    EXPECT_EQ(panel->DropCursorAt(OnCanvas()), Qt::ArrowCursor);
-    EXPECT_EQ(panel->DropCursorAt(canvas.viewport()->mapToGlobal(QPoint(-20, 5))), Qt::ForbiddenCursor);
+    EXPECT_EQ(layerList->DropCursorAt(OnCanvas()), Qt::ArrowCursor);
+    EXPECT_EQ(layerList->DropCursorAt(canvas.viewport()->mapToGlobal(QPoint(-20, 5))), Qt::ForbiddenCursor);
 }
 
 TEST_F(LayerPanelTest, TheCloseButtonOnlyHidesThePanel)

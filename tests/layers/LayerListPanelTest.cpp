@@ -7,6 +7,7 @@
 #include "layers/LayerRowTexts.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace slate;
@@ -48,16 +49,16 @@ TEST_F(LayerPanelTest, HeadingsAndTitleFollowTheLanguage)
 
 TEST_F(LayerPanelTest, LayoutModeOneBuildsNoRows)
 {
-    panel->SetLayoutMode(1);
+    layerList->SetLayoutMode(1);
     EXPECT_EQ(panel->list().rowCount(), 0);
     EXPECT_EQ(panel->list().columnCount(), 0);
-    panel->SetLayoutMode(0);
+    layerList->SetLayoutMode(0);
     EXPECT_EQ(panel->list().rowCount(), kLayerCount);
 }
 
 TEST_F(LayerPanelTest, TypedNumbersReachTheProcessorAndBadSizesAreRefused)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
     ExpectInStep(1);
     struct Case {
         int column;
@@ -95,7 +96,7 @@ TEST_F(LayerPanelTest, TypedNumbersReachTheProcessorAndBadSizesAreRefused)
 
 TEST_F(LayerPanelTest, ThePickerSetsSourceAndAreaAndNAClosesTheSource)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
     panel->OnListSourceSelect(0x6000u * 10 + 3, 0); // a four-area input's area C
     EXPECT_EQ(table.FindLayer(0)->sourcePort(), 0x6000);
     EXPECT_EQ(table.FindLayer(0)->area4k, 3);
@@ -151,7 +152,7 @@ TEST_F(LayerPanelTest, OnOffAndBorderCellsByDoubleClick)
 TEST_F(LayerPanelTest, ReorderMovesRowsItemsAndTheProcessorsSlotsAlike)
 {
     for (PortId source : {0x1000, 0x1801, 0x1000}) {
-        ASSERT_EQ(panel->DropSourceOnCanvas(source, OnCanvas(), 0), 1);
+        ASSERT_EQ(layerList->DropSourceOnCanvas(source, OnCanvas(), 0), 1);
     }
     Type(2, kLayerColLeft, QStringLiteral("500"));
     ExpectInStep(4);
@@ -177,7 +178,7 @@ TEST_F(LayerPanelTest, ReorderMovesRowsItemsAndTheProcessorsSlotsAlike)
 TEST_F(LayerPanelTest, DeleteAllClosesEveryRowAndEveryProcessorSlot)
 {
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({40 + 60 * i, 40}), 0), 1);
+        ASSERT_EQ(layerList->DropSourceOnCanvas(0x1801, OnCanvas({40 + 60 * i, 40}), 0), 1);
     ExpectInStep(3);
     if (QMenu *menu = canvas.BuildContextMenu({5, 5}))
         menu->deleteLater();
@@ -195,7 +196,7 @@ TEST_F(LayerPanelTest, DeleteAllClosesEveryRowAndEveryProcessorSlot)
 
 TEST_F(LayerPanelTest, ArrowKeysMoveTheSelectedOpenLayerAndSendOnRelease)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
     ExpectInStep(1);
     const int left = table.FindLayer(0)->HS;
     QTest::keyPress(&panel->list(), Qt::Key_Right);
@@ -215,14 +216,61 @@ TEST_F(LayerPanelTest, ArrowKeysMoveTheSelectedOpenLayerAndSendOnRelease)
 
 TEST_F(LayerPanelTest, SelectionFollowsTheCanvasAndTheCanvasFollowsTheList)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({400, 300}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1801, OnCanvas({400, 300}), 0), 1);
     panel->OnListClick(0);
     EXPECT_EQ(canvas.canvas().model().current(), canvas.canvas().model().FindLayer(0));
     canvas.canvas().model().SelectCell(canvas.canvas().model().FindLayer(1));
-    panel->canvasList().SelectLayer(1); // what the canvas does on a click
+    layerList->canvasList().SelectLayer(1); // what the canvas does on a click
     EXPECT_EQ(panel->list().currentRow(), 1);
-    EXPECT_EQ(panel->SelectedLayer(), 1);
+    EXPECT_EQ(layerList->SelectedLayer(), 1);
+}
+
+// The list works without its panel (built at its first opening): drops,
+// the selection, a source given to the selected row and a load's held rows;
+// a panel built afterwards, or during the hold, shows all of it.
+TEST_F(LayerPanelTest, WithoutItsPanelTheListKeepsWhatAPanelBuiltLaterShows)
+{
+    panel.reset();
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1801, OnCanvas({400, 300}), 0), 1);
+    ExpectInStep(2);
+    // The canvas drops its selection; the list's row stays chosen, as a shown list's does.
+    layerList->canvasList().SelectLayer(-1);
+    EXPECT_EQ(layerList->SelectedLayer(), -1);
+    EXPECT_EQ(layerList->SelectedRow(), 1);
+    layerList->SetSelectedLayerSource(0x1000, 0);
+    EXPECT_EQ(table.FindLayer(1)->sourcePort(), PortId(0x1000));
+    ExpectInStep(1);
+
+    // A load's records are told once each at the release.
+    QSignalSpy changed(layerList.get(), &LayerList::layerChanged);
+    layerList->HoldRows();
+    _LAYER_INFO layer = *table.FindLayer(0);
+    layer.HS = 100;
+    table.ApplyLayer(&layer);
+    layer.HS = 200;
+    table.ApplyLayer(&layer);
+    EXPECT_EQ(changed.count(), 0);
+    // The panel opened while the rows are held shows them as they are then,
+    // and what was stored afterwards at the release.
+    panel = std::make_unique<CLayerDlg>(*layerList);
+    layer.HS = 300;
+    table.ApplyLayer(&layer);
+    EXPECT_EQ(Cell(0, kLayerColLeft), QStringLiteral("200"));
+    layerList->ReleaseRows();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toInt(), 0);
+    EXPECT_EQ(Cell(0, kLayerColLeft), QStringLiteral("300"));
+
+    // Built again after all of it: the rows, and the row chosen.
+    panel = std::make_unique<CLayerDlg>(*layerList);
+    EXPECT_EQ(Cell(0, kLayerColLeft), QStringLiteral("300"));
+    EXPECT_NE(Cell(0, kLayerColSource), QStringLiteral("N/A"));
+    EXPECT_EQ(Cell(1, kLayerColSource), Cell(0, kLayerColSource));
+    EXPECT_EQ(Cell(1, kLayerColOnOff), QStringLiteral("On"));
+    EXPECT_EQ(Cell(2, kLayerColOnOff), QStringLiteral("Off"));
+    EXPECT_EQ(panel->list().currentRow(), 1);
 }
 
 } // namespace
@@ -231,7 +279,7 @@ namespace {
 
 TEST_F(LayerPanelTest, InALayoutWithoutLayersTheFieldsStayAsTheyAre)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas(), 0), 1);
     ExpectInStep(1);
     const int left = table.FindLayer(0)->HS;
     canvas.SetLayoutMode(1);

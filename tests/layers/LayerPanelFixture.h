@@ -1,6 +1,6 @@
 #pragma once
 
-// The layer list panel on its canvas, both on their own tables, talking to a
+// The layer list and its panel on a canvas, all on their own tables, talking to a
 // simulated processor over loopback, in a program folder of its own.
 #include "controls/CListCtrlCl.h"
 #include "device/files/LanguageFile.h"
@@ -26,6 +26,7 @@ struct LayerPanelTest : LayerLoopback {
     OutputTable outputs;
     InputTable inputs;
     CPaintDlg canvas{nullptr, &outputs, &inputs};
+    std::unique_ptr<LayerList> layerList;
     std::unique_ptr<CLayerDlg> panel;
     bool scenePreview = false;
     bool mayChange = true;
@@ -43,14 +44,15 @@ struct LayerPanelTest : LayerLoopback {
         inputs.AllocInputTable(4);
         for (std::uint32_t i = 0; i < 4; ++i)
             inputs.SetInputPortInfo({ports[i], i, 4, {}});
-        panel = std::make_unique<CLayerDlg>(table, &canvas, inputs);
-        panel->AttachToCanvas([this] { return link.get(); }, [this] { return scenePreview; });
-        panel->SetMessageAsker([this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
+        layerList = std::make_unique<LayerList>(table, &canvas, inputs);
+        layerList->AttachToCanvas([this] { return link.get(); }, [this] { return scenePreview; });
+        layerList->SetMessageAsker([this](QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons) {
             told.push_back(text);
             return QMessageBox::Ok;
         });
+        layerList->SetChangeGuard([this] { return mayChange; });
+        panel = std::make_unique<CLayerDlg>(*layerList);
         panel->SetColourChooser([this](const QColor &) { return chosenColour; });
-        panel->SetChangeGuard([this] { return mayChange; });
         canvas.SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); });
         canvas.SetViewMode(CPaintDlg::kViewLayers);
         canvas.resize(1200, 800);
@@ -62,6 +64,7 @@ struct LayerPanelTest : LayerLoopback {
     void TearDown() override
     {
         panel.reset();
+        layerList.reset();
         platform::setProgramFolder({});
     }
 

@@ -31,14 +31,14 @@ TEST(LayerPanelRegistration, TheWorkAreaGetsTheLayerList)
     auto *panel = qobject_cast<CLayerDlg *>(host.Panel(kPanelLayerList));
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(&panel->canvasList().table(), &services->layers());
+    EXPECT_EQ(&panel->Layers().canvasList().table(), &services->layers());
     // The host's login decides whether a drop may change the processor's layers.
     host.resize(1200, 800);
     host.SetCanvasRect(QRect(0, 0, 1200, 700));
     host.show();
     host.PaintDlg()->show();
     QApplication::processEvents();
-    EXPECT_EQ(panel->DropSourceOnCanvas(0x1000, host.PaintDlg()->viewport()->mapToGlobal(QPoint(20, 20)), 0), 0);
+    EXPECT_EQ(panel->Layers().DropSourceOnCanvas(0x1000, host.PaintDlg()->viewport()->mapToGlobal(QPoint(20, 20)), 0), 0);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(services->layers().FirstClosedSlot(), 0);
 

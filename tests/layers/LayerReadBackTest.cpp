@@ -25,8 +25,8 @@ std::vector<_LAYER_INFO> ReadBackLayers(const sim::ProcessorModel &model)
 
 TEST_F(LayerPanelTest, AReadBackAgreesWithTheTable)
 {
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({300, 200}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1801, OnCanvas({300, 200}), 0), 1);
     Type(1, kLayerColLeft, QStringLiteral("-16"));
     Type(1, kLayerColTransparency, QStringLiteral("90"));
     panel->OnListSourceSelect(0x6000u * 10 + 4, 0);

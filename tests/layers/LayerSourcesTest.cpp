@@ -17,10 +17,10 @@ namespace {
 TEST_F(LayerPanelTest, OneSourceForEveryOpenLayer)
 {
     for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({40 + 200 * i, 40}), 0), 1);
+        ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas({40 + 200 * i, 40}), 0), 1);
     ExpectInStep(2);
 
-    panel->SetSourceForAllLayers(0x1802, 0); // not in the input table
+    layerList->SetSourceForAllLayers(0x1802, 0); // not in the input table
     EXPECT_EQ(table.FindLayer(0)->sourcePort(), 0x1000);
     ExpectInStep(0);
 
@@ -46,11 +46,11 @@ TEST_F(LayerPanelTest, OneSourceForEveryOpenLayer)
 TEST_F(LayerPanelTest, TheSelectedRowTakesASourceAndOnlyAreasItHas)
 {
     panel->SelectLayerRow(4);
-    panel->SetSelectedLayerSource(0x1000, 3); // a DVI input has no areas
+    layerList->SetSelectedLayerSource(0x1000, 3); // a DVI input has no areas
     EXPECT_EQ(table.FindLayer(4)->sourcePort(), 0x1000);
     EXPECT_EQ(table.FindLayer(4)->area4k, 0);
     ExpectInStep(1); // sent closed
-    panel->SetSelectedLayerSource(0x6000, 4);
+    layerList->SetSelectedLayerSource(0x6000, 4);
     EXPECT_EQ(table.FindLayer(4)->area4k, 4);
     ExpectInStep(1);
 }
@@ -60,23 +60,23 @@ TEST_F(LayerPanelTest, LayerItemsNameTheMultiPreviewOutputOfTheirSource)
     outputs.AllocOutputTable(2);
     outputs.SetOutputPortInfo({0x1001, 0, 2, {}});
     outputs.SetOutputPortInfo({0x1000, 1, 2, {}});
-    panel->SetOutputTable(&outputs);
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1801, OnCanvas({40, 40}), 0), 1);
-    ASSERT_EQ(panel->DropSourceOnCanvas(0x1000, OnCanvas({300, 40}), 0), 1);
+    layerList->SetOutputTable(&outputs);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1801, OnCanvas({40, 40}), 0), 1);
+    ASSERT_EQ(layerList->DropSourceOnCanvas(0x1000, OnCanvas({300, 40}), 0), 1);
     const CCell *first = canvas.canvas().model().FindLayer(0);
     const CCell *second = canvas.canvas().model().FindLayer(1);
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(first->m_bShowExtra);
 
-    panel->SetMpipPort(0x1001, 0x1801);
-    panel->SetMpipPort(0x1000, 0x1801); // two outputs preview it: the lower PortId names it
+    layerList->SetMpipPort(0x1001, 0x1801);
+    layerList->SetMpipPort(0x1000, 0x1801); // two outputs preview it: the lower PortId names it
     EXPECT_TRUE(first->m_bShowExtra);
     EXPECT_EQ(first->m_strExtra, QStringLiteral("Multi-Pre. Port:%1").arg(GetOutputPortName(0x1000)));
     EXPECT_FALSE(second->m_bShowExtra);
 
-    panel->SetMpipPort(0x1000, kNoPort); // taken out of one output: the other still previews it
+    layerList->SetMpipPort(0x1000, kNoPort); // taken out of one output: the other still previews it
     EXPECT_EQ(first->m_strExtra, QStringLiteral("Multi-Pre. Port:%1").arg(GetOutputPortName(0x1001)));
-    panel->SetMpipPort(0x1001, kNoPort);
+    layerList->SetMpipPort(0x1001, kNoPort);
     EXPECT_FALSE(first->m_bShowExtra);
 
     // A layer without a source is not "previewed" by outputs that preview nothing.
@@ -147,7 +147,7 @@ TEST(LayerPreviewArea, ByTheKindOfSource)
 TEST_F(LayerPanelTest, DraggingARowOntoAnotherRestacks)
 {
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(panel->DropSourceOnCanvas(PortId(0x1000), OnCanvas({40 + 100 * i, 40}), 0), 1);
+        ASSERT_EQ(layerList->DropSourceOnCanvas(PortId(0x1000), OnCanvas({40 + 100 * i, 40}), 0), 1);
     Type(2, kLayerColWidth, QStringLiteral("700"));
     ExpectInStep(4);
     QWidget *view = panel->list().viewport();

@@ -55,7 +55,7 @@ struct SidePanelTest : LayerPanelTest {
         ops.startTimer = [this](int ms) { deadline = now + ms; };
         ops.stopTimer = [this] { deadline.reset(); };
         channel = std::make_unique<BitmapUploadChannel>(ops);
-        side = std::make_unique<CMediaInfoDlg>(*panel, groupSet, inputs, outputs);
+        side = std::make_unique<CMediaInfoDlg>(*layerList, groupSet, inputs, outputs);
         // The replies reach the channel on this thread, as the main window routes them.
         link->RegisterCallback(MakeQueuedCallback(side.get(),
                                                   [this](const ReplyRecord &r) {
@@ -82,13 +82,13 @@ struct SidePanelTest : LayerPanelTest {
                 return QMessageBox::Ok;
             });
         LayerGroupSet &groups = side->Groups();
-        groups.SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) { panel->SendCommand(id, p); });
-        groups.SetTransparencySetter([this](int layer, int t) { panel->SetLayerField(t, layer, 8); });
-        QObject::connect(panel.get(), &CLayerDlg::layerSelected, &Info(),
-                         [this](int id) { Info().ShowLayer(panel->FindLayer(id)); });
-        QObject::connect(panel.get(), &CLayerDlg::layerChanged, &Info(), [this](int id) {
+        groups.SetCommandSender([this](std::uint16_t id, const CommandFrame::Params &p) { layerList->SendCommand(id, p); });
+        groups.SetTransparencySetter([this](int layer, int t) { layerList->SetLayerField(t, layer, 8); });
+        QObject::connect(layerList.get(), &LayerList::layerSelected, &Info(),
+                         [this](int id) { Info().ShowLayer(layerList->FindLayer(id)); });
+        QObject::connect(layerList.get(), &LayerList::layerChanged, &Info(), [this](int id) {
             if (id == Info().ShownLayerNumber() - 1)
-                Info().ShowLayer(panel->FindLayer(id));
+                Info().ShowLayer(layerList->FindLayer(id));
         });
         side->show();
         QApplication::processEvents();

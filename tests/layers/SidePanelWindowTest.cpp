@@ -15,11 +15,14 @@
 #include "layers/LayerPanelRegistration.h"
 #include "layers/LayerRowTexts.h"
 #include "layers/WallScreens.h"
+#include "shell/BusyDisplay.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "shell/sync/StateSync.h"
 #include "support/Eventually.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -172,7 +175,7 @@ TEST_F(ClosedLayersWindowTest, TheSidePanelBuiltAtItsOpeningShowsWhatCameBefore)
     CListCtrlCl &rows = List()->list();
     ASSERT_TRUE(rows.isVisible());
     QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(0, 0)).center());
-    ASSERT_EQ(List()->SelectedLayer(), 0);
+    ASSERT_EQ(List()->Layers().SelectedLayer(), 0);
     EXPECT_EQ(host.BuiltPanel(kPanelLayerInfo), nullptr);
 
     QTest::mouseClick(nav.Button(kPanelLayerInfo), Qt::LeftButton);
@@ -183,6 +186,56 @@ TEST_F(ClosedLayersWindowTest, TheSidePanelBuiltAtItsOpeningShowsWhatCameBefore)
     EXPECT_EQ(info.controlAs<CMyEdit>(CLayerInfoDlg::kEditLayer)->text(), QStringLiteral("1"));
     EXPECT_EQ(info.controlAs<CMyEdit>(CLayerInfoDlg::kEditHPos)->text(), QStringLiteral("120"));
     EXPECT_EQ(&side->Groups(), LayerGroupsOf(&host));
+}
+
+// The layer list panel is built when the operator first opens it: the layers
+// the processor reported, also in a read-back after the start, and the layer
+// chosen on the canvas before show in its rows.
+TEST_F(ClosedLayersWindowTest, TheLayerListBuiltAtItsOpeningShowsWhatCameBefore)
+{
+    COPInfoDlg &host = *window->WorkArea();
+    EXPECT_EQ(host.BuiltPanel(kPanelLayerList), nullptr);
+    ASSERT_NE(LayerListOf(&host), nullptr);
+
+    // The processor now holds layer 3 too, and is read again.
+    sim::ProcessorState state = processorModel.State();
+    state.layers[2].on = 1;
+    state.layers[2].source = kDvi;
+    state.layers[2].left = 640;
+    state.layers[2].width = 800;
+    processorModel.SetState(state);
+    const int reads = processorModel.ReadAllRequests();
+    window->OnUploadData();
+    ASSERT_TRUE(ReadBackDone(reads + 1));
+    ASSERT_TRUE(EventuallyWithEvents([&] { return services->layers().FindLayer(2)->isOpen() && !window->Busy().IsShown(); }));
+    EXPECT_EQ(host.BuiltPanel(kPanelLayerList), nullptr);
+
+    // Layer 1 chosen on the canvas.
+    CPictureCtrl &canvas = host.PaintDlg()->canvas();
+    const CCell *item = canvas.model().FindLayer(0);
+    ASSERT_NE(item, nullptr);
+    const EdgeRect at = item->m_rcCanvas.normalized();
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(at.left + 4, at.top + 4));
+    ASSERT_TRUE(EventuallyWithEvents([&] { return LayerListOf(&host)->SelectedLayer() == 0; }));
+    EXPECT_EQ(host.BuiltPanel(kPanelLayerList), nullptr);
+
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    QTest::mouseClick(nav.Button(kPanelLayerList), Qt::LeftButton);
+    auto *panel = qobject_cast<CLayerDlg *>(host.BuiltPanel(kPanelLayerList));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    const CListCtrlCl &rows = panel->list();
+    ASSERT_EQ(rows.rowCount(), kLayerCount);
+    EXPECT_EQ(rows.GetItemText(0, kLayerColSource), QStringLiteral("1-DVI A"));
+    EXPECT_EQ(rows.GetItemText(0, kLayerColLeft), QStringLiteral("120"));
+    EXPECT_EQ(rows.GetItemText(1, kLayerColSource), QStringLiteral("N/A"));
+    EXPECT_EQ(rows.GetItemText(2, kLayerColSource), QStringLiteral("1-DVI A"));
+    EXPECT_EQ(rows.GetItemText(2, kLayerColLeft), QStringLiteral("640"));
+    EXPECT_EQ(rows.GetItemText(2, kLayerColWidth), QStringLiteral("800"));
+    EXPECT_EQ(rows.GetItemText(2, kLayerColOnOff), rows.GetItemText(0, kLayerColOnOff));
+    ASSERT_FALSE(rows.selectedItems().isEmpty());
+    EXPECT_EQ(rows.selectedItems().first()->row(), 0);
 }
 
 } // namespace

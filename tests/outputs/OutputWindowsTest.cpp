@@ -260,7 +260,7 @@ TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
     layer.source = 0x0101;
     services->layers().ApplyLayer(&layer);
     layers->list().selectRow(4);
-    ASSERT_EQ(layers->SelectedLayer(), 4);
+    ASSERT_EQ(layers->Layers().SelectedLayer(), 4);
     QTest::mouseClick(matrix->InputButton(7), Qt::LeftButton);
     EXPECT_TRUE(matrix->InputButton(7)->GetChecked());
     ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(3) == 1; }));

@@ -99,7 +99,7 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
 TEST_F(OperatorReachTest, PanelsAreBuiltAtTheirFirstOpening)
 {
     Start();
-    for (PanelType type : {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch}) {
+    for (PanelType type : {kPanelLayerList, kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(Host().BuiltPanel(type), nullptr);
         Click(type);

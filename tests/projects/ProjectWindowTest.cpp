@@ -125,7 +125,7 @@ struct ProjectWindowTest : ShellFixture {
     LayerView layerView() const
     {
         LayerView view;
-        const CListCtrlCl &list = LayerListOf(window->WorkArea())->list();
+        const CListCtrlCl &list = LayerListPanelOf(window->WorkArea())->list();
         int width = 0;
         for (int column = 0; column < list.columnCount(); ++column)
             width += list.columnWidth(column);
@@ -249,7 +249,7 @@ TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFir
     EXPECT_TRUE(other.rows != first.rows);
     EXPECT_TRUE(again == first);
     // The rows say what the hall holds, and the wall's layers 3-5 are closed.
-    const CListCtrlCl &list = LayerListOf(window->WorkArea())->list();
+    const CListCtrlCl &list = LayerListPanelOf(window->WorkArea())->list();
     const QStringList onOff{list.GetItemText(0, 7), list.GetItemText(1, 7), list.GetItemText(2, 7),
                             list.GetItemText(3, 7), list.GetItemText(5, 7)};
     EXPECT_EQ(onOff, QStringList({"On", "On", "On", "Off", "Off"}));

@@ -45,7 +45,8 @@ int main(int argc, char **argv)
     for (std::uint32_t i = 0; i < 3; ++i)
         inputs.SetInputPortInfo({ports[i], i, 3, {}});
     LayerTable table;
-    CLayerDlg panel(table, nullptr, inputs);
+    LayerList layers(table, nullptr, inputs);
+    CLayerDlg panel(layers);
     panel.resize(1100, 300);
     for (int id = 0; id < 3; ++id) {
         _LAYER_INFO layer = *table.FindLayer(id);
