@@ -1,11 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
-#include "device/protocol/CommandFrame.h"
-#include "inputs/CameraListExporter.h"
-#include "inputs/EthInputBoards.h"
-#include "inputs/EthProjectSection.h"
-#include "workarea/WorkAreaMessages.h"
+#include "inputs/EthInputState.h"
 
 #include <QImage>
 #include <QFont>
@@ -26,7 +22,6 @@ class CButtonST;
 class CGdipButton;
 class JobQueue;
 class CMyEdit;
-class ThreadHop;
 
 // The Ethernet input boards panel: for each Ethernet input port its name,
 // address and mask; for the selected port the board's picture layout with
@@ -57,28 +52,16 @@ public:
     static constexpr int kOperationTimeoutMs = 30000;
     static constexpr int kRefreshMs = 5000;
 
-    // What the panel uses of the program.
-    struct Services {
-        std::function<void(std::uint16_t id, const CommandFrame::Params &params)> send;
-        std::function<void(bool busy)> postBusy;
-        std::function<QString(PortId port)> portName;
-        // The ids of the Ethernet inputs in input-table order.
-        std::function<std::vector<PortId>()> ethernetInputs;
-        std::function<QString()> projectFile;
-        std::function<QString()> language;
-        MessageAsker ask;
-        // A file to read (save false) or write; empty when cancelled.
-        std::function<QString(bool save, const QString &caption, const QString &filter)> pickFile;
-        // Where "UserIpList.xlsx" lives.
-        QString dataFolder;
-        EthInputBoards::CameraDefaults cameraDefaults;
-    };
+    using Services = EthInputState::Services;
 
-    // The camera list is written on jobs.
+    // With a state of its own (the camera list written on jobs).
     CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent = nullptr);
+    // On the program's state, which outlives it.
+    explicit CEthInputDlg(EthInputState &state, QWidget *parent = nullptr);
     ~CEthInputDlg() override;
 
-    EthInputBoards &Boards() { return *m_boards; }
+    EthInputState &State() { return m_state; }
+    EthInputBoards &Boards() { return m_state.Boards(); }
     QTableWidget *List() const { return m_list; }
     QTextEdit *Log() const { return m_log; }
     QString Title() const { return m_strTitle; }
@@ -86,7 +69,7 @@ public:
     // --- the program's calls
     void SetPortCount(int count);
     void ResetPorts();
-    QString GetPortIpText(PortId port) const { return m_boards->GetPortIpText(port); }
+    QString GetPortIpText(PortId port) const { return m_state.GetPortIpText(port); }
     void ApplyLanguage();
     void LayoutCells();
     // The cursor a source dragged from the sources panel asks for over this
@@ -113,7 +96,7 @@ public:
     std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
     // Stops the export thread (it finishes what was asked for first).
     void StopExport();
-    int ExportsWritten() const { return m_exporter ? m_exporter->Written() : 0; }
+    int ExportsWritten() const { return m_state.ExportsWritten(); }
 
     // --- buttons and commands
     void OnImportWorkbook();
@@ -177,8 +160,6 @@ private:
     void AppendLogLine(const QString &line);
     void Tell(const QString &text);
     QString Lang(const char *english, const char *chinese, const char *russian) const;
-    // Why no workbook can be read or written: the module is missing or broken.
-    QString WorkbookModuleMissing() const;
     void PaintPorts(QPainter &painter);
     void PaintCells(QPainter &painter);
     void PaintLayoutButtons(QPainter &painter);
@@ -187,12 +168,15 @@ private:
     void CommitPortEdit();
     void HideEdits();
     void CommitOpenCellEdit();
-    void OnExportDone(const QString &path, const QString &error);
+    // The state's ports were set up anew: the selected port shown.
+    void OnPortsChanged();
+    void ShowSelectedPort();
 
-    Services m_services;
-    std::unique_ptr<EthInputBoards> m_boards;
-    std::unique_ptr<CameraListExporter> m_exporter;
-    ThreadHop *m_hop = nullptr;
+    CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *shared, QWidget *parent);
+
+    std::unique_ptr<EthInputState> m_ownState;
+    EthInputState &m_state;
+    std::function<QString(bool save, const QString &caption, const QString &filter)> m_pickFile;
     CGdipButton *m_btnClose = nullptr;
     QTableWidget *m_list = nullptr;
     QTextEdit *m_log = nullptr;
@@ -221,7 +205,6 @@ private:
     QRect m_rcSelectAll;
     bool m_bSelectAll = false;
     bool m_bWaiting = false;
-    bool m_bLegacyListRead = false;
 
     int m_editMode = -1; // 0 user name, 1 password, 3 port address, 4 port mask
     int m_editPort = -1;
