@@ -824,9 +824,7 @@ void CEthInputDlg::OnImportWorkbook()
                                              QStringLiteral("excel(*.xlsx);;excel(*.xls);;All Filter(*.*)"));
     if (path.isEmpty())
         return;
-    ImportIpList(path);
-    Boards().ApplyImportedCredentials(Boards().SelectedPort());
-    RefreshDeviceList();
+    m_state.ImportFile(path);
 }
 
 void CEthInputDlg::OnExportWorkbook()
@@ -854,8 +852,6 @@ void CEthInputDlg::OnExportWorkbook()
 // ---------------------------------------------------------------- workbooks
 
 QString CEthInputDlg::CameraListPath() const { return m_state.CameraListPath(); }
-
-void CEthInputDlg::ImportIpList(const QString &path) { m_state.ImportIpList(path); }
 
 void CEthInputDlg::ImportOwnCameraList() { m_state.ImportOwnCameraList(); }
 

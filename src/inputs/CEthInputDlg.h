@@ -85,10 +85,12 @@ public:
 
     // --- camera-list workbooks
     QString CameraListPath() const;
-    void ImportIpList(const QString &path);
     // Reads the program's own camera list (or, while it has none, the older
-    // "UserIpList.xls" once).
+    // "UserIpList.xls" once) on the job queue; the ports whose lists came
+    // meanwhile take its accounts when it is read.
     void ImportOwnCameraList();
+    // Workbook reads not yet applied.
+    int ImportsPending() const { return m_state.ImportsPending(); }
     // The camera list written again to the program's own workbook.
     void RequestExport();
     // The copy a project save writes; it also writes the camera list. None

@@ -40,6 +40,7 @@ EthInputState::EthInputState(JobQueue &jobs, Services services, QObject *parent)
     m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
         m_hop->Post([this, path, error] { OnExportDone(path, error); });
     });
+    m_importer = std::make_unique<CameraListImporter>(jobs, m_hop->poster(), m_services.readWorkbook);
 }
 
 EthInputState::~EthInputState() { StopExport(); }
@@ -98,11 +99,10 @@ void EthInputState::OnCamerasRemoved(const RawReply32 &reply)
 
 QString EthInputState::CameraListPath() const { return m_services.dataFolder + QLatin1String(kOwnCameraListFile); }
 
-void EthInputState::ImportIpList(const QString &path)
+bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read)
 {
-    platform::WorkbookRead read = platform::ReadWorkbook(path);
     if (read.error == platform::WorkbookError::Missing)
-        return;
+        return false;
     if (read.error != platform::WorkbookError::None) {
         const QString why =
             read.error == platform::WorkbookError::TooLarge
@@ -124,12 +124,31 @@ void EthInputState::ImportIpList(const QString &path)
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
         Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
                  .arg(QFileInfo(path).fileName(), why));
-        return;
+        return false;
     }
     CameraListCells cells;
     cells.cells = std::move(read.sheet.cells);
     cells.rows = read.sheet.lastRow;
     m_boards->SetImportedCells(std::move(cells));
+    return true;
+}
+
+void EthInputState::ImportFile(const QString &path)
+{
+    // A read of the own list still queued is older than what the operator asked for.
+    ++m_cellsStamp;
+    if (m_services.holdBusy)
+        m_services.holdBusy(LoadLangString(u"IDS_ETH_IMPORT_BUSY"));
+    const bool posted = m_importer->Request(path, [this, path](platform::WorkbookRead read) {
+        if (m_services.endBusy)
+            m_services.endBusy();
+        if (!TakeImport(path, std::move(read)))
+            return;
+        m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
+        emit cameraListChanged();
+    });
+    if (!posted && m_services.endBusy)
+        m_services.endBusy();
 }
 
 void EthInputState::ImportOwnCameraList()
@@ -137,12 +156,31 @@ void EthInputState::ImportOwnCameraList()
     // The cells already hold what is being written; the file is older.
     if (m_exporter && m_exporter->Pending())
         return;
+    QString path;
     if (QFileInfo::exists(CameraListPath())) {
-        ImportIpList(CameraListPath());
+        path = CameraListPath();
     } else if (!m_bLegacyListRead) {
         m_bLegacyListRead = true;
-        ImportIpList(m_services.dataFolder + QLatin1String(kLegacyCameraListFile));
+        path = m_services.dataFolder + QLatin1String(kLegacyCameraListFile);
+    } else {
+        return;
     }
+    m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
+        // Accounts changed or a file imported since: the cells hold newer.
+        if (stamp != m_cellsStamp) {
+            if (read.error != platform::WorkbookError::None)
+                TakeImport(path, std::move(read)); // still told why
+            return;
+        }
+        if (!TakeImport(path, std::move(read)))
+            return;
+        // The lists that came while it was read take its accounts, as they
+        // would have had it been read first.
+        for (int port = 0; port < int(m_boards->Ports().size()); ++port)
+            if (m_boards->ListComplete(port))
+                m_boards->ApplyImportedCredentials(port);
+        emit cameraListChanged();
+    });
 }
 
 void EthInputState::RequestExport()
@@ -150,6 +188,7 @@ void EthInputState::RequestExport()
     if (!m_boards->HasPorts() || !m_exporter)
         return;
     CameraListExporter::Rows rows = m_boards->CameraListRows();
+    ++m_cellsStamp;
     // What is written is what a later read would give.
     m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
     m_exporter->Request(CameraListPath(), std::move(rows));
