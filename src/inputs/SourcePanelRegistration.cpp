@@ -44,10 +44,11 @@ void RegisterSourcePanel()
         // matrix link (the outputs' matrix settings), and count as it counts.
         MatrixInputLink &matrix = MatrixInputLinkOf(host);
         SourcePanelPeers peers;
-        if (QPointer<CEthInputDlg> ethernet = qobject_cast<CEthInputDlg *>(host.Panel(kPanelNetworkInputs)))
-            peers.ethernetInputHover = [ethernet](QPoint globalPoint) {
-                return ethernet ? ethernet->HoverCellHitTest(globalPoint) : std::nullopt;
-            };
+        // Only a built panel can be under the cursor.
+        peers.ethernetInputHover = [&host](QPoint globalPoint) -> std::optional<Qt::CursorShape> {
+            auto *ethernet = qobject_cast<CEthInputDlg *>(host.BuiltPanel(kPanelNetworkInputs));
+            return ethernet ? ethernet->HoverCellHitTest(globalPoint) : std::nullopt;
+        };
         peers.setMatrixInput = [&matrix](int index, int viewMode) { return matrix.SetMatrixInput(index, viewMode); };
         panel->SetPeers(std::move(peers));
         panel->SetMatrixInputCount(matrix.ButtonCount());
