@@ -37,20 +37,23 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
     };
     auto *panel = new CMPIPDlg(services.outputs(), services.inputs(), std::move(hooks), &host);
     panel->hide();
-    auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources));
     RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
     QObject::connect(panel, &CMPIPDlg::buttonStateChanged, &host,
                      [&host](bool released) { host.ReportPanelState(kPanelMultiPreview, released); });
     // Closing goes back to the view before, the sources panel's copy too.
-    QObject::connect(panel, &CMPIPDlg::panelClosed, &host, [&host, sources] {
+    QObject::connect(panel, &CMPIPDlg::panelClosed, &host, [&host] {
         host.RestorePreviousViewMode();
-        if (sources)
+        if (auto *sources = qobject_cast<CShowSignalDlg *>(host.BuiltPanel(kPanelSources)))
             sources->SetViewMode(host.ViewMode());
     });
     // The last output report: the host counted the multi-preview outputs.
     QObject::connect(&host, &COPInfoDlg::multiPreviewAvailable, panel,
                      [&host, panel](bool) { panel->SetPortCount(host.Counts().multiPreviewOutputs()); });
-    if (sources) {
+    // The sources panel is built at its first opening: joined then.
+    const auto joinSources = [&host, panel] {
+        auto *sources = qobject_cast<CShowSignalDlg *>(host.BuiltPanel(kPanelSources));
+        if (!sources)
+            return;
         SourcePanelPeers peers = sources->Peers();
         peers.multiPreviewDrop = [panel](const _PORT_INFO *port, QPoint globalPoint) {
             return panel->DropSource(port, globalPoint);
@@ -58,7 +61,12 @@ void AddMultiPreviewPanel(COPInfoDlg &host, AppServices &services)
         peers.multiPreviewInput = [panel](const _PORT_INFO &port) { panel->DropInput(port); };
         peers.multiPreviewSignalChanged = [panel](std::uint16_t) { panel->update(); };
         sources->SetPeers(std::move(peers));
-    }
+    };
+    joinSources();
+    QObject::connect(&host, &COPInfoDlg::panelBuilt, panel, [joinSources](int type) {
+        if (type == kPanelSources)
+            joinSources();
+    });
     panel->RelayoutControls();
     host.SetPanel(kPanelMultiPreview, panel);
 }
