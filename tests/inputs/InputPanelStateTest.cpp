@@ -90,7 +90,7 @@ TEST(SourcePanelState, TheReportsNameTheInputsAndListThemWithoutAPanel)
     state.Clear();
     EXPECT_FALSE(state.Listed());
     // A record for an input the table lacks goes no further.
-    EXPECT_FALSE(state.OnPortRecord({kStateHdmi, 7, 8, {}}, inputs));
+    EXPECT_FALSE(state.OnPortRecord({0x1003, 7, 8, {}}, inputs));
     EXPECT_FALSE(state.Listed());
 }
 
