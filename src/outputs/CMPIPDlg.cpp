@@ -53,11 +53,26 @@ QFont FittedFont(const QString &text, int width)
 } // namespace
 
 CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services services, QWidget *parent)
+    : CMPIPDlg(std::make_unique<MpipLayoutEditor>(outputs, inputs, MpipLayoutEditor::Hooks{}), nullptr, outputs, inputs,
+               std::move(services), parent)
+{
+}
+
+CMPIPDlg::CMPIPDlg(MpipLayoutEditor &editor, OutputTable &outputs, const InputTable &inputs, Services services,
+                   QWidget *parent)
+    : CMPIPDlg(nullptr, &editor, outputs, inputs, std::move(services), parent)
+{
+}
+
+CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shared, OutputTable &outputs,
+                   const InputTable &inputs, Services services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_outputs(outputs),
       m_inputs(inputs),
       m_services(std::move(services)),
-      m_editor(outputs, inputs, {})
+      m_ownEditor(std::move(own)),
+      m_editor(shared ? *shared : *m_ownEditor),
+      m_editorHooksBefore(m_editor.GetHooks())
 {
     setObjectName(QStringLiteral("CMPIPDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -123,6 +138,13 @@ CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services serv
     resize(1400, 760);
     ApplyCaptionlessMinimumSize(this);
     ApplyLanguage();
+}
+
+CMPIPDlg::~CMPIPDlg()
+{
+    // The editor goes on without the panel's dialogs.
+    if (!m_ownEditor)
+        m_editor.SetHooks(std::move(m_editorHooksBefore));
 }
 
 // ---------------------------------------------------------------- layout
