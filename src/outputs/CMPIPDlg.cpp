@@ -71,8 +71,7 @@ CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shar
       m_inputs(inputs),
       m_services(std::move(services)),
       m_ownEditor(std::move(own)),
-      m_editor(shared ? *shared : *m_ownEditor),
-      m_editorHooksBefore(m_editor.GetHooks())
+      m_editor(shared ? *shared : *m_ownEditor)
 {
     setObjectName(QStringLiteral("CMPIPDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -140,12 +139,7 @@ CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shar
     ApplyLanguage();
 }
 
-CMPIPDlg::~CMPIPDlg()
-{
-    // The editor goes on without the panel's dialogs.
-    if (!m_ownEditor)
-        m_editor.SetHooks(std::move(m_editorHooksBefore));
-}
+CMPIPDlg::~CMPIPDlg() = default;
 
 // ---------------------------------------------------------------- layout
 

@@ -124,8 +124,6 @@ private:
     Services m_services;
     std::unique_ptr<MpipLayoutEditor> m_ownEditor;
     MpipLayoutEditor &m_editor;
-    // The shared editor's hooks before the panel took it, given back when it goes.
-    MpipLayoutEditor::Hooks m_editorHooksBefore;
     CMpipLayerInfoDlg *m_pPropertiesDlg = nullptr;
     CButtonST *m_btnSet = nullptr;
     CGdipButton *m_btnClose = nullptr;

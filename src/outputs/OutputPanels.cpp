@@ -58,7 +58,12 @@ QWidget *BuildMultiPreviewPanel(COPInfoDlg &host, AppServices &services, MpipEdi
         if (host.Hooks().ask && !text.isEmpty())
             host.Hooks().ask(owner, text, QString(), QMessageBox::Ok);
     };
+    MpipLayoutEditor::Hooks before = holder.Editor().GetHooks();
     auto *panel = new CMPIPDlg(holder.Editor(), services.outputs(), services.inputs(), std::move(hooks), &host);
+    // The editor goes on without the panel's dialogs once the panel goes; a
+    // holder that went first took this connection with it.
+    QObject::connect(panel, &QObject::destroyed, &holder,
+                     [&holder, before = std::move(before)] { holder.Editor().SetHooks(before); });
     panel->hide();
     // It labels itself as it is built.
     RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); },

@@ -100,7 +100,7 @@ TEST_F(OperatorReachTest, PanelsAreBuiltAtTheirFirstOpening)
 {
     Start();
     for (PanelType type : {kPanelLayerList, kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch,
-                           kPanelNetworkInputs, kPanelMultiPreview}) {
+                           kPanelNetworkInputs, kPanelMultiPreview, kPanelInputInfo, kPanelSources}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(Host().BuiltPanel(type), nullptr);
         Click(type);
