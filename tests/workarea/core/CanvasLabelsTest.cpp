@@ -49,7 +49,8 @@ TEST(CanvasLabels, LayerLabelsNameTheLayerItsSourceAndItsArea)
         const InputTable &table;
         QString label;
     } cases[] = {
-        {"no inputs", 0, fourK, 2, true, empty, "Layer-1 : Src.:N/A"},
+        {"no inputs", 0, fourK, 2, true, empty, "Layer-1 : Src.:N/A B"},
+        {"no inputs, two halves", 0, wide, 1, true, empty, "Layer-1 : Src.:N/A"},
         {"four-area source, area B", 431, fourK, 2, true, inputs, "Layer-432 : Src.:" + GetInputPortName(fourK, inputs) + " B"},
         {"four-area source, area D", 9, fourK, 4, true, inputs, "Layer-10 : Src.:" + GetInputPortName(fourK, inputs) + " D"},
         {"four-area source, whole picture", 9, fourK, 0, true, inputs, "Layer-10 : Src.:" + GetInputPortName(fourK, inputs)},
