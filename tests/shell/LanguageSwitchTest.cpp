@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -123,9 +124,9 @@ TEST_F(LanguageSwitchTest, LaterSwitchesMoveNothingInTheWindow)
     }
 }
 
-// The pixels each panel's window repaints, itself and its children, while installed.
+// What each panel's window repaints, itself and its children, while installed.
 struct PaintedArea : QObject {
-    explicit PaintedArea(std::map<QWidget *, long long> &painted) : painted(painted)
+    explicit PaintedArea(std::map<QWidget *, QRegion> &painted) : painted(painted)
     {
         QApplication::instance()->installEventFilter(this);
     }
@@ -135,15 +136,22 @@ struct PaintedArea : QObject {
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        const auto at = painted.find(widget->window());
-        if (at == painted.end())
-            return false;
-        for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
-            at->second += static_cast<long long>(r.width()) * r.height();
+        QWidget *window = widget->window();
+        const auto at = painted.find(window);
+        if (at != painted.end())
+            at->second += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(window, QPoint(0, 0)));
         return false;
     }
-    std::map<QWidget *, long long> &painted;
+    std::map<QWidget *, QRegion> &painted;
 };
+
+long long Pixels(const QRegion &region)
+{
+    long long pixels = 0;
+    for (const QRect &r : region)
+        pixels += static_cast<long long>(r.width()) * r.height();
+    return pixels;
+}
 
 TEST_F(LanguageSwitchTest, ASwitchRepaintsOnlyWhatChangedInEachPanel)
 {
@@ -157,10 +165,13 @@ TEST_F(LanguageSwitchTest, ASwitchRepaintsOnlyWhatChangedInEachPanel)
                                  SwitchCase{MainMenu::kLanguageRussian, "Russian"},
                                  SwitchCase{MainMenu::kLanguageChinese, "Chinese"}}) {
         SCOPED_TRACE(to.language);
-        std::map<QWidget *, long long> painted;
+        std::map<QWidget *, QRegion> painted;
+        // Left out: the layer list's columns and the layer panel's rows follow
+        // the widths of their headings and labels, so they move with a language.
         for (int type = 0; type < kPanelCount; ++type)
-            if (QWidget *panel = host().Panel(PanelType(type)); panel && panel->isWindow() && panel->isVisible())
-                painted[panel] = 0;
+            if (QWidget *panel = host().Panel(PanelType(type));
+                panel && panel->isWindow() && panel->isVisible() && type != kPanelLayerList && type != kPanelLayerInfo)
+                painted[panel] = QRegion();
         ASSERT_FALSE(painted.empty());
         {
             PaintedArea watch(painted);
@@ -168,9 +179,10 @@ TEST_F(LanguageSwitchTest, ASwitchRepaintsOnlyWhatChangedInEachPanel)
             QApplication::processEvents();
         }
         // A panel's captions, tabs and labels change; its pictures, lists and boxes do not.
-        for (const auto &[panel, area] : painted) {
+        for (const auto &[panel, region] : painted) {
             const long long whole = static_cast<long long>(panel->width()) * panel->height();
-            EXPECT_LT(area, whole / 2) << panel->metaObject()->className() << " repainted " << area << " of " << whole;
+            EXPECT_LT(Pixels(region), whole / 2)
+                << panel->metaObject()->className() << " repainted " << Pixels(region) << " of " << whole;
         }
     }
 }
