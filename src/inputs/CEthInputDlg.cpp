@@ -135,6 +135,7 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
         m_hop->Post([this, path, error] { OnExportDone(path, error); });
     });
+    m_importer = std::make_unique<CameraListImporter>(jobs, m_hop->poster(), m_services.readWorkbook);
 
     m_btnClose = new CGdipButton(this);
     m_btnClose->LoadStdImage(kPanelCloseImage);
@@ -821,9 +822,20 @@ void CEthInputDlg::OnImportWorkbook()
                                              QStringLiteral("excel(*.xlsx);;excel(*.xls);;All Filter(*.*)"));
     if (path.isEmpty())
         return;
-    ImportIpList(path);
-    m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
-    RefreshDeviceList();
+    // A read of the own list still queued is older than what the operator asked for.
+    ++m_cellsStamp;
+    if (m_services.holdBusy)
+        m_services.holdBusy(LoadLangString(u"IDS_ETH_IMPORT_BUSY"));
+    const bool posted = m_importer->Request(path, [this, path](platform::WorkbookRead read) {
+        if (m_services.endBusy)
+            m_services.endBusy();
+        if (!TakeImport(path, std::move(read)))
+            return;
+        m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
+        RefreshDeviceList();
+    });
+    if (!posted && m_services.endBusy)
+        m_services.endBusy();
 }
 
 void CEthInputDlg::OnExportWorkbook()
@@ -852,11 +864,10 @@ void CEthInputDlg::OnExportWorkbook()
 
 QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QLatin1String(kListFile); }
 
-void CEthInputDlg::ImportIpList(const QString &path)
+bool CEthInputDlg::TakeImport(const QString &path, platform::WorkbookRead read)
 {
-    platform::WorkbookRead read = platform::ReadWorkbook(path);
     if (read.error == platform::WorkbookError::Missing)
-        return;
+        return false;
     if (read.error != platform::WorkbookError::None) {
         const QString why =
             read.error == platform::WorkbookError::TooLarge
@@ -878,12 +889,13 @@ void CEthInputDlg::ImportIpList(const QString &path)
                 : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
         Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
                  .arg(QFileInfo(path).fileName(), why));
-        return;
+        return false;
     }
     CameraListCells cells;
     cells.cells = std::move(read.sheet.cells);
     cells.rows = read.sheet.lastRow;
     m_boards->SetImportedCells(std::move(cells));
+    return true;
 }
 
 void CEthInputDlg::ImportOwnCameraList()
@@ -891,12 +903,32 @@ void CEthInputDlg::ImportOwnCameraList()
     // The cells already hold what is being written; the file is older.
     if (m_exporter && m_exporter->Pending())
         return;
+    QString path;
     if (QFileInfo::exists(CameraListPath())) {
-        ImportIpList(CameraListPath());
+        path = CameraListPath();
     } else if (!m_bLegacyListRead) {
         m_bLegacyListRead = true;
-        ImportIpList(m_services.dataFolder + QLatin1String(kLegacyListFile));
+        path = m_services.dataFolder + QLatin1String(kLegacyListFile);
+    } else {
+        return;
     }
+    m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
+        // Accounts changed or a file imported since: the cells hold newer.
+        if (stamp != m_cellsStamp) {
+            if (read.error != platform::WorkbookError::None)
+                TakeImport(path, std::move(read)); // still told why
+            return;
+        }
+        if (!TakeImport(path, std::move(read)))
+            return;
+        // The lists that came while it was read take its accounts, as they
+        // would have had it been read first.
+        for (int port = 0; port < int(m_boards->Ports().size()); ++port)
+            if (m_boards->ListComplete(port))
+                m_boards->ApplyImportedCredentials(port);
+        RefreshDeviceList();
+        update();
+    });
 }
 
 void CEthInputDlg::RequestExport()
@@ -904,6 +936,7 @@ void CEthInputDlg::RequestExport()
     if (!m_boards->HasPorts() || !m_exporter)
         return;
     CameraListExporter::Rows rows = m_boards->CameraListRows();
+    ++m_cellsStamp;
     // What is written is what a later read would give.
     m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
     m_exporter->Request(CameraListPath(), std::move(rows));

@@ -3,6 +3,7 @@
 #include "controls/ControlIdMap.h"
 #include "device/protocol/CommandFrame.h"
 #include "inputs/CameraListExporter.h"
+#include "inputs/CameraListImporter.h"
 #include "inputs/EthInputBoards.h"
 #include "inputs/EthProjectSection.h"
 #include "workarea/WorkAreaMessages.h"
@@ -71,6 +72,12 @@ public:
         std::function<QString(bool save, const QString &caption, const QString &filter)> pickFile;
         // Where "UserIpList.xlsx" lives.
         QString dataFolder;
+        // The busy display of the program's own work: input held at once,
+        // the window shown with the text when the work lasts; and its end.
+        std::function<void(const QString &text)> holdBusy;
+        std::function<void()> endBusy;
+        // Reads a workbook on the job queue; none: platform::ReadWorkbook.
+        CameraListImporter::Reader readWorkbook;
         EthInputBoards::CameraDefaults cameraDefaults;
     };
 
@@ -102,10 +109,12 @@ public:
 
     // --- camera-list workbooks
     QString CameraListPath() const;
-    void ImportIpList(const QString &path);
     // Reads the program's own camera list (or, while it has none, the older
-    // "UserIpList.xls" once).
+    // "UserIpList.xls" once) on the job queue; the ports whose lists came
+    // meanwhile take its accounts when it is read.
     void ImportOwnCameraList();
+    // Workbook reads not yet applied.
+    int ImportsPending() const { return m_importer ? m_importer->Pending() : 0; }
     // The camera list written again to the program's own workbook.
     void RequestExport();
     // The copy a project save writes; it also writes the camera list. None
@@ -188,10 +197,17 @@ private:
     void HideEdits();
     void CommitOpenCellEdit();
     void OnExportDone(const QString &path, const QString &error);
+    // The cells of a read taken; false, with the operator told why (but for
+    // a file that is not there), when the read failed.
+    bool TakeImport(const QString &path, platform::WorkbookRead read);
 
     Services m_services;
     std::unique_ptr<EthInputBoards> m_boards;
     std::unique_ptr<CameraListExporter> m_exporter;
+    std::unique_ptr<CameraListImporter> m_importer;
+    // Counts the changes of the imported cells that make a read of the own
+    // list asked for before them stale.
+    int m_cellsStamp = 0;
     ThreadHop *m_hop = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QTableWidget *m_list = nullptr;

@@ -9,6 +9,7 @@
 #include "device/tables/PortName.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthernetQueryTimers.h"
+#include "shell/BusyDisplay.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/ProjectFile.h"
 #include "shell/firmware/CUpdateDlg.h"
@@ -68,6 +69,15 @@ void RegisterEthInputPanel()
             link.SendCommand(id, params);
         };
         services.postBusy = [&host](bool busy) { host.PostBusyState(busy); };
+        // As a project is read: input held at once, the window shown when it lasts.
+        services.holdBusy = [&host](const QString &text) {
+            if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
+                window->Busy().ShowAfterDelay(text);
+        };
+        services.endBusy = [&host] {
+            if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
+                window->Busy().SetBusyState(0);
+        };
         services.portName = [&inputs = app.inputs()](PortId port) {
             return inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(port, inputs);
         };

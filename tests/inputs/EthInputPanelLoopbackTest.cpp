@@ -2,17 +2,21 @@
 // known, addresses, camera lists of every length, layouts and status, each
 // shown by the panel; a layout change and an account reach the boards.
 #include "device/JobQueue.h"
+#include "device/files/LanguageFile.h"
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
 #include "inputs/CEthInputDlg.h"
+#include "inputs/CameraListImporter.h"
 #include "inputs/EthBoardCommands.h"
 #include "inputs/EthernetQueryTimers.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookModule.h"
 #include "platform/XlsReaderProcess.h"
 #include "projects/ProjectDocument.h"
+#include "shell/DefaultFiles.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimEthernetBoards.h"
@@ -26,8 +30,13 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +74,11 @@ struct EthPanelLoopback : testing::Test {
     QString nameTail = QStringLiteral("-Eth");
     // The file the operator picks.
     QString picked;
+    // The busy display of a workbook read: held (with its text), ended.
+    std::vector<QString> workHeld;
+    int workEnded = 0;
+    // Reads workbooks on the job queue in place of the program's reader.
+    CameraListImporter::Reader reader;
 
     void SetUp() override
     {
@@ -95,6 +109,11 @@ struct EthPanelLoopback : testing::Test {
         services.pickFile = [this](bool, const QString &, const QString &) { return picked; };
         services.dataFolder = folder.path() + "/";
         services.cameraDefaults = {"admin", "admin"};
+        services.holdBusy = [this](const QString &text) { workHeld.push_back(text); };
+        services.endBusy = [this] { ++workEnded; };
+        services.readWorkbook = [this](const QString &path) {
+            return reader ? reader(path) : platform::ReadWorkbook(path);
+        };
         panel = std::make_unique<CEthInputDlg>(jobs, services);
         panel->resize(1400, 760);
         timers = std::make_unique<EthernetQueryTimers>(
@@ -138,9 +157,16 @@ struct EthPanelLoopback : testing::Test {
         return QTest::qWaitFor(
             [&] {
                 return ports.size() == 4 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 25
-                       && ports[2].cameraBytes.size() == 26 && ports[3].cameraBytes.size() == 60;
+                       && ports[2].cameraBytes.size() == 26 && ports[3].cameraBytes.size() == 60
+                       && panel->ImportsPending() == 0;
             },
             20000);
+    }
+
+    // The operator's import, read and applied.
+    bool importAsOperator(QAbstractButton *import)
+    {
+        return test::ClickAsOperator(import) && QTest::qWaitFor([&] { return panel->ImportsPending() == 0; }, 20000);
     }
 
     std::size_t framesWith(std::uint16_t id)
@@ -226,7 +252,8 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
     panel->SetPortCount(4);
     timers->OnInputPortsComplete(4);
     const auto &ports = panel->Boards().Ports();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3 && panel->ImportsPending() == 0; }, 20000));
     EXPECT_EQ(ports[0].userNames, (QStringList{"userA2", "admin", "admin"}));
     panel->Boards().SetUserName(3, "userA3");
 
@@ -288,14 +315,14 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
         if (button->text() == "Import")
             import = button;
     ASSERT_NE(import, nullptr);
-    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_TRUE(importAsOperator(import));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "The camera list cameras.xls was not read: it is not a workbook or it is damaged.");
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 0);
     EXPECT_TRUE(panel->Boards().ImportedCells().cells.IsEmpty());
 
     platform::setXlsReaderProgram({});
-    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_TRUE(importAsOperator(import));
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 3);
     EXPECT_EQ(panel->Boards().ImportedCells().Text(3, 5), u"12289");
@@ -303,6 +330,95 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
     panel->Boards().SelectPort(0);
     EXPECT_EQ(panel->Boards().SendAccounts({2}), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boards.Ports()[0].accounts.count(2) == 1; }, 10000));
+}
+
+// Held shut until opened (from the test's thread), and opened at the end of
+// its scope whatever happened, so a failed test never leaves a job waiting.
+class ReadGate {
+public:
+    ~ReadGate() { Open(); }
+    void Open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+// A workbook that takes long to read (a large or hostile file) is read on the
+// job queue: the click returns at once with the busy display holding input,
+// the panel goes on taking the boards' reports meanwhile, and the accounts
+// arrive when the read ends, the busy display ended with it.
+TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
+{
+    using platform::WorkbookValue;
+    // The program's own texts, in English.
+    struct EnglishTexts {
+        QTemporaryDir home;
+        EnglishTexts()
+        {
+            platform::setProgramFolder(home.path());
+            InstallDefaultFiles(home.path());
+            InitLanguage(QStringLiteral("English"));
+        }
+        ~EnglishTexts() { platform::setProgramFolder({}); }
+    } english;
+    ASSERT_TRUE(fillPorts());
+    picked = folder.filePath("cameras.xlsx");
+    ASSERT_TRUE(platform::WriteWorkbook(picked, "sheet1",
+                                        {{WorkbookValue::Text("127.0.35.3"), WorkbookValue::Text("imported"),
+                                          WorkbookValue::Text("pw3"), WorkbookValue::Number(1),
+                                          WorkbookValue::Number(kPorts[0])}}));
+    ReadGate gate;
+    std::atomic<bool> readOnWindowThread = false;
+    std::atomic<int> reads = 0;
+    reader = [&](const QString &path) {
+        ++reads;
+        // Waiting there would hang the test: the fault is told instead.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            readOnWindowThread = true;
+        else
+            gate.Wait();
+        return platform::ReadWorkbook(path);
+    };
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QAbstractButton *import = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == "Import")
+            import = button;
+    ASSERT_NE(import, nullptr);
+
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    EXPECT_FALSE(readOnWindowThread);
+    ASSERT_EQ(workHeld, (std::vector<QString>{"Reading the camera list..."}));
+    EXPECT_EQ(workEnded, 0);
+    EXPECT_EQ(panel->ImportsPending(), 1);
+    // A status report reaches the panel while the read waits.
+    boards.QueueStatus(kPorts[0], 4, 77);
+    link->SendCommand(CMD_ETH_PORT_STATUS, CommandFrame::blankParams());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Log()->toPlainText().contains("127.0.35.77"); }, 20000));
+    EXPECT_EQ(panel->Boards().Ports()[0].userNames[1], "admin");
+    EXPECT_EQ(workEnded, 0);
+
+    gate.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ImportsPending() == 0; }, 20000));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(workEnded, 1);
+    EXPECT_EQ(panel->Boards().Ports()[0].userNames[1], "imported");
+    EXPECT_EQ(panel->Boards().Ports()[0].passwords[1], "pw3");
+    EXPECT_EQ(panel->List()->item(1, 1)->text(), "imported");
+    EXPECT_TRUE(told.empty());
 }
 
 // Without the workbook module the camera list is neither read nor written,
@@ -336,7 +452,7 @@ TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkG
     ASSERT_NE(import, nullptr);
     ASSERT_NE(exportButton, nullptr);
     const QString why = "the program's workbook module (orrin-slate-workbook.so) cannot be loaded";
-    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_TRUE(importAsOperator(import));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "The camera list cameras.xlsx was not read: " + why + ".");
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 0);
@@ -354,7 +470,7 @@ TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkG
 
     platform::SetWorkbookModuleFile({});
     picked = folder.filePath("cameras.xlsx");
-    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_TRUE(importAsOperator(import));
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(panel->Boards().ImportedCells().rows, 1);
 }

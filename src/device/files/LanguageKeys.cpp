@@ -61,6 +61,7 @@ QStringList LanguageKeys()
     for (int id : {33012, 33013, 33014, 33015, 33016, 33086})
         keys.append(QStringLiteral("IDS_%1").arg(id));
     keys.append(QStringLiteral("IDS_IPCONNECT"));
+    keys.append(QStringLiteral("IDS_ETH_IMPORT_BUSY"));
     // The layer side panel: its frame, the layer properties, the remark
     // label, the groups and their membership window.
     for (const char *key : {"IDD116_Title", "IDD148_Title", "IDS_MEDIA_TITLE", "IDS_MEDIA_TAB_SWITCH",
