@@ -350,7 +350,7 @@ void CEthInputDlg::ApplyLanguage()
                    PanelCaptionRect(width()));
     // Drawn beside each port that is not ready, in the ports' column.
     QRect portColumn;
-    for (int j = 0; j < std::min(int(m_boards->Ports().size()), int(m_rcPorts.size())); ++j)
+    for (int j = 0; j < std::min(int(Boards().Ports().size()), int(m_rcPorts.size())); ++j)
         portColumn |= Enlarged(m_rcPorts[std::size_t(j)].united(m_rcIps[std::size_t(j)]).united(m_rcMasks[std::size_t(j)]), 2);
     SetPaintedText(this, m_strNotReady, Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается"),
                    portColumn);
