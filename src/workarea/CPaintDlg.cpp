@@ -490,6 +490,8 @@ CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
     cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
                                       : kDefaultBorderColor;
     m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+    if (m_decorateLayerCell)
+        m_decorateLayerCell(*cell);
     return cell;
 }
 
