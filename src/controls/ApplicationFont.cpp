@@ -7,17 +7,27 @@
 
 namespace slate {
 
+namespace {
+const QString kHanFace = QStringLiteral("Noto Sans CJK SC");
+} // namespace
+
+QString ResolvedFontFace(const QFont &font)
+{
+    return QFontInfo(font).family();
+}
+
+void SetApplicationFontFallback(const QString &resolved)
+{
+    QFont font = QGuiApplication::font();
+    if (resolved == kHanFace || font.families() == QStringList{resolved, kHanFace})
+        return;
+    font.setFamilies({resolved, kHanFace});
+    QGuiApplication::setFont(font);
+}
+
 void SetApplicationFontFallback()
 {
-    // The face "Arial" and "宋体" find Chinese characters in (SkinFonts).
-    const QString hanFace = QStringLiteral("Noto Sans CJK SC");
-    QFont font = QGuiApplication::font();
-    // The face the generic name resolves to, so Latin text keeps it.
-    const QString resolved = QFontInfo(font).family();
-    if (resolved == hanFace)
-        return;
-    font.setFamilies({resolved, hanFace});
-    QGuiApplication::setFont(font);
+    SetApplicationFontFallback(ResolvedFontFace(QGuiApplication::font()));
 }
 
 } // namespace slate

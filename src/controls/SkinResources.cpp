@@ -1,6 +1,8 @@
 #include "controls/SkinResources.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include <mutex>
 #include <unordered_map>
@@ -13,6 +15,17 @@ static void initSkinResources()
 namespace slate {
 
 namespace {
+// Told the format, the reader still offers the bytes to every image plugin
+// first (each loaded for it); a PNG of our own needs only the built-in reader.
+QImage DecodePng(QByteArray &data)
+{
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 void ensureResources()
 {
     static std::once_flag once;
@@ -48,8 +61,8 @@ QImage LoadPngResource(int resourceId)
     std::lock_guard guard(lock);
     if (const auto it = decoded.find(resourceId); it != decoded.end())
         return it->second;
-    const QByteArray data = ReadResource(PngResourcePath(resourceId));
-    QImage image = data.isEmpty() ? QImage() : QImage::fromData(data, "PNG");
+    QByteArray data = ReadResource(PngResourcePath(resourceId));
+    QImage image = data.isEmpty() ? QImage() : DecodePng(data);
     decoded.emplace(resourceId, image);
     return image;
 }

@@ -1,6 +1,7 @@
 #include "shell/COrrin_SlateApp.h"
 
 #include "controls/ApplicationFont.h"
+#include "controls/ApplicationStyle.h"
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
@@ -17,9 +18,11 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 namespace slate {
 
-void COrrin_SlateApp::PrepareServices(const QLocale &system)
+void COrrin_SlateApp::PrepareServices(const QLocale &system, const std::function<void()> &beforeMessage)
 {
     TextFile::RemoveStaleSaves(GetExePath(), {QStringLiteral("Info.ini"), QStringLiteral("Defaults.ini")});
     // The camera list's (CEthInputDlg), written beside it under another name first.
@@ -32,13 +35,17 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system)
 
     // Said once here, in the operator's language, rather than at each failed write.
     const QString caption = LoadLangString(u"IDS_TIPS");
+    const bool readOnly = damaged.outcome == DamagedSettings::None
+                          && (!defaults.failed.isEmpty() || !platform::isProgramFolderWritable());
+    if ((damaged.outcome != DamagedSettings::None || readOnly) && beforeMessage)
+        beforeMessage();
     if (damaged.outcome == DamagedSettings::KeptAside)
         ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_KEPT_ASIDE").arg(QDir::toNativeSeparators(damaged.keptAs)),
                     caption, QMessageBox::Ok, QMessageBox::Warning);
     else if (damaged.outcome == DamagedSettings::Unreadable)
         ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_UNREADABLE").arg(QDir::toNativeSeparators(infoIni)),
                     caption, QMessageBox::Ok, QMessageBox::Warning);
-    else if (!defaults.failed.isEmpty() || !platform::isProgramFolderWritable())
+    else if (readOnly)
         ShowMessage(nullptr, LoadLangString(u"IDS_FOLDER_READONLY").arg(QDir::toNativeSeparators(GetExePath())),
                     caption, QMessageBox::Ok, QMessageBox::Warning);
 }
@@ -55,12 +62,18 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 
 int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown)
 {
-    SetApplicationFontFallback();
+    QApplication::setStyle(new ApplicationStyle);
     const StartupWarmUp warmUp; // prepares the first paint's fonts and picture meanwhile
-    PrepareServices();
+    bool fontSet = false;
+    const auto setFont = [&] {
+        if (!std::exchange(fontSet, true))
+            SetApplicationFontFallback(warmUp.ApplicationFace());
+    };
+    PrepareServices(QLocale::system(), setFont);
     // Made before the window and ended after it (its destructor's coded
     // stop order), whatever way the window went.
     AppServices services(ReadLinkSettings());
+    setFont();
     int exitCode = 0;
     {
         const std::unique_ptr<COrrin_SlateDlg> window = makeWindow(services);

@@ -18,8 +18,10 @@ class COrrin_SlateDlg;
 // it closes, and ends the services after the window.
 class COrrin_SlateApp {
 public:
-    // Everything before the main window: default files, "Info.ini", language.
-    static void PrepareServices(const QLocale &system = QLocale::system());
+    // Everything before the main window: default files, "Info.ini", language;
+    // beforeMessage runs before a message about them is shown.
+    static void PrepareServices(const QLocale &system = QLocale::system(),
+                                const std::function<void()> &beforeMessage = {});
     // The link's settings from "Info.ini": the search's broadcast address is
     // [NetWork] Broadcast (when unset or not an address: the broadcast address
     // of the adapter the search is made on).

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QString>
+
+#include <future>
 #include <thread>
 
 namespace slate {
 
-// While the main window is built, a thread of its own prepares what the
-// window's first paint reads: the font database (the largest single cost of a
-// first paint), the skin font the connection panel and the band fit, and the
+// While the services and the main window are made, a thread of its own
+// prepares what the window's first paint reads: the font database (the
+// largest single cost of a first paint) and the face the application font
+// resolves to, the skin font the connection panel and the band fit, and the
 // connection panel's picture. The window asks for each as before and finds it
-// ready or waits for it; nothing changes in what it gets. Joined by the
-// destructor; made after the application object and ended before it.
+// ready or waits for it; nothing changes in what it gets. Made after the
+// application object (window thread) and ended before it; the destructor joins.
 class StartupWarmUp {
 public:
     StartupWarmUp();
@@ -17,7 +21,12 @@ public:
     StartupWarmUp(const StartupWarmUp &) = delete;
     StartupWarmUp &operator=(const StartupWarmUp &) = delete;
 
+    // ResolvedFontFace of the application font as it was at construction;
+    // waits for the thread to have it.
+    QString ApplicationFace() const;
+
 private:
+    std::shared_future<QString> m_face;
     std::thread m_thread;
 };
 

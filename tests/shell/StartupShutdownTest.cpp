@@ -225,6 +225,35 @@ TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)
     EXPECT_EQ(Settings().Language(), "English"); // a fresh file on the defaults
 }
 
+// The start-up sets the application font once the warm-up has resolved it;
+// a message shown before that waits for it, so its text gets the same faces.
+TEST_F(StartupTest, TheFontIsSetBeforeAStartUpMessageAndOnlyThen)
+{
+    const struct {
+        const char *name;
+        QByteArray settings; // empty: no file
+        bool told;
+    } cases[] = {
+        {"first start", {}, false},
+        {"settings of no text", QByteArray("\x01\x02\x03\0\x05garbage", 12), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("Info.ini"));
+        if (!c.settings.isEmpty()) {
+            QFile file(path("Info.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+        }
+        messages.clear();
+        std::vector<std::size_t> shownBefore; // the messages shown when the font was set
+        COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates),
+                                         [&] { shownBefore.push_back(messages.size()); });
+        EXPECT_EQ(messages.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(shownBefore, c.told ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+    }
+}
+
 TEST_F(StartupTest, EnterAndEscapeCloseNothing)
 {
     prepare();

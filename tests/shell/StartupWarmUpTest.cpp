@@ -1,9 +1,12 @@
 #include "shell/StartupWarmUp.h"
 
+#include "controls/ApplicationFont.h"
+
 #include "controls/SkinFonts.h"
 #include "shell/CConnectionDlg.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -24,4 +27,13 @@ TEST(StartupWarmUp, TheWindowGetsTheFontAndPictureItWouldMakeItself)
     EXPECT_LE(QFontMetrics(font).height(), 18);
     EXPECT_EQ(picture.size(), QSize(800, 300));
     EXPECT_TRUE(picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+// The face the thread resolves for the application font is the one the
+// window thread would resolve itself.
+TEST(StartupWarmUp, ResolvesTheApplicationFontsFaceAsTheWindowThreadWould)
+{
+    const StartupWarmUp warmUp;
+    EXPECT_EQ(warmUp.ApplicationFace(), ResolvedFontFace(QGuiApplication::font()));
+    EXPECT_FALSE(warmUp.ApplicationFace().isEmpty());
 }
