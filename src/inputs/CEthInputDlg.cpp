@@ -9,11 +9,9 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
-#include "device/link/ThreadHop.h"
 #include "device/tables/TextTables.h"
 #include "inputs/EthAddressText.h"
 #include "platform/ProgramFolder.h"
-#include "platform/WorkbookModule.h"
 #include "workarea/CaptionlessPanelFrame.h"
 
 #include <QCloseEvent>
@@ -45,10 +43,8 @@ constexpr COLORREF kSelectAllText = 0x1EFAFF;
 constexpr int kPortStripWidth = 305;
 constexpr int kCameraRole = Qt::UserRole;
 
-const char *const kListFile = "UserIpList.xlsx";
 // The status log keeps the newest lines only.
 constexpr int kLogLines = 500;
-const char *const kLegacyListFile = "UserIpList.xls";
 
 constexpr int kPanelFontHeight = 16;
 // The template's "MS Shell Dlg" 8: the list and the buttons.
@@ -108,37 +104,25 @@ QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
 } // namespace
 
 CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_services(std::move(services))
+    : CEthInputDlg(std::make_unique<EthInputState>(jobs, std::move(services)), nullptr, parent)
+{
+}
+
+CEthInputDlg::CEthInputDlg(EthInputState &state, QWidget *parent) : CEthInputDlg(nullptr, &state, parent) {}
+
+CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *shared, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      m_ownState(std::move(own)),
+      m_state(shared ? *shared : *m_ownState),
+      m_pickFile(m_state.GetServices().pickFile)
 {
     setObjectName(QStringLiteral("CEthInputDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_hop = new ThreadHop(this);
-    if (!m_services.pickFile)
-        m_services.pickFile = [this](bool save, const QString &caption, const QString &filter) {
+    if (!m_pickFile)
+        m_pickFile = [this](bool save, const QString &caption, const QString &filter) {
             return save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
                         : QFileDialog::getOpenFileName(this, caption, QString(), filter);
         };
-
-    EthInputBoards::Hooks hooks;
-    hooks.send = m_services.send;
-    hooks.enterWait = [this] { EnterWait(); };
-    hooks.leaveWait = [this] { LeaveWait(); };
-    hooks.accountsChanged = [this] { RequestExport(); };
-    hooks.after = [this](int ms, std::function<void()> step) { QTimer::singleShot(ms, this, std::move(step)); };
-    hooks.projectLayout = [this](PortId port) -> std::optional<EthLayoutRecord> {
-        return m_services.projectFile ? ReadPortTypeFromProject(m_services.projectFile(), port) : std::nullopt;
-    };
-    hooks.portName = [this](PortId port) {
-        return m_services.portName ? m_services.portName(port) : QStringLiteral("N/A");
-    };
-    hooks.language = [this] { return m_services.language ? m_services.language() : GetCurLanguage(); };
-    hooks.logLine = [this](const QString &line) { AppendLogLine(line); };
-    hooks.importCameraList = [this] { ImportOwnCameraList(); };
-    m_boards = std::make_unique<EthInputBoards>(std::move(hooks), m_services.cameraDefaults);
-    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
-        m_hop->Post([this, path, error] { OnExportDone(path, error); });
-    });
-    m_importer = std::make_unique<CameraListImporter>(jobs, m_hop->poster(), m_services.readWorkbook);
 
     m_btnClose = new CGdipButton(this);
     m_btnClose->LoadStdImage(kPanelCloseImage);
@@ -229,37 +213,66 @@ CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
     // Narrower than the other wide panels: its grid gives way (LayoutCells),
     // so it fits beside the navigation bar on a 1366 x 768 screen.
     setMinimumSize(10 + kGridMinWidth + kRightColumnsWidth, kMinimumHeight);
+
+    // What the reports changed before the panel was built shows now; later
+    // reports show as they come.
+    m_state.SetMessageOwner(this);
+    connect(&m_state, &EthInputState::portsChanged, this, &CEthInputDlg::OnPortsChanged);
+    connect(&m_state, &EthInputState::portsReset, this, [this] {
+        HideEdits();
+        m_list->setRowCount(0);
+        update();
+    });
+    connect(&m_state, &EthInputState::cameraListChanged, this, [this] {
+        RefreshDeviceList();
+        update();
+    });
+    connect(&m_state, &EthInputState::cellLayoutChanged, this, [this] {
+        if (const _ETHPORT_INFO *port = Boards().Selected())
+            SetCellLayout(port->type);
+        update();
+    });
+    connect(&m_state, &EthInputState::boardsChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_state, &EthInputState::logLine, this, &CEthInputDlg::AppendLogLine);
+    connect(&m_state, &EthInputState::waitEntered, this, &CEthInputDlg::EnterWait);
+    connect(&m_state, &EthInputState::waitLeft, this, &CEthInputDlg::LeaveWait);
     ApplyLanguage();
+    if (Boards().HasPorts())
+        OnPortsChanged();
 }
 
-CEthInputDlg::~CEthInputDlg() { StopExport(); }
+CEthInputDlg::~CEthInputDlg()
+{
+    // A panel on a state of its own ends its writes with it; the program's
+    // state outlives the panel.
+    if (m_ownState)
+        m_ownState->StopExport();
+}
 
 // ---------------------------------------------------------------- ports
 
-void CEthInputDlg::SetPortCount(int count)
+void CEthInputDlg::SetPortCount(int count) { m_state.SetPortCount(count); }
+
+void CEthInputDlg::OnPortsChanged()
 {
-    m_boards->SetPortCount(count, m_services.ethernetInputs ? m_services.ethernetInputs() : std::vector<PortId>{});
     ComputePortRects();
-    if (m_boards->PortCount() == 0)
+    if (Boards().PortCount() == 0)
         return;
-    SelectPortAt(0);
+    ShowSelectedPort();
     LayoutCells();
-    ImportOwnCameraList();
-    update();
 }
 
-void CEthInputDlg::ResetPorts()
-{
-    HideEdits();
-    m_boards->ResetPorts();
-    m_list->setRowCount(0);
-    update();
-}
+void CEthInputDlg::ResetPorts() { m_state.ResetPorts(); }
 
 void CEthInputDlg::SelectPortAt(int port)
 {
-    m_boards->SelectPort(port);
-    SetCellLayout(m_boards->Selected() ? m_boards->Selected()->type : 0);
+    Boards().SelectPort(port);
+    ShowSelectedPort();
+}
+
+void CEthInputDlg::ShowSelectedPort()
+{
+    SetCellLayout(Boards().Selected() ? Boards().Selected()->type : 0);
     ShowStatusHistory();
     RefreshDeviceList();
     update();
@@ -267,8 +280,8 @@ void CEthInputDlg::SelectPortAt(int port)
 
 void CEthInputDlg::SetCellLayout(int type)
 {
-    m_boards->SetCellLayout(type);
-    const int n = m_boards->CellCount() == 16 ? 4 : m_boards->CellCount() == 9 ? 3 : m_boards->CellCount() == 4 ? 2 : 1;
+    Boards().SetCellLayout(type);
+    const int n = Boards().CellCount() == 16 ? 4 : Boards().CellCount() == 9 ? 3 : Boards().CellCount() == 4 ? 2 : 1;
     const int w = m_rcGrid.width() / n;
     const int h = m_rcGrid.height() / n;
     for (int i = 0; i < n * n; ++i)
@@ -303,7 +316,7 @@ void CEthInputDlg::LayoutCells()
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
     m_rcPortStrip = QRect(right - kPortStripWidth, 0, kPortStripWidth, kPanelCaptionHeight);
     ComputePortRects();
-    SetCellLayout(m_boards->Selected() ? m_boards->Selected()->type : 0);
+    SetCellLayout(Boards().Selected() ? Boards().Selected()->type : 0);
 }
 
 void CEthInputDlg::ComputePortRects()
@@ -328,12 +341,7 @@ void CEthInputDlg::resizeEvent(QResizeEvent *event)
 
 QString CEthInputDlg::Lang(const char *english, const char *chinese, const char *russian) const
 {
-    const QString language = m_services.language ? m_services.language() : GetCurLanguage();
-    if (language == QLatin1String("Chinese"))
-        return QString::fromUtf8(chinese);
-    if (language == QLatin1String("Russian"))
-        return QString::fromUtf8(russian);
-    return QString::fromUtf8(english);
+    return m_state.Lang(english, chinese, russian);
 }
 
 void CEthInputDlg::ApplyLanguage()
@@ -356,8 +364,8 @@ void CEthInputDlg::ApplyLanguage()
 
 void CEthInputDlg::Tell(const QString &text)
 {
-    if (m_services.ask)
-        m_services.ask(this, text, QString(), QMessageBox::Ok);
+    if (m_state.GetServices().ask)
+        m_state.GetServices().ask(this, text, QString(), QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------- painting
@@ -369,7 +377,7 @@ void CEthInputDlg::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
         painter.drawImage(rect(), m_background);
-    if (m_boards->PortCount() > 0) {
+    if (Boards().PortCount() > 0) {
         painter.setPen(QPen(ColorFromRef(kSeparator), 2));
         const int portLine = m_rcPorts[0].left() - 20;
         const int buttonLine = m_rcIndicators[0].left() - 2;
@@ -381,7 +389,7 @@ void CEthInputDlg::paintEvent(QPaintEvent *)
             painter.drawRect(Enlarged(m_rcGrid, by).adjusted(0, 0, -1, -1));
     }
     PaintCells(painter);
-    if (m_boards->PortCount() > 0)
+    if (Boards().PortCount() > 0)
         PaintLayoutButtons(painter);
     PaintPorts(painter);
     DrawPanelCaption(painter, width(), m_strTitle);
@@ -389,16 +397,16 @@ void CEthInputDlg::paintEvent(QPaintEvent *)
 
 void CEthInputDlg::PaintCells(QPainter &painter)
 {
-    const _ETHPORT_INFO *port = m_boards->Selected();
+    const _ETHPORT_INFO *port = Boards().Selected();
     if (!port)
         return;
     painter.setFont(PanelFont());
     painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i < m_boards->CellCount(); ++i) {
+    for (int i = 0; i < Boards().CellCount(); ++i) {
         const QRect cell = m_rcCells[std::size_t(i)];
         if (cell.isEmpty())
             continue;
-        const bool selected = i == m_boards->SelectedCell();
+        const bool selected = i == Boards().SelectedCell();
         painter.setPen(ColorFromRef(kOrange));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         if (selected) {
@@ -410,7 +418,7 @@ void CEthInputDlg::PaintCells(QPainter &painter)
         const QString text = camera ? CameraAddressText(port->addressPrefix, camera) : QStringLiteral("No Camera");
         const int centre = cell.top() + cell.height() / 4;
         painter.drawText(QRect(cell.left(), centre - 15, cell.width(), 30), Qt::AlignCenter, text);
-        if (camera && !port->cameraBytes.empty() && m_boards->CameraOff(camera))
+        if (camera && !port->cameraBytes.empty() && Boards().CameraOff(camera))
             painter.drawText(QRect(cell.left(), centre + 35, cell.width(), 30), Qt::AlignCenter,
                              QStringLiteral(" Signal Off"));
     }
@@ -419,7 +427,7 @@ void CEthInputDlg::PaintCells(QPainter &painter)
 void CEthInputDlg::PaintLayoutButtons(QPainter &painter)
 {
     for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k) {
-        const QImage &indicator = k == m_boards->LayoutButton() ? m_checkIn : m_checkOut;
+        const QImage &indicator = k == Boards().LayoutButton() ? m_checkIn : m_checkOut;
         if (!indicator.isNull())
             painter.drawImage(m_rcIndicators[std::size_t(k)].topLeft(), indicator);
         if (!m_layoutPictures[std::size_t(k)].isNull())
@@ -429,12 +437,12 @@ void CEthInputDlg::PaintLayoutButtons(QPainter &painter)
 
 void CEthInputDlg::PaintPorts(QPainter &painter)
 {
-    if (!m_boards->HasPorts())
+    if (!Boards().HasPorts())
         return;
     const QFont nameFont = PanelFont();
     const QFont textFont = PortTextFont();
     painter.setBrush(Qt::NoBrush);
-    const auto &ports = m_boards->Ports();
+    const auto &ports = Boards().Ports();
     for (int j = 0; j < int(ports.size()); ++j) {
         const _ETHPORT_INFO &port = ports[std::size_t(j)];
         const QRect r = m_rcPorts[std::size_t(j)];
@@ -442,13 +450,13 @@ void CEthInputDlg::PaintPorts(QPainter &painter)
         const QRect mask = m_rcMasks[std::size_t(j)];
         painter.setPen(ColorFromRef(kOrange));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
-        if (j == m_boards->SelectedPort()) {
+        if (j == Boards().SelectedPort()) {
             painter.setPen(ColorFromRef(kText));
             painter.drawRect(r.adjusted(2, 2, -3, -3));
         }
         painter.setPen(ColorFromRef(kOrange));
         painter.setFont(nameFont);
-        const QString name = m_services.portName ? m_services.portName(port.portId) : QStringLiteral("N/A");
+        const QString name = m_state.GetServices().portName ? m_state.GetServices().portName(port.portId) : QStringLiteral("N/A");
         painter.drawText(r, Qt::AlignCenter, name);
         const QRect outer = Enlarged(r.united(ip).united(mask), 2);
         painter.drawRect(outer.adjusted(0, 0, -1, -1));
@@ -498,32 +506,32 @@ void CEthInputDlg::mousePressEvent(QMouseEvent *event)
         event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
         return;
-    if (event->button() != Qt::LeftButton || !m_boards->HasPorts()) {
+    if (event->button() != Qt::LeftButton || !Boards().HasPorts()) {
         QWidget::mousePressEvent(event);
         return;
     }
     setFocus();
     const QPoint p = event->position().toPoint();
-    if (m_rcGrid.contains(p) && m_boards->CellCount() > 0) {
+    if (m_rcGrid.contains(p) && Boards().CellCount() > 0) {
         int chosen = -1;
-        for (int i = 0; i < m_boards->CellCount() && chosen < 0; ++i)
+        for (int i = 0; i < Boards().CellCount() && chosen < 0; ++i)
             if (m_rcCells[std::size_t(i)].contains(p))
                 chosen = i;
-        m_boards->SelectCell(chosen);
+        Boards().SelectCell(chosen);
         update();
     }
-    const int ports = int(m_boards->Ports().size());
+    const int ports = int(Boards().Ports().size());
     if (ports > 0 && QRect(m_rcPorts[0].topLeft(), m_rcPorts[std::size_t(ports - 1)].bottomRight()).contains(p)) {
         for (int j = 0; j < ports; ++j)
             if (m_rcPorts[std::size_t(j)].contains(p))
                 SelectPortAt(j);
     }
-    const _ETHPORT_INFO *port = m_boards->Selected();
+    const _ETHPORT_INFO *port = Boards().Selected();
     if (!port || !port->ready)
         return;
     for (int k = 0; k < EthInputBoards::kLayoutButtons - 1; ++k) {
         if (m_rcIndicators[std::size_t(k)].contains(p) || m_rcPictures[std::size_t(k)].contains(p)) {
-            if (m_boards->ClickLayoutButton(k)) {
+            if (Boards().ClickLayoutButton(k)) {
                 SetCellLayout(k);
                 update();
             }
@@ -541,7 +549,7 @@ void CEthInputDlg::mousePressEvent(QMouseEvent *event)
 void CEthInputDlg::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    const auto &ports = m_boards->Ports();
+    const auto &ports = Boards().Ports();
     for (int j = 0; j < int(ports.size()); ++j) {
         if (!ports[std::size_t(j)].ready)
             continue;
@@ -556,7 +564,7 @@ void CEthInputDlg::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint p = event->pos();
     int cell = -1;
-    for (int i = 0; i < m_boards->CellCount() && cell < 0; ++i)
+    for (int i = 0; i < Boards().CellCount() && cell < 0; ++i)
         if (!m_rcCells[std::size_t(i)].isEmpty() && m_rcCells[std::size_t(i)].contains(p))
             cell = i;
     if (cell < 0)
@@ -585,13 +593,13 @@ void CEthInputDlg::RefreshDeviceList()
 {
     // The operator's check marks stay on their cameras while the port stays.
     std::map<std::uint8_t, Qt::CheckState> marks;
-    if (m_listPort == m_boards->SelectedPort())
+    if (m_listPort == Boards().SelectedPort())
         for (int r = 0; r < m_list->rowCount(); ++r)
             if (const QTableWidgetItem *item = m_list->item(r, 0))
                 marks[std::uint8_t(item->data(kCameraRole).toInt())] = item->checkState();
-    m_listPort = m_boards->SelectedPort();
+    m_listPort = Boards().SelectedPort();
     m_list->setRowCount(0);
-    const _ETHPORT_INFO *port = m_boards->Selected();
+    const _ETHPORT_INFO *port = Boards().Selected();
     if (!port || port->cameraBytes.empty())
         return;
     const int rows = std::min({port->cameraCount, int(port->cameraBytes.size()), int(port->userNames.size()),
@@ -625,12 +633,12 @@ std::vector<std::uint8_t> CEthInputDlg::CheckedCameras() const
 
 void CEthInputDlg::OnListDoubleClick(int row, int column)
 {
-    if (row < 0 || row >= m_list->rowCount() || !m_boards->HasPorts())
+    if (row < 0 || row >= m_list->rowCount() || !Boards().HasPorts())
         return;
     const std::uint8_t camera = std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt());
     switch (column) {
     case 0:
-        if (m_boards->AssignCellCamera(camera))
+        if (Boards().AssignCellCamera(camera))
             update();
         break;
     case 1:
@@ -644,7 +652,7 @@ void CEthInputDlg::OnListDoubleClick(int row, int column)
         }
         const bool password = column == 2;
         m_cellEdit->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
-        m_cellEdit->setText(password ? m_boards->PasswordOf(camera) : m_list->item(row, 1)->text());
+        m_cellEdit->setText(password ? Boards().PasswordOf(camera) : m_list->item(row, 1)->text());
         m_cellEdit->setGeometry(m_list->visualItemRect(m_list->item(row, column)));
         m_cellEdit->show();
         m_cellEdit->setFocus();
@@ -654,7 +662,7 @@ void CEthInputDlg::OnListDoubleClick(int row, int column)
         break;
     }
     case 3:
-        m_boards->ToggleCamera(camera);
+        Boards().ToggleCamera(camera);
         RefreshDeviceList();
         update();
         break;
@@ -665,7 +673,7 @@ void CEthInputDlg::OnListDoubleClick(int row, int column)
 
 void CEthInputDlg::OpenPortEdit(int port, bool mask)
 {
-    const auto &ports = m_boards->Ports();
+    const auto &ports = Boards().Ports();
     if (port < 0 || port >= int(ports.size()) || !ports[std::size_t(port)].ready)
         return;
     if (!m_portEdit) {
@@ -686,7 +694,7 @@ void CEthInputDlg::OpenPortEdit(int port, bool mask)
 
 void CEthInputDlg::OnListEdit()
 {
-    if (!m_boards->HasPorts())
+    if (!Boards().HasPorts())
         return;
     if (m_editMode == 0 || m_editMode == 1)
         CommitCellEdit();
@@ -706,7 +714,7 @@ void CEthInputDlg::CommitCellEdit()
     if (row < 0 || row >= m_list->rowCount())
         return;
     const std::uint8_t camera = std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt());
-    const bool cut = password ? m_boards->SetPassword(camera, text) : m_boards->SetUserName(camera, text);
+    const bool cut = password ? Boards().SetPassword(camera, text) : Boards().SetUserName(camera, text);
     RefreshDeviceList();
     if (cut)
         Tell(password ? Lang("The password was cut to 16 bytes, the longest a camera takes.",
@@ -727,7 +735,7 @@ void CEthInputDlg::CommitPortEdit()
     m_editMode = -1;
     if (m_editPort < 0)
         return;
-    const auto outcome = m_boards->CommitPortAddress(m_editPort, text, mask);
+    const auto outcome = Boards().CommitPortAddress(m_editPort, text, mask);
     if (outcome == EthInputBoards::EditOutcome::BadAddress)
         Tell(Lang("Input Correct Ip", "请输入正确的IP", "Введите правильный IP-адрес"));
     else if (outcome == EthInputBoards::EditOutcome::BadMask)
@@ -776,7 +784,7 @@ void CEthInputDlg::OnSendData()
     const std::vector<std::uint8_t> cameras = CheckedCameras();
     if (cameras.empty())
         return;
-    if (m_boards->SendAccounts(cameras) < int(cameras.size()))
+    if (Boards().SendAccounts(cameras) < int(cameras.size()))
         Tell(Lang("Cameras without a user name were not sent.", "没有用户名的摄像机未发送。",
                   "Камеры без имени пользователя не отправлены."));
 }
@@ -787,14 +795,14 @@ void CEthInputDlg::OnSavePassword()
     const std::vector<std::uint8_t> cameras = CheckedCameras();
     if (cameras.empty())
         return;
-    if (m_boards->SaveAccounts(cameras) < int(cameras.size()))
+    if (Boards().SaveAccounts(cameras) < int(cameras.size()))
         Tell(Lang("Cameras without a user name were not sent.", "没有用户名的摄像机未发送。",
                   "Камеры без имени пользователя не отправлены."));
 }
 
 void CEthInputDlg::OnConnectCamera(int cell)
 {
-    m_boards->ConnectCamera(cell);
+    Boards().ConnectCamera(cell);
 }
 
 void CEthInputDlg::OnSetSameData()
@@ -802,47 +810,34 @@ void CEthInputDlg::OnSetSameData()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_list->rowCount())
         return;
-    m_boards->SetSameData(std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt()));
+    Boards().SetSameData(std::uint8_t(m_list->item(row, 0)->data(kCameraRole).toInt()));
     RefreshDeviceList();
 }
 
 void CEthInputDlg::OnRefresh()
 {
     StartTimer(kTimerRefresh, kRefreshMs);
-    m_boards->Refresh();
+    Boards().Refresh();
     RefreshDeviceList();
     update();
 }
 
 void CEthInputDlg::OnImportWorkbook()
 {
-    if (!m_services.pickFile)
+    if (!m_pickFile)
         return;
-    const QString path = m_services.pickFile(false, Lang("Import", "导入", "Импорт"),
+    const QString path = m_pickFile(false, Lang("Import", "导入", "Импорт"),
                                              QStringLiteral("excel(*.xlsx);;excel(*.xls);;All Filter(*.*)"));
     if (path.isEmpty())
         return;
-    // A read of the own list still queued is older than what the operator asked for.
-    ++m_cellsStamp;
-    if (m_services.holdBusy)
-        m_services.holdBusy(LoadLangString(u"IDS_ETH_IMPORT_BUSY"));
-    const bool posted = m_importer->Request(path, [this, path](platform::WorkbookRead read) {
-        if (m_services.endBusy)
-            m_services.endBusy();
-        if (!TakeImport(path, std::move(read)))
-            return;
-        m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
-        RefreshDeviceList();
-    });
-    if (!posted && m_services.endBusy)
-        m_services.endBusy();
+    m_state.ImportFile(path);
 }
 
 void CEthInputDlg::OnExportWorkbook()
 {
-    if (!m_services.pickFile || !m_boards->HasPorts())
+    if (!m_pickFile || !Boards().HasPorts())
         return;
-    QString path = m_services.pickFile(
+    QString path = m_pickFile(
         true,
         Lang("Export the camera list (it holds the cameras' passwords in plain text)",
              "导出摄像机列表(其中包含摄像机的明文密码)", "Экспорт списка камер (в нём пароли камер открытым текстом)"),
@@ -856,164 +851,40 @@ void CEthInputDlg::OnExportWorkbook()
     else if (suffix != QLatin1String("xlsx"))
         path += QStringLiteral(".xlsx");
     QString error;
-    if (!platform::WriteWorkbook(path, QStringLiteral("sheet1"), m_boards->CameraListRows(), &error))
-        OnExportDone(path, error.isEmpty() ? QStringLiteral("?") : error);
+    if (!platform::WriteWorkbook(path, QStringLiteral("sheet1"), Boards().CameraListRows(), &error))
+        m_state.OnExportDone(path, error.isEmpty() ? QStringLiteral("?") : error);
 }
 
 // ---------------------------------------------------------------- workbooks
 
-QString CEthInputDlg::CameraListPath() const { return m_services.dataFolder + QLatin1String(kListFile); }
+QString CEthInputDlg::CameraListPath() const { return m_state.CameraListPath(); }
 
-bool CEthInputDlg::TakeImport(const QString &path, platform::WorkbookRead read)
-{
-    if (read.error == platform::WorkbookError::Missing)
-        return false;
-    if (read.error != platform::WorkbookError::None) {
-        const QString why =
-            read.error == platform::WorkbookError::TooLarge
-                ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
-                       "он больше, чем читает программа (не более 10000 строк)")
-            : read.error == platform::WorkbookError::TextTooLong
-                ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
-                       "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
-                       "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
-                      .arg(platform::WorkbookLimits{}.maxCellChars)
-            : read.error == platform::WorkbookError::Unreadable
-                ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
-            : read.error == platform::WorkbookError::ReaderUnavailable
-                ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
-                       "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
-                       "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
-            : read.error == platform::WorkbookError::ModuleUnavailable
-                ? WorkbookModuleMissing()
-                : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
-        Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
-                 .arg(QFileInfo(path).fileName(), why));
-        return false;
-    }
-    CameraListCells cells;
-    cells.cells = std::move(read.sheet.cells);
-    cells.rows = read.sheet.lastRow;
-    m_boards->SetImportedCells(std::move(cells));
-    return true;
-}
+void CEthInputDlg::ImportOwnCameraList() { m_state.ImportOwnCameraList(); }
 
-void CEthInputDlg::ImportOwnCameraList()
-{
-    // The cells already hold what is being written; the file is older.
-    if (m_exporter && m_exporter->Pending())
-        return;
-    QString path;
-    if (QFileInfo::exists(CameraListPath())) {
-        path = CameraListPath();
-    } else if (!m_bLegacyListRead) {
-        m_bLegacyListRead = true;
-        path = m_services.dataFolder + QLatin1String(kLegacyListFile);
-    } else {
-        return;
-    }
-    m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
-        // Accounts changed or a file imported since: the cells hold newer.
-        if (stamp != m_cellsStamp) {
-            if (read.error != platform::WorkbookError::None)
-                TakeImport(path, std::move(read)); // still told why
-            return;
-        }
-        if (!TakeImport(path, std::move(read)))
-            return;
-        // The lists that came while it was read take its accounts, as they
-        // would have had it been read first.
-        for (int port = 0; port < int(m_boards->Ports().size()); ++port)
-            if (m_boards->ListComplete(port))
-                m_boards->ApplyImportedCredentials(port);
-        RefreshDeviceList();
-        update();
-    });
-}
+void CEthInputDlg::RequestExport() { m_state.RequestExport(); }
 
-void CEthInputDlg::RequestExport()
-{
-    if (!m_boards->HasPorts() || !m_exporter)
-        return;
-    CameraListExporter::Rows rows = m_boards->CameraListRows();
-    ++m_cellsStamp;
-    // What is written is what a later read would give.
-    m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
-    m_exporter->Request(CameraListPath(), std::move(rows));
-}
+std::optional<EthProjectSnapshot> CEthInputDlg::CaptureProjectSnapshot() { return m_state.CaptureProjectSnapshot(); }
 
-void CEthInputDlg::OnExportDone(const QString &path, const QString &error)
-{
-    if (error.isEmpty())
-        return;
-    Tell(Lang("The camera list could not be written to %1: %2", "无法写入摄像机列表 %1:%2",
-              "Не удалось записать список камер в %1: %2")
-             .arg(path, platform::WorkbookModule() ? error : WorkbookModuleMissing()));
-}
-
-QString CEthInputDlg::WorkbookModuleMissing() const
-{
-    return Lang("the program's workbook module (orrin-slate-workbook.so) cannot be loaded",
-                "无法加载程序的工作簿模块(orrin-slate-workbook.so)",
-                "не удаётся загрузить модуль книг программы (orrin-slate-workbook.so)");
-}
-
-std::optional<EthProjectSnapshot> CEthInputDlg::CaptureProjectSnapshot()
-{
-    if (!m_boards->HasPorts())
-        return std::nullopt;
-    RequestExport();
-    return EthProjectSnapshot{m_boards->PortCount(), m_boards->Ports()};
-}
-
-void CEthInputDlg::StopExport()
-{
-    if (m_exporter)
-        m_exporter->Stop();
-}
+void CEthInputDlg::StopExport() { m_state.StopExport(); }
 
 // ---------------------------------------------------------------- replies
 
-void CEthInputDlg::OnCameraList(const _ETHPORT_INFO &packet)
-{
-    m_boards->OnCameraList(packet);
-    RefreshDeviceList();
-    update();
-}
+void CEthInputDlg::OnCameraList(const _ETHPORT_INFO &packet) { m_state.OnCameraList(packet); }
 
-void CEthInputDlg::OnPortAddress(const EthPortAddressReply &reply)
-{
-    m_boards->OnPortAddress(reply);
-    update();
-}
+void CEthInputDlg::OnPortAddress(const EthPortAddressReply &reply) { m_state.OnPortAddress(reply); }
 
-void CEthInputDlg::OnPortType(const EthPortTypeReply &reply)
-{
-    m_boards->OnPortType(reply);
-    if (const _ETHPORT_INFO *port = m_boards->Selected())
-        SetCellLayout(port->type);
-    update();
-}
+void CEthInputDlg::OnPortType(const EthPortTypeReply &reply) { m_state.OnPortType(reply); }
 
-void CEthInputDlg::OnPortStatus(const EthPortStatusReply &reply)
-{
-    m_boards->OnPortStatus(reply);
-    update();
-}
+void CEthInputDlg::OnPortStatus(const EthPortStatusReply &reply) { m_state.OnPortStatus(reply); }
 
-void CEthInputDlg::OnCamerasRemoved(const RawReply32 &reply)
-{
-    m_boards->OnCamerasRemoved(reply);
-    RefreshDeviceList();
-    update();
-}
+void CEthInputDlg::OnCamerasRemoved(const RawReply32 &reply) { m_state.OnCamerasRemoved(reply); }
 
 // ---------------------------------------------------------------- the status log
 
 void CEthInputDlg::ShowStatusHistory()
 {
     m_log->clear();
-    for (const QString &line : m_boards->StatusHistoryLines(m_boards->SelectedPort()))
+    for (const QString &line : Boards().StatusHistoryLines(Boards().SelectedPort()))
         AppendLogLine(line);
 }
 
@@ -1038,8 +909,8 @@ void CEthInputDlg::EnterWait()
 {
     m_bWaiting = true;
     setEnabled(false);
-    if (m_services.postBusy)
-        m_services.postBusy(true);
+    if (m_state.GetServices().postBusy)
+        m_state.GetServices().postBusy(true);
     StartTimer(kTimerOperation, kOperationTimeoutMs);
 }
 
@@ -1051,8 +922,8 @@ void CEthInputDlg::LeaveWait()
     m_bWaiting = false;
     KillTimer(kTimerOperation);
     setEnabled(true);
-    if (m_services.postBusy)
-        m_services.postBusy(false);
+    if (m_state.GetServices().postBusy)
+        m_state.GetServices().postBusy(false);
 }
 
 void CEthInputDlg::StartTimer(int timerId, int ms)

@@ -1,12 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
-#include "device/protocol/CommandFrame.h"
-#include "inputs/CameraListExporter.h"
-#include "inputs/CameraListImporter.h"
-#include "inputs/EthInputBoards.h"
-#include "inputs/EthProjectSection.h"
-#include "workarea/WorkAreaMessages.h"
+#include "inputs/EthInputState.h"
 
 #include <QImage>
 #include <QFont>
@@ -27,7 +22,6 @@ class CButtonST;
 class CGdipButton;
 class JobQueue;
 class CMyEdit;
-class ThreadHop;
 
 // The Ethernet input boards panel: for each Ethernet input port its name,
 // address and mask; for the selected port the board's picture layout with
@@ -58,34 +52,16 @@ public:
     static constexpr int kOperationTimeoutMs = 30000;
     static constexpr int kRefreshMs = 5000;
 
-    // What the panel uses of the program.
-    struct Services {
-        std::function<void(std::uint16_t id, const CommandFrame::Params &params)> send;
-        std::function<void(bool busy)> postBusy;
-        std::function<QString(PortId port)> portName;
-        // The ids of the Ethernet inputs in input-table order.
-        std::function<std::vector<PortId>()> ethernetInputs;
-        std::function<QString()> projectFile;
-        std::function<QString()> language;
-        MessageAsker ask;
-        // A file to read (save false) or write; empty when cancelled.
-        std::function<QString(bool save, const QString &caption, const QString &filter)> pickFile;
-        // Where "UserIpList.xlsx" lives.
-        QString dataFolder;
-        // The busy display of the program's own work: input held at once,
-        // the window shown with the text when the work lasts; and its end.
-        std::function<void(const QString &text)> holdBusy;
-        std::function<void()> endBusy;
-        // Reads a workbook on the job queue; none: platform::ReadWorkbook.
-        CameraListImporter::Reader readWorkbook;
-        EthInputBoards::CameraDefaults cameraDefaults;
-    };
+    using Services = EthInputState::Services;
 
-    // The camera list is written on jobs.
+    // With a state of its own (the camera list written on jobs).
     CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent = nullptr);
+    // On the program's state, which outlives it.
+    explicit CEthInputDlg(EthInputState &state, QWidget *parent = nullptr);
     ~CEthInputDlg() override;
 
-    EthInputBoards &Boards() { return *m_boards; }
+    EthInputState &State() { return m_state; }
+    EthInputBoards &Boards() { return m_state.Boards(); }
     QTableWidget *List() const { return m_list; }
     QTextEdit *Log() const { return m_log; }
     QString Title() const { return m_strTitle; }
@@ -93,7 +69,7 @@ public:
     // --- the program's calls
     void SetPortCount(int count);
     void ResetPorts();
-    QString GetPortIpText(PortId port) const { return m_boards->GetPortIpText(port); }
+    QString GetPortIpText(PortId port) const { return m_state.GetPortIpText(port); }
     void ApplyLanguage();
     void LayoutCells();
     // The cursor a source dragged from the sources panel asks for over this
@@ -114,7 +90,7 @@ public:
     // meanwhile take its accounts when it is read.
     void ImportOwnCameraList();
     // Workbook reads not yet applied.
-    int ImportsPending() const { return m_importer ? m_importer->Pending() : 0; }
+    int ImportsPending() const { return m_state.ImportsPending(); }
     // The camera list written again to the program's own workbook.
     void RequestExport();
     // The copy a project save writes; it also writes the camera list. None
@@ -122,7 +98,7 @@ public:
     std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
     // Stops the export thread (it finishes what was asked for first).
     void StopExport();
-    int ExportsWritten() const { return m_exporter ? m_exporter->Written() : 0; }
+    int ExportsWritten() const { return m_state.ExportsWritten(); }
 
     // --- buttons and commands
     void OnImportWorkbook();
@@ -186,8 +162,6 @@ private:
     void AppendLogLine(const QString &line);
     void Tell(const QString &text);
     QString Lang(const char *english, const char *chinese, const char *russian) const;
-    // Why no workbook can be read or written: the module is missing or broken.
-    QString WorkbookModuleMissing() const;
     void PaintPorts(QPainter &painter);
     void PaintCells(QPainter &painter);
     void PaintLayoutButtons(QPainter &painter);
@@ -196,19 +170,15 @@ private:
     void CommitPortEdit();
     void HideEdits();
     void CommitOpenCellEdit();
-    void OnExportDone(const QString &path, const QString &error);
-    // The cells of a read taken; false, with the operator told why (but for
-    // a file that is not there), when the read failed.
-    bool TakeImport(const QString &path, platform::WorkbookRead read);
+    // The state's ports were set up anew: the selected port shown.
+    void OnPortsChanged();
+    void ShowSelectedPort();
 
-    Services m_services;
-    std::unique_ptr<EthInputBoards> m_boards;
-    std::unique_ptr<CameraListExporter> m_exporter;
-    std::unique_ptr<CameraListImporter> m_importer;
-    // Counts the changes of the imported cells that make a read of the own
-    // list asked for before them stale.
-    int m_cellsStamp = 0;
-    ThreadHop *m_hop = nullptr;
+    CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *shared, QWidget *parent);
+
+    std::unique_ptr<EthInputState> m_ownState;
+    EthInputState &m_state;
+    std::function<QString(bool save, const QString &caption, const QString &filter)> m_pickFile;
     CGdipButton *m_btnClose = nullptr;
     QTableWidget *m_list = nullptr;
     QTextEdit *m_log = nullptr;
@@ -237,7 +207,6 @@ private:
     QRect m_rcSelectAll;
     bool m_bSelectAll = false;
     bool m_bWaiting = false;
-    bool m_bLegacyListRead = false;
 
     int m_editMode = -1; // 0 user name, 1 password, 3 port address, 4 port mask
     int m_editPort = -1;

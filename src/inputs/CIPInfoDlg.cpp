@@ -66,24 +66,6 @@ CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
 
 CIPInfoDlg::~CIPInfoDlg() = default;
 
-void CIPInfoDlg::OnVgaReport(const VgaClockReply &report)
-{
-    m_reports.Store(report);
-    m_pSignalDlg->OnVgaReport(report);
-}
-
-void CIPInfoDlg::OnTimingReport(const VgaAdjustReply &report)
-{
-    m_reports.Store(report);
-    m_pSignalDlg->OnTimingReport(report);
-}
-
-void CIPInfoDlg::OnEdidReport(const EdidReply &report)
-{
-    m_reports.Store(report);
-    m_pSignalDlg->OnPanReport(report);
-}
-
 void CIPInfoDlg::ClearCellRects()
 {
     m_list.Layout().Clear();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "inputs/InputAdjustmentReports.h"
 #include "inputs/InputAreaRects.h"
 #include "inputs/InputList.h"
 #include "inputs/InputSignalEditor.h"
@@ -60,12 +59,6 @@ public:
     void RefreshInput(const _SIGNAL_INFO &report);
     // The canvas's "Input Setting" on a layer of that source and quarter.
     void ShowInputSignal(PortId input, int area);
-    // Adjustment reports (0x0114, 0x010C, 0x0180): kept per input, and shown
-    // by the signal panel when they are about its input.
-    void OnVgaReport(const VgaClockReply &report);
-    void OnTimingReport(const VgaAdjustReply &report);
-    void OnEdidReport(const EdidReply &report);
-    const InputAdjustmentReports &AdjustmentReports() const { return m_reports; }
     // The layers of an input (and quarter) learn the part of the picture they show.
     void GetInputAreaRect(PortId input, int area);
     void ApplyLanguage();
@@ -97,7 +90,6 @@ private:
     Hooks m_hooks;
     CIPSIGNALINFODlg *m_pSignalDlg = nullptr;
     InputList m_list;
-    InputAdjustmentReports m_reports;
     QScrollBar *m_vBar = nullptr;
     QScrollBar *m_hBar = nullptr;
     CGdipButton *m_btnClose = nullptr;

@@ -857,17 +857,9 @@ void CIPSIGNALINFODlg::OnInputTiming(PortId input, int area)
 
 void CIPSIGNALINFODlg::AppendMatrixText(const QString &text)
 {
-    // Plain text at the end: the processor's line breaks, none of its other
-    // control characters.
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text)
-        if (c == u'\n' || (c.category() != QChar::Other_Control && c != QChar::LineSeparator
-                             && c != QChar::ParagraphSeparator))
-            clean.append(c);
     QTextCursor cursor = m_matrixText->textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(clean);
+    cursor.insertText(InputListState::PlainMatrixText(text));
     m_matrixText->setTextCursor(cursor);
     m_matrixText->verticalScrollBar()->setValue(m_matrixText->verticalScrollBar()->maximum());
 }

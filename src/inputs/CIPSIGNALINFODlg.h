@@ -2,6 +2,7 @@
 
 #include "controls/ControlIdMap.h"
 #include "inputs/InputAdjustments.h"
+#include "inputs/InputListState.h"
 #include "inputs/InputSignalEditor.h"
 #include "inputs/InputSignalView.h"
 
@@ -145,7 +146,7 @@ public:
     void OnPanReport(const EdidReply &report);
     // The matrix's answer, appended as plain text at the end.
     // Lines the processor's matrix replies keep in the text area.
-    static constexpr int kMatrixTextLines = 300;
+    static constexpr int kMatrixTextLines = InputListState::kMatrixTextLines;
     void AppendMatrixText(const QString &text);
     QString MatrixText() const;
     void ApplyLanguage();

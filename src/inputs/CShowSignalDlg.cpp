@@ -49,8 +49,16 @@ EdgeRect Grown(const EdgeRect &r, int by) { return r.grown(by, by, by, by); }
 
 } // namespace
 
-CShowSignalDlg::CShowSignalDlg(InputTable &inputs, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_inputs(inputs)
+CShowSignalDlg::CShowSignalDlg(InputTable &inputs, QWidget *parent) : CShowSignalDlg(inputs, nullptr, parent) {}
+
+CShowSignalDlg::CShowSignalDlg(InputTable &inputs, SourcePanelState &state, QWidget *parent)
+    : CShowSignalDlg(inputs, &state, parent)
+{
+}
+
+CShowSignalDlg::CShowSignalDlg(InputTable &inputs, SourcePanelState *state, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_inputs(inputs),
+      m_ownState(state ? nullptr : std::make_unique<SourcePanelState>()), m_state(state ? *state : *m_ownState)
 {
     setObjectName(QStringLiteral("CShowSignalDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,6 +66,9 @@ CShowSignalDlg::CShowSignalDlg(InputTable &inputs, QWidget *parent)
     m_titleFont = SkinFont(20, QFont::Bold);
     resize(1366, kPanelHeight);
     CreateControls();
+    m_btnMatrixInput->setEnabled(m_state.MatrixInputAvailable());
+    if (m_state.Listed())
+        BuildTiles();
     ApplyLanguage();
 }
 
@@ -125,9 +136,8 @@ void CShowSignalDlg::CreateControls()
 
 void CShowSignalDlg::RebuildSourceTiles(const _PORT_INFO &record, bool refresh)
 {
-    if (!refresh && !m_names.OnPortRecord(record, m_inputs))
+    if (!m_state.OnPortRecord(record, m_inputs, refresh))
         return;
-    SourceNameMap::RenameDefaultFourK(record, m_inputs);
     // A refresh (the 4K connector switched) concerns one input, wherever it
     // stands in the table: the pictures follow at once.
     if (refresh) {
@@ -140,6 +150,11 @@ void CShowSignalDlg::RebuildSourceTiles(const _PORT_INFO &record, bool refresh)
     EndRename();
     for (int t = 0; t < kMaxSourceTiles; ++t)
         ClosePreview(t);
+    BuildTiles();
+}
+
+void CShowSignalDlg::BuildTiles()
+{
     SourceTileBuild build = BuildSourceTiles(m_inputs);
     if (build.inputsLeftOut > 0)
         LogCommandText(QStringLiteral("Sources panel: %1 inputs beyond %2 tiles get none")
@@ -186,6 +201,7 @@ void CShowSignalDlg::UpdateSignalStatus(const _SIGNAL_INFO &signal)
 
 void CShowSignalDlg::ClearSourceLists()
 {
+    m_state.Clear();
     EndRename();
     for (int t = 0; t < kMaxSourceTiles; ++t)
         ClosePreview(t);
@@ -358,7 +374,11 @@ void CShowSignalDlg::OnMatrixInputButton(int controlId)
     }
 }
 
-void CShowSignalDlg::EnableMatrixInput(bool enable) { m_btnMatrixInput->setEnabled(enable); }
+void CShowSignalDlg::EnableMatrixInput(bool enable)
+{
+    m_state.SetMatrixInputAvailable(enable);
+    m_btnMatrixInput->setEnabled(enable);
+}
 
 CGdipButton *CShowSignalDlg::MatrixButton(int k) const
 {
@@ -728,7 +748,7 @@ void CShowSignalDlg::EndRename()
     if (m_nCurPage == 0 || !input || !input->port)
         return;
     input->port->name = CleanInputName(m_renameEdit->text());
-    m_names.Rename(input->port->id, input->port->name);
+    m_state.Names().Rename(input->port->id, input->port->name);
     update();
 }
 

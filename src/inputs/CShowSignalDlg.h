@@ -4,6 +4,7 @@
 #include "device/protocol/CommandFrame.h"
 #include "device/tables/InputTable.h"
 #include "inputs/SourceNames.h"
+#include "inputs/SourcePanelState.h"
 #include "inputs/SourcePanelPeers.h"
 #include "inputs/SourceTileLayout.h"
 #include "inputs/SourceTileList.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     using CommandSender = std::function<void(std::uint16_t id, const CommandFrame::Params &params)>;
 
     explicit CShowSignalDlg(InputTable &inputs, QWidget *parent = nullptr);
+    // Built late: the tiles, names and matrix state come from what the
+    // reports left in `state`, which the panel keeps up to date from then on.
+    CShowSignalDlg(InputTable &inputs, SourcePanelState &state, QWidget *parent = nullptr);
     ~CShowSignalDlg() override;
 
     // --- what the panel is given
@@ -109,7 +114,7 @@ public:
     // Marks the tile of a source (the layer list's selection, with the layer's
     // 4K quarter; a drop or a source given, without).
     void HighlightSource(PortId source, std::optional<int> quarter);
-    const SourceNameMap &Names() const { return m_names; }
+    const SourceNameMap &Names() const { return m_state.Names(); }
     void EndRename();
     bool Renaming() const;
     // The tile a client point presses, on the page on show; -1 none.
@@ -148,6 +153,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CShowSignalDlg(InputTable &inputs, SourcePanelState *state, QWidget *parent);
+
     struct Preview {
         QPointer<CellVideoWidget> window;
         bool shownOnPage = false;
@@ -157,6 +164,7 @@ private:
     };
 
     void CreateControls();
+    void BuildTiles();
     void LayoutTiles();
     void LayoutPageButtons();
     void LayoutMatrixButtons();
@@ -200,7 +208,8 @@ private:
     std::vector<char> m_selectedPictures; // the marked variant of the picture
     std::array<Preview, kMaxSourceTiles> m_previews{};
     QHash<QString, QImage> m_pictures; // loaded once per file, never per paint
-    SourceNameMap m_names;
+    std::unique_ptr<SourcePanelState> m_ownState; // a panel made without one
+    SourcePanelState &m_state;
 
     int m_nPageCount = 1;
     int m_nCurPage = 1;

@@ -8,6 +8,7 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/PortName.h"
 #include "inputs/CEthInputDlg.h"
+#include "inputs/EthInputState.h"
 #include "inputs/EthernetQueryTimers.h"
 #include "shell/BusyDisplay.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -54,6 +55,19 @@ ReplyRoute Route(std::int16_t key, COrrin_SlateDlg &window, std::function<void(c
             }};
 }
 
+QWidget *BuildEthInputPanel(COPInfoDlg &host, EthInputState &state)
+{
+    auto *panel = new CEthInputDlg(state, &host);
+    panel->hide();
+    // It labels itself as it is built.
+    RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); },
+                     RelabelOnShow::Texts::Current);
+    QObject::connect(panel, &CEthInputDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelNetworkInputs, released); });
+    QObject::connect(panel, &CEthInputDlg::panelClosed, &host, [&host] { host.RestorePreviousViewMode(); });
+    return panel;
+}
+
 } // namespace
 
 void RegisterEthInputPanel()
@@ -64,7 +78,7 @@ void RegisterEthInputPanel()
         return;
     registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &app) {
-        CEthInputDlg::Services services;
+        EthInputState::Services services;
         services.send = [&link = app.link()](std::uint16_t id, const CommandFrame::Params &params) {
             link.SendCommand(id, params);
         };
@@ -86,43 +100,45 @@ void RegisterEthInputPanel()
         services.ask = host.Hooks().ask;
         services.dataFolder = GetExePath();
         services.cameraDefaults = CameraDefaultsFromSettings();
-        auto *panel = new CEthInputDlg(app.jobs(), std::move(services), &host);
-        panel->hide();
-        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
-        QObject::connect(panel, &CEthInputDlg::buttonStateChanged, &host,
-                         [&host](bool released) { host.ReportPanelState(kPanelNetworkInputs, released); });
-        QObject::connect(panel, &CEthInputDlg::panelClosed, &host, [&host] { host.RestorePreviousViewMode(); });
+        // The boards' state lives with the work area from the start; the
+        // panel is built at its first opening and shows it.
+        auto *state = new EthInputState(app.jobs(), std::move(services), &host);
         // The last input report: the host counted the Ethernet inputs.
-        QObject::connect(&host, &COPInfoDlg::networkInputsAvailable, panel,
-                         [&host, panel](bool) { panel->SetPortCount(host.Counts().ethernetInputs()); });
-        host.SetPanel(kPanelNetworkInputs, panel);
+        QObject::connect(&host, &COPInfoDlg::networkInputsAvailable, state,
+                         [&host, state](bool) { state->SetPortCount(host.Counts().ethernetInputs()); });
+        host.SetPanelBuilder(kPanelNetworkInputs, [&host, state] { return BuildEthInputPanel(host, *state); });
         if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
-            AttachEthInputPanel(*window, *panel, app.link());
+            AttachEthInputState(*window, *state, app.link());
     });
 }
 
-void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel, CFXSocket &link)
+EthInputState *EthInputStateOf(const COPInfoDlg *host)
 {
-    QPointer<CEthInputDlg> guarded(&panel);
+    return host ? host->findChild<EthInputState *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocket &link)
+{
     EthernetQueryTimers::Hooks hooks;
     hooks.send = [&window, &link](std::uint16_t id, const CommandFrame::Params &params) {
         if (!window.IsShutDown())
             link.SendCommand(id, params);
     };
     hooks.endBusyLater = [&window] { window.SetTimer(MainTimerIds::kTimerBusyEnd); };
-    auto *timers = new EthernetQueryTimers(std::move(hooks), &panel);
+    auto *timers = new EthernetQueryTimers(std::move(hooks), &state);
+    QPointer<EthInputState> guarded(&state);
 
     DeviceModel &model = window.Sync().Model();
     QObject::connect(&model, &DeviceModel::inputPortsComplete, timers,
                      [timers, guarded] { timers->OnInputPortsComplete(guarded ? guarded->Boards().PortCount() : 0); });
-    QObject::connect(&model, &DeviceModel::ethernetInputsReset, &panel, [timers, guarded] {
+    QObject::connect(&model, &DeviceModel::ethernetInputsReset, &state, [timers, guarded] {
         timers->Reset();
         if (guarded)
             guarded->ResetPorts();
     });
     // The clearing after the output report may follow the input report: the
     // Ethernet inputs already reported keep their ports, freshly set up.
-    QObject::connect(&model, &DeviceModel::deviceDataCleared, &panel, [guarded, &inputs = model.inputs()] {
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &state, [guarded, &inputs = model.inputs()] {
         const int count = int(EthernetInputIds(inputs).size());
         if (guarded && count > 0)
             guarded->SetPortCount(count);

@@ -3,17 +3,22 @@
 namespace slate {
 
 class COrrin_SlateDlg;
-class CEthInputDlg;
 class CFXSocket;
+class COPInfoDlg;
+class EthInputState;
 
-// Adds the Ethernet input boards panel to the work areas the program builds:
-// created hidden, shown by the navigation bar's network-input button, told
-// the number of Ethernet inputs by the port reports, and joined to the main
-// window (its replies, the queries after the port report, the model reset,
-// the firmware dialog's board addresses).
+// Adds the Ethernet input boards to the work areas the program builds: their
+// state from the start, told the number of Ethernet inputs by the port
+// reports and joined to the main window (its replies, the queries after the
+// port report, the model reset, the firmware dialog's board addresses); the
+// panel built hidden at the first opening by the navigation bar's
+// network-input button.
 void RegisterEthInputPanel();
 
-// The panel's part of the main window, once both exist.
-void AttachEthInputPanel(COrrin_SlateDlg &window, CEthInputDlg &panel, CFXSocket &link);
+// The work area's Ethernet input state; null before the factories ran.
+EthInputState *EthInputStateOf(const COPInfoDlg *host);
+
+// The state's part of the main window, once both exist.
+void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocket &link);
 
 } // namespace slate

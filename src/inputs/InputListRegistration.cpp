@@ -5,12 +5,16 @@
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
+#include "inputs/InputAreaRects.h"
+#include "inputs/InputPanelsHolder.h"
 #include "layers/CLayerDlg.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
+#include "device/files/LanguageFile.h"
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "controls/RelabelOnShow.h"
 
@@ -34,23 +38,114 @@ void RefreshFourKLayers(COPInfoDlg &host)
     }
 }
 
-void ConnectToModel(CIPInfoDlg &panel, DeviceModel &model)
+// The layers of an input (and quarter) learn the part of the picture they show.
+void RefreshLayersOfArea(COPInfoDlg &host, const InputTable &inputs, PortId input, int area)
 {
-    QObject::connect(&model, &DeviceModel::inputPortAdded, &panel, &CIPInfoDlg::LayoutInputCells);
-    QObject::connect(&model, &DeviceModel::inputPortsComplete, &panel, qOverload<>(&QWidget::update));
-    QObject::connect(&model, &DeviceModel::inputSignalChanged, &panel, &CIPInfoDlg::RefreshInput);
-    QObject::connect(&model, &DeviceModel::inputTimingChanged, &panel, [&panel](PortId input, int area) {
-        panel.GetInputAreaRect(input, area);
-        panel.SignalDlg()->OnInputTiming(input, area);
+    for (const LayerAreaRefresh &r : InputAreaRefreshes(inputs, input, area))
+        host.PaintDlg()->RefreshLayersOfInput(r.source, r.full, r.part, r.quarter);
+}
+
+CIPInfoDlg *BuiltInputList(const COPInfoDlg &host)
+{
+    return qobject_cast<CIPInfoDlg *>(host.BuiltPanel(kPanelInputInfo));
+}
+
+// The model's reports: kept in the state always, shown by the list and its
+// signal panel once they are built.
+void ConnectToModel(COPInfoDlg &host, const InputTable &inputs, InputListState &state, DeviceModel &model)
+{
+    const auto list = [&host] { return BuiltInputList(host); };
+    QObject::connect(&model, &DeviceModel::inputPortAdded, &host, [list](const _PORT_INFO &port) {
+        if (CIPInfoDlg *panel = list())
+            panel->LayoutInputCells(port);
     });
-    QObject::connect(&model, &DeviceModel::portIconsChanged, &panel, qOverload<>(&QWidget::update));
-    QObject::connect(&model, &DeviceModel::inputCellsCleared, &panel, &CIPInfoDlg::ClearCellRects);
+    QObject::connect(&model, &DeviceModel::inputPortsComplete, &host, [list] {
+        if (CIPInfoDlg *panel = list())
+            panel->update();
+    });
+    QObject::connect(&model, &DeviceModel::inputSignalChanged, &host, [list](const _SIGNAL_INFO &report) {
+        if (CIPInfoDlg *panel = list())
+            panel->RefreshInput(report);
+    });
+    QObject::connect(&model, &DeviceModel::inputTimingChanged, &host, [&host, &inputs, list](PortId input, int area) {
+        RefreshLayersOfArea(host, inputs, input, area);
+        if (CIPInfoDlg *panel = list())
+            panel->SignalDlg()->OnInputTiming(input, area);
+    });
+    QObject::connect(&model, &DeviceModel::portIconsChanged, &host, [list] {
+        if (CIPInfoDlg *panel = list())
+            panel->update();
+    });
+    QObject::connect(&model, &DeviceModel::inputCellsCleared, &host, [list] {
+        if (CIPInfoDlg *panel = list())
+            panel->ClearCellRects();
+    });
     // The output list's end clears the device data after the inputs were
     // reported; their cells come back from the table, which stays.
-    QObject::connect(&model, &DeviceModel::deviceDataCleared, &panel, &CIPInfoDlg::RelayoutCells);
-    QObject::connect(&model, &DeviceModel::vgaClockReceived, &panel, &CIPInfoDlg::OnVgaReport);
-    QObject::connect(&model, &DeviceModel::vgaAdjustReceived, &panel, &CIPInfoDlg::OnTimingReport);
-    QObject::connect(&model, &DeviceModel::edidReceived, &panel, &CIPInfoDlg::OnEdidReport);
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &host, [list] {
+        if (CIPInfoDlg *panel = list())
+            panel->RelayoutCells();
+    });
+    QObject::connect(&model, &DeviceModel::vgaClockReceived, &host, [&state, list](const VgaClockReply &report) {
+        state.Reports().Store(report);
+        if (CIPInfoDlg *panel = list())
+            panel->SignalDlg()->OnVgaReport(report);
+    });
+    QObject::connect(&model, &DeviceModel::vgaAdjustReceived, &host, [&state, list](const VgaAdjustReply &report) {
+        state.Reports().Store(report);
+        if (CIPInfoDlg *panel = list())
+            panel->SignalDlg()->OnTimingReport(report);
+    });
+    QObject::connect(&model, &DeviceModel::edidReceived, &host, [&state, list](const EdidReply &report) {
+        state.Reports().Store(report);
+        if (CIPInfoDlg *panel = list())
+            panel->SignalDlg()->OnPanReport(report);
+    });
+}
+
+QWidget *BuildInputList(COPInfoDlg &host, AppServices &services, InputListState &state)
+{
+    CIPInfoDlg::Hooks hooks;
+    hooks.send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
+        link.SendCommand(id, params);
+    };
+    hooks.refreshLayers = [&host](const LayerAreaRefresh &r) {
+        host.PaintDlg()->RefreshLayersOfInput(r.source, r.full, r.part, r.quarter);
+    };
+    hooks.refreshFourKLayers = [&host] {
+        RefreshFourKLayers(host);
+        // The source lists name the inputs by their connector too.
+        host.RefreshSourceLists();
+    };
+    // The sources panel's names follow the connector whether or not it was opened.
+    hooks.refreshSourceTiles = [&host, &inputs = services.inputs()](const _PORT_INFO &port) {
+        if (auto *sources = qobject_cast<CShowSignalDlg *>(host.BuiltPanel(kPanelSources)))
+            sources->RebuildSourceTiles(port, true);
+        else
+            InputPanelsOf(host).Sources().OnPortRecord(port, inputs, true);
+    };
+    // Live previews are shown only by a built sources panel.
+    hooks.refreshPreviews = [&host](PortId input) {
+        if (auto *sources = qobject_cast<CShowSignalDlg *>(host.BuiltPanel(kPanelSources)))
+            sources->RefreshPreviewRegions(input);
+    };
+    auto *panel = new CIPInfoDlg(services.inputs(), std::move(hooks), &host);
+    panel->hide();
+    CIPSIGNALINFODlg *signal = panel->SignalDlg();
+    // What came before the panel was built.
+    panel->RelayoutCells();
+    if (!state.MatrixText().isEmpty())
+        signal->AppendMatrixText(state.MatrixText());
+    RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
+    // The signal panel also opens from the canvas, without the list.
+    RelabelWhenShown(signal, &host, &COPInfoDlg::languageApplied, [signal] { signal->ApplyLanguage(); });
+    QObject::connect(panel, &CIPInfoDlg::buttonStateChanged, &host,
+                     [&host](bool released) { host.ReportPanelState(kPanelInputInfo, released); });
+    if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window())) {
+        signal->ApplyLanguageFont(GetCurLanguage() == QLatin1String("English"));
+        window->RegisterLanguageRelabel([signal](bool english) { signal->ApplyLanguageFont(english); });
+    }
+    return panel;
 }
 
 } // namespace
@@ -63,47 +158,27 @@ void RegisterInputListPanel()
         return;
     registered = true;
     AddWorkAreaPanelFactory([](COPInfoDlg &host, AppServices &services) {
-        CIPInfoDlg::Hooks hooks;
-        hooks.send = [&link = services.link()](std::uint16_t id, const CommandFrame::Params &params) {
-            link.SendCommand(id, params);
-        };
-        hooks.refreshLayers = [&host](const LayerAreaRefresh &r) {
-            host.PaintDlg()->RefreshLayersOfInput(r.source, r.full, r.part, r.quarter);
-        };
-        hooks.refreshFourKLayers = [&host] {
-            RefreshFourKLayers(host);
-            // The source lists name the inputs by their connector too.
-            host.RefreshSourceLists();
-        };
-        // The sources panel is found when it is needed: it is made after the list.
-        hooks.refreshSourceTiles = [&host](const _PORT_INFO &port) {
-            if (auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources)))
-                sources->RebuildSourceTiles(port, true);
-        };
-        hooks.refreshPreviews = [&host](PortId input) {
-            if (auto *sources = qobject_cast<CShowSignalDlg *>(host.Panel(kPanelSources)))
-                sources->RefreshPreviewRegions(input);
-        };
-        auto *panel = new CIPInfoDlg(services.inputs(), std::move(hooks), &host);
-        panel->hide();
-        RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
-        // The signal panel also opens from the canvas, without the list.
-        RelabelWhenShown(panel->SignalDlg(), &host, &COPInfoDlg::languageApplied,
-                         [signal = panel->SignalDlg()] { signal->ApplyLanguage(); });
-        QObject::connect(panel, &CIPInfoDlg::buttonStateChanged, &host,
-                         [&host](bool released) { host.ReportPanelState(kPanelInputInfo, released); });
-        QObject::connect(host.PaintDlg(), &CPaintDlg::inputSettingRequested, panel, &CIPInfoDlg::ShowInputSignal);
-        QObject::connect(&host.PaintDlg()->canvas(), &CPictureCtrl::sourceRectRequested, panel,
-                         &CIPInfoDlg::GetInputAreaRect);
-        host.SetPanel(kPanelInputInfo, panel);
+        InputListState &state = InputPanelsOf(host).List();
+        // The canvas's "Input Setting" opens the list's signal panel.
+        QObject::connect(host.PaintDlg(), &CPaintDlg::inputSettingRequested, &host, [&host](PortId input, int area) {
+            if (auto *panel = qobject_cast<CIPInfoDlg *>(host.Panel(kPanelInputInfo)))
+                panel->ShowInputSignal(input, area);
+        });
+        QObject::connect(&host.PaintDlg()->canvas(), &CPictureCtrl::sourceRectRequested, &host,
+                         [&host, &inputs = services.inputs()](PortId input, int area) {
+                             RefreshLayersOfArea(host, inputs, input, area);
+                         });
         // The program's main window: its processor model and its matrix replies.
         if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window())) {
-            ConnectToModel(*panel, window->Sync().Model());
-            QObject::connect(window, &COrrin_SlateDlg::matrixTextReceived, panel->SignalDlg(),
-                             &CIPSIGNALINFODlg::AppendMatrixText);
-            CIPSIGNALINFODlg *signal = panel->SignalDlg();
-            window->RegisterLanguageRelabel([signal](bool english) { signal->ApplyLanguageFont(english); });
+            ConnectToModel(host, services.inputs(), state, window->Sync().Model());
+            QObject::connect(window, &COrrin_SlateDlg::matrixTextReceived, &host, [&host, &state](const QString &text) {
+                state.AppendMatrixText(text);
+                if (CIPInfoDlg *panel = BuiltInputList(host))
+                    panel->SignalDlg()->AppendMatrixText(text);
+            });
         }
+        host.SetPanelBuilder(kPanelInputInfo,
+                             [&host, &services, &state] { return BuildInputList(host, services, state); });
     });
 }
 

@@ -53,11 +53,25 @@ QFont FittedFont(const QString &text, int width)
 } // namespace
 
 CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services services, QWidget *parent)
+    : CMPIPDlg(std::make_unique<MpipLayoutEditor>(outputs, inputs, MpipLayoutEditor::Hooks{}), nullptr, outputs, inputs,
+               std::move(services), parent)
+{
+}
+
+CMPIPDlg::CMPIPDlg(MpipLayoutEditor &editor, OutputTable &outputs, const InputTable &inputs, Services services,
+                   QWidget *parent)
+    : CMPIPDlg(nullptr, &editor, outputs, inputs, std::move(services), parent)
+{
+}
+
+CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shared, OutputTable &outputs,
+                   const InputTable &inputs, Services services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_outputs(outputs),
       m_inputs(inputs),
       m_services(std::move(services)),
-      m_editor(outputs, inputs, {})
+      m_ownEditor(std::move(own)),
+      m_editor(shared ? *shared : *m_ownEditor)
 {
     setObjectName(QStringLiteral("CMPIPDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -124,6 +138,8 @@ CMPIPDlg::CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services serv
     ApplyCaptionlessMinimumSize(this);
     ApplyLanguage();
 }
+
+CMPIPDlg::~CMPIPDlg() = default;
 
 // ---------------------------------------------------------------- layout
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace slate {
@@ -49,7 +50,12 @@ public:
         std::function<void(QWidget *owner, const QString &text)> tell;
     };
 
+    // With an editor of its own.
     CMPIPDlg(OutputTable &outputs, const InputTable &inputs, Services services, QWidget *parent = nullptr);
+    // On the work area's editor, which outlives it and keeps what it was told.
+    CMPIPDlg(MpipLayoutEditor &editor, OutputTable &outputs, const InputTable &inputs, Services services,
+             QWidget *parent = nullptr);
+    ~CMPIPDlg() override;
 
     MpipLayoutEditor &Editor() { return m_editor; }
     CMpipLayerInfoDlg *PropertiesDlg() const { return m_pPropertiesDlg; }
@@ -100,6 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shared, OutputTable &outputs,
+             const InputTable &inputs, Services services, QWidget *parent);
     QString Text(const char *english, const char *chinese, const char *russian) const;
     void LayoutPortPages();
     void LayoutPicker();
@@ -114,7 +122,8 @@ private:
     OutputTable &m_outputs;
     const InputTable &m_inputs;
     Services m_services;
-    MpipLayoutEditor m_editor;
+    std::unique_ptr<MpipLayoutEditor> m_ownEditor;
+    MpipLayoutEditor &m_editor;
     CMpipLayerInfoDlg *m_pPropertiesDlg = nullptr;
     CButtonST *m_btnSet = nullptr;
     CGdipButton *m_btnClose = nullptr;

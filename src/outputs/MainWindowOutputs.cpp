@@ -10,6 +10,7 @@
 #include "inputs/MatrixInputLink.h"
 #include "layers/CLayerDlg.h"
 #include "outputs/CMPIPDlg.h"
+#include "outputs/MpipEditorHolder.h"
 #include "outputs/CMartixSettingDlg.h"
 #include "outputs/ORX_OPGroupDlg.h"
 #include "outputs/ORX_OutputGroupDlg.h"
@@ -149,27 +150,25 @@ void MainWindowOutputs::ConnectMenu()
 
 void MainWindowOutputs::ConnectMultiPreview()
 {
-    CMPIPDlg *panel = MultiPreviewPanel(m_window);
-    if (!panel)
+    // The editor, not its panel: the panel is built at its first opening.
+    MpipEditorHolder *holder = MpipEditorHolder::Of(m_window.WorkArea());
+    if (!holder)
         return;
     DeviceModel &model = m_window.Sync().Model();
-    connect(&model, &DeviceModel::mpipWindowReported, panel, &CMPIPDlg::OnPreviewWindowReply);
-    connect(&model, &DeviceModel::multiPreviewReset, panel, &CMPIPDlg::Reset);
+    connect(&model, &DeviceModel::mpipWindowReported, holder, &MpipEditorHolder::OnPreviewWindowReply);
+    connect(&model, &DeviceModel::multiPreviewReset, holder, &MpipEditorHolder::Reset);
     // The clearing after an output report keeps the port tables: the ports
     // just reported stay the editor's.
-    connect(&model, &DeviceModel::deviceDataCleared, panel, [panel, &outputs = model.outputs()] {
+    connect(&model, &DeviceModel::deviceDataCleared, holder, [holder, &outputs = model.outputs()] {
         int count = 0;
         for (const _OUTPUT_INFO &output : outputs.entries())
             if (output.port && PortTypeMaskOf(output.port->id) == PortType::OutMultiPreview)
                 ++count;
-        panel->SetPortCount(count);
+        holder->SetPortCount(count);
     });
     MatrixSelectionOps &ops = m_routing->Selection();
-    ops.selectedPreviewSource = [panel] { return panel->Editor().SelectedWindowSource(); };
-    ops.setSelectedPreviewSource = [panel](PortId source) {
-        panel->Editor().DropInput(source);
-        panel->update();
-    };
+    ops.selectedPreviewSource = [holder] { return holder->Editor().SelectedWindowSource(); };
+    ops.setSelectedPreviewSource = [holder](PortId source) { holder->DropInput(source); };
 }
 
 void MainWindowOutputs::ConnectSelection()

@@ -55,6 +55,7 @@ public:
 
     MpipLayoutEditor(OutputTable &outputs, const InputTable &inputs, Hooks hooks);
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    const Hooks &GetHooks() const { return m_hooks; }
 
     // Ports: the multi-preview outputs, 0..72.
     void SetPortCount(int count);

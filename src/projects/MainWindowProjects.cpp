@@ -76,7 +76,13 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.isLinked = [&window] { return window.IsConnected(); };
     // The exchange the write-back answers, with the loaded layers.
     hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
-    hooks.resetAll = [&window] { window.Sync().Model().ResetAll(false); };
+    hooks.resetAll = [&window] {
+        window.Sync().Model().ResetAll(false);
+        // The load's end stops or starts the previews; a stop opens every
+        // layer window again, so the layers' items are made once, there.
+        if (COPInfoDlg *workArea = window.WorkArea())
+            workArea->PaintDlg()->DeferLayerWindows();
+    };
     // The layer list's rows follow a load once, at its end, not at each of
     // its steps (the clear, each section, the layer windows made again).
     hooks.applying = [&window, held = QPointer<CLayerDlg>()](bool applying) mutable {
@@ -90,7 +96,14 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
         }
     };
     hooks.projectLoaded = [&window] {
-        emit window.boardPreviewToggled(window.Menu().BoardPreview());
+        const bool previews = window.Menu().BoardPreview();
+        CPaintDlg *canvas = window.WorkArea() ? window.WorkArea()->PaintDlg() : nullptr;
+        // Decoding starts on the layer items: they exist before it does.
+        if (previews && canvas)
+            canvas->EndLayerWindowDeferral();
+        emit window.boardPreviewToggled(previews);
+        if (canvas)
+            canvas->EndLayerWindowDeferral();
         // The load left the work area in no view: the loaded layers show.
         window.OnLayerSetting();
     };

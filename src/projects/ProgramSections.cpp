@@ -5,13 +5,14 @@
 #include "device/tables/LayerTable.h"
 #include "inputs/InputProjectSection.h"
 #include "device/tables/OutputTable.h"
-#include "inputs/CEthInputDlg.h"
+#include "inputs/EthInputPanelRegistration.h"
+#include "inputs/EthInputState.h"
 #include "inputs/EthProjectSection.h"
 #include "layers/LayerGroupProjectSection.h"
 #include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "outputs/MainWindowOutputs.h"
-#include "outputs/CMPIPDlg.h"
+#include "outputs/MpipEditorHolder.h"
 #include "outputs/MatrixSection.h"
 #include "outputs/MpipProjectSection.h"
 #include "outputs/OutputGroupSection.h"
@@ -64,19 +65,18 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
     }));
     MpipProjectSection::Hooks mpip;
     mpip.editor = [&window]() -> MpipLayoutEditor * {
-        CMPIPDlg *panel = MultiPreviewPanel(window);
-        return panel ? &panel->Editor() : nullptr;
+        MpipEditorHolder *holder = MpipEditorHolder::Of(window.WorkArea());
+        return holder ? &holder->Editor() : nullptr;
     };
     mpip.countLoaded = [&model](int count) { model.mpipOutputs = count; };
     mpip.windowLoaded = [&window](const _MPIP_WINDOW &loaded) {
-        if (CMPIPDlg *panel = MultiPreviewPanel(window))
-            panel->OnPreviewWindowReply(loaded);
+        if (MpipEditorHolder *holder = MpipEditorHolder::Of(window.WorkArea()))
+            holder->OnPreviewWindowReply(loaded);
     };
     registry.Register(std::make_shared<MpipProjectSection>(services.outputs(), std::move(mpip)));
     registry.Register(std::make_shared<EthProjectSection>([&window]() -> std::optional<EthProjectSnapshot> {
-        auto *panel = window.WorkArea() ? qobject_cast<CEthInputDlg *>(window.WorkArea()->Panel(kPanelNetworkInputs))
-                                        : nullptr;
-        return panel ? panel->CaptureProjectSnapshot() : std::nullopt;
+        EthInputState *boards = EthInputStateOf(window.WorkArea());
+        return boards ? boards->CaptureProjectSnapshot() : std::nullopt;
     }));
     registry.Register(std::make_shared<LayerGroupProjectSection>(
         window.Sync().Model().groupMasks, [&window] { return LayerGroupsOf(window.WorkArea()); }));

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace slate {
 namespace {
@@ -547,6 +548,36 @@ void CPaintDlg::OpenLayerWindow(const _LAYER_INFO &record)
     }
 }
 
+void CPaintDlg::ReopenLayerWindows()
+{
+    m_bDeferredLayerWindows = false;
+    CanvasModel &model = m_canvas->model();
+    model.RemoveAllLayerCells();
+    if (!m_layers)
+        return;
+    // Restacked and repainted once, not once per layer.
+    const CanvasModel::Batch batch(model);
+    for (int id = 0; id < kLayerCount; ++id)
+        if (const _LAYER_INFO *layer = m_layers->Layer(id); layer && layer->isOpen())
+            OpenLayerWindow(_LAYER_INFO(*layer));
+}
+
+void CPaintDlg::DeferLayerWindows() { m_bDeferLayerWindows = true; }
+
+void CPaintDlg::EndLayerWindowDeferral()
+{
+    m_bDeferLayerWindows = false;
+    if (!std::exchange(m_bDeferredLayerWindows, false) || !m_layers || !UniformLayout(m_nLayoutMode))
+        return;
+    const CanvasModel::Batch batch(m_canvas->model());
+    for (int id = 0; id < kLayerCount; ++id)
+        if (const _LAYER_INFO *stored = m_layers->Layer(id); stored && stored->isOpen()) {
+            _LAYER_INFO layer = *stored;
+            MarkOpened(layer);
+            MakeLayerCell(layer, true);
+        }
+}
+
 void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
 {
     // Every layer window in one pass: restacked and repainted once.
@@ -554,6 +585,10 @@ void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
     for (const _LAYER_INFO &record : layers) {
         if (!record.isOpen()) {
             m_canvas->model().RemoveCell(CellKey::Layer(record.id));
+            continue;
+        }
+        if (m_bDeferLayerWindows) {
+            m_bDeferredLayerWindows = true;
             continue;
         }
         if (UniformLayout(m_nLayoutMode)) {

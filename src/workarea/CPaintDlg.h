@@ -146,7 +146,15 @@ public:
     // point times the zoom with its size kept. False outside layout types 0, 2.
     bool PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint);
     void OpenLayerWindow(const _LAYER_INFO &layer);
+    // Every layer item removed and the window of every open layer of the list
+    // opened again, in one pass (the previews stopped).
+    void ReopenLayerWindows();
     void RestoreLayerWindows(std::span<const _LAYER_INFO> layers);
+    // A load that ends by stopping the previews: the layer windows it restores
+    // are reopened there, so until then restoring only stores the records.
+    // The end makes whatever no reopening made meanwhile.
+    void DeferLayerWindows();
+    void EndLayerWindowDeferral();
     void RestoreLayerWindow(const _LAYER_INFO &layer);
     // The copied layer into the first closed slot, at a canvas point (the
     // mouse cursor's by default).
@@ -239,6 +247,8 @@ private:
     int m_nViewMode = 9;
     int m_nLayoutMode = 0;
     bool m_bLayerPreview = false;
+    bool m_bDeferLayerWindows = false;
+    bool m_bDeferredLayerWindows = false; // records restored without their items
     double m_dZoomUniform = kStartZoomUniform;
     double m_dZoomDifferent = kStartZoomDifferent;
     QString m_strDeleteScreensText;

@@ -8,12 +8,15 @@
 #include "controls/CMyEdit.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
+#include "inputs/EthInputPanelRegistration.h"
+#include "inputs/EthInputState.h"
 #include "sim/procsim/SimEthernetBoards.h"
 #include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QTableWidget>
+#include <QTextEdit>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -97,6 +100,51 @@ TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
     panel()->close();
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_FALSE(button->GetChecked());
+}
+
+// The boards' reports reach the program while the panel is still unbuilt:
+// the panel the operator then opens shows them, and later reports too.
+TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen)
+{
+    COPInfoDlg &host = *window->WorkArea();
+    EthInputState *state = EthInputStateOf(&host);
+    ASSERT_NE(state, nullptr);
+    window->OnUploadData();
+    const auto &ports = state->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ports.size() == 2 && ports[0].cameraBytes.size() == 3 && ports[0].cellCameras[1] == 21
+                   && !state->Boards().StatusHistoryLines(0).isEmpty();
+        },
+        30000));
+    EXPECT_EQ(host.BuiltPanel(kPanelNetworkInputs), nullptr);
+
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+    auto *opened = qobject_cast<CEthInputDlg *>(host.BuiltPanel(kPanelNetworkInputs));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, 5000));
+    EXPECT_EQ(&opened->Boards(), &state->Boards());
+    EXPECT_EQ(opened->GetPortIpText(0x3000), "127.0.35.10");
+    ASSERT_EQ(opened->List()->rowCount(), 3);
+    EXPECT_EQ(opened->List()->item(2, 0)->text(), "127.0.35.22");
+    EXPECT_EQ(opened->Boards().CellCount(), 4);
+    EXPECT_FALSE(opened->CellRect(3).isEmpty());
+    EXPECT_FALSE(opened->Log()->toPlainText().isEmpty());
+
+    // What comes after the opening shows as it comes: a Refresh waits for
+    // the boards and lists the camera added meanwhile.
+    auto changed = boards.Ports();
+    changed[0].cameras.push_back(23);
+    boards.SetPorts(changed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isEnabled(); }, 10000));
+    ASSERT_TRUE(test::ClickAsOperator(opened->control(CEthInputDlg::kButtonRefresh)));
+    EXPECT_TRUE(opened->Waiting());
+    EXPECT_FALSE(opened->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->List()->rowCount() == 4; }, 10000));
+    EXPECT_EQ(opened->List()->item(3, 0)->text(), "127.0.35.23");
 }
 
 // An account the operator edits in the camera list is the one SendData

@@ -10,10 +10,14 @@
 #include "device/AppServices.h"
 #include "device/tables/InputTable.h"
 #include "device/protocol/CommandIds.h"
+#include "device/protocol/ReplyIds.h"
+#include "sim/procsim/SimReplies.h"
+#include "sim/procsim/StateReports.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
 #include "inputs/InputCellTexts.h"
+#include "inputs/InputPanelsHolder.h"
 #include "inputs/InputProjectSection.h"
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
@@ -234,6 +238,46 @@ TEST_F(InputListWindow, HidingTheListHidesItsSignalPanel)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel()->isVisible(); }, 2000));
         EXPECT_FALSE(signal->isVisible());
     }
+}
+
+// What the processor reports before the operator first opens the list (a
+// new signal, a matrix reply) shows once the list and its signal panel open.
+TEST_F(InputListWindow, ReportsBeforeTheFirstOpeningShowWhenItOpens)
+{
+    COPInfoDlg *host = window->WorkArea();
+    ASSERT_EQ(host->BuiltPanel(kPanelInputInfo), nullptr);
+    sim::SimInput dvi;
+    for (const sim::SimInput &input : state.inputs)
+        if (input.id == 0x1002)
+            dvi = input;
+    ASSERT_TRUE(dvi.signal);
+    dvi.signal->signalWidth = 1280;
+    dvi.signal->signalHeight = 720;
+    const auto program = processor.Datagrams().back().from;
+    processor.SendTo(sim::BytesOf(sim::InputSignalReport(dvi)), program);
+    CommandFrame::Params reply{};
+    const std::string text = "IN7 OUT2 OK\r\n";
+    std::copy(text.begin(), text.end(), reply.begin());
+    processor.SendTo(sim::BytesOf(CommandFrame::build(RPL_MATRIX, reply)), program);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const _INPUT_INFO *input = services->inputs().FindInputByPortId(0x1002);
+        return input && input->signal && input->signal->SIGNALHACTIVE == 1280 &&
+               InputPanelsOf(*host).List().MatrixText().contains(QStringLiteral("IN7 OUT2 OK"));
+    }, 5000));
+    EXPECT_EQ(host->BuiltPanel(kPanelInputInfo), nullptr);
+
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    const int cell = CellOf(0x1002, kCellWhole);
+    ASSERT_GE(cell, 0);
+    EXPECT_FALSE(Panel()->CellClientRect(cell).isEmpty());
+    EXPECT_EQ(DescribeInputCell(services->inputs(), Panel()->List().Cells()[std::size_t(cell)]).size,
+              QStringLiteral("1280×720"));
+    ClickCell(cell);
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible(); }, 2000));
+    EXPECT_EQ(signal->Editor().ShownPortId(), 0x1002);
+    EXPECT_EQ(signal->MatrixText(), QStringLiteral("IN7 OUT2 OK\n"));
 }
 
 // On a screen narrower than the list its cells scroll sideways: the

@@ -11,6 +11,9 @@
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
+#include "inputs/InputPanelsHolder.h"
+#include "device/protocol/ReplyIds.h"
+#include "sim/procsim/SimReplies.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "sim/procsim/SimPreviewClip.h"
 #include "support/Eventually.h"
@@ -322,6 +325,45 @@ TEST_F(SourcePanelWindow, ACropChangedInTheSignalPanelReachesTheTilesPreview)
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().inputs[7].areas[1].top == 100; }, 5000));
     // Area B at (1920, 100) of 3840 x 2160: 100 x (1 / 2160 x 240) = 11.1.
     EXPECT_EQ(ShownPart(*panel, fourK + 2), (VideoRect{176, 11, 176, 120}));
+    EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
+}
+
+// Without preview boards nothing builds the panel before the operator
+// opens it: the read-back and the matrix's presence, reported while it was
+// never opened, show then, and the inputs were named all the same.
+struct SourcePanelUnopened : LinkedWindowFixture {};
+
+TEST_F(SourcePanelUnopened, ReportsBeforeTheFirstOpeningShowWhenItOpens)
+{
+    std::string error;
+    auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+    ASSERT_TRUE(state) << error;
+    state->matrixCabling.clear();
+    StartLinkedWindow(*state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+    ASSERT_FALSE(HasFatalFailure());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    COPInfoDlg *host = window->WorkArea();
+    window->OnUploadData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->ViewMode() == kViewLayerSetting; }, 20000));
+    processor.SendTo(sim::BytesOf(CommandFrame::build(RPL_MATRIX_PRESENT, CommandFrame::Params{4})),
+                     processor.Datagrams().back().from);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InputPanelsOf(*host).Sources().MatrixInputAvailable(); }, 5000));
+    ASSERT_EQ(host->BuiltPanel(kPanelSources), nullptr);
+    for (const _INPUT_INFO &input : services->inputs().entries())
+        EXPECT_FALSE(input.port->name.isEmpty()) << std::hex << input.port->id;
+
+    CNavigationDlg *bar = window->NavigationBar();
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(ClickAsOperator(bar->Button(kPanelSources)));
+    auto *panel = qobject_cast<CShowSignalDlg *>(host->BuiltPanel(kPanelSources));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    // Eight inputs: six with one tile, a two-area input (two) and a four-area input (five).
+    EXPECT_EQ(panel->TileCount(), 13);
+    EXPECT_EQ(panel->Names().size(), services->inputs().entries().size());
+    EXPECT_TRUE(panel->PageButton(0)->isEnabled()) << "Matrix Input";
     EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 

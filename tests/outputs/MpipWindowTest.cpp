@@ -20,6 +20,7 @@
 #include "shell/sync/StateSync.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "outputs/MpipEditorHolder.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -103,6 +104,27 @@ struct MpipWindow : LinkedWindowFixture {
         QTest::keyClick(edit, Qt::Key_Return);
     }
 };
+
+// The read-back's window reports reach the editor while its panel is still
+// unbuilt; the panel the operator then opens shows them.
+TEST_F(MpipWindow, WindowsReportedBeforeTheFirstOpeningShowInThePanelOpenedThen)
+{
+    COPInfoDlg &host = *window->WorkArea();
+    EXPECT_EQ(host.BuiltPanel(kPanelMultiPreview), nullptr);
+    MpipEditorHolder *holder = MpipEditorHolder::Of(&host);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->Editor().PortCount(), 1);
+    const EdgeRect reported{310, 36, 610, 261};
+    EXPECT_EQ(holder->Editor().WindowRects()[1], reported);
+
+    Open(kPanelMultiPreview);
+    auto *panel = qobject_cast<CMPIPDlg *>(host.BuiltPanel(kPanelMultiPreview));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(&panel->Editor(), &holder->Editor());
+    EXPECT_EQ(panel->Editor().PortCount(), 1);
+    EXPECT_EQ(panel->Editor().WindowRects()[1], reported);
+}
 
 TEST_F(MpipWindow, TheOperatorLaysOutAUserLayoutAndTheProcessorHoldsIt)
 {

@@ -99,7 +99,8 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
 TEST_F(OperatorReachTest, PanelsAreBuiltAtTheirFirstOpening)
 {
     Start();
-    for (PanelType type : {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch}) {
+    for (PanelType type : {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes, kPanelSceneSwitch, kPanelNetworkInputs,
+                           kPanelMultiPreview, kPanelInputInfo, kPanelSources}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(Host().BuiltPanel(type), nullptr);
         Click(type);

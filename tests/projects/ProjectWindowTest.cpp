@@ -29,6 +29,7 @@
 #include "projects/ScreenTypeSection.h"
 #include "workarea/CPictureCtrl.h"
 #include "workarea/ScreenProjectSections.h"
+#include "workarea/preview/WorkAreaPreview.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,13 @@
 #include <QSignalSpy>
 
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace slate {
 namespace {
@@ -103,6 +110,35 @@ struct LayerView {
     std::vector<std::pair<QString, QRect>> screenItems; // label, canvas rectangle
 
     bool operator==(const LayerView &) const = default;
+};
+
+// A UDP port bound on a loopback address and never read.
+struct BoundUdpPort {
+    int fd = -1;
+    std::uint16_t port = 0;
+
+    static std::optional<BoundUdpPort> Open(const char *address)
+    {
+        BoundUdpPort bound;
+        bound.fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        socklen_t size = sizeof at;
+        if (bound.fd < 0 || ::inet_pton(AF_INET, address, &at.sin_addr) != 1
+            || ::bind(bound.fd, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0
+            || ::getsockname(bound.fd, reinterpret_cast<sockaddr *>(&at), &size) != 0)
+            return std::nullopt;
+        bound.port = ntohs(at.sin_port);
+        return bound;
+    }
+    BoundUdpPort() = default;
+    BoundUdpPort(BoundUdpPort &&other) noexcept : fd(std::exchange(other.fd, -1)), port(other.port) {}
+    BoundUdpPort &operator=(BoundUdpPort &&) = delete;
+    ~BoundUdpPort()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 struct ProjectWindowTest : ShellFixture {
@@ -299,6 +335,75 @@ TEST_F(ProjectWindowTest, AnOpenedProjectsLayersKeepTheirMultiPreviewPortText)
         EXPECT_EQ(extra(0), byHand);
         EXPECT_EQ(extra(1), std::nullopt);
     }
+    EXPECT_TRUE(messages.empty());
+}
+
+// With the "Network Display Board" switch on and display boards reported,
+// the load's end starts decoding: the loaded layers' items are there when
+// the players are handed to the canvas. With it off, the previews stop and
+// the items are those of the layers, made once.
+TEST_F(ProjectWindowTest, TheLoadedLayersHaveTheirItemsWhenThePreviewStartsOrStops)
+{
+    start();
+    const std::optional<BoundUdpPort> previewPort = BoundUdpPort::Open("127.0.0.237");
+    ASSERT_TRUE(previewPort); // where the start datagrams go, unanswered
+    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    WorkAreaPreview::Config config;
+    config.boardPort = previewPort->port;
+    preview.Configure(config);
+    // One display board pair behind the Ethernet output of index 3 (127.0.0.237).
+    const PortId ethOut = MakePortId(3, 0, PortType::OutEthernet), ethOut2 = MakePortId(4, 0, PortType::OutEthernet);
+    OutputTable &outputs = services->outputs();
+    outputs.FreeOutputTable();
+    outputs.AllocOutputTable(2);
+    outputs.SetOutputPortInfo({ethOut, 0, 2, {}});
+    outputs.SetOutputPortInfo({ethOut2, 1, 2, {}});
+    DeviceModel &model = window->Sync().Model();
+    model.poweredUpRead = true;
+    for (int i = 0; i < 2; ++i) {
+        _BOARD_INFO record;
+        record.streamCount = 9;
+        record.boardCount = 2;
+        record.boardIndex = i;
+        record.portIndex = PortIndexOf(i == 0 ? ethOut : ethOut2);
+        emit model.boardInfoReceived(record);
+    }
+    ASSERT_TRUE(preview.HasBoards());
+
+    const QString wall = path("wall.pro");
+    ASSERT_TRUE(test::writeAll(wall, WallFile(2, {OpenLayer(0, 0, 0, 960, 540), OpenLayer(4, 1920, 0, 960, 540),
+                                                  OpenLayer(7, 2000, 540, 1000, 500)})));
+    const CanvasModel &canvas = window->WorkArea()->PaintDlg()->canvas().model();
+    const auto layerItems = [&canvas] {
+        std::vector<int> ids;
+        for (const auto &cell : canvas.items())
+            if (cell->isLayer())
+                ids.push_back(cell->m_nLayerId);
+        return ids;
+    };
+    std::vector<std::vector<int>> itemsAtStart;
+    QObject::connect(&preview, &WorkAreaPreview::decodeStreamsHanded, &preview, [&](PreviewReceiver *players, bool on) {
+        if (players && on)
+            itemsAtStart.push_back(layerItems());
+    });
+    ASSERT_FALSE(window->Menu().BoardPreview());
+    ASSERT_NO_FATAL_FAILURE(openProject(wall));
+    EXPECT_TRUE(itemsAtStart.empty());
+    EXPECT_EQ(layerItems(), (std::vector<int>{0, 4, 7}));
+    EXPECT_EQ(preview.receiver().runningPairs(), 0);
+    const LayerView stopped = layerView();
+
+    window->Menu().Trigger(MainMenu::kNetworkDisplayBoard); // on
+    ASSERT_TRUE(window->Menu().BoardPreview());
+    itemsAtStart.clear();
+    ASSERT_NO_FATAL_FAILURE(openProject(wall));
+    EXPECT_EQ(itemsAtStart, (std::vector<std::vector<int>>{{0, 4, 7}}));
+    EXPECT_EQ(preview.receiver().runningPairs(), 1);
+    EXPECT_EQ(layerItems(), (std::vector<int>{0, 4, 7}));
+    // Started, nothing made the layer windows again: none is selected.
+    EXPECT_EQ(layerView().canvasSelection, std::nullopt);
+    EXPECT_EQ(stopped.canvasSelection, CellKey::Layer(7));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -52,6 +52,9 @@ public:
     // The last layer record arrived (the snapshot is applied already).
     void OnLayersComplete();
 
+    // Tests on a real link shorten the protocol's waits.
+    void SetTiming(const Timing &timing) { timing_ = timing; }
+
     bool Reading() const { return timers_.isActive(kTimerReadBack); }
     bool WaitingForDeviceInfo() const { return timers_.isActive(kTimerAfterDeviceInfo); }
     static QString GettingDataText();

@@ -1,10 +1,8 @@
 #include "workarea/preview/WorkAreaPreview.h"
 
 #include "device/files/SettingsFile.h"
-#include "device/tables/LayerTable.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CPictureCtrl.h"
-#include "workarea/CanvasLayerList.h"
 #include "workarea/preview/FirstUsePreviewSink.h"
 
 #include <QMetaObject>
@@ -185,16 +183,7 @@ void WorkAreaPreview::HandToCanvas(PreviewBinding *players, bool previewsOn)
 void WorkAreaPreview::PreviewsStopped()
 {
     emit previewsClosed();
-    m_canvas.canvas().model().RemoveAllLayerCells();
-    const CanvasLayerList *layers = m_canvas.LayerList();
-    if (!layers)
-        return;
-    // Every layer window made again in one pass: restacked and repainted
-    // once, not once per layer.
-    const CanvasModel::Batch batch(m_canvas.canvas().model());
-    for (int id = 0; id < kLayerCount; ++id)
-        if (const _LAYER_INFO *layer = layers->Layer(id); layer && layer->isOpen())
-            m_canvas.OpenLayerWindow(_LAYER_INFO(*layer));
+    m_canvas.ReopenLayerWindows();
 }
 
 void WorkAreaPreview::ConnectFailed()

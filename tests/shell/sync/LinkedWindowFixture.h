@@ -19,6 +19,8 @@
 namespace slate::testing_support {
 
 struct LinkedWindowFixture : ShellFixture {
+    // Long enough for a loaded machine's loopback reply.
+    static constexpr int kQuickProtocolWaitMs = 500;
     // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel processorModel;
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
@@ -41,6 +43,12 @@ struct LinkedWindowFixture : ShellFixture {
             adjust(s);
         prepare();
         startWindow(s);
+        // The processor answers over loopback at once: its 3 s waits would
+        // only idle the suite.
+        ReadBackTiming quick;
+        quick.deviceInfoWaitMs = kQuickProtocolWaitMs;
+        quick.powerUpPollMs = kQuickProtocolWaitMs;
+        window->Sync().ReadBack().SetTiming(quick);
         CFXSocket *link = &services->link();
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));

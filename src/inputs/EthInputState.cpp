@@ -1,0 +1,247 @@
+#include "inputs/EthInputState.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/link/ThreadHop.h"
+#include "platform/WorkbookModule.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+namespace slate {
+
+namespace {
+
+const char *const kOwnCameraListFile = "UserIpList.xlsx";
+const char *const kLegacyCameraListFile = "UserIpList.xls";
+
+} // namespace
+
+EthInputState::EthInputState(JobQueue &jobs, Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    m_hop = new ThreadHop(this);
+    EthInputBoards::Hooks hooks;
+    hooks.send = m_services.send;
+    hooks.enterWait = [this] { emit waitEntered(); };
+    hooks.leaveWait = [this] { emit waitLeft(); };
+    hooks.accountsChanged = [this] { RequestExport(); };
+    hooks.after = [this](int ms, std::function<void()> step) { QTimer::singleShot(ms, this, std::move(step)); };
+    hooks.projectLayout = [this](PortId port) -> std::optional<EthLayoutRecord> {
+        return m_services.projectFile ? ReadPortTypeFromProject(m_services.projectFile(), port) : std::nullopt;
+    };
+    hooks.portName = [this](PortId port) {
+        return m_services.portName ? m_services.portName(port) : QStringLiteral("N/A");
+    };
+    hooks.language = [this] { return m_services.language ? m_services.language() : GetCurLanguage(); };
+    hooks.logLine = [this](const QString &line) { emit logLine(line); };
+    hooks.importCameraList = [this] { ImportOwnCameraList(); };
+    m_boards = std::make_unique<EthInputBoards>(std::move(hooks), m_services.cameraDefaults);
+    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
+        m_hop->Post([this, path, error] { OnExportDone(path, error); });
+    });
+    m_importer = std::make_unique<CameraListImporter>(jobs, m_hop->poster(), m_services.readWorkbook);
+}
+
+EthInputState::~EthInputState() { StopExport(); }
+
+// ---------------------------------------------------------------- reports
+
+void EthInputState::SetPortCount(int count)
+{
+    m_boards->SetPortCount(count, m_services.ethernetInputs ? m_services.ethernetInputs() : std::vector<PortId>{});
+    if (m_boards->PortCount() > 0) {
+        m_boards->SelectPort(0);
+        ImportOwnCameraList();
+    }
+    emit portsChanged();
+}
+
+void EthInputState::ResetPorts()
+{
+    m_boards->ResetPorts();
+    emit portsReset();
+}
+
+void EthInputState::OnCameraList(const _ETHPORT_INFO &packet)
+{
+    m_boards->OnCameraList(packet);
+    emit cameraListChanged();
+}
+
+void EthInputState::OnPortAddress(const EthPortAddressReply &reply)
+{
+    m_boards->OnPortAddress(reply);
+    emit boardsChanged();
+}
+
+void EthInputState::OnPortType(const EthPortTypeReply &reply)
+{
+    m_boards->OnPortType(reply);
+    if (const _ETHPORT_INFO *port = m_boards->Selected())
+        m_boards->SetCellLayout(port->type);
+    emit cellLayoutChanged();
+}
+
+void EthInputState::OnPortStatus(const EthPortStatusReply &reply)
+{
+    m_boards->OnPortStatus(reply);
+    emit boardsChanged();
+}
+
+void EthInputState::OnCamerasRemoved(const RawReply32 &reply)
+{
+    m_boards->OnCamerasRemoved(reply);
+    emit cameraListChanged();
+}
+
+// ---------------------------------------------------------------- workbooks
+
+QString EthInputState::CameraListPath() const { return m_services.dataFolder + QLatin1String(kOwnCameraListFile); }
+
+bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read)
+{
+    if (read.error == platform::WorkbookError::Missing)
+        return false;
+    if (read.error != platform::WorkbookError::None) {
+        const QString why =
+            read.error == platform::WorkbookError::TooLarge
+                ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
+                       "он больше, чем читает программа (не более 10000 строк)")
+            : read.error == platform::WorkbookError::TextTooLong
+                ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
+                       "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
+                       "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
+                      .arg(platform::WorkbookLimits{}.maxCellChars)
+            : read.error == platform::WorkbookError::Unreadable
+                ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
+            : read.error == platform::WorkbookError::ReaderUnavailable
+                ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
+                       "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
+                       "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
+            : read.error == platform::WorkbookError::ModuleUnavailable
+                ? WorkbookModuleMissing()
+                : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
+        Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
+                 .arg(QFileInfo(path).fileName(), why));
+        return false;
+    }
+    CameraListCells cells;
+    cells.cells = std::move(read.sheet.cells);
+    cells.rows = read.sheet.lastRow;
+    m_boards->SetImportedCells(std::move(cells));
+    return true;
+}
+
+void EthInputState::ImportFile(const QString &path)
+{
+    // A read of the own list still queued is older than what the operator asked for.
+    ++m_cellsStamp;
+    if (m_services.holdBusy)
+        m_services.holdBusy(LoadLangString(u"IDS_ETH_IMPORT_BUSY"));
+    const bool posted = m_importer->Request(path, [this, path](platform::WorkbookRead read) {
+        if (m_services.endBusy)
+            m_services.endBusy();
+        if (!TakeImport(path, std::move(read)))
+            return;
+        m_boards->ApplyImportedCredentials(m_boards->SelectedPort());
+        emit cameraListChanged();
+    });
+    if (!posted && m_services.endBusy)
+        m_services.endBusy();
+}
+
+void EthInputState::ImportOwnCameraList()
+{
+    // The cells already hold what is being written; the file is older.
+    if (m_exporter && m_exporter->Pending())
+        return;
+    QString path;
+    if (QFileInfo::exists(CameraListPath())) {
+        path = CameraListPath();
+    } else if (!m_bLegacyListRead) {
+        m_bLegacyListRead = true;
+        path = m_services.dataFolder + QLatin1String(kLegacyCameraListFile);
+    } else {
+        return;
+    }
+    m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
+        // Accounts changed or a file imported since: the cells hold newer.
+        if (stamp != m_cellsStamp) {
+            if (read.error != platform::WorkbookError::None)
+                TakeImport(path, std::move(read)); // still told why
+            return;
+        }
+        if (!TakeImport(path, std::move(read)))
+            return;
+        // The lists that came while it was read take its accounts, as they
+        // would have had it been read first.
+        for (int port = 0; port < int(m_boards->Ports().size()); ++port)
+            if (m_boards->ListComplete(port))
+                m_boards->ApplyImportedCredentials(port);
+        emit cameraListChanged();
+    });
+}
+
+void EthInputState::RequestExport()
+{
+    if (!m_boards->HasPorts() || !m_exporter)
+        return;
+    CameraListExporter::Rows rows = m_boards->CameraListRows();
+    ++m_cellsStamp;
+    // What is written is what a later read would give.
+    m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
+    m_exporter->Request(CameraListPath(), std::move(rows));
+}
+
+void EthInputState::OnExportDone(const QString &path, const QString &error)
+{
+    if (error.isEmpty())
+        return;
+    Tell(Lang("The camera list could not be written to %1: %2", "无法写入摄像机列表 %1:%2",
+              "Не удалось записать список камер в %1: %2")
+             .arg(path, platform::WorkbookModule() ? error : WorkbookModuleMissing()));
+}
+
+QString EthInputState::WorkbookModuleMissing() const
+{
+    return Lang("the program's workbook module (orrin-slate-workbook.so) cannot be loaded",
+                "无法加载程序的工作簿模块(orrin-slate-workbook.so)",
+                "не удаётся загрузить модуль книг программы (orrin-slate-workbook.so)");
+}
+
+std::optional<EthProjectSnapshot> EthInputState::CaptureProjectSnapshot()
+{
+    if (!m_boards->HasPorts())
+        return std::nullopt;
+    RequestExport();
+    return EthProjectSnapshot{m_boards->PortCount(), m_boards->Ports()};
+}
+
+void EthInputState::StopExport()
+{
+    if (m_exporter)
+        m_exporter->Stop();
+}
+
+// ---------------------------------------------------------------- messages
+
+QString EthInputState::Lang(const char *english, const char *chinese, const char *russian) const
+{
+    const QString language = m_services.language ? m_services.language() : GetCurLanguage();
+    if (language == QLatin1String("Chinese"))
+        return QString::fromUtf8(chinese);
+    if (language == QLatin1String("Russian"))
+        return QString::fromUtf8(russian);
+    return QString::fromUtf8(english);
+}
+
+void EthInputState::Tell(const QString &text)
+{
+    if (!m_services.ask)
+        return;
+    QWidget *owner = m_messageOwner ? m_messageOwner.data() : qobject_cast<QWidget *>(parent());
+    m_services.ask(owner, text, QString(), QMessageBox::Ok);
+}
+
+} // namespace slate
