@@ -55,8 +55,12 @@ constexpr int kButtonWidth = 78;
 // with the gap before them; the grid has what is left.
 constexpr int kRightColumnsWidth = 744;
 constexpr int kGridMinWidth = 300;
-// The account list and its buttons whole.
-constexpr int kMinimumHeight = 616;
+// The account list's buttons whole, and the panel inside the work area of a
+// 1366 x 768 screen (602 pixels between the menu bar and the band); the list
+// gives up height first.
+constexpr int kMinimumHeight = 600;
+constexpr int kListHeight = 400;
+constexpr int kListBottomMargin = 11;
 constexpr int kButtonHeight = 32;
 constexpr int kIconWorkbook = 32866;
 constexpr int kIconRefresh = 32867;
@@ -295,7 +299,9 @@ void CEthInputDlg::LayoutCells()
         m_rcIndicators[std::size_t(k)] = indicator;
         m_rcPictures[std::size_t(k)] = QRect(indicator.left() + 16, indicator.center().y() - 31, 64, 64);
     }
-    const QRect list(right - 700, m_rcPictures[4].top() + 64 + 20, 320, 400);
+    const int listTop = m_rcPictures[4].top() + 64 + 20;
+    const QRect list(right - 700, listTop, 320,
+                     std::clamp(height() - listTop - kListBottomMargin, 6 * (kButtonHeight + 10), kListHeight));
     m_list->setGeometry(list);
     int top = list.top();
     for (CButtonST *button : m_buttons) {

@@ -19,6 +19,7 @@ class QEvent;
 
 namespace slate {
 
+class CCell;
 class CFXSocket;
 class CGdipButton;
 class CListCtrlCl;
@@ -95,6 +96,8 @@ public:
     // Every layer item showing a previewed source names the lowest such output.
     void SetMpipPort(PortId output, PortId source);
     void UpdateMpipPortText(int id);
+    // The layer item's multi-preview port text, from the port whose input is its source.
+    void ShowMpipPortText(CCell &cell);
     // Whether the output table holds outputs (names are "N/A" without); the
     // program's table unless told otherwise.
     void SetOutputTable(const OutputTable *outputs) { m_outputs = outputs; }

@@ -493,6 +493,8 @@ CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
     cell->m_bBorder = layer.borderOn != 0;
     cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
                                       : kDefaultBorderColor;
+    if (m_decorateLayerCell)
+        m_decorateLayerCell(*cell);
     return cell;
 }
 
