@@ -4,6 +4,7 @@
 #include "controls/SkinFonts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace slate {
@@ -79,8 +80,20 @@ void CSxGroupBox::ApplyDarkStyle()
 
 void CSxGroupBox::setText(const QString &title)
 {
+    if (title == m_title)
+        return;
     m_title = title;
-    update();
+    // Only the top line and the title over it change, not what the box holds.
+    update(titleBand());
+}
+
+QRect CSxGroupBox::titleBand() const
+{
+    const int y = titleSpan().lineY;
+    const int th = QFontMetrics(m_titleFont).height();
+    // The title is centred on the line (raised by m_titleRise), its disabled shadow a pixel lower.
+    const int bottom = std::max(y + m_lineWidth, y - m_titleRise - th / 2 + th + 1);
+    return QRect(0, 0, width(), bottom + 1);
 }
 
 CSxGroupBox::TitleSpan CSxGroupBox::titleSpan() const

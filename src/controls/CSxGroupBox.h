@@ -42,6 +42,8 @@ public:
         int lineY;
     };
     TitleSpan titleSpan() const;
+    // The strip the top line and the title are drawn in, across the box.
+    QRect titleBand() const;
     QFont titleFont() const { return m_titleFont; }
     COLORREF frameColor() const { return isEnabled() ? m_frame : m_disabledFrame; }
     int lineWidth() const { return m_lineWidth; }

@@ -52,11 +52,14 @@ void SetControlText(QWidget *control, const QString &text)
     } else if (auto *box = qobject_cast<QGroupBox *>(control)) {
         box->setTitle(text);
     } else if (control->metaObject()->indexOfProperty("text") >= 0) {
-        control->setProperty("text", text);
+        // A control of our own paints its text itself: the same text repaints nothing.
+        if (control->property("text").toString() != text) {
+            control->setProperty("text", text);
+            control->update();
+        }
     } else {
         control->setWindowTitle(text);
     }
-    control->update();
 }
 
 QString PlainToolTip(const QString &text)

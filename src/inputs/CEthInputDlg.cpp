@@ -5,6 +5,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/DarkStyleSheets.h"
 #include "controls/LanguageRelabel.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -54,8 +55,12 @@ constexpr int kButtonWidth = 78;
 // with the gap before them; the grid has what is left.
 constexpr int kRightColumnsWidth = 744;
 constexpr int kGridMinWidth = 300;
-// The account list and its buttons whole.
-constexpr int kMinimumHeight = 616;
+// The account list's buttons whole, and the panel inside the work area of a
+// 1366 x 768 screen (602 pixels between the menu bar and the band); the list
+// gives up height first.
+constexpr int kMinimumHeight = 600;
+constexpr int kListHeight = 400;
+constexpr int kListBottomMargin = 11;
 constexpr int kButtonHeight = 32;
 constexpr int kIconWorkbook = 32866;
 constexpr int kIconRefresh = 32867;
@@ -294,7 +299,9 @@ void CEthInputDlg::LayoutCells()
         m_rcIndicators[std::size_t(k)] = indicator;
         m_rcPictures[std::size_t(k)] = QRect(indicator.left() + 16, indicator.center().y() - 31, 64, 64);
     }
-    const QRect list(right - 700, m_rcPictures[4].top() + 64 + 20, 320, 400);
+    const int listTop = m_rcPictures[4].top() + 64 + 20;
+    const QRect list(right - 700, listTop, 320,
+                     std::clamp(height() - listTop - kListBottomMargin, 6 * (kButtonHeight + 10), kListHeight));
     m_list->setGeometry(list);
     int top = list.top();
     for (CButtonST *button : m_buttons) {
@@ -345,15 +352,20 @@ void CEthInputDlg::ApplyLanguage()
         m_buttons[k]->setFont(FittedButtonFont(m_buttons[k]->text(), kButtonIcons[k] != 0));
     m_columnTitles = {Lang("IP Address", "IP 地址", "IP-адрес"), Lang("User", "用户名", "Логин"),
                       Lang("PassWord", "密码", "Пароль"), Lang("OnOff", "开关", "Вкл.")};
-    m_strTitle = Lang("Ethernet Input Information", "网络输入板", "Сетевые входы");
-    m_strNotReady = Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается");
+    SetPaintedText(this, m_strTitle, Lang("Ethernet Input Information", "网络输入板", "Сетевые входы"),
+                   PanelCaptionRect(width()));
+    // Drawn beside each port that is not ready, in the ports' column.
+    QRect portColumn;
+    for (int j = 0; j < std::min(int(Boards().Ports().size()), int(m_rcPorts.size())); ++j)
+        portColumn |= Enlarged(m_rcPorts[std::size_t(j)].united(m_rcIps[std::size_t(j)]).united(m_rcMasks[std::size_t(j)]), 2);
+    SetPaintedText(this, m_strNotReady, Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается"),
+                   portColumn);
     m_list->setHorizontalHeaderLabels(m_columnTitles);
     // The last column takes what the frame leaves of its 50 pixels.
     const std::array<int, 3> widths{100, 90, 80};
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, widths[std::size_t(c)]);
     RefreshDeviceList();
-    update();
 }
 
 void CEthInputDlg::Tell(const QString &text)

@@ -1,6 +1,7 @@
 #include "inputs/CIPInfoDlg.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -166,14 +167,15 @@ void CIPInfoDlg::GetInputAreaRect(PortId input, int area)
 void CIPInfoDlg::ApplyLanguage()
 {
     const QString language = GetCurLanguage();
+    QString title = m_strTitle;
     if (language == QLatin1String("English"))
-        m_strTitle = QStringLiteral("Input Information");
+        title = QStringLiteral("Input Information");
     else if (language == QLatin1String("Chinese"))
-        m_strTitle = QStringLiteral("输入信息");
-    else if (const QString title = LoadLangString(u"IDS_INPUTLIST_TITLE"); !title.isEmpty())
-        m_strTitle = title;
+        title = QStringLiteral("输入信息");
+    else if (const QString loaded = LoadLangString(u"IDS_INPUTLIST_TITLE"); !loaded.isEmpty())
+        title = loaded;
+    SetPaintedText(this, m_strTitle, title, PanelCaptionRect(width()));
     m_pSignalDlg->ApplyLanguage();
-    update();
 }
 
 QRect CIPInfoDlg::CellClientRect(int cell) const

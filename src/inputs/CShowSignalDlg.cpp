@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -334,12 +335,11 @@ void CShowSignalDlg::SyncPreviewWindows()
 void CShowSignalDlg::ApplyLanguage()
 {
     if (const QString title = LoadLangString(u"IDS_SOURCES_TITLE"); !title.isEmpty())
-        m_strTitle = title;
+        SetPaintedText(this, m_strTitle, title, PanelCaptionRect(width()));
     if (const QString label = LoadLangString(u"IDS_SOURCES_PAGE"); !label.isEmpty())
-        m_strPageLabel = label;
+        SetPaintedText(this, m_strPageLabel, label, m_rcPageLabel.toQRect());
     if (const QString matrix = LangControlText(kButtonMatrixInput); !matrix.isEmpty())
         m_btnMatrixInput->setText(matrix);
-    update();
 }
 
 // --- matrix input buttons

@@ -98,7 +98,6 @@ void CLayerGroupDlg::ApplyLanguage()
         m_strErrorInput = text;
     if (m_selectGroupDlg)
         RelabelMembership();
-    update();
 }
 
 void CLayerGroupDlg::RelabelMembership()

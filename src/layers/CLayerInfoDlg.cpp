@@ -321,7 +321,6 @@ void CLayerInfoDlg::ApplyLanguage()
     for (int id : {kButtonRemarkFont, kButtonRemarkForeground, kButtonRemarkBackground, kButtonRemarkOk})
         row.append(controlAs<QAbstractButton>(id));
     ShareRowByCaptions(row, 10, 4 * 74 + 3 * 4, 4);
-    update();
 }
 
 // ------------------------------------------------------------------ showing

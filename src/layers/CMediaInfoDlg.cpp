@@ -1,6 +1,7 @@
 #include "layers/CMediaInfoDlg.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
@@ -21,6 +22,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <tuple>
 
 namespace slate {
 
@@ -86,13 +88,13 @@ void CMediaInfoDlg::ApplyLanguage()
 {
     m_pLayerGroupDlg->ApplyLanguage();
     m_pLayerInfoDlg->ApplyLanguage();
-    const std::pair<const char16_t *, QString *> texts[] = {{u"IDS_MEDIA_TITLE", &m_strTitle},
-                                                            {u"IDS_MEDIA_TAB_SWITCH", &m_strTab[kTabGroups]},
-                                                            {u"IDS_MEDIA_TAB_INFO", &m_strTab[kTabLayerInfo]}};
-    for (const auto &[key, text] : texts)
+    const std::tuple<const char16_t *, QString *, QRect> texts[] = {
+        {u"IDS_MEDIA_TITLE", &m_strTitle, PanelCaptionRect(width())},
+        {u"IDS_MEDIA_TAB_SWITCH", &m_strTab[kTabGroups], m_rcTab[kTabGroups]},
+        {u"IDS_MEDIA_TAB_INFO", &m_strTab[kTabLayerInfo], m_rcTab[kTabLayerInfo]}};
+    for (const auto &[key, text, where] : texts)
         if (const QString loaded = LoadLangString(key); !loaded.isEmpty())
-            *text = loaded;
-    update();
+            SetPaintedText(this, *text, loaded, where);
 }
 
 void CMediaInfoDlg::paintEvent(QPaintEvent *)

@@ -66,6 +66,7 @@ void LayerList::AttachToCanvas(std::function<CFXSocket *()> link, std::function<
         emit layersMoved(to);
     });
     m_canvas->SetLayerList(&m_layers);
+    m_canvas->SetLayerCellDecorator([this](CCell &cell) { ShowMpipPortText(cell); });
     connect(m_canvas, &CPaintDlg::setSourceToAllRequested, this,
             [this](PortId source, int quarter) { SetSourceForAllLayers(source, quarter); });
 }
@@ -313,20 +314,23 @@ void LayerList::SetMpipPort(PortId output, PortId source)
 
 void LayerList::UpdateMpipPortText(int id)
 {
-    const _LAYER_INFO *layer = m_layers.Layer(id);
-    CCell *cell = layer && m_canvas ? m_canvas->canvas().model().FindLayer(id) : nullptr;
-    if (!cell)
-        return;
-    cell->m_bShowExtra = false;
-    if (IsNoPort(layer->sourcePort()))
+    if (CCell *cell = m_layers.Layer(id) && m_canvas ? m_canvas->canvas().model().FindLayer(id) : nullptr)
+        ShowMpipPortText(*cell);
+}
+
+void LayerList::ShowMpipPortText(CCell &cell)
+{
+    // The item's own source: a new item is made before its record is stored.
+    cell.m_bShowExtra = false;
+    if (!m_layers.Layer(cell.m_nLayerId) || IsNoPort(cell.m_nPortId))
         return; // a layer without a source is previewed by no output, not by every empty one
     for (const auto &[output, source] : m_mpipSources) {
-        if (source != layer->sourcePort())
+        if (source != cell.m_nPortId)
             continue;
         const bool haveOutputs = m_outputs && !m_outputs->empty();
-        cell->m_strExtra = QStringLiteral("Multi-Pre. Port:%1")
-                               .arg(haveOutputs ? GetOutputPortName(output) : QStringLiteral("N/A"));
-        cell->m_bShowExtra = true;
+        cell.m_strExtra = QStringLiteral("Multi-Pre. Port:%1")
+                              .arg(haveOutputs ? GetOutputPortName(output) : QStringLiteral("N/A"));
+        cell.m_bShowExtra = true;
         return;
     }
 }

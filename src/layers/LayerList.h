@@ -17,6 +17,7 @@ class QWidget;
 
 namespace slate {
 
+class CCell;
 class CFXSocket;
 class CPaintDlg;
 class InputTable;
@@ -115,6 +116,8 @@ public:
     // Every layer item showing a previewed source names the lowest such output.
     void SetMpipPort(PortId output, PortId source);
     void UpdateMpipPortText(int id);
+    // The layer item's multi-preview port text, from the port whose input is its source.
+    void ShowMpipPortText(CCell &cell);
 
     // --- restack
     void MoveLayerOrder(int from, int to);

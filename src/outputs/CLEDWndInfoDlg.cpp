@@ -7,6 +7,7 @@
 #include "controls/CSmartEdit_bmpSlider.h"
 #include "controls/CSxGroupBox.h"
 #include "controls/LanguageRelabel.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/LanguageFile.h"
@@ -303,9 +304,13 @@ void CLEDWndInfoDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
     PlaceControls();
-    m_strTitle = LoadLangString(u"IDS_OUTPUTINFO_TITLE");
-    m_strSelectAll = LoadLangString(u"IDS_OUTPUTINFO_SELECTALL");
-    update();
+    SetPaintedText(this, m_strTitle, LoadLangString(u"IDS_OUTPUTINFO_TITLE"), PanelCaptionRect(width()));
+    SetPaintedText(this, m_strSelectAll, LoadLangString(u"IDS_OUTPUTINFO_SELECTALL"), SelectAllTextRect());
+}
+
+QRect CLEDWndInfoDlg::SelectAllTextRect() const
+{
+    return QRect(m_rcSelectAll.right() + 4, m_rcSelectAll.top() - 4, 200, m_rcSelectAll.height() + 8);
 }
 
 void CLEDWndInfoDlg::SendOutputAdjust(OutputAdjustKind kind)
@@ -527,8 +532,7 @@ void CLEDWndInfoDlg::paintEvent(QPaintEvent *)
         painter.drawImage(m_rcSelectAll.topLeft(), check);
     painter.setFont(SkinFont(16, QFont::Bold));
     painter.setPen(ColorFromRef(skin::kText));
-    painter.drawText(QRect(m_rcSelectAll.right() + 4, m_rcSelectAll.top() - 4, 200, m_rcSelectAll.height() + 8),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_strSelectAll);
+    painter.drawText(SelectAllTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_strSelectAll);
 }
 
 void CLEDWndInfoDlg::DrawTiles(QPainter &painter)

@@ -69,6 +69,8 @@ public:
     QRect TileRect(int position) const { return m_tileRects[std::size_t(position)]; }
     QRect TileArea() const;
     QRect SelectAllRect() const { return m_rcSelectAll; }
+    // Where the "select all" text is drawn beside its box.
+    QRect SelectAllTextRect() const;
     // The screen's values in the edits; its tile becomes the selected one.
     void ShowOutput(const _SCREEN_INFO *screen);
     // Every screen went: no tile is selected.

@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
 #include "controls/LanguageRelabel.h"
+#include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -318,13 +319,18 @@ QString CMPIPDlg::Text(const char *english, const char *chinese, const char *rus
 void CMPIPDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    m_strTitle = Text("Multi-Preview Information", "多画面预监", "Мультипросмотр");
-    m_strPage = Text("Page:", "页面:", "Стр.:");
-    m_strPortColumn = Text("Multi-Pre. Port:", "多预监端口:", "Порт мультипр.:");
-    m_strInputColumn = Text("Input Port:", "输入端口:", "Входной порт:");
-    m_strPicker = Text("Multi-Pre. Type:", "多预监类型:", "Тип мультипр.:");
+    // Each painted text repaints only where it is drawn, and only when it changed.
+    SetPaintedText(this, m_strTitle, Text("Multi-Preview Information", "多画面预监", "Мультипросмотр"),
+                   PanelCaptionRect(width()));
+    SetPaintedText(this, m_strPage, Text("Page:", "页面:", "Стр.:"), m_pageLabel);
+    const bool ports = m_editor.PortCount() > 0;
+    SetPaintedText(this, m_strPortColumn, Text("Multi-Pre. Port:", "多预监端口:", "Порт мультипр.:"),
+                   ports ? PortColumnLabelRect() : QRect());
+    SetPaintedText(this, m_strInputColumn, Text("Input Port:", "输入端口:", "Входной порт:"),
+                   ports ? InputColumnLabelRect() : QRect());
+    SetPaintedText(this, m_strPicker, Text("Multi-Pre. Type:", "多预监类型:", "Тип мультипр.:"),
+                   ports ? PickerLabelRect() : QRect());
     m_pPropertiesDlg->ApplyLanguage();
-    update();
 }
 
 // ---------------------------------------------------------------- editor entry points
@@ -474,10 +480,8 @@ void CMPIPDlg::PaintWindows(QPainter &painter)
 void CMPIPDlg::PaintPorts(QPainter &painter)
 {
     painter.setBrush(Qt::NoBrush);
-    const QRect first = PortRect(0), box = InputBoxRect(0);
     painter.setPen(ColorFromRef(kOrange));
-    const QRect portLabel(first.left() - 12, first.top() - 30, box.left() - 12 - (first.left() - 12) - 8, 20);
-    const QRect inputLabel(box.left() - 12, box.top() - 30, width() - 4 - (box.left() - 12), 20);
+    const QRect portLabel = PortColumnLabelRect(), inputLabel = InputColumnLabelRect();
     painter.setFont(FittedFont(m_strPortColumn, portLabel.width()));
     painter.drawText(portLabel, Qt::AlignLeft | Qt::AlignVCenter, m_strPortColumn);
     painter.setFont(FittedFont(m_strInputColumn, inputLabel.width()));
@@ -522,8 +526,22 @@ void CMPIPDlg::PaintPicker(QPainter &painter)
     }
     painter.setFont(SkinFont(16, QFont::Bold));
     painter.setPen(ColorFromRef(kOrange));
-    painter.drawText(QRect(m_checkRects[0].left(), 46, 300, 22), Qt::AlignLeft | Qt::AlignVCenter, m_strPicker);
+    painter.drawText(PickerLabelRect(), Qt::AlignLeft | Qt::AlignVCenter, m_strPicker);
 }
+
+QRect CMPIPDlg::PortColumnLabelRect() const
+{
+    const QRect first = PortRect(0), box = InputBoxRect(0);
+    return QRect(first.left() - 12, first.top() - 30, box.left() - 12 - (first.left() - 12) - 8, 20);
+}
+
+QRect CMPIPDlg::InputColumnLabelRect() const
+{
+    const QRect box = InputBoxRect(0);
+    return QRect(box.left() - 12, box.top() - 30, width() - 4 - (box.left() - 12), 20);
+}
+
+QRect CMPIPDlg::PickerLabelRect() const { return QRect(m_checkRects[0].left(), 46, 300, 22); }
 
 // ---------------------------------------------------------------- mouse
 

@@ -118,6 +118,10 @@ private:
     void PaintWindows(QPainter &painter);
     void PaintPorts(QPainter &painter);
     void PaintPicker(QPainter &painter);
+    // Where the column headings over the ports and the layout picker's label are drawn.
+    QRect PortColumnLabelRect() const;
+    QRect InputColumnLabelRect() const;
+    QRect PickerLabelRect() const;
 
     OutputTable &m_outputs;
     const InputTable &m_inputs;

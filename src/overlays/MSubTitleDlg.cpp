@@ -31,7 +31,10 @@ namespace slate {
 namespace {
 
 constexpr int kCaptionWidth = 900;
-constexpr int kCaptionHeight = 600;
+// With the window manager's title, centred over the main window, it ends
+// above the band (view tabs, connect button, lamps) on a 1366 x 768 screen
+// too: the boxes close up, and Save stands under Preview.
+constexpr int kCaptionHeight = 552;
 constexpr int kButtonPicture = 32861;
 constexpr int kSwitchOff = 119;
 constexpr int kSwitchOn = 120;
@@ -40,12 +43,13 @@ constexpr int kGroundTranslucent = 32899;
 constexpr COLORREF kOnText = 0x00FF00;
 constexpr COLORREF kOffText = 0x0000FF;
 constexpr int kTextLeft = 22;
-constexpr int kTextTop = 262;
+constexpr int kTextTop = 254;
 constexpr int kTextWidth = 556;
 
-const QRect kSettingsBox{10, 28, 580, 196};
-const QRect kTextBox{10, 232, 580, 168};
-const QRect kPreviewBox{10, 408, 880, 150};
+const QRect kSettingsBox{10, 28, 580, 188};
+// The tallest caption (128) fits the input box and the preview box.
+const QRect kTextBox{10, 224, 580, 163};
+const QRect kPreviewBox{10, 394, 880, 150};
 
 } // namespace
 
@@ -245,7 +249,7 @@ void MSubTitleDlg::BuildControls()
     });
 
     m_list = new CListCtrlCl(this);
-    m_list->setGeometry(602, 34, 288, 300);
+    m_list->setGeometry(602, 34, 288, 260);
     m_list->SetBkColor(skin::kFace);
     m_list->SetHeaderBkColor(83, 83, 83);
     m_list->SetHeaderTextColor(skin::kText);
@@ -265,11 +269,12 @@ void MSubTitleDlg::BuildControls()
         RefreshFromModel();
     });
 
-    connect(AddButton(kInitialize, QStringLiteral("Initialize"), {602, 346, 140, 32}), &QAbstractButton::clicked, this,
+    connect(AddButton(kInitialize, QStringLiteral("Initialize"), {602, 304, 140, 32}), &QAbstractButton::clicked, this,
             [this] { m_model->OnInitialize(); });
-    connect(AddButton(kPreview, QStringLiteral("Preview"), {750, 346, 140, 32}), &QAbstractButton::clicked, this,
+    connect(AddButton(kPreview, QStringLiteral("Preview"), {750, 304, 140, 32}), &QAbstractButton::clicked, this,
             [this] { m_model->OnPreview(); });
-    connect(AddButton(kSave, QStringLiteral("Save"), {750, 566, 140, 30}), &QAbstractButton::clicked, this,
+    // Under Preview, not in a row of its own below the preview box.
+    connect(AddButton(kSave, QStringLiteral("Save"), {750, 346, 140, 30}), &QAbstractButton::clicked, this,
             [this] { m_model->OnSave(); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <string>
+
 namespace slate::platform {
 
 // libsodium, opened on its first use (a password checked or hashed, the
@@ -19,5 +21,9 @@ struct SodiumLibrary {
 // The library, initialised; null when it is missing or lacks a function.
 // Any thread.
 const SodiumLibrary *Sodium();
+
+// Tests: the library opened from this file from now on (a missing one shows
+// the program without libsodium); empty: the system's again.
+void SetSodiumLibraryFile(const std::string &file);
 
 } // namespace slate::platform

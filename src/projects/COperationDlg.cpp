@@ -58,7 +58,7 @@ void COperationDlg::ApplyLanguage()
     m_strPreviewTitle = ByLanguage(QStringLiteral("Scenes Preview"), QStringLiteral("场景预览"),
                                    QStringLiteral("Предпросмотр сцен"));
     m_strPageLabel = ByLanguage(QStringLiteral("Page:"), QStringLiteral("页面:"), QStringLiteral("Стр.:"));
-    Relayout();
+    RelayoutHeader();
 }
 
 QString COperationDlg::Title() const { return m_nMode == kModePreview ? m_strPreviewTitle : m_strSwitchTitle; }

@@ -6,6 +6,7 @@
 #include "device/files/SettingsFile.h"
 #include "projects/SceneList.h"
 #include "projects/SceneNames.h"
+#include "workarea/CaptionlessPanelFrame.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -37,7 +38,8 @@ void CSceneInfoDlg::ApplyLanguage()
     m_strTitle = ByLanguage(QStringLiteral("Scenes Setting"), QStringLiteral("场景设置"), QStringLiteral("Сцены"));
     m_strPageLabel = ByLanguage(QStringLiteral("Page:"), QStringLiteral("页面:"), QStringLiteral("Стр.:"));
     placeSaveButton();
-    update();
+    // The title and the page label lie in the caption strip; the tiles stay.
+    update(PanelCaptionRect(width()));
 }
 
 int CSceneInfoDlg::SlotCount() const

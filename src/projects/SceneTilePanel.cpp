@@ -113,6 +113,14 @@ void SceneTilePanel::Relayout()
     update();
 }
 
+void SceneTilePanel::RelayoutHeader()
+{
+    if (isMinimized())
+        return;
+    layoutPageButtons();
+    update(PanelCaptionRect(width()));
+}
+
 void SceneTilePanel::layoutPageButtons()
 {
     const int shown = std::min(m_nPageCount, kVisiblePageButtons);

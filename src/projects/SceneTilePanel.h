@@ -60,6 +60,9 @@ public:
     int SlotAt(QPoint p) const;
     QRect SlotTile(int slot) const { return m_grid.Tile(slot); }
     void Relayout();
+    // After a relabelling: the header's controls placed for their captions
+    // and the header strip repainted; the tiles stay as they are.
+    void RelayoutHeader();
 
 signals:
     void buttonStateChanged(bool released);

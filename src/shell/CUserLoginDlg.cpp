@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -89,9 +90,13 @@ void CUserLoginDlg::OnLogin()
         accept();
         return;
     }
-    const QString text = ByLanguage(QStringLiteral("The password you typed is incorrect. Please retype password."),
-                                    QStringLiteral("输入密码不正确，请重新输入."),
-                                    QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
+    // Not the operator's typing: the check itself cannot run.
+    const QString text =
+        m_user && !m_user->CanCheckPasswords()
+            ? LoadLangString(u"IDS_LOGIN_NO_SODIUM")
+            : ByLanguage(QStringLiteral("The password you typed is incorrect. Please retype password."),
+                         QStringLiteral("输入密码不正确，请重新输入."),
+                         QStringLiteral("Введён неверный пароль. Введите пароль ещё раз."));
     ShowMessage(this, text, InformationCaption(), QMessageBox::Ok, QMessageBox::Critical);
     m_editPassword->clear();
 }

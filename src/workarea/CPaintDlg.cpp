@@ -364,6 +364,7 @@ void CPaintDlg::SelectScreen(std::optional<PortId> port)
 void CPaintDlg::RefreshScreenViews(bool show)
 {
     CanvasModel &model = m_canvas->model();
+    const CanvasModel::Batch batch(model);
     for (const _OUTPUT_INFO &output : m_outputs.entries()) {
         if (!output.screen)
             continue;
@@ -415,6 +416,8 @@ void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
     }
     // The screens placed one by one, the views refreshed once: the screen
     // panel shows the last screen shown, as it would after each in turn.
+    // The canvas is repainted once, not once per screen.
+    const CanvasModel::Batch batch(m_canvas->model());
     std::optional<PortId> lastShown;
     for (const _SCREEN_INFO &record : loaded.screens) {
         _SCREEN_INFO screen = record;
@@ -483,14 +486,15 @@ void CPaintDlg::SetLayersLocked(bool locked)
 
 CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
 {
-    CCell *cell = m_canvas->model().AddLayerCell(layer.HACTIVE, layer.VACTIVE, layer.HS, layer.VS,
-                                                 LayerCellLabel(layer, withAreaEnding, m_inputs), layer.id,
-                                                 layer.sourcePort(), layer.area4k);
+    // Placed as it is made: its window converted to the canvas once.
+    CCell *cell = m_canvas->model().AddPlacedLayerCell(LayerWindow(layer), LayerCellLabel(layer, withAreaEnding, m_inputs),
+                                                       layer.id, layer.sourcePort(), layer.area4k);
     cell->m_bPreviewMode = m_bLayerPreview;
     cell->m_bBorder = layer.borderOn != 0;
     cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
                                       : kDefaultBorderColor;
-    m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
+    if (m_decorateLayerCell)
+        m_decorateLayerCell(*cell);
     return cell;
 }
 

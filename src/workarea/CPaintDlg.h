@@ -65,6 +65,9 @@ public:
     CPictureCtrl &canvas() { return *m_canvas; }
     OutputTable &Outputs() { return m_outputs; }
     void SetLayerList(CanvasLayerList *list) { m_layers = list; }
+    // What the layer list adds to each layer item made (its multi-preview
+    // port text), also to the items a load or a preview switch makes again.
+    void SetLayerCellDecorator(std::function<void(CCell &cell)> decorate) { m_decorateLayerCell = std::move(decorate); }
     const CanvasLayerList *LayerList() const { return m_layers; }
     void SetCommandSender(CommandSender sender) { m_send = std::move(sender); }
     void SetMessageAsker(MessageAsker ask) { m_ask = std::move(ask); }
@@ -233,6 +236,7 @@ private:
     std::function<std::optional<PortId>()> m_freePort;
     CSplitScreenDlg *m_pSplitDlg = nullptr;
     std::function<QPoint()> m_cursorPoint;
+    std::function<void(CCell &)> m_decorateLayerCell;
 
     int m_nScrollX = 0;
     int m_nScrollY = 0;

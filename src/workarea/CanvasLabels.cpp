@@ -1,5 +1,6 @@
 #include "workarea/CanvasLabels.h"
 
+#include "device/tables/DecimalText.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/PortName.h"
 
@@ -17,19 +18,21 @@ bool IsWideSignal(const _SIGNAL_INFO &s)
     return s.SIGNALHACTIVE > 2304;
 }
 
-QString AreaEnding(const _LAYER_INFO &layer, const InputTable &inputs)
+QLatin1String AreaEnding(const _LAYER_INFO &layer, const InputTable &inputs)
 {
     const PortId source = layer.sourcePort();
     switch (PortTypeMaskOf(source)) {
-    case PortType::FourK:
+    case PortType::FourK: {
+        static const char *const areas[] = {" A", " B", " C", " D"};
         if (layer.area4k >= 1 && layer.area4k <= 4)
-            return QStringLiteral(" ") + QChar(u'A' + (layer.area4k - 1));
+            return QLatin1String(areas[layer.area4k - 1]);
         return {};
+    }
     case PortType::DpHalves: {
         const _INPUT_INFO *input = inputs.FindInputByPortId(source);
         if (!input || !input->signal || !IsWideSignal(*input->signal) || layer.area4k > 1)
             return {};
-        return layer.area4k == 0 ? QStringLiteral(" L") : QStringLiteral(" R");
+        return QLatin1String(layer.area4k == 0 ? " L" : " R");
     }
     default: return {};
     }
@@ -41,16 +44,18 @@ QString LayerCellLabel(const _LAYER_INFO &layer, bool withAreaEnding, const Inpu
 {
     const QString name = inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(layer.sourcePort(), inputs);
     // Joined in one allocation: a load labels every layer window.
+    const DecimalText number(layer.id + 1);
     if (withAreaEnding)
-        return QLatin1String("Layer-") % QString::number(layer.id + 1) % QLatin1String(" : Src.:") % name
+        return QLatin1String("Layer-") % number.view() % QLatin1String(" : Src.:") % name
                % AreaEnding(layer, inputs);
-    return QLatin1String("Layer-") % QString::number(layer.id + 1) % QLatin1String(" : Src.:") % name;
+    return QLatin1String("Layer-") % number.view() % QLatin1String(" : Src.:") % name;
 }
 
 QString ScreenCellLabel(const _SCREEN_INFO &screen, bool haveOutputs)
 {
-    return screen.name + QLatin1Char(':')
-           + (haveOutputs ? GetOutputPortName(screen.outputPortId()) : QStringLiteral("N/A"));
+    if (!haveOutputs)
+        return screen.name % QLatin1String(":N/A");
+    return screen.name % QLatin1Char(':') % GetOutputPortName(screen.outputPortId());
 }
 
 } // namespace slate

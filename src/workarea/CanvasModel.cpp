@@ -48,6 +48,28 @@ CCell *CanvasModel::AddScreenCell(int width, int height, const QString &caption,
 CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId,
                                  PortId source, int quarter)
 {
+    return NewLayerCell(EdgeRect::fromSize(x, y, width, height), false, label, layerId, source, quarter);
+}
+
+CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const QString &label, int layerId, PortId source,
+                                       int quarter)
+{
+    CCell *cell = NewLayerCell(output, true, label, layerId, source, quarter);
+    // The observer may have moved it meanwhile (a live source's area asked
+    // for): the rectangle given wins, as PlaceCell after AddLayerCell.
+    if (cell->m_rcOutput != NormalizeOutputRect(output)) {
+        PlaceCell(output, *cell);
+        return cell;
+    }
+    if (m_observer)
+        m_observer->OnCellPlaced(*cell);
+    Redraw();
+    return cell;
+}
+
+CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, const QString &label, int layerId,
+                                 PortId source, int quarter)
+{
     CCell *cell = FindLayer(layerId);
     if (cell) {
         if (m_observer)
@@ -63,8 +85,10 @@ CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QStr
     cell->m_strLabel = label;
     cell->m_nQuarter = quarter;
     cell->setHidden(false);
-    cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
+    cell->m_rcOutput = NormalizeOutputRect(output);
     cell->m_rcCanvas = OutputToCanvas(cell->m_rcOutput, *cell);
+    if (clamped)
+        cell->m_rcCanvas = ClampRectInto(m_client, cell->m_rcCanvas);
     InsertLayerCellSorted(*cell);
     if (m_observer)
         m_observer->OnLayerCellAdded(*cell);

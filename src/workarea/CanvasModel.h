@@ -61,6 +61,9 @@ public:
     CCell *AddScreenCell(int width, int height, const QString &caption, int x, int y, PortId port);
     CCell *AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId, PortId source,
                         int quarter);
+    // A layer item made or reused and placed at an output rectangle, as
+    // AddLayerCell then PlaceCell leave it, converted to the canvas once.
+    CCell *AddPlacedLayerCell(const EdgeRect &output, const QString &label, int layerId, PortId source, int quarter);
     // Moves an item to a new output rectangle; the canvas rectangle follows,
     // clamped into the client area.
     void PlaceCell(const EdgeRect &output, CCell &cell);
@@ -136,6 +139,8 @@ public:
     };
 
 private:
+    CCell *NewLayerCell(const EdgeRect &output, bool clamped, const QString &label, int layerId, PortId source,
+                        int quarter);
     void Delete(CellList::iterator it);
     // The index of the items by key: the first item of each key in list
     // order, as a scan would find it. Kept as items come and go; only the

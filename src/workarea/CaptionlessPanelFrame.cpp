@@ -139,6 +139,8 @@ void ApplyCaptionlessMinimumSize(QWidget *panel)
         panel->setMinimumSize(1270, 600);
 }
 
+QRect PanelCaptionRect(int width) { return QRect(0, 0, width, kPanelCaptionHeight); }
+
 void DrawPanelCaption(QPainter &painter, int width, const QString &title)
 {
     const int half = kPanelCaptionHeight / 2;

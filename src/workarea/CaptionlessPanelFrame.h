@@ -3,6 +3,7 @@
 #include "workarea/EdgeRect.h"
 
 #include <QPoint>
+#include <QRect>
 #include <Qt>
 
 #include <optional>
@@ -59,5 +60,7 @@ void ApplyCaptionlessMinimumSize(QWidget *panel);
 // The caption strip across `width`: two grey gradients, the title in bold
 // orange Arial at x 10, centred vertically.
 void DrawPanelCaption(QPainter &painter, int width, const QString &title);
+// Where DrawPanelCaption draws across `width`.
+QRect PanelCaptionRect(int width);
 
 } // namespace slate

@@ -140,14 +140,20 @@ bool Prepare(QStaticText &text, QString &painted, const QString &line, const QFo
     return true;
 }
 
-// Lays out the block's texts taken with a kept block.
+// Lays out the block's texts taken with a kept block; the position and size
+// lines are formatted first (a kept block is taken without them).
 void LayOutTakenTexts(const CCell &cell, const CellLook &look)
 {
     for (std::size_t i = 0; i < 4 && cell.m_textsToLayOut != 0; ++i) {
         if (!(cell.m_textsToLayOut & (1u << i)))
             continue;
+        QString &line = cell.m_paintedStrings[i];
+        if (line.isEmpty() && i == 2)
+            line = cell.PosText();
+        else if (line.isEmpty() && i == 3)
+            line = cell.SizeText();
         QStaticText &text = cell.m_paintedTexts[i];
-        text.setText(cell.m_paintedStrings[i]);
+        text.setText(line);
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), look.font);
     }
@@ -166,8 +172,10 @@ bool PrepareTexts(const CCell &cell, const CellLook &look)
     bool changed = prepare(0, cell.m_strLabel);
     if (cell.m_bShowExtra)
         changed |= prepare(1, cell.m_strExtra);
-    // The numbers are formatted only when the output rectangle moved.
-    if (cell.m_paintedOutput != cell.m_rcOutput || cell.m_paintedStrings[2].isEmpty()) {
+    // The numbers are formatted only when the output rectangle moved (or
+    // were never formatted, other than for a taken block).
+    const bool taken = cell.m_textsToLayOut & 0b0100;
+    if (cell.m_paintedOutput != cell.m_rcOutput || (cell.m_paintedStrings[2].isEmpty() && !taken)) {
         changed |= prepare(2, cell.PosText());
         changed |= prepare(3, cell.SizeText());
         cell.m_paintedOutput = cell.m_rcOutput;
@@ -201,23 +209,20 @@ std::array<QRect, 4> FrameStrips(const QRect &r)
 // on, so the block is kept and drawn again only when a text, the colours,
 // the item's size or the font changed; then a paint only copies it. Null
 // when no text fits.
-// What a block shows, as the canvas's kept blocks are found by. Each text
-// with its length, so no two lists of texts read alike.
-TextBlockCache::Content BlockContent(const QString &label, const QString *extra, const QString &pos,
-                                     const QString &size, const EdgeRect &r, const CellLook &look,
-                                     const QColor &background, const QColor &pen, const QColor *frame)
+// What a block shows, as the canvas's kept blocks are found by. The output
+// rectangle stands for the position and size lines, so a lookup formats no
+// numbers.
+TextBlockCache::Content BlockContent(const QString &label, const QString *extra, const EdgeRect &output,
+                                     const EdgeRect &r, const CellLook &look, const QColor &background,
+                                     const QColor &pen, const QColor *frame)
 {
     TextBlockCache::Content content;
-    QString &texts = content.texts;
-    for (const QString *text : {&label, extra, &pos, &size}) {
-        if (!text) {
-            texts += QLatin1Char('-');
-            continue;
-        }
-        texts += QString::number(text->size());
-        texts += QLatin1Char(':');
-        texts += *text;
+    content.label = label;
+    if (extra) {
+        content.extra = *extra;
+        content.withExtra = true;
     }
+    content.output = output;
     content.item = r.toQRect().size();
     content.background = background.rgb();
     content.pen = pen.rgb();
@@ -229,19 +234,19 @@ TextBlockCache::Content BlockContent(const QString &label, const QString *extra,
 }
 
 // A new item takes the kept block of one painted before with all the same;
-// its texts are laid out only if the block must be drawn again later.
+// its texts are formatted and laid out only if the block must be drawn again
+// later.
 const QImage *TakeKeptBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
                             const QColor &pen, const QColor *frame)
 {
-    const QString pos = cell.PosText(), size = cell.SizeText();
     const QString *extra = cell.m_bShowExtra ? &cell.m_strExtra : nullptr;
     const TextBlockCache::Block *kept =
-        look.blocks->Find(BlockContent(cell.m_strLabel, extra, pos, size, r, look, background, pen, frame));
+        look.blocks->Find(BlockContent(cell.m_strLabel, extra, cell.m_rcOutput, r, look, background, pen, frame));
     if (!kept)
         return nullptr;
     cell.m_paintedStrings[0] = cell.m_strLabel;
-    cell.m_paintedStrings[2] = pos;
-    cell.m_paintedStrings[3] = size;
+    cell.m_paintedStrings[2].clear();
+    cell.m_paintedStrings[3].clear();
     cell.m_textsToLayOut = 0b1101;
     if (extra) {
         cell.m_paintedStrings[1] = *extra;
@@ -310,8 +315,8 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         cell.m_textBlockKey = key;
         if (look.blocks) {
             const QString *extra = cell.m_bShowExtra ? &cell.m_paintedStrings[1] : nullptr;
-            look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedStrings[2],
-                                             cell.m_paintedStrings[3], r, look, background, pen, frame),
+            look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedOutput, r, look,
+                                             background, pen, frame),
                                 {cell.m_textBlock, key, cell.m_paintedTextWidth, QRect()});
         }
     }
@@ -364,7 +369,7 @@ const QImage *CornerLabel(const CCell &cell, const CellLook &look)
         && shown.devicePixelRatio == dpr)
         return &cell.m_cornerLabel;
     TextBlockCache::Content content;
-    content.texts = label;
+    content.label = label;
     content.pen = kTextGreen.rgb();
     content.cornerLabel = true;
     content.fontGeneration = look.generation;

@@ -12,7 +12,8 @@ void TextBlockCache::Insert(const Content &content, const Block &block)
 
 size_t qHash(const TextBlockCache::Content &content, size_t seed) noexcept
 {
-    return qHashMulti(seed, content.texts, content.item.width(), content.item.height(), content.background,
+    return qHashMulti(seed, content.label, content.extra, content.withExtra, content.output.left, content.output.top,
+                      content.output.right, content.output.bottom, content.item.width(), content.item.height(), content.background,
                       content.pen, content.frame, content.framed, content.cornerLabel, content.fontGeneration, content.devicePixelRatio);
 }
 

@@ -20,7 +20,13 @@ namespace slate {
 class TextBlockCache {
 public:
     struct Content {
-        QString texts; // the block's lines, each ended by a line feed
+        // The block's lines: the label, the extra line when shown, and the
+        // output rectangle the position and size lines tell (a corner
+        // label: the label alone).
+        QString label;
+        QString extra;
+        bool withExtra = false;
+        EdgeRect output;
         QSize item;
         QRgb background = 0;
         QRgb pen = 0;

@@ -300,6 +300,44 @@ TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFir
     EXPECT_TRUE(messages.empty());
 }
 
+// A layer whose source a multi-preview port shows says so on the canvas; a
+// project opened through Open Project (its layer items made again) shows the
+// same text as the port set by hand does, and only on that layer.
+TEST_F(ProjectWindowTest, AnOpenedProjectsLayersKeepTheirMultiPreviewPortText)
+{
+    start();
+    constexpr PortId kShown = 0x1000, kOther = 0x1801, kPreviewOutput = 0x6000;
+    _LAYER_INFO shown = OpenLayer(0, 0, 0, 960, 540);
+    shown.source = kShown;
+    _LAYER_INFO other = OpenLayer(1, 960, 0, 960, 540);
+    other.source = kOther;
+    const QString hall = path("hall.pro");
+    ASSERT_TRUE(test::writeAll(hall, WallFile(1, {shown, other})));
+    ASSERT_NO_FATAL_FAILURE(openProject(hall));
+
+    CLayerDlg *layers = LayerListOf(window->WorkArea());
+    ASSERT_TRUE(layers);
+    layers->SetMpipPort(kPreviewOutput, kShown);
+    const CanvasModel &model = window->WorkArea()->PaintDlg()->canvas().model();
+    auto extra = [&](int id) -> std::optional<QString> {
+        const CCell *cell = model.FindLayer(id);
+        return cell && cell->m_bShowExtra ? std::optional<QString>(cell->m_strExtra) : std::nullopt;
+    };
+    const std::optional<QString> byHand = extra(0);
+    ASSERT_TRUE(byHand);
+    EXPECT_TRUE(byHand->startsWith("Multi-Pre. Port:"));
+    EXPECT_EQ(extra(1), std::nullopt);
+
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_NO_FATAL_FAILURE(openProject(hall));
+        ASSERT_TRUE(model.FindLayer(0));
+        EXPECT_EQ(extra(0), byHand);
+        EXPECT_EQ(extra(1), std::nullopt);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // With the "Network Display Board" switch on and display boards reported,
 // the load's end starts decoding: the loaded layers' items are there when
 // the players are handed to the canvas. With it off, the previews stop and

@@ -2,7 +2,8 @@
 // afterwards is what a full repaint would show (nothing left unpainted by a
 // switch that repaints only what changed), and the navigation bar's captions
 // and the layer list's headings fit in each language; after the first
-// switch to the taller script, switching moves nothing in the window.
+// switch to the taller script, switching moves nothing in the window and
+// repaints no panel whole.
 #include "ShownWindowFixture.h"
 
 #include "controls/CGdipButton.h"
@@ -19,6 +20,8 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -117,6 +120,69 @@ TEST_F(LanguageSwitchTest, LaterSwitchesMoveNothingInTheWindow)
             const auto was = before.find(w);
             ASSERT_NE(was, before.end()) << w->metaObject()->className();
             EXPECT_EQ(Described(rect), Described(was->second)) << w->metaObject()->className();
+        }
+    }
+}
+
+// What each panel's window repaints, itself and its children, while installed.
+struct PaintedArea : QObject {
+    explicit PaintedArea(std::map<QWidget *, QRegion> &painted) : painted(painted)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~PaintedArea() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QWidget *window = widget->window();
+        const auto at = painted.find(window);
+        if (at != painted.end())
+            at->second += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(window, QPoint(0, 0)));
+        return false;
+    }
+    std::map<QWidget *, QRegion> &painted;
+};
+
+long long Pixels(const QRegion &region)
+{
+    long long pixels = 0;
+    for (const QRect &r : region)
+        pixels += static_cast<long long>(r.width()) * r.height();
+    return pixels;
+}
+
+TEST_F(LanguageSwitchTest, ASwitchRepaintsOnlyWhatChangedInEachPanel)
+{
+    window->Status().Stop();
+    for (int type = 0; type < kPanelCount; ++type)
+        ASSERT_TRUE(OpenPanel(PanelType(type))) << type;
+    // The first switch to the taller script may grow the menu bar and move the work area, once.
+    ASSERT_TRUE(SwitchByMenu(MainMenu::kLanguageChinese));
+    QApplication::processEvents();
+    for (const SwitchCase &to : {SwitchCase{MainMenu::kLanguageEnglish, "English"},
+                                 SwitchCase{MainMenu::kLanguageRussian, "Russian"},
+                                 SwitchCase{MainMenu::kLanguageChinese, "Chinese"}}) {
+        SCOPED_TRACE(to.language);
+        std::map<QWidget *, QRegion> painted;
+        // Left out: the layer list's columns and the layer panel's rows follow
+        // the widths of their headings and labels, so they move with a language.
+        for (int type = 0; type < kPanelCount; ++type)
+            if (QWidget *panel = host().Panel(PanelType(type));
+                panel && panel->isWindow() && panel->isVisible() && type != kPanelLayerList && type != kPanelLayerInfo)
+                painted[panel] = QRegion();
+        ASSERT_FALSE(painted.empty());
+        {
+            PaintedArea watch(painted);
+            ASSERT_TRUE(SwitchByMenu(to.menuItem));
+            QApplication::processEvents();
+        }
+        // A panel's captions, tabs and labels change; its pictures, lists and boxes do not.
+        for (const auto &[panel, region] : painted) {
+            const long long whole = static_cast<long long>(panel->width()) * panel->height();
+            EXPECT_LT(Pixels(region), whole / 2)
+                << panel->metaObject()->className() << " repainted " << Pixels(region) << " of " << whole;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
+#include "platform/SodiumLibrary.h"
 #include "shell/CChangePasswordDlg.h"
 #include "shell/CPasswordDlg.h"
 #include "shell/CUserLoginDlg.h"
@@ -108,6 +109,43 @@ TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogOpenWithAnEmptyEdit)
         EXPECT_FALSE(user->loggedIn);
         EXPECT_EQ(noPrompt(), "missing");
     }
+}
+
+// Without libsodium no stored hash can be checked: the right password is
+// refused too, with a message of its own in the operator's language, not as
+// a wrong password.
+TEST_F(LoginDialogTest, WithoutThePasswordLibraryTheLoginSaysWhy)
+{
+    struct SodiumBack {
+        ~SodiumBack() { platform::SetSodiumLibraryFile({}); }
+    } back;
+    platform::SetSodiumLibraryFile("libsodium-missing.so.0");
+    user = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+    const std::pair<const char *, const char *> cases[] = {
+        {"English", "The password cannot be checked: the program cannot load its password library (libsodium). "
+                    "Install libsodium and start the program again."},
+        {"Chinese", "无法校验密码：程序无法加载其密码库(libsodium)。请安装 libsodium 后重新启动程序。"},
+        {"Russian", "Пароль нельзя проверить: программа не может загрузить свою библиотеку паролей (libsodium). "
+                    "Установите libsodium и запустите программу снова."},
+    };
+    for (const auto &[language, text] : cases) {
+        SCOPED_TRACE(language);
+        InitLanguage(QString::fromLatin1(language));
+        messages.clear();
+        EXPECT_FALSE(login(kInitial));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(text));
+        EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(user->loggedIn);
+        EXPECT_EQ(lastEditText, "");
+    }
+    // With the library back the same store logs in.
+    platform::SetSodiumLibraryFile({});
+    InitLanguage(QStringLiteral("English"));
+    messages.clear();
+    user = std::make_unique<IUser_UseIniFile>(InfoIniPath());
+    EXPECT_TRUE(login(kInitial));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LoginDialogTest, NoStoreRefusesEveryPassword)

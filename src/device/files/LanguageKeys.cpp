@@ -62,6 +62,7 @@ QStringList LanguageKeys()
         keys.append(QStringLiteral("IDS_%1").arg(id));
     keys.append(QStringLiteral("IDS_IPCONNECT"));
     keys.append(QStringLiteral("IDS_ETH_IMPORT_BUSY"));
+    keys.append(QStringLiteral("IDS_LOGIN_NO_SODIUM"));
     // The layer side panel: its frame, the layer properties, the remark
     // label, the groups and their membership window.
     for (const char *key : {"IDD116_Title", "IDD148_Title", "IDS_MEDIA_TITLE", "IDS_MEDIA_TAB_SWITCH",

@@ -180,6 +180,12 @@ bool IUser_UseIniFile::HoldsLegacyPassword() const
     return form_ == Form::Legacy;
 }
 
+bool IUser_UseIniFile::CanCheckPasswords() const
+{
+    Classify();
+    return form_ == Form::Legacy || sodium() != nullptr;
+}
+
 bool IUser_UseIniFile::CheckPassword(const QString &typed) const
 {
     Classify();

@@ -46,6 +46,10 @@ public:
     bool HasPassword() const;
     // Whether typed is the current password (exact, letter case included).
     bool CheckPassword(const QString &typed) const;
+    // False when no typed password can be checked: libsodium, which checks
+    // the hashes, cannot be loaded (a password still in the old form is
+    // checked without it).
+    bool CanCheckPasswords() const;
     // CheckPassword, remembered in loggedIn; a password still in the old form
     // is then stored as a hash.
     bool Login(const QString &typed);

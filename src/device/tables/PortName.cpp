@@ -1,6 +1,9 @@
 #include "device/tables/PortName.h"
 
 #include "device/tables/InputTable.h"
+#include "device/tables/DecimalText.h"
+
+#include <QStringBuilder>
 
 namespace slate {
 
@@ -8,29 +11,29 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
 
-QString cardLetter(int card)
+QLatin1String cardLetter(int card)
 {
     static const char *const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
-    return card < 8 ? QString::fromLatin1(letters[card]) : QString();
+    return card < 8 ? QLatin1String(letters[card]) : QLatin1String();
 }
 
-QString outputCardText(int card)
+QLatin1String outputCardText(int card)
 {
     static const char *const texts[] = {"A(A1)", "B(A2)", "C(B1)", "D(B2)", "E", "F", "G", "H"};
-    return card < 8 ? QString::fromLatin1(texts[card]) : QString();
+    return card < 8 ? QLatin1String(texts[card]) : QLatin1String();
 }
 
-QString inputSuffix(PortId id)
+QLatin1String inputSuffix(PortId id)
 {
     const int card = PortCardOf(id);
     const std::uint16_t type = PortTypeMaskOf(id);
     if (type == PortType::Dp && card <= 3) {
         static const char *const sides[] = {"A-L", "A-R", "B-L", "B-R"};
-        return QString::fromLatin1(sides[card]);
+        return QLatin1String(sides[card]);
     }
     if (type == PortType::FourK && card <= 4) {
         static const char *const quarters[] = {"", "A", "B", "C", "D"};
-        return QString::fromLatin1(quarters[card]);
+        return QLatin1String(quarters[card]);
     }
     return cardLetter(card);
 }
@@ -59,25 +62,27 @@ QString GetInputTypeName(PortId id, const InputTable &inputs)
 
 QString GetInputPortName(PortId id, const InputTable &inputs)
 {
-    return QString::number(PortIndexOf(id) + 1) + QLatin1Char('-') + GetInputTypeName(id, inputs)
-        + QLatin1Char(' ') + inputSuffix(id);
+    // Joined in one allocation: a load names the source of every layer.
+    const DecimalText number(PortIndexOf(id) + 1);
+    return number.view() % QLatin1Char('-') % GetInputTypeName(id, inputs) % QLatin1Char(' ') % inputSuffix(id);
 }
 
 QString GetOutputPortName(PortId id)
 {
-    QString type;
+    QLatin1String type;
     switch (const int number = PortTypeNumberOf(id)) {
-    case 2: type = QStringLiteral("MPIP"); break;
-    case 3: type = QStringLiteral("ETH"); break;
-    case 7: type = QStringLiteral("SDI"); break;
-    case 8: type = QStringLiteral("HDBASE"); break;
+    case 2: type = QLatin1String("MPIP"); break;
+    case 3: type = QLatin1String("ETH"); break;
+    case 7: type = QLatin1String("SDI"); break;
+    case 8: type = QLatin1String("HDBASE"); break;
     default:
         if (number < 8)
-            type = QStringLiteral("DVI");
+            type = QLatin1String("DVI");
         break;
     }
-    return QString::number(PortIndexOf(id) + 1) + QLatin1Char('-') + type + QLatin1Char(' ')
-        + outputCardText(PortCardOf(id));
+    // Joined in one allocation: a load names the output of every screen.
+    const DecimalText number(PortIndexOf(id) + 1);
+    return number.view() % QLatin1Char('-') % type % QLatin1Char(' ') % outputCardText(PortCardOf(id));
 }
 
 QString GetOutputCardTypeName(int type)

@@ -135,6 +135,36 @@ TEST(CanvasPaint, AnItemMadeAgainTakesItsTwinsBlockAndFollowsEveryChange)
     }
 }
 
+// A block is kept by the item's output rectangle, not by its formatted
+// position and size lines: an item made again where its output moved, even
+// by a pixel its canvas rectangle does not show, shows its own numbers.
+TEST(CanvasPaint, AnItemMadeAgainElsewhereShowsItsOwnPositionAndSize)
+{
+    const struct {
+        const char *name;
+        int x, y, w, h;
+    } moves[] = {{"left", 101, 100, 600, 300}, {"top", 100, 102, 600, 300}, {"width", 100, 100, 601, 300},
+                 {"height", 100, 100, 600, 299}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.name);
+        RecordingCanvas kept;
+        Fill(kept);
+        FullPaint(kept);
+        kept.model().RemoveAllLayerCells();
+        kept.model().AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
+                                  0x1801, 0);
+        RecordingCanvas fresh;
+        fresh.resize(kView);
+        fresh.SetGrid(true);
+        fresh.model().SetClient({0, 0, kView.width(), kView.height()});
+        fresh.model().SetZooms({5, 5}, {5, 5});
+        fresh.model().AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
+                                   0x1801, 0);
+        EXPECT_EQ(FullPaint(kept).copy(kept.model().FindLayer(0)->m_rcCanvas.toQRect()),
+                  FullPaint(fresh).copy(fresh.model().FindLayer(0)->m_rcCanvas.toQRect()));
+    }
+}
+
 CCell &FirstScreen(CPictureCtrl &control)
 {
     for (const auto &cell : control.model().items())

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 using namespace slate;
 using namespace slate::test;
 
@@ -197,6 +200,67 @@ TEST(CanvasModel, ABatchRestacksAndRepaintsOnce)
     AddLayer(model, 1, {0, 0, 10, 10});
     EXPECT_EQ(seen.orders, 2); // outside a batch, at once
     model.SetObserver(nullptr);
+}
+
+// A layer item placed as it is made ends as one made and then placed: the
+// same rectangles and remainders, new or reused, inside the client or past
+// its edges, and the rectangle given wins over one the observer set while
+// the item was made (a live source's area asked for).
+TEST(CanvasModel, ALayerPlacedAsItIsMadeEndsAsOneMadeThenPlaced)
+{
+    struct Mover : CanvasModelObserver {
+        CanvasModel *model = nullptr;
+        std::optional<EdgeRect> moveTo;
+        int placed = 0, redraws = 0;
+        void OnLayerCellAdded(CCell &cell) override
+        {
+            if (moveTo)
+                model->PlaceCell(*moveTo, cell);
+        }
+        void OnCellPlaced(CCell &) override { ++placed; }
+        void OnRedraw(const EdgeRect &) override { ++redraws; }
+    };
+    const struct {
+        const char *name;
+        EdgeRect output;
+        bool reused;
+        std::optional<EdgeRect> moved;
+    } cases[] = {
+        {"inside", {1203, 407, 3117, 1999}, false, {}},
+        {"at the origin", {0, 1, 640, 480}, false, {}},
+        {"past the right and bottom", {9000 * 3, 9500 * 3, 9000 * 3 + 4000, 9500 * 3 + 3000}, false, {}},
+        {"negative", {-50, -20, 300, 200}, false, {}},
+        {"reused", {1203, 407, 3117, 1999}, true, {}},
+        {"moved by the observer", {1203, 407, 3117, 1999}, false, EdgeRect{10, 10, 20, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasModel made, placed;
+        Mover madeSeen, placedSeen;
+        for (auto [model, seen] : {std::pair{&made, &madeSeen}, std::pair{&placed, &placedSeen}}) {
+            model->SetZooms({3, 3}, {3, 3});
+            if (c.reused)
+                model->AddLayerCell(100, 100, 5000, 5000, QStringLiteral("old"), 4, 0x0002, 1);
+            seen->model = model;
+            seen->moveTo = c.moved;
+            model->SetObserver(seen);
+        }
+        CCell *a = made.AddLayerCell(c.output.width(), c.output.height(), c.output.left, c.output.top,
+                                     QStringLiteral("L"), 4, 0x0001, 2);
+        made.PlaceCell(c.output, *a);
+        const int placedBefore = placedSeen.placed, redrawsBefore = placedSeen.redraws;
+        CCell *b = placed.AddPlacedLayerCell(c.output, QStringLiteral("L"), 4, 0x0001, 2);
+        EXPECT_EQ(b->m_rcOutput, a->m_rcOutput);
+        EXPECT_EQ(b->m_rcCanvas, a->m_rcCanvas);
+        EXPECT_EQ(b->m_remainders, a->m_remainders);
+        EXPECT_EQ(b->m_strLabel, a->m_strLabel);
+        EXPECT_EQ(b->m_nPortId, a->m_nPortId);
+        EXPECT_EQ(b->m_nQuarter, a->m_nQuarter);
+        EXPECT_GT(placedSeen.placed, placedBefore); // its video window follows
+        EXPECT_GT(placedSeen.redraws, redrawsBefore);
+        made.SetObserver(nullptr);
+        placed.SetObserver(nullptr);
+    }
 }
 
 TEST(CanvasModel, SplitAreaUnderAPoint)

@@ -1,0 +1,82 @@
+// The labels of canvas items: a layer's number, source and area ending, a
+// screen's name and output.
+#include "workarea/CanvasLabels.h"
+
+#include "device/tables/InputTable.h"
+#include "device/tables/PortName.h"
+
+#include <gtest/gtest.h>
+
+using namespace slate;
+
+namespace {
+
+// One input of each kind the endings depend on: a four-area source, and a
+// two-half source with a wide signal and one with a plain 4K signal.
+InputTable Inputs()
+{
+    InputTable table;
+    table.AllocInputTable(3);
+    const PortId ports[] = {MakePortId(0, 0, PortType::FourK), MakePortId(1, 0, PortType::DpHalves),
+                            MakePortId(2, 0, PortType::DpHalves)};
+    const int widths[] = {0, 5120, 3840};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        table.SetInputPortInfo(_PORT_INFO{ports[i], i, 3, QString()});
+        if (widths[i]) {
+            _SIGNAL_INFO signal;
+            signal.id = ports[i];
+            signal.SIGNALHACTIVE = widths[i];
+            signal.SIGNALVACTIVE = 2160;
+            table.at(int(i))->SetInputSignalInfo(signal);
+        }
+    }
+    return table;
+}
+
+TEST(CanvasLabels, LayerLabelsNameTheLayerItsSourceAndItsArea)
+{
+    const InputTable empty;
+    const InputTable inputs = Inputs();
+    const PortId fourK = MakePortId(0, 0, PortType::FourK);
+    const PortId wide = MakePortId(1, 0, PortType::DpHalves);
+    const PortId plain = MakePortId(2, 0, PortType::DpHalves);
+    const struct {
+        const char *name;
+        int id;
+        PortId source;
+        int area;
+        bool ending;
+        const InputTable &table;
+        QString label;
+    } cases[] = {
+        {"no inputs", 0, fourK, 2, true, empty, "Layer-1 : Src.:N/A B"},
+        {"no inputs, two halves", 0, wide, 1, true, empty, "Layer-1 : Src.:N/A"},
+        {"four-area source, area B", 431, fourK, 2, true, inputs, "Layer-432 : Src.:" + GetInputPortName(fourK, inputs) + " B"},
+        {"four-area source, area D", 9, fourK, 4, true, inputs, "Layer-10 : Src.:" + GetInputPortName(fourK, inputs) + " D"},
+        {"four-area source, whole picture", 9, fourK, 0, true, inputs, "Layer-10 : Src.:" + GetInputPortName(fourK, inputs)},
+        {"four-area source, no ending asked", 9, fourK, 3, false, inputs, "Layer-10 : Src.:" + GetInputPortName(fourK, inputs)},
+        {"wide halves, left", 1, wide, 0, true, inputs, "Layer-2 : Src.:" + GetInputPortName(wide, inputs) + " L"},
+        {"wide halves, right", 1, wide, 1, true, inputs, "Layer-2 : Src.:" + GetInputPortName(wide, inputs) + " R"},
+        {"wide halves, no half", 1, wide, 2, true, inputs, "Layer-2 : Src.:" + GetInputPortName(wide, inputs)},
+        {"plain 4K halves", 1, plain, 1, true, inputs, "Layer-2 : Src.:" + GetInputPortName(plain, inputs)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        _LAYER_INFO layer;
+        layer.id = c.id;
+        layer.source = c.source;
+        layer.area4k = std::uint8_t(c.area);
+        EXPECT_EQ(LayerCellLabel(layer, c.ending, c.table), c.label);
+    }
+}
+
+TEST(CanvasLabels, AScreenLabelIsItsNameAndOutput)
+{
+    _SCREEN_INFO screen;
+    screen.name = QStringLiteral("Screen-3");
+    screen.outputPort = MakePortId(4, 1, 0);
+    EXPECT_EQ(ScreenCellLabel(screen, true), QStringLiteral("Screen-3:5-DVI B(A2)"));
+    EXPECT_EQ(ScreenCellLabel(screen, false), QStringLiteral("Screen-3:N/A"));
+}
+
+} // namespace
