@@ -24,6 +24,7 @@
 #include "device/files/IniDoc.h"
 #include "device/tables/LayerTable.h"
 #include "layers/CLayerDlg.h"
+#include "layers/LayerList.h"
 #include "layers/LayerPanelRegistration.h"
 #include "layers/LayerProjectSection.h"
 #include "projects/ScreenTypeSection.h"
@@ -315,7 +316,7 @@ TEST_F(ProjectWindowTest, AnOpenedProjectsLayersKeepTheirMultiPreviewPortText)
     ASSERT_TRUE(test::writeAll(hall, WallFile(1, {shown, other})));
     ASSERT_NO_FATAL_FAILURE(openProject(hall));
 
-    CLayerDlg *layers = LayerListOf(window->WorkArea());
+    LayerList *layers = LayerListOf(window->WorkArea());
     ASSERT_TRUE(layers);
     layers->SetMpipPort(kPreviewOutput, kShown);
     const CanvasModel &model = window->WorkArea()->PaintDlg()->canvas().model();
