@@ -10,6 +10,7 @@
 #include "layers/CLayerGroupDlg.h"
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
+#include "layers/LayerGroups.h"
 #include "layers/CSelectGroupDlg.h"
 #include "platform/ProgramFolder.h"
 #include "shell/COrrin_SlateApp.h"
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
     OutputTable outputs;
     LayerGroupMasks masks{};
     masks[1][0] = 0x05;
-    CMediaInfoDlg side(panel, &masks, inputs, outputs);
+    LayerGroupSet groups(masks);
+    CMediaInfoDlg side(layers, groups, inputs, outputs);
     side.ApplyLanguage();
     side.LayerInfo().RefreshSourceList();
     _LAYER_INFO shown = *table.FindLayer(1);
