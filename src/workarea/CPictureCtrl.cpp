@@ -45,6 +45,7 @@ CPictureCtrl::CPictureCtrl(QWidget *parent) : QWidget(parent)
 {
     m_look.SetFont(CanvasFont());
     m_look.blocks = &m_textBlocks;
+    m_look.pieces = &m_facePieces;
     m_model.SetObserver(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

@@ -4,6 +4,7 @@
 #include "workarea/CanvasItemChange.h"
 #include "workarea/CanvasModel.h"
 #include "workarea/CellPainter.h"
+#include "workarea/FacePieceCache.h"
 #include "workarea/TextBlockCache.h"
 #include "workarea/LayerBlink.h"
 #include "workarea/LayerOcclusion.h"
@@ -115,6 +116,7 @@ private:
     LayerBlink m_blink;
     CanvasEditor m_editor{m_model, m_blink, *this};
     TextBlockCache m_textBlocks;
+    FacePieceCache m_facePieces;
     CellLook m_look;
     // Kept between paints for their room: what the layers above hide, and the layers painted.
     LayerOcclusion m_occlusion;

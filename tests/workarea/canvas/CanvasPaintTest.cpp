@@ -301,6 +301,56 @@ TEST(CanvasPaint, ALayerLooksAsIfDrawnStraightOntoTheFrame)
     }
 }
 
+// Layers narrower than their texts share the framed face below their text
+// blocks: alike, selected, with their own border colour, of another height,
+// partly hidden by another; and again after each changed its look.
+TEST(CanvasPaint, LayersSharingTheFaceBelowTheirTextsLookAsIfDrawnStraight)
+{
+    RecordingCanvas canvas;
+    canvas.resize(kView);
+    CanvasModel &model = canvas.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    const struct {
+        int w, h, x, y;
+    } layers[] = {
+        {300, 600, 100, 100},  // on top of layer 5
+        {300, 600, 450, 100},  // selected
+        {300, 600, 800, 100},  // its own border colour
+        {300, 600, 1150, 100}, // as layer 1
+        {300, 700, 1500, 100}, // taller
+        {300, 600, 200, 400},  // its top left hidden by layer 1
+    };
+    int id = 0;
+    for (const auto &l : layers)
+        model.AddLayerCell(l.w, l.h, l.x, l.y, QStringLiteral("Layer-%1 : Src.:1-HDMI A").arg(id + 1), id, 0x1801, 0),
+            ++id;
+    model.FindLayer(1)->setSelected(true);
+    model.FindLayer(2)->m_bBorder = true;
+    model.FindLayer(2)->m_crBorder = 0x3366CC;
+    const auto straight = [&] {
+        QImage frame(kView, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        for (auto it = model.items().rbegin(); it != model.items().rend(); ++it)
+            DrawLayerStraight(painter, **it, canvas.look());
+        return frame;
+    };
+    // The blocks span the layers' width and leave a face below them.
+    const QImage first = FullPaint(canvas);
+    const CCell &top = *model.FindLayer(0);
+    ASSERT_EQ(top.m_textBlockKey.size.width(), top.m_rcCanvas.width());
+    ASSERT_LT(top.m_textBlockKey.size.height(), top.m_rcCanvas.height());
+    EXPECT_EQ(first, straight());
+
+    model.FindLayer(1)->setSelected(false);
+    model.FindLayer(3)->setSelected(true);
+    model.FindLayer(0)->m_bBorder = true;
+    model.FindLayer(0)->m_crBorder = 0x3366CC;
+    model.FindLayer(4)->m_rcCanvas.bottom -= 7;
+    EXPECT_EQ(FullPaint(canvas), straight());
+}
+
 // Layers overlapping in every way: the canvas leaves out what the layers
 // above hide (and the grid beneath them), and shows what painting every layer
 // whole, bottom first, over the grid shows.
