@@ -105,7 +105,10 @@ protected:
     void AutoScroll(int dx, int dy) override;
 
 private:
+    // The background, grid, layers and screens in `area`.
+    void PaintArea(QPainter &painter, const QRect &area);
     void PaintGrid(QPainter &painter, const std::vector<QRect> &areas);
+    static constexpr int kMaxPaintedRects = 8;
     void PaintSnapGuide(QPainter &painter) const;
     CellVideoWidget *EnsureVideoWidget(CCell &cell);
     void DestroyVideoWidget(CCell &cell);

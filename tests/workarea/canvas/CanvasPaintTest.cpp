@@ -394,6 +394,39 @@ TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
     EXPECT_EQ(shown, whole);
 }
 
+// A window over the canvas leaves it a region with a hole: around it the
+// canvas shows what a full paint shows, under it nothing is drawn. Holes
+// across layers, a screen's edge and its corner label, in both views.
+TEST(CanvasPaint, AroundAWindowOverItTheCanvasShowsAFullPaintAndNothingUnderIt)
+{
+    const struct {
+        const char *name;
+        bool layerView;
+        QRect hole;
+    } cases[] = {
+        {"across layers", true, {70, 30, 200, 120}},
+        {"over a screen's edge and corner label", true, {150, 100, 80, 90}},
+        {"at the view's corner", true, {0, 0, 90, 60}},
+        {"screens view", false, {70, 30, 200, 120}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCanvas canvas;
+        Fill(canvas, c.layerView);
+        const QImage full = FullPaint(canvas);
+        const QRegion around = QRegion(QRect(QPoint(), kView)) - QRegion(c.hole);
+        ASSERT_GT(around.rectCount(), 1);
+        QImage frame(kView, QImage::Format_RGB32);
+        frame.fill(Qt::magenta);
+        Paint(canvas, frame, around);
+        QImage expected = full;
+        QPainter painter(&expected);
+        painter.fillRect(c.hole, Qt::magenta);
+        painter.end();
+        EXPECT_EQ(frame, expected);
+    }
+}
+
 TEST(CanvasPaint, ADragStepRepaintsAllItChanged)
 {
     // Dragging a layer, then a screen past a neighbour's edge (the snap guide
