@@ -863,9 +863,7 @@ void CEthInputDlg::OnExportWorkbook()
         path += QLatin1Char('x');
     else if (suffix != QLatin1String("xlsx"))
         path += QStringLiteral(".xlsx");
-    QString error;
-    if (!platform::WriteWorkbook(path, QStringLiteral("sheet1"), Boards().CameraListRows(), &error))
-        m_state.OnExportDone(path, error.isEmpty() ? QStringLiteral("?") : error);
+    m_state.ExportFile(path);
 }
 
 // ---------------------------------------------------------------- workbooks
