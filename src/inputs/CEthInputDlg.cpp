@@ -236,6 +236,9 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     connect(&m_state, &EthInputState::waitEntered, this, &CEthInputDlg::EnterWait);
     connect(&m_state, &EthInputState::waitLeft, this, &CEthInputDlg::LeaveWait);
     ApplyLanguage();
+    // The camera rows hold no language texts: a relabelling keeps them, with
+    // the operator's selection and scroll position.
+    RefreshDeviceList();
     if (Boards().HasPorts())
         OnPortsChanged();
 }
@@ -363,7 +366,6 @@ void CEthInputDlg::ApplyLanguage()
     const std::array<int, 3> widths{100, 90, 80};
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, widths[std::size_t(c)]);
-    RefreshDeviceList();
 }
 
 void CEthInputDlg::Tell(const QString &text)

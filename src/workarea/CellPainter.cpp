@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -66,13 +65,7 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     }
 }
 
-const QPen &ScreenDotPen()
-{
-    static const QPen pen(QColor(0, 128, 0), 1);
-    return pen;
-}
-
-void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
+void DottedFrame(QPainter &painter, const EdgeRect &r)
 {
     if (r.isEmpty())
         return;
@@ -85,18 +78,8 @@ void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
         painter.drawImage(QPoint(r.left + x, r.top), across, piece);
         painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
     }
-    if (devicePixelRatio == 1.0) {
-        // A line one pixel wide is copied row by row: its dots as points cost
-        // a third of that. The same pixels the line would give.
-        QVarLengthArray<QPoint, 512> dots;
-        for (int y = 0; y < h; y += 3) {
-            dots.append(QPoint(r.left, r.top + y));
-            dots.append(QPoint(r.left + w - 1, r.top + y));
-        }
-        painter.setPen(ScreenDotPen());
-        painter.drawPoints(dots.constData(), int(dots.size()));
-        return;
-    }
+    // Copied row by row, each a one-pixel copy: with the paint's rectangle
+    // clip that is cheaper than the dots as points.
     for (int y = 0; y < h; y += down.height()) {
         const QRect piece(0, 0, 1, std::min(down.height(), h - y));
         painter.drawImage(QPoint(r.left, r.top + y), down, piece);
@@ -501,7 +484,7 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            DottedFrame(painter, r, look.devicePixelRatio);
+            DottedFrame(painter, r);
         } else {
             Frame(painter, r, frame);
         }

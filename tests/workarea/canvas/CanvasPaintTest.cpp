@@ -427,6 +427,45 @@ TEST(CanvasPaint, AroundAWindowOverItTheCanvasShowsAFullPaintAndNothingUnderIt)
     }
 }
 
+// In the layer view a screen is a dotted frame: one green dot in three along
+// each side from its top-left corner, nothing between; painted whole and
+// around a window over the canvas alike.
+TEST(CanvasPaint, AScreensDottedFrameIsOneGreenDotInThree)
+{
+    RecordingCanvas canvas;
+    canvas.resize(kView);
+    CanvasModel &model = canvas.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    model.AddScreenCell(1000, 800, QString(), 50, 100, PortId(0x0200)); // no corner label
+    CCell &screen = *model.items().front();
+    screen.m_bPictureLook = screen.m_bPreviewMode = true;
+    const QRect r = screen.m_rcCanvas.normalized().toQRect();
+    ASSERT_FALSE(r.isEmpty());
+
+    QImage expected(kView, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRgb green = qRgb(0, 128, 0);
+    for (int x = 0; x < r.width(); x += 3) {
+        expected.setPixel(r.left() + x, r.top(), green);
+        expected.setPixel(r.left() + x, r.bottom(), green);
+    }
+    for (int y = 0; y < r.height(); y += 3) {
+        expected.setPixel(r.left(), r.top() + y, green);
+        expected.setPixel(r.right(), r.top() + y, green);
+    }
+    EXPECT_EQ(FullPaint(canvas), expected);
+
+    const QRect hole(r.left() + 20, r.top() - 5, 60, r.height() + 10); // across the top and bottom sides
+    QImage frame(kView, QImage::Format_RGB32);
+    frame.fill(Qt::magenta);
+    Paint(canvas, frame, QRegion(QRect(QPoint(), kView)) - QRegion(hole));
+    QPainter painter(&expected);
+    painter.fillRect(hole, Qt::magenta);
+    painter.end();
+    EXPECT_EQ(frame, expected);
+}
+
 TEST(CanvasPaint, ADragStepRepaintsAllItChanged)
 {
     // Dragging a layer, then a screen past a neighbour's edge (the snap guide
