@@ -85,7 +85,7 @@ TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
         [&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 26; },
         30000)) << DebugText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cellCameras[1] == 21 && ports[1].cellCameras[2] == 22; }, 10000));
-    EXPECT_EQ(panel()->GetPortIpText(0x3001), "127.0.35.11");
+    EXPECT_EQ(panel()->State().GetPortIpText(0x3001), "127.0.35.11");
 
     CNavigationDlg &nav = *window->NavigationBar();
     nav.show();
@@ -132,7 +132,7 @@ TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen
     ASSERT_NE(opened, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, 5000));
     EXPECT_EQ(&opened->Boards(), &state->Boards());
-    EXPECT_EQ(opened->GetPortIpText(0x3000), "127.0.35.10");
+    EXPECT_EQ(opened->State().GetPortIpText(0x3000), "127.0.35.10");
     ASSERT_EQ(opened->List()->rowCount(), 3);
     EXPECT_EQ(opened->List()->item(2, 0)->text(), "127.0.35.22");
     EXPECT_EQ(opened->Boards().CellCount(), 4);
