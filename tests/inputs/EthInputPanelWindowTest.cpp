@@ -55,7 +55,7 @@ struct EthInputPanelWindow : LinkedWindowFixture {
         boards.Install(processor);
         StartLinkedWindow(*state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        ASSERT_TRUE(FirstReadBackEnded());
     }
 
     std::string DebugText()

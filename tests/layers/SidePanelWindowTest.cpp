@@ -39,6 +39,9 @@ struct SidePanelWindowTest : LinkedWindowFixture {
         LinkedWindowFixture::SetUp();
         RegisterLayerPanel();
         StartLinkedWindow({});
+        // The read-back's answer would overwrite what the test sets meanwhile,
+        // as its modal busy display keeps an operator from doing.
+        ASSERT_TRUE(FirstReadBackEnded());
     }
 
     CMediaInfoDlg *Side() const { return qobject_cast<CMediaInfoDlg *>(window->WorkArea()->Panel(kPanelLayerInfo)); }

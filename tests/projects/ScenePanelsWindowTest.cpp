@@ -40,7 +40,7 @@ struct ScenePanelsWindow : LinkedWindowFixture {
         ShellFixture::SetUp();
         StartLinkedWindow(sim::ProcessorState{});
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+        ASSERT_TRUE(FirstReadBackEnded());
         QDir().mkpath(path(QStringLiteral("show")));
         project = path(QStringLiteral("show/show.pro"));
         SetCurrentProjectFile(project);

@@ -6,6 +6,7 @@
 
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
+#include "shell/BusyDisplay.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "shell/sync/WriteBackSequence.h"
@@ -64,6 +65,15 @@ struct LinkedWindowFixture : ShellFixture {
     {
         return QTest::qWaitFor(
             [&] { return processorModel.ReadAllRequests() == reads && !window->Sync().ReadBack().Reading(); }, 30000);
+    }
+
+    // The link's first report starts a read-back whose busy display, modal,
+    // comes a moment later and holds the window: an operator starts once it
+    // has ended.
+    bool FirstReadBackEnded()
+    {
+        return QTest::qWaitFor([&] { return window->IsConnected(); }, 5000) && ReadBackDone(1)
+               && QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000);
     }
 
     // True once a download begun after `repliesBefore` exchange replies has
