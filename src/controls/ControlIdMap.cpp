@@ -1,5 +1,7 @@
 #include "controls/ControlIdMap.h"
 
+#include "controls/CSxGroupBox.h"
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +53,8 @@ void SetControlText(QWidget *control, const QString &text)
         edit->setText(text);
     } else if (auto *box = qobject_cast<QGroupBox *>(control)) {
         box->setTitle(text);
+    } else if (auto *frame = qobject_cast<CSxGroupBox *>(control)) {
+        frame->setText(text); // repaints its title band, not what the box holds
     } else if (control->metaObject()->indexOfProperty("text") >= 0) {
         // A control of our own paints its text itself: the same text repaints nothing.
         if (control->property("text").toString() != text) {

@@ -66,8 +66,6 @@ constexpr int kIconWorkbook = 32866;
 constexpr int kIconRefresh = 32867;
 // Per button, in the order of m_buttons; 0 for none.
 constexpr std::array<int, 6> kButtonIcons{kIconWorkbook, kIconWorkbook, 0, 0, kIconRefresh, 0};
-const QLatin1String kIpLabel("IP Address:");
-const QLatin1String kMaskLabel("Subnet Mask:");
 
 QFont PanelFont() { return SkinFont(kPanelFontHeight, QFont::Bold); }
 
@@ -360,6 +358,10 @@ void CEthInputDlg::ApplyLanguage()
         portColumn |= Enlarged(m_rcPorts[std::size_t(j)].united(m_rcIps[std::size_t(j)]).united(m_rcMasks[std::size_t(j)]), 2);
     SetPaintedText(this, m_strNotReady, Lang("Ethernet Input Port ", "网络输入端口正在启动", "Сетевой вход запускается"),
                    portColumn);
+    // The labels and the addresses share one font, fitted to the labels: the column is drawn again.
+    SetPaintedText(this, m_strIpLabel, LoadLangString(u"IDS_ETH_IP_ADDRESS"), portColumn);
+    SetPaintedText(this, m_strMaskLabel, LoadLangString(u"IDS_ETH_SUBNET_MASK"), portColumn);
+    SetPaintedText(this, m_strSelectAll, LoadLangString(u"IDS_ETH_SELECT_ALL"), SelectAllTextRect());
     m_list->setHorizontalHeaderLabels(m_columnTitles);
     // The last column takes what the frame leaves of its 50 pixels.
     const std::array<int, 3> widths{100, 90, 80};
@@ -473,23 +475,28 @@ void CEthInputDlg::PaintPorts(QPainter &painter)
             painter.drawText(ip, Qt::AlignCenter, FormatIpv4(port.ip));
             painter.drawText(mask, Qt::AlignCenter, FormatIpv4(port.mask));
             painter.drawText(QRect(r.right() + 1, ip.top(), ip.left() - r.right() - 3, ip.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, kIpLabel);
+                             Qt::AlignRight | Qt::AlignVCenter, m_strIpLabel);
             painter.drawText(QRect(r.right() + 1, mask.top(), mask.left() - r.right() - 3, mask.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, kMaskLabel);
+                             Qt::AlignRight | Qt::AlignVCenter, m_strMaskLabel);
         } else {
             painter.drawText(QRect(r.right() + 1, r.top(), outer.right() - r.right() - 1, r.height()),
                              Qt::AlignCenter | Qt::TextWordWrap, m_strNotReady);
         }
     }
-    const QString selectAll = QStringLiteral("Select All");
-    const int selectAllWidth = m_rcPorts[0].left() - 20 - 3 - (m_rcSelectAll.right() + 3);
-    painter.setFont(FittedPanelFont({selectAll}, selectAllWidth));
+    painter.setFont(FittedPanelFont({m_strSelectAll}, SelectAllTextRect().width()));
     const QImage &box = m_bSelectAll ? m_checkIn : m_checkOut;
     if (!box.isNull())
         painter.drawImage(m_rcSelectAll.topLeft(), box);
     painter.setPen(ColorFromRef(kSelectAllText));
-    painter.drawText(QRect(m_rcSelectAll.right() + 3, m_rcSelectAll.top() - 4, 120, m_rcSelectAll.height() + 8),
-                     Qt::AlignLeft | Qt::AlignVCenter, selectAll);
+    painter.drawText(SelectAllTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_strSelectAll);
+}
+
+QRect CEthInputDlg::SelectAllTextRect() const
+{
+    // From the box to the gap before the ports' outlines.
+    const int left = m_rcSelectAll.right() + 3;
+    return QRect(left, m_rcSelectAll.top() - 4, std::max(0, m_rcPorts[0].left() - 20 - 3 - left),
+                 m_rcSelectAll.height() + 8);
 }
 
 QFont CEthInputDlg::PortTextFont() const
@@ -497,7 +504,7 @@ QFont CEthInputDlg::PortTextFont() const
     // Arial 16 does not fit the 90-pixel label gap and the 100-pixel address
     // boxes; the places stay, the text gets smaller.
     const int labelWidth = m_rcIps[0].left() - m_rcPorts[0].right() - 3;
-    QFont font = FittedPanelFont({kIpLabel, kMaskLabel}, labelWidth);
+    QFont font = FittedPanelFont({m_strIpLabel, m_strMaskLabel}, labelWidth);
     const QFont address = FittedPanelFont({QStringLiteral("255.255.255.255")}, m_rcIps[0].width() - 4);
     return address.pixelSize() < font.pixelSize() ? address : font;
 }
@@ -856,9 +863,7 @@ void CEthInputDlg::OnExportWorkbook()
         path += QLatin1Char('x');
     else if (suffix != QLatin1String("xlsx"))
         path += QStringLiteral(".xlsx");
-    QString error;
-    if (!platform::WriteWorkbook(path, QStringLiteral("sheet1"), Boards().CameraListRows(), &error))
-        m_state.OnExportDone(path, error.isEmpty() ? QStringLiteral("?") : error);
+    m_state.ExportFile(path);
 }
 
 // ---------------------------------------------------------------- workbooks

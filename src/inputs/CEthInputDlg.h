@@ -136,6 +136,8 @@ public:
     // The font of the port strip's labels and addresses: Arial 16 bold, made
     // smaller until "Subnet Mask:" and the widest address fit their places.
     QFont PortTextFont() const;
+    // Where the "Select All" text is drawn, right of its box.
+    QRect SelectAllTextRect() const;
 
 signals:
     void buttonStateChanged(bool released);
@@ -190,6 +192,9 @@ private:
 
     QString m_strTitle;
     QString m_strNotReady;
+    QString m_strIpLabel;
+    QString m_strMaskLabel;
+    QString m_strSelectAll;
     QStringList m_columnTitles;
     QImage m_background;
     QImage m_checkIn;

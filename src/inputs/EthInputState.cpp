@@ -1,5 +1,6 @@
 #include "inputs/EthInputState.h"
 
+#include "device/JobQueue.h"
 #include "device/files/LanguageFile.h"
 #include "device/link/ThreadHop.h"
 #include "platform/WorkbookModule.h"
@@ -18,7 +19,7 @@ const char *const kLegacyCameraListFile = "UserIpList.xls";
 } // namespace
 
 EthInputState::EthInputState(JobQueue &jobs, Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+    : QObject(parent), m_services(std::move(services)), m_jobs(jobs)
 {
     m_hop = new ThreadHop(this);
     EthInputBoards::Hooks hooks;
@@ -181,6 +182,40 @@ void EthInputState::ImportOwnCameraList()
                 m_boards->ApplyImportedCredentials(port);
         emit cameraListChanged();
     });
+}
+
+void EthInputState::ExportFile(const QString &path)
+{
+    if (!m_boards->HasPorts())
+        return;
+    auto write = m_services.writeWorkbook;
+    if (!write)
+        write = [](const QString &file, const CameraListExporter::Rows &rows, QString *error) {
+            return platform::WriteWorkbook(file, QStringLiteral("sheet1"), rows, error);
+        };
+    const auto ended = [this, path](const QString &error) {
+        --m_fileExportsPending;
+        if (m_services.endBusy)
+            m_services.endBusy();
+        if (error.isEmpty())
+            Tell(LoadLangString(u"IDS_ETH_EXPORT_DONE").arg(path));
+        else
+            OnExportDone(path, error);
+    };
+    ++m_fileExportsPending;
+    if (m_services.holdBusy)
+        m_services.holdBusy(LoadLangString(u"IDS_ETH_EXPORT_BUSY"));
+    // The rows as they are at the click; the hop goes with this object, so
+    // an answer after it is dropped.
+    auto rows = std::make_shared<const CameraListExporter::Rows>(m_boards->CameraListRows());
+    const bool posted = m_jobs.Post([write, rows, path, back = m_hop->poster(), ended] {
+        QString error;
+        if (!write(path, *rows, &error) && error.isEmpty())
+            error = QStringLiteral("?");
+        back([ended, error] { ended(error); });
+    });
+    if (!posted)
+        ended(Lang("the program is ending", "程序正在退出", "программа завершает работу"));
 }
 
 void EthInputState::RequestExport()

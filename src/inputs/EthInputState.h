@@ -50,6 +50,8 @@ public:
         std::function<void()> endBusy;
         // Reads a workbook on the job queue; none: platform::ReadWorkbook.
         CameraListImporter::Reader readWorkbook;
+        // Writes the operator's export on the job queue; none: platform::WriteWorkbook.
+        std::function<bool(const QString &path, const CameraListExporter::Rows &rows, QString *error)> writeWorkbook;
         EthInputBoards::CameraDefaults cameraDefaults;
     };
 
@@ -85,6 +87,12 @@ public:
     void ImportOwnCameraList();
     // Workbook reads not yet applied.
     int ImportsPending() const { return m_importer ? m_importer->Pending() : 0; }
+    // The operator's export: the camera list as it is now, written to the
+    // file chosen on the job queue (whole or not at all) with the busy
+    // display held, and the operator told how it ended.
+    void ExportFile(const QString &path);
+    // Operator's exports not yet ended (window thread).
+    int FileExportsPending() const { return m_fileExportsPending; }
     // The camera list written again to the program's own workbook.
     void RequestExport();
     // The copy a project save writes; it also writes the camera list. None
@@ -129,7 +137,9 @@ private:
     // Counts the changes of the imported cells that make a read of the own
     // list asked for before them stale.
     int m_cellsStamp = 0;
+    JobQueue &m_jobs;
     ThreadHop *m_hop = nullptr;
+    int m_fileExportsPending = 0;
     QPointer<QWidget> m_messageOwner;
     bool m_bLegacyListRead = false;
 };

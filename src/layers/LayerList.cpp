@@ -32,11 +32,15 @@ LayerList::LayerList(LayerTable &table, CPaintDlg *canvas, const InputTable &inp
     m_outputs = canvas ? &canvas->Outputs() : nullptr;
 
     m_layers.table().setSlotListener([this](int id) {
-        emit rowChanged(id);
-        if (m_rowHolds > 0 && id >= 0 && id < kLayerCount)
+        // A load stores most records several times (the clear, its section,
+        // the layer windows made again): held, a row is written once, at the
+        // release, from the record as it is then.
+        if (m_rowHolds > 0 && id >= 0 && id < kLayerCount) {
             m_changedWhileHeld.set(std::size_t(id));
-        else
-            emit layerChanged(id);
+            return;
+        }
+        emit rowChanged(id);
+        emit layerChanged(id);
     });
     m_layers.SetSelectionListener([this](int id) {
         MarkRowSelected(id);
@@ -92,8 +96,11 @@ void LayerList::ReleaseRows()
     if (m_rowHolds == 0 || --m_rowHolds > 0)
         return;
     emit rowsReleased();
-    // Each stored record told once, after its row shows it.
+    // Each stored record's row written once, then each told once.
     const std::bitset<kLayerCount> changed = std::exchange(m_changedWhileHeld, {});
+    for (int id = 0; id < kLayerCount; ++id)
+        if (changed.test(std::size_t(id)))
+            emit rowChanged(id);
     for (int id = 0; id < kLayerCount; ++id)
         if (changed.test(std::size_t(id)))
             emit layerChanged(id);

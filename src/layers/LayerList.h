@@ -59,8 +59,8 @@ public:
     bool Listed() const { return m_nLayoutMode != 1; }
     int CurrentLayoutMode() const;
 
-    // While held (holds nest), the records stored are told (layerChanged)
-    // once each at the last release, after the rows show them.
+    // While held (holds nest), the records stored are told (rowChanged,
+    // then layerChanged) once each at the last release.
     void HoldRows() { ++m_rowHolds; }
     void ReleaseRows();
     bool RowsHeld() const { return m_rowHolds > 0; }
@@ -135,9 +135,9 @@ public:
     bool OverCanvas(QPoint globalPoint, QPoint *canvasPoint = nullptr) const;
 
 signals:
-    // A record was stored: its row shows it again.
+    // A record was stored: its row shows it again (held: at the release).
     void rowChanged(int id);
-    // The last hold was released: the rows held show their records now.
+    // The last hold was released: what the panel held shows now.
     void rowsReleased();
     // The list selects a row (the canvas selected its layer, or a drop).
     void rowSelected(int id);

@@ -23,6 +23,12 @@ namespace {
 
 constexpr int kSelectImage = 32908;
 constexpr int kSelectSize = 16;
+// The sixteen rows, 30 high, fit between the menu bar and the band below
+// the work area.
+constexpr int kRowsTop = 37;
+constexpr int kRowHeight = 30;
+constexpr int kRowStep = 34;
+constexpr int kPanelHeight = kRowsTop + kRowStep * kOutputGroupCount + 5;
 
 } // namespace
 
@@ -46,7 +52,9 @@ ORX_OutputGroupDlg::ORX_OutputGroupDlg(OutputGroups &groups, const OutputTable &
     }
     m_outputList = new ORX_OPGroupDlg(m_groups, m_outputs, this);
     m_outputList->hide();
-    resize(260, 37 + 40 * kOutputGroupCount + 5);
+    resize(260, kPanelHeight);
+    // Every row in sight: never made shorter to fit a place.
+    setMinimumHeight(kPanelHeight);
     ApplyLanguage();
 }
 
@@ -190,7 +198,7 @@ void ORX_OutputGroupDlg::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
     for (int g = 0; g < kOutputGroupCount; ++g) {
-        const QRect row(QPoint(5, 37 + 40 * g), QPoint(width() - 30 - 1, 67 + 40 * g - 1));
+        const QRect row(5, kRowsTop + kRowStep * g, width() - 35, kRowHeight);
         m_rows[std::size_t(g)] = row;
         m_selectButtons[std::size_t(g)]->move(width() - 20, row.center().y() - kSelectSize / 2);
     }

@@ -36,7 +36,9 @@ const std::array<int, kBackgroundPages> CBasePhotoDlg::kPageIds{kPage1, kPage2, 
 namespace {
 
 constexpr int kTop = 12;
-constexpr int kRowStep = 34;
+// Sixteen rows and the page buttons fit between the menu bar and the band
+// below the work area.
+constexpr int kRowStep = 30;
 constexpr int kNameLeft = 12;
 constexpr int kNameWidth = 150;
 constexpr int kButtonLeft = 172;

@@ -45,6 +45,7 @@ CPictureCtrl::CPictureCtrl(QWidget *parent) : QWidget(parent)
 {
     m_look.SetFont(CanvasFont());
     m_look.blocks = &m_textBlocks;
+    m_look.pieces = &m_facePieces;
     m_model.SetObserver(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -100,11 +101,8 @@ void CPictureCtrl::PaintSnapGuide(QPainter &painter) const
     }
 }
 
-void CPictureCtrl::paintEvent(QPaintEvent *event)
+void CPictureCtrl::PaintArea(QPainter &painter, const QRect &area)
 {
-    QPainter painter(this);
-    const QRect area = event->rect();
-    m_look.devicePixelRatio = devicePixelRatioF(); // a lookup of the screen: once, not per item
     const EdgeRect exposed = EdgeRect::fromQRect(area);
     // As on the wall: layer 0 on top, so the layers are painted from the
     // highest number down, each without what the opaque ones above hide.
@@ -142,6 +140,27 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
             continue;
         DrawCell(painter, *cell, m_look);
         DrawScreenExtras(painter, *cell, m_look);
+    }
+}
+
+void CPictureCtrl::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    m_look.devicePixelRatio = devicePixelRatioF(); // a lookup of the screen: once, not per item
+    // A window over the canvas (a dialog, a panel) leaves it a region of
+    // several rectangles, and the painter then clips every fill and copy row
+    // by row. Painted one rectangle at a time, each its own clip, copies and
+    // fills are whole rows again and nothing is drawn under that window. Many
+    // small rectangles (a drag's pieces) are painted as their bounds.
+    const QRegion &region = event->region();
+    if (region.rectCount() <= 1 || region.rectCount() > kMaxPaintedRects) {
+        PaintArea(painter, event->rect());
+    } else {
+        for (const QRect &area : region) {
+            painter.setClipRect(area);
+            PaintArea(painter, area);
+        }
+        painter.setClipping(false);
     }
     PaintSnapGuide(painter);
     if (m_editor.bandActive()) {

@@ -4,6 +4,7 @@
 #include "workarea/CanvasItemChange.h"
 #include "workarea/CanvasModel.h"
 #include "workarea/CellPainter.h"
+#include "workarea/FacePieceCache.h"
 #include "workarea/TextBlockCache.h"
 #include "workarea/LayerBlink.h"
 #include "workarea/LayerOcclusion.h"
@@ -104,7 +105,10 @@ protected:
     void AutoScroll(int dx, int dy) override;
 
 private:
+    // The background, grid, layers and screens in `area`.
+    void PaintArea(QPainter &painter, const QRect &area);
     void PaintGrid(QPainter &painter, const std::vector<QRect> &areas);
+    static constexpr int kMaxPaintedRects = 8;
     void PaintSnapGuide(QPainter &painter) const;
     CellVideoWidget *EnsureVideoWidget(CCell &cell);
     void DestroyVideoWidget(CCell &cell);
@@ -115,6 +119,7 @@ private:
     LayerBlink m_blink;
     CanvasEditor m_editor{m_model, m_blink, *this};
     TextBlockCache m_textBlocks;
+    FacePieceCache m_facePieces;
     CellLook m_look;
     // Kept between paints for their room: what the layers above hide, and the layers painted.
     LayerOcclusion m_occlusion;

@@ -1,13 +1,13 @@
 #include "workarea/CellPainter.h"
 
 #include "controls/SkinColors.h"
+#include "workarea/FacePieceCache.h"
 #include "workarea/SplitPattern.h"
 #include "workarea/TextBlockCache.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -65,13 +65,7 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     }
 }
 
-const QPen &ScreenDotPen()
-{
-    static const QPen pen(QColor(0, 128, 0), 1);
-    return pen;
-}
-
-void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
+void DottedFrame(QPainter &painter, const EdgeRect &r)
 {
     if (r.isEmpty())
         return;
@@ -84,18 +78,8 @@ void DottedFrame(QPainter &painter, const EdgeRect &r, qreal devicePixelRatio)
         painter.drawImage(QPoint(r.left + x, r.top), across, piece);
         painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
     }
-    if (devicePixelRatio == 1.0) {
-        // A line one pixel wide is copied row by row: its dots as points cost
-        // a third of that. The same pixels the line would give.
-        QVarLengthArray<QPoint, 512> dots;
-        for (int y = 0; y < h; y += 3) {
-            dots.append(QPoint(r.left, r.top + y));
-            dots.append(QPoint(r.left + w - 1, r.top + y));
-        }
-        painter.setPen(ScreenDotPen());
-        painter.drawPoints(dots.constData(), int(dots.size()));
-        return;
-    }
+    // Copied row by row, each a one-pixel copy: with the paint's rectangle
+    // clip that is cheaper than the dots as points.
     for (int y = 0; y < h; y += down.height()) {
         const QRect piece(0, 0, 1, std::min(down.height(), h - y));
         painter.drawImage(QPoint(r.left, r.top + y), down, piece);
@@ -404,6 +388,23 @@ const QImage *CornerLabel(const CCell &cell, const CellLook &look)
     return &cell.m_cornerLabel;
 }
 
+// Copies the part of `image` (placed at `at`, in item pixels) that lies in `area`.
+void DrawImagePart(QPainter &painter, const QImage &image, const QRect &at, const QRect &area)
+{
+    const QRect shown = at.intersected(area);
+    if (shown == at) {
+        painter.drawImage(at.topLeft(), image);
+    } else if (!shown.isEmpty()) {
+        const qreal dpr = image.devicePixelRatio();
+        if (dpr == 1.0) {
+            painter.drawImage(shown.topLeft(), image, shown.translated(-at.topLeft()));
+        } else {
+            const QRectF source(QPointF(shown.topLeft() - at.topLeft()) * dpr, QSizeF(shown.size()) * dpr);
+            painter.drawImage(QRectF(shown), image, source);
+        }
+    }
+}
+
 // The item's face with its text block: the face is filled only where the
 // block does not cover it. With a frame colour the item's frame is drawn too,
 // only where the block does not already hold it.
@@ -420,19 +421,21 @@ void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const Cel
         painter.fillRect(area, face);
     } else {
         const QRect blockRect(whole.topLeft(), cell.m_textBlockKey.size);
-        covered = blockRect.intersected(area);
-        FillAround(painter, area, covered, face);
-        if (covered == blockRect) {
-            painter.drawImage(covered.topLeft(), *block);
-        } else if (!covered.isEmpty()) {
-            const qreal dpr = cell.m_textBlockKey.devicePixelRatio;
-            if (dpr == 1.0) {
-                painter.drawImage(covered.topLeft(), *block, covered.translated(-blockRect.topLeft()));
-            } else {
-                const QRectF source(QPointF(covered.topLeft() - blockRect.topLeft()) * dpr, QSizeF(covered.size()) * dpr);
-                painter.drawImage(QRectF(covered), *block, source);
+        // A block across the item's width leaves a framed face below it that
+        // items of one size share: one copy, no fills.
+        if (frame && look.pieces && blockRect.width() == whole.width() && blockRect.height() < whole.height()
+            && face.alpha() == 255 && frame->alpha() == 255) {
+            const QRect below(whole.left(), blockRect.bottom() + 1, whole.width(), whole.height() - blockRect.height());
+            const FacePieceCache::Key key{below.size(), face.rgb(), frame->rgb(), look.devicePixelRatio};
+            if (const QImage *piece = below.intersects(area) ? look.pieces->Piece(key) : nullptr) {
+                DrawImagePart(painter, *block, blockRect, area);
+                DrawImagePart(painter, *piece, below, area);
+                return;
             }
         }
+        covered = blockRect.intersected(area);
+        FillAround(painter, area, covered, face);
+        DrawImagePart(painter, *block, blockRect, area);
     }
     if (!frame)
         return;
@@ -481,7 +484,7 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            DottedFrame(painter, r, look.devicePixelRatio);
+            DottedFrame(painter, r);
         } else {
             Frame(painter, r, frame);
         }

@@ -10,6 +10,7 @@ class QPainter;
 
 namespace slate {
 
+class FacePieceCache;
 class TextBlockCache;
 
 // The brushes and font the canvas hands to every item.
@@ -21,6 +22,7 @@ struct CellLook {
     int generation = 0; // counts font changes: items lay their texts out again
     qreal devicePixelRatio = 1.0; // of the device painted, set once per paint
     TextBlockCache *blocks = nullptr; // the canvas's, when it keeps one
+    FacePieceCache *pieces = nullptr; // likewise
     // Measured at the first text, not before: it loads the font's engine,
     // which an empty canvas never needs.
     int lineHeight() const

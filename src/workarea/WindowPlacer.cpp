@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace slate {
 
@@ -121,12 +122,14 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     if (const auto type = PanelTypeOf(m_host, window)) {
         const QRect area = GlobalRect(m_host);
         wanted = PanelHomeRect(*type, area, window->size());
-        // The side panels may reach below the work area; the others stay
-        // below its top. The panels along its bottom stay inside it, beside
-        // the bar where it is in the way, so the band below (the view tabs,
-        // the connect button, the status lamps) stays in sight.
-        if (*type != kPanelLayerInfo && *type != kPanelOutputInfo && bounds.isValid())
+        // Every panel stays between the work area's top and bottom, so the
+        // band below (the view tabs, the connect button, the status lamps)
+        // stays in sight; the panels along its bottom stay inside it, beside
+        // the bar where it is in the way.
+        if (bounds.isValid()) {
             bounds.setTop(std::max(bounds.top(), area.top()));
+            bounds.setBottom(std::min(bounds.bottom(), area.bottom()));
+        }
         if ((*type == kPanelLayerList || *type == kPanelScenes || *type == kPanelSceneSwitch) && bounds.isValid())
             bounds = bounds.intersected(area);
     } else if (!window->testAttribute(Qt::WA_Moved)) {
@@ -145,15 +148,24 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
         wanted.setSize(wanted.size().expandedTo(minimum));
     if (!bounds.isValid())
         bounds = wanted;
-    std::array<QRect, 2> obstacles{};
+    std::array<QRect, 3> obstacles{};
     if (m_menuBar && m_menuBar->isVisible())
         obstacles[0] = GlobalRect(m_menuBar);
     if (m_navigationBar && m_navigationBar->isVisible() && !m_navigationBar->isMinimized())
         obstacles[1] = FrameRectOf(m_navigationBar, m_mainWindow);
-    const QRect placed = FitClearOf(wanted, bounds, obstacles, minimum);
-    const bool holds = fixed ? placed.size() == wanted.size()
-                             : placed.width() >= minimum.width() && placed.height() >= minimum.height();
-    if (holds)
+    // The band below the work area, as wide as the main window.
+    if (m_host && m_mainWindow->isVisible()) {
+        const QRect main = GlobalRect(m_mainWindow);
+        obstacles[2] = QRect(QPoint(main.left(), GlobalRect(m_host).bottom() + 1), main.bottomRight());
+    }
+    const auto holds = [&](const QRect &placed) {
+        return fixed ? placed.size() == wanted.size()
+                     : placed.width() >= minimum.width() && placed.height() >= minimum.height();
+    };
+    if (const QRect placed = FitClearOf(wanted, bounds, obstacles, minimum); holds(placed))
+        return placed;
+    // Taller than the work area: over the band rather than over the menu bar.
+    if (const QRect placed = FitClearOf(wanted, bounds, std::span(obstacles).first(2), minimum); holds(placed))
         return placed;
     // No clear place holds it: never smaller than its layout needs, moved
     // onto the screen as far as it goes.

@@ -16,8 +16,9 @@ class COPInfoDlg;
 // Places the main window's own windows as they are shown: a work-area panel
 // where its type has its place in the work area, any other window where it
 // was (centred over its owner the first time); each inside the usable area
-// of the main window's screen and clear of the menu bar and the navigation
-// bar, made smaller where it does not fit unless its size is fixed.
+// of the main window's screen and clear of the menu bar, the navigation bar
+// and the band below the work area, made smaller where it does not fit
+// unless its size is fixed.
 class WindowPlacer : public QObject {
     Q_OBJECT
 public:

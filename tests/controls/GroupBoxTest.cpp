@@ -1,9 +1,14 @@
 #include "ControlTestSupport.h"
 
 #include "controls/CSxGroupBox.h"
+#include "controls/ControlIdMap.h"
 #include "controls/SkinFonts.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
+
+#include <QPaintEvent>
+#include <QRegion>
 
 using namespace slate;
 using namespace slate::test;
@@ -84,6 +89,43 @@ TEST_F(GroupBox, DarkStyleDrawsTwoPixelLines)
     EXPECT_EQ(PixelAt(img, 1, 78), Ref(skin::kFrame));
     EXPECT_EQ(PixelAt(img, 198, 40), Ref(skin::kFrame));
     EXPECT_EQ(box.lineWidth(), 2);
+}
+
+// What one widget repaints while installed.
+struct PaintedRegion : QObject
+{
+    QWidget *watched;
+    QRegion region;
+    explicit PaintedRegion(QWidget *w) : watched(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == watched && event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST(GroupBoxRelabel, ALanguageTextRepaintsTheTitleBandNotTheBox)
+{
+    ShownWindow shown(300, 200);
+    auto *frame = new CSxGroupBox(shown.get());
+    frame->setGeometry(10, 10, 260, 160);
+    frame->setText(QStringLiteral("Remark"));
+    PaintedRegion painted(frame);
+    frame->show();
+    ASSERT_TRUE(EventuallyWithEvents([&] { return painted.region == QRegion(frame->rect()); }));
+    painted.region = QRegion();
+    SetControlText(frame, QStringLiteral("备注"));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->text(), QStringLiteral("备注"));
+    EXPECT_FALSE(painted.region.isEmpty());
+    EXPECT_TRUE(painted.region.subtracted(frame->titleBand()).isEmpty())
+        << painted.region.boundingRect().height() << " rows repainted of " << frame->height();
+    // The same text again repaints nothing.
+    painted.region = QRegion();
+    SetControlText(frame, QStringLiteral("备注"));
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.region.isEmpty());
 }
 
 } // namespace

@@ -79,6 +79,8 @@ struct EthPanelLoopback : testing::Test {
     int workEnded = 0;
     // Reads workbooks on the job queue in place of the program's reader.
     CameraListImporter::Reader reader;
+    // Writes the operator's exports on the job queue in place of the program's writer.
+    std::function<bool(const QString &, const CameraListExporter::Rows &, QString *)> writer;
 
     void SetUp() override
     {
@@ -113,6 +115,9 @@ struct EthPanelLoopback : testing::Test {
         services.endBusy = [this] { ++workEnded; };
         services.readWorkbook = [this](const QString &path) {
             return reader ? reader(path) : platform::ReadWorkbook(path);
+        };
+        services.writeWorkbook = [this](const QString &path, const CameraListExporter::Rows &rows, QString *error) {
+            return writer ? writer(path, rows, error) : platform::WriteWorkbook(path, "sheet1", rows, error);
         };
         panel = std::make_unique<CEthInputDlg>(jobs, services);
         panel->resize(1400, 760);
@@ -334,6 +339,18 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
 
 // Held shut until opened (from the test's thread), and opened at the end of
 // its scope whatever happened, so a failed test never leaves a job waiting.
+// The program's own texts, in English.
+struct EnglishTexts {
+    QTemporaryDir home;
+    EnglishTexts()
+    {
+        platform::setProgramFolder(home.path());
+        InstallDefaultFiles(home.path());
+        InitLanguage(QStringLiteral("English"));
+    }
+    ~EnglishTexts() { platform::setProgramFolder({}); }
+};
+
 class ReadGate {
 public:
     ~ReadGate() { Open(); }
@@ -362,17 +379,7 @@ private:
 TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
 {
     using platform::WorkbookValue;
-    // The program's own texts, in English.
-    struct EnglishTexts {
-        QTemporaryDir home;
-        EnglishTexts()
-        {
-            platform::setProgramFolder(home.path());
-            InstallDefaultFiles(home.path());
-            InitLanguage(QStringLiteral("English"));
-        }
-        ~EnglishTexts() { platform::setProgramFolder({}); }
-    } english;
+    EnglishTexts english;
     ASSERT_TRUE(fillPorts());
     picked = folder.filePath("cameras.xlsx");
     ASSERT_TRUE(platform::WriteWorkbook(picked, "sheet1",
@@ -421,6 +428,78 @@ TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
     EXPECT_TRUE(told.empty());
 }
 
+// The operator's export is written on the job queue: the click returns at
+// once with the busy display holding input, the panel goes on taking the
+// boards' reports while the write waits, and its end is told, a failed write
+// as a failure, with nothing left where the file was to be.
+TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(fillPorts());
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QAbstractButton *exportButton = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == "Export")
+            exportButton = button;
+    ASSERT_NE(exportButton, nullptr);
+
+    const struct {
+        const char *name;
+        QString file;
+        bool written;
+    } cases[] = {
+        {"written", folder.filePath("cameras.xlsx"), true},
+        {"into a folder that is not there", folder.filePath("gone/cameras.xlsx"), false},
+    };
+    std::uint8_t reported = 70;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadGate gate;
+        std::atomic<bool> writtenOnWindowThread = false;
+        writer = [&](const QString &path, const CameraListExporter::Rows &rows, QString *error) {
+            // Waiting there would hang the test: the fault is told instead.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                writtenOnWindowThread = true;
+            else
+                gate.Wait();
+            return platform::WriteWorkbook(path, "sheet1", rows, error);
+        };
+        picked = c.file;
+        told.clear();
+        workHeld.clear();
+        workEnded = 0;
+
+        ASSERT_TRUE(test::ClickAsOperator(exportButton));
+        EXPECT_FALSE(writtenOnWindowThread);
+        EXPECT_EQ(workHeld, (std::vector<QString>{"Writing the camera list..."}));
+        EXPECT_EQ(panel->State().FileExportsPending(), 1);
+        // A status report reaches the panel while the write waits.
+        const QString address = "127.0.35." + QString::number(++reported);
+        boards.QueueStatus(kPorts[0], 4, reported);
+        link->SendCommand(CMD_ETH_PORT_STATUS, CommandFrame::blankParams());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Log()->toPlainText().contains(address); }, 20000));
+        EXPECT_EQ(workEnded, 0);
+        EXPECT_TRUE(told.empty());
+
+        gate.Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));
+        writer = {};
+        EXPECT_EQ(workEnded, 1);
+        ASSERT_EQ(told.size(), 1u);
+        if (c.written) {
+            EXPECT_EQ(told[0], "The camera list was written to " + c.file + ".");
+            const platform::WorkbookRead read = platform::ReadWorkbook(c.file);
+            EXPECT_EQ(read.error, platform::WorkbookError::None);
+            EXPECT_EQ(read.sheet.lastRow, 3 + 25 + 26 + 60);
+        } else {
+            EXPECT_TRUE(told[0].startsWith("The camera list could not be written to " + c.file + ": "))
+                << told[0].toStdString();
+            EXPECT_FALSE(QFile::exists(c.file));
+        }
+    }
+}
+
 // Without the workbook module the camera list is neither read nor written,
 // each refusal says why, and the link goes on; with it back, both work.
 TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkGoesOn)
@@ -460,6 +539,7 @@ TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkG
     const QString exported = folder.filePath("exported.xlsx");
     picked = exported;
     ASSERT_TRUE(test::ClickAsOperator(exportButton));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told.back(), "The camera list could not be written to " + exported + ": " + why);
     EXPECT_FALSE(QFile::exists(exported));

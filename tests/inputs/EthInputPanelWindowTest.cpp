@@ -10,7 +10,10 @@
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthInputPanelRegistration.h"
 #include "inputs/EthInputState.h"
+#include "shell/menu/MainMenu.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/DrawnTexts.h"
+#include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -196,6 +199,60 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
     EXPECT_EQ(boards.Ports()[0].accounts.count(20), 0u);
     EXPECT_EQ(boards.Ports()[0].accounts.count(22), 0u);
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+}
+
+
+// The texts the panel draws beside the ports and above the camera list come
+// from the language files: relabelled at a switch made while it is shown,
+// and at its next opening after a switch made while it is hidden.
+TEST_F(EthInputPanelWindow, ThePortLabelsAndSelectAllFollowTheLanguage)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->OnUploadData();
+    const auto &ports = EthInputStateOf(window->WorkArea())->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].ready && ports[1].ready; }, 30000))
+        << DebugText();
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() && panel()->isVisible(); }, 5000));
+
+    const struct {
+        int item;
+        const char *ip;
+        const char *mask;
+        const char *selectAll;
+        bool shownAtSwitch;
+    } cases[] = {
+        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", true},
+        {MainMenu::kLanguageChinese, "IP 地址:", "子网掩码:", "全选", true},
+        {MainMenu::kLanguageEnglish, "IP Address:", "Subnet Mask:", "Select All", false},
+        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", false},
+    };
+    const QStringList english = {"IP Address:", "Subnet Mask:", "Select All"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ip);
+        if (!c.shownAtSwitch) {
+            panel()->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel()->isVisible(); }));
+        }
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(c.item)));
+        if (!c.shownAtSwitch) {
+            ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
+        }
+        // A text of two scripts is drawn as two items: they follow each other.
+        const QString drawn = test::DrawnTexts(*panel()).join(QString());
+        // Once beside each of the two ports, once above the list.
+        EXPECT_EQ(drawn.count(QString::fromUtf8(c.ip)), 2) << drawn.toStdString();
+        EXPECT_EQ(drawn.count(QString::fromUtf8(c.mask)), 2) << drawn.toStdString();
+        EXPECT_EQ(drawn.count(QString::fromUtf8(c.selectAll)), 1) << drawn.toStdString();
+        if (c.item != MainMenu::kLanguageEnglish)
+            for (const QString &text : english)
+                EXPECT_FALSE(drawn.contains(text)) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -94,6 +94,12 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     QRect UsableArea() const { return window->screen()->availableGeometry(); }
     // The first row of the band below the work area (view tabs, connect button, lamps).
     int BandTop() { return Host().mapToGlobal(Host().rect().bottomLeft()).y(); }
+    // The band, as wide as the main window.
+    QRect Band()
+    {
+        const QRect main(window->mapToGlobal(QPoint(0, 0)), window->size());
+        return QRect(QPoint(main.left(), BandTop() + 1), main.bottomRight());
+    }
     QRect MenuBar() const
     {
         const QMenuBar *bar = window->Menu().Bar();
@@ -216,9 +222,7 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
-        // The side panels at the work area's right edge are as tall as their pages.
-        if (type != kPanelLayerInfo && type != kPanelOutputInfo)
-            EXPECT_LE(panel->frameGeometry().bottom(), BandTop()) << Where(*panel) << " covers the band below the work area";
+        EXPECT_LE(panel->frameGeometry().bottom(), BandTop()) << Where(*panel) << " covers the band below the work area";
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }
@@ -251,17 +255,15 @@ TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenu
         const char *name;
         int item;
         bool inSubmenu = false;
-        // Ends above the band below the work area.
-        bool aboveBand = true;
     } items[] = {{"New Project", MainMenu::kNewProject},
                  {"Open Project", MainMenu::kOpenProject},
                  {"Preset Cfg", MainMenu::kPresetCfg},
-                 {"Firmware update", MainMenu::kFirmwareUpdate, false, false},
+                 {"Firmware update", MainMenu::kFirmwareUpdate},
                  {"Caption Setting", MainMenu::kCaptionSetting},
-                 {"Matrix Setting", MainMenu::kMatrixSetting, false, false},
-                 {"Output Management", MainMenu::kOutputManagement, false, false},
-                 {"Background Selection", MainMenu::kBackgroundSelection, false, false},
-                 {"Background Setting", MainMenu::kBackgroundSetting, false, false},
+                 {"Matrix Setting", MainMenu::kMatrixSetting},
+                 {"Output Management", MainMenu::kOutputManagement},
+                 {"Background Selection", MainMenu::kBackgroundSelection},
+                 {"Background Setting", MainMenu::kBackgroundSetting},
                  {"Custom Schedule", MainMenu::kCustomSchedule, true},
                  {"Run Schedule", MainMenu::kRunSchedule, true},
                  {"Network", MainMenu::kNetwork},
@@ -282,9 +284,10 @@ TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenu
                                         [&](QWidget &w) {
                                             EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(w); }))
                                                 << Where(w);
-                                            if (item.aboveBand)
-                                                EXPECT_LE(FrameOf(w).bottom(), BandTop())
-                                                    << Where(w) << " covers the band below the work area";
+                                            // Nothing of it shut off by the size it was given.
+                                            EXPECT_TRUE(w.size().expandedTo(w.minimumSize()) == w.size()) << Where(w);
+                                            EXPECT_FALSE(FrameOf(w).intersects(Band()))
+                                                << Where(w) << " covers the band below the work area";
                                         });
         EXPECT_TRUE(clicked);
         EXPECT_TRUE(opened);

@@ -10,6 +10,7 @@
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
+#include "support/BoardReports.h"
 #include "support/ButtonLook.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
@@ -360,16 +361,7 @@ TEST_F(ProjectWindowTest, TheLoadedLayersHaveTheirItemsWhenThePreviewStartsOrSto
     outputs.AllocOutputTable(2);
     outputs.SetOutputPortInfo({ethOut, 0, 2, {}});
     outputs.SetOutputPortInfo({ethOut2, 1, 2, {}});
-    DeviceModel &model = window->Sync().Model();
-    model.poweredUpRead = true;
-    for (int i = 0; i < 2; ++i) {
-        _BOARD_INFO record;
-        record.streamCount = 9;
-        record.boardCount = 2;
-        record.boardIndex = i;
-        record.portIndex = PortIndexOf(i == 0 ? ethOut : ethOut2);
-        emit model.boardInfoReceived(record);
-    }
+    test::ReportBoards(window->Sync().Model(), {ethOut, ethOut2});
     ASSERT_TRUE(preview.HasBoards());
 
     const QString wall = path("wall.pro");

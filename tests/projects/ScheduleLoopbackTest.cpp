@@ -36,6 +36,11 @@ struct ScheduleWindows : LinkedWindowFixture {
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
         window->show();
+        // The link's first report starts a read-back whose busy display,
+        // modal, comes a moment later and closes any menu open then: the
+        // operator starts once it has ended.
+        ASSERT_TRUE(ReadBackDone(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     bool clickMenu(int id) { return test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(id)); }

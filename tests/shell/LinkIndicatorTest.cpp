@@ -13,6 +13,7 @@
 #include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
 
+#include <QProperty>
 #include <QThread>
 #include <QTimer>
 
@@ -44,7 +45,7 @@ sim::Answer DeviceState(std::uint8_t state, std::uint8_t poweredUp = 1)
 }
 
 // A period no other timer has, so the busy display's guard can be found and
-// its restarts read, instead of racing a short time-out with real waits.
+// its restarts counted, instead of racing a short time-out with real waits.
 constexpr int kGuardMs = 654321;
 
 QTimer *GuardTimer(COrrin_SlateDlg &window)
@@ -54,6 +55,21 @@ QTimer *GuardTimer(COrrin_SlateDlg &window)
             return t;
     return nullptr;
 }
+
+// Counts the starts of a timer, a restart of a running one included, as they
+// happen: no time has to pass to tell a restarted time-out from an aging one.
+class StartCount {
+public:
+    explicit StartCount(QTimer *timer)
+        : m_notifier(timer->bindableActive().addNotifier([this, timer] { m_starts += timer->isActive() ? 1 : 0; }))
+    {
+    }
+    int starts() const { return m_starts; }
+
+private:
+    int m_starts = 0;
+    QPropertyNotifier m_notifier;
+};
 
 struct WatchdogTest : ShellFixture {
     void configure(COrrin_SlateDlg &w) override
@@ -90,15 +106,12 @@ TEST_F(WatchdogTest, EachReplyOfTheBusyProcessorStartsTheTimeOutAgain)
     QTimer *guard = GuardTimer(*window);
     ASSERT_NE(guard, nullptr);
     ASSERT_TRUE(guard->isActive());
-    // A coarse timer rounds what it has left; a precise one reads true.
-    guard->setTimerType(Qt::PreciseTimer);
-    window->StatusReplies().OnReplyDeviceState(busy);
+    const StartCount guardStarts(guard);
     for (int i = 0; i < 3; ++i) {
-        const int left = guard->remainingTime();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return guard->remainingTime() < left - 50; }, 5000));
-        const int aged = guard->remainingTime();
+        const int before = guardStarts.starts();
         window->StatusReplies().OnReplyDeviceState(busy);
-        EXPECT_GT(guard->remainingTime(), aged) << "reply " << i;
+        EXPECT_GT(guardStarts.starts(), before) << "reply " << i;
+        EXPECT_TRUE(guard->isActive()) << "reply " << i;
     }
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
@@ -124,13 +137,11 @@ TEST_F(WatchdogTest, ReadyReportsDoNotKeepADisplayTheProcessorNeverEnds)
     QTimer *guard = GuardTimer(*window);
     ASSERT_NE(guard, nullptr);
     ASSERT_TRUE(guard->isActive());
-    guard->setTimerType(Qt::PreciseTimer);
-    window->StatusReplies().OnReplyDeviceState(ready);
-    const int left = guard->remainingTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return guard->remainingTime() < left - 50; }, 5000));
-    const int aged = guard->remainingTime();
-    window->StatusReplies().OnReplyDeviceState(ready);
-    EXPECT_LE(guard->remainingTime(), aged);
+    const StartCount guardStarts(guard);
+    for (int i = 0; i < 2; ++i)
+        window->StatusReplies().OnReplyDeviceState(ready);
+    EXPECT_EQ(guardStarts.starts(), 0);
+    EXPECT_TRUE(guard->isActive());
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
 }

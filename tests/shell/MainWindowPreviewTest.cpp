@@ -11,6 +11,7 @@
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/SimFirmwareBoard.h"
+#include "support/BoardReports.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
@@ -76,19 +77,7 @@ struct MainWindowPreviewTest : ShellFixture {
 
 
     // The processor reports its two Ethernet outputs after a network connection.
-    void ReportBoards()
-    {
-        DeviceModel &model = window->Sync().Model();
-        model.poweredUpRead = true;
-        for (int i = 0; i < 2; ++i) {
-            _BOARD_INFO record;
-            record.streamCount = 9;
-            record.boardCount = 2;
-            record.boardIndex = i;
-            record.portIndex = PortIndexOf(i == 0 ? kPreviewEthOut : kEthOut2);
-            emit model.boardInfoReceived(record);
-        }
-    }
+    void ReportBoards() { test::ReportBoards(window->Sync().Model(), {kPreviewEthOut, kEthOut2}); }
 
     void Update()
     {

@@ -61,7 +61,9 @@ QStringList LanguageKeys()
     for (int id : {33012, 33013, 33014, 33015, 33016, 33086})
         keys.append(QStringLiteral("IDS_%1").arg(id));
     keys.append(QStringLiteral("IDS_IPCONNECT"));
-    keys.append(QStringLiteral("IDS_ETH_IMPORT_BUSY"));
+    for (const char *key : {"IDS_ETH_IMPORT_BUSY", "IDS_ETH_EXPORT_BUSY", "IDS_ETH_EXPORT_DONE", "IDS_ETH_IP_ADDRESS",
+                            "IDS_ETH_SUBNET_MASK", "IDS_ETH_SELECT_ALL"})
+        keys.append(QString::fromLatin1(key));
     keys.append(QStringLiteral("IDS_LOGIN_NO_SODIUM"));
     // The layer side panel: its frame, the layer properties, the remark
     // label, the groups and their membership window.

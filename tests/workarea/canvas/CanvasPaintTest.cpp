@@ -301,6 +301,56 @@ TEST(CanvasPaint, ALayerLooksAsIfDrawnStraightOntoTheFrame)
     }
 }
 
+// Layers narrower than their texts share the framed face below their text
+// blocks: alike, selected, with their own border colour, of another height,
+// partly hidden by another; and again after each changed its look.
+TEST(CanvasPaint, LayersSharingTheFaceBelowTheirTextsLookAsIfDrawnStraight)
+{
+    RecordingCanvas canvas;
+    canvas.resize(kView);
+    CanvasModel &model = canvas.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    const struct {
+        int w, h, x, y;
+    } layers[] = {
+        {300, 600, 100, 100},  // on top of layer 5
+        {300, 600, 450, 100},  // selected
+        {300, 600, 800, 100},  // its own border colour
+        {300, 600, 1150, 100}, // as layer 1
+        {300, 700, 1500, 100}, // taller
+        {300, 600, 200, 400},  // its top left hidden by layer 1
+    };
+    int id = 0;
+    for (const auto &l : layers)
+        model.AddLayerCell(l.w, l.h, l.x, l.y, QStringLiteral("Layer-%1 : Src.:1-HDMI A").arg(id + 1), id, 0x1801, 0),
+            ++id;
+    model.FindLayer(1)->setSelected(true);
+    model.FindLayer(2)->m_bBorder = true;
+    model.FindLayer(2)->m_crBorder = 0x3366CC;
+    const auto straight = [&] {
+        QImage frame(kView, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        for (auto it = model.items().rbegin(); it != model.items().rend(); ++it)
+            DrawLayerStraight(painter, **it, canvas.look());
+        return frame;
+    };
+    // The blocks span the layers' width and leave a face below them.
+    const QImage first = FullPaint(canvas);
+    const CCell &top = *model.FindLayer(0);
+    ASSERT_EQ(top.m_textBlockKey.size.width(), top.m_rcCanvas.width());
+    ASSERT_LT(top.m_textBlockKey.size.height(), top.m_rcCanvas.height());
+    EXPECT_EQ(first, straight());
+
+    model.FindLayer(1)->setSelected(false);
+    model.FindLayer(3)->setSelected(true);
+    model.FindLayer(0)->m_bBorder = true;
+    model.FindLayer(0)->m_crBorder = 0x3366CC;
+    model.FindLayer(4)->m_rcCanvas.bottom -= 7;
+    EXPECT_EQ(FullPaint(canvas), straight());
+}
+
 // Layers overlapping in every way: the canvas leaves out what the layers
 // above hide (and the grid beneath them), and shows what painting every layer
 // whole, bottom first, over the grid shows.
@@ -342,6 +392,78 @@ TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
         DrawCell(painter, **it, canvas.look());
     painter.end();
     EXPECT_EQ(shown, whole);
+}
+
+// A window over the canvas leaves it a region with a hole: around it the
+// canvas shows what a full paint shows, under it nothing is drawn. Holes
+// across layers, a screen's edge and its corner label, in both views.
+TEST(CanvasPaint, AroundAWindowOverItTheCanvasShowsAFullPaintAndNothingUnderIt)
+{
+    const struct {
+        const char *name;
+        bool layerView;
+        QRect hole;
+    } cases[] = {
+        {"across layers", true, {70, 30, 200, 120}},
+        {"over a screen's edge and corner label", true, {150, 100, 80, 90}},
+        {"at the view's corner", true, {0, 0, 90, 60}},
+        {"screens view", false, {70, 30, 200, 120}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCanvas canvas;
+        Fill(canvas, c.layerView);
+        const QImage full = FullPaint(canvas);
+        const QRegion around = QRegion(QRect(QPoint(), kView)) - QRegion(c.hole);
+        ASSERT_GT(around.rectCount(), 1);
+        QImage frame(kView, QImage::Format_RGB32);
+        frame.fill(Qt::magenta);
+        Paint(canvas, frame, around);
+        QImage expected = full;
+        QPainter painter(&expected);
+        painter.fillRect(c.hole, Qt::magenta);
+        painter.end();
+        EXPECT_EQ(frame, expected);
+    }
+}
+
+// In the layer view a screen is a dotted frame: one green dot in three along
+// each side from its top-left corner, nothing between; painted whole and
+// around a window over the canvas alike.
+TEST(CanvasPaint, AScreensDottedFrameIsOneGreenDotInThree)
+{
+    RecordingCanvas canvas;
+    canvas.resize(kView);
+    CanvasModel &model = canvas.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    model.AddScreenCell(1000, 800, QString(), 50, 100, PortId(0x0200)); // no corner label
+    CCell &screen = *model.items().front();
+    screen.m_bPictureLook = screen.m_bPreviewMode = true;
+    const QRect r = screen.m_rcCanvas.normalized().toQRect();
+    ASSERT_FALSE(r.isEmpty());
+
+    QImage expected(kView, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRgb green = qRgb(0, 128, 0);
+    for (int x = 0; x < r.width(); x += 3) {
+        expected.setPixel(r.left() + x, r.top(), green);
+        expected.setPixel(r.left() + x, r.bottom(), green);
+    }
+    for (int y = 0; y < r.height(); y += 3) {
+        expected.setPixel(r.left(), r.top() + y, green);
+        expected.setPixel(r.right(), r.top() + y, green);
+    }
+    EXPECT_EQ(FullPaint(canvas), expected);
+
+    const QRect hole(r.left() + 20, r.top() - 5, 60, r.height() + 10); // across the top and bottom sides
+    QImage frame(kView, QImage::Format_RGB32);
+    frame.fill(Qt::magenta);
+    Paint(canvas, frame, QRegion(QRect(QPoint(), kView)) - QRegion(hole));
+    QPainter painter(&expected);
+    painter.fillRect(hole, Qt::magenta);
+    painter.end();
+    EXPECT_EQ(frame, expected);
 }
 
 TEST(CanvasPaint, ADragStepRepaintsAllItChanged)
