@@ -237,22 +237,26 @@ int main(int argc, char **argv)
     // CPU of the window thread and the job queue's (the program's work on
     // the file), of the whole process (its other threads too), and wall time.
     struct Span {
-        double program = 0, process = 0, wall = 0, faults = 0;
+        double program = 0, process = 0, wall = 0, faults = 0, jobs = 0;
     };
     const auto measure = [&](const std::function<void()> &run) {
-        const double program = clockMs(windowClock) + clockMs(jobClock);
+        const double jobs = clockMs(jobClock);
+        const double program = clockMs(windowClock) + jobs;
         const double process = clockMs(CLOCK_PROCESS_CPUTIME_ID);
         const double wallStart = wallMs();
         const long faults = minorFaults();
         run();
-        return Span{clockMs(windowClock) + clockMs(jobClock) - program, clockMs(CLOCK_PROCESS_CPUTIME_ID) - process,
-                    wallMs() - wallStart, double(minorFaults() - faults)};
+        const double jobsAfter = clockMs(jobClock);
+        return Span{clockMs(windowClock) + jobsAfter - program, clockMs(CLOCK_PROCESS_CPUTIME_ID) - process,
+                    wallMs() - wallStart, double(minorFaults() - faults), jobsAfter - jobs};
     };
 
     Figures openRatio{"open / read + decode, CPU", "x", {}};
     Figures openProcessRatio{"open / read + decode, process CPU", "x", {}};
     Figures openWallRatio{"open / read + decode, wall", "x", {}};
     Figures openMs{"  open, CPU", "ms", {}};
+    Figures openJobsMs{"    of which the job queue (read, parse)", "ms", {}};
+    Figures openWindowMs{"    of which the window thread", "ms", {}};
     Figures readMs{"  read + decode of the same file, CPU", "ms", {}};
     Figures openFaults{"  open, page faults", "", {}};
     Figures readFaults{"  read + decode, page faults", "", {}};
@@ -276,6 +280,8 @@ int main(int argc, char **argv)
                 openProcessRatio.values.push_back(opened.process / read.process);
                 openWallRatio.values.push_back(opened.wall / read.wall);
                 openMs.values.push_back(opened.program);
+                openJobsMs.values.push_back(opened.jobs);
+                openWindowMs.values.push_back(opened.program - opened.jobs);
                 readMs.values.push_back(read.program);
                 openFaults.values.push_back(opened.faults);
                 readFaults.values.push_back(read.faults);
@@ -301,7 +307,7 @@ int main(int argc, char **argv)
     std::printf("%-52s %9s %9s %9s   (%d interleaved rounds, per-round figures)\n", "case", "min", "median", "max",
                 rounds);
     if (opens)
-        for (Figures *f : {&openRatio, &openProcessRatio, &openWallRatio, &openMs, &readMs, &openFaults, &readFaults})
+        for (Figures *f : {&openRatio, &openProcessRatio, &openWallRatio, &openMs, &openJobsMs, &openWindowMs, &readMs, &openFaults, &readFaults})
             f->print();
     if (saves)
         for (Figures *f : {&saveBeyond, &saveProcessBeyond, &saveMs, &writeMs, &saveWall, &writeWall, &saveFaults, &writeFaults})

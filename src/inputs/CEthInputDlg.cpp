@@ -236,6 +236,9 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     connect(&m_state, &EthInputState::waitEntered, this, &CEthInputDlg::EnterWait);
     connect(&m_state, &EthInputState::waitLeft, this, &CEthInputDlg::LeaveWait);
     ApplyLanguage();
+    // The camera rows hold no language texts: a relabelling keeps them, with
+    // the operator's selection and scroll position.
+    RefreshDeviceList();
     if (Boards().HasPorts())
         OnPortsChanged();
 }
@@ -250,8 +253,6 @@ CEthInputDlg::~CEthInputDlg()
 
 // ---------------------------------------------------------------- ports
 
-void CEthInputDlg::SetPortCount(int count) { m_state.SetPortCount(count); }
-
 void CEthInputDlg::OnPortsChanged()
 {
     ComputePortRects();
@@ -260,8 +261,6 @@ void CEthInputDlg::OnPortsChanged()
     ShowSelectedPort();
     LayoutCells();
 }
-
-void CEthInputDlg::ResetPorts() { m_state.ResetPorts(); }
 
 void CEthInputDlg::SelectPortAt(int port)
 {
@@ -367,7 +366,6 @@ void CEthInputDlg::ApplyLanguage()
     const std::array<int, 3> widths{100, 90, 80};
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, widths[std::size_t(c)]);
-    RefreshDeviceList();
 }
 
 void CEthInputDlg::Tell(const QString &text)
@@ -865,30 +863,6 @@ void CEthInputDlg::OnExportWorkbook()
         path += QStringLiteral(".xlsx");
     m_state.ExportFile(path);
 }
-
-// ---------------------------------------------------------------- workbooks
-
-QString CEthInputDlg::CameraListPath() const { return m_state.CameraListPath(); }
-
-void CEthInputDlg::ImportOwnCameraList() { m_state.ImportOwnCameraList(); }
-
-void CEthInputDlg::RequestExport() { m_state.RequestExport(); }
-
-std::optional<EthProjectSnapshot> CEthInputDlg::CaptureProjectSnapshot() { return m_state.CaptureProjectSnapshot(); }
-
-void CEthInputDlg::StopExport() { m_state.StopExport(); }
-
-// ---------------------------------------------------------------- replies
-
-void CEthInputDlg::OnCameraList(const _ETHPORT_INFO &packet) { m_state.OnCameraList(packet); }
-
-void CEthInputDlg::OnPortAddress(const EthPortAddressReply &reply) { m_state.OnPortAddress(reply); }
-
-void CEthInputDlg::OnPortType(const EthPortTypeReply &reply) { m_state.OnPortType(reply); }
-
-void CEthInputDlg::OnPortStatus(const EthPortStatusReply &reply) { m_state.OnPortStatus(reply); }
-
-void CEthInputDlg::OnCamerasRemoved(const RawReply32 &reply) { m_state.OnCamerasRemoved(reply); }
 
 // ---------------------------------------------------------------- the status log
 

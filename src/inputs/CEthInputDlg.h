@@ -67,38 +67,11 @@ public:
     QString Title() const { return m_strTitle; }
 
     // --- the program's calls
-    void SetPortCount(int count);
-    void ResetPorts();
-    QString GetPortIpText(PortId port) const { return m_state.GetPortIpText(port); }
     void ApplyLanguage();
     void LayoutCells();
     // The cursor a source dragged from the sources panel asks for over this
     // panel; none where the panel is not shown.
     std::optional<Qt::CursorShape> HoverCellHitTest(QPoint screenPoint) const;
-
-    // --- replies (window thread)
-    void OnCameraList(const _ETHPORT_INFO &packet);
-    void OnPortAddress(const EthPortAddressReply &reply);
-    void OnPortType(const EthPortTypeReply &reply);
-    void OnPortStatus(const EthPortStatusReply &reply);
-    void OnCamerasRemoved(const RawReply32 &reply);
-
-    // --- camera-list workbooks
-    QString CameraListPath() const;
-    // Reads the program's own camera list (or, while it has none, the older
-    // "UserIpList.xls" once) on the job queue; the ports whose lists came
-    // meanwhile take its accounts when it is read.
-    void ImportOwnCameraList();
-    // Workbook reads not yet applied.
-    int ImportsPending() const { return m_state.ImportsPending(); }
-    // The camera list written again to the program's own workbook.
-    void RequestExport();
-    // The copy a project save writes; it also writes the camera list. None
-    // without ports.
-    std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
-    // Stops the export thread (it finishes what was asked for first).
-    void StopExport();
-    int ExportsWritten() const { return m_state.ExportsWritten(); }
 
     // --- buttons and commands
     void OnImportWorkbook();

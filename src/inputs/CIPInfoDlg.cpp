@@ -175,7 +175,6 @@ void CIPInfoDlg::ApplyLanguage()
     else if (const QString loaded = LoadLangString(u"IDS_INPUTLIST_TITLE"); !loaded.isEmpty())
         title = loaded;
     SetPaintedText(this, m_strTitle, title, PanelCaptionRect(width()));
-    m_pSignalDlg->ApplyLanguage();
 }
 
 QRect CIPInfoDlg::CellClientRect(int cell) const

@@ -138,14 +138,18 @@ QWidget *BuildInputList(COPInfoDlg &host, AppServices &services, InputListState 
     if (!state.MatrixText().isEmpty())
         signal->AppendMatrixText(state.MatrixText());
     RelabelWhenShown(panel, &host, &COPInfoDlg::languageApplied, [panel] { panel->ApplyLanguage(); });
-    // The signal panel also opens from the canvas, without the list.
-    RelabelWhenShown(signal, &host, &COPInfoDlg::languageApplied, [signal] { signal->ApplyLanguage(); });
+    // The signal panel also opens from the canvas, without the list; its
+    // texts and their font follow the language when it is shown.
+    const bool inMainWindow = qobject_cast<COrrin_SlateDlg *>(host.window()) != nullptr;
+    if (inMainWindow)
+        signal->ApplyLanguageFont(GetCurLanguage() == QLatin1String("English"));
+    RelabelWhenShown(signal, &host, &COPInfoDlg::languageApplied, [signal, inMainWindow] {
+        signal->ApplyLanguage();
+        if (inMainWindow)
+            signal->ApplyLanguageFont(GetCurLanguage() == QLatin1String("English"));
+    }, RelabelOnShow::Texts::Current);
     QObject::connect(panel, &CIPInfoDlg::buttonStateChanged, &host,
                      [&host](bool released) { host.ReportPanelState(kPanelInputInfo, released); });
-    if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window())) {
-        signal->ApplyLanguageFont(GetCurLanguage() == QLatin1String("English"));
-        window->RegisterLanguageRelabel([signal](bool english) { signal->ApplyLanguageFont(english); });
-    }
     return panel;
 }
 

@@ -4,6 +4,7 @@
 #include "device/files/LeadingInt.h"
 #include "layers/LayerGroups.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -15,6 +16,17 @@ const QString kNamesSection = QStringLiteral("GROUPSTRING");
 
 bool IsDecimalByte(QStringView text, int *value)
 {
+    // Digits alone, as written, without a call into the library.
+    if (!text.isEmpty() && text.size() <= 3
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int v = 0;
+        for (const QChar c : text)
+            v = v * 10 + (c.unicode() - u'0');
+        if (v > 255)
+            return false;
+        *value = v;
+        return true;
+    }
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < 0 || v > 255)
@@ -62,7 +74,7 @@ QStringList LayerGroupSectionsReader::Families()
 void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     const ProjectKey key = SplitProjectKey(entry.key);
-    if (entry.family == kNamesSection) {
+    if (SameName(entry.family, kNamesSection)) {
         m_namesRead = true;
         if (!ProjectIndexInRange(key.number, kLayerGroupCount))
             return;
@@ -72,7 +84,7 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
             m_record.times[std::size_t(key.number)] = entry.value.toString();
         return;
     }
-    if (entry.family != kGroupFamily || !entry.ownHeader
+    if (!entry.ownHeader || !SameName(entry.family, kGroupFamily)
         || key.name != QLatin1String("GroupData"))
         return;
     if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(key.number, kLayerGroupMaskBytes)) {

@@ -71,7 +71,7 @@ QStringList LayerSectionsReader::Families()
 
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (entry.family != kLayerFamily || !entry.ownHeader)
+    if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
         return;
     if (!ProjectIndexInRange(entry.number, kLayerCount)) {
         if (entry.key == QLatin1String("LAYERID"))

@@ -23,7 +23,7 @@ public:
 
     bool LooksUp(QStringView section) const override
     {
-        return section.compare(kSection, Qt::CaseInsensitive) == 0;
+        return SameNameIgnoringCase(section, kSection);
     }
 
     void Lookup(QStringView, QStringView key, QStringView value, ProjectLoadReport &) override

@@ -75,7 +75,9 @@ private:
     static int GroupOf(QStringView section)
     {
         constexpr QStringView kPrefix = u"OutputGroup";
-        if (!section.startsWith(kPrefix, Qt::CaseInsensitive))
+        // Two digits at most; the size first, as most names are none of these.
+        if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 2
+            || !section.startsWith(kPrefix, Qt::CaseInsensitive))
             return -1;
         const QStringView digits = section.sliced(kPrefix.size());
         bool ok = false;

@@ -176,7 +176,10 @@ int SceneTilePanel::SlotAt(QPoint p) const
 void SceneTilePanel::PaintSceneTile(QPainter &painter, const QRect &tile, const QString &picture,
                                     const QString &name, bool selected, int nameBoxHeight)
 {
-    const QImage image(GetExePath() + QStringLiteral("Image/") + picture);
+    auto it = m_pictures.find(picture);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(picture, QImage(GetExePath() + QStringLiteral("Image/") + picture));
+    const QImage &image = *it;
     if (!image.isNull())
         painter.drawImage(QPoint(tile.left() + 8, tile.top()), image);
     if (name.isEmpty())

@@ -3,6 +3,8 @@
 #include "controls/ControlIdMap.h"
 #include "workarea/WorkAreaTypes.h"
 
+#include <QHash>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -107,6 +109,7 @@ private:
     CButtonST *m_nextPage = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QRect m_rcPageLabel;
+    QHash<QString, QImage> m_pictures; // loaded once per file, never per paint
 };
 
 } // namespace slate

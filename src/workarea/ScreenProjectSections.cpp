@@ -331,7 +331,7 @@ QStringList ScreenSectionsReader::Families()
 
 void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (entry.family == kPortNumberSection) {
+    if (SameName(entry.family, kPortNumberSection)) {
         if (entry.key == QLatin1String("NUMBER"))
             result_.outputCount = ProjectCount(LeadingInt(entry.value));
         return;
@@ -340,12 +340,12 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
     // arrives under that family too; it is looked up by name instead.
     if (!entry.ownHeader)
         return;
-    if (entry.family == kPortFamily) {
+    if (SameName(entry.family, kPortFamily)) {
         if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(LeadingInt(entry.value)));
         return;
     }
-    if (entry.section != lastScreenSection_) {
+    if (!SameName(entry.section, lastScreenSection_)) {
         lastScreenSection_ = entry.section.toString();
         screenOpen_ = true;
     }
@@ -358,7 +358,7 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
 
 void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (entry.key == QLatin1String("SCREENNAME")) {
+    if (entry.key.size() == 10 && entry.key == QLatin1String("SCREENNAME")) {
         current_.name = entry.value.toString();
         return;
     }
@@ -388,7 +388,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
     }
     case ScreenKey::None: break;
     }
-    if (key.kind == ScreenKey::TablePoint && entry.key == kLastScreenKey) {
+    if (key.kind == ScreenKey::TablePoint && SameName(entry.key, kLastScreenKey)) {
         result_.screens.push_back(current_);
         screenOpen_ = false;
     }
@@ -418,13 +418,13 @@ std::optional<std::uint16_t> ScreenSectionsReader::SeamPort(QStringView section)
 
 void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &)
 {
-    static constexpr std::pair<const char16_t *, int PortSeams::*> kKeys[] = {
+    static constexpr std::pair<QStringView, int PortSeams::*> kKeys[] = {
         {u"LEFTSEAM", &PortSeams::left},       {u"TOPSEAM", &PortSeams::top},
         {u"RIGHTSEAM", &PortSeams::right},     {u"BOTTOMSEAM", &PortSeams::bottom},
         {u"WNDSPLITTYPE", &PortSeams::splitType},
     };
     for (const auto &[name, field] : kKeys) {
-        if (key.compare(QStringView(name), Qt::CaseInsensitive) == 0) {
+        if (SameNameIgnoringCase(key, name)) {
             // The old readers took at most nine characters of a number.
             seams_[*SeamPort(section)].*field = LeadingInt(value.left(9));
             return;

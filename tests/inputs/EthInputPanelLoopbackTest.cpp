@@ -129,14 +129,14 @@ struct EthPanelLoopback : testing::Test {
         auto on = [this](std::int16_t key, std::function<void(const ReplyRecord &)> handler) {
             link->RegisterCallback(MakeQueuedCallback(panel.get(), std::move(handler)), key);
         };
-        on(RPL_ETH_DEVICE_LIST, [this](const ReplyRecord &r) { panel->OnCameraList(std::get<_ETHPORT_INFO>(r)); });
-        on(RPL_ETH_PORT_ADDRESS, [this](const ReplyRecord &r) { panel->OnPortAddress(std::get<EthPortAddressReply>(r)); });
+        on(RPL_ETH_DEVICE_LIST, [this](const ReplyRecord &r) { panel->State().OnCameraList(std::get<_ETHPORT_INFO>(r)); });
+        on(RPL_ETH_PORT_ADDRESS, [this](const ReplyRecord &r) { panel->State().OnPortAddress(std::get<EthPortAddressReply>(r)); });
         on(RPL_ETH_PORT_TYPE, [this](const ReplyRecord &r) {
-            panel->OnPortType(std::get<EthPortTypeReply>(r));
+            panel->State().OnPortType(std::get<EthPortTypeReply>(r));
             timers->OnPortTypeReply(panel->Boards().PortCount());
         });
-        on(RPL_ETH_PORT_STATUS, [this](const ReplyRecord &r) { panel->OnPortStatus(std::get<EthPortStatusReply>(r)); });
-        on(RPL_ETH_DEVICE_REMOVED, [this](const ReplyRecord &r) { panel->OnCamerasRemoved(std::get<RawReply32>(r)); });
+        on(RPL_ETH_PORT_STATUS, [this](const ReplyRecord &r) { panel->State().OnPortStatus(std::get<EthPortStatusReply>(r)); });
+        on(RPL_ETH_DEVICE_REMOVED, [this](const ReplyRecord &r) { panel->State().OnCamerasRemoved(std::get<RawReply32>(r)); });
     }
 
     // The program closed: what the panel still had to write is written.
@@ -156,14 +156,14 @@ struct EthPanelLoopback : testing::Test {
     // The four ports reported with their camera lists.
     bool fillPorts()
     {
-        panel->SetPortCount(4);
+        panel->State().SetPortCount(4);
         timers->OnInputPortsComplete(panel->Boards().PortCount());
         const auto &ports = panel->Boards().Ports();
         return QTest::qWaitFor(
             [&] {
                 return ports.size() == 4 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 25
                        && ports[2].cameraBytes.size() == 26 && ports[3].cameraBytes.size() == 60
-                       && panel->ImportsPending() == 0;
+                       && panel->State().ImportsPending() == 0;
             },
             20000);
     }
@@ -171,7 +171,7 @@ struct EthPanelLoopback : testing::Test {
     // The operator's import, read and applied.
     bool importAsOperator(QAbstractButton *import)
     {
-        return test::ClickAsOperator(import) && QTest::qWaitFor([&] { return panel->ImportsPending() == 0; }, 20000);
+        return test::ClickAsOperator(import) && QTest::qWaitFor([&] { return panel->State().ImportsPending() == 0; }, 20000);
     }
 
     std::size_t framesWith(std::uint16_t id)
@@ -192,7 +192,7 @@ TEST_F(EthPanelLoopback, PortsAddressesCameraListsLayoutsAndStatus)
                                 20000));
     EXPECT_EQ(framesWith(CMD_ETH_PORT_TYPE), 4u); // one layout request per port
     EXPECT_EQ(ports[3].cameraBytes[59], 61);
-    EXPECT_EQ(panel->GetPortIpText(kPorts[2]), "127.0.35.202");
+    EXPECT_EQ(panel->State().GetPortIpText(kPorts[2]), "127.0.35.202");
     EXPECT_TRUE(ports[0].ready);
     EXPECT_EQ(ports[0].cellCameras[1], 3);
     EXPECT_EQ(panel->Boards().CellCount(), 4);
@@ -254,17 +254,17 @@ TEST_F(EthPanelLoopback, AccountsOfABoardOfflineAtASaveSurviveTheNextStart)
                                          row(3, "userB3", "0303", kPorts[1])}));
     const auto all = boards.Ports();
     boards.SetPorts({all[0]}); // the second board is offline
-    panel->SetPortCount(4);
+    panel->State().SetPortCount(4);
     timers->OnInputPortsComplete(4);
     const auto &ports = panel->Boards().Ports();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3 && panel->ImportsPending() == 0; }, 20000));
+        QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3 && panel->State().ImportsPending() == 0; }, 20000));
     EXPECT_EQ(ports[0].userNames, (QStringList{"userA2", "admin", "admin"}));
     panel->Boards().SetUserName(3, "userA3");
 
     // The project save, through the program's own writer.
     ProjectSectionRegistry registry;
-    registry.Register(std::make_shared<EthProjectSection>([this] { return panel->CaptureProjectSnapshot(); }));
+    registry.Register(std::make_shared<EthProjectSection>([this] { return panel->State().CaptureProjectSnapshot(); }));
     const QString project = folder.filePath("wall.pro");
     ASSERT_TRUE(WriteProjectFile(project, registry.CaptureSave({project, true})));
     Close();
@@ -410,7 +410,7 @@ TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
     EXPECT_FALSE(readOnWindowThread);
     ASSERT_EQ(workHeld, (std::vector<QString>{"Reading the camera list..."}));
     EXPECT_EQ(workEnded, 0);
-    EXPECT_EQ(panel->ImportsPending(), 1);
+    EXPECT_EQ(panel->State().ImportsPending(), 1);
     // A status report reaches the panel while the read waits.
     boards.QueueStatus(kPorts[0], 4, 77);
     link->SendCommand(CMD_ETH_PORT_STATUS, CommandFrame::blankParams());
@@ -419,7 +419,7 @@ TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
     EXPECT_EQ(workEnded, 0);
 
     gate.Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ImportsPending() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().ImportsPending() == 0; }, 20000));
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(workEnded, 1);
     EXPECT_EQ(panel->Boards().Ports()[0].userNames[1], "imported");
@@ -560,8 +560,8 @@ TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkG
 TEST_F(EthPanelLoopback, ARefreshWhileTheListIsWrittenKeepsTheNewAccount)
 {
     ASSERT_TRUE(fillPorts());
-    panel->RequestExport(); // an older list on disk
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ExportsWritten() == 1; }, 10000));
+    panel->State().RequestExport(); // an older list on disk
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().ExportsWritten() == 1; }, 10000));
     std::promise<void> gate;
     struct Release {
         std::promise<void> &gate;

@@ -6,6 +6,7 @@
 
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthInputPanelRegistration.h"
@@ -18,6 +19,7 @@
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -83,7 +85,7 @@ TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
         [&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 26; },
         30000)) << DebugText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cellCameras[1] == 21 && ports[1].cellCameras[2] == 22; }, 10000));
-    EXPECT_EQ(panel()->GetPortIpText(0x3001), "127.0.35.11");
+    EXPECT_EQ(panel()->State().GetPortIpText(0x3001), "127.0.35.11");
 
     CNavigationDlg &nav = *window->NavigationBar();
     nav.show();
@@ -130,7 +132,7 @@ TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen
     ASSERT_NE(opened, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, 5000));
     EXPECT_EQ(&opened->Boards(), &state->Boards());
-    EXPECT_EQ(opened->GetPortIpText(0x3000), "127.0.35.10");
+    EXPECT_EQ(opened->State().GetPortIpText(0x3000), "127.0.35.10");
     ASSERT_EQ(opened->List()->rowCount(), 3);
     EXPECT_EQ(opened->List()->item(2, 0)->text(), "127.0.35.22");
     EXPECT_EQ(opened->Boards().CellCount(), 4);
@@ -256,3 +258,39 @@ TEST_F(EthInputPanelWindow, ThePortLabelsAndSelectAllFollowTheLanguage)
 }
 
 } // namespace
+
+// A language switch relabels the camera list's headings and leaves its rows
+// as the operator left them: the row chosen and the list's scroll position.
+TEST_F(EthInputPanelWindow, ALanguageSwitchKeepsTheCameraRowsAsTheOperatorLeftThem)
+{
+    window->OnUploadData();
+    const auto &ports = panel()->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[1].cameraBytes.size() == 26; }, 30000))
+        << DebugText();
+    CNavigationDlg &nav = *window->NavigationBar();
+    nav.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
+    ASSERT_TRUE(test::ClickAsOperator(panel(), panel()->PortRect(1).center()));
+    QTableWidget *list = panel()->List();
+    ASSERT_EQ(list->rowCount(), 26);
+    list->scrollToItem(list->item(20, 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(test::ClickAsOperator(list->viewport(), list->visualItemRect(list->item(20, 1)).center()));
+    ASSERT_EQ(list->currentRow(), 20);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTableWidgetItem *chosen = list->item(20, 1);
+
+    window->OnLanguage(QStringLiteral("Chinese"));
+    ASSERT_EQ(GetCurLanguage(), QStringLiteral("Chinese"));
+    QApplication::processEvents();
+    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("用户名"));
+    EXPECT_EQ(list->item(20, 1), chosen);
+    EXPECT_EQ(list->currentRow(), 20);
+    EXPECT_TRUE(list->item(20, 1)->isSelected());
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+}

@@ -22,12 +22,14 @@
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
 #include "device/files/IniDoc.h"
+#include "device/files/LanguageFile.h"
 #include "support/OperatorClicks.h"
 #include "InputTestTables.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -238,6 +240,31 @@ TEST_F(InputListWindow, HidingTheListHidesItsSignalPanel)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel()->isVisible(); }, 2000));
         EXPECT_FALSE(signal->isVisible());
     }
+}
+
+// A language switch while the signal panel is hidden reaches it at its next
+// opening, with the list's.
+TEST_F(InputListWindow, ASwitchWhileTheSignalPanelIsHiddenShowsAtItsNextOpening)
+{
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickCell(CellOf(0x1801, kCellWhole));
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible(); }, 2000));
+    const QString english = signal->controlAs<QLabel>(CIPSIGNALINFODlg::kLabelHPan)->text();
+    ASSERT_TRUE(ClickAsOperator(window->NavigationBar()->Button(kPanelInputInfo)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Panel()->isVisible(); }, 2000));
+    ASSERT_FALSE(signal->isVisible());
+
+    window->OnLanguage(QStringLiteral("Chinese"));
+    ASSERT_EQ(GetCurLanguage(), QStringLiteral("Chinese"));
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickCell(CellOf(0x1801, kCellWhole));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible(); }, 2000));
+    const QString chinese = signal->controlAs<QLabel>(CIPSIGNALINFODlg::kLabelHPan)->text();
+    EXPECT_EQ(chinese, LoadLangString(u"IDS_33004"));
+    EXPECT_NE(chinese, english);
 }
 
 // What the processor reports before the operator first opens the list (a

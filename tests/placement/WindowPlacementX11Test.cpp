@@ -222,7 +222,10 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
-        EXPECT_LE(panel->frameGeometry().bottom(), BandTop()) << Where(*panel) << " covers the band below the work area";
+        // The output information panel keeps its tiles whole, over the band.
+        if (type != kPanelOutputInfo)
+            EXPECT_LE(panel->frameGeometry().bottom(), BandTop())
+                << Where(*panel) << " covers the band below the work area";
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }

@@ -1,9 +1,11 @@
 #include "device/files/IniDoc.h"
+#include "device/files/LeadingInt.h"
 #include "device/files/Profile.h"
 #include "device/files/ProjectReader.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace slate {
@@ -122,6 +124,42 @@ TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
         reader.Finish(report);
         EXPECT_EQ(recorder.finishedSeam, c.seam) << c.name;
     }
+}
+
+// Past the list a small set keeps and past its filter's room: a key given
+// again still counts once, the first.
+TEST(ProjectReaderTest, AKeyGivenAgainInALongSectionCountsOnce)
+{
+    QString text = QStringLiteral("[LAYER-1]\r\n");
+    QStringList expected;
+    for (int k = 0; k < 300; ++k) {
+        text += QStringLiteral("K%1=%1\r\n").arg(k);
+        expected.append(QStringLiteral("LAYER/1 K%1=%1").arg(k));
+    }
+    for (const int k : {0, 5, 63, 64, 65, 299})
+        text += QStringLiteral("K%1=again\r\n").arg(k);
+    EXPECT_EQ(read(text, {"LAYER"}), expected);
+}
+
+TEST(ProjectReaderTest, NumbersAreReadAsTheOldReadersDid)
+{
+    struct Case {
+        QString text;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},           {"0", 0},          {"42", 42},         {"-7", -7},
+        {"+7", 7},         {" 12", 12},       {"\t-3x", -3},      {"12abc", 12},
+        {"1 2", 1},        {"-", 0},          {"-x", 0},          {"x1", 0},
+        {"007", 7},        {"--1", 0},        {"123456789", 123456789},
+        {"-12345678", -12345678},            {"1234567890", 1234567890},
+        {"2147483647", INT_MAX},             {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},            {"-2147483649", INT_MIN},
+        {"99999999999999999999", INT_MAX},   {QStringLiteral("\u0663"), 0},
+        {QStringLiteral("4\u0663"), 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LeadingInt(c.text), c.value) << c.text.toStdString();
 }
 
 TEST(ProjectReaderTest, KeysCarryTheirOwnNumber)

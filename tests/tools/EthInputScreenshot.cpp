@@ -39,33 +39,33 @@ int main(int argc, char **argv)
     JobQueue jobs;
     CEthInputDlg panel(jobs, services);
     panel.resize(1400, 760);
-    panel.SetPortCount(3);
+    panel.State().SetPortCount(3);
     for (int p = 0; p < 2; ++p) {
-        panel.OnPortStatus({ports[p], 12, 0});
-        panel.OnPortAddress({ports[p], {192, 168, 1, std::uint8_t(200 + p)}, {255, 255, 255, 0}});
+        panel.State().OnPortStatus({ports[p], 12, 0});
+        panel.State().OnPortAddress({ports[p], {192, 168, 1, std::uint8_t(200 + p)}, {255, 255, 255, 0}});
         _ETHPORT_INFO list;
         list.portId = ports[p];
         list.cameraCount = 6;
         list.addressPrefix = {192, 168, 1};
         list.cameraBytes = {20, 21, 22, 23, 24, 25};
-        panel.OnCameraList(list);
+        panel.State().OnCameraList(list);
         EthPortTypeReply type;
         type.portId = ports[p];
         type.type = layout;
         type.count = 16;
         for (int c = 0; c < 16; ++c)
             type.cellCameras[std::size_t(c)] = c < 5 ? std::uint8_t(20 + c) : 0;
-        panel.OnPortType(type);
+        panel.State().OnPortType(type);
     }
     RawReply32 off;
     off.bytes.fill(0);
     off.bytes[0] = 0x00;
     off.bytes[1] = 0x30;
     off.bytes[2] = 22;
-    panel.OnCamerasRemoved(off);
-    panel.OnPortStatus({ports[0], 0, 20});
-    panel.OnPortStatus({ports[0], 4, 23});
-    panel.OnPortStatus({ports[0], 13, 24});
+    panel.State().OnCamerasRemoved(off);
+    panel.State().OnPortStatus({ports[0], 0, 20});
+    panel.State().OnPortStatus({ports[0], 4, 23});
+    panel.State().OnPortStatus({ports[0], 13, 24});
     panel.show();
 
     const int result = tools::SaveWhenDrawn(app, panel, out);

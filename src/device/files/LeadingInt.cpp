@@ -4,7 +4,7 @@
 
 namespace slate {
 
-int LeadingInt(QStringView text)
+int LeadingIntAnyForm(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'

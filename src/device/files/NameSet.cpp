@@ -8,29 +8,6 @@
 
 namespace slate {
 
-std::size_t NameSet::ExactHash(QStringView name)
-{
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    const char16_t *p = name.utf16();
-    std::size_t n = std::size_t(name.size());
-    std::uint64_t h = std::uint64_t(n) * kMul;
-    const auto mix = [&h](std::uint64_t w) {
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    };
-    for (; n >= 4; n -= 4, p += 4) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        mix(w);
-    }
-    if (n > 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n * sizeof(char16_t));
-        mix(w);
-    }
-    return std::size_t(h ^ (h >> 32));
-}
-
 std::size_t NameSet::hash(QStringView name) const
 {
     if (case_ == Case::Exact)
@@ -57,7 +34,7 @@ bool NameSet::same(QStringView a, QStringView b) const
 std::ptrdiff_t NameSet::find(QStringView name, std::size_t h) const
 {
     if (table_.empty()) {
-        const std::size_t bit = h & 255;
+        const std::size_t bit = h & (kFilterBits - 1);
         if (!(filter_[bit >> 6] >> (bit & 63) & 1))
             return -1;
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -84,13 +61,13 @@ bool NameSet::Insert(QStringView name)
     return InsertHashed(name, hash(name));
 }
 
-bool NameSet::InsertHashed(QStringView name, std::size_t h)
+bool NameSet::insertSeen(QStringView name, std::size_t h)
 {
     if (find(name, h) >= 0)
         return false;
     names_.push_back({name, h});
     if (table_.empty()) {
-        const std::size_t bit = h & 255;
+        const std::size_t bit = h & (kFilterBits - 1);
         filter_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
         if (names_.size() > kListOnly)
             rebuildTable();

@@ -1,7 +1,5 @@
 #include "device/files/ProjectKeyIndex.h"
 
-#include <cstring>
-
 namespace slate {
 
 ProjectKeyIndex::ProjectKeyIndex(std::initializer_list<QStringView> names)
@@ -23,20 +21,6 @@ void ProjectKeyIndex::Add(QStringView name, int number)
         i = (i + 1) & (slots_.size() - 1);
     slots_[i] = Slot{name, h, number};
     ++size_;
-}
-
-int ProjectKeyIndex::Find(QStringView key, std::size_t hash) const
-{
-    if (slots_.empty())
-        return -1;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].number >= 0; i = (i + 1) & mask) {
-        const Slot &slot = slots_[i];
-        if (slot.hash == hash && slot.name.size() == key.size()
-            && (key.isEmpty() || std::memcmp(slot.name.utf16(), key.utf16(), std::size_t(key.size()) * 2) == 0))
-            return slot.number;
-    }
-    return -1;
 }
 
 void ProjectKeyIndex::grow()

@@ -25,7 +25,19 @@ public:
     // The number of the key, or -1 when it is none of the names.
     int Find(const ProjectEntry &entry) const { return Find(entry.key, entry.keyHash); }
     int Find(QStringView key) const { return Find(key, NameSet::ExactHash(key)); }
-    int Find(QStringView key, std::size_t hash) const;
+    // In line: every key of a load comes here; names are short.
+    int Find(QStringView key, std::size_t hash) const
+    {
+        if (slots_.empty())
+            return -1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask; slots_[i].number >= 0; i = (i + 1) & mask) {
+            const Slot &slot = slots_[i];
+            if (slot.hash == hash && SameName(slot.name, key))
+                return slot.number;
+        }
+        return -1;
+    }
 
 private:
     struct Slot {

@@ -140,16 +140,13 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         route_ = readers_.value(family_, nullptr);
     }
     keysSeen_.Clear();
-    if (sectionsSeen_.Contains(section_)) {
-        skipLines_ = true;
+    // One hash of the name while there is room: the insert tells a repeat.
+    const bool full = sectionsSeen_.Size() >= kMaxSections;
+    skipLines_ = full || !sectionsSeen_.Insert(section_);
+    if (skipLines_ && (!full || sectionsSeen_.Contains(section_)))
         report.Skip(section_, QStringLiteral("repeated section ignored"));
-    } else if (sectionsSeen_.Size() >= kMaxSections) {
-        skipLines_ = true;
+    else if (skipLines_)
         report.Skip(section_, QStringLiteral("more sections than a project holds"));
-    } else {
-        skipLines_ = false;
-        sectionsSeen_.Insert(section_);
-    }
 }
 
 void ProjectReader::entry(QStringView text, ProjectLoadReport &report)

@@ -5,6 +5,8 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,50 @@ inline bool IsCameraPasswordKey(QStringView key)
 {
     // The first letter first: every key of a load passes here.
     return key.size() >= 13 && key.front() == u'E' && key.startsWith(QLatin1String("ETHIPPASSWORD"));
+}
+
+// Names compared exactly, in line: readers compare names of every entry,
+// and names are too short for a call into the library to pay.
+inline bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    qsizetype n = a.size();
+    for (; n >= 4; n -= 4, p += 4, q += 4) { // four units at a time
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(&y, q, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; --n)
+        if (*p++ != *q++)
+            return false;
+    return true;
+}
+
+// The same without regard to letter case, as QStringView::compare with
+// Qt::CaseInsensitive tells it; ASCII in line, the rest through the library.
+inline bool SameNameIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = p[i];
+        const char16_t y = q[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+            return false;
+    }
+    return true;
 }
 
 // One entry line, routed by its family. Names compare exactly, letter case
