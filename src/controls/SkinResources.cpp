@@ -17,11 +17,9 @@ namespace slate {
 namespace {
 // Told the format, the reader still offers the bytes to every image plugin
 // first (each loaded for it); a PNG of our own needs only the built-in reader.
-QImage DecodePng(QByteArray &data)
+QImage DecodePng(QIODevice *device)
 {
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
+    QImageReader reader(device, "PNG");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
@@ -62,9 +60,16 @@ QImage LoadPngResource(int resourceId)
     if (const auto it = decoded.find(resourceId); it != decoded.end())
         return it->second;
     QByteArray data = ReadResource(PngResourcePath(resourceId));
-    QImage image = data.isEmpty() ? QImage() : DecodePng(data);
+    QBuffer buffer(&data);
+    QImage image = data.isEmpty() || !buffer.open(QIODevice::ReadOnly) ? QImage() : DecodePng(&buffer);
     decoded.emplace(resourceId, image);
     return image;
+}
+
+QImage LoadPngFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? DecodePng(&file) : QImage();
 }
 
 } // namespace slate

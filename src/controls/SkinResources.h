@@ -17,4 +17,9 @@ QByteArray ReadResource(const QString &path);
 // A PNG picture by id; a null image when it is missing or unreadable.
 QImage LoadPngResource(int resourceId);
 
+// A PNG picture file of the program's own (its Image folder), read without
+// offering it to the image plugins first; a null image when it is missing or
+// no PNG.
+QImage LoadPngFile(const QString &path);
+
 } // namespace slate

@@ -59,7 +59,7 @@ CIPInfoDlg::CIPInfoDlg(InputTable &inputs, Hooks hooks, QWidget *parent)
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
     m_fontCell = SkinFont(17, QFont::Bold);
     m_backgroundPixmap = QPixmap::fromImage(LoadPngResource(kInfoBackgroundPicture));
-    m_refImage.load(platform::programFile(QStringLiteral("Image/Reference.png")));
+    m_refImage = LoadPngFile(platform::programFile(QStringLiteral("Image/Reference.png")));
     ClearCellRects();
     resize(1371, 462 * 13 / 8);
     ApplyLanguage();

@@ -156,8 +156,8 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
     m_rereadTimer->setInterval(kRereadDelayMs);
     connect(m_rereadTimer, &QTimer::timeout, this, [this] { m_editor.Reread(); });
     m_background = LoadPngResource(kBackgroundPicture);
-    m_checked.load(platform::programFile(QStringLiteral("Image/checkin.png")));
-    m_unchecked.load(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_unchecked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
     Build();
     ApplyLanguage();
 }

@@ -63,7 +63,6 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
 {
     setFixedSize(kWidth, kHeight);
     ApplySkinPalette(this);
-    m_font = SkinFont(15, QFont::Bold);
     m_selectionTitle = QStringLiteral("Background Selection");
     m_settingTitle = QStringLiteral("Background Setting");
 
@@ -116,9 +115,11 @@ void CBasePhotoDlg::EnsureControls()
     if (m_built)
         return;
     m_built = true;
+    // Fitting a font loads it: the panel pays for its looks when first shown.
+    m_font = SkinFont(15, QFont::Bold);
     m_background = LoadPngResource(106);
-    m_emptyMark = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_tickMark = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_emptyMark = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_tickMark = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
     BuildControls();
     ApplyLanguage();
 }

@@ -58,8 +58,6 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
     setFixedSize(kCaptionWidth, kCaptionHeight);
     ApplySkinPalette(this);
     setWindowTitle(QStringLiteral("Caption Setting"));
-    m_background = LoadPngResource(106);
-    m_labelFont = SkinFont(15);
     m_textFont = QFont(QStringLiteral("Arial"));
     m_textFont.setPixelSize(18);
     m_textFont.setWeight(QFont::Bold);
@@ -104,6 +102,9 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
 void MSubTitleDlg::setVisible(bool visible)
 {
     if (visible && !m_list) {
+        // Fitting a font loads it: the panel pays for its looks when first shown.
+        m_background = LoadPngResource(106);
+        m_labelFont = SkinFont(15);
         BuildControls();
         ApplyLangToDialog(this, *this, kDialogId);
         RelabelControls();

@@ -326,16 +326,8 @@ void MainWindowProjects::connectPresets()
     };
     hooks.saveFile = [this](const QString &path) { m_session->SaveProjectWithProgress(path, false); };
     hooks.loadFile = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
-    hooks.markPreset = [&window](int index) {
-        for (int first : {MainMenu::kLoadPresetFirst, MainMenu::kSavePresetFirst})
-            if (QAction *item = window.Menu().Item(first + index))
-                item->setChecked(true);
-    };
-    hooks.renameMenuItems = [&window](int index, const QString &name) {
-        for (int first : {MainMenu::kLoadPresetFirst, MainMenu::kSavePresetFirst})
-            if (QAction *item = window.Menu().Item(first + index))
-                item->setText(name);
-    };
+    hooks.markPreset = [&window](int index) { window.Menu().MarkPreset(index); };
+    hooks.renameMenuItems = [&window](int index, const QString &name) { window.Menu().RenamePreset(index, name); };
     hooks.readName = [](int index) { return Settings().PresetName(index); };
     hooks.writeName = [](int index, const QString &name) { return Settings().WritePresetName(index, name); };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };

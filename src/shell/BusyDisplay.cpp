@@ -9,15 +9,26 @@
 
 namespace slate {
 
-BusyDisplay::BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<void(bool)> guard)
-    : m_window(window), m_progress(progress), m_guard(std::move(guard))
+BusyDisplay::BusyDisplay(QWidget *window, std::function<void(bool)> guard)
+    : m_window(window), m_guard(std::move(guard))
 {
-    // The shown progress window keeps input from every other window of the
-    // program; disabling the main window instead would restyle and repaint
-    // each of its widgets twice per display.
-    m_progress->setWindowModality(Qt::ApplicationModal);
     m_showTimer.setSingleShot(true);
     m_showTimer.callOnTimeout([this] { ShowHeld(); });
+}
+
+CProgressDlg *BusyDisplay::Progress()
+{
+    if (!m_progress) {
+        m_progress = new CProgressDlg(m_window);
+        m_progress->hide();
+        // The shown progress window keeps input from every other window of the
+        // program; disabling the main window instead would restyle and repaint
+        // each of its widgets twice per display.
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        if (m_endedBeforeMade)
+            m_progress->SetText(QString());
+    }
+    return m_progress;
 }
 
 void BusyDisplay::Guard(bool on)
@@ -30,17 +41,18 @@ void BusyDisplay::Present(Wait wait, bool topmost)
 {
     m_showTimer.stop();
     m_hold.End();
+    CProgressDlg *progress = Progress();
     if (m_heldText) {
-        m_progress->SetText(*m_heldText);
+        progress->SetText(*m_heldText);
         m_heldText.reset();
     }
     m_waitsForProcessor = wait == Wait::ForProcessor;
     Guard(m_waitsForProcessor);
     // Changing the flag hides a shown window; it is shown again right after.
     if (IsTopmost() != topmost)
-        m_progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    m_progress->show();
-    m_progress->raise();
+        progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    progress->show();
+    progress->raise();
 }
 
 void BusyDisplay::Dismiss()
@@ -52,12 +64,14 @@ void BusyDisplay::Dismiss()
     if (m_hold.Active()) {
         m_hold.End();
         // Never shown: nothing stands in front of the windows.
-        if (!m_progress->isVisible())
+        if (!m_progress || !m_progress->isVisible())
             return;
     }
     // The bar goes too, so the next busy display without one shows none.
-    m_progress->hide();
-    m_progress->HideBar();
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->HideBar();
+    }
     if (m_window) {
         m_window->raise();
         // Its own windows (the navigation bar, the panels) stay in front of it.
@@ -76,7 +90,7 @@ void BusyDisplay::Dismiss()
 void BusyDisplay::ShowProgressBar(const QString &text, int range, int pos)
 {
     SetText(text);
-    m_progress->ShowBar(range, pos);
+    Progress()->ShowBar(range, pos);
     Present(Wait::ForNothing, false);
 }
 
@@ -101,7 +115,7 @@ void BusyDisplay::SetBusyState(int busy, Wait wait)
 
 void BusyDisplay::ShowAfterDelay(const QString &text)
 {
-    if (m_progress->isVisible() || m_showDelay <= std::chrono::milliseconds::zero()) {
+    if ((m_progress && m_progress->isVisible()) || m_showDelay <= std::chrono::milliseconds::zero()) {
         SetText(text);
         Present(Wait::ForNothing, true);
         return;
@@ -133,13 +147,16 @@ void BusyDisplay::SetText(const QString &text)
     if (m_hold.Active())
         m_heldText = text;
     else
-        m_progress->SetText(text);
+        Progress()->SetText(text);
 }
 
 void BusyDisplay::End()
 {
     m_heldText.reset();
-    m_progress->SetText(QString());
+    if (m_progress)
+        m_progress->SetText(QString());
+    else
+        m_endedBeforeMade = true;
     Dismiss();
 }
 
@@ -151,12 +168,12 @@ void BusyDisplay::GuardExpired()
 
 bool BusyDisplay::IsShown() const
 {
-    return m_progress->isVisible() || m_hold.Active();
+    return (m_progress && m_progress->isVisible()) || m_hold.Active();
 }
 
 bool BusyDisplay::IsTopmost() const
 {
-    return m_progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    return m_progress && m_progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 } // namespace slate

@@ -26,8 +26,9 @@ public:
     // the program's own work (or one with its own time-out) has none.
     enum class Wait { ForNothing, ForProcessor };
 
-    // guard(true) arms the time-out; guard(false) stops it.
-    BusyDisplay(QWidget *window, CProgressDlg *progress, std::function<void(bool)> guard);
+    // guard(true) arms the time-out; guard(false) stops it. The progress
+    // window, owned by window, is made when first needed.
+    BusyDisplay(QWidget *window, std::function<void(bool)> guard);
 
     // The upload form: text and a bar, brought to the top but not topmost.
     void ShowProgressBar(const QString &text, int range, int pos);
@@ -57,7 +58,8 @@ public:
     bool IsHeld() const { return m_hold.Active(); }
     bool IsTopmost() const;
     bool WaitsForProcessor() const { return m_waitsForProcessor; }
-    CProgressDlg *Progress() const { return m_progress; }
+    // The progress window, made (hidden) if it was not yet.
+    CProgressDlg *Progress();
 
 private:
     void Present(Wait wait, bool topmost);
@@ -65,7 +67,7 @@ private:
     void Guard(bool on);
 
     QPointer<QWidget> m_window;
-    CProgressDlg *m_progress;
+    CProgressDlg *m_progress = nullptr;
     std::function<void(bool)> m_guard;
     bool m_waitsForProcessor = false;
     InputHold m_hold;
@@ -73,6 +75,8 @@ private:
     std::chrono::milliseconds m_showDelay{300};
     // The text a held display shows with; the label is set only then.
     std::optional<QString> m_heldText;
+    // An end before the window was made: it starts blank, as an ended one does.
+    bool m_endedBeforeMade = false;
 };
 
 } // namespace slate

@@ -238,14 +238,18 @@ void COrrin_SlateDlg::RegisterDeviceCallbacks()
     m_routes->Start(std::move(routes));
 }
 
+CProgressDlg *COrrin_SlateDlg::ProgressDlg() const
+{
+    return m_busy->Progress();
+}
+
 void COrrin_SlateDlg::CreateChildWindows()
 {
     m_rcClient = QRect(QPoint(0, MenuBarHeight()), kInitialClient);
     m_rcInitialClient = m_rcClient;
     m_rcWorkArea = m_rcClient.adjusted(0, 0, 0, -50);
-    m_progressDlg = new CProgressDlg(this);
-    m_progressDlg->hide();
-    m_busy = std::make_unique<BusyDisplay>(this, m_progressDlg, [this](bool busy) {
+    // The progress window is made at its first display.
+    m_busy = std::make_unique<BusyDisplay>(this, [this](bool busy) {
         if (busy)
             SetTimer(kTimerBusyGuard);
         else

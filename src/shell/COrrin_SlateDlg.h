@@ -110,7 +110,8 @@ public:
     // --- busy display
     BusyDisplay &Busy() override { return *m_busy; }
     void RequestBusy(int busy) override;
-    CProgressDlg *ProgressDlg() const { return m_progressDlg; }
+    // The progress window, made (hidden) if it was not yet.
+    CProgressDlg *ProgressDlg() const;
     // Builds the network dialog when it is not yet (its model runs from the start).
     CNetWorkDlg *NetworkDlg() const { return m_dialogs ? &m_dialogs->Network() : nullptr; }
     NetworkDialogModel *NetworkModel() const { return m_dialogs ? &m_dialogs->NetworkModel() : nullptr; }
@@ -280,7 +281,6 @@ private:
     std::unique_ptr<LoginSession> m_login;
     MainWindowTimers m_timers{this};
 
-    CProgressDlg *m_progressDlg = nullptr;
     std::unique_ptr<BusyDisplay> m_busy;
     std::unique_ptr<MainWindowWorkArea> m_workArea;
     StatusArea *m_status = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/StatusArea.h"
 
 #include "controls/SkinColors.h"
+#include "controls/SkinResources.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,8 +62,8 @@ QTimer *StatusArea::makeTimer(int periodMs)
 
 void StatusArea::LoadPictures(const QString &okPath, const QString &errorPath)
 {
-    m_imgTempOk = QImage(okPath);
-    m_imgTempError = QImage(errorPath);
+    m_imgTempOk = LoadPngFile(okPath);
+    m_imgTempError = LoadPngFile(errorPath);
     update();
 }
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontInfo>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -83,6 +85,29 @@ TEST(SkinResources, PicturesHaveTheSizesTheControlsExpect)
     EXPECT_FALSE(missing.Load(4242));
     EXPECT_TRUE(missing.isNull());
     EXPECT_TRUE(ReadResource(GifResourcePath(123)).startsWith("GIF89a"));
+}
+
+// The program's own picture files read as a PNG or not at all.
+TEST(SkinResources, APngFileReadsAsTheToolkitReadsItAnythingElseAsNoPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 128));
+    ASSERT_TRUE(picture.save(dir.filePath("picture.png"), "PNG"));
+    ASSERT_TRUE(picture.save(dir.filePath("bitmap.png"), "BMP")); // no PNG, whatever its name
+    QFile(dir.filePath("empty.png")).open(QIODevice::WriteOnly);
+    const struct {
+        const char *file;
+        bool read;
+    } cases[] = {{"picture.png", true}, {"bitmap.png", false}, {"empty.png", false}, {"missing.png", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage read = LoadPngFile(dir.filePath(c.file));
+        EXPECT_EQ(!read.isNull(), c.read);
+        if (c.read)
+            EXPECT_EQ(read, QImage(dir.filePath(c.file)));
+    }
 }
 
 TEST(CMemuDC, ZeroAreaBuffersTheClipBoxAndCopiesBackOnce)

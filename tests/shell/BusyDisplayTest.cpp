@@ -24,9 +24,10 @@ namespace {
 
 struct BusyDisplayTest : ::testing::Test {
     QWidget window;
-    CProgressDlg *progress = new CProgressDlg(&window);
     std::vector<bool> guarded; // each arming (true) and stop (false) of the time-out
-    BusyDisplay busy{&window, progress, [this](bool on) { guarded.push_back(on); }};
+    BusyDisplay busy{&window, [this](bool on) { guarded.push_back(on); }};
+    // The progress window if the display made it.
+    CProgressDlg *made() const { return window.findChild<CProgressDlg *>(); }
     const QString text = QStringLiteral("Busy");
 };
 
@@ -112,13 +113,13 @@ TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
         EXPECT_TRUE(busy.IsShown());
         EXPECT_FALSE(test::TakesInput(button));
         if (c.shown)
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
-        EXPECT_EQ(progress->isVisible(), c.shown);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(busy.Progress()));
+        EXPECT_EQ(busy.Progress()->isVisible(), c.shown);
         ASSERT_TRUE(test::ClickAsOperator(button));
         QTest::keyClick(window.windowHandle(), Qt::Key_Space);
         EXPECT_EQ(clicks, 0);
         QCloseEvent close; // the window manager's close, as the platform delivers it
-        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        QCoreApplication::sendEvent(busy.Progress()->windowHandle(), &close);
         EXPECT_TRUE(busy.IsShown());
         ASSERT_TRUE(test::ClickAsOperator(button));
         EXPECT_EQ(clicks, 0);
@@ -136,26 +137,56 @@ TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
 // work that outlasts it shows the latest text topmost.
 TEST_F(BusyDisplayTest, WorkOutlastingTheDelayShowsTheWindow)
 {
-    const QString before = progress->Text();
     busy.ShowAfterDelay(QStringLiteral("Saving"));
     EXPECT_TRUE(busy.IsHeld());
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_EQ(progress->Text(), before);
+    EXPECT_EQ(made(), nullptr);
     busy.SetBusyState(0);
     EXPECT_FALSE(busy.IsHeld());
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_EQ(progress->Text(), before);
+    EXPECT_EQ(made(), nullptr);
     EXPECT_TRUE(std::find(guarded.begin(), guarded.end(), true) == guarded.end());
 
     busy.SetShowDelay(std::chrono::milliseconds(1));
     busy.ShowAfterDelay(QStringLiteral("Saving"));
     busy.ShowAfterDelay(QStringLiteral("Opening")); // the latest text shows
-    ASSERT_TRUE(QTest::qWaitFor([this] { return progress->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return made() && made()->isVisible(); }));
     EXPECT_FALSE(busy.IsHeld());
     EXPECT_TRUE(busy.IsTopmost());
-    EXPECT_EQ(progress->Text(), QStringLiteral("Opening"));
+    EXPECT_EQ(busy.Progress()->Text(), QStringLiteral("Opening"));
     busy.End();
     EXPECT_FALSE(busy.IsShown());
+}
+
+// The window is made at the first display, with the text it is given or,
+// after an end, blank; nothing before that makes it.
+TEST_F(BusyDisplayTest, TheWindowIsMadeAtItsFirstDisplay)
+{
+    struct Case {
+        const char *name;
+        std::function<void(BusyDisplay &)> before;
+        QString shownText;
+    } cases[] = {
+        {"a text set first", [](BusyDisplay &b) { b.SetText(QStringLiteral("Reading")); }, QStringLiteral("Reading")},
+        {"an end first", [](BusyDisplay &b) { b.End(); }, QString()},
+        {"nothing first", [](BusyDisplay &) {}, QStringLiteral("Loading")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        BusyDisplay display{&owner, nullptr};
+        EXPECT_FALSE(display.IsShown());
+        EXPECT_FALSE(display.IsTopmost());
+        display.SetBusyState(0);
+        c.before(display);
+        EXPECT_EQ(owner.findChild<CProgressDlg *>() != nullptr, c.shownText == QLatin1String("Reading"));
+        display.SetBusyState(1);
+        auto *progress = owner.findChild<CProgressDlg *>();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_TRUE(display.IsTopmost());
+        EXPECT_EQ(progress->Text(), c.shownText);
+        EXPECT_FALSE(test::TakesInput(&owner));
+        display.End();
+    }
 }
 
 // A wait for the processor while held shows at once, with its time-out
@@ -165,8 +196,8 @@ TEST_F(BusyDisplayTest, AProcessorWaitDuringAHeldDisplayShowsAtOnce)
     busy.ShowAfterDelay(QStringLiteral("Opening"));
     busy.ShowBusy(true, &text, BusyDisplay::Wait::ForProcessor);
     EXPECT_FALSE(busy.IsHeld());
-    EXPECT_TRUE(progress->isVisible());
-    EXPECT_EQ(progress->Text(), text);
+    EXPECT_TRUE(busy.Progress()->isVisible());
+    EXPECT_EQ(busy.Progress()->Text(), text);
     EXPECT_TRUE(busy.WaitsForProcessor());
     EXPECT_EQ(guarded.back(), true);
     busy.End();

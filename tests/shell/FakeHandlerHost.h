@@ -18,8 +18,8 @@ namespace slate::testing_support {
 struct FakeHandlerHost : ReplyHandlerHost {
     QWidget window;
     StatusArea status{&window};
-    CProgressDlg *progress = new CProgressDlg(&window);
-    BusyDisplay busy{&window, progress, [this](bool on) { guarded.push_back(on); }};
+    BusyDisplay busy{&window, [this](bool on) { guarded.push_back(on); }};
+    CProgressDlg *progress() { return busy.Progress(); }
 
     std::map<int, bool> timers; // id -> running
     std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> sent;

@@ -81,6 +81,64 @@ TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
     EXPECT_TRUE(menu().Item(MainMenu::kNetworkDisplayBoard)->isChecked());
 }
 
+// A popup's items are made when it first opens (not at start-up), with
+// what the menu heard before: preset marks and names, the matrix, the board
+// preview, the login state and a language switch.
+TEST_F(MainMenuTest, APopupMadeAtItsFirstOpeningShowsWhatTheMenuHeardBefore)
+{
+    for (int part = 0; part < MainMenu::kPartCount; ++part)
+        EXPECT_FALSE(menu().PopupBuilt(part)) << part;
+    menu().Connect(MainMenu::kMatrixSetting, [] {});
+    window->OnLanguage(QStringLiteral("Chinese"));
+    window->MenuReplies().OnReplyPreset({0x0005});
+    menu().MarkPreset(15);
+    menu().RenamePreset(1, QStringLiteral("Evening"));
+    window->MenuReplies().OnReplyMatrixPresent({4});
+    window->OnNetworkDisplayBoard();
+    services->users().SetNoPasswordPrompt(1);
+    for (int part = 0; part < MainMenu::kPartCount; ++part)
+        EXPECT_FALSE(menu().PopupBuilt(part)) << part;
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QMenuBar *bar = menu().Bar();
+    const auto click = [](QWidget *on, const QRect &at, QMenu *opens) {
+        QTest::mouseMove(on, at.center());
+        QTest::mouseClick(on, Qt::LeftButton, {}, at.center());
+        return QTest::qWaitForWindowExposed(opens, 5000);
+    };
+    QMenu *config = menu().Popup(MainMenu::kConfigPart);
+    ASSERT_TRUE(click(bar, bar->actionGeometry(config->menuAction()), config));
+    EXPECT_FALSE(menu().PopupBuilt(MainMenu::kFilePart));
+    EXPECT_TRUE(enabled(MainMenu::kMatrixSetting));
+    EXPECT_TRUE(menu().Item(MainMenu::kNetworkDisplayBoard)->isChecked());
+    EXPECT_EQ(menu().Item(MainMenu::kFirmwareUpdate)->text(), LoadLangString(u"IDS_CONFIG_FIRMWAREUPDATE"));
+    config->hide();
+
+    QMenu *file = menu().Popup(MainMenu::kFilePart);
+    ASSERT_TRUE(click(bar, bar->actionGeometry(file->menuAction()), file));
+    EXPECT_FALSE(enabled(MainMenu::kLogin));
+    EXPECT_TRUE(enabled(MainMenu::kLogout));
+    EXPECT_FALSE(menu().PopupBuilt(MainMenu::kLoadPresetsPart)); // a submenu waits for its own opening
+    QAction *loadEntry = nullptr;
+    for (QAction *entry : file->actions())
+        if (entry->menu() && !loadEntry)
+            loadEntry = entry;
+    ASSERT_NE(loadEntry, nullptr);
+    EXPECT_EQ(loadEntry->text(), LoadLangString(u"IDS_FILE_LOADPRESET"));
+    ASSERT_TRUE(click(file, file->actionGeometry(loadEntry), loadEntry->menu()));
+    for (int first : {MainMenu::kLoadPresetFirst, MainMenu::kSavePresetFirst})
+        for (int i = 0; i < MainMenu::kPresetCount; ++i) {
+            SCOPED_TRACE(first + i);
+            QAction *item = menu().Item(first + i);
+            EXPECT_EQ(item->isChecked(), i == 0 || i == 2 || i == 15);
+            EXPECT_EQ(item->text(), i == 1 ? QStringLiteral("Evening") : Settings().PresetName(i));
+            EXPECT_TRUE(item->isEnabled());
+        }
+    loadEntry->menu()->hide();
+    file->hide();
+}
+
 TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
 {
     services->users().SetNoPasswordPrompt(0);

@@ -169,10 +169,10 @@ TEST_F(Groups, DeviceStatesAfterLinkUp)
         for (const DeviceStateReply &reply : c.replies)
             handlers.OnReplyDeviceState(reply);
         EXPECT_EQ(fresh.readBacks, c.readBacks);
-        EXPECT_EQ(fresh.progress->isVisible(), c.busyAtEnd);
+        EXPECT_EQ(fresh.progress()->isVisible(), c.busyAtEnd);
         EXPECT_EQ(test::TakesInput(&fresh.window), !c.busyAtEnd);
         if (!c.busyText.isEmpty()) {
-            EXPECT_EQ(fresh.progress->Text(), c.busyText);
+            EXPECT_EQ(fresh.progress()->Text(), c.busyText);
         }
         EXPECT_TRUE(handlers.IsPoweredUp());
         EXPECT_EQ(fresh.watchdogRearms, int(c.replies.size()));

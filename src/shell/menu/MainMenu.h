@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -17,7 +19,10 @@ namespace slate {
 // The main menu: every popup, item and id of the main window's menu bar.
 // An item does nothing and stays greyed until a part of the program
 // connects its command; a command marked for the login runs only after the
-// login rule let it through.
+// login rule let it through. The bar's titles exist from the start; each
+// popup's items (and the submenus in it) are made when it first opens or
+// when one of its items is asked for, with the texts, marks and states the
+// menu holds by then.
 class MainMenu : public QObject {
     Q_OBJECT
 public:
@@ -64,7 +69,8 @@ public:
     // that the window below it stays put at later switches. Measured once for
     // each set of titles (a measure shapes every title again).
     int BarHeight() const;
-    QAction *Item(int id) const;
+    // The item, its popup made first if it was not yet; null for no item.
+    QAction *Item(int id);
     QMenu *Popup(int index) const; // 0 File .. 6 Help
     // True for the commands that ask for the login first.
     static bool NeedsLogin(int id);
@@ -93,9 +99,35 @@ public:
     void EnableMatrixSetting(bool enable);
     // Bit i of the mask checks preset i + 1 in both preset submenus.
     void SetPresetMarks(std::uint16_t mask);
+    // Checks preset index + 1 in both preset submenus, the others kept.
+    void MarkPreset(int index);
+    // Names preset index + 1 in both preset submenus until the next relabel.
+    void RenamePreset(int index, const QString &name);
+    // True once the popup (0 File .. 6 Help) has its items.
+    bool PopupBuilt(int index) const;
+
+    // The popups: the bar's seven, then the submenus inside them.
+    enum Part : int {
+        kFilePart,
+        kConfigPart,
+        kFunctionPart,
+        kSchedulePart,
+        kConnectionPart,
+        kLanguagePart,
+        kHelpPart,
+        kLoadPresetsPart,
+        kSavePresetsPart,
+        kOnlineSchedulePart,
+        kPartCount
+    };
 
 private:
+    void BuildPart(int part);
     QAction *AddItem(QMenu *menu, int id, const QString &text);
+    QString ItemText(int id) const;
+    QString PresetText(int index) const;
+    bool ItemEnabled(int id, bool promptOff) const;
+    void RelabelPart(int part);
 
     QWidget *m_window;
     QMenuBar *m_bar;
@@ -104,9 +136,13 @@ private:
     std::map<int, QAction *> m_items;
     std::map<int, std::function<void()>> m_handlers;
     std::vector<QMenu *> m_popups;
-    QMenu *m_loadPresets = nullptr;
-    QMenu *m_savePresets = nullptr;
-    QMenu *m_onlineSchedule = nullptr;
+    QMenu *m_menus[kPartCount] = {};
+    bool m_built[kPartCount] = {};
+    // Texts from the language file once relabelled; the built-in ones before.
+    bool m_relabelled = false;
+    std::function<QString(int index)> m_presetName;
+    std::map<int, QString> m_presetRenamed;
+    std::uint16_t m_presetMarks = 0;
     bool m_boardPreview = false;
     bool m_matrixPresent = false;
     mutable int m_barHeight = 0;
