@@ -63,6 +63,7 @@ public:
             m_texts = other.m_texts ? std::make_unique<std::array<QStaticText, 5>>(*other.m_texts) : nullptr;
         return *this;
     }
+    void Reset() { m_texts.reset(); }
     QStaticText &operator[](std::size_t i) const
     {
         if (!m_texts)
@@ -76,7 +77,8 @@ private:
 
 // One item of the canvas: a screen (the display area of an output) or a layer
 // (a window showing an input). Keeps its rectangle in canvas pixels and in
-// output pixels, with the remainders that make the conversion exact.
+// output pixels, with the remainders that make the conversion exact. A field
+// added here is reset in Renew() too.
 class CCell {
 public:
     enum Flag : std::uint32_t { kSelected = 1, kHidden = 2 };
@@ -104,6 +106,11 @@ public:
     // The part of the preview picture that shows the part rectangle of the
     // full one; nothing when full has no width or height.
     void SetSourceCrop(const EdgeRect &full, const EdgeRect &part);
+
+    // Every field as a new item has it, in the allocation this one holds,
+    // but the label: whoever makes the item sets that, and an equal one is
+    // kept without a string of its own.
+    void Renew();
 
     std::uint32_t m_nFlags = 0;
     EdgeRect m_rcCanvas;

@@ -6,6 +6,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerOrder.h"
+#include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "workarea/CSplitScreenDlg.h"
 #include "workarea/CanvasLabels.h"
@@ -245,14 +246,15 @@ bool CPaintDlg::PlaceScreen(const _SCREEN_INFO &record)
     CanvasModel &model = m_canvas->model();
     const PortId port = record.outputPortId();
     if (record.onOff) {
-        const QString label = ScreenCellLabel(record, !m_outputs.empty());
+        CellLabelText label;
+        ScreenCellLabel(label, record, !m_outputs.empty());
         CCell *cell = model.FindScreen(port);
         if (cell)
             model.PlaceCell(MosaicRect(record), *cell);
         else
-            cell = model.AddScreenCell(record.mosaicWidth, record.mosaicHeight, label, record.mosaicLeft,
+            cell = model.AddScreenCell(record.mosaicWidth, record.mosaicHeight, label.view(), record.mosaicLeft,
                                        record.mosaicTop, port);
-        cell->m_strLabel = label;
+        label.AssignTo(cell->m_strLabel);
         cell->setHidden(false);
         cell->m_nSplitType = record.splitType;
         SetSeams(*cell, record);
@@ -487,8 +489,10 @@ void CPaintDlg::SetLayersLocked(bool locked)
 CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
 {
     // Placed as it is made: its window converted to the canvas once.
-    CCell *cell = m_canvas->model().AddPlacedLayerCell(LayerWindow(layer), LayerCellLabel(layer, withAreaEnding, m_inputs),
-                                                       layer.id, layer.sourcePort(), layer.area4k);
+    CellLabelText label;
+    LayerCellLabel(label, layer, withAreaEnding, m_inputs);
+    CCell *cell = m_canvas->model().AddPlacedLayerCell(LayerWindow(layer), label.view(), layer.id, layer.sourcePort(),
+                                                       layer.area4k);
     cell->m_bPreviewMode = m_bLayerPreview;
     cell->m_bBorder = layer.borderOn != 0;
     cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)
@@ -557,11 +561,27 @@ void CPaintDlg::ReopenLayerWindows()
     model.RemoveAllLayerCells();
     if (!m_layers)
         return;
-    // Restacked and repainted once, not once per layer.
+    if (!UniformLayout(m_nLayoutMode))
+        return;
+    // Restacked and repainted once, not once per layer. Each item made
+    // current in turn leaves the last one current and selected: only that
+    // one is. A record that already reads as its item makes it is not
+    // stored again (nothing would change but a report of it).
     const CanvasModel::Batch batch(model);
-    for (int id = 0; id < kLayerCount; ++id)
-        if (const _LAYER_INFO *layer = m_layers->Layer(id); layer && layer->isOpen())
-            OpenLayerWindow(_LAYER_INFO(*layer));
+    int last = -1;
+    for (int id = 0; id < kLayerCount; ++id) {
+        const _LAYER_INFO *stored = m_layers->Layer(id);
+        if (!stored || !stored->isOpen())
+            continue;
+        _LAYER_INFO layer = *stored;
+        MarkOpened(layer);
+        MakeLayerCell(layer, true);
+        last = id;
+        if (!(layer == *stored) || NormalisedLayerArea(stored->source, stored->area4k) != stored->area4k)
+            m_layers->ApplyLayer(layer);
+    }
+    if (last >= 0)
+        model.SelectCell(model.FindLayer(last));
 }
 
 void CPaintDlg::DeferLayerWindows() { m_bDeferLayerWindows = true; }

@@ -4,8 +4,6 @@
 #include "device/tables/InputTable.h"
 #include "device/tables/PortName.h"
 
-#include <QStringBuilder>
-
 namespace slate {
 namespace {
 
@@ -40,22 +38,53 @@ QLatin1String AreaEnding(const _LAYER_INFO &layer, const InputTable &inputs)
 
 } // namespace
 
+void LayerCellLabel(CellLabelText &label, const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
+{
+    label.Append(QLatin1String("Layer-"));
+    label.Append(DecimalText(layer.id + 1).view());
+    label.Append(QLatin1String(" : Src.:"));
+    if (inputs.empty()) {
+        label.Append(QLatin1String("N/A"));
+    } else {
+        const PortId source = layer.sourcePort();
+        label.Append(DecimalText(PortIndexOf(source) + 1).view());
+        label.Append(QLatin1String("-"));
+        label.Append(InputTypeNameText(source, inputs));
+        label.Append(QLatin1String(" "));
+        label.Append(InputSuffixText(source));
+    }
+    if (withAreaEnding)
+        label.Append(AreaEnding(layer, inputs));
+}
+
 QString LayerCellLabel(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
 {
-    const QString name = inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(layer.sourcePort(), inputs);
-    // Joined in one allocation: a load labels every layer window.
-    const DecimalText number(layer.id + 1);
-    if (withAreaEnding)
-        return QLatin1String("Layer-") % number.view() % QLatin1String(" : Src.:") % name
-               % AreaEnding(layer, inputs);
-    return QLatin1String("Layer-") % number.view() % QLatin1String(" : Src.:") % name;
+    CellLabelText label;
+    LayerCellLabel(label, layer, withAreaEnding, inputs);
+    return label.view().toString();
+}
+
+void ScreenCellLabel(CellLabelText &label, const _SCREEN_INFO &screen, bool haveOutputs)
+{
+    label.Append(QStringView(screen.name));
+    if (!haveOutputs) {
+        label.Append(QLatin1String(":N/A"));
+        return;
+    }
+    const PortId port = screen.outputPortId();
+    label.Append(QLatin1String(":"));
+    label.Append(DecimalText(PortIndexOf(port) + 1).view());
+    label.Append(QLatin1String("-"));
+    label.Append(OutputTypeText(port));
+    label.Append(QLatin1String(" "));
+    label.Append(OutputCardText(port));
 }
 
 QString ScreenCellLabel(const _SCREEN_INFO &screen, bool haveOutputs)
 {
-    if (!haveOutputs)
-        return screen.name % QLatin1String(":N/A");
-    return screen.name % QLatin1Char(':') % GetOutputPortName(screen.outputPortId());
+    CellLabelText label;
+    ScreenCellLabel(label, screen, haveOutputs);
+    return label.view().toString();
 }
 
 } // namespace slate

@@ -31,30 +31,47 @@ EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) 
     return slate::CanvasToOutput(canvas, ZoomFor(cell), cell.m_remainders);
 }
 
+void CanvasModel::Label::AssignTo(QString &label) const
+{
+    if (shared)
+        label = *shared;
+    else if (label != text)
+        label = text.toString();
+}
+
 CCell *CanvasModel::AddScreenCell(int width, int height, const QString &caption, int x, int y, PortId port)
 {
-    auto cell = std::make_unique<CCell>(EdgeRect{10, 10, 10, 10});
+    return NewScreenCell(width, height, Label{&caption, {}}, x, y, port);
+}
+
+CCell *CanvasModel::AddScreenCell(int width, int height, QStringView caption, int x, int y, PortId port)
+{
+    return NewScreenCell(width, height, Label{nullptr, caption}, x, y, port);
+}
+
+CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, int y, PortId port)
+{
+    CCell *cell = AppendCell(CellKey::Screen(port));
     cell->m_bScreen = true;
     cell->m_nPortId = port;
-    cell->m_strLabel = caption;
+    caption.AssignTo(cell->m_strLabel);
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
     cell->m_rcCanvas = slate::OutputToCanvas(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
-    m_items.push_back(std::move(cell));
-    IndexAdded(*m_items.back());
+    IndexAdded(*cell);
     Redraw();
-    return m_items.back().get();
+    return cell;
 }
 
 CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId,
                                  PortId source, int quarter)
 {
-    return NewLayerCell(EdgeRect::fromSize(x, y, width, height), false, label, layerId, source, quarter);
+    return NewLayerCell(EdgeRect::fromSize(x, y, width, height), false, Label{&label, {}}, layerId, source, quarter);
 }
 
-CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const QString &label, int layerId, PortId source,
+CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source,
                                        int quarter)
 {
-    CCell *cell = NewLayerCell(output, true, label, layerId, source, quarter);
+    CCell *cell = NewLayerCell(output, true, Label{nullptr, label}, layerId, source, quarter);
     // The observer may have moved it meanwhile (a live source's area asked
     // for): the rectangle given wins, as PlaceCell after AddLayerCell.
     if (cell->m_rcOutput != NormalizeOutputRect(output)) {
@@ -67,22 +84,21 @@ CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const QString &la
     return cell;
 }
 
-CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, const QString &label, int layerId,
-                                 PortId source, int quarter)
+CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source,
+                                 int quarter)
 {
     CCell *cell = FindLayer(layerId);
     if (cell) {
         if (m_observer)
             m_observer->OnCellUnbinding(*cell);
     } else {
-        m_items.push_back(std::make_unique<CCell>(EdgeRect{10, 10, 10, 10}));
-        cell = m_items.back().get();
+        cell = AppendCell(CellKey::Layer(layerId));
     }
     cell->m_bScreen = false;
     cell->m_nLayerId = layerId;
     IndexAdded(*cell);
     cell->m_nPortId = source;
-    cell->m_strLabel = label;
+    label.AssignTo(cell->m_strLabel);
     cell->m_nQuarter = quarter;
     cell->setHidden(false);
     cell->m_rcOutput = NormalizeOutputRect(output);
@@ -94,6 +110,60 @@ CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, const QSt
         m_observer->OnLayerCellAdded(*cell);
     LayerOrderChanged();
     return cell;
+}
+
+CCell *CanvasModel::AppendCell(const CellKey &key)
+{
+    std::unique_ptr<CCell> cell;
+    if (m_spareCount > 0) {
+        std::size_t at = m_spare.size();
+        if (!key.screen && key.value >= 0 && key.value < kLayerCount && !m_spareLayerAt.empty()) {
+            const int i = m_spareLayerAt[std::size_t(key.value)];
+            if (i >= 0 && std::size_t(i) < m_spare.size() && m_spare[std::size_t(i)]
+                && m_spare[std::size_t(i)]->key() == key)
+                at = std::size_t(i);
+        } else if (key.screen) {
+            // Screens come back in the order they were listed: the next one
+            // is usually where the last one was found.
+            for (std::size_t n = 0; n < m_spare.size(); ++n) {
+                const std::size_t i = (m_spareScreenNext + n) % m_spare.size();
+                if (m_spare[i] && m_spare[i]->key() == key) {
+                    at = i;
+                    m_spareScreenNext = i + 1;
+                    break;
+                }
+            }
+        }
+        if (at == m_spare.size()) {
+            // Another item's: the first one left in list order, which a
+            // load making items in that order has passed without asking.
+            while (!m_spare[m_spareFirst])
+                ++m_spareFirst;
+            at = m_spareFirst;
+        }
+        cell = std::move(m_spare[at]);
+        if (--m_spareCount == 0) {
+            m_spare.clear();
+            m_spareFirst = 0;
+            m_spareScreenNext = 0;
+        }
+        cell->Renew();
+    } else {
+        cell = std::make_unique<CCell>(EdgeRect{10, 10, 10, 10});
+    }
+    m_items.push_back(std::move(cell));
+    return m_items.back().get();
+}
+
+void CanvasModel::KeepSpare(std::unique_ptr<CCell> cell)
+{
+    if (cell->isLayer() && cell->m_nLayerId >= 0 && cell->m_nLayerId < kLayerCount) {
+        if (m_spareLayerAt.empty())
+            m_spareLayerAt.assign(std::size_t(kLayerCount), -1);
+        m_spareLayerAt[std::size_t(cell->m_nLayerId)] = int(m_spare.size());
+    }
+    m_spare.push_back(std::move(cell));
+    ++m_spareCount;
 }
 
 void CanvasModel::PlaceCell(const EdgeRect &output, CCell &cell)
@@ -150,8 +220,10 @@ void CanvasModel::RemoveAllLayerCells()
             if (cell->isLayer())
                 m_observer->OnCellRemoving(*cell);
     const auto layers = std::stable_partition(m_items.begin(), m_items.end(), [](const auto &c) { return c->isLayer(); });
-    for (auto it = m_items.begin(); it != layers; ++it)
+    for (auto it = m_items.begin(); it != layers; ++it) {
         IndexErase((*it)->key());
+        KeepSpare(std::move(*it));
+    }
     m_items.erase(m_items.begin(), layers);
     m_current.reset();
     Redraw();
@@ -159,9 +231,11 @@ void CanvasModel::RemoveAllLayerCells()
 
 void CanvasModel::RemoveAllCells()
 {
-    for (auto &cell : m_items)
-        if (m_observer)
+    if (m_observer)
+        for (auto &cell : m_items)
             m_observer->OnCellRemoving(*cell);
+    for (auto &cell : m_items)
+        KeepSpare(std::move(cell));
     m_items.clear();
     m_index.clear();
     std::fill(m_layerIndex.begin(), m_layerIndex.end(), nullptr);

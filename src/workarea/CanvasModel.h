@@ -4,6 +4,7 @@
 #include "workarea/CanvasZoom.h"
 
 #include <QPoint>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -59,11 +60,14 @@ public:
     CanvasZoom ZoomFor(const CCell &cell) const;
 
     CCell *AddScreenCell(int width, int height, const QString &caption, int x, int y, PortId port);
+    // The same with the caption as a text: an item made again that already
+    // reads it keeps its string.
+    CCell *AddScreenCell(int width, int height, QStringView caption, int x, int y, PortId port);
     CCell *AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId, PortId source,
                         int quarter);
     // A layer item made or reused and placed at an output rectangle, as
     // AddLayerCell then PlaceCell leave it, converted to the canvas once.
-    CCell *AddPlacedLayerCell(const EdgeRect &output, const QString &label, int layerId, PortId source, int quarter);
+    CCell *AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source, int quarter);
     // Moves an item to a new output rectangle; the canvas rectangle follows,
     // clamped into the client area.
     void PlaceCell(const EdgeRect &output, CCell &cell);
@@ -77,6 +81,10 @@ public:
     void PlaceAll();
     // Nothing happens for a key that names no item.
     void RemoveCell(const CellKey &key);
+    // The items a clear takes out are kept, unseen, for the items made next
+    // (a load clears, then makes mostly the same screens and layers again):
+    // each keeps its allocation and is renewed with the new item's fields,
+    // the one that was the same screen or layer first.
     void RemoveAllLayerCells();
     void RemoveAllCells();
 
@@ -139,8 +147,18 @@ public:
     };
 
 private:
-    CCell *NewLayerCell(const EdgeRect &output, bool clamped, const QString &label, int layerId, PortId source,
-                        int quarter);
+    // The label from a string, shared, or from a text, kept when the item already reads it.
+    struct Label {
+        const QString *shared = nullptr;
+        QStringView text;
+        void AssignTo(QString &label) const;
+    };
+    CCell *NewScreenCell(int width, int height, Label caption, int x, int y, PortId port);
+    CCell *NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source, int quarter);
+    // A new item at the end of the list: a kept one renewed (the one that
+    // had the key if there is one) or a new allocation.
+    CCell *AppendCell(const CellKey &key);
+    void KeepSpare(std::unique_ptr<CCell> cell);
     void Delete(CellList::iterator it);
     // The index of the items by key: the first item of each key in list
     // order, as a scan would find it. Kept as items come and go; only the
@@ -161,6 +179,11 @@ private:
     void RebuildIndex();
 
     CellList m_items;
+    CellList m_spare; // taken out by clears; empty places where items were taken back
+    std::size_t m_spareCount = 0;
+    std::size_t m_spareFirst = 0; // no kept item before it
+    std::vector<int> m_spareLayerAt; // by layer number: its kept item's place in m_spare, or -1
+    std::size_t m_spareScreenNext = 0; // where the next screen is looked for
     std::unordered_map<std::uint64_t, CCell *> m_index;
     std::vector<CCell *> m_layerIndex; // by layer number, made at the first layer item
     std::optional<CellKey> m_current;

@@ -40,6 +40,41 @@ QLatin1String inputSuffix(PortId id)
 
 } // namespace
 
+QLatin1String InputTypeNameText(PortId id, const InputTable &inputs)
+{
+    switch (PortTypeNumberOf(id)) {
+    case 0: return QLatin1String("AV");
+    case 1: return QLatin1String("VGA");
+    case 2: return QLatin1String("DVI");
+    case 3: return QLatin1String("HDMI");
+    case 4: return QLatin1String("SDI");
+    case 5:
+    case 13: return QLatin1String("DP");
+    case 6: return QLatin1String("Eth");
+    case 12: {
+        // The whole-picture entry (card 0) carries the source kind.
+        const _INPUT_INFO *base = inputs.FindInputByPortId(PortId(id & 0xF87F));
+        return (base && base->PORTSRC != 0) ? QLatin1String("DP 4K") : QLatin1String("HDMI4K");
+    }
+    default: return QLatin1String("N/A");
+    }
+}
+
+QLatin1String InputSuffixText(PortId id) { return inputSuffix(id); }
+
+QLatin1String OutputTypeText(PortId id)
+{
+    switch (const int number = PortTypeNumberOf(id)) {
+    case 2: return QLatin1String("MPIP");
+    case 3: return QLatin1String("ETH");
+    case 7: return QLatin1String("SDI");
+    case 8: return QLatin1String("HDBASE");
+    default: return number < 8 ? QLatin1String("DVI") : QLatin1String();
+    }
+}
+
+QLatin1String OutputCardText(PortId id) { return outputCardText(PortCardOf(id)); }
+
 QString GetInputTypeName(PortId id, const InputTable &inputs)
 {
     switch (PortTypeNumberOf(id)) {
@@ -51,11 +86,8 @@ QString GetInputTypeName(PortId id, const InputTable &inputs)
     case 5:
     case 13: return QStringLiteral("DP");
     case 6: return QStringLiteral("Eth");
-    case 12: {
-        // The whole-picture entry (card 0) carries the source kind.
-        const _INPUT_INFO *base = inputs.FindInputByPortId(PortId(id & 0xF87F));
-        return (base && base->PORTSRC != 0) ? QStringLiteral("DP 4K") : QStringLiteral("HDMI4K");
-    }
+    case 12: return InputTypeNameText(id, inputs) == QLatin1String("DP 4K") ? QStringLiteral("DP 4K")
+                                                                             : QStringLiteral("HDMI4K");
     default: return kNotAvailable;
     }
 }
@@ -64,25 +96,14 @@ QString GetInputPortName(PortId id, const InputTable &inputs)
 {
     // Joined in one allocation: a load names the source of every layer.
     const DecimalText number(PortIndexOf(id) + 1);
-    return number.view() % QLatin1Char('-') % GetInputTypeName(id, inputs) % QLatin1Char(' ') % inputSuffix(id);
+    return number.view() % QLatin1Char('-') % InputTypeNameText(id, inputs) % QLatin1Char(' ') % inputSuffix(id);
 }
 
 QString GetOutputPortName(PortId id)
 {
-    QLatin1String type;
-    switch (const int number = PortTypeNumberOf(id)) {
-    case 2: type = QLatin1String("MPIP"); break;
-    case 3: type = QLatin1String("ETH"); break;
-    case 7: type = QLatin1String("SDI"); break;
-    case 8: type = QLatin1String("HDBASE"); break;
-    default:
-        if (number < 8)
-            type = QLatin1String("DVI");
-        break;
-    }
     // Joined in one allocation: a load names the output of every screen.
     const DecimalText number(PortIndexOf(id) + 1);
-    return number.view() % QLatin1Char('-') % type % QLatin1Char(' ') % outputCardText(PortCardOf(id));
+    return number.view() % QLatin1Char('-') % OutputTypeText(id) % QLatin1Char(' ') % OutputCardText(id);
 }
 
 QString GetOutputCardTypeName(int type)

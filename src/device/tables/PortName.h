@@ -19,6 +19,13 @@ QString GetInputTypeName(PortId id, const InputTable &inputs);
 // the card letter.
 QString GetInputPortName(PortId id, const InputTable &inputs);
 
+// The parts of GetInputPortName and GetOutputPortName after "index + 1-", as
+// texts that need no string of their own (labels joined by the hundred).
+QLatin1String InputTypeNameText(PortId id, const InputTable &inputs);
+QLatin1String InputSuffixText(PortId id);
+QLatin1String OutputTypeText(PortId id);
+QLatin1String OutputCardText(PortId id);
+
 // index + 1, "-", "MPIP"/"ETH"/"SDI"/"HDBASE"/"DVI" (nothing above type 8),
 // a blank and the output card text.
 QString GetOutputPortName(PortId id);

@@ -79,4 +79,25 @@ TEST(CanvasLabels, AScreenLabelIsItsNameAndOutput)
     EXPECT_EQ(ScreenCellLabel(screen, false), QStringLiteral("Screen-3:N/A"));
 }
 
+// A label is joined on the stack: an item that already reads it keeps its
+// string, any other takes the text, whatever script the name is in.
+TEST(CanvasLabels, AnItemThatReadsItsLabelKeepsItsString)
+{
+    _SCREEN_INFO screen;
+    screen.name = QStringLiteral("屏幕-1");
+    screen.outputPort = MakePortId(0, 0, 0);
+    CellLabelText text;
+    ScreenCellLabel(text, screen, true);
+    EXPECT_EQ(text.view(), QStringLiteral("屏幕-1:1-DVI A(A1)"));
+
+    QString same = ScreenCellLabel(screen, true);
+    const QChar *kept = same.constData();
+    text.AssignTo(same);
+    EXPECT_EQ(same.constData(), kept);
+
+    QString other = QStringLiteral("Screen-2:1-DVI A(A1)");
+    text.AssignTo(other);
+    EXPECT_EQ(other, QStringLiteral("屏幕-1:1-DVI A(A1)"));
+}
+
 } // namespace

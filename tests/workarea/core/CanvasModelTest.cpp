@@ -3,8 +3,12 @@
 #include "device/tables/LayerInfo.h"
 #include "workarea/OverlapLimits.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -260,6 +264,156 @@ TEST(CanvasModel, ALayerPlacedAsItIsMadeEndsAsOneMadeThenPlaced)
         EXPECT_GT(placedSeen.redraws, redrawsBefore);
         made.SetObserver(nullptr);
         placed.SetObserver(nullptr);
+    }
+}
+
+// Every field an item could carry from its last life, set away from what a
+// new item has.
+void DirtyEveryField(CCell &cell)
+{
+    cell.m_nFlags = CCell::kSelected | CCell::kHidden;
+    cell.m_rcSeamCanvas = {1, 2, 3, 4};
+    cell.m_bPictureLook = true;
+    cell.m_bPreviewMode = true;
+    cell.m_rcSavedCanvas = {5, 6, 7, 8};
+    cell.m_rcSeamOutput = {1, 1, 1, 1};
+    cell.m_rcSavedOutput = {9, 9, 99, 99};
+    cell.m_strExtra = QStringLiteral("port 3");
+    cell.m_bShowExtra = true;
+    cell.m_crBorder = 0x123456;
+    cell.m_bBorder = true;
+    cell.m_bShowPicture = true;
+    cell.m_nSplitType = 3;
+    cell.m_nQuarter = 2;
+    cell.m_rcSource = {1, 2, 3, 4};
+    cell.m_sink = std::make_shared<CellVideoSink>(cell.m_nLayerId);
+    cell.m_nStream = 5;
+    cell.m_bLive = true;
+    cell.m_bSurfaceHidden = true;
+    cell.m_paintedTexts[0].setText(QStringLiteral("old"));
+    cell.m_paintedTextWidth = 12;
+    cell.m_paintedStrings = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e")};
+    cell.m_textsToLayOut = 0b1101;
+    cell.m_paintedOutput = {1, 2, 3, 4};
+    cell.m_textBlock = QImage(4, 4, QImage::Format_RGB32);
+    cell.m_textBlockKey.size = {4, 4};
+    cell.m_cornerLabel = QImage(2, 2, QImage::Format_ARGB32);
+    cell.m_cornerLabelKey.pen = 7;
+    cell.m_cornerLabelInk = {0, 0, 1, 1};
+    cell.m_cornerLabelWidth = 3;
+}
+
+void ExpectSameFields(const CCell &a, const CCell &b)
+{
+    EXPECT_EQ(a.m_nFlags, b.m_nFlags);
+    EXPECT_EQ(a.m_rcCanvas, b.m_rcCanvas);
+    EXPECT_EQ(a.m_rcSeamCanvas, b.m_rcSeamCanvas);
+    EXPECT_EQ(a.m_remainders, b.m_remainders);
+    EXPECT_EQ(a.m_nPortId, b.m_nPortId);
+    EXPECT_EQ(a.m_bPictureLook, b.m_bPictureLook);
+    EXPECT_EQ(a.m_bScreen, b.m_bScreen);
+    EXPECT_EQ(a.m_bPreviewMode, b.m_bPreviewMode);
+    EXPECT_EQ(a.m_strLabel, b.m_strLabel);
+    EXPECT_EQ(a.m_nLayerId, b.m_nLayerId);
+    EXPECT_EQ(a.m_rcSavedCanvas, b.m_rcSavedCanvas);
+    EXPECT_EQ(a.m_rcOutput, b.m_rcOutput);
+    EXPECT_EQ(a.m_rcSeamOutput, b.m_rcSeamOutput);
+    EXPECT_EQ(a.m_rcSavedOutput, b.m_rcSavedOutput);
+    EXPECT_EQ(a.m_strExtra.isNull(), b.m_strExtra.isNull());
+    EXPECT_EQ(a.m_strExtra, b.m_strExtra);
+    EXPECT_EQ(a.m_bShowExtra, b.m_bShowExtra);
+    EXPECT_EQ(a.m_crBorder, b.m_crBorder);
+    EXPECT_EQ(a.m_bBorder, b.m_bBorder);
+    EXPECT_EQ(a.m_bShowPicture, b.m_bShowPicture);
+    EXPECT_EQ(a.m_nSplitType, b.m_nSplitType);
+    EXPECT_EQ(a.m_nQuarter, b.m_nQuarter);
+    EXPECT_EQ(a.m_rcSource, b.m_rcSource);
+    EXPECT_EQ(a.m_sink, b.m_sink);
+    EXPECT_EQ(a.m_nStream, b.m_nStream);
+    EXPECT_EQ(a.m_bLive, b.m_bLive);
+    EXPECT_EQ(a.m_bSurfaceHidden, b.m_bSurfaceHidden);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.m_paintedTexts[i].text(), b.m_paintedTexts[i].text()) << i;
+        EXPECT_EQ(a.m_paintedStrings[i].isNull(), b.m_paintedStrings[i].isNull()) << i;
+    }
+    EXPECT_EQ(a.m_paintedTextWidth, b.m_paintedTextWidth);
+    EXPECT_EQ(a.m_textsToLayOut, b.m_textsToLayOut);
+    EXPECT_EQ(a.m_paintedOutput, b.m_paintedOutput);
+    EXPECT_EQ(a.m_textBlock.isNull(), b.m_textBlock.isNull());
+    EXPECT_EQ(a.m_textBlockKey, b.m_textBlockKey);
+    EXPECT_EQ(a.m_cornerLabel.isNull(), b.m_cornerLabel.isNull());
+    EXPECT_EQ(a.m_cornerLabelKey, b.m_cornerLabelKey);
+    EXPECT_EQ(a.m_cornerLabelInk, b.m_cornerLabelInk);
+    EXPECT_EQ(a.m_cornerLabelWidth, b.m_cornerLabelWidth);
+}
+
+// Items taken out by a clear are made again for the next items: the same
+// screen or layer takes its own back, any other one another's; each is then
+// what a new item would be, whatever it carried, and is found, ordered and
+// selected as a new one.
+TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
+{
+    struct Case {
+        const char *name;
+        bool allCells; // RemoveAllCells, else RemoveAllLayerCells
+        std::vector<int> before, after; // layer numbers; a screen as -port
+        std::vector<int> ownBack; // made again in the allocation they had
+        std::vector<int> between = {}; // made after the first clear, then cleared too
+    } cases[] = {
+        {"the same again", true, {0, 3, 9, -0x0200, -0x0201}, {0, 3, 9, -0x0200, -0x0201}, {0, 3, 9, -0x0200, -0x0201}},
+        {"other layers and screens", true, {0, 3, 9, -0x0200, -0x0201}, {4, 5, -0x0203, -0x0200}, {-0x0200}},
+        {"layers as screens", true, {0, 3, 9}, {-0x0200, -0x0201, -0x0202}, {}},
+        {"screens as layers", true, {-0x0200, -0x0201}, {7, 1}, {}},
+        {"more than were cleared", true, {2}, {2, 1, 0, -0x0200, -0x0201}, {2}},
+        {"layers only, screens stay", false, {8, 2, -0x0200}, {2, 6, 8}, {2}},
+        {"cleared twice, some kept items left over", true, {1, 2, 3}, {2, 5, 3, -0x0200}, {}, {5, 1}},
+    };
+    const auto make = [](CanvasModel &model, int item) {
+        return item < 0 ? model.AddScreenCell(1920, 1080, QStringLiteral("Screen-%1").arg(-item), 100, 200,
+                                              PortId(-item))
+                        : model.AddLayerCell(640, 480, 10 * item, 20, QStringLiteral("Layer-%1").arg(item + 1), item,
+                                             0x0001, 0);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasModel kept, fresh;
+        for (CanvasModel *model : {&kept, &fresh})
+            model->SetZooms({3, 3}, {2, 2});
+        std::vector<const CCell *> old;
+        for (int item : c.before) {
+            CCell *cell = make(kept, item);
+            DirtyEveryField(*cell);
+            old.push_back(cell);
+        }
+        kept.SelectCell(kept.items().front().get());
+        c.allCells ? kept.RemoveAllCells() : kept.RemoveAllLayerCells();
+        if (!c.between.empty()) {
+            for (int item : c.between)
+                DirtyEveryField(*make(kept, item));
+            kept.RemoveAllCells();
+        }
+        if (!c.allCells)
+            for (int item : c.before)
+                if (item < 0)
+                    make(fresh, item);
+        for (int item : c.after) {
+            const CCell *made = make(kept, item);
+            make(fresh, item);
+            if (std::count(c.ownBack.begin(), c.ownBack.end(), item))
+                EXPECT_EQ(made, old[std::size_t(std::find(c.before.begin(), c.before.end(), item) - c.before.begin())])
+                    << item;
+        }
+        ASSERT_EQ(Order(kept), Order(fresh));
+        EXPECT_EQ(kept.current(), nullptr);
+        for (std::size_t i = 0; i < kept.items().size(); ++i) {
+            const CCell &a = *kept.items()[i];
+            SCOPED_TRACE(a.isScreen() ? -int(a.m_nPortId) : a.m_nLayerId);
+            if (!c.allCells && a.isScreen())
+                continue; // a screen that stayed keeps what it had
+            ExpectSameFields(a, *fresh.items()[i]);
+            EXPECT_EQ(kept.Find(a.key()), &a);
+        }
     }
 }
 
