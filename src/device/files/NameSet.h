@@ -64,10 +64,15 @@ public:
         }
         if (n > 0) {
             // The last one to three units as a copy into w would give them
-            // on this (little-endian) processor, without a call to copy.
-            std::uint64_t w = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                w |= std::uint64_t(p[i]) << (16 * i);
+            // on this (little-endian) processor: at most two loads, no loop.
+            std::uint64_t w = p[0];
+            if (n >= 2) {
+                std::uint32_t pair;
+                std::memcpy(&pair, p, sizeof pair);
+                w = pair;
+                if (n == 3)
+                    w |= std::uint64_t(p[2]) << 32;
+            }
             mix(w);
         }
         return std::size_t(h ^ (h >> 32));
