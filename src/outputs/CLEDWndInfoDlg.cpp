@@ -184,7 +184,7 @@ void CLEDWndInfoDlg::CreateControls()
         auto *edit = new CSmartEdit_bmpSlider(m_page);
         bindControl(pair.edit, edit);
         edit->SetCharMask(SES_NUMBERS);
-        edit->SetSlider(this, pair.slider);
+        edit->SetSlider(m_page, pair.slider);
         edit->SetRange(0, pair.maximum, pair.steps);
         edit->LinkSlider();
         edit->SetValue(pair.start);
