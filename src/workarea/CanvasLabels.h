@@ -6,7 +6,10 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace slate {
 
@@ -16,13 +19,23 @@ class InputTable;
 // it (made again at a load) keeps its string and no string is made.
 class CellLabelText {
 public:
+    CellLabelText() = default;
+    CellLabelText(const CellLabelText &) = delete;
+    CellLabelText &operator=(const CellLabelText &) = delete;
+
+    // Grown once per piece: an append per character costs more than the label.
     void Append(QLatin1String text)
     {
+        char16_t *out = Grow(text.size());
         for (const char c : text)
-            m_text.append(char16_t(static_cast<unsigned char>(c)));
+            *out++ = char16_t(static_cast<unsigned char>(c));
     }
-    void Append(QStringView text) { m_text.append(text.utf16(), text.size()); }
-    QStringView view() const { return QStringView(m_text.constData(), m_text.size()); }
+    void Append(QStringView text)
+    {
+        char16_t *out = Grow(text.size());
+        std::copy_n(text.utf16(), text.size(), out);
+    }
+    QStringView view() const { return QStringView(m_data, m_size); }
     // The label set to this text; an equal one is left as it is.
     void AssignTo(QString &label) const
     {
@@ -31,7 +44,27 @@ public:
     }
 
 private:
-    QVarLengthArray<char16_t, 96> m_text;
+    char16_t *Grow(qsizetype count)
+    {
+        if (m_size + count > m_capacity) {
+            // A long input or screen name: the text moves to the heap.
+            const qsizetype capacity = std::max(m_capacity * 2, m_size + count);
+            auto bigger = std::make_unique<char16_t[]>(std::size_t(capacity));
+            std::copy_n(m_data, m_size, bigger.get());
+            m_heap = std::move(bigger);
+            m_data = m_heap.get();
+            m_capacity = capacity;
+        }
+        char16_t *out = m_data + m_size;
+        m_size += count;
+        return out;
+    }
+
+    std::array<char16_t, 96> m_local;
+    std::unique_ptr<char16_t[]> m_heap;
+    char16_t *m_data = m_local.data();
+    qsizetype m_size = 0;
+    qsizetype m_capacity = qsizetype(m_local.size());
 };
 
 // "Layer-%d : Src.:%s" with the layer number + 1 and the source's input name

@@ -75,6 +75,8 @@ TEST(ProjectReaderTest, LineRules)
         {"LF, CR LF and a last line without end", "[LAYER-1]\nA=1\r\nB=2", {"LAYER"},
          {"LAYER/1 A=1", "LAYER/1 B=2"}},
         {"entries of families nobody reads are dropped", "[Other-1]\r\nA=1\r\n", {"LAYER"}, {}},
+        {"an equals sign on the next line is not this line's", "[LAYER-1]\r\nab\r\nc=d\r\nef\ng=h", {"LAYER"},
+         {"LAYER/1 =", "LAYER/1 c=d", "LAYER/1 g=h"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
@@ -90,6 +92,30 @@ TEST(ProjectReaderTest, OverlongLinesArriveInPieces)
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].size(), QStringLiteral("LAYER/0 ").size() + ProjectReader::kMaxLineChars);
     EXPECT_EQ(entries.last(), QStringLiteral("LAYER/0 Z=1"));
+
+    // An "=" beyond the first piece splits the piece it falls in.
+    const QString key(ProjectReader::kMaxLineChars + 5, QLatin1Char('k'));
+    const QStringList split = read(QStringLiteral("[LAYER-0]\r\n") + key + QStringLiteral("=v\r\n"), {"LAYER"});
+    ASSERT_EQ(split.size(), 2);
+    EXPECT_EQ(split[0], QStringLiteral("LAYER/0 ="));
+    EXPECT_EQ(split[1], QStringLiteral("LAYER/0 kkkkk=v"));
+}
+
+// Keys and values of every length, so that the "=" and the line end fall
+// at every place of the stretches the reader compares at once.
+TEST(ProjectReaderTest, EntriesSplitWhereverTheirSignsFall)
+{
+    QString text = QStringLiteral("[LAYER-1]\r\n");
+    QStringList expected;
+    for (int keyLength = 1; keyLength <= 19; ++keyLength) {
+        for (int valueLength = 0; valueLength <= 19; valueLength += 3) {
+            const QString key = QString(keyLength, QLatin1Char('k')) + QString::number(valueLength);
+            const QString value(valueLength, QLatin1Char('v'));
+            text += key + QLatin1Char('=') + value + (valueLength % 2 ? QStringLiteral("\n") : QStringLiteral("\r\n"));
+            expected.append(QStringLiteral("LAYER/1 ") + key + QLatin1Char('=') + value);
+        }
+    }
+    EXPECT_EQ(read(text, {"LAYER"}), expected);
 }
 
 // A skipped section ends nothing: the lines after it are read.

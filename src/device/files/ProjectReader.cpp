@@ -73,6 +73,49 @@ qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
+// The end of the line that starts at from (its "\n", or the end of the
+// text: -1) and the first "=" before that end (-1 when none), in one pass:
+// every entry line needs both. Eight characters at a time where the
+// processor compares them so.
+struct LineMarks {
+    qsizetype newline = -1;
+    qsizetype equals = -1;
+};
+LineMarks FindLineMarks(QStringView text, qsizetype from)
+{
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
+    LineMarks marks;
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi16(static_cast<short>(u'\n'));
+    const __m128i equals = _mm_set1_epi16(static_cast<short>(u'='));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, newline)));
+        if (marks.equals < 0) {
+            // Only an "=" in front of the line's end counts.
+            const unsigned before = ends ? (ends & (0u - ends)) - 1 : ~0u;
+            if (const unsigned eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, equals))) & before)
+                marks.equals = i + std::countr_zero(eq) / 2;
+        }
+        if (ends) {
+            marks.newline = i + std::countr_zero(ends) / 2;
+            return marks;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == u'\n') {
+            marks.newline = i;
+            return marks;
+        }
+        if (data[i] == u'=' && marks.equals < 0)
+            marks.equals = i;
+    }
+    return marks;
+}
+
 } // namespace
 
 void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
@@ -81,10 +124,13 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size) {
-        const qsizetype newline = IndexOf(text, u'\n', start);
-        const bool found = newline >= 0;
-        const qsizetype end = found ? newline : size;
+        const LineMarks marks = FindLineMarks(text, start);
+        const bool found = marks.newline >= 0;
+        const qsizetype end = found ? marks.newline : size;
         QStringView whole(data + start, end - start);
+        // The first piece of an overlong line holds its "=" only when it
+        // stands within that piece.
+        qsizetype equals = marks.equals < 0 ? -1 : marks.equals - start;
         start = found ? end + 1 : size;
         if (whole.endsWith(u'\r'))
             whole.chop(1);
@@ -94,8 +140,10 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             profileLine(whole, report);
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
-            line(whole.left(kMaxLineChars), report);
+            const QStringView piece = whole.left(kMaxLineChars);
+            line(piece, equals < piece.size() ? equals : -1, report);
             whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
+            equals = IndexOf(whole, u'=');
         } while (!whole.isEmpty());
     }
     reportKeysOverLimit(report);
@@ -108,12 +156,12 @@ void ProjectReader::reportKeysOverLimit(ProjectLoadReport &report)
     keysOverLimit_ = 0;
 }
 
-void ProjectReader::line(QStringView text, ProjectLoadReport &report)
+void ProjectReader::line(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
     if (text.startsWith(u'['))
         header(text, report);
     else if (!skipLines_)
-        entry(text, report);
+        entry(text, equals, report);
 }
 
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
@@ -149,9 +197,8 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         report.Skip(section_, QStringLiteral("more sections than a project holds"));
 }
 
-void ProjectReader::entry(QStringView text, ProjectLoadReport &report)
+void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
-    const qsizetype equals = IndexOf(text, u'=');
     ProjectEntry entry;
     entry.section = section_;
     entry.family = entryFamily_;

@@ -43,9 +43,10 @@ public:
     void Finish(ProjectLoadReport &report);
 
 private:
-    void line(QStringView line, ProjectLoadReport &report);
+    // equals: where the first "=" of the line stands, -1 when none.
+    void line(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void header(QStringView line, ProjectLoadReport &report);
-    void entry(QStringView line, ProjectLoadReport &report);
+    void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void profileLine(QStringView line, ProjectLoadReport &report);
     void reportKeysOverLimit(ProjectLoadReport &report);
 

@@ -100,4 +100,23 @@ TEST(CanvasLabels, AnItemThatReadsItsLabelKeepsItsString)
     EXPECT_EQ(other, QStringLiteral("屏幕-1:1-DVI A(A1)"));
 }
 
+// The joined text outgrows its stack room with a long name: every character
+// is kept across the move, at the room's edge and far beyond it.
+TEST(CanvasLabels, ALabelLongerThanItsRoomIsWhole)
+{
+    for (const int length : {0, 1, 83, 84, 85, 95, 96, 97, 191, 192, 500, 4000}) {
+        _SCREEN_INFO screen;
+        screen.name.reserve(length);
+        for (int i = 0; i < length; ++i)
+            screen.name.append(QChar(char16_t(i % 2 ? u'a' + i % 26 : u'屏' + i % 7)));
+        screen.outputPort = MakePortId(0, 0, 0);
+        CellLabelText text;
+        ScreenCellLabel(text, screen, true);
+        EXPECT_EQ(text.view(), screen.name + QStringLiteral(":1-DVI A(A1)")) << length;
+        QString label;
+        text.AssignTo(label);
+        EXPECT_EQ(label, screen.name + QStringLiteral(":1-DVI A(A1)")) << length;
+    }
+}
+
 } // namespace
