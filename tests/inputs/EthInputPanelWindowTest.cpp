@@ -274,6 +274,9 @@ TEST_F(EthInputPanelWindow, ALanguageSwitchKeepsTheCameraRowsAsTheOperatorLeftTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
+    // The own camera list, read once the lists are in, fills the rows again
+    // when its reading ends: the operator chooses a row after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->State().ImportsPending() == 0; }, 10000));
     ASSERT_TRUE(test::ClickAsOperator(panel(), panel()->PortRect(1).center()));
     QTableWidget *list = panel()->List();
     ASSERT_EQ(list->rowCount(), 26);

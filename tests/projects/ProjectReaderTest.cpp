@@ -140,6 +140,10 @@ TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
         {"anywhere in the file, blanks and quotes dropped", "[LAYER-1]\r\nA=1\r\n  [ 4660 ]\r\n leftseam = \"7\" \r\n", "7"},
         {"the first section of a name counts", "[4660]\r\nX=1\r\n[4660]\r\nLEFTSEAM=3\r\n", ""},
         {"the first key of a name counts", "[4660]\r\nLEFTSEAM=1\r\nLeftSeam=2\r\n", "1"},
+        {"blanks after the header", "[4660] \t\r\nLEFTSEAM=5\r\n", "5"},
+        {"a tab or a no-break space around the name", "[\t4660\u00A0]\r\nLEFTSEAM=6\r\n", "6"},
+        {"a header without ] names the rest of its line", "[4660\r\nLEFTSEAM=8\r\n", "8"},
+        {"an empty header is no section of that name", "[]\r\nLEFTSEAM=9\r\n", ""},
     };
     for (const Case &c : cases) {
         RecordingReader recorder;

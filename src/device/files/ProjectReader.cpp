@@ -224,9 +224,26 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
         route_->Entry(entry, report);
 }
 
+namespace {
+
+// A header as the profile rules read it. "[name]" with no blank at either end
+// of the name, as every header a save writes is, needs no trimming.
+ProfileLine ParseProjectProfileLine(QStringView text)
+{
+    const auto plain = [](char16_t c) { return c > u' ' && c < 0x7F; };
+    if (text.startsWith(u'[')) {
+        const qsizetype close = IndexOf(text, u']', 1);
+        if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
+            return ProfileLine{ProfileLine::Section, text.sliced(1, close - 1), {}};
+    }
+    return ParseProfileLine(text);
+}
+
+} // namespace
+
 void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
 {
-    const ProfileLine parsed = ParseProfileLine(text);
+    const ProfileLine parsed = ParseProjectProfileLine(text);
     if (parsed.kind == ProfileLine::Section) {
         lookups_.clear();
         lookupKeysSeen_.Clear();
