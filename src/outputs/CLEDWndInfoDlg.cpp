@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -41,6 +43,9 @@ constexpr int kRowTopRight[8] = {0, 47, 93, 140, 186, 232, 278, 325};
 constexpr int kRowBottom[8] = {45, 93, 138, 185, 231, 278, 324, 370};
 
 constexpr int kPanelWidth = 340;
+// Where the scrolled page begins, below the caption; the controls' places
+// below are the panel's, less this.
+constexpr int kPageTop = kPanelCaptionHeight + 2;
 constexpr int kGroupTop = 152;
 constexpr int kGroupHeight = 176;
 constexpr int kPageButtonWidth = 30;
@@ -86,10 +91,24 @@ CLEDWndInfoDlg::CLEDWndInfoDlg(OutputTable &outputs, CPaintDlg *canvas, OutputCo
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_font = SkinFont(16);
     m_fontBold = SkinFont(20, QFont::Bold);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setWidgetResizable(false);
+    m_page = new QWidget;
+    m_page->setObjectName(QStringLiteral("OutputInfoPage"));
+    m_page->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_page->installEventFilter(this);
+    m_scroller->setWidget(m_page);
     CreateControls();
-    resize(kPanelWidth, kGroupTop + kGroupHeight + 3 + kRowBottom[7] + 8);
     PlaceControls();
     LayoutTiles();
+    m_pageHeight = TileArea().bottom() + 1 + 8;
+    // As wide as the content and a scroll bar beside it: the page buttons
+    // along the right edge stay whole when a small screen makes it scroll.
+    const int width = kPanelWidth + m_scroller->verticalScrollBar()->sizeHint().width();
+    setMinimumSize(width, kMinimumScrolledHeight);
+    resize(width, kPageTop + m_pageHeight);
     ApplyLanguage();
 }
 
@@ -102,7 +121,7 @@ void CLEDWndInfoDlg::CreateControls()
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
 
     auto label = [this](int id, const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), this);
+        auto *l = new QLabel(QString::fromUtf8(text), m_page);
         l->setFont(m_font);
         QPalette palette = l->palette();
         palette.setColor(QPalette::WindowText, ColorFromRef(skin::kText));
@@ -115,7 +134,7 @@ void CLEDWndInfoDlg::CreateControls()
     label(kStaticWidth, "Width");
     label(kStaticHeight, "Height");
     for (int id : {kEditReso, kEditLeft, kEditTop, kEditWidth, kEditHeight, kEditName}) {
-        auto *edit = new CMyEdit(this);
+        auto *edit = new CMyEdit(m_page);
         bindControl(id, edit);
         if (IsWallEdit(id))
             edit->installEventFilter(this);
@@ -124,9 +143,9 @@ void CLEDWndInfoDlg::CreateControls()
     controlAs<QLineEdit>(kEditReso)->setReadOnly(true);
     controlAs<QLineEdit>(kEditName)->setReadOnly(true);
 
-    m_btnDownload = new CButtonST(this);
+    m_btnDownload = new CButtonST(m_page);
     m_btnDownload->setText(QStringLiteral("Download Output Settings"));
-    m_btnReset = new CButtonST(this);
+    m_btnReset = new CButtonST(m_page);
     m_btnReset->setText(QStringLiteral("Reset"));
     for (CButtonST *button : {m_btnDownload, m_btnReset}) {
         button->setFont(m_font);
@@ -141,7 +160,7 @@ void CLEDWndInfoDlg::CreateControls()
     });
     connect(m_btnReset, &QAbstractButton::clicked, this, &CLEDWndInfoDlg::OnReset);
 
-    m_groupLevels = new CSxGroupBox(this);
+    m_groupLevels = new CSxGroupBox(m_page);
     m_groupLevels->setText(QStringLiteral("Brightness And Contrast"));
     m_groupLevels->SetBorderColor(skin::kFrame, skin::kFrame);
     m_groupLevels->SetTextColor(skin::kText);
@@ -157,15 +176,15 @@ void CLEDWndInfoDlg::CreateControls()
     for (const Pair &pair : {Pair{kSliderBrightness, kEditBrightness, kShownLevelMax, 50, 50},
                              Pair{kSliderContrast, kEditContrast, kShownLevelMax, 50, 50},
                              Pair{kSliderTime, kEditTime, kTimeAdjustMax, 100, 0}}) {
-        auto *slider = new CBitmapSlider(this);
+        auto *slider = new CBitmapSlider(m_page);
         slider->LoadChannelImage();
         slider->LoadThumbImage();
         slider->SetBackgroundBitmap(106);
         bindControl(pair.slider, slider);
-        auto *edit = new CSmartEdit_bmpSlider(this);
+        auto *edit = new CSmartEdit_bmpSlider(m_page);
         bindControl(pair.edit, edit);
         edit->SetCharMask(SES_NUMBERS);
-        edit->SetSlider(this, pair.slider);
+        edit->SetSlider(m_page, pair.slider);
         edit->SetRange(0, pair.maximum, pair.steps);
         edit->LinkSlider();
         edit->SetValue(pair.start);
@@ -181,8 +200,8 @@ void CLEDWndInfoDlg::CreateControls()
     }
 
     for (int page = 0; page < kOutputPageCount; ++page) {
-        auto *button = new CGdipButton(this);
-        button->Create(QString::number(page + 1), QRect(0, 0, kPageButtonWidth, kPageButtonHeight), this,
+        auto *button = new CGdipButton(m_page);
+        button->Create(QString::number(page + 1), QRect(0, 0, kPageButtonWidth, kPageButtonHeight), m_page,
                        kPageButtons[std::size_t(page)]);
         button->LoadStdImage(kPageImage);
         button->LoadAltImage(kPageImageChosen);
@@ -200,7 +219,7 @@ void CLEDWndInfoDlg::PlaceControls()
     const int rowHeight = 24;
     auto place = [this](int id, int x, int y, int w, int h) {
         if (QWidget *c = control(id))
-            c->setGeometry(x, y, w, h);
+            c->setGeometry(x, y - kPageTop, w, h);
     };
     // Each label column is as wide as its longest text in the current
     // language; its edits give way, keeping their right edges.
@@ -235,7 +254,7 @@ void CLEDWndInfoDlg::PlaceControls()
         const int y = kGroupTop + 24 + r * 40;
         place(rows[r][0], 12, y + 6, 88, rowHeight);
         QWidget *slider = control(rows[r][1]);
-        slider->move(100, y);
+        slider->move(100, y - kPageTop);
         place(rows[r][2], 100 + slider->width() + 6, y + 6, 60, rowHeight);
     }
     place(kButtonReset, 5 + 325 - 95, kGroupTop + kGroupHeight - 34, 85, 26);
@@ -273,7 +292,7 @@ void CLEDWndInfoDlg::ShowPage(int page)
         button->SetCaptionColor(chosen ? skin::kAccent : skin::kText);
         button->update();
     }
-    update();
+    m_page->update();
 }
 
 void CLEDWndInfoDlg::ShowOutput(const _SCREEN_INFO *screen)
@@ -291,13 +310,13 @@ void CLEDWndInfoDlg::ShowOutput(const _SCREEN_INFO *screen)
     controlAs<QLineEdit>(kEditReso)->setText(Resolution(*screen));
     controlAs<QLineEdit>(kEditName)->setText(screen->name);
     m_model.SelectScreenNumber(screen->id);
-    update();
+    m_page->update();
 }
 
 void CLEDWndInfoDlg::ClearSelection()
 {
     m_model.SelectTile(std::nullopt);
-    update();
+    m_page->update();
 }
 
 void CLEDWndInfoDlg::ApplyLanguage()
@@ -305,7 +324,7 @@ void CLEDWndInfoDlg::ApplyLanguage()
     ApplyLangToDialog(this, *this, kDialogId);
     PlaceControls();
     SetPaintedText(this, m_strTitle, LoadLangString(u"IDS_OUTPUTINFO_TITLE"), PanelCaptionRect(width()));
-    SetPaintedText(this, m_strSelectAll, LoadLangString(u"IDS_OUTPUTINFO_SELECTALL"), SelectAllTextRect());
+    SetPaintedText(m_page, m_strSelectAll, LoadLangString(u"IDS_OUTPUTINFO_SELECTALL"), SelectAllTextRect());
 }
 
 QRect CLEDWndInfoDlg::SelectAllTextRect() const
@@ -368,6 +387,8 @@ void CLEDWndInfoDlg::ApplyLevelEdit(int editId)
 
 bool CLEDWndInfoDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_page)
+        return PageEvent(event) || QWidget::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     const int id = widget ? ControlId(widget) : -1;
     if (!IsWallEdit(id) && !IsLevelEdit(id))
@@ -415,6 +436,14 @@ std::optional<int> CLEDWndInfoDlg::TileUnder(QPoint point) const
     return std::nullopt;
 }
 
+bool CLEDWndInfoDlg::OnShownPage(QPoint globalPoint) const
+{
+    // A tile scrolled out of sight lies under the caption or past the
+    // panel's edge, where nothing drops on it.
+    const QWidget *view = m_scroller->viewport();
+    return view->rect().contains(view->mapFromGlobal(globalPoint));
+}
+
 bool CLEDWndInfoDlg::OverCanvas(QPoint globalPoint) const
 {
     if (!m_pCanvas || !m_pCanvas->isVisible())
@@ -432,7 +461,7 @@ void CLEDWndInfoDlg::PressAt(QPoint point)
             if (const auto selected = m_model.SelectedTile(); selected && m_model.TileAt(0) <= *selected
                                                                && *selected < m_model.TileAt(kOutputTilesPerPage))
                 m_model.SelectTile(std::nullopt);
-            update();
+            m_page->update();
             return;
         }
         m_model.SelectTile(tile);
@@ -442,12 +471,12 @@ void CLEDWndInfoDlg::PressAt(QPoint point)
         ShowOutput(screen);
         m_dragTile = tile;
         setCursor(Qt::PointingHandCursor);
-        update();
+        m_page->update();
         return;
     }
     if (m_rcSelectAll.contains(point)) {
         m_model.SetSelectAll(!m_model.SelectAll());
-        update();
+        m_page->update();
     }
 }
 
@@ -456,9 +485,9 @@ void CLEDWndInfoDlg::MoveTo(QPoint globalPoint)
     if (!m_dragTile)
         return;
     const bool hasScreen = m_model.ScreenOfTile(*m_dragTile) != nullptr;
-    const QPoint local = mapFromGlobal(globalPoint);
-    if (rect().contains(local)) {
-        if (!TileArea().contains(local)) {
+    if (rect().contains(mapFromGlobal(globalPoint))) {
+        const QPoint local = m_page->mapFromGlobal(globalPoint);
+        if (!OnShownPage(globalPoint) || !TileArea().contains(local)) {
             setCursor(Qt::ForbiddenCursor);
         } else if (const auto target = TileUnder(local)) {
             setCursor(m_model.CanPasteOnto(*m_dragTile, *target) ? Qt::CrossCursor : Qt::ForbiddenCursor);
@@ -475,12 +504,13 @@ void CLEDWndInfoDlg::ReleaseAt(QPoint globalPoint)
     const int dragged = *m_dragTile;
     m_dragTile.reset();
     unsetCursor();
-    const QPoint local = mapFromGlobal(globalPoint);
-    if (rect().contains(local)) {
-        const auto target = TileArea().contains(local) ? TileUnder(local) : std::nullopt;
+    if (rect().contains(mapFromGlobal(globalPoint))) {
+        const QPoint local = m_page->mapFromGlobal(globalPoint);
+        const auto target =
+            OnShownPage(globalPoint) && TileArea().contains(local) ? TileUnder(local) : std::nullopt;
         if (target && m_model.CanPasteOnto(dragged, *target) && m_pCanvas)
             m_pCanvas->PasteScreen(*m_model.ScreenOfTile(dragged), *target + 1);
-        update();
+        m_page->update();
         return;
     }
     if (OverCanvas(globalPoint) && !m_model.ScreenOfTile(dragged) && m_pCanvas) {
@@ -492,26 +522,49 @@ void CLEDWndInfoDlg::ReleaseAt(QPoint globalPoint)
 
 void CLEDWndInfoDlg::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && (TileArea().contains(point) || m_rcSelectAll.contains(point))) {
-        PressAt(point);
-        return;
-    }
+    // The caption, the edges, and the page where it takes no press.
     if (!StartFrameDragAt(this, event->globalPosition().toPoint(), event->button()))
         QWidget::mousePressEvent(event);
 }
 
-void CLEDWndInfoDlg::mouseMoveEvent(QMouseEvent *event) { MoveTo(event->globalPosition().toPoint()); }
-
-void CLEDWndInfoDlg::mouseReleaseEvent(QMouseEvent *event)
+bool CLEDWndInfoDlg::PageEvent(QEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        ReleaseAt(event->globalPosition().toPoint());
+    switch (event->type()) {
+    case QEvent::Paint: PaintPage(); return true;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint point = mouse->position().toPoint();
+        if (mouse->button() != Qt::LeftButton || (!TileArea().contains(point) && !m_rcSelectAll.contains(point)))
+            return false; // on to the panel: a frame drag
+        PressAt(point);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (!m_dragTile)
+            return false;
+        MoveTo(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !m_dragTile)
+            return false;
+        ReleaseAt(mouse->globalPosition().toPoint());
+        return true;
+    }
+    default: return false;
+    }
 }
 
 // --- painting
 
 void CLEDWndInfoDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    DrawPanelCaption(painter, width(), m_strTitle);
+}
+
+void CLEDWndInfoDlg::PaintPage()
 {
     if (!m_picturesRead) {
         // Read once: every repaint of the panel (a text, a tile) would decode them again.
@@ -520,12 +573,11 @@ void CLEDWndInfoDlg::paintEvent(QPaintEvent *)
         m_uncheckedPicture = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
         m_picturesRead = true;
     }
-    QPainter painter(this);
-    painter.fillRect(rect(), ColorFromRef(skin::kBackground));
+    QPainter painter(m_page);
+    painter.fillRect(m_page->rect(), ColorFromRef(skin::kBackground));
     if (!m_tilesPicture.isNull())
         painter.drawImage(QPoint(0, m_tileRects[0].top()), m_tilesPicture);
     DrawTiles(painter);
-    DrawPanelCaption(painter, width(), m_strTitle);
 
     const QImage &check = m_model.SelectAll() ? m_checkedPicture : m_uncheckedPicture;
     if (!check.isNull())
@@ -567,6 +619,13 @@ void CLEDWndInfoDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
+    // The page keeps the height it was made for; a shorter panel scrolls it.
+    const QRect page(0, kPageTop, width(), std::max(0, height() - kPageTop));
+    const bool scrolls = page.height() < m_pageHeight;
+    m_scroller->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroller->setGeometry(page);
+    m_page->resize(page.width() - (scrolls ? m_scroller->verticalScrollBar()->sizeHint().width() : 0),
+                   std::max(page.height(), m_pageHeight));
 }
 
 void CLEDWndInfoDlg::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace slate {
 
@@ -26,7 +27,9 @@ class CSxGroupBox;
 // screen number, and for the selected screen its wall rectangle, brightness,
 // contrast and time adjustment, each sent to the processor at once. Dragging
 // a screen's tile onto an empty tile copies the screen under that number;
-// dragging an empty tile onto the canvas starts a new screen.
+// dragging an empty tile onto the canvas starts a new screen. Below its
+// caption everything scrolls when the panel is shorter than its content (a
+// small screen).
 class CLEDWndInfoDlg : public QWidget, public ControlIdMap {
     Q_OBJECT
 public:
@@ -58,10 +61,15 @@ public:
         kButtonReset = 1342,
     };
     static constexpr std::array<int, kOutputPageCount> kPageButtons{32879, 32874, 32880, 32877, 33088};
+    static constexpr int kMinimumScrolledHeight = 300;
 
     CLEDWndInfoDlg(OutputTable &outputs, CPaintDlg *canvas, OutputCommandSender send, QWidget *parent = nullptr);
 
     OutputInfoModel &Model() { return m_model; }
+    // The scrolled part below the caption: edits, levels, tiles and page
+    // buttons. Tile rectangles and the "Select All" item are in its coordinates.
+    QWidget *Page() const { return m_page; }
+    QScrollArea *Scroller() const { return m_scroller; }
     QString Title() const { return m_strTitle; }
 
     // Tile rectangles and the "Select All" item from the levels group box.
@@ -81,7 +89,7 @@ public:
     void SendOutputAdjust(OutputAdjustKind kind);
     void OnReset();
 
-    // --- mouse on the tiles (tests drive these as the events do)
+    // --- mouse on the tiles (tests drive these as the events do); `point` on the page
     void PressAt(QPoint point);
     void MoveTo(QPoint globalPoint);
     void ReleaseAt(QPoint globalPoint);
@@ -97,8 +105,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -106,8 +112,11 @@ private:
     void PlaceControls();
     void ApplyWallEdit(int editId);
     void ApplyLevelEdit(int editId);
+    bool PageEvent(QEvent *event);
     std::optional<int> TileUnder(QPoint point) const;
+    bool OnShownPage(QPoint globalPoint) const;
     bool OverCanvas(QPoint globalPoint) const;
+    void PaintPage();
     void DrawTiles(QPainter &painter);
 
     OutputInfoModel m_model;
@@ -124,6 +133,9 @@ private:
     QImage m_checkedPicture;
     QImage m_uncheckedPicture;
     bool m_picturesRead = false;
+    QScrollArea *m_scroller = nullptr;
+    QWidget *m_page = nullptr;
+    int m_pageHeight = 0; // the content's own height, which a shorter panel scrolls
     CGdipButton *m_btnClose = nullptr;
     CSxGroupBox *m_groupLevels = nullptr;
     std::array<CGdipButton *, kOutputPageCount> m_pageButtons{};

@@ -119,20 +119,16 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     QScreen *screen = m_mainWindow->screen();
     QRect bounds = screen ? screen->availableGeometry() : QRect();
     QRect wanted;
-    bool overBand = false;
     if (const auto type = PanelTypeOf(m_host, window)) {
         const QRect area = GlobalRect(m_host);
         wanted = PanelHomeRect(*type, area, window->size());
         // Every panel stays between the work area's top and bottom, so the
         // band below (the view tabs, the connect button, the status lamps)
-        // stays in sight; the panels along its bottom stay inside it, beside
-        // the bar where it is in the way. The output information panel does
-        // not scroll: it keeps its tiles and page buttons whole, over the band.
-        overBand = *type == kPanelOutputInfo;
+        // stays in sight (the side panels scroll there); the panels along its
+        // bottom stay inside it, beside the bar where it is in the way.
         if (bounds.isValid()) {
             bounds.setTop(std::max(bounds.top(), area.top()));
-            if (!overBand)
-                bounds.setBottom(std::min(bounds.bottom(), area.bottom()));
+            bounds.setBottom(std::min(bounds.bottom(), area.bottom()));
         }
         if ((*type == kPanelLayerList || *type == kPanelScenes || *type == kPanelSceneSwitch) && bounds.isValid())
             bounds = bounds.intersected(area);
@@ -158,7 +154,7 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     if (m_navigationBar && m_navigationBar->isVisible() && !m_navigationBar->isMinimized())
         obstacles[1] = FrameRectOf(m_navigationBar, m_mainWindow);
     // The band below the work area, as wide as the main window.
-    if (m_host && m_mainWindow->isVisible() && !overBand) {
+    if (m_host && m_mainWindow->isVisible()) {
         const QRect main = GlobalRect(m_mainWindow);
         obstacles[2] = QRect(QPoint(main.left(), GlobalRect(m_host).bottom() + 1), main.bottomRight());
     }

@@ -154,10 +154,10 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     EXPECT_EQ(panel->Title(), QStringLiteral("Output Information"));
 
     // The first tile shows screen 1; a click selects it and fills the edits.
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->TileRect(1).center());
+    QTest::mouseClick(panel->Page(), Qt::LeftButton, {}, panel->TileRect(1).center());
     EXPECT_EQ(panel->Model().SelectedTile(), 1);
     EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditLeft)->text(), QStringLiteral("1920"));
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->TileRect(0).center());
+    QTest::mouseClick(panel->Page(), Qt::LeftButton, {}, panel->TileRect(0).center());
     EXPECT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditBrightness)->text(), QStringLiteral("50"));
 
     TypeInto(panel->control(CLEDWndInfoDlg::kEditBrightness), QStringLiteral("30"));
@@ -167,7 +167,7 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     EXPECT_EQ(simScreen(1).brightness, 128);
 
     // "Select All", then contrast 100 for every output; Reset sends all three back.
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->SelectAllRect().center());
+    QTest::mouseClick(panel->Page(), Qt::LeftButton, {}, panel->SelectAllRect().center());
     ASSERT_TRUE(panel->Model().SelectAll());
     TypeInto(panel->control(CLEDWndInfoDlg::kEditContrast), QStringLiteral("100"));
     ASSERT_TRUE(WaitFor([&] { return simScreen(0).contrast == 255 && simScreen(1).contrast == 255; }));
@@ -191,12 +191,12 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     // Screen 1's tile dropped on the empty tile 3 copies it under number 3 on
     // the free output.
     panel->PressAt(panel->TileRect(0).center());
-    panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(2).center()));
+    panel->ReleaseAt(panel->Page()->mapToGlobal(panel->TileRect(2).center()));
     ASSERT_TRUE(services->outputs().at(2)->screen.has_value());
     EXPECT_EQ(services->outputs().at(2)->screen->id, 3);
     // Dropped on an occupied tile, nothing.
     panel->PressAt(panel->TileRect(0).center());
-    panel->ReleaseAt(panel->mapToGlobal(panel->TileRect(1).center()));
+    panel->ReleaseAt(panel->Page()->mapToGlobal(panel->TileRect(1).center()));
     EXPECT_EQ(services->outputs().at(1)->screen->id, 2);
 
     // Closed by its own button: the navigation button is released.

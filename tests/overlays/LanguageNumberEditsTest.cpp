@@ -105,7 +105,7 @@ const std::vector<WindowCase> &Windows()
              if (!t.OpenPanel(kPanelOutputInfo))
                  return false;
              auto *panel = qobject_cast<CLEDWndInfoDlg *>(t.Host().Panel(kPanelOutputInfo));
-             return ClickAsOperator(panel, panel->TileRect(0).center()) && panel->Model().SelectedTile() == 0;
+             return ClickAsOperator(panel->Page(), panel->TileRect(0).center()) && panel->Model().SelectedTile() == 0;
          }},
         {"layer list", [](LanguageNumberEdits &t) { return t.OpenPanel(kPanelLayerList); }},
         {"layer side panel", [](LanguageNumberEdits &t) { return t.OpenPanel(kPanelLayerInfo); }},

@@ -13,11 +13,13 @@
 #include "device/tables/OutputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
+#include "outputs/CLEDWndInfoDlg.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -26,6 +28,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -222,13 +226,48 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
-        // The output information panel keeps its tiles whole, over the band.
-        if (type != kPanelOutputInfo)
-            EXPECT_LE(panel->frameGeometry().bottom(), BandTop())
-                << Where(*panel) << " covers the band below the work area";
+        EXPECT_LE(panel->frameGeometry().bottom(), BandTop())
+            << Where(*panel) << " covers the band below the work area";
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }
+}
+
+// Held above the band on these screens, the output information panel
+// scrolls: its last row of tiles and its last page button come into sight,
+// and that button, clicked, shows the last page.
+TEST_F(WindowPlacementX11Test, TheOutputInformationPanelScrollsToItsLastPageButton)
+{
+    Start();
+    ClickBar(kPanelOutputInfo);
+    auto *panel = qobject_cast<CLEDWndInfoDlg *>(Host().Panel(kPanelOutputInfo));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
+    ASSERT_LE(panel->frameGeometry().bottom(), BandTop()) << Where(*panel);
+
+    QWidget *view = panel->Scroller()->viewport();
+    auto *last = qobject_cast<CGdipButton *>(panel->control(CLEDWndInfoDlg::kPageButtons.back()));
+    ASSERT_TRUE(last);
+    const auto inSight = [&](const QRect &onPage) {
+        return view->rect().contains(QRect(panel->Page()->mapTo(view, onPage.topLeft()), onPage.size()));
+    };
+    const QRect lastRow = panel->TileRect(kOutputTilesPerPage - 2).united(panel->TileRect(kOutputTilesPerPage - 1));
+    ASSERT_FALSE(inSight(last->geometry()) && inSight(lastRow)) << "the panel has nothing to scroll";
+
+    // Clicks on the scroll bar's lower end, as many as it takes.
+    QScrollBar *bar = panel->Scroller()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    for (int click = 0; click < 200 && bar->value() < bar->maximum(); ++click)
+        ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() / 2, bar->height() - 3)));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(inSight(lastRow));
+    ASSERT_TRUE(inSight(last->geometry()));
+
+    ASSERT_TRUE(test::ClickAsOperator(last));
+    EXPECT_EQ(panel->Model().Page(), kOutputPageCount);
+    EXPECT_EQ(panel->Model().TileAt(0), (kOutputPageCount - 1) * kOutputTilesPerPage);
+    EXPECT_TRUE(last->GetChecked());
 }
 
 TEST_F(WindowPlacementX11Test, TheInputSignalWindowOpensClearOfTheMenuAndTheNavigationBar)
