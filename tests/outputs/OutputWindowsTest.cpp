@@ -38,6 +38,8 @@
 #include "support/MenuClicks.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -203,6 +205,33 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     QTest::mouseClick(panel->control(CLEDWndInfoDlg::kButtonClose), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !panel->isVisible(); }));
     EXPECT_FALSE(button->GetChecked());
+}
+
+// Scrolled, a tile out of sight lies under the caption: a drop there copies
+// nothing; scrolled back into sight, the same tile takes the drop.
+TEST_F(OutputWindows, OutputInformationTakesADropOnlyOnATileInSight)
+{
+    window->show();
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelOutputInfo), Qt::LeftButton);
+    auto *panel = qobject_cast<CLEDWndInfoDlg *>(window->WorkArea()->Panel(kPanelOutputInfo));
+    ASSERT_NE(panel, nullptr);
+    panel->resize(panel->width(), CLEDWndInfoDlg::kMinimumScrolledHeight);
+    QScrollBar *bar = panel->Scroller()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint target = panel->TileRect(2).center();
+    // Tile 3's centre ten pixels above the page's visible top.
+    bar->setValue(target.y() + 10);
+    const QPoint hidden = panel->Page()->mapToGlobal(target);
+    ASSERT_TRUE(panel->rect().contains(panel->mapFromGlobal(hidden))) << "not under the caption";
+    panel->PressAt(panel->TileRect(0).center());
+    panel->ReleaseAt(hidden);
+    EXPECT_FALSE(services->outputs().at(2)->screen.has_value());
+
+    bar->setValue(target.y() - 100);
+    panel->PressAt(panel->TileRect(0).center());
+    panel->ReleaseAt(panel->Page()->mapToGlobal(target));
+    ASSERT_TRUE(services->outputs().at(2)->screen.has_value());
+    EXPECT_EQ(services->outputs().at(2)->screen->id, 3);
 }
 
 // The panel is made at its first opening and shows the screen the canvas
