@@ -603,8 +603,14 @@ std::optional<Qt::CursorShape> CEthInputDlg::HoverCellHitTest(QPoint screenPoint
 void CEthInputDlg::RefreshDeviceList()
 {
     // The operator's check marks stay on their cameras while the port stays.
+    // So do the row chosen and the scroll position: the boards' reports fill
+    // the list again while the operator works in it.
     std::map<std::uint8_t, Qt::CheckState> marks;
-    if (m_listPort == Boards().SelectedPort())
+    const bool samePort = m_listPort == Boards().SelectedPort();
+    const int chosenRow = samePort ? m_list->currentRow() : -1;
+    const int chosenColumn = m_list->currentColumn();
+    const int scrolled = m_list->verticalScrollBar()->value();
+    if (samePort)
         for (int r = 0; r < m_list->rowCount(); ++r)
             if (const QTableWidgetItem *item = m_list->item(r, 0))
                 marks[std::uint8_t(item->data(kCameraRole).toInt())] = item->checkState();
@@ -630,6 +636,10 @@ void CEthInputDlg::RefreshDeviceList()
                                                                                 : QStringLiteral("Off")));
         for (int c = 0; c < 4; ++c)
             m_list->item(k, c)->setTextAlignment(Qt::AlignCenter);
+    }
+    if (chosenRow >= 0 && chosenRow < rows) {
+        m_list->setCurrentCell(chosenRow, std::max(0, chosenColumn));
+        m_list->verticalScrollBar()->setValue(scrolled);
     }
 }
 

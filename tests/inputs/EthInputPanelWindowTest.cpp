@@ -58,6 +58,19 @@ struct EthInputPanelWindow : LinkedWindowFixture {
         ASSERT_TRUE(FirstReadBackEnded());
     }
 
+    // The panel opened from the navigation bar, as the operator does, once it
+    // takes input.
+    void OpenPanelByNavigation()
+    {
+        CNavigationDlg &nav = *window->NavigationBar();
+        nav.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+        ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
+    }
+
     std::string DebugText()
     {
         std::string text = "ports " + std::to_string(panel()->Boards().Ports().size()) + " count " +
@@ -161,13 +174,7 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
     const auto &ports = panel()->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3; }, 30000))
         << DebugText();
-    CNavigationDlg &nav = *window->NavigationBar();
-    nav.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
-    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(OpenPanelByNavigation());
 
     QTableWidget *list = panel()->List();
     ASSERT_EQ(list->rowCount(), 3);
@@ -267,32 +274,36 @@ TEST_F(EthInputPanelWindow, ALanguageSwitchKeepsTheCameraRowsAsTheOperatorLeftTh
     const auto &ports = panel()->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[1].cameraBytes.size() == 26; }, 30000))
         << DebugText();
-    CNavigationDlg &nav = *window->NavigationBar();
-    nav.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
-    ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isEnabled(); }, 10000));
-    // The own camera list, read once the lists are in, fills the rows again
-    // when its reading ends: the operator chooses a row after that.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->State().ImportsPending() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(OpenPanelByNavigation());
+    // The read-back, a port's ready report asking its list again and the own
+    // camera list each fill the rows again when they end: the operator
+    // chooses a row once all are through.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ports[0].ready && ports[1].ready && panel()->Boards().ListComplete(1)
+                   && panel()->State().ImportsPending() == 0 && !window->Sync().ReadBack().Reading()
+                   && !window->Busy().IsShown();
+        },
+        30000));
     ASSERT_TRUE(test::ClickAsOperator(panel(), panel()->PortRect(1).center()));
     QTableWidget *list = panel()->List();
     ASSERT_EQ(list->rowCount(), 26);
+    // The list lays out its new rows late: the scroll lands after that.
     list->scrollToItem(list->item(20, 1));
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->viewport()->rect().contains(list->visualItemRect(list->item(20, 1))); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(list->viewport()); }, 10000));
     ASSERT_TRUE(test::ClickAsOperator(list->viewport(), list->visualItemRect(list->item(20, 1)).center()));
     ASSERT_EQ(list->currentRow(), 20);
     const int scrolled = list->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
-    QTableWidgetItem *chosen = list->item(20, 1);
+    const QString chosen = list->item(20, 1)->text();
 
     window->OnLanguage(QStringLiteral("Chinese"));
     ASSERT_EQ(GetCurLanguage(), QStringLiteral("Chinese"));
     QApplication::processEvents();
     EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("用户名"));
-    EXPECT_EQ(list->item(20, 1), chosen);
+    EXPECT_EQ(list->item(20, 1)->text(), chosen);
     EXPECT_EQ(list->currentRow(), 20);
     EXPECT_TRUE(list->item(20, 1)->isSelected());
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);

@@ -46,16 +46,24 @@ void AddLayers(CanvasModel &model)
     model.AddLayerCell(300, 250, 1400, 400, QStringLiteral("Layer-2 : Src.:2-HDMI A"), 1, 0x1802, 0);
 }
 
+// A canvas of kView at zoom 5, nothing on it yet.
+CanvasModel &Blank(CPictureCtrl &control, bool grid = false)
+{
+    control.resize(kView);
+    if (grid)
+        control.SetGrid(true);
+    CanvasModel &model = control.model();
+    model.SetClient({0, 0, kView.width(), kView.height()});
+    model.SetZooms({5, 5}, {5, 5});
+    return model;
+}
+
 // Two screens side by side at zoom 5 and two layers over them; in the layer
 // view the screens are frames that can't be picked, in the output view the
 // layers are hidden.
 void Fill(CPictureCtrl &control, bool layerView = true)
 {
-    control.resize(kView);
-    control.SetGrid(true);
-    CanvasModel &model = control.model();
-    model.SetClient({0, 0, kView.width(), kView.height()});
-    model.SetZooms({5, 5}, {5, 5});
+    CanvasModel &model = Blank(control, true);
     model.AddScreenCell(1000, 800, QStringLiteral("Screen-1:1-DVI A"), 0, 0, PortId(0x0200));
     model.AddScreenCell(1000, 800, QStringLiteral("Screen-2:2-DVI A"), 1000, 0, PortId(0x0201));
     AddLayers(model);
@@ -154,11 +162,7 @@ TEST(CanvasPaint, AnItemMadeAgainElsewhereShowsItsOwnPositionAndSize)
         kept.model().AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
                                   0x1801, 0);
         RecordingCanvas fresh;
-        fresh.resize(kView);
-        fresh.SetGrid(true);
-        fresh.model().SetClient({0, 0, kView.width(), kView.height()});
-        fresh.model().SetZooms({5, 5}, {5, 5});
-        fresh.model().AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
+        Blank(fresh, true).AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
                                    0x1801, 0);
         EXPECT_EQ(FullPaint(kept).copy(kept.model().FindLayer(0)->m_rcCanvas.toQRect()),
                   FullPaint(fresh).copy(fresh.model().FindLayer(0)->m_rcCanvas.toQRect()));
@@ -282,10 +286,7 @@ TEST(CanvasPaint, ALayerLooksAsIfDrawnStraightOntoTheFrame)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingCanvas canvas;
-        canvas.resize(kView);
-        CanvasModel &model = canvas.model();
-        model.SetClient({0, 0, kView.width(), kView.height()});
-        model.SetZooms({5, 5}, {5, 5});
+        CanvasModel &model = Blank(canvas);
         model.AddLayerCell(600, 300, 100, 100, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0, 0x1801, 0);
         CCell &layer = *model.FindLayer(0);
         layer.m_rcCanvas = c.rect;
@@ -307,10 +308,7 @@ TEST(CanvasPaint, ALayerLooksAsIfDrawnStraightOntoTheFrame)
 TEST(CanvasPaint, LayersSharingTheFaceBelowTheirTextsLookAsIfDrawnStraight)
 {
     RecordingCanvas canvas;
-    canvas.resize(kView);
-    CanvasModel &model = canvas.model();
-    model.SetClient({0, 0, kView.width(), kView.height()});
-    model.SetZooms({5, 5}, {5, 5});
+    CanvasModel &model = Blank(canvas);
     const struct {
         int w, h, x, y;
     } layers[] = {
@@ -357,11 +355,7 @@ TEST(CanvasPaint, LayersSharingTheFaceBelowTheirTextsLookAsIfDrawnStraight)
 TEST(CanvasPaint, LayersHiddenByTheOnesAboveLookTheSame)
 {
     RecordingCanvas canvas;
-    canvas.resize(kView);
-    canvas.SetGrid(true);
-    CanvasModel &model = canvas.model();
-    model.SetClient({0, 0, kView.width(), kView.height()});
-    model.SetZooms({5, 5}, {5, 5});
+    CanvasModel &model = Blank(canvas, true);
     const struct {
         int w, h, x, y;
     } layers[] = {
@@ -433,10 +427,7 @@ TEST(CanvasPaint, AroundAWindowOverItTheCanvasShowsAFullPaintAndNothingUnderIt)
 TEST(CanvasPaint, AScreensDottedFrameIsOneGreenDotInThree)
 {
     RecordingCanvas canvas;
-    canvas.resize(kView);
-    CanvasModel &model = canvas.model();
-    model.SetClient({0, 0, kView.width(), kView.height()});
-    model.SetZooms({5, 5}, {5, 5});
+    CanvasModel &model = Blank(canvas);
     model.AddScreenCell(1000, 800, QString(), 50, 100, PortId(0x0200)); // no corner label
     CCell &screen = *model.items().front();
     screen.m_bPictureLook = screen.m_bPreviewMode = true;
