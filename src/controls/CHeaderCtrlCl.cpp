@@ -43,6 +43,7 @@ Qt::Alignment CHeaderCtrlCl::ColumnAlignment(int column) const
 void CHeaderCtrlCl::SetHeightScale(float scale)
 {
     m_heightScale = scale;
+    m_tallest = 0;
     updateGeometry();
     viewport()->update();
 }
@@ -51,6 +52,7 @@ void CHeaderCtrlCl::SetFontHW(int height, int width)
 {
     m_fontHeight = height;
     m_fontWidth = width;
+    m_tallest = 0;
     viewport()->update();
 }
 
@@ -63,7 +65,11 @@ QColor CHeaderCtrlCl::RowColor(int row) const
 QSize CHeaderCtrlCl::sizeHint() const
 {
     QSize hint = QHeaderView::sizeHint();
-    hint.setHeight(int(hint.height() * m_heightScale));
+    // As tall as the tallest titles it has had: a language whose titles are
+    // lower (English after Chinese) leaves the rows where they are, so the
+    // list below repaints nothing when only the titles change.
+    m_tallest = std::max(m_tallest, int(hint.height() * m_heightScale));
+    hint.setHeight(m_tallest);
     return hint;
 }
 

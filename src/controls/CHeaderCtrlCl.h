@@ -51,6 +51,8 @@ private:
     int m_b = 235;
     int m_step = 8;
     float m_heightScale = 1.0f;
+    // The tallest height hinted since the font or the scale was set.
+    mutable int m_tallest = 0;
     int m_fontHeight = 18;
     int m_fontWidth = 0;
     COLORREF m_textColour = 0;

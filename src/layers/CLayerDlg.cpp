@@ -167,13 +167,15 @@ void CLayerDlg::ApplyLanguage()
     for (int column = 0; column < columns; ++column)
         headings.append(LoadLangString(QStringLiteral("IDS_LAYERLIST_COL%1").arg(column)));
     m_list->SetColumnHeadings(headings);
-    // A longer heading (a translation) widens its column rather than being cut.
+    // A longer heading (a translation) widens its column rather than being
+    // cut; a shorter one keeps the width, so switching back moves no column
+    // and the rows below repaint nothing.
     const QFontMetrics metrics(SkinFont(kHeaderFontHeight, QFont::Bold));
     for (int column = 0; column < columns; ++column) {
         const QString &heading = headings[column];
         if (!heading.isEmpty())
-            m_list->setColumnWidth(column,
-                                   std::max(kColumnWidths[column], metrics.horizontalAdvance(heading) + 12));
+            m_list->setColumnWidth(column, std::max({kColumnWidths[column], m_list->columnWidth(column),
+                                                     metrics.horizontalAdvance(heading) + 12}));
     }
     // The list repaints its own header; here only the caption may change.
     if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty() && title != m_strTitle) {

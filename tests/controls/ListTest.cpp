@@ -116,6 +116,24 @@ TEST_F(SkinnedList, RelabelledColumnsPaintTheirNewTitles)
     EXPECT_EQ(list->Header()->Heading(0), u"序号"_qs);
 }
 
+TEST_F(SkinnedList, HeaderKeepsTheHeightOfItsTallestTitlesSoRowsStayPut)
+{
+    const int oneLine = list->Header()->sizeHint().height();
+    const int rowsTop = list->viewport()->geometry().top();
+    list->SetColumnHeadings({QStringLiteral("two\nlines")});
+    const int twoLines = list->Header()->sizeHint().height();
+    ASSERT_GT(twoLines, oneLine);
+    const int rowsBelowTwoLines = list->viewport()->geometry().top();
+    EXPECT_GT(rowsBelowTwoLines, rowsTop);
+    // Back to titles of one line (the other language again): nothing below moves.
+    list->SetColumnHeadings({QStringLiteral("C0")});
+    EXPECT_EQ(list->Header()->sizeHint().height(), twoLines);
+    EXPECT_EQ(list->viewport()->geometry().top(), rowsBelowTwoLines);
+    // A new scale starts again from the titles it has.
+    list->SetHeaderHeight(1.0f);
+    EXPECT_EQ(list->Header()->sizeHint().height(), oneLine);
+}
+
 TEST_F(SkinnedList, EnterCommitsTheCellOnce)
 {
     list->AddEditColumn(2);
