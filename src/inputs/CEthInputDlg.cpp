@@ -382,7 +382,7 @@ void CEthInputDlg::paintEvent(QPaintEvent *)
     if (m_background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        painter.drawImage(rect(), m_background);
+        m_stretchedBackground.Draw(painter, rect(), m_background);
     if (Boards().PortCount() > 0) {
         painter.setPen(QPen(ColorFromRef(kSeparator), 2));
         const int portLine = m_rcPorts[0].left() - 20;

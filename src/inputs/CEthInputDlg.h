@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "controls/StretchedPicture.h"
 #include "inputs/EthInputState.h"
 
 #include <QImage>
@@ -170,6 +171,7 @@ private:
     QString m_strSelectAll;
     QStringList m_columnTitles;
     QImage m_background;
+    StretchedPicture m_stretchedBackground;
     QImage m_checkIn;
     QImage m_checkOut;
     std::array<QImage, EthInputBoards::kLayoutButtons> m_layoutPictures;

@@ -464,7 +464,7 @@ void CShowSignalDlg::paintEvent(QPaintEvent *)
     if (background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        painter.drawImage(rect(), background);
+        m_background.Draw(painter, rect(), background);
     painter.setFont(m_labelFont);
     if (m_nCurPage != 0) {
         const auto [first, end] = PageRange(m_nCurPage);

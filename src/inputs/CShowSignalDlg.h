@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "controls/StretchedPicture.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/tables/InputTable.h"
 #include "inputs/SourceNames.h"
@@ -231,6 +232,7 @@ private:
     QString m_strTitle;
     QString m_strPageLabel;
     EdgeRect m_rcPageLabel;
+    StretchedPicture m_background;
     QFont m_labelFont;
     QFont m_titleFont;
     std::array<CButtonST *, kSourcePageButtons> m_pageButtons{};

@@ -197,7 +197,7 @@ void SceneTilePanel::paintEvent(QPaintEvent *)
     if (background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        painter.drawImage(rect(), background);
+        m_background.Draw(painter, rect(), background);
     DrawPanelCaption(painter, width(), Title());
     painter.setFont(m_headerFont);
     painter.setPen(ColorFromRef(kAccentText));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "controls/StretchedPicture.h"
 #include "workarea/WorkAreaTypes.h"
 
 #include <QHash>
@@ -110,6 +111,7 @@ private:
     CGdipButton *m_btnClose = nullptr;
     QRect m_rcPageLabel;
     QHash<QString, QImage> m_pictures; // loaded once per file, never per paint
+    StretchedPicture m_background;
 };
 
 } // namespace slate

@@ -1,5 +1,6 @@
 #include "controls/GradientFill.h"
 #include "controls/MonoBitmap.h"
+#include "controls/StretchedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,76 @@ TEST(GradientFill, EmptyRectOrZeroBandDrawsNothing)
     FillGradientRect(p, QRect(0, 0, 4, 4), Qt::black, Qt::white, 0);
     p.end();
     EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::magenta));
+}
+
+// A picture with a different colour in every pixel, so that any pixel taken
+// from the wrong place shows.
+QImage Numbered(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 7 % 256, y * 11 % 256, (x + y) % 256));
+    return picture;
+}
+
+// What QPainter::drawImage(target, picture) paints, within the clip when there is one.
+QImage DrawnDirectly(const QImage &picture, const QRect &target, const QRect &clip)
+{
+    QImage canvas(300, 200, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    QPainter p(&canvas);
+    if (!clip.isNull())
+        p.setClipRect(clip);
+    p.drawImage(target, picture);
+    return canvas;
+}
+
+TEST(StretchedPicture, PaintsWhatAStretchedDrawPaints)
+{
+    const QImage small = Numbered(37, 23);
+    const QImage other = Numbered(50, 10);
+    struct Case {
+        const char *what;
+        QImage picture;
+        QRect target;
+        QRect clip;
+    };
+    const Case cases[] = {
+        {"stretched over the whole target", small, QRect(0, 0, 300, 200), {}},
+        {"shrunk", Numbered(600, 90), QRect(0, 0, 250, 60), {}},
+        {"a target off the origin", small, QRect(13, 9, 120, 70), {}},
+        {"a caption band only", small, QRect(0, 0, 300, 200), QRect(0, 0, 300, 24)},
+        {"a label in the middle", small, QRect(0, 0, 300, 200), QRect(101, 77, 40, 13)},
+        {"another picture at the same size", other, QRect(0, 0, 300, 200), {}},
+        {"the first picture at a new size", small, QRect(0, 0, 210, 150), QRect(5, 5, 100, 100)},
+    };
+    // One object for every case, as a panel keeps one: a new picture or size
+    // must not paint the one kept before.
+    StretchedPicture stretched;
+    for (const Case &c : cases) {
+        QImage canvas(300, 200, QImage::Format_RGB32);
+        canvas.fill(Qt::magenta);
+        {
+            QPainter p(&canvas);
+            if (!c.clip.isNull())
+                p.setClipRect(c.clip);
+            stretched.Draw(p, c.target, c.picture);
+        }
+        EXPECT_EQ(canvas, DrawnDirectly(c.picture, c.target, c.clip)) << c.what;
+    }
+}
+
+TEST(StretchedPicture, NoPictureOrAnEmptyTargetPaintsNothing)
+{
+    StretchedPicture stretched;
+    QImage canvas(20, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    QPainter p(&canvas);
+    stretched.Draw(p, QRect(0, 0, 20, 20), QImage());
+    stretched.Draw(p, QRect(0, 0, 0, 20), Numbered(5, 5));
+    p.end();
+    EXPECT_EQ(QColor(canvas.pixel(10, 10)), QColor(Qt::magenta));
 }
 
 TEST(MonoBitmap, LayoutOfA17By3Picture)
