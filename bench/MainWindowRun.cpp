@@ -9,8 +9,9 @@
 // the other language beside its baseline, one setText of every text shown
 // (labels, buttons, window titles) to that language's text and back. Printed
 // beside them: the first switch's CPU time on the window thread, the part of a
-// switch spent in the layouts and repaints it queued, and one repaint of the
-// whole window.
+// switch spent in the layouts and repaints it queued, one repaint of the
+// whole window, and what the slowest switch's window thread went through
+// (CPU time, page faults, waits, preemptions) to tell a stall's cause.
 //   MainWindowRun --folder DIR [--connect] [--bind ADDRESS] [--idle-seconds N] [--settle-ms MS]
 //                 [--language-rounds N]
 #include "WindowRun.h"
@@ -37,6 +38,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,6 +104,15 @@ void SetTextOf(QWidget *w, const QString &text)
         w->setWindowTitle(text);
 }
 
+// The baseline's step: every text set to one language. Out of line, so that
+// a profile finds it.
+[[gnu::noinline]] void SetShownTexts(const std::vector<ShownText> &texts, bool english)
+{
+    for (const ShownText &t : texts)
+        if (t.widget)
+            SetTextOf(t.widget, english ? t.english : t.chinese);
+}
+
 // The time of a step and of what it queued (layouts, repaints), in ms; the
 // second part is given in `queued` when asked. Out of line and not a tail
 // call, so that a profile tells the switch's events from the baseline's.
@@ -111,6 +122,11 @@ void SetTextOf(QWidget *w, const QString &text)
     asm volatile("" ::: "memory");
 }
 [[gnu::noinline]] void EventsAfterBaseline()
+{
+    QCoreApplication::processEvents();
+    asm volatile("" ::: "memory");
+}
+[[gnu::noinline]] void EventsAfterRepaint()
 {
     QCoreApplication::processEvents();
     asm volatile("" ::: "memory");
@@ -145,6 +161,30 @@ double ThreadCpuMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+// What the window thread went through in a step: a wall time far above its
+// CPU time was spent waiting, voluntarily (on the X server) or preempted (a
+// loaded machine); CPU time with many page faults went to fresh memory.
+struct ThreadUsage {
+    double cpuMs = 0;
+    long pageFaults = 0;
+    long waits = 0;
+    long preempted = 0;
+};
+
+ThreadUsage UsageNow()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {ThreadCpuMs(), usage.ru_minflt + usage.ru_majflt, usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+ThreadUsage UsageSince(const ThreadUsage &before)
+{
+    const ThreadUsage now = UsageNow();
+    return {now.cpuMs - before.cpuMs, now.pageFaults - before.pageFaults, now.waits - before.waits,
+            now.preempted - before.preempted};
+}
+
 QString Spread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -173,28 +213,23 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
             t.chinese = TextOf(t.widget);
     std::erase_if(texts, [](const ShownText &t) { return !t.widget || t.english == t.chinese; });
     std::vector<double> switches, queuedBySwitch, repaints, baselines, ratios;
+    std::vector<ThreadUsage> switchUsage;
     for (int round = 0; round < rounds; ++round) {
         const bool toEnglish = round % 2 == 0;
         double queued = 0;
+        const ThreadUsage before = UsageNow();
         const double relabel = Milliseconds(
             [&] { window.OnLanguage(toEnglish ? QStringLiteral("English") : QStringLiteral("Chinese")); },
             EventsAfterSwitch, &queued);
+        switchUsage.push_back(UsageSince(before));
         // The baseline leaves the same texts shown as the switch did.
-        const double there = Milliseconds([&] {
-            for (const ShownText &t : texts)
-                if (t.widget)
-                    SetTextOf(t.widget, toEnglish ? t.chinese : t.english);
-        }, EventsAfterBaseline);
-        const double back = Milliseconds([&] {
-            for (const ShownText &t : texts)
-                if (t.widget)
-                    SetTextOf(t.widget, toEnglish ? t.english : t.chinese);
-        }, EventsAfterBaseline);
+        const double there = Milliseconds([&] { SetShownTexts(texts, !toEnglish); }, EventsAfterBaseline);
+        const double back = Milliseconds([&] { SetShownTexts(texts, toEnglish); }, EventsAfterBaseline);
         // What a switch that moves the work area (the menu bar's height
         // follows the script) cannot do with less: one repaint of everything,
         // the native children too (a picture control for the previews makes
         // its panels native: the window's own update leaves them alone).
-        const double repaint = Milliseconds([&] { RepaintWholeWindow(window); }, EventsAfterBaseline);
+        const double repaint = Milliseconds([&] { RepaintWholeWindow(window); }, EventsAfterRepaint);
         switches.push_back(relabel);
         queuedBySwitch.push_back(queued);
         repaints.push_back(repaint);
@@ -207,6 +242,18 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
                 qPrintable(Spread(switches)), qPrintable(Spread(baselines)), qPrintable(Spread(ratios)), rounds);
     std::printf("language switch's layouts and repaints after its relabelling ms %s; a repaint of the whole window ms %s\n",
                 qPrintable(Spread(queuedBySwitch)), qPrintable(Spread(repaints)));
+    const std::size_t slowest = std::size_t(std::max_element(switches.begin(), switches.end()) - switches.begin());
+    const ThreadUsage &stall = switchUsage[slowest];
+    std::printf("language slowest switch %.2f ms: window thread CPU %.2f ms, %ld page faults, %ld waits, %ld preemptions "
+                "(median switch CPU %.2f ms)\n",
+                switches[slowest], stall.cpuMs, stall.pageFaults, stall.waits, stall.preempted,
+                [&] {
+                    std::vector<double> cpu;
+                    for (const ThreadUsage &u : switchUsage)
+                        cpu.push_back(u.cpuMs);
+                    std::sort(cpu.begin(), cpu.end());
+                    return cpu[cpu.size() / 2];
+                }());
     std::fflush(stdout);
 }
 
