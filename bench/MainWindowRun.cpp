@@ -213,7 +213,7 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
             t.chinese = TextOf(t.widget);
     std::erase_if(texts, [](const ShownText &t) { return !t.widget || t.english == t.chinese; });
     std::vector<double> switches, queuedBySwitch, repaints, baselines, ratios;
-    std::vector<ThreadUsage> switchUsage;
+    std::vector<ThreadUsage> switchUsage, baselineUsage;
     for (int round = 0; round < rounds; ++round) {
         const bool toEnglish = round % 2 == 0;
         double queued = 0;
@@ -223,7 +223,9 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
             EventsAfterSwitch, &queued);
         switchUsage.push_back(UsageSince(before));
         // The baseline leaves the same texts shown as the switch did.
+        const ThreadUsage beforeBaseline = UsageNow();
         const double there = Milliseconds([&] { SetShownTexts(texts, !toEnglish); }, EventsAfterBaseline);
+        baselineUsage.push_back(UsageSince(beforeBaseline));
         const double back = Milliseconds([&] { SetShownTexts(texts, toEnglish); }, EventsAfterBaseline);
         // What a switch that moves the work area (the menu bar's height
         // follows the script) cannot do with less: one repaint of everything,
@@ -244,16 +246,18 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
                 qPrintable(Spread(queuedBySwitch)), qPrintable(Spread(repaints)));
     const std::size_t slowest = std::size_t(std::max_element(switches.begin(), switches.end()) - switches.begin());
     const ThreadUsage &stall = switchUsage[slowest];
-    std::printf("language slowest switch %.2f ms: window thread CPU %.2f ms, %ld page faults, %ld waits, %ld preemptions "
-                "(median switch CPU %.2f ms)\n",
+    const auto median = [](const std::vector<ThreadUsage> &usage, auto field) {
+        std::vector<double> values;
+        for (const ThreadUsage &u : usage)
+            values.push_back(double(u.*field));
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("language slowest switch %.2f ms: window thread CPU %.2f ms, %ld page faults, %ld waits, %ld preemptions; "
+                "medians of a switch: CPU %.2f ms, %.0f waits; of one setText per text: CPU %.2f ms, %.0f waits\n",
                 switches[slowest], stall.cpuMs, stall.pageFaults, stall.waits, stall.preempted,
-                [&] {
-                    std::vector<double> cpu;
-                    for (const ThreadUsage &u : switchUsage)
-                        cpu.push_back(u.cpuMs);
-                    std::sort(cpu.begin(), cpu.end());
-                    return cpu[cpu.size() / 2];
-                }());
+                median(switchUsage, &ThreadUsage::cpuMs), median(switchUsage, &ThreadUsage::waits),
+                median(baselineUsage, &ThreadUsage::cpuMs), median(baselineUsage, &ThreadUsage::waits));
     std::fflush(stdout);
 }
 
