@@ -23,7 +23,7 @@ CanvasZoom CanvasModel::ZoomFor(const CCell &cell) const
 
 EdgeRect CanvasModel::OutputToCanvas(const EdgeRect &output, CCell &cell) const
 {
-    return slate::OutputToCanvas(output, ZoomFor(cell), m_client, cell.m_remainders);
+    return m_conversions.Convert(output, ZoomFor(cell), m_client, cell.m_remainders);
 }
 
 EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const
@@ -56,7 +56,7 @@ CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, i
     cell->m_nPortId = port;
     caption.AssignTo(cell->m_strLabel);
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
-    cell->m_rcCanvas = slate::OutputToCanvas(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
+    cell->m_rcCanvas = m_conversions.Convert(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
     IndexAdded(*cell);
     Redraw();
     return cell;
