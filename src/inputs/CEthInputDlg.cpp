@@ -207,9 +207,9 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     m_background = LoadPngResource(106);
     for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k)
         m_layoutPictures[std::size_t(k)] =
-            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetShortLayoutImageName(k)));
-    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+            LoadPngFile(platform::programFile(QStringLiteral("Image/MPIP/") + GetShortLayoutImageName(k)));
+    m_checkOut = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkIn = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
 
     resize(1400, 760);
     // Narrower than the other wide panels: its grid gives way (LayoutCells),
