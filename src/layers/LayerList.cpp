@@ -13,6 +13,7 @@
 #include "workarea/CanvasLabels.h"
 #include "workarea/CanvasLayerSends.h"
 
+#include <QMetaMethod>
 #include <QWidget>
 
 #include <algorithm>
@@ -97,13 +98,16 @@ void LayerList::ReleaseRows()
         return;
     emit rowsReleased();
     // Each stored record's row written once, then each told once.
+    // A signal nobody listens to (no panel built yet) is not sent 432 times.
     const std::bitset<kLayerCount> changed = std::exchange(m_changedWhileHeld, {});
-    for (int id = 0; id < kLayerCount; ++id)
-        if (changed.test(std::size_t(id)))
-            emit rowChanged(id);
-    for (int id = 0; id < kLayerCount; ++id)
-        if (changed.test(std::size_t(id)))
-            emit layerChanged(id);
+    if (isSignalConnected(QMetaMethod::fromSignal(&LayerList::rowChanged)))
+        for (int id = 0; id < kLayerCount; ++id)
+            if (changed.test(std::size_t(id)))
+                emit rowChanged(id);
+    if (isSignalConnected(QMetaMethod::fromSignal(&LayerList::layerChanged)))
+        for (int id = 0; id < kLayerCount; ++id)
+            if (changed.test(std::size_t(id)))
+                emit layerChanged(id);
 }
 
 // --- selection

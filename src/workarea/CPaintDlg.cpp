@@ -512,6 +512,13 @@ static void MarkOpened(_LAYER_INFO &layer)
     layer.onOff = 1;
 }
 
+// Whether MarkOpened would leave the record as it is.
+static bool ReadsAsOpened(const _LAYER_INFO &layer)
+{
+    return layer.onOff == 1 && layer.lastLeft == layer.HS && layer.lastTop == layer.VS
+           && layer.lastRight == layer.HS + layer.HACTIVE && layer.lastBottom == layer.VS + layer.VACTIVE;
+}
+
 bool CPaintDlg::PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint)
 {
     if (!UniformLayout(m_nLayoutMode))
@@ -567,18 +574,23 @@ void CPaintDlg::ReopenLayerWindows()
     // current in turn leaves the last one current and selected: only that
     // one is. A record that already reads as its item makes it is not
     // stored again (nothing would change but a report of it).
+    // The item reads only the window, source, area and border of its
+    // record, which marking leaves alone: it is made from the stored record.
     const CanvasModel::Batch batch(model);
     int last = -1;
     for (int id = 0; id < kLayerCount; ++id) {
         const _LAYER_INFO *stored = m_layers->Layer(id);
         if (!stored || !stored->isOpen())
             continue;
-        _LAYER_INFO layer = *stored;
-        MarkOpened(layer);
-        MakeLayerCell(layer, true);
+        const bool store = !ReadsAsOpened(*stored)
+                           || NormalisedLayerArea(stored->source, stored->area4k) != stored->area4k;
+        MakeLayerCell(*stored, true);
         last = id;
-        if (!(layer == *stored) || NormalisedLayerArea(stored->source, stored->area4k) != stored->area4k)
+        if (store) {
+            _LAYER_INFO layer = *stored;
+            MarkOpened(layer);
             m_layers->ApplyLayer(layer);
+        }
     }
     if (last >= 0)
         model.SelectCell(model.FindLayer(last));
@@ -619,9 +631,20 @@ void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
             MakeLayerCell(layer, true);
         }
     }
-    if (m_layers)
-        for (const _LAYER_INFO &record : layers)
+    if (!m_layers)
+        return;
+    // Deferred open windows are stored as their items will be made (marked
+    // opened), so the reopening at the end finds nothing to store again.
+    const bool markDeferred = m_bDeferLayerWindows && UniformLayout(m_nLayoutMode);
+    for (const _LAYER_INFO &record : layers) {
+        if (markDeferred && record.isOpen() && !ReadsAsOpened(record)) {
+            _LAYER_INFO layer = record;
+            MarkOpened(layer);
+            m_layers->ApplyLayer(layer);
+        } else {
             m_layers->ApplyLayer(record);
+        }
+    }
 }
 
 void CPaintDlg::RestoreLayerWindow(const _LAYER_INFO &record)

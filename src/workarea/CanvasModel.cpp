@@ -23,7 +23,7 @@ CanvasZoom CanvasModel::ZoomFor(const CCell &cell) const
 
 EdgeRect CanvasModel::OutputToCanvas(const EdgeRect &output, CCell &cell) const
 {
-    return slate::OutputToCanvas(output, ZoomFor(cell), m_client, cell.m_remainders);
+    return m_conversions.Convert(output, ZoomFor(cell), m_client, cell.m_remainders);
 }
 
 EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const
@@ -56,7 +56,7 @@ CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, i
     cell->m_nPortId = port;
     caption.AssignTo(cell->m_strLabel);
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
-    cell->m_rcCanvas = slate::OutputToCanvas(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
+    cell->m_rcCanvas = m_conversions.Convert(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
     IndexAdded(*cell);
     Redraw();
     return cell;
@@ -71,10 +71,11 @@ CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QStr
 CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source,
                                        int quarter)
 {
-    CCell *cell = NewLayerCell(output, true, Label{nullptr, label}, layerId, source, quarter);
+    const EdgeRect normalized = NormalizeOutputRect(output);
+    CCell *cell = NewLayerCell(normalized, true, Label{nullptr, label}, layerId, source, quarter);
     // The observer may have moved it meanwhile (a live source's area asked
     // for): the rectangle given wins, as PlaceCell after AddLayerCell.
-    if (cell->m_rcOutput != NormalizeOutputRect(output)) {
+    if (cell->m_rcOutput != normalized) {
         PlaceCell(output, *cell);
         return cell;
     }
@@ -395,6 +396,35 @@ void CanvasModel::RenumberLayerCells(const std::function<int(int)> &newId)
 
 void CanvasModel::SortItems()
 {
+    // Layer items made in ascending order (a load) only need to stand ahead
+    // of the screens: one pass, as the sort below would leave them.
+    bool ascending = true;
+    std::size_t layers = 0;
+    int previous = -1;
+    for (const auto &cell : m_items) {
+        if (!cell->isLayer())
+            continue;
+        ++layers;
+        if (cell->m_nLayerId < previous) {
+            ascending = false;
+            break;
+        }
+        previous = cell->m_nLayerId;
+    }
+    if (ascending) {
+        if (layers == 0 || layers == m_items.size())
+            return;
+        CellList sorted;
+        sorted.reserve(m_items.size());
+        for (auto &cell : m_items)
+            if (cell->isLayer())
+                sorted.push_back(std::move(cell));
+        for (auto &cell : m_items)
+            if (cell)
+                sorted.push_back(std::move(cell));
+        m_items.swap(sorted);
+        return;
+    }
     // Layers stay ahead of the screens; stable, so the screens keep their order.
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         if (a->isLayer() != b->isLayer())

@@ -190,6 +190,7 @@ private:
     EdgeRect m_client{0, 0, 10000, 10000};
     CanvasZoom m_screenZoom{kStartZoomDifferent, kStartZoomDifferent};
     CanvasZoom m_layerZoom{kStartZoomUniform, kStartZoomUniform};
+    mutable OutputToCanvasMemo m_conversions;
     CanvasModelObserver *m_observer = nullptr;
     int m_batchDepth = 0;
     bool m_orderChanged = false;          // in a batch: told at its end

@@ -1,6 +1,7 @@
 #include "workarea/CanvasZoom.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace slate {
@@ -49,6 +50,31 @@ EdgeRect OutputToCanvas(const EdgeRect &o, CanvasZoom zoom, const EdgeRect &clie
     EdgeRect c;
     ConvertAxis(o.left, o.right, zoom.x, client.right, c.left, c.right, rem.left, rem.right);
     ConvertAxis(o.top, o.bottom, zoom.y, client.bottom, c.top, c.bottom, rem.top, rem.bottom);
+    return c.normalized();
+}
+
+void OutputToCanvasMemo::ConvertEdges(int oNear, int oFar, double zoom, int clientFar, int &cNear, int &cFar,
+                                      int &remNear, int &remFar)
+{
+    const std::uint32_t mixed = std::uint32_t(oNear) * 0x9E3779B1u ^ std::uint32_t(oFar) * 0x85EBCA77u;
+    Axis &a = m_axes[(mixed >> 24) % m_axes.size()];
+    if (!a.used || a.oNear != oNear || a.oFar != oFar || a.clientFar != clientFar || a.zoom != zoom) {
+        a = Axis{oNear, oFar, clientFar, zoom, 0, 0, 0, 0, true};
+        ConvertAxis(oNear, oFar, zoom, clientFar, a.cNear, a.cFar, a.remNear, a.remFar);
+    }
+    cNear = a.cNear;
+    cFar = a.cFar;
+    // Left and top of 0 or 1 leave the item's near remainder as it was.
+    if (oNear > 1)
+        remNear = a.remNear;
+    remFar = a.remFar;
+}
+
+EdgeRect OutputToCanvasMemo::Convert(const EdgeRect &o, CanvasZoom zoom, const EdgeRect &client, ZoomRemainders &rem)
+{
+    EdgeRect c;
+    ConvertEdges(o.left, o.right, zoom.x, client.right, c.left, c.right, rem.left, rem.right);
+    ConvertEdges(o.top, o.bottom, zoom.y, client.bottom, c.top, c.bottom, rem.top, rem.bottom);
     return c.normalized();
 }
 

@@ -2,6 +2,8 @@
 
 #include "workarea/EdgeRect.h"
 
+#include <array>
+
 namespace slate {
 
 // What a conversion to canvas pixels lost to rounding, output pixels, kept per
@@ -34,6 +36,24 @@ EdgeRect NormalizeOutputRect(const EdgeRect &r);
 // bottom edges are pulled onto the client's edge when within one pixel of it
 // and never pass it. Left and top output values of 0 or 1 give canvas 0.
 EdgeRect OutputToCanvas(const EdgeRect &output, CanvasZoom zoom, const EdgeRect &client, ZoomRemainders &rem);
+
+// OutputToCanvas with the conversions of single edges remembered: a wall's
+// screens and layers share few distinct edges, and a load or a zoom change
+// converts each of them many times. Gives what OutputToCanvas gives.
+class OutputToCanvasMemo {
+public:
+    EdgeRect Convert(const EdgeRect &output, CanvasZoom zoom, const EdgeRect &client, ZoomRemainders &rem);
+
+private:
+    struct Axis {
+        int oNear = 0, oFar = 0, clientFar = 0;
+        double zoom = 0.0;
+        int cNear = 0, cFar = 0, remNear = 0, remFar = 0;
+        bool used = false;
+    };
+    void ConvertEdges(int oNear, int oFar, double zoom, int clientFar, int &cNear, int &cFar, int &remNear, int &remFar);
+    std::array<Axis, 256> m_axes{};
+};
 
 // Canvas rectangle back to output pixels with the item's remainders. A canvas
 // left or top of 0 or 1 gives output 0.

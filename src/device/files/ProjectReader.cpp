@@ -5,6 +5,7 @@
 #include "device/files/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #ifdef __SSE2__
@@ -12,14 +13,6 @@
 #endif
 
 namespace slate {
-
-ProjectKey SplitProjectKey(QStringView key)
-{
-    const qsizetype dash = key.indexOf(u'-');
-    if (dash < 0)
-        return {key, -1};
-    return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
-}
 
 void ProjectLoadReport::Skip(QStringView section, const QString &reason)
 {
@@ -47,6 +40,7 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
     }
     if (std::find(order_.begin(), order_.end(), reader) == order_.end())
         order_.push_back(reader);
+    familyRouted_ = false;
 }
 
 namespace {
@@ -116,7 +110,23 @@ LineMarks FindLineMarks(QStringView text, qsizetype from)
     return marks;
 }
 
+// Unique in the program, so that a reader fed by several line readers never
+// takes one run for another.
+std::uint64_t NewRunId()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
+
+ProjectKey SplitProjectKey(QStringView key)
+{
+    const qsizetype dash = IndexOf(key, u'-');
+    if (dash < 0)
+        return {key, -1};
+    return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
+}
 
 void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
 {
@@ -164,9 +174,57 @@ void ProjectReader::line(QStringView text, qsizetype equals, ProjectLoadReport &
         entry(text, equals, report);
 }
 
+ProjectSectionReader *ProjectReader::familyReader()
+{
+    if (!familyRouted_ || !SameName(family_, routedFamily_)) {
+        routedFamily_ = family_;
+        familyRoute_ = readers_.value(family_, nullptr);
+        familyRouted_ = true;
+    }
+    return familyRoute_;
+}
+
+void ProjectReader::endSection()
+{
+    // A section that left its run gives the run of its kind.
+    if (run_ && !inRun_) {
+        run_->keys = keysSeen_.Names();
+        run_->id = NewRunId();
+    }
+    keysSeen_.Clear();
+}
+
+void ProjectReader::startKeyRun()
+{
+    run_ = nullptr;
+    for (KeyRun &run : runs_) {
+        if (run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_)) {
+            run_ = &run;
+            break;
+        }
+    }
+    if (!run_) {
+        run_ = &runs_[nextRun_++ % runs_.size()];
+        run_->family = entryFamily_;
+        run_->ownHeader = ownHeader_;
+        run_->keys.clear();
+        run_->id = 0;
+    }
+    runMatched_ = 0;
+    inRun_ = true;
+}
+
+void ProjectReader::leaveKeyRun()
+{
+    inRun_ = false;
+    for (std::size_t i = 0; i < runMatched_; ++i)
+        keysSeen_.InsertHashed(run_->keys[i].name, run_->keys[i].hash);
+}
+
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 {
     reportKeysOverLimit(report);
+    endSection();
     const qsizetype close = IndexOf(text, u']');
     section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
     const qsizetype dash = IndexOf(section_, u'-');
@@ -185,9 +243,9 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         entryFamily_ = family_;
         entryNumber_ = familyNumber_;
         ownHeader_ = dash >= 0;
-        route_ = readers_.value(family_, nullptr);
+        route_ = familyReader();
     }
-    keysSeen_.Clear();
+    startKeyRun();
     // One hash of the name while there is room: the insert tells a repeat.
     const bool full = sectionsSeen_.Size() >= kMaxSections;
     skipLines_ = full || !sectionsSeen_.Insert(section_);
@@ -212,6 +270,17 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
     }
     if (IsCameraPasswordKey(entry.key))
         return;
+    if (inRun_) {
+        if (runMatched_ < run_->keys.size() && SameName(run_->keys[runMatched_].name, entry.key)) {
+            entry.keyHash = run_->keys[runMatched_].hash;
+            entry.keyRun = run_->id;
+            entry.keyPlace = int(runMatched_++);
+            if (route_)
+                route_->Entry(entry, report);
+            return;
+        }
+        leaveKeyRun();
+    }
     if (keysSeen_.Size() >= kMaxKeysPerSection) {
         if (!keysSeen_.Contains(entry.key))
             ++keysOverLimit_;

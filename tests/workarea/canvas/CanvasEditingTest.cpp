@@ -375,3 +375,62 @@ TEST_F(CanvasWindowTest, SplitTypeOfTwoSelectedScreensIsWrittenAtOnce)
 }
 
 } // namespace
+
+// A load restores the layer windows while the items wait for its end (the
+// preview stop reopens them): each item then shows what opening its window
+// directly shows, at odd offsets, sizes and zooms, and every record ends
+// marked opened, its previous window its window.
+TEST_F(CanvasWindowTest, LayerItemsMadeAtALoadsEndAreThoseOfWindowsOpenedDirectly)
+{
+    struct Window {
+        int id, x, y, w, h;
+    };
+    const Window windows[] = {
+        {0, 1923, 7, 641, 539}, {1, 0, 1, 1921, 1081}, {5, 3841, 1079, 3, 2}, {431, 9999, 4443, 777, 333},
+    };
+    for (const double zoom : {5.0, 3.5, 7.25}) {
+        SCOPED_TRACE(zoom);
+        dlg.SetZoom(dlg.ZoomDifferent(), zoom);
+        struct Shown {
+            EdgeRect canvas, output;
+            ZoomRemainders remainders;
+            QString label;
+        };
+        std::vector<Shown> opened;
+        for (const Window &w : windows) {
+            const CCell *cell = OpenLayer(w.id, w.x, w.y, w.w, w.h);
+            opened.push_back({cell->m_rcCanvas, cell->m_rcOutput, cell->m_remainders, cell->m_strLabel});
+        }
+
+        std::vector<_LAYER_INFO> records;
+        for (const Window &w : windows) {
+            _LAYER_INFO record = layers.layers[std::size_t(w.id)];
+            record.lastLeft = record.lastTop = record.lastRight = record.lastBottom = 0;
+            records.push_back(record);
+        }
+        dlg.DeleteAllScreens();
+        AddScreen(0, 1, 3, 1921, 1079);
+        dlg.DeferLayerWindows();
+        dlg.RestoreLayerWindows(records);
+        EXPECT_EQ(canvas().model().FindLayer(0), nullptr);
+        dlg.ReopenLayerWindows();
+        dlg.EndLayerWindowDeferral();
+
+        for (std::size_t i = 0; i < std::size(windows); ++i) {
+            const Window &w = windows[i];
+            const CCell *made = canvas().model().FindLayer(w.id);
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made->m_rcCanvas, opened[i].canvas) << w.id;
+            EXPECT_EQ(made->m_rcOutput, opened[i].output) << w.id;
+            EXPECT_EQ(made->m_remainders, opened[i].remainders) << w.id;
+            EXPECT_EQ(made->m_strLabel, opened[i].label) << w.id;
+            const _LAYER_INFO &stored = layers.layers[std::size_t(w.id)];
+            EXPECT_EQ(stored.onOff, 1);
+            EXPECT_EQ((EdgeRect{stored.lastLeft, stored.lastTop, stored.lastRight, stored.lastBottom}),
+                      EdgeRect::fromSize(w.x, w.y, w.w, w.h))
+                << w.id;
+        }
+        EXPECT_EQ(canvas().model().current(), canvas().model().FindLayer(431));
+        dlg.DeleteAllScreens();
+    }
+}

@@ -206,6 +206,52 @@ TEST(CanvasModel, ABatchRestacksAndRepaintsOnce)
     model.SetObserver(nullptr);
 }
 
+// Whatever order a batch makes its layer items in, among screens made
+// before, after or between them, its end leaves the layers in layer order
+// ahead of the screens, and the screens in the order they were added.
+TEST(CanvasModel, ABatchEndsInLayerOrderFromAnyOrderOfMaking)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> before; // made outside the batch; negative: screen port -n
+        std::vector<int> batch;
+        std::vector<int> order;  // as Order() reads it
+    };
+    const Case cases[] = {
+        {"ascending after the screens", {-1, -2}, {0, 3, 9}, {0, 3, 9, -2, -3}},
+        {"ascending after an earlier layer", {2, -1}, {4, 5}, {2, 4, 5, -2}},
+        {"below an earlier layer", {6, -1}, {1, 2}, {1, 2, 6, -2}},
+        {"descending", {-1}, {9, 4, 0}, {0, 4, 9, -2}},
+        {"a screen made in the batch", {-2}, {1, -1, 3}, {1, 3, -3, -2}},
+        {"only layers", {}, {0, 1, 2}, {0, 1, 2}},
+        {"only screens", {-1}, {-2}, {-2, -3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasModel model;
+        UseUnitZoom(model);
+        const auto make = [&model](int id) {
+            if (id < 0)
+                AddScreen(model, PortId(-id), {0, 0, 100, 100});
+            else
+                AddLayer(model, id, {0, 0, 10, 10});
+        };
+        for (int id : c.before)
+            make(id);
+        {
+            const CanvasModel::Batch batch(model);
+            for (int id : c.batch)
+                make(id);
+        }
+        EXPECT_EQ(Order(model), c.order);
+        for (int id : c.order) {
+            if (id >= 0) {
+                EXPECT_EQ(model.FindLayer(id)->m_nLayerId, id);
+            }
+        }
+    }
+}
+
 // A layer item placed as it is made ends as one made and then placed: the
 // same rectangles and remainders, new or reused, inside the client or past
 // its edges, and the rectangle given wins over one the observer set while

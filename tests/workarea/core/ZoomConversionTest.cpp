@@ -81,6 +81,32 @@ TEST(CanvasZoom, RoundTripsAcrossZoomsAndPositions)
     }
 }
 
+// The remembering conversion gives what the plain one gives, remainders
+// included, whether an edge is new, asked again, or asked again at another
+// zoom or client (the memo's slots are few: many edges share each one).
+TEST(CanvasZoom, TheRememberingConversionGivesThePlainOnes)
+{
+    OutputToCanvasMemo memo;
+    const EdgeRect clients[] = {kWideClient, {0, 0, 800, 600}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const EdgeRect &client : clients) {
+            for (double zoom : {5.0, 3.5, 0.75}) {
+                for (int left = -3; left < 5000; left += 211) {
+                    for (const EdgeRect &o : {EdgeRect{left, left / 3, left + 641, left / 3 + 539},
+                                              EdgeRect{left % 2, 1, left + 1921, 3999}}) {
+                        ZoomRemainders plain{7, -3, 9, 4};
+                        ZoomRemainders remembered = plain;
+                        const EdgeRect expected = OutputToCanvas(o, {zoom, zoom * 2}, client, plain);
+                        EXPECT_EQ(memo.Convert(o, {zoom, zoom * 2}, client, remembered), expected)
+                            << zoom << " " << left;
+                        EXPECT_EQ(remembered, plain) << zoom << " " << left;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasZoom, SeamsRoundHalfUpAndSmallLeadingSeamsVanish)
 {
     EXPECT_EQ(SeamsToCanvas({1, 1, 1, 1}, {5, 5}), (EdgeRect{0, 0, 0, 0}));
