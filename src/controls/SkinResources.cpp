@@ -87,11 +87,12 @@ QImage ToPaintFormat(const QImage &image)
     expanded.setDotsPerMeterX(image.dotsPerMeterX());
     expanded.setDotsPerMeterY(image.dotsPerMeterY());
     expanded.setDevicePixelRatio(image.devicePixelRatio());
+    const QRgb *colors = table.constData();
     for (int y = 0; y < image.height(); ++y) {
         const uchar *from = image.constScanLine(y);
         auto *to = reinterpret_cast<QRgb *>(expanded.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            to[x] = table[from[x]];
+            to[x] = colors[from[x]];
     }
     return expanded;
 }
