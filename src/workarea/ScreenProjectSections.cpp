@@ -139,8 +139,9 @@ struct ScreenKey {
     int a = 0; // zone or table
     int b = 0; // zone field or point
 };
-ScreenKey FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
+const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
 {
+    static const ScreenKey none;
     struct Keys {
         ProjectKeyIndex index;
         std::vector<ScreenKey> keys;
@@ -161,7 +162,7 @@ ScreenKey FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
         return m;
     }();
     const int found = memo.Find(keys.index, entry);
-    return found < 0 ? ScreenKey{} : keys.keys[std::size_t(found)];
+    return found < 0 ? none : keys.keys[std::size_t(found)];
 }
 
 // The keys a screen section is written with, made once: a save of hundreds
@@ -370,7 +371,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         return value;
     };
     // One lookup finds which of the three kinds of keys this is.
-    const ScreenKey key = FindScreenKey(entry, keys_);
+    const ScreenKey &key = FindScreenKey(entry, keys_);
     switch (key.kind) {
     case ScreenKey::Field: {
         const ScreenField &field = key.field;

@@ -146,7 +146,8 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             whole.chop(1);
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
-        if (!lookups_.empty() || whole.startsWith(u'[') || (!whole.isEmpty() && whole.front().isSpace()))
+        const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
+        if (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)))
             profileLine(whole, report);
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
@@ -245,6 +246,10 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         ownHeader_ = dash >= 0;
         route_ = familyReader();
     }
+    sectionEntry_.section = section_;
+    sectionEntry_.family = entryFamily_;
+    sectionEntry_.number = entryNumber_;
+    sectionEntry_.ownHeader = ownHeader_;
     startKeyRun();
     // One hash of the name while there is room: the insert tells a repeat.
     const bool full = sectionsSeen_.Size() >= kMaxSections;
@@ -257,11 +262,8 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 
 void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
-    ProjectEntry entry;
-    entry.section = section_;
-    entry.family = entryFamily_;
-    entry.number = entryNumber_;
-    entry.ownHeader = ownHeader_;
+    ProjectEntry &entry = sectionEntry_;
+    entry.keyRun = 0;
     if (equals >= 0) {
         entry.key = text.left(equals);
         entry.value = text.sliced(equals + 1);
@@ -295,8 +297,9 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
 
 namespace {
 
-// A header as the profile rules read it. "[name]" with no blank at either end
-// of the name, as every header a save writes is, needs no trimming.
+// A line as the profile rules read it. "[name]" and "key=value" with no
+// blank at either end of a name or value and no quote around the value, as
+// every line a save writes is, need no trimming.
 ProfileLine ParseProjectProfileLine(QStringView text)
 {
     const auto plain = [](char16_t c) { return c > u' ' && c < 0x7F; };
@@ -304,6 +307,15 @@ ProfileLine ParseProjectProfileLine(QStringView text)
         const qsizetype close = IndexOf(text, u']', 1);
         if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
             return ProfileLine{ProfileLine::Section, text.sliced(1, close - 1), {}};
+    } else if (!text.isEmpty() && plain(text.front().unicode())) {
+        const qsizetype equals = IndexOf(text, u'=');
+        if (equals > 0 && plain(text[equals - 1].unicode())) {
+            const QStringView value = text.sliced(equals + 1);
+            if (value.isEmpty()
+                || (plain(value.front().unicode()) && plain(value.back().unicode()) && value.front() != u'"'
+                    && value.front() != u'\''))
+                return ProfileLine{ProfileLine::Key, text.first(equals), value};
+        }
     }
     return ParseProfileLine(text);
 }

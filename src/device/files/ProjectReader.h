@@ -67,6 +67,12 @@ private:
     QStringView entryFamily_ = u"";
     int entryNumber_ = 0;
     bool ownHeader_ = true;
+    // What every entry of the section shares.
+    ProjectEntry sectionEntry_ = [] {
+        ProjectEntry entry;
+        entry.section = entry.family = u"";
+        return entry;
+    }();
     // The reader of the last family looked up: a file gives one family's
     // sections one after the other.
     QStringView routedFamily_;
