@@ -214,7 +214,6 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     QString folder;
     QString bind;
     bool connect = false;
@@ -236,7 +235,7 @@ int main(int argc, char **argv)
     slate::platform::setProgramFolder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 
     const slate::bench::RunOptions options = slate::bench::ParseRunOptions(argc, argv);
-    return slate::RunProgram([&](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
+    return slate::RunProgram(argc, argv, [&](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
         slate::bench::ScheduleRun(window, options, [connect, bind, languageRounds, &window, &services] {
             if (languageRounds > 0) {
                 LanguageFigures(window, languageRounds);

@@ -1,9 +1,6 @@
 #include "program/ProgramRun.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return slate::RunProgram();
+    return slate::RunProgram(argc, argv);
 }

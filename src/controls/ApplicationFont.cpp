@@ -16,13 +16,18 @@ QString ResolvedFontFace(const QFont &font)
     return QFontInfo(font).family();
 }
 
+QFont WithHanFallback(QFont font, const QString &resolved)
+{
+    if (resolved != kHanFace && font.families() != QStringList{resolved, kHanFace})
+        font.setFamilies({resolved, kHanFace});
+    return font;
+}
+
 void SetApplicationFontFallback(const QString &resolved)
 {
-    QFont font = QGuiApplication::font();
-    if (resolved == kHanFace || font.families() == QStringList{resolved, kHanFace})
-        return;
-    font.setFamilies({resolved, kHanFace});
-    QGuiApplication::setFont(font);
+    const QFont font = WithHanFallback(QGuiApplication::font(), resolved);
+    if (font.families() != QGuiApplication::font().families())
+        QGuiApplication::setFont(font);
 }
 
 void SetApplicationFontFallback()

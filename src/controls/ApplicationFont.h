@@ -17,6 +17,8 @@ QString ResolvedFontFace(const QFont &font);
 // two. `resolved` is ResolvedFontFace of the application font, so Latin text
 // keeps that face. Window thread, before the first window.
 void SetApplicationFontFallback(const QString &resolved);
+// `font` as SetApplicationFontFallback makes it from the application font.
+QFont WithHanFallback(QFont font, const QString &resolved);
 void SetApplicationFontFallback();
 
 } // namespace slate

@@ -72,4 +72,29 @@ QImage LoadPngFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? DecodePng(&file) : QImage();
 }
 
+QImage ToPaintFormat(const QImage &image)
+{
+    const QImage::Format target = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != QImage::Format_Indexed8)
+        return image.convertToFormat(target);
+    QList<QRgb> table = image.colorTable();
+    table.resize(256, 0xff000000); // an index past the table is opaque black, as Qt has it
+    for (QRgb &color : table)
+        color = target == QImage::Format_RGB32 ? color | 0xff000000 : qPremultiply(color);
+    QImage expanded(image.size(), target);
+    if (expanded.isNull())
+        return {};
+    expanded.setDotsPerMeterX(image.dotsPerMeterX());
+    expanded.setDotsPerMeterY(image.dotsPerMeterY());
+    expanded.setDevicePixelRatio(image.devicePixelRatio());
+    const QRgb *colors = table.constData();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *from = image.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(expanded.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            to[x] = colors[from[x]];
+    }
+    return expanded;
+}
+
 } // namespace slate

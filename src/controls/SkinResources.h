@@ -22,4 +22,10 @@ QImage LoadPngResource(int resourceId);
 // no PNG.
 QImage LoadPngFile(const QString &path);
 
+// A picture in the 32-bit form painting copies as it is (premultiplied when it
+// has alpha); the pixels Qt's own conversion gives. A palette picture is
+// expanded on the calling thread: Qt splits a large conversion over its thread
+// pool, which at start-up means starting threads to save nothing.
+QImage ToPaintFormat(const QImage &image);
+
 } // namespace slate

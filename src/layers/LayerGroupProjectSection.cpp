@@ -78,14 +78,14 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
         m_namesRead = true;
         if (!ProjectIndexInRange(key.number, kLayerGroupCount))
             return;
-        if (key.name == QLatin1String("GROUPSTR"))
+        if (SameName(key.name, u"GROUPSTR"))
             m_record.names[std::size_t(key.number)] = GroupNameWithoutBreaks(entry.value.toString());
-        else if (key.name == QLatin1String("GROUPTIME"))
+        else if (SameName(key.name, u"GROUPTIME"))
             m_record.times[std::size_t(key.number)] = entry.value.toString();
         return;
     }
     if (!entry.ownHeader || !SameName(entry.family, kGroupFamily)
-        || key.name != QLatin1String("GroupData"))
+        || !SameName(key.name, u"GroupData"))
         return;
     if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(key.number, kLayerGroupMaskBytes)) {
         report.Skip(entry.section, QStringLiteral("no such group byte: %1").arg(entry.key.toString()));

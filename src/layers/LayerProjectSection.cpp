@@ -29,8 +29,8 @@ const QString kLayerKeys[] = {
     QStringLiteral("LAYERTRANSPARENCY"), QStringLiteral("INPUT4KAREASLOT"),
 };
 
-// The place of a key in kLayerKeys, -1 for none: one lookup per entry.
-int LayerKeyIndex(const ProjectEntry &entry)
+// The places of the keys in kLayerKeys.
+const ProjectKeyIndex &LayerKeys()
 {
     static const ProjectKeyIndex index = [] {
         ProjectKeyIndex m;
@@ -38,7 +38,7 @@ int LayerKeyIndex(const ProjectEntry &entry)
             m.Add(kLayerKeys[k], k);
         return m;
     }();
-    return index.Find(entry);
+    return index;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &re
             report.Clamped(entry.section, entry.key);
         return bounded;
     };
-    switch (LayerKeyIndex(entry)) {
+    switch (m_keys.Find(LayerKeys(), entry)) {
     case 1: l.onOff = v != 0 ? 1 : 0; break;
     case 2: l.source = v & 0xFFFF; break;
     case 3: l.HS = window(-kLayerWindowLimit); break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/files/ProjectKeyIndex.h"
 #include "device/files/ProjectSection.h"
 #include "device/tables/LayerInfo.h"
 
@@ -35,6 +36,7 @@ public:
 private:
     LayerRecords m_records;
     Applier m_apply;
+    ProjectKeyMemo m_keys;
 };
 
 // The layer table's owner of its project sections: a save writes a copy of

@@ -31,9 +31,9 @@ public:
         const int g = GroupOf(section);
         RawGroup &group = raw_[std::size_t(g)];
         const QStringView text = value.left(OutputGroupSection::kValueChars);
-        if (key.compare(u"GroupRname", Qt::CaseInsensitive) == 0) {
+        if (SameNameIgnoringCase(key, u"GroupRname")) {
             group.name = text.toString();
-        } else if (key.compare(u"GroupOpNum", Qt::CaseInsensitive) == 0) {
+        } else if (SameNameIgnoringCase(key, u"GroupOpNum")) {
             group.count = ProjectCount(LeadingInt(text));
         } else if (key.startsWith(u"output", Qt::CaseInsensitive)) {
             // "output%d" as written: no sign, no zeros in front; members past
@@ -75,9 +75,10 @@ private:
     static int GroupOf(QStringView section)
     {
         constexpr QStringView kPrefix = u"OutputGroup";
-        // Two digits at most; the size first, as most names are none of these.
+        // Two digits at most; the size and the first letter first, as most
+        // names are none of these.
         if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 2
-            || !section.startsWith(kPrefix, Qt::CaseInsensitive))
+            || (section.front().unicode() | 0x20) != u'o' || !section.startsWith(kPrefix, Qt::CaseInsensitive))
             return -1;
         const QStringView digits = section.sliced(kPrefix.size());
         bool ok = false;

@@ -2,16 +2,21 @@
 
 #include "program/ProgramBuild.h"
 #include "shell/COrrin_SlateApp.h"
+#include "shell/StartupWarmUp.h"
 
 #include <QApplication>
 
 namespace slate {
 
-int RunProgram(const std::function<void(COrrin_SlateDlg &, AppServices &)> &shown)
+int RunProgram(int &argc, char **argv, const std::function<void(COrrin_SlateDlg &, AppServices &)> &shown)
 {
+    // Its thread ends long before the application object does.
+    std::shared_future<void> fontConfiguration = LoadFontConfiguration();
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
     COrrin_SlateApp app;
-    return app.InitInstance([](AppServices &services) { return BuildProgram(services).window; }, shown);
+    return app.InitInstance([](AppServices &services) { return BuildProgram(services).window; }, shown,
+                            std::move(fontConfiguration));
 }
 
 } // namespace slate

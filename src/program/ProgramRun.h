@@ -7,10 +7,11 @@ namespace slate {
 class AppServices;
 class COrrin_SlateDlg;
 
-// Runs the whole program as main.cpp does, on the QApplication the caller
-// made: the start-up's settings and language, the services, the program
-// (BuildProgram), shown, until its window closes; the exit code of the event
-// loop. `shown` runs right after the window's show() (the benchmarks' hook).
-int RunProgram(const std::function<void(COrrin_SlateDlg &, AppServices &)> &shown = {});
+// Runs the whole program as main.cpp does: the application object made on
+// argc and argv (fontconfig loading meanwhile), the start-up's settings and
+// language, the services, the program (BuildProgram), shown, until its window
+// closes; the exit code of the event loop. `shown` runs right after the
+// window's show() (the benchmarks' hook).
+int RunProgram(int &argc, char **argv, const std::function<void(COrrin_SlateDlg &, AppServices &)> &shown = {});
 
 } // namespace slate

@@ -51,11 +51,7 @@ const QImage &CConnectionDlg::Picture()
 {
     // Stored with a palette (a quarter of the bytes to inflate); converted
     // once, so each paint copies it as it is.
-    static const QImage picture = [] {
-        const QImage decoded = LoadPngResource(32850);
-        return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                 : QImage::Format_RGB32);
-    }();
+    static const QImage picture = ToPaintFormat(LoadPngResource(32850));
     return picture;
 }
 

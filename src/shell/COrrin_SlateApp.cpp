@@ -60,10 +60,12 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
     return link;
 }
 
-int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown)
+int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown,
+                                  std::shared_future<void> fontConfiguration)
 {
     QApplication::setStyle(new ApplicationStyle);
-    const StartupWarmUp warmUp; // prepares the first paint's fonts and picture meanwhile
+    // Prepares the first paint's fonts and picture meanwhile.
+    const StartupWarmUp warmUp(std::move(fontConfiguration));
     bool fontSet = false;
     const auto setFont = [&] {
         if (!std::exchange(fontSet, true))

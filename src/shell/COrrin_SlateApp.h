@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace slate {
@@ -32,7 +33,10 @@ public:
     // Called right after the window's show().
     using ShownHook = std::function<void(COrrin_SlateDlg &, AppServices &)>;
     // Runs the whole program; the exit code of the event loop.
-    int InitInstance(const WindowMaker &makeWindow, const ShownHook &shown = {});
+    // `fontConfiguration`: LoadFontConfiguration started before the
+    // application object, when it was.
+    int InitInstance(const WindowMaker &makeWindow, const ShownHook &shown = {},
+                     std::shared_future<void> fontConfiguration = {});
 };
 
 } // namespace slate

@@ -5,11 +5,19 @@
 #include "shell/CConnectionDlg.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+
+#include <fontconfig/fontconfig.h>
 
 namespace slate {
 
-StartupWarmUp::StartupWarmUp()
+std::shared_future<void> LoadFontConfiguration()
+{
+    return std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
+StartupWarmUp::StartupWarmUp(std::shared_future<void> fontConfiguration)
 {
     // The substitution table is written once, here, before another thread reads it.
     InstallFontSubstitutions();
@@ -18,10 +26,17 @@ StartupWarmUp::StartupWarmUp()
     const QString request = QGuiApplication::font().toString();
     std::promise<QString> face;
     m_face = face.get_future().share();
-    m_thread = std::thread([request, face = std::move(face)]() mutable {
+    m_thread = std::thread([request, face = std::move(face), fontConfiguration = std::move(fontConfiguration)]() mutable {
+        // Qt's fill would otherwise load fontconfig a second time meanwhile.
+        if (fontConfiguration.valid())
+            fontConfiguration.wait();
         QFont font{QString()}; // not the application font's shared data
         font.fromString(request);
-        face.set_value(ResolvedFontFace(font)); // fills the font database on the way
+        const QString resolved = ResolvedFontFace(font); // fills the font database on the way
+        face.set_value(resolved);
+        // The menu bar's titles, first on the window thread: the database keeps
+        // the face list behind a font for every thread.
+        QFontMetrics(WithHanFallback(font, resolved)).height();
         CConnectionDlg::ButtonFont();
         CConnectionDlg::Picture();
     });

@@ -7,6 +7,13 @@
 
 namespace slate {
 
+// Loads fontconfig's configuration and its list of fonts on a thread of its
+// own: most of the font database's first fill, and it needs no application
+// object, so it runs while that object connects to the display. Any thread,
+// before the application object. Ready once loaded; the last copy of the
+// future waits for the thread.
+std::shared_future<void> LoadFontConfiguration();
+
 // While the services and the main window are made, a thread of its own
 // prepares what the window's first paint reads: the font database (the
 // largest single cost of a first paint) and the face the application font
@@ -16,7 +23,9 @@ namespace slate {
 // application object (window thread) and ended before it; the destructor joins.
 class StartupWarmUp {
 public:
-    StartupWarmUp();
+    // `fontConfiguration` (LoadFontConfiguration, when given) is waited for
+    // before the thread asks Qt for a font.
+    explicit StartupWarmUp(std::shared_future<void> fontConfiguration = {});
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp &) = delete;
     StartupWarmUp &operator=(const StartupWarmUp &) = delete;

@@ -51,6 +51,9 @@ void COPInfoDlg::CreateButtons()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
     font.setBold(true);
+    // A swiss face, as the skin fonts ask: the same face, and the font lists
+    // the start-up made for them serve it too.
+    font.setStyleHint(QFont::SansSerif);
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         auto *button = new CGdipButton(m_buttonStrip);
         button->Create(QString::fromLatin1(kButtons[i].caption), QRect(int(i) * (kWidth + kGap), 0, kWidth, kHeight),

@@ -139,8 +139,9 @@ struct ScreenKey {
     int a = 0; // zone or table
     int b = 0; // zone field or point
 };
-ScreenKey FindScreenKey(const ProjectEntry &entry)
+const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
 {
+    static const ScreenKey none;
     struct Keys {
         ProjectKeyIndex index;
         std::vector<ScreenKey> keys;
@@ -160,8 +161,8 @@ ScreenKey FindScreenKey(const ProjectEntry &entry)
             m.add(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second});
         return m;
     }();
-    const int found = keys.index.Find(entry);
-    return found < 0 ? ScreenKey{} : keys.keys[std::size_t(found)];
+    const int found = memo.Find(keys.index, entry);
+    return found < 0 ? none : keys.keys[std::size_t(found)];
 }
 
 // The keys a screen section is written with, made once: a save of hundreds
@@ -370,7 +371,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         return value;
     };
     // One lookup finds which of the three kinds of keys this is.
-    const ScreenKey key = FindScreenKey(entry);
+    const ScreenKey &key = FindScreenKey(entry, keys_);
     switch (key.kind) {
     case ScreenKey::Field: {
         const ScreenField &field = key.field;
@@ -426,7 +427,12 @@ void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringV
     for (const auto &[name, field] : kKeys) {
         if (SameNameIgnoringCase(key, name)) {
             // The old readers took at most nine characters of a number.
-            seams_[*SeamPort(section)].*field = LeadingInt(value.left(9));
+            const std::uint16_t port = *SeamPort(section);
+            if (!portSeams_ || port != seamsPort_) {
+                portSeams_ = &seams_[port];
+                seamsPort_ = port;
+            }
+            portSeams_->*field = LeadingInt(value.left(9));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/files/ProjectKeyIndex.h"
 #include "device/files/ProjectSection.h"
 #include "device/tables/OutputTable.h"
 
@@ -83,6 +84,10 @@ private:
     ProjectScreens result_;
     _SCREEN_INFO current_;
     QHash<std::uint16_t, PortSeams> seams_; // by port, from the sections named by it
+    // The seams of the port last looked up: a section's keys come together.
+    PortSeams *portSeams_ = nullptr;
+    std::uint16_t seamsPort_ = 0;
+    ProjectKeyMemo keys_;
     QString lastScreenSection_;
     bool screenOpen_ = false; // a screen section began and has not reached its last key
 };

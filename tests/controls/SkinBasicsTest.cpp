@@ -110,6 +110,42 @@ TEST(SkinResources, APngFileReadsAsTheToolkitReadsItAnythingElseAsNoPicture)
     }
 }
 
+// A picture made ready for painting has the pixels and the format Qt's own
+// conversion gives: palettes opaque or not, an index past the palette, a
+// picture without one, and one large enough that Qt splits its conversion.
+TEST(SkinResources, PaintFormatHasThePixelsOfQtsOwnConversion)
+{
+    const auto palette = [](QSize size, QList<QRgb> colors, int indices) {
+        QImage image(size, QImage::Format_Indexed8);
+        image.setColorTable(colors);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, uint((x + 3 * y) % indices));
+        return image;
+    };
+    const QList<QRgb> opaque{0xff102030, 0xffd5d5d5, 0xffef9c00};
+    const QList<QRgb> translucent{0x80102030, 0x00000000, 0xffef9c00, 0x40ffffff};
+    QImage direct(9, 4, QImage::Format_ARGB32);
+    direct.fill(QColor(10, 200, 30, 128));
+    const struct {
+        const char *name;
+        QImage image;
+        QImage::Format format;
+    } cases[] = {
+        {"opaque palette", palette({17, 5}, opaque, 3), QImage::Format_RGB32},
+        {"translucent palette", palette({17, 5}, translucent, 4), QImage::Format_ARGB32_Premultiplied},
+        {"index past the palette", palette({17, 5}, opaque, 7), QImage::Format_RGB32},
+        {"no palette", direct, QImage::Format_ARGB32_Premultiplied},
+        {"large palette picture", palette({800, 300}, opaque, 3), QImage::Format_RGB32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage ready = ToPaintFormat(c.image);
+        EXPECT_EQ(ready.format(), c.format);
+        EXPECT_EQ(ready, c.image.convertToFormat(c.format));
+    }
+}
+
 TEST(CMemuDC, ZeroAreaBuffersTheClipBoxAndCopiesBackOnce)
 {
     QImage target(50, 40, QImage::Format_ARGB32_Premultiplied);

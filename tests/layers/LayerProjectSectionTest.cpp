@@ -137,4 +137,37 @@ TEST_F(RoundTrip, ValuesNoLayerCanHoldAreBroughtIntoRange)
     EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const _LAYER_INFO &r) { return r.isOpen(); }), 1);
 }
 
+// A reader remembers where the keys of a section went: sections that give
+// their keys in another order, or other keys, still fill the right fields.
+TEST_F(RoundTrip, KeysInAnotherOrderFillTheirOwnFields)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[LAYER-0]\r\nLAYERHS=10\r\nLAYERVS=20\r\nLAYERHACTIVE=30\r\n"
+               "[LAYER-1]\r\nLAYERHS=11\r\nLAYERVS=21\r\nLAYERHACTIVE=31\r\n"
+               "[LAYER-2]\r\nLAYERVS=22\r\nLAYERHS=12\r\nLAYERHACTIVE=32\r\n"
+               "[LAYER-3]\r\nLAYERHS=13\r\nLAYERSRC=5\r\nLAYERHACTIVE=33\r\n"
+               "[LAYER-4]\r\nLAYERHS=14\r\nLAYERVS=24\r\nLAYERHACTIVE=34\r\n");
+    file.close();
+    const LayerRecords loaded = Load(path);
+    struct Expected {
+        int hs;
+        int vs;
+        int width;
+        int source;
+    };
+    // A key a section leaves out keeps the slot's fresh value.
+    const Expected expected[] = {
+        {10, 20, 30, kNoPort}, {11, 21, 31, kNoPort}, {12, 22, 32, kNoPort}, {13, 0, 33, 5}, {14, 24, 34, kNoPort},
+    };
+    for (int id = 0; id < int(std::size(expected)); ++id) {
+        const _LAYER_INFO &l = loaded[std::size_t(id)];
+        const Expected &e = expected[id];
+        EXPECT_EQ(l.HS, e.hs) << id;
+        EXPECT_EQ(l.VS, e.vs) << id;
+        EXPECT_EQ(l.HACTIVE, e.width) << id;
+        EXPECT_EQ(l.source, e.source) << id;
+    }
+}
+
 } // namespace

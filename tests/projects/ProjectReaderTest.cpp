@@ -118,6 +118,40 @@ TEST(ProjectReaderTest, EntriesSplitWhereverTheirSignsFall)
     EXPECT_EQ(read(text, {"LAYER"}), expected);
 }
 
+// Sections of one family nearly always repeat the keys of the one before:
+// whatever they repeat, leave out or reorder, each key of a section counts
+// once, the first, and keys of the section before never count for it.
+TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList families;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"a key given again among the keys of the section before",
+         "[LAYER-1]\nA=1\nB=1\n[LAYER-2]\nA=2\nA=3\nB=2\n", {"LAYER"},
+         {"LAYER/1 A=1", "LAYER/1 B=1", "LAYER/2 A=2", "LAYER/2 B=2"}},
+        {"the keys in another order", "[LAYER-1]\nA=1\nB=1\n[LAYER-2]\nB=2\nA=2\nB=3\n", {"LAYER"},
+         {"LAYER/1 A=1", "LAYER/1 B=1", "LAYER/2 B=2", "LAYER/2 A=2"}},
+        {"a key given again after a new one", "[LAYER-1]\nA=1\nB=1\n[LAYER-2]\nA=2\nB=2\nC=2\nA=3\n",
+         {"LAYER"}, {"LAYER/1 A=1", "LAYER/1 B=1", "LAYER/2 A=2", "LAYER/2 B=2", "LAYER/2 C=2"}},
+        {"a shorter section, then a longer one",
+         "[LAYER-1]\nA=1\nB=1\n[LAYER-2]\nA=2\n[LAYER-3]\nA=3\nB=3\nC=3\nB=4\nA=4\n", {"LAYER"},
+         {"LAYER/1 A=1", "LAYER/1 B=1", "LAYER/2 A=2", "LAYER/3 A=3", "LAYER/3 B=3", "LAYER/3 C=3"}},
+        {"letter case makes another key", "[LAYER-1]\nA=1\n[LAYER-2]\na=2\nA=3\na=4\nA=5\n", {"LAYER"},
+         {"LAYER/1 A=1", "LAYER/2 a=2", "LAYER/2 A=3"}},
+        {"sections of two kinds taking turns",
+         "[SCREEN-1]\nA=1\nB=1\n[4660]\nL=1\nL=2\n[SCREEN-2]\nA=2\nB=2\nA=3\n[4661]\nL=3\nL=4\n", {"SCREEN"},
+         {"SCREEN/1 A=1", "SCREEN/1 B=1", "SCREEN/1 L=1", "SCREEN/2 A=2", "SCREEN/2 B=2", "SCREEN/2 L=3"}},
+        {"a repeated section read past", "[LAYER-1]\nA=1\n[LAYER-1]\nB=1\n[LAYER-2]\nA=2\nB=2\nA=3\n",
+         {"LAYER"}, {"LAYER/1 A=1", "LAYER/2 A=2", "LAYER/2 B=2"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
+}
+
 // A skipped section ends nothing: the lines after it are read.
 TEST(ProjectReaderTest, RepeatedSectionIsReportedAndReadingGoesOn)
 {

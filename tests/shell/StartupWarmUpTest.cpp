@@ -30,10 +30,14 @@ TEST(StartupWarmUp, TheWindowGetsTheFontAndPictureItWouldMakeItself)
 }
 
 // The face the thread resolves for the application font is the one the
-// window thread would resolve itself.
+// window thread would resolve itself, with or without fontconfig's load
+// started before it (as the program starts it, before the application object).
 TEST(StartupWarmUp, ResolvesTheApplicationFontsFaceAsTheWindowThreadWould)
 {
-    const StartupWarmUp warmUp;
-    EXPECT_EQ(warmUp.ApplicationFace(), ResolvedFontFace(QGuiApplication::font()));
-    EXPECT_FALSE(warmUp.ApplicationFace().isEmpty());
+    for (const bool loadFirst : {false, true}) {
+        SCOPED_TRACE(loadFirst ? "after fontconfig's load" : "on its own");
+        const StartupWarmUp warmUp(loadFirst ? LoadFontConfiguration() : std::shared_future<void>{});
+        EXPECT_EQ(warmUp.ApplicationFace(), ResolvedFontFace(QGuiApplication::font()));
+        EXPECT_FALSE(warmUp.ApplicationFace().isEmpty());
+    }
 }

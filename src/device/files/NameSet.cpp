@@ -97,6 +97,9 @@ void NameSet::rebuildTable()
 
 void NameSet::Clear()
 {
+    // Nothing to undo in a set that stayed empty (most sections of a project).
+    if (names_.empty())
+        return;
     names_.clear();
     filter_ = {};
     table_.clear(); // keeps its room for the next time the set grows

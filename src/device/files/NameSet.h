@@ -45,6 +45,13 @@ public:
     void Clear();
     std::size_t Size() const { return names_.size(); }
 
+    struct Name {
+        QStringView name;
+        std::size_t hash = 0;
+    };
+    // The names in the order they were inserted, each with its hash.
+    const std::vector<Name> &Names() const { return names_; }
+
     // The hash of exact names: eight bytes at a time, in line (a project has
     // tens of thousands of keys, each looked up once).
     static std::size_t ExactHash(QStringView name)
@@ -84,10 +91,6 @@ private:
     // share a bit, which would send them to the list.
     static constexpr std::size_t kFilterBits = 1024;
     bool insertSeen(QStringView name, std::size_t hash);
-    struct Name {
-        QStringView name;
-        std::size_t hash = 0;
-    };
     std::size_t hash(QStringView name) const;
     bool same(QStringView a, QStringView b) const;
     // The name's place in names_, or -1.

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -48,6 +49,35 @@ private:
     void grow();
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
+};
+
+// What a reader found for the keys of a run (ProjectEntry::keyRun), by their
+// place in it: the keys of every section after the first of a family cost
+// no lookup. One per reader, as the reader's own state.
+class ProjectKeyMemo {
+public:
+    int Find(const ProjectKeyIndex &index, const ProjectEntry &entry)
+    {
+        if (entry.keyRun == 0)
+            return index.Find(entry);
+        if (entry.keyRun != run_) {
+            run_ = entry.keyRun;
+            found_.clear();
+        }
+        const auto place = std::size_t(entry.keyPlace);
+        if (place < found_.size() && found_[place] != kUnknown)
+            return found_[place];
+        const int found = index.Find(entry);
+        if (place >= found_.size())
+            found_.resize(place + 1, kUnknown);
+        found_[place] = found;
+        return found;
+    }
+
+private:
+    static constexpr int kUnknown = -2;
+    std::uint64_t run_ = 0;
+    std::vector<int> found_;
 };
 
 } // namespace slate

@@ -5,6 +5,7 @@
 #include "device/files/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #ifdef __SSE2__
@@ -12,14 +13,6 @@
 #endif
 
 namespace slate {
-
-ProjectKey SplitProjectKey(QStringView key)
-{
-    const qsizetype dash = key.indexOf(u'-');
-    if (dash < 0)
-        return {key, -1};
-    return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
-}
 
 void ProjectLoadReport::Skip(QStringView section, const QString &reason)
 {
@@ -47,6 +40,7 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
     }
     if (std::find(order_.begin(), order_.end(), reader) == order_.end())
         order_.push_back(reader);
+    familyRouted_ = false;
 }
 
 namespace {
@@ -116,7 +110,23 @@ LineMarks FindLineMarks(QStringView text, qsizetype from)
     return marks;
 }
 
+// Unique in the program, so that a reader fed by several line readers never
+// takes one run for another.
+std::uint64_t NewRunId()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
+
+ProjectKey SplitProjectKey(QStringView key)
+{
+    const qsizetype dash = IndexOf(key, u'-');
+    if (dash < 0)
+        return {key, -1};
+    return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
+}
 
 void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
 {
@@ -136,7 +146,8 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             whole.chop(1);
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
-        if (!lookups_.empty() || whole.startsWith(u'[') || (!whole.isEmpty() && whole.front().isSpace()))
+        const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
+        if (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)))
             profileLine(whole, report);
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
@@ -164,9 +175,57 @@ void ProjectReader::line(QStringView text, qsizetype equals, ProjectLoadReport &
         entry(text, equals, report);
 }
 
+ProjectSectionReader *ProjectReader::familyReader()
+{
+    if (!familyRouted_ || !SameName(family_, routedFamily_)) {
+        routedFamily_ = family_;
+        familyRoute_ = readers_.value(family_, nullptr);
+        familyRouted_ = true;
+    }
+    return familyRoute_;
+}
+
+void ProjectReader::endSection()
+{
+    // A section that left its run gives the run of its kind.
+    if (run_ && !inRun_) {
+        run_->keys = keysSeen_.Names();
+        run_->id = NewRunId();
+    }
+    keysSeen_.Clear();
+}
+
+void ProjectReader::startKeyRun()
+{
+    run_ = nullptr;
+    for (KeyRun &run : runs_) {
+        if (run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_)) {
+            run_ = &run;
+            break;
+        }
+    }
+    if (!run_) {
+        run_ = &runs_[nextRun_++ % runs_.size()];
+        run_->family = entryFamily_;
+        run_->ownHeader = ownHeader_;
+        run_->keys.clear();
+        run_->id = 0;
+    }
+    runMatched_ = 0;
+    inRun_ = true;
+}
+
+void ProjectReader::leaveKeyRun()
+{
+    inRun_ = false;
+    for (std::size_t i = 0; i < runMatched_; ++i)
+        keysSeen_.InsertHashed(run_->keys[i].name, run_->keys[i].hash);
+}
+
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 {
     reportKeysOverLimit(report);
+    endSection();
     const qsizetype close = IndexOf(text, u']');
     section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
     const qsizetype dash = IndexOf(section_, u'-');
@@ -185,9 +244,13 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         entryFamily_ = family_;
         entryNumber_ = familyNumber_;
         ownHeader_ = dash >= 0;
-        route_ = readers_.value(family_, nullptr);
+        route_ = familyReader();
     }
-    keysSeen_.Clear();
+    sectionEntry_.section = section_;
+    sectionEntry_.family = entryFamily_;
+    sectionEntry_.number = entryNumber_;
+    sectionEntry_.ownHeader = ownHeader_;
+    startKeyRun();
     // One hash of the name while there is room: the insert tells a repeat.
     const bool full = sectionsSeen_.Size() >= kMaxSections;
     skipLines_ = full || !sectionsSeen_.Insert(section_);
@@ -199,11 +262,8 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 
 void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
-    ProjectEntry entry;
-    entry.section = section_;
-    entry.family = entryFamily_;
-    entry.number = entryNumber_;
-    entry.ownHeader = ownHeader_;
+    ProjectEntry &entry = sectionEntry_;
+    entry.keyRun = 0;
     if (equals >= 0) {
         entry.key = text.left(equals);
         entry.value = text.sliced(equals + 1);
@@ -212,6 +272,17 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
     }
     if (IsCameraPasswordKey(entry.key))
         return;
+    if (inRun_) {
+        if (runMatched_ < run_->keys.size() && SameName(run_->keys[runMatched_].name, entry.key)) {
+            entry.keyHash = run_->keys[runMatched_].hash;
+            entry.keyRun = run_->id;
+            entry.keyPlace = int(runMatched_++);
+            if (route_)
+                route_->Entry(entry, report);
+            return;
+        }
+        leaveKeyRun();
+    }
     if (keysSeen_.Size() >= kMaxKeysPerSection) {
         if (!keysSeen_.Contains(entry.key))
             ++keysOverLimit_;
@@ -226,8 +297,9 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
 
 namespace {
 
-// A header as the profile rules read it. "[name]" with no blank at either end
-// of the name, as every header a save writes is, needs no trimming.
+// A line as the profile rules read it. "[name]" and "key=value" with no
+// blank at either end of a name or value and no quote around the value, as
+// every line a save writes is, need no trimming.
 ProfileLine ParseProjectProfileLine(QStringView text)
 {
     const auto plain = [](char16_t c) { return c > u' ' && c < 0x7F; };
@@ -235,6 +307,15 @@ ProfileLine ParseProjectProfileLine(QStringView text)
         const qsizetype close = IndexOf(text, u']', 1);
         if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
             return ProfileLine{ProfileLine::Section, text.sliced(1, close - 1), {}};
+    } else if (!text.isEmpty() && plain(text.front().unicode())) {
+        const qsizetype equals = IndexOf(text, u'=');
+        if (equals > 0 && plain(text[equals - 1].unicode())) {
+            const QStringView value = text.sliced(equals + 1);
+            if (value.isEmpty()
+                || (plain(value.front().unicode()) && plain(value.back().unicode()) && value.front() != u'"'
+                    && value.front() != u'\''))
+                return ProfileLine{ProfileLine::Key, text.first(equals), value};
+        }
     }
     return ParseProfileLine(text);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,10 @@ private:
     void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void profileLine(QStringView line, ProjectLoadReport &report);
     void reportKeysOverLimit(ProjectLoadReport &report);
+    ProjectSectionReader *familyReader();
+    void endSection();
+    void startKeyRun();
+    void leaveKeyRun();
 
     QStringList families_; // the names readers_ views
     QHash<QStringView, ProjectSectionReader *> readers_;
@@ -62,10 +67,39 @@ private:
     QStringView entryFamily_ = u"";
     int entryNumber_ = 0;
     bool ownHeader_ = true;
+    // What every entry of the section shares.
+    ProjectEntry sectionEntry_ = [] {
+        ProjectEntry entry;
+        entry.section = entry.family = u"";
+        return entry;
+    }();
+    // The reader of the last family looked up: a file gives one family's
+    // sections one after the other.
+    QStringView routedFamily_;
+    ProjectSectionReader *familyRoute_ = nullptr;
+    bool familyRouted_ = false;
     bool skipLines_ = false; // a repeated section, or one past the limits
     NameSet sectionsSeen_;
     NameSet keysSeen_;
     qint64 keysOverLimit_ = 0;
+
+    // The distinct keys of the last section of one kind (family, own header
+    // or not), in order. A section that gives the same keys in the same order,
+    // as every saved section of a family does, is told apart from a repeat
+    // by one comparison a key: a key equal to the next of the run differs
+    // from all before it. The set of the section is only made when a key
+    // leaves the run.
+    struct KeyRun {
+        QStringView family;
+        bool ownHeader = true;
+        std::vector<NameSet::Name> keys;
+        std::uint64_t id = 0; // new whenever the keys change (ProjectEntry::keyRun)
+    };
+    std::array<KeyRun, 4> runs_; // the kinds that alternate (a screen and its seams)
+    std::size_t nextRun_ = 0;
+    KeyRun *run_ = nullptr;
+    std::size_t runMatched_ = 0; // keys of the section so far, all the run's first
+    bool inRun_ = false;
 
     // The section as a profile sees it, for the readers that look it up.
     std::vector<ProjectSectionReader *> lookups_;

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace slate {
 
 class IniDoc;
@@ -77,25 +81,49 @@ inline bool IsCameraPasswordKey(QStringView key)
 
 // Names compared exactly, in line: readers compare names of every entry,
 // and names are too short for a call into the library to pay.
+// Whole blocks at a time, the last block overlapping the one before it, so
+// no unit is compared alone past the first four.
 inline bool SameName(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
     const char16_t *p = a.utf16();
     const char16_t *q = b.utf16();
-    qsizetype n = a.size();
-    for (; n >= 4; n -= 4, p += 4, q += 4) { // four units at a time
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, q, sizeof y);
-        if (x != y)
-            return false;
+    const qsizetype n = a.size();
+#ifdef __SSE2__
+    if (n >= 8) {
+        const auto same8 = [](const char16_t *x, const char16_t *y) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) == 0xFFFF;
+        };
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            if (!same8(p + i, q + i))
+                return false;
+        return same8(p + n - 8, q + n - 8);
     }
-    for (; n > 0; --n)
-        if (*p++ != *q++)
-            return false;
-    return true;
+#endif
+    const auto same4 = [](const char16_t *x, const char16_t *y) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
+    };
+    if (n >= 4) {
+        for (qsizetype i = 0; i + 4 < n; i += 4)
+            if (!same4(p + i, q + i))
+                return false;
+        return same4(p + n - 4, q + n - 4);
+    }
+    if (n >= 2) {
+        std::uint32_t u;
+        std::uint32_t v;
+        std::memcpy(&u, p, sizeof u);
+        std::memcpy(&v, q, sizeof v);
+        return u == v && p[n - 1] == q[n - 1];
+    }
+    return n == 0 || p[0] == q[0];
 }
 
 // The same without regard to letter case, as QStringView::compare with
@@ -136,6 +164,10 @@ struct ProjectEntry {
     QStringView key;
     QStringView value;
     std::size_t keyHash = 0; // of the key, for ProjectKeyIndex::Find
+    // The key's place in a run of keys met before (ProjectKeyMemo): entries
+    // of equal keyRun, not 0, and equal keyPlace have equal keys.
+    std::uint64_t keyRun = 0;
+    int keyPlace = 0;
 };
 
 // A key that carries its own number ("GROUPSTR-3"): split at its first "-".
