@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -95,6 +97,17 @@ QImage ToPaintFormat(const QImage &image)
             to[x] = colors[from[x]];
     }
     return expanded;
+}
+
+void DrawStretched(QPainter &painter, const QRect &target, const QImage &picture)
+{
+    constexpr int kStripRows = 16;
+    const qreal sourceRowsPerRow = qreal(picture.height()) / target.height();
+    for (int top = 0; top < target.height(); top += kStripRows) {
+        const int rows = std::min(kStripRows, target.height() - top);
+        painter.drawImage(QRectF(target.left(), target.top() + top, target.width(), rows), picture,
+                          QRectF(0, top * sourceRowsPerRow, picture.width(), rows * sourceRowsPerRow));
+    }
 }
 
 } // namespace slate
