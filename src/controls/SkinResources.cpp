@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -87,13 +89,25 @@ QImage ToPaintFormat(const QImage &image)
     expanded.setDotsPerMeterX(image.dotsPerMeterX());
     expanded.setDotsPerMeterY(image.dotsPerMeterY());
     expanded.setDevicePixelRatio(image.devicePixelRatio());
+    const QRgb *colors = table.constData();
     for (int y = 0; y < image.height(); ++y) {
         const uchar *from = image.constScanLine(y);
         auto *to = reinterpret_cast<QRgb *>(expanded.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            to[x] = table[from[x]];
+            to[x] = colors[from[x]];
     }
     return expanded;
+}
+
+void DrawStretched(QPainter &painter, const QRect &target, const QImage &picture)
+{
+    constexpr int kStripRows = 16;
+    const qreal sourceRowsPerRow = qreal(picture.height()) / target.height();
+    for (int top = 0; top < target.height(); top += kStripRows) {
+        const int rows = std::min(kStripRows, target.height() - top);
+        painter.drawImage(QRectF(target.left(), target.top() + top, target.width(), rows), picture,
+                          QRectF(0, top * sourceRowsPerRow, picture.width(), rows * sourceRowsPerRow));
+    }
 }
 
 } // namespace slate

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 namespace slate {
 
 // Compiled-in pictures are addressed by the resource ids the windows use:
@@ -27,5 +30,10 @@ QImage LoadPngFile(const QString &path);
 // expanded on the calling thread: Qt splits a large conversion over its thread
 // pool, which at start-up means starting threads to save nothing.
 QImage ToPaintFormat(const QImage &image);
+
+// painter.drawImage(target, picture), the whole picture stretched over target,
+// in strips of a few lines: the painter hands a fill of more lines to Qt's
+// thread pool, whose threads a paint would start and wait for.
+void DrawStretched(QPainter &painter, const QRect &target, const QImage &picture);
 
 } // namespace slate

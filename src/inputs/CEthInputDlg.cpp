@@ -43,6 +43,9 @@ constexpr COLORREF kSeparator = 0x141414;
 constexpr COLORREF kSelectAllText = 0x1EFAFF;
 constexpr int kPortStripWidth = 305;
 constexpr int kCameraRole = Qt::UserRole;
+// The camera's state behind the on/off column's text, for a relabelling.
+constexpr int kOnRole = Qt::UserRole + 1;
+constexpr int kColumnOnOff = 3;
 
 // The status log keeps the newest lines only.
 constexpr int kLogLines = 500;
@@ -204,9 +207,9 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     m_background = LoadPngResource(106);
     for (int k = 0; k < EthInputBoards::kLayoutButtons; ++k)
         m_layoutPictures[std::size_t(k)] =
-            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetShortLayoutImageName(k)));
-    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+            LoadPngFile(platform::programFile(QStringLiteral("Image/MPIP/") + GetShortLayoutImageName(k)));
+    m_checkOut = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkIn = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
 
     resize(1400, 760);
     // Narrower than the other wide panels: its grid gives way (LayoutCells),
@@ -236,8 +239,6 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     connect(&m_state, &EthInputState::waitEntered, this, &CEthInputDlg::EnterWait);
     connect(&m_state, &EthInputState::waitLeft, this, &CEthInputDlg::LeaveWait);
     ApplyLanguage();
-    // The camera rows hold no language texts: a relabelling keeps them, with
-    // the operator's selection and scroll position.
     RefreshDeviceList();
     if (Boards().HasPorts())
         OnPortsChanged();
@@ -361,11 +362,27 @@ void CEthInputDlg::ApplyLanguage()
     SetPaintedText(this, m_strIpLabel, LoadLangString(u"IDS_ETH_IP_ADDRESS"), portColumn);
     SetPaintedText(this, m_strMaskLabel, LoadLangString(u"IDS_ETH_SUBNET_MASK"), portColumn);
     SetPaintedText(this, m_strSelectAll, LoadLangString(u"IDS_ETH_SELECT_ALL"), SelectAllTextRect());
+    SetPaintedText(this, m_strNoCamera, LoadLangString(u"IDS_ETH_NO_CAMERA"), m_rcGrid);
+    // The leading space is the drawn text's own: it sits a little right of
+    // the address above it.
+    SetPaintedText(this, m_strSignalOff, QLatin1Char(' ') + LoadLangString(u"IDS_ETH_SIGNAL_OFF"), m_rcGrid);
+    m_strCameraOn = LoadLangString(u"IDS_ETH_CAMERA_ON");
+    m_strCameraOff = LoadLangString(u"IDS_ETH_CAMERA_OFF");
     m_list->setHorizontalHeaderLabels(m_columnTitles);
+    // Only the on/off column holds a language text: relabelled in place, the
+    // rows keep the operator's selection and scroll position.
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        if (QTableWidgetItem *state = m_list->item(r, kColumnOnOff))
+            state->setText(OnOffText(state->data(kOnRole).toBool()));
     // The last column takes what the frame leaves of its 50 pixels.
     const std::array<int, 3> widths{100, 90, 80};
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, widths[std::size_t(c)]);
+}
+
+QString CEthInputDlg::OnOffText(bool on) const
+{
+    return on ? m_strCameraOn : m_strCameraOff;
 }
 
 void CEthInputDlg::Tell(const QString &text)
@@ -421,12 +438,11 @@ void CEthInputDlg::PaintCells(QPainter &painter)
         }
         painter.setPen(ColorFromRef(selected ? kText : kOrange));
         const std::uint8_t camera = port->cellCameras[std::size_t(i)];
-        const QString text = camera ? CameraAddressText(port->addressPrefix, camera) : QStringLiteral("No Camera");
+        const QString text = camera ? CameraAddressText(port->addressPrefix, camera) : m_strNoCamera;
         const int centre = cell.top() + cell.height() / 4;
         painter.drawText(QRect(cell.left(), centre - 15, cell.width(), 30), Qt::AlignCenter, text);
         if (camera && !port->cameraBytes.empty() && Boards().CameraOff(camera))
-            painter.drawText(QRect(cell.left(), centre + 35, cell.width(), 30), Qt::AlignCenter,
-                             QStringLiteral(" Signal Off"));
+            painter.drawText(QRect(cell.left(), centre + 35, cell.width(), 30), Qt::AlignCenter, m_strSignalOff);
     }
 }
 
@@ -632,8 +648,10 @@ void CEthInputDlg::RefreshDeviceList()
         m_list->setItem(k, 0, address);
         m_list->setItem(k, 1, new QTableWidgetItem(port->userNames[k]));
         m_list->setItem(k, 2, new QTableWidgetItem(QStringLiteral("******")));
-        m_list->setItem(k, 3, new QTableWidgetItem(port->onOff[std::size_t(k)] ? QStringLiteral("On")
-                                                                                : QStringLiteral("Off")));
+        const bool on = port->onOff[std::size_t(k)] != 0;
+        auto *state = new QTableWidgetItem(OnOffText(on));
+        state->setData(kOnRole, on);
+        m_list->setItem(k, kColumnOnOff, state);
         for (int c = 0; c < 4; ++c)
             m_list->item(k, c)->setTextAlignment(Qt::AlignCenter);
     }

@@ -138,6 +138,7 @@ private:
     void AppendLogLine(const QString &line);
     void Tell(const QString &text);
     QString Lang(const char *english, const char *chinese, const char *russian) const;
+    QString OnOffText(bool on) const;
     void PaintPorts(QPainter &painter);
     void PaintCells(QPainter &painter);
     void PaintLayoutButtons(QPainter &painter);
@@ -169,6 +170,10 @@ private:
     QString m_strIpLabel;
     QString m_strMaskLabel;
     QString m_strSelectAll;
+    QString m_strNoCamera;
+    QString m_strSignalOff;
+    QString m_strCameraOn;
+    QString m_strCameraOff;
     QStringList m_columnTitles;
     QImage m_background;
     StretchedPicture m_stretchedBackground;

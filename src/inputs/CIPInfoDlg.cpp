@@ -252,7 +252,7 @@ const QImage &CIPInfoDlg::Picture(const QString &file)
 {
     auto it = m_pictures.find(file);
     if (it == m_pictures.end())
-        it = m_pictures.insert(file, QImage(platform::programFile(QStringLiteral("Image/") + file)));
+        it = m_pictures.insert(file, LoadPngFile(platform::programFile(QStringLiteral("Image/") + file)));
     return *it;
 }
 

@@ -432,7 +432,7 @@ const QImage &CShowSignalDlg::Picture(const QString &file)
 {
     auto it = m_pictures.find(file);
     if (it == m_pictures.end())
-        it = m_pictures.insert(file, file.isEmpty() ? QImage() : QImage(ImagePath(file)));
+        it = m_pictures.insert(file, file.isEmpty() ? QImage() : LoadPngFile(ImagePath(file)));
     return *it;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "layers/CSelectGroupDlg.h"
 #include "platform/ProgramFolder.h"
@@ -25,7 +26,7 @@ constexpr COLORREF kText = 0xD5D5D5;
 
 QImage Picture(const char *name)
 {
-    return QImage(platform::programFile(QStringLiteral("Image/") + QLatin1String(name)));
+    return LoadPngFile(platform::programFile(QStringLiteral("Image/") + QLatin1String(name)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "layers/LayerList.h"
 #include "layers/CLayerGroupDlg.h"
@@ -49,8 +50,8 @@ CMediaInfoDlg::CMediaInfoDlg(LayerList &layers, LayerGroupSet &groups, const Inp
     const int h = kPanelCloseSize;
     m_rcTab[kTabGroups] = QRect(QPoint(5, h), QPoint(108, h / 2 + 36));
     m_rcTab[kTabLayerInfo] = QRect(QPoint(109, h), QPoint(212, h / 2 + 36));
-    m_tabImage = {QImage(platform::programFile(QStringLiteral("Image/TableOn.png"))),
-                  QImage(platform::programFile(QStringLiteral("Image/TableOff.png")))};
+    m_tabImage = {LoadPngFile(platform::programFile(QStringLiteral("Image/TableOn.png"))),
+                  LoadPngFile(platform::programFile(QStringLiteral("Image/TableOff.png")))};
 
     m_pages = new QScrollArea(this);
     m_pages->setFrameShape(QFrame::NoFrame);

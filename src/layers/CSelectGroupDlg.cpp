@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/PortName.h"
@@ -82,8 +83,8 @@ CSelectGroupDlg::CSelectGroupDlg(LayerGroupSet &groups, const LayerTable &layers
     bindControl(kButtonOk, m_btnOK);
     connect(m_btnOK, &QAbstractButton::clicked, this, &CSelectGroupDlg::OnOK);
 
-    m_checkImage[0] = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_checkImage[1] = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_checkImage[0] = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkImage[1] = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
     InitColumns();
     m_rcAll = QRect(20, kOkRect.top(), kAllSize, kAllSize);
 }

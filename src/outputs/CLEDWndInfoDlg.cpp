@@ -10,6 +10,7 @@
 #include "controls/PaintedText.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/LeadingInt.h"
 #include "device/tables/OutputTable.h"
@@ -568,9 +569,9 @@ void CLEDWndInfoDlg::PaintPage()
 {
     if (!m_picturesRead) {
         // Read once: every repaint of the panel (a text, a tile) would decode them again.
-        m_tilesPicture = QImage(platform::programFile(QStringLiteral("Image/wnd.png")));
-        m_checkedPicture = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
-        m_uncheckedPicture = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
+        m_tilesPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/wnd.png")));
+        m_checkedPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
+        m_uncheckedPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
         m_picturesRead = true;
     }
     QPainter painter(m_page);

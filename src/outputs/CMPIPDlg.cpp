@@ -405,10 +405,10 @@ void CMPIPDlg::LoadPictures()
     m_background = LoadPngResource(106);
     for (int code = 0; code < kMpipLayoutCount; ++code)
         m_pictures[std::size_t(code)] =
-            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + GetLayoutImageName(code)));
-    m_checkOut = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_checkIn = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
-    m_arrow = QImage(platform::programFile(QStringLiteral("Image/arrow.png")));
+            LoadPngFile(platform::programFile(QStringLiteral("Image/MPIP/") + GetLayoutImageName(code)));
+    m_checkOut = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_checkIn = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_arrow = LoadPngFile(platform::programFile(QStringLiteral("Image/arrow.png")));
 }
 
 void CMPIPDlg::paintEvent(QPaintEvent *)

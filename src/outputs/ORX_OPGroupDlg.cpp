@@ -3,6 +3,7 @@
 #include "controls/CGdipButton.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/OutputTable.h"
 #include "device/tables/PortName.h"
@@ -158,8 +159,8 @@ void ORX_OPGroupDlg::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     DrawPanelCaption(painter, width(), m_strTitle);
-    const QImage check(platform::programFile(m_bAll ? QStringLiteral("Image/checkin.png")
-                                                    : QStringLiteral("Image/checkout.png")));
+    const QImage check = LoadPngFile(platform::programFile(m_bAll ? QStringLiteral("Image/checkin.png")
+                                                                : QStringLiteral("Image/checkout.png")));
     if (!check.isNull())
         painter.drawImage(m_rcAll.topLeft(), check);
     painter.setFont(SkinFont(20, QFont::Bold));

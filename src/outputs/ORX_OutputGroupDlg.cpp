@@ -4,6 +4,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/OutputTable.h"
 #include "outputs/ORX_OPGroupDlg.h"
@@ -178,8 +179,8 @@ void ORX_OutputGroupDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ColorFromRef(skin::kBackground));
-    const QImage normal(platform::programFile(QStringLiteral("Image/GroupB.png")));
-    const QImage pressed(platform::programFile(QStringLiteral("Image/GroupA.png")));
+    const QImage normal = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupB.png")));
+    const QImage pressed = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupA.png")));
     painter.setFont(SkinFont(16));
     painter.setPen(ColorFromRef(skin::kText));
     for (int g = 0; g < kOutputGroupCount; ++g) {

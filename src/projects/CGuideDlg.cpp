@@ -4,6 +4,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
+#include "controls/SkinResources.h"
 #include "device/files/PathText.h"
 #include "projects/ProjectTexts.h"
 #include "shell/DialogUnits.h"
@@ -63,7 +64,7 @@ void tell(QWidget *owner, const std::optional<QString> &text)
 // A picture from the program's "Image" folder, or a drawn stand-in where it is missing.
 void drawPicture(QPainter &painter, const QString &name, const QRect &area, const std::function<void()> &standIn)
 {
-    const QImage image(GetExePath() + QStringLiteral("Image/") + name);
+    const QImage image = LoadPngFile(GetExePath() + QStringLiteral("Image/") + name);
     if (!image.isNull())
         painter.drawImage(area.topLeft(), image);
     else

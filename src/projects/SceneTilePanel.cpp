@@ -178,7 +178,7 @@ void SceneTilePanel::PaintSceneTile(QPainter &painter, const QRect &tile, const 
 {
     auto it = m_pictures.find(picture);
     if (it == m_pictures.end())
-        it = m_pictures.insert(picture, QImage(GetExePath() + QStringLiteral("Image/") + picture));
+        it = m_pictures.insert(picture, LoadPngFile(GetExePath() + QStringLiteral("Image/") + picture));
     const QImage &image = *it;
     if (!image.isNull())
         painter.drawImage(QPoint(tile.left() + 8, tile.top()), image);

@@ -79,7 +79,7 @@ void CConnectionDlg::paintEvent(QPaintEvent *)
     if (m_background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        painter.drawImage(rect(), m_background);
+        DrawStretched(painter, rect(), m_background);
     const int half = kTitleStripHeight / 2;
     FillGradientRect(painter, QRect(0, 0, width(), half), ColorFromRef(skin::kFaceUpperStart),
                      ColorFromRef(skin::kFaceUpperEnd), 1);

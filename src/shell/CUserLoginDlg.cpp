@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
+#include "controls/SkinResources.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
@@ -64,8 +65,8 @@ CUserLoginDlg::CUserLoginDlg(IUser_UseIniFile *user, QWidget *owner) : QDialog(o
     if (auto *check = qobject_cast<QLabel *>(control(kLabelNoPassword)))
         check->resize(check->width(), std::max(check->height(), check->heightForWidth(check->width())));
 
-    m_imgUnchecked = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_imgChecked = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_imgUnchecked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_imgChecked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
     const QRect login = m_btnLogin->geometry();
     const QSize box = m_imgUnchecked.size();
     m_checkBox = QRect(QPoint(login.center().x() - box.width() / 2, login.bottom() + 1 + 10), box);

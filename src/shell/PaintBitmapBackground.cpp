@@ -24,7 +24,7 @@ void PaintStretchedBackground(QPainter &painter, const QRect &client, const QIma
         painter.fillRect(client, ColorFromRef(skin::kBackground));
         return;
     }
-    painter.drawImage(client, picture);
+    DrawStretched(painter, client, picture);
     painter.drawImage(client.topLeft(), picture, QRect(QPoint(0, 0), client.size()));
 }
 

@@ -66,7 +66,7 @@ bool IsCommittingEdit(int id)
 
 QImage CheckPicture(const QString &file, bool on)
 {
-    QImage picture(platform::programFile(file));
+    QImage picture = LoadPngFile(platform::programFile(file));
     if (!picture.isNull())
         return picture;
     // Without the program folder's picture the check is still visible.

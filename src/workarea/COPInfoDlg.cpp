@@ -391,7 +391,7 @@ void COPInfoDlg::paintEvent(QPaintEvent *)
     if (background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        painter.drawImage(rect(), background);
+        DrawStretched(painter, rect(), background);
     painter.setPen(QPen(ColorFromRef(0x141414), kSeparatorPen));
     for (const QLine &line : SeparatorLines())
         painter.drawLine(line);

@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace slate {
 namespace {
 
@@ -101,22 +103,40 @@ void CPictureCtrl::PaintSnapGuide(QPainter &painter) const
     }
 }
 
+// Where an item paints: a layer one pixel around its rectangle, a shown
+// screen with its seams and one pixel more; nowhere for a hidden screen.
+static std::optional<EdgeRect> PaintedBounds(const CCell &cell)
+{
+    if (cell.isLayer())
+        return cell.m_rcCanvas.normalized().grown(1, 1, 1, 1);
+    if (cell.isScreen() && !cell.isHidden())
+        return cell.m_rcCanvas.normalized().grown(cell.m_rcSeamCanvas).grown(1, 1, 1, 1);
+    return std::nullopt;
+}
+
+void CPictureCtrl::CollectPaintable(const EdgeRect &bounds)
+{
+    m_paintable.clear();
+    for (const auto &cell : m_model.items())
+        if (const std::optional<EdgeRect> painted = PaintedBounds(*cell); painted && IntersectsNonEmpty(*painted, bounds))
+            m_paintable.push_back(cell.get());
+}
+
 void CPictureCtrl::PaintArea(QPainter &painter, const QRect &area)
 {
     const EdgeRect exposed = EdgeRect::fromQRect(area);
     // As on the wall: layer 0 on top, so the layers are painted from the
     // highest number down, each without what the opaque ones above hide.
-    const CellList &items = m_model.items();
     m_occlusion.Reset(area);
     m_painted.clear();
-    for (const auto &cell : items) {
+    for (const CCell *cell : m_paintable) {
         if (!cell->isLayer())
             continue;
         const EdgeRect r = cell->m_rcCanvas.normalized();
         if (!IntersectsNonEmpty(r.grown(1, 1, 1, 1), exposed))
             continue;
         const bool opaque = PaintsOpaque(*cell);
-        m_painted.push_back({cell.get(), m_occlusion.Add(r.toQRect(), opaque), opaque});
+        m_painted.push_back({cell, m_occlusion.Add(r.toQRect(), opaque), opaque});
     }
     // The background and its grid only where no opaque layer paints over them.
     const std::vector<QRect> &uncovered = m_occlusion.Uncovered();
@@ -132,7 +152,7 @@ void CPictureCtrl::PaintArea(QPainter &painter, const QRect &area)
             DrawCell(painter, *it->cell, m_look);
         }
     }
-    for (const auto &cell : m_model.items()) {
+    for (const CCell *cell : m_paintable) {
         if (!cell->isScreen() || cell->isHidden())
             continue;
         const EdgeRect outer = cell->m_rcCanvas.normalized().grown(cell->m_rcSeamCanvas).grown(1, 1, 1, 1);
@@ -153,6 +173,8 @@ void CPictureCtrl::paintEvent(QPaintEvent *event)
     // fills are whole rows again and nothing is drawn under that window. Many
     // small rectangles (a drag's pieces) are painted as their bounds.
     const QRegion &region = event->region();
+    // The items are sorted out once for the whole region, not once per rectangle.
+    CollectPaintable(EdgeRect::fromQRect(event->rect()));
     if (region.rectCount() <= 1 || region.rectCount() > kMaxPaintedRects) {
         PaintArea(painter, event->rect());
     } else {

@@ -105,7 +105,10 @@ protected:
     void AutoScroll(int dx, int dy) override;
 
 private:
-    // The background, grid, layers and screens in `area`.
+    // The items a paint within `bounds` may draw, in list order, into
+    // m_paintable: the rectangles of a region are painted from them.
+    void CollectPaintable(const EdgeRect &bounds);
+    // The background, grid, layers and screens in `area`, of m_paintable.
     void PaintArea(QPainter &painter, const QRect &area);
     void PaintGrid(QPainter &painter, const std::vector<QRect> &areas);
     static constexpr int kMaxPaintedRects = 8;
@@ -129,6 +132,7 @@ private:
         bool opaque;
     };
     std::vector<PaintedLayer> m_painted;
+    std::vector<const CCell *> m_paintable;
     std::vector<QPoint> m_gridPoints;
     bool m_bGrid = false;
     bool m_bPreviewsOn = false;

@@ -28,11 +28,11 @@ CSplitScreenDlg::CSplitScreenDlg(QWidget *owner, std::function<void(int)> chosen
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
     // An image that cannot be read stays empty and draws nothing.
-    m_imgUnchecked = QImage(platform::programFile(QStringLiteral("Image/checkout.png")));
-    m_imgChecked = QImage(platform::programFile(QStringLiteral("Image/checkin.png")));
+    m_imgUnchecked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+    m_imgChecked = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
     for (int k = 0; k < kSplitPatternCount; ++k)
         m_imgPatterns[std::size_t(k)] =
-            QImage(platform::programFile(QStringLiteral("Image/MPIP/") + QLatin1String(kPatternFiles[k])));
+            LoadPngFile(platform::programFile(QStringLiteral("Image/MPIP/") + QLatin1String(kPatternFiles[k])));
     Layout();
     m_cells[0].checked = 1;
 }

@@ -110,6 +110,32 @@ TEST(SkinResources, APngFileReadsAsTheToolkitReadsItAnythingElseAsNoPicture)
     }
 }
 
+// A stretched picture drawn in strips has the pixels of one stretched draw:
+// shorter than a strip, strips and a rest, away from the origin, with alpha.
+TEST(SkinResources, StretchedInStripsAsInOneDraw)
+{
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(37 * x, 51 * y, 90, y == 2 ? 128 : 255));
+    const QRect cases[] = {{0, 0, 30, 9}, {0, 0, 640, 397}, {13, 21, 500, 680}, {0, 0, 3, 200}};
+    for (const QRect &target : cases) {
+        SCOPED_TRACE(testing::Message() << target.width() << "x" << target.height());
+        QImage inStrips(700, 720, QImage::Format_RGB32);
+        inStrips.fill(Qt::darkGray);
+        QImage inOne = inStrips;
+        {
+            QPainter painter(&inStrips);
+            DrawStretched(painter, target, picture);
+        }
+        {
+            QPainter painter(&inOne);
+            painter.drawImage(target, picture);
+        }
+        EXPECT_EQ(inStrips, inOne);
+    }
+}
+
 // A picture made ready for painting has the pixels and the format Qt's own
 // conversion gives: palettes opaque or not, an index past the palette, a
 // picture without one, and one large enough that Qt splits its conversion.

@@ -48,6 +48,8 @@ struct EthInputPanelWindow : LinkedWindowFixture {
                 port.cameras.push_back(std::uint8_t(20 + k));
             port.layoutType = 1;
             port.cells = {20, 21, 22, 0};
+            // Shows "Signal Off" in its cell.
+            port.off[21] = true;
             auto ports = boards.Ports();
             ports.push_back(port);
             boards.SetPorts(ports);
@@ -211,36 +213,50 @@ TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
 }
 
 
-// The texts the panel draws beside the ports and above the camera list come
-// from the language files: relabelled at a switch made while it is shown,
-// and at its next opening after a switch made while it is hidden.
-TEST_F(EthInputPanelWindow, ThePortLabelsAndSelectAllFollowTheLanguage)
+// The texts the panel draws beside the ports, in the cells and above the
+// camera list, and the list's on/off column, come from the language files:
+// relabelled at a switch made while it is shown, and at its next opening
+// after a switch made while it is hidden.
+TEST_F(EthInputPanelWindow, ThePanelTextsFollowTheLanguage)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->OnUploadData();
     const auto &ports = EthInputStateOf(window->WorkArea())->Boards().Ports();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].ready && ports[1].ready; }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ports.size() == 2 && ports[0].ready && ports[1].ready && ports[0].cameraBytes.size() == 3
+                   && ports[0].onOff.size() == 3 && ports[0].onOff[1] == 0 && ports[0].cellCameras[1] == 21;
+        },
+        30000))
         << DebugText();
     CNavigationDlg &nav = *window->NavigationBar();
     nav.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
     ASSERT_TRUE(test::ClickAsOperator(nav.Button(kPanelNetworkInputs)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel() && panel()->isVisible(); }, 5000));
+    ASSERT_EQ(panel()->Boards().SelectedPort(), 0);
 
     const struct {
         int item;
         const char *ip;
         const char *mask;
         const char *selectAll;
+        const char *noCamera;
+        const char *signalOff;
+        const char *on;
+        const char *off;
         bool shownAtSwitch;
     } cases[] = {
-        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", true},
-        {MainMenu::kLanguageChinese, "IP 地址:", "子网掩码:", "全选", true},
-        {MainMenu::kLanguageEnglish, "IP Address:", "Subnet Mask:", "Select All", false},
-        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", false},
+        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", "Нет камеры", "Нет сигнала",
+         "Вкл.", "Выкл.", true},
+        {MainMenu::kLanguageChinese, "IP 地址:", "子网掩码:", "全选", "无摄像机", "无信号", "开", "关", true},
+        {MainMenu::kLanguageEnglish, "IP Address:", "Subnet Mask:", "Select All", "No Camera", "Signal Off", "On",
+         "Off", false},
+        {MainMenu::kLanguageRussian, "IP-адрес:", "Маска подсети:", "Выбрать все", "Нет камеры", "Нет сигнала",
+         "Вкл.", "Выкл.", false},
     };
-    const QStringList english = {"IP Address:", "Subnet Mask:", "Select All"};
+    const QStringList english = {"IP Address:", "Subnet Mask:", "Select All", "No Camera", "Signal Off"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ip);
         if (!c.shownAtSwitch) {
@@ -258,9 +274,17 @@ TEST_F(EthInputPanelWindow, ThePortLabelsAndSelectAllFollowTheLanguage)
         EXPECT_EQ(drawn.count(QString::fromUtf8(c.ip)), 2) << drawn.toStdString();
         EXPECT_EQ(drawn.count(QString::fromUtf8(c.mask)), 2) << drawn.toStdString();
         EXPECT_EQ(drawn.count(QString::fromUtf8(c.selectAll)), 1) << drawn.toStdString();
+        // The fourth cell has no camera; the second one's camera is off.
+        EXPECT_EQ(drawn.count(QString::fromUtf8(c.noCamera)), 1) << drawn.toStdString();
+        EXPECT_EQ(drawn.count(QString::fromUtf8(c.signalOff)), 1) << drawn.toStdString();
         if (c.item != MainMenu::kLanguageEnglish)
             for (const QString &text : english)
                 EXPECT_FALSE(drawn.contains(text)) << text.toStdString();
+        QTableWidget *list = panel()->List();
+        ASSERT_EQ(list->rowCount(), 3);
+        EXPECT_EQ(list->item(0, 3)->text(), QString::fromUtf8(c.on));
+        EXPECT_EQ(list->item(1, 3)->text(), QString::fromUtf8(c.off));
+        EXPECT_EQ(list->item(2, 3)->text(), QString::fromUtf8(c.on));
     }
 }
 

@@ -62,7 +62,7 @@ struct RoundTrip : testing::Test {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("wall.pro"));
 
-    static LayerRecords Load(const QString &file)
+    static LayerRecords Load(const QString &file, ProjectLoadReport *report = nullptr)
     {
         LayerRecords loaded{};
         LayerTable unused;
@@ -75,6 +75,8 @@ struct RoundTrip : testing::Test {
         EXPECT_TRUE(result.opened);
         for (auto &reader : readers)
             reader.reader->Apply(result.report);
+        if (report)
+            *report = result.report;
         return loaded;
     }
 };
@@ -135,6 +137,30 @@ TEST_F(RoundTrip, ValuesNoLayerCanHoldAreBroughtIntoRange)
     EXPECT_EQ(l.transparency, 0);
     EXPECT_EQ(l.area4k, 0);
     EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const _LAYER_INFO &r) { return r.isOpen(); }), 1);
+}
+
+// "[LAYER]" names no slot: its lines are skipped, and the sections around it
+// load as written.
+TEST_F(RoundTrip, ALayerHeaderWithoutItsNumberTouchesNoSlot)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[LAYER-2]\r\nLAYERID=2\r\nLAYERONOFF=1\r\nLAYERSRC=6144\r\n"
+               "[LAYER]\r\nLAYERID=0\r\nLAYERONOFF=1\r\nLAYERSRC=4097\r\nLAYERHS=64\r\n"
+               "[LAYER-5]\r\nLAYERID=5\r\nLAYERONOFF=1\r\nLAYERSRC=4098\r\n");
+    file.close();
+    ProjectLoadReport report;
+    const LayerRecords loaded = Load(path, &report);
+    EXPECT_FALSE(loaded[0].isOpen());
+    EXPECT_EQ(loaded[0].source, kNoPort);
+    EXPECT_EQ(loaded[0].HS, 0);
+    EXPECT_TRUE(loaded[2].isOpen());
+    EXPECT_EQ(loaded[2].source, 6144);
+    EXPECT_EQ(loaded[2].HS, 0);
+    EXPECT_TRUE(loaded[5].isOpen());
+    EXPECT_EQ(loaded[5].source, 4098);
+    EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const _LAYER_INFO &r) { return r.isOpen(); }), 2);
+    EXPECT_EQ(report.SkippedCount(), 1);
 }
 
 // A reader remembers where the keys of a section went: sections that give

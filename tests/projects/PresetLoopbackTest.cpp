@@ -22,6 +22,10 @@ namespace {
 using testing_support::LinkedWindowFixture;
 
 struct PresetLoopback : LinkedWindowFixture {
+    // A screen takes only so many layers, and a preset is not saved while one
+    // holds more (the window says so): the wall keeps the layers every screen
+    // takes open, and closes the others.
+    static constexpr int kOpenLayers = 6;
     sim::ProcessorState state;
 
     void SetUp() override
@@ -31,9 +35,14 @@ struct PresetLoopback : LinkedWindowFixture {
         auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
+        for (std::size_t id = kOpenLayers; id < state.layers.size(); ++id)
+            state.layers[id].on = 0;
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 20000));
+        // The operator starts on the wall the link's first read-back shows.
+        ASSERT_TRUE(FirstReadBackEnded());
+        ASSERT_EQ(openLayers(), kOpenLayers);
+        ASSERT_FALSE(window->WorkArea()->PaintDlg()->canvas().IsOverlapLimitExceeded());
         projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QString()); };
     }
 
@@ -99,7 +108,7 @@ TEST_F(PresetLoopback, TheProcessorsMaskSetsTheMarks)
 
 TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
 {
-    window->Menu().Trigger(MainMenu::kSavePresetFirst + 4); // preset 5 holds the rich state
+    window->Menu().Trigger(MainMenu::kSavePresetFirst + 4); // preset 5 holds the wall
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetMask() == 0x0010; }, 10000));
     sim::ProcessorState emptied = processorModel.State();
     for (auto &layer : emptied.layers)
@@ -111,9 +120,12 @@ TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     EXPECT_EQ(processorModel.State().layers, state.layers);
 
+    // The canvas shows the wall once the read-back the operator starts has ended.
+    const int reads = processorModel.ReadAllRequests();
     window->Sync().ReadBack().RestAllAndGetData();
+    ASSERT_TRUE(ReadBackDone(reads + 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
-    EXPECT_EQ(openLayers(), 40);
+    EXPECT_EQ(openLayers(), kOpenLayers);
 }
 
 struct PresetLinkDown : testing_support::ShellFixture {

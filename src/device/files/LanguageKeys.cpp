@@ -62,7 +62,8 @@ QStringList LanguageKeys()
         keys.append(QStringLiteral("IDS_%1").arg(id));
     keys.append(QStringLiteral("IDS_IPCONNECT"));
     for (const char *key : {"IDS_ETH_IMPORT_BUSY", "IDS_ETH_EXPORT_BUSY", "IDS_ETH_EXPORT_DONE", "IDS_ETH_IP_ADDRESS",
-                            "IDS_ETH_SUBNET_MASK", "IDS_ETH_SELECT_ALL"})
+                            "IDS_ETH_SUBNET_MASK", "IDS_ETH_SELECT_ALL", "IDS_ETH_NO_CAMERA", "IDS_ETH_SIGNAL_OFF",
+                            "IDS_ETH_CAMERA_ON", "IDS_ETH_CAMERA_OFF"})
         keys.append(QString::fromLatin1(key));
     keys.append(QStringLiteral("IDS_LOGIN_NO_SODIUM"));
     // The layer side panel: its frame, the layer properties, the remark
