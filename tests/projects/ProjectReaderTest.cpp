@@ -43,15 +43,23 @@ QStringList read(const QString &text, const QStringList &families, ProjectLoadRe
     return recorder.entries;
 }
 
+// A text, the families read, and the entries that must arrive.
+struct ReadCase {
+    const char *name;
+    QString text;
+    QStringList families;
+    QStringList expected;
+};
+
+void expectEntries(const std::vector<ReadCase> &cases)
+{
+    for (const ReadCase &c : cases)
+        EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
+}
+
 TEST(ProjectReaderTest, LineRules)
 {
-    struct Case {
-        const char *name;
-        QString text;
-        QStringList families;
-        QStringList expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ReadCase> cases = {
         {"entry split at the first equals sign, nothing trimmed", "[LAYER-3]\r\nLAYERHS = 5\r\nA=b=c\r\n",
          {"LAYER"}, {"LAYER/3 LAYERHS = 5", "LAYER/3 A=b=c"}},
         {"names compare with letter case", "[layer-3]\r\nLAYERHS=1\r\n[LAYER-4]\r\nLAYERHS=2\r\n", {"LAYER"},
@@ -78,8 +86,7 @@ TEST(ProjectReaderTest, LineRules)
         {"an equals sign on the next line is not this line's", "[LAYER-1]\r\nab\r\nc=d\r\nef\ng=h", {"LAYER"},
          {"LAYER/1 =", "LAYER/1 c=d", "LAYER/1 g=h"}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
+    expectEntries(cases);
 }
 
 TEST(ProjectReaderTest, OverlongLinesArriveInPieces)
@@ -123,13 +130,7 @@ TEST(ProjectReaderTest, EntriesSplitWhereverTheirSignsFall)
 // once, the first, and keys of the section before never count for it.
 TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
 {
-    struct Case {
-        const char *name;
-        QString text;
-        QStringList families;
-        QStringList expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ReadCase> cases = {
         {"a key given again among the keys of the section before",
          "[LAYER-1]\nA=1\nB=1\n[LAYER-2]\nA=2\nA=3\nB=2\n", {"LAYER"},
          {"LAYER/1 A=1", "LAYER/1 B=1", "LAYER/2 A=2", "LAYER/2 B=2"}},
@@ -148,8 +149,7 @@ TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
         {"a repeated section read past", "[LAYER-1]\nA=1\n[LAYER-1]\nB=1\n[LAYER-2]\nA=2\nB=2\nA=3\n",
          {"LAYER"}, {"LAYER/1 A=1", "LAYER/2 A=2", "LAYER/2 B=2"}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(read(c.text, c.families), c.expected) << c.name;
+    expectEntries(cases);
 }
 
 // A skipped section ends nothing: the lines after it are read.
