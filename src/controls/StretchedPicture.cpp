@@ -1,5 +1,7 @@
 #include "controls/StretchedPicture.h"
 
+#include "controls/SkinResources.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -16,7 +18,7 @@ void StretchedPicture::Draw(QPainter &painter, const QRect &target, const QImage
         m_scaled.setDevicePixelRatio(ratio);
         m_scaled.fill(Qt::transparent);
         QPainter scale(&m_scaled);
-        scale.drawImage(QRect(QPoint(0, 0), target.size()), picture);
+        DrawStretched(scale, QRect(QPoint(0, 0), target.size()), picture);
         m_pictureKey = picture.cacheKey();
     }
     painter.drawImage(target.topLeft(), m_scaled);
