@@ -49,6 +49,7 @@ public:
 
     static QStringList Families();
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    bool NumberedFamily(QStringView family) const override;
     void Apply(ProjectLoadReport &report) override;
     const LoadedInputs &Result() const { return m_loaded; }
 

@@ -35,6 +35,7 @@ public:
 
     static QStringList Families();
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    bool NumberedFamily(QStringView family) const override;
     void Apply(ProjectLoadReport &report) override;
     const LayerGroupsRecord &Result() const { return m_record; }
 

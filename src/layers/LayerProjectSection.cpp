@@ -75,17 +75,15 @@ QStringList LayerSectionsReader::Families()
     return {kLayerFamily};
 }
 
+bool LayerSectionsReader::NumberedFamily(QStringView family) const
+{
+    return SameName(family, kLayerFamily);
+}
+
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
         return;
-    // A layer section is named by its slot; "[LAYER]" names none and must not
-    // fall to slot 0.
-    if (entry.section.size() == entry.family.size()) {
-        if (entry.key == QLatin1String("LAYERID"))
-            report.Skip(entry.section, QStringLiteral("layer section without its slot number"));
-        return;
-    }
     if (!ProjectIndexInRange(entry.number, kLayerCount)) {
         if (entry.key == QLatin1String("LAYERID"))
             report.Skip(entry.section, QStringLiteral("no such layer slot"));

@@ -31,6 +31,7 @@ public:
 
     static QStringList Families();
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    bool NumberedFamily(QStringView family) const override;
     void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
     const LayerRecords &Result() const { return records(); }

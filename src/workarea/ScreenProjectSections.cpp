@@ -330,6 +330,12 @@ QStringList ScreenSectionsReader::Families()
     return {kPortNumberSection, kPortFamily, kScreenFamily};
 }
 
+// A screen is named by its SCREENSRC, not by its section's number.
+bool ScreenSectionsReader::NumberedFamily(QStringView family) const
+{
+    return SameName(family, kPortFamily);
+}
+
 void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (SameName(entry.family, kPortNumberSection)) {
