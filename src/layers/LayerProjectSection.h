@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace slate {
@@ -31,11 +32,18 @@ public:
     static QStringList Families();
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
+    void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
-    const LayerRecords &Result() const { return m_records; }
+    const LayerRecords &Result() const { return records(); }
 
 private:
-    LayerRecords m_records;
+    LayerRecords &records() const;
+    void normalise();
+
+    // Made at the first use, on the worker: a reader is made on the window
+    // thread, which then need not fill 432 blank records.
+    mutable std::unique_ptr<LayerRecords> m_records;
+    bool m_normalised = false;
     Applier m_apply;
     ProjectKeyMemo m_keys;
 };
