@@ -48,6 +48,7 @@ public:
     InputSectionsReader(ProjectLoadKind kind, std::function<void(const LoadedInputs &, ProjectLoadReport &)> apply);
 
     static QStringList Families();
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
     const LoadedInputs &Result() const { return m_loaded; }

@@ -34,6 +34,7 @@ public:
     LayerGroupSectionsReader(const LayerGroupMasks &current, Applier apply);
 
     static QStringList Families();
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
     const LayerGroupsRecord &Result() const { return m_record; }

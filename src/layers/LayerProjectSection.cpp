@@ -13,6 +13,8 @@ namespace slate {
 namespace {
 
 const QString kLayerFamily = QStringLiteral("LAYER");
+const QString kLayerWithoutSlot = QStringLiteral("layer section without its slot number");
+const QString kNoSuchLayerSlot = QStringLiteral("no such layer slot");
 
 int Byte(int value)
 {
@@ -69,24 +71,38 @@ QStringList LayerSectionsReader::Families()
     return {kLayerFamily};
 }
 
-void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
+_LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const QString **skip)
 {
+    *skip = nullptr;
     if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
-        return;
+        return nullptr;
     // A layer section is named by its slot; "[LAYER]" names none and must not
     // fall to slot 0.
     if (entry.section.size() == entry.family.size()) {
-        if (entry.key == QLatin1String("LAYERID"))
-            report.Skip(entry.section, QStringLiteral("layer section without its slot number"));
-        return;
+        *skip = &kLayerWithoutSlot;
+        return nullptr;
     }
     if (!ProjectIndexInRange(entry.number, kLayerCount)) {
-        if (entry.key == QLatin1String("LAYERID"))
-            report.Skip(entry.section, QStringLiteral("no such layer slot"));
+        *skip = &kNoSuchLayerSlot;
+        return nullptr;
+    }
+    return &m_records[std::size_t(entry.number)];
+}
+
+void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
+{
+    // What the section names is the same for all its entries.
+    if (entry.sectionId == 0 || entry.sectionId != m_section) {
+        m_section = entry.sectionId;
+        m_record = SectionRecord(entry, &m_skip);
+    }
+    if (!m_record) {
+        if (m_skip && entry.key == QLatin1String("LAYERID"))
+            report.Skip(entry.section, *m_skip);
         return;
     }
-    _LAYER_INFO &l = m_records[std::size_t(entry.number)];
-    const int v = LeadingInt(entry.value);
+    _LAYER_INFO &l = *m_record;
+    const int v = entry.Int();
     // A window beyond what the processor's canvas spans is brought to its edge.
     auto window = [&](int low) {
         const int bounded = std::clamp(v, low, kLayerWindowLimit);
