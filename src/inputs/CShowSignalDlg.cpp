@@ -90,7 +90,7 @@ void CShowSignalDlg::CreateControls()
     bindControl(kButtonClose, m_btnClose);
     connect(m_btnClose, &QAbstractButton::clicked, this, [this] { PostCloseOnCommand(this); });
 
-    const auto prepare = [this](CButtonST *button, const QFont &font) {
+    const auto prepare = [](CButtonST *button, const QFont &font) {
         for (int index : {CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_FOCUS})
             button->SetColor(index, skin::kAccent);
         button->SetCheckMode(true);

@@ -93,6 +93,12 @@ InputSectionsReader::InputSectionsReader(ProjectLoadKind kind,
 
 QStringList InputSectionsReader::Families() { return {kNumber, kPorts, kAreas, kSignals}; }
 
+// A signal section is named by its INPUTPORT key, not by its number.
+bool InputSectionsReader::NumberedFamily(QStringView family) const
+{
+    return family == kPorts || family == kAreas;
+}
+
 void InputSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
 {
     if (entry.family == kNumber && entry.section == kNumber)

@@ -130,6 +130,7 @@ void CLayerDlg::InitList()
     m_list->FreeColors();
     m_shownRows.clear();
     m_heldRows.clear();
+    m_stateWords = CurrentLayerStateWords();
     if (!m_layers.Listed())
         return;
     for (int column = 0; column < kLayerColumnCount; ++column)
@@ -160,6 +161,10 @@ void CLayerDlg::InitList()
 
 void CLayerDlg::ApplyLanguage()
 {
+    if (const LayerStateWords words = CurrentLayerStateWords(); words != m_stateWords) {
+        RelabelStateCells(m_stateWords, words);
+        m_stateWords = words;
+    }
     if (!m_layers.Listed())
         return;
     const int columns = std::min(int(kLayerColumnCount), m_list->columnCount());
@@ -182,6 +187,24 @@ void CLayerDlg::ApplyLanguage()
         m_strTitle = title;
         update(0, 0, width(), kPanelCaptionHeight);
     }
+}
+
+// In place: rows, selection and scroll stay, and a cell keeps the state it
+// shows, a held row's included. Each row still shows the record it was
+// written from.
+void CLayerDlg::RelabelStateCells(const LayerStateWords &from, const LayerStateWords &to)
+{
+    std::vector<std::optional<HeldRow>> shown = std::exchange(m_shownRows, {});
+    for (int row = 0; row < m_list->rowCount(); ++row) {
+        const QString state = m_list->GetItemText(row, kLayerColOnOff);
+        if (state == from.on)
+            m_list->SetItemText(row, kLayerColOnOff, to.on);
+        else if (state == from.off)
+            m_list->SetItemText(row, kLayerColOnOff, to.off);
+        if (m_list->GetItemText(row, kLayerColBorder) == from.off)
+            m_list->SetItemText(row, kLayerColBorder, to.off);
+    }
+    m_shownRows = std::move(shown);
 }
 
 void CLayerDlg::RefreshRow(int id)
@@ -218,7 +241,7 @@ void CLayerDlg::WriteRow(int id, const _LAYER_INFO &layer, const QString &source
     if (at < m_shownRows.size() && m_shownRows[at] && m_shownRows[at]->source == source
         && SameLayerRow(m_shownRows[at]->layer, layer))
         return; // the row shows this already (a load stores every record, most as they were)
-    const LayerRowView row = LayerRowWith(layer, source);
+    const LayerRowView row = LayerRowWith(layer, source, m_stateWords);
     for (int column = 0; column < kLayerColumnCount; ++column)
         m_list->SetItemText(id, column, row.texts[std::size_t(column)]);
     const COLORREF state = row.open ? kLayerOpenText : kLayerClosedText;

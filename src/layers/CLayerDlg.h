@@ -84,6 +84,8 @@ private:
     // The rows held while the list held them, written once.
     void WriteHeldRows();
     void ShowMovedRows(int to);
+    // The on/off and border cells reading `from` read `to`.
+    void RelabelStateCells(const LayerStateWords &from, const LayerStateWords &to);
     bool HandleListKey(QEvent *event);
     bool HandleRowDrag(QEvent *event);
 
@@ -91,6 +93,7 @@ private:
     CListCtrlCl *m_list = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QString m_strTitle;
+    LayerStateWords m_stateWords; // as the cells show them
     bool m_bSelecting = false;
     // A held row: the record as last shown and its source's text then (the
     // input table may change before the release).

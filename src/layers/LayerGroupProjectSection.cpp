@@ -71,6 +71,11 @@ QStringList LayerGroupSectionsReader::Families()
     return {kNamesSection, kGroupFamily};
 }
 
+bool LayerGroupSectionsReader::NumberedFamily(QStringView family) const
+{
+    return SameName(family, kGroupFamily);
+}
+
 void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     const ProjectKey key = SplitProjectKey(entry.key);

@@ -13,7 +13,6 @@ namespace slate {
 namespace {
 
 const QString kLayerFamily = QStringLiteral("LAYER");
-const QString kLayerWithoutSlot = QStringLiteral("layer section without its slot number");
 const QString kNoSuchLayerSlot = QStringLiteral("no such layer slot");
 
 int Byte(int value)
@@ -71,17 +70,16 @@ QStringList LayerSectionsReader::Families()
     return {kLayerFamily};
 }
 
+bool LayerSectionsReader::NumberedFamily(QStringView family) const
+{
+    return SameName(family, kLayerFamily);
+}
+
 _LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const QString **skip)
 {
     *skip = nullptr;
     if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
         return nullptr;
-    // A layer section is named by its slot; "[LAYER]" names none and must not
-    // fall to slot 0.
-    if (entry.section.size() == entry.family.size()) {
-        *skip = &kLayerWithoutSlot;
-        return nullptr;
-    }
     if (!ProjectIndexInRange(entry.number, kLayerCount)) {
         *skip = &kNoSuchLayerSlot;
         return nullptr;

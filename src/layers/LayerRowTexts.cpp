@@ -1,5 +1,6 @@
 #include "layers/LayerRowTexts.h"
 
+#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/PortName.h"
 
@@ -52,14 +53,20 @@ bool HasLayerRow(const _LAYER_INFO &layer, const InputTable &inputs)
            || SignalOf(layer, inputs);
 }
 
-std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs)
+LayerStateWords CurrentLayerStateWords()
+{
+    return {LoadLangString(u"IDS_LAYERLIST_ON"), LoadLangString(u"IDS_LAYERLIST_OFF")};
+}
+
+std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs,
+                                     const LayerStateWords &words)
 {
     if (!HasLayerRow(layer, inputs))
         return std::nullopt;
-    return LayerRowWith(layer, LayerSourceText(layer, inputs));
+    return LayerRowWith(layer, LayerSourceText(layer, inputs), words);
 }
 
-LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source)
+LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source, const LayerStateWords &words)
 {
     LayerRowView row;
     row.open = layer.isOpen();
@@ -72,8 +79,8 @@ LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source)
     row.texts[kLayerColWidth] = QString::number(layer.HACTIVE);
     row.texts[kLayerColHeight] = QString::number(layer.VACTIVE);
     row.texts[kLayerColTransparency] = QString::number(layer.transparency);
-    row.texts[kLayerColOnOff] = row.open ? QStringLiteral("On") : QStringLiteral("Off");
-    row.texts[kLayerColBorder] = row.border ? QString() : QStringLiteral("Off");
+    row.texts[kLayerColOnOff] = row.open ? words.on : words.off;
+    row.texts[kLayerColBorder] = row.border ? QString() : words.off;
     return row;
 }
 

@@ -30,6 +30,15 @@ inline constexpr COLORREF kLayerOpenText = 0x00FF00;   // green
 inline constexpr COLORREF kLayerClosedText = 0x0000FF; // red
 inline constexpr COLORREF kLayerWindowText = 0x00FFFF; // yellow, columns 2-5
 
+// The words of the on/off cell and of a border cell without a border, in
+// the language of the moment.
+struct LayerStateWords {
+    QString on;
+    QString off;
+    bool operator==(const LayerStateWords &) const = default;
+};
+LayerStateWords CurrentLayerStateWords();
+
 // What one row of the layer list shows for a record.
 struct LayerRowView {
     std::array<QString, kLayerColumnCount> texts;
@@ -45,13 +54,14 @@ QString LayerSourceText(const _LAYER_INFO &layer, const InputTable &inputs, bool
 
 // The row of a record; nullopt for a two-half source the input table does not
 // hold with a signal (the row keeps what it shows).
-std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs);
+std::optional<LayerRowView> LayerRow(const _LAYER_INFO &layer, const InputTable &inputs,
+                                     const LayerStateWords &words);
 
 // Whether a record has a row: false for a two-half source the input table
 // does not hold with a signal.
 bool HasLayerRow(const _LAYER_INFO &layer, const InputTable &inputs);
 // The row of a record whose source shows as `source` (LayerSourceText).
-LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source);
+LayerRowView LayerRowWith(const _LAYER_INFO &layer, const QString &source, const LayerStateWords &words);
 // Whether two records make the same row with the same source text: the
 // fields LayerRowWith shows are equal.
 bool SameLayerRow(const _LAYER_INFO &a, const _LAYER_INFO &b);

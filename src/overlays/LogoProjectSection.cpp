@@ -91,6 +91,8 @@ public:
         records_[entry.number] = r;
     }
 
+    bool NumberedFamily(QStringView family) const override { return family == kFamily; }
+
     void Apply(ProjectLoadReport &) override
     {
         for (const auto &[number, record] : records_) {

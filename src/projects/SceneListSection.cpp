@@ -33,6 +33,8 @@ public:
             slot.path = entry.value.toString();
     }
 
+    bool NumberedFamily(QStringView family) const override { return family == QLatin1String("Scene"); }
+
     void Apply(ProjectLoadReport &report) override
     {
         QStringList names;

@@ -331,6 +331,12 @@ QStringList ScreenSectionsReader::Families()
     return {kPortNumberSection, kPortFamily, kScreenFamily};
 }
 
+// A screen is named by its SCREENSRC, not by its section's number.
+bool ScreenSectionsReader::NumberedFamily(QStringView family) const
+{
+    return SameName(family, kPortFamily);
+}
+
 ScreenSectionsReader::SectionKind ScreenSectionsReader::KindOf(const ProjectEntry &entry) const
 {
     if (SameName(entry.family, kPortNumberSection))

@@ -324,10 +324,11 @@ TEST(LayerRowTexts, RecordsMakeTheSameRowWhenTheRowShowsTheSame)
         {"remark", [](_LAYER_INFO &l) { l.remark = QStringLiteral("x"); }},
     };
     const QString source = QStringLiteral("DVI-1");
+    const LayerStateWords words{QStringLiteral("On"), QStringLiteral("Off")};
     for (const auto &c : cases) {
         _LAYER_INFO other = base;
         c.apply(other);
-        const LayerRowView a = LayerRowWith(base, source), b = LayerRowWith(other, source);
+        const LayerRowView a = LayerRowWith(base, source, words), b = LayerRowWith(other, source, words);
         const bool shownSame = a.texts == b.texts && a.open == b.open && a.borderColour == b.borderColour;
         EXPECT_EQ(SameLayerRow(base, other), shownSame) << c.change;
     }

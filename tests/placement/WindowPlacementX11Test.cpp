@@ -406,7 +406,7 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
                    {"Change Password", MainMenu::kChangePassword},
                    {"New Project", MainMenu::kNewProject},
                    {"About", MainMenu::kAbout}};
-    services->users().SetNoPasswordPrompt(1); // "Change Password" is offered
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(1)); // "Change Password" is offered
     for (const auto &dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
         const bool opened = OpenAndLook(

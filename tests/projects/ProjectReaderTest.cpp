@@ -2,6 +2,19 @@
 #include "device/files/LeadingInt.h"
 #include "device/files/Profile.h"
 #include "device/files/ProjectReader.h"
+#include "device/tables/InputTable.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
+#include "inputs/InputProjectSection.h"
+#include "layers/LayerGroupProjectSection.h"
+#include "layers/LayerProjectSection.h"
+#include "outputs/MpipProjectSection.h"
+#include "overlays/LogoProjectSection.h"
+#include "projects/ProjectSectionRegistry.h"
+#include "projects/SceneListSection.h"
+#include "projects/ScreenSections.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +270,92 @@ TEST(ProjectReaderTest, KeysCarryTheirOwnNumber)
         const ProjectKey key = SplitProjectKey(c.key);
         EXPECT_EQ(key.name, c.name) << c.key.toStdString();
         EXPECT_EQ(key.number, c.number) << c.key.toStdString();
+    }
+}
+
+// Passes every call on to the reader it wraps and keeps the sections whose
+// entries reached it.
+class SectionSpy : public ProjectSectionReader {
+public:
+    explicit SectionSpy(std::unique_ptr<ProjectSectionReader> inner) : inner_(std::move(inner)) {}
+    void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
+    {
+        sections.insert(entry.section.toString());
+        inner_->Entry(entry, report);
+    }
+    bool NumberedFamily(QStringView family) const override { return inner_->NumberedFamily(family); }
+    bool LooksUp(QStringView section) const override { return inner_->LooksUp(section); }
+    void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report) override
+    {
+        inner_->Lookup(section, key, value, report);
+    }
+    void Finish(ProjectLoadReport &report) override { inner_->Finish(report); }
+    void Apply(ProjectLoadReport &report) override { inner_->Apply(report); }
+
+    QSet<QString> sections;
+
+private:
+    std::unique_ptr<ProjectSectionReader> inner_;
+};
+
+// "[LAYER]", "[Group]" and the like name no slot: their lines used to fall to
+// slot 0 and overwrite it. They reach no reader and are told once, whatever
+// follows. Families whose records are named by a key (SCREENSRC, INPUTPORT,
+// MPREVIEWOPPORT) still read such a header.
+TEST(ProjectReaderTest, AHeaderWithoutItsNumberFallsToNoSlot)
+{
+    OutputTable outputs;
+    InputTable inputs;
+    LayerTable layers;
+    LayerGroupMasks masks{};
+    ProjectSectionRegistry registry;
+    registry.Register(std::make_shared<InputProjectSection>(inputs, InputLoadHooks{}));
+    registry.Register(std::make_shared<ScreensSection>(outputs, nullptr));
+    registry.Register(std::make_shared<LayerProjectSection>(layers, nullptr));
+    registry.Register(std::make_shared<LayerGroupProjectSection>(masks, [] { return nullptr; }));
+    registry.Register(std::make_shared<MpipProjectSection>(outputs, MpipProjectSection::Hooks{}));
+    registry.Register(std::make_shared<LogoProjectSection>(outputs, nullptr));
+    registry.Register(std::make_shared<SceneListSection>(nullptr, nullptr));
+
+    struct Case {
+        QString family;
+        QString lines;
+        bool named; // by its number: the bare header is skipped
+    };
+    const Case cases[] = {
+        {"LAYER", "LAYERID=0\r\nLAYERONOFF=1\r\nLAYERSRC=4097\r\n", true},
+        {"Group", "GroupData-0=255\r\n", true},
+        {"OUTPUTPORT", "OUTPUTPORT=512\r\n", true},
+        {"INPUTPORT", "IPPORT=4097\r\nPORTNAME=In\r\nPORTSRC=2\r\n", true},
+        {"4KAREASIGNALINFO", "INPUTPORT=24576\r\nW_Hs=8\r\n", true},
+        {"LOGOINFO", "LOGOINDEX=1\r\nLOGOOPPORT=512\r\n", true},
+        {"Scene", "FilePath=a.sce\r\nFileName=a\r\n", true},
+        {"SCREEN", "SCREENSRC=512\r\nSCREENNAME=Wall\r\n", false},
+        {"SIGNALINFO", "INPUTPORT=4097\r\nSIGNALHACTIVE=1920\r\n", false},
+        {"MPREVIEW", "MPREVIEWTYPE=1\r\nMPREVIEWOPPORT=512\r\n", false},
+    };
+    for (const Case &c : cases) {
+        const QString bare = c.family;
+        const QString numbered = c.family + QStringLiteral("-1");
+        const QString text = QStringLiteral("[%1-0]\r\n%2[%1]\r\n%2[%1-1]\r\n%2").arg(c.family, c.lines);
+        auto readers = registry.NewReaders({QString(), ProjectLoadKind::Full});
+        std::vector<std::unique_ptr<SectionSpy>> spies;
+        ProjectReader reader;
+        for (auto &r : readers) {
+            spies.push_back(std::make_unique<SectionSpy>(std::move(r.reader)));
+            reader.AddReader(r.families, spies.back().get());
+        }
+        ProjectLoadReport report;
+        reader.ReadText(text, report);
+        QSet<QString> reached;
+        for (const auto &spy : spies)
+            reached.unite(spy->sections);
+        EXPECT_TRUE(reached.contains(numbered)) << c.family.toStdString();
+        EXPECT_EQ(reached.contains(bare), !c.named) << c.family.toStdString();
+        EXPECT_EQ(report.SkippedCount(), c.named ? 1 : 0) << c.family.toStdString();
+        if (c.named) {
+            EXPECT_TRUE(report.Examples().value(0).startsWith(bare + QStringLiteral(": "))) << c.family.toStdString();
+        }
     }
 }
 

@@ -55,7 +55,7 @@ struct MainMenuTest : ShellFixture {
 
 TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
 {
-    services->users().SetNoPasswordPrompt(0);
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(0));
     openPopup(0);
     EXPECT_TRUE(enabled(MainMenu::kLogin));
     EXPECT_FALSE(enabled(MainMenu::kChangePassword));
@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, ItemStatesWhenAPopupOpens)
     EXPECT_FALSE(enabled(MainMenu::kBackgroundDisplay));
     EXPECT_TRUE(enabled(MainMenu::kFirmwareUpdate));
 
-    services->users().SetNoPasswordPrompt(1); // no password typed
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(1)); // no password typed
     openPopup(0);
     EXPECT_FALSE(enabled(MainMenu::kLogin));
     EXPECT_TRUE(enabled(MainMenu::kChangePassword));
@@ -95,7 +95,7 @@ TEST_F(MainMenuTest, APopupMadeAtItsFirstOpeningShowsWhatTheMenuHeardBefore)
     menu().RenamePreset(1, QStringLiteral("Evening"));
     window->MenuReplies().OnReplyMatrixPresent({4});
     window->OnNetworkDisplayBoard();
-    services->users().SetNoPasswordPrompt(1);
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(1));
     for (int part = 0; part < MainMenu::kPartCount; ++part)
         EXPECT_FALSE(menu().PopupBuilt(part)) << part;
 
@@ -141,7 +141,7 @@ TEST_F(MainMenuTest, APopupMadeAtItsFirstOpeningShowsWhatTheMenuHeardBefore)
 
 TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
 {
-    services->users().SetNoPasswordPrompt(0);
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(0));
     loginAnswer = false;
     bool captionShown = false;
     // A later window's command takes the same rule when it is connected.
@@ -171,7 +171,7 @@ TEST_F(MainMenuTest, GuardedCommandsAskForTheLoginAndDoNothingWhenItFails)
 
 TEST_F(MainMenuTest, LogoutThenAGuardedCommandAsksAgain)
 {
-    services->users().SetNoPasswordPrompt(1);
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(1));
     menu().Trigger(MainMenu::kNetworkDisplayBoard);
     EXPECT_EQ(logins, 0);
     menu().Trigger(MainMenu::kLogout);

@@ -260,7 +260,7 @@ TEST_P(WindowTextFitTest, PanelsAndMenuWindows)
                        {slate::MainMenu::kRunSchedule, "CRunScheduleDlg"},
                        {slate::MainMenu::kNewProject, "CGuideDlg"},
                        {slate::MainMenu::kAbout, "CAboutDlg"}};
-    services->users().SetNoPasswordPrompt(1); // "Change Password" is offered
+    ASSERT_TRUE(services->users().SetNoPasswordPrompt(1)); // "Change Password" is offered
     window->Menu().EnableMatrixSetting(true); // as when the processor reports a matrix
     for (const auto &entry : menuWindows) {
         QAction *action = window->Menu().Item(entry.item);

@@ -54,7 +54,8 @@ QStringList LanguageKeys()
                             "IDS_DELALLSCREEN", "IDS_SCREENPROP", "IDS_DLSETTING", "IDS_SPLITSCREEN"})
         keys.append(QString::fromLatin1(key));
     // The layer list panel.
-    for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYER_LIMIT", "IDS_LAYER_ALREADY_ON"})
+    for (const char *key : {"IDS_LAYERLIST_TITLE", "IDS_LAYERLIST_ON", "IDS_LAYERLIST_OFF", "IDS_LAYER_LIMIT",
+                            "IDS_LAYER_ALREADY_ON"})
         keys.append(QString::fromLatin1(key));
     // The Ethernet input boards panel.
     keys.append(QStringLiteral("IDD32843_Title"));

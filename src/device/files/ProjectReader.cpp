@@ -394,6 +394,8 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     route_ = nullptr;
     if (dash < 0)
         route_ = readers_.value(section_, nullptr);
+    // "[LAYER]" names no layer: its lines must not fall to number 0.
+    const bool numberMissing = route_ && route_->NumberedFamily(section_);
     if (route_) {
         entryFamily_ = section_;
         entryNumber_ = 0;
@@ -418,6 +420,9 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         report.Skip(section_, QStringLiteral("repeated section ignored"));
     else if (full)
         report.Skip(section_, QStringLiteral("more sections than a project holds"));
+    else if (numberMissing)
+        report.Skip(section_, QStringLiteral("section without its number"));
+    skipLines_ = skipLines_ || numberMissing;
 }
 
 void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)

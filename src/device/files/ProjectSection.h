@@ -245,6 +245,14 @@ public:
         (void)value;
         (void)report;
     }
+    // A family whose sections are named by their number ("LAYER-%d"): a
+    // header of the family's name alone names none, and its lines are
+    // skipped rather than taken as number 0.
+    virtual bool NumberedFamily(QStringView family) const
+    {
+        (void)family;
+        return false;
+    }
     // Worker thread, after the last line.
     virtual void Finish(ProjectLoadReport &report) { (void)report; }
     // Window thread: puts the model into the program.

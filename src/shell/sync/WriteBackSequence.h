@@ -75,8 +75,6 @@ private:
     ReadBackSequence &readBack_;
     SceneSendStage stage_;
     Exchange open_ = kNone;
-    // The snapshot of the groups taken with the layers.
-    LayerGroupMasks groups_{};
 };
 
 } // namespace slate

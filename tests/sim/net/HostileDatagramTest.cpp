@@ -149,7 +149,8 @@ TEST_F(HostileHost, SearchFloodBarelyDelaysTheProcessorsReply)
         for (int d = 0; sent < 300 * 1024; ++d) {
             Bytes datagram;
             for (int k = 0; k < 75; ++k) {
-                const Bytes f = Frame(WIRE_SEARCH, ++mac, {127, 0, std::uint8_t(mac >> 8), std::uint8_t(mac)});
+                ++mac;
+                const Bytes f = Frame(WIRE_SEARCH, mac, {127, 0, std::uint8_t(mac >> 8), std::uint8_t(mac)});
                 datagram.insert(datagram.end(), f.begin(), f.end());
             }
             const Bytes where = Frame(WIRE_WHERE_IS_HOST, ++mac, {127, 0, 0, 3});
