@@ -59,10 +59,16 @@ void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers)
     }
 }
 
-LayerSectionsReader::LayerSectionsReader(Applier apply) : m_apply(std::move(apply))
+LayerSectionsReader::LayerSectionsReader(Applier apply) : m_apply(std::move(apply)) {}
+
+LayerRecords &LayerSectionsReader::records() const
 {
-    for (int i = 0; i < kLayerCount; ++i)
-        m_records[std::size_t(i)].id = i;
+    if (!m_records) {
+        m_records = std::make_unique<LayerRecords>();
+        for (int i = 0; i < kLayerCount; ++i)
+            (*m_records)[std::size_t(i)].id = i;
+    }
+    return *m_records;
 }
 
 QStringList LayerSectionsReader::Families()
@@ -84,7 +90,7 @@ _LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const
         *skip = &kNoSuchLayerSlot;
         return nullptr;
     }
-    return &m_records[std::size_t(entry.number)];
+    return &records()[std::size_t(entry.number)];
 }
 
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
@@ -130,16 +136,29 @@ void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &re
     // LAYERID: the section's number names the slot.
 }
 
-void LayerSectionsReader::Apply(ProjectLoadReport &)
+void LayerSectionsReader::normalise()
 {
     // The zoom positions keep the shown part inside the source.
-    for (_LAYER_INFO &l : m_records) {
+    for (_LAYER_INFO &l : records()) {
         l.ZOOMHS = ClampedLayerZoomPosition(l.ZOOMHS, l.ZOOMHACTIVE);
         l.ZOOMVS = ClampedLayerZoomPosition(l.ZOOMVS, l.ZOOMVACTIVE);
         l.area4k = NormalisedLayerArea(l.source, l.area4k);
     }
+    m_normalised = true;
+}
+
+void LayerSectionsReader::Finish(ProjectLoadReport &)
+{
+    // On the worker: the window thread only hands the records on.
+    normalise();
+}
+
+void LayerSectionsReader::Apply(ProjectLoadReport &)
+{
+    if (!m_normalised)
+        normalise();
     if (m_apply)
-        m_apply(m_records);
+        m_apply(records());
 }
 
 ProjectSectionWrite LayerProjectSection::CaptureSave(const ProjectSaveOptions &)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace slate {
@@ -32,15 +33,21 @@ public:
     bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
+    void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
-    const LayerRecords &Result() const { return m_records; }
+    const LayerRecords &Result() const { return records(); }
 
 private:
     // The record a section's entries go to; null with what to report, if
     // anything, when they go nowhere.
     _LAYER_INFO *SectionRecord(const ProjectEntry &entry, const QString **skip);
+    LayerRecords &records() const;
+    void normalise();
 
-    LayerRecords m_records;
+    // Made at the first use, on the worker: a reader is made on the window
+    // thread, which then need not fill 432 blank records.
+    mutable std::unique_ptr<LayerRecords> m_records;
+    bool m_normalised = false;
     Applier m_apply;
     ProjectKeyMemo m_keys;
     std::uint64_t m_section = 0; // ProjectEntry::sectionId of the last entry

@@ -159,8 +159,12 @@ void ORX_OPGroupDlg::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     DrawPanelCaption(painter, width(), m_strTitle);
-    const QImage check = LoadPngFile(platform::programFile(m_bAll ? QStringLiteral("Image/checkin.png")
-                                                                : QStringLiteral("Image/checkout.png")));
+    if (!m_picturesRead) {
+        m_checkedPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/checkin.png")));
+        m_uncheckedPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/checkout.png")));
+        m_picturesRead = true;
+    }
+    const QImage &check = m_bAll ? m_checkedPicture : m_uncheckedPicture;
     if (!check.isNull())
         painter.drawImage(m_rcAll.topLeft(), check);
     painter.setFont(SkinFont(20, QFont::Bold));

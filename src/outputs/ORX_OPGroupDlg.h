@@ -3,6 +3,7 @@
 #include "controls/ControlIdMap.h"
 #include "device/tables/PortId.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QTableWidget;
@@ -61,6 +62,10 @@ private:
     QRect m_rcAll;
     QString m_strTitle;
     QString m_strAll;
+    // The select-all box's pictures, read at the first paint and kept.
+    QImage m_checkedPicture;
+    QImage m_uncheckedPicture;
+    bool m_picturesRead = false;
 };
 
 } // namespace slate

@@ -179,12 +179,15 @@ void ORX_OutputGroupDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ColorFromRef(skin::kBackground));
-    const QImage normal = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupB.png")));
-    const QImage pressed = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupA.png")));
+    if (!m_picturesRead) {
+        m_rowPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupB.png")));
+        m_pressedRowPicture = LoadPngFile(platform::programFile(QStringLiteral("Image/GroupA.png")));
+        m_picturesRead = true;
+    }
     painter.setFont(SkinFont(16));
     painter.setPen(ColorFromRef(skin::kText));
     for (int g = 0; g < kOutputGroupCount; ++g) {
-        const QImage &picture = m_pressed[std::size_t(g)] ? pressed : normal;
+        const QImage &picture = m_pressed[std::size_t(g)] ? m_pressedRowPicture : m_rowPicture;
         if (picture.isNull())
             continue; // no picture, no row
         const QRect row = m_rows[std::size_t(g)];

@@ -4,6 +4,7 @@
 #include "device/tables/PortId.h"
 #include "outputs/OutputGroups.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -73,6 +74,10 @@ private:
     CMyEdit *m_nameEdit = nullptr;
     int m_editedRow = -1;
     QString m_strTitle;
+    // The rows' pictures, read at the first paint and kept.
+    QImage m_rowPicture;
+    QImage m_pressedRowPicture;
+    bool m_picturesRead = false;
 };
 
 } // namespace slate

@@ -61,10 +61,15 @@ void tell(QWidget *owner, const std::optional<QString> &text)
         ShowMessage(owner, *text, ProjectTexts::Caption());
 }
 
-// A picture from the program's "Image" folder, or a drawn stand-in where it is missing.
-void drawPicture(QPainter &painter, const QString &name, const QRect &area, const std::function<void()> &standIn)
+// A picture from the program's "Image" folder, or a drawn stand-in where it is
+// missing. Each is read once into `pictures`: a repaint decodes nothing.
+void drawPicture(QPainter &painter, QHash<QString, QImage> &pictures, const QString &name, const QRect &area,
+                 const std::function<void()> &standIn)
 {
-    const QImage image = LoadPngFile(GetExePath() + QStringLiteral("Image/") + name);
+    auto it = pictures.find(name);
+    if (it == pictures.end())
+        it = pictures.insert(name, LoadPngFile(GetExePath() + QStringLiteral("Image/") + name));
+    const QImage &image = *it;
     if (!image.isNull())
         painter.drawImage(area.topLeft(), image);
     else
@@ -161,9 +166,9 @@ void CGuideOneDlg::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     const bool lcd = m_wizard.lcd;
-    drawPicture(painter, lcd ? QStringLiteral("LEDRadio1.png") : QStringLiteral("LEDRadio2.png"), kLedArea,
+    drawPicture(painter, m_pictures, lcd ? QStringLiteral("LEDRadio1.png") : QStringLiteral("LEDRadio2.png"), kLedArea,
                 [&] { drawRadio(painter, kLedArea, !lcd, QStringLiteral("LED")); });
-    drawPicture(painter, lcd ? QStringLiteral("LCDRadio2.png") : QStringLiteral("LCDRadio1.png"), kLcdArea,
+    drawPicture(painter, m_pictures, lcd ? QStringLiteral("LCDRadio2.png") : QStringLiteral("LCDRadio1.png"), kLcdArea,
                 [&] { drawRadio(painter, kLcdArea, lcd, QStringLiteral("LCD")); });
     painter.setPen(kTextColour);
     painter.drawText(QRect(20, 88, 108, 24), Qt::AlignLeft | Qt::AlignVCenter, m_screenTypeText);
@@ -281,7 +286,7 @@ void CGuideThreeDlg::paintEvent(QPaintEvent *)
     for (int k = 0; k < int(list.size()); ++k) {
         const QRect box = BoxRect(k);
         const bool chosen = k == m_wizard.Chosen();
-        drawPicture(painter, chosen ? QStringLiteral("checkin.png") : QStringLiteral("checkout.png"), box, [&] {
+        drawPicture(painter, m_pictures, chosen ? QStringLiteral("checkin.png") : QStringLiteral("checkout.png"), box, [&] {
             painter.setPen(kTextColour);
             painter.setBrush(chosen ? kAccent : Qt::transparent);
             painter.drawRect(box.adjusted(2, 1, -3, -2));
@@ -393,7 +398,7 @@ void CGuideDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintBitmapBackground(this, painter);
-    drawPicture(painter, QStringLiteral("setup.png"), QRect(0, 0, width(), 100), [&] {
+    drawPicture(painter, m_pictures, QStringLiteral("setup.png"), QRect(0, 0, width(), 100), [&] {
         QLinearGradient gradient(0, 0, 0, 100);
         gradient.setColorAt(0, QColor(0x53, 0x53, 0x53));
         gradient.setColorAt(1, QColor(0x07, 0x07, 0x07));
@@ -405,10 +410,10 @@ void CGuideDlg::paintEvent(QPaintEvent *)
                          ByLanguage(QStringLiteral("New Project"), QStringLiteral("新建工程"),
                                     QStringLiteral("Новый проект")));
     });
-    drawPicture(painter, m_nextDown ? QStringLiteral("NextDown.png") : QStringLiteral("NextUp.png"), kNextArea,
+    drawPicture(painter, m_pictures, m_nextDown ? QStringLiteral("NextDown.png") : QStringLiteral("NextUp.png"), kNextArea,
                 [&] { drawArrowButton(painter, kNextArea, true, m_nextDown); });
     if (m_wizard.Page() == 2) {
-        drawPicture(painter, m_previousDown ? QStringLiteral("PreviewDown.png") : QStringLiteral("PreviewUp.png"),
+        drawPicture(painter, m_pictures, m_previousDown ? QStringLiteral("PreviewDown.png") : QStringLiteral("PreviewUp.png"),
                     kPreviousArea, [&] { drawArrowButton(painter, kPreviousArea, false, m_previousDown); });
     }
 }

@@ -4,6 +4,8 @@
 #include "projects/NewProjectWizard.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QRect>
 
 #include <functional>
@@ -53,6 +55,7 @@ private:
     CGdipButton *m_btnBrowse = nullptr;
     QString m_screenTypeText;
     std::function<QString()> m_chooseFolder;
+    QHash<QString, QImage> m_pictures; // read at the first paint that draws them, kept
 };
 
 // The screen page: the number of screens, their arrangement and, for LCD
@@ -101,6 +104,7 @@ private:
     NewProjectWizard &m_wizard;
     CMyEdit *m_editScreens = nullptr;
     std::vector<QWidget *> m_seamControls;
+    QHash<QString, QImage> m_pictures; // read at the first paint that draws them, kept
 };
 
 // The new-project wizard (dialog 142): the two pages one after the other,
@@ -137,6 +141,7 @@ private:
     CGuideThreeDlg *m_pageThree = nullptr;
     bool m_nextDown = false;
     bool m_previousDown = false;
+    QHash<QString, QImage> m_pictures; // read at the first paint that draws them, kept
 };
 
 } // namespace slate

@@ -78,7 +78,7 @@ private:
 // One item of the canvas: a screen (the display area of an output) or a layer
 // (a window showing an input). Keeps its rectangle in canvas pixels and in
 // output pixels, with the remainders that make the conversion exact. A field
-// added here is reset in Renew() too.
+// added here is reset in Renew() too (but the remembered placement).
 class CCell {
 public:
     enum Flag : std::uint32_t { kSelected = 1, kHidden = 2 };
@@ -160,6 +160,22 @@ public:
     mutable CellTextKey m_cornerLabelKey;
     mutable QRect m_cornerLabelInk;
     mutable qreal m_cornerLabelWidth = 0; // of its text
+
+    // The item's last conversions to the canvas, as made and clamped into the
+    // client, with all they were made from: an item made or placed again as
+    // it was (every item at a load) takes the result without converting.
+    // Renew() keeps them: one is only used when everything it was made from
+    // is the same again.
+    struct Placement {
+        EdgeRect output;
+        EdgeRect client;
+        CanvasZoom zoom;
+        ZoomRemainders before;
+        ZoomRemainders after;
+        EdgeRect canvas;
+        bool valid = false;
+    };
+    std::array<Placement, 2> m_placements; // unclamped, clamped
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

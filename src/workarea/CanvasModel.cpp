@@ -26,6 +26,26 @@ EdgeRect CanvasModel::OutputToCanvas(const EdgeRect &output, CCell &cell) const
     return m_conversions.Convert(output, ZoomFor(cell), m_client, cell.m_remainders);
 }
 
+EdgeRect CanvasModel::PlacedOnCanvas(const EdgeRect &output, CanvasZoom zoom, bool clamped, CCell &cell) const
+{
+    CCell::Placement &p = cell.m_placements[clamped ? 1 : 0];
+    if (p.valid && p.output == output && p.zoom == zoom && p.before == cell.m_remainders && p.client == m_client) {
+        cell.m_remainders = p.after;
+        return p.canvas;
+    }
+    p.before = cell.m_remainders;
+    EdgeRect canvas = m_conversions.Convert(output, zoom, m_client, cell.m_remainders);
+    if (clamped)
+        canvas = ClampRectInto(m_client, canvas);
+    p.output = output;
+    p.client = m_client;
+    p.zoom = zoom;
+    p.after = cell.m_remainders;
+    p.canvas = canvas;
+    p.valid = true;
+    return canvas;
+}
+
 EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const
 {
     return slate::CanvasToOutput(canvas, ZoomFor(cell), cell.m_remainders);
@@ -56,7 +76,7 @@ CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, i
     cell->m_nPortId = port;
     caption.AssignTo(cell->m_strLabel);
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
-    cell->m_rcCanvas = m_conversions.Convert(cell->m_rcOutput, m_screenZoom, m_client, cell->m_remainders);
+    cell->m_rcCanvas = PlacedOnCanvas(cell->m_rcOutput, m_screenZoom, false, *cell);
     IndexAdded(*cell);
     Redraw();
     return cell;
@@ -103,9 +123,7 @@ CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, Label lab
     cell->m_nQuarter = quarter;
     cell->setHidden(false);
     cell->m_rcOutput = NormalizeOutputRect(output);
-    cell->m_rcCanvas = OutputToCanvas(cell->m_rcOutput, *cell);
-    if (clamped)
-        cell->m_rcCanvas = ClampRectInto(m_client, cell->m_rcCanvas);
+    cell->m_rcCanvas = PlacedOnCanvas(cell->m_rcOutput, ZoomFor(*cell), clamped, *cell);
     InsertLayerCellSorted(*cell);
     if (m_observer)
         m_observer->OnLayerCellAdded(*cell);
@@ -171,7 +189,7 @@ void CanvasModel::PlaceCell(const EdgeRect &output, CCell &cell)
 {
     cell.m_rcOutput = NormalizeOutputRect(output);
     const CanvasZoom zoom = ZoomFor(cell);
-    cell.m_rcCanvas = ClampRectInto(m_client, OutputToCanvas(cell.m_rcOutput, cell));
+    cell.m_rcCanvas = PlacedOnCanvas(cell.m_rcOutput, zoom, true, cell);
     if (cell.isScreen()) {
         const EdgeRect &s = cell.m_rcSeamOutput;
         cell.m_rcSeamCanvas = SeamsToCanvas(s, zoom);

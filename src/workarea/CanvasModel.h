@@ -120,6 +120,10 @@ public:
     SplitAreaHit GetSplitAreaUnion(const CCell &layer) const;
 
     EdgeRect OutputToCanvas(const EdgeRect &output, CCell &cell) const;
+    // OutputToCanvas with `zoom`, into the client when clamped, for a
+    // normalised output rectangle; the item's remembered placement when it
+    // was made from the same.
+    EdgeRect PlacedOnCanvas(const EdgeRect &output, CanvasZoom zoom, bool clamped, CCell &cell) const;
     EdgeRect CanvasToOutput(const EdgeRect &canvas, const CCell &cell) const;
 
     void Redraw(const EdgeRect &area = {}) const

@@ -218,10 +218,14 @@ void PreviewReceiver::StopAllDecode()
         m_settings.hooks.handToCanvas(nullptr, false);
     if (m_settings.hooks.previewsStopped)
         m_settings.hooks.previewsStopped();
-    Log("Decode Exit start");
-    for (auto &p : m_players)
-        p->Stop();
-    Log("Decode Exit end");
+    // Without players (no board reported yet, as at a project load) nothing
+    // exits: the log is not told of it.
+    if (!m_players.empty()) {
+        Log("Decode Exit start");
+        for (auto &p : m_players)
+            p->Stop();
+        Log("Decode Exit end");
+    }
     m_failures.Reset(m_boards.PairCount());
     m_mode.Reset();
 }

@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 
 #include "device/tables/LayerInfo.h"
+#include "workarea/ClampRect.h"
 #include "workarea/OverlapLimits.h"
 
 #include <QImage>
@@ -460,6 +461,75 @@ TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
             ExpectSameFields(a, *fresh.items()[i]);
             EXPECT_EQ(kept.Find(a.key()), &a);
         }
+    }
+}
+
+// Items remember their last conversions to the canvas. Placed or made again,
+// an item must end as the plain conversion of what it is placed from now,
+// whatever changed in between: the zoom (a screen's with its preview look),
+// the client, the output, or the remainders it carries (a left or top of 0
+// or 1 keeps the near ones).
+TEST(CanvasModel, AnItemPlacedAgainEndsAsThePlainConversion)
+{
+    enum How { Place, MakeClamped, MakeUnclamped };
+    struct Step {
+        const char *name;
+        How how;
+        EdgeRect output;
+        std::optional<CanvasZoom> layerZoom = {};
+        std::optional<EdgeRect> client = {};
+    };
+    const Step steps[] = {
+        {"first", Place, {1203, 407, 3117, 1999}},
+        {"the same again", Place, {1203, 407, 3117, 1999}},
+        {"made again", MakeClamped, {1203, 407, 3117, 1999}},
+        {"made again unclamped", MakeUnclamped, {1203, 407, 3117, 1999}},
+        {"made again at another zoom", MakeClamped, {1203, 407, 3117, 1999}, CanvasZoom{2.5, 3.25}},
+        {"a narrower client", Place, {1203, 407, 3117, 1999}, {}, EdgeRect{0, 0, 700, 500}},
+        {"moved by a pixel", Place, {1204, 407, 3118, 1999}},
+        {"at the origin with the remainders it has", Place, {1, 0, 641, 479}},
+        {"made again at the origin", MakeClamped, {1, 0, 641, 479}},
+        {"past the client, unclamped", MakeUnclamped, {9001, 7001, 13001, 9001}},
+        {"then placed into it", Place, {9001, 7001, 13001, 9001}},
+        {"the wider client again", Place, {9001, 7001, 13001, 9001}, {}, EdgeRect{0, 0, 10000, 10000}},
+    };
+    CanvasModel model;
+    model.SetZooms({3, 3}, {3, 3});
+    CCell *layer = model.AddLayerCell(640, 480, 0, 0, QStringLiteral("L"), 4, 0x0001, 0);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.layerZoom)
+            model.SetZooms(model.screenZoom(), *step.layerZoom);
+        if (step.client)
+            model.SetClient(*step.client);
+        ZoomRemainders rem = step.how == Place ? layer->m_remainders : ZoomRemainders{};
+        if (step.how != Place)
+            model.RemoveAllCells();
+        if (step.how == Place)
+            model.PlaceCell(step.output, *layer);
+        else if (step.how == MakeClamped)
+            layer = model.AddPlacedLayerCell(step.output, u"L", 4, 0x0001, 0);
+        else
+            layer = model.AddLayerCell(step.output.width(), step.output.height(), step.output.left, step.output.top,
+                                       QStringLiteral("L"), 4, 0x0001, 0);
+        const EdgeRect plain =
+            OutputToCanvas(NormalizeOutputRect(step.output), model.layerZoom(), model.client(), rem);
+        EXPECT_EQ(layer->m_rcCanvas, step.how == MakeUnclamped ? plain : ClampRectInto(model.client(), plain));
+        EXPECT_EQ(layer->m_remainders, rem);
+    }
+
+    // A screen converts with the screen zoom, in its preview look with the layers'.
+    model.RemoveAllCells();
+    CCell *screen = model.AddScreenCell(1921, 1079, QStringLiteral("S"), 7, 3, 0x0200);
+    for (const bool preview : {false, true, true, false}) {
+        SCOPED_TRACE(preview);
+        screen->m_bPreviewMode = preview;
+        ZoomRemainders rem = screen->m_remainders;
+        model.PlaceCell({7, 3, 1928, 1082}, *screen);
+        const EdgeRect plain =
+            OutputToCanvas({7, 3, 1928, 1082}, preview ? model.layerZoom() : model.screenZoom(), model.client(), rem);
+        EXPECT_EQ(screen->m_rcCanvas, ClampRectInto(model.client(), plain));
+        EXPECT_EQ(screen->m_remainders, rem);
     }
 }
 

@@ -188,6 +188,23 @@ TEST_F(WorkAreaPreviewTest, StoppingAPairTurnsItsInputsPreviewsOff)
     EXPECT_TRUE(preview().PreviewEnabled()) << "one pair stopping leaves the switch on";
 }
 
+// The log tells of players exiting only when there are players: a stop
+// before any board reported (every project load) writes no exit lines.
+TEST_F(WorkAreaPreviewTest, TheLogTellsOfAnExitOnlyWhenPlayersStop)
+{
+    preview().SetPreviewEnabled(false);
+    preview().SetPreviewEnabled(true); // no boards yet: stops, nothing starts
+    EXPECT_EQ(LogCount(QStringLiteral("Decode Exit start")), 0);
+    EXPECT_EQ(LogCount(QStringLiteral("Decode Exit end")), 0);
+
+    Report();
+    StartPlayer();
+    preview().SetPreviewEnabled(false);
+    EXPECT_EQ(LogCount(QStringLiteral("Decode Exit start")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("Decode Exit end")), 1);
+    EXPECT_FALSE(receiver().player(0)->IsRunning());
+}
+
 TEST_F(WorkAreaPreviewTest, AQuietBoardStopsEverythingAndClearsTheSwitch)
 {
     Configure(60ms);
