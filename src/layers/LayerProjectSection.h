@@ -37,7 +37,13 @@ public:
     const LayerRecords &Result() const { return records(); }
 
 private:
-    LayerRecords &records() const;
+    LayerRecords &records() const
+    {
+        if (!m_records)
+            makeRecords();
+        return *m_records;
+    }
+    void makeRecords() const;
     void normalise();
 
     // Made at the first use, on the worker: a reader is made on the window
