@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace slate;
 using namespace slate::testing_support;
 using namespace std::chrono_literals;
@@ -107,6 +109,17 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
 {
     ASSERT_TRUE(Panel());
     EXPECT_EQ(Panel()->TileCount(), 0);
+    // An output of this type shows two layers at once and refuses a third:
+    // the rich state's layers leave the screen below (y from 1080) free for
+    // the drop.
+    sim::ProcessorState state = processorModel.State();
+    for (sim::SimLayer &l : state.layers) {
+        if (l.top + l.height > 1080) {
+            l.top = std::min(l.top, 600);
+            l.height = 1080 - l.top;
+        }
+    }
+    processorModel.SetState(state);
     ReadBack();
     ASSERT_FALSE(HasFatalFailure());
     OpenPanel();

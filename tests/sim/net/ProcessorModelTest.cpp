@@ -44,6 +44,65 @@ TEST(ProcessorModel, LayerWindowsBeyondTheSlotsAreRefused)
     EXPECT_EQ(model.State().layers[7].left, 16);
 }
 
+// A layer command for slot `id`: window left, top, width, height; open or closed.
+CommandFrame LayerWindow(int id, int left, int top, int width, int height, bool open = true)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    auto le32 = [&p](std::size_t at, int v) {
+        for (std::size_t k = 0; k < 4; ++k)
+            p[at + k] = std::uint8_t(std::uint32_t(v) >> (8 * k));
+    };
+    p[0] = 0x00;
+    p[1] = 0x10;
+    le32(10, left);
+    le32(14, top);
+    le32(18, width);
+    le32(22, height);
+    p[26] = open ? 1 : 0;
+    p[29] = std::uint8_t(id >> 8);
+    p[30] = std::uint8_t(id);
+    return CommandFrame::build(0x0100, p);
+}
+
+// An output shows a few layers at once, by its type: one more over its
+// screen is refused with the layer's error and not opened; a layer beside
+// the screen, or only touching its edge, counts for nothing there.
+TEST(ProcessorModel, LayersBeyondWhatAnOutputShowsAreRefused)
+{
+    const std::pair<std::uint16_t, int> cases[] = {{0x0000, 2}, {0x0800, 4}, {0x2000, 6}, {0x4000, 6},
+                                                   {0x2800, 12}, {0x1000, 4}};
+    for (const auto &[type, limit] : cases) {
+        SCOPED_TRACE(type);
+        ProcessorState state;
+        SimOutput out;
+        out.id = MakePortId(0, 0, type);
+        out.screen = SimScreen{};
+        out.screen->mosaicLeft = 1920; // the screen spans 1920..3840 x 0..1080
+        state.outputs.push_back(out);
+        ProcessorModel model(state);
+        for (int id = 0; id < limit; ++id)
+            EXPECT_TRUE(model.OnCommand(LayerWindow(id, 1920 + 40 * id, 10, 200, 200)).empty()) << id;
+        // Beside the screen and along its edges: nothing over it.
+        EXPECT_TRUE(model.OnCommand(LayerWindow(limit, 0, 0, 1920, 1080)).empty());
+        EXPECT_TRUE(model.OnCommand(LayerWindow(limit + 1, 1920, 1080, 100, 100)).empty());
+        // Moving a layer over the screen adds none.
+        EXPECT_TRUE(model.OnCommand(LayerWindow(0, 3000, 500, 200, 200)).empty());
+
+        const auto refused = Decoded(model.OnCommand(LayerWindow(300, 3700, 1000, 400, 400)));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(std::get<LayerErrorReply>(refused[0].record).layerId, 300);
+        EXPECT_EQ(model.State().layers[300].on, 0);
+        EXPECT_EQ(model.State().layers[300].left, 0);
+        // The layer beside it, stretched over the screen, is refused and stays where it was.
+        EXPECT_EQ(Decoded(model.OnCommand(LayerWindow(limit, 0, 0, 1921, 1080))).size(), 1u);
+        EXPECT_EQ(model.State().layers[std::size_t(limit)].width, 1920);
+        // Once one closes, another opens.
+        EXPECT_TRUE(model.OnCommand(LayerWindow(1, 1960, 10, 200, 200, false)).empty());
+        EXPECT_TRUE(model.OnCommand(LayerWindow(300, 3700, 1000, 400, 400)).empty());
+        EXPECT_EQ(model.State().layers[300].on, 1);
+    }
+}
+
 TEST(ProcessorModel, BlendingIsStoredAndEchoed)
 {
     ProcessorState state;

@@ -62,6 +62,39 @@ std::int32_t Le32(const CommandFrame &f, std::size_t at)
     return std::int32_t(std::uint32_t(FrameLe16(f, at)) | std::uint32_t(FrameLe16(f, at + 2)) << 16);
 }
 
+// How many layers an output shows at once, by its type bits.
+int LayersOneOutputShows(PortId output)
+{
+    switch (output & 0x7800) {
+    case 0x0000: return 2;
+    case 0x0800: return 4;
+    case 0x2000:
+    case 0x4000: return 6;
+    case 0x2800: return 12;
+    default: return 4;
+    }
+}
+
+// An open layer whose window shares pixels with the screen's place on the
+// canvas; touching along an edge shares none.
+bool OpenLayerOverScreen(const SimLayer &l, const SimScreen &s)
+{
+    const std::int64_t right = std::int64_t(l.left) + l.width, bottom = std::int64_t(l.top) + l.height;
+    const std::int64_t screenRight = std::int64_t(s.mosaicLeft) + s.mosaicWidth;
+    const std::int64_t screenBottom = std::int64_t(s.mosaicTop) + s.mosaicHeight;
+    return l.on != 0 && l.width > 0 && l.height > 0 && l.left < screenRight && s.mosaicLeft < right
+           && l.top < screenBottom && s.mosaicTop < bottom;
+}
+
+CommandFrame::Params LayerErrorParams(int layer)
+{
+    CommandFrame::Params error{};
+    error[0] = 1;
+    error[1] = std::uint8_t(layer);
+    error[2] = std::uint8_t(layer >> 8);
+    return error;
+}
+
 } // namespace
 
 void ProcessorModel::Install(ProcessorSimulator &simulator)
@@ -322,14 +355,16 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         return OnPreset(p[0], p[1]);
     case CMD_SET_LAYER_WINDOW: {
         const int id = p[29] << 8 | p[30];
-        if (id >= int(m_state.layers.size())) {
-            CommandFrame::Params error{};
-            error[0] = 1;
-            error[1] = std::uint8_t(id);
-            error[2] = std::uint8_t(id >> 8);
-            return {BytesOf(CommandFrame::build(RPL_LAYER_ERROR, error))};
-        }
+        if (id >= int(m_state.layers.size()))
+            return {BytesOf(CommandFrame::build(RPL_LAYER_ERROR, LayerErrorParams(id)))};
+        // A layer that would put a screen over its output's limit is refused
+        // and told: the layer stays as it was.
+        const SimLayer before = m_state.layers[std::size_t(id)];
         StoreLayerWindow(frame);
+        if (OverLayerLimit(m_state.layers[std::size_t(id)])) {
+            m_state.layers[std::size_t(id)] = before;
+            return {BytesOf(CommandFrame::build(RPL_LAYER_ERROR, LayerErrorParams(id)))};
+        }
         return {};
     }
     case CMD_MOVE_LAYER_ORDER: {
@@ -613,6 +648,20 @@ void ProcessorModel::StoreLayerWindow(const CommandFrame &f)
     l.area = p[27];
     l.borderColour = p[28];
     l.transparency = p[31];
+}
+
+bool ProcessorModel::OverLayerLimit(const SimLayer &layer) const
+{
+    for (const SimOutput &output : m_state.outputs) {
+        if (!output.screen || !OpenLayerOverScreen(layer, *output.screen))
+            continue;
+        const auto shown = std::count_if(m_state.layers.begin(), m_state.layers.end(), [&](const SimLayer &l) {
+            return OpenLayerOverScreen(l, *output.screen);
+        });
+        if (shown > LayersOneOutputShows(output.id))
+            return true;
+    }
+    return false;
 }
 
 SimOutput *ProcessorModel::OutputById(PortId id)

@@ -32,7 +32,9 @@ using SimFade = std::array<std::uint8_t, 3>;
 // layer windows and multi-preview layouts, restacks and re-sources layers, stores the screens' formats,
 // levels and time adjustments, stores and echoes blending and gamma settings,
 // switches its external matrix and reports the matrix's cabling when asked,
-// and refuses a layer beyond its slots with 0x0107; stores its state as one of
+// and refuses with 0x0107 a layer beyond its slots or one that would cover a
+// screen with more layers than its output shows (2 to 12 by the output's
+// type); stores its state as one of
 // sixteen presets and recalls it (0x010E), reporting the preset mask and job
 // done. Thread-safe: the simulator's threads
 // and the test read it alike.
@@ -76,6 +78,9 @@ private:
     Answer ExchangeReply(int sub, int result);
     std::vector<Answer> OnPreset(int action, int index);
     void StoreLayerWindow(const CommandFrame &frame);
+    // Whether the layer, stored, covers a screen with more open layers than
+    // the screen's output shows.
+    bool OverLayerLimit(const SimLayer &layer) const;
     SimOutput *OutputById(PortId id);
     void StoreLevel(const CommandFrame &frame);
     void StoreTimeAdjust(const CommandFrame &frame);
