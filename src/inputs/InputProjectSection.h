@@ -48,6 +48,7 @@ public:
     InputSectionsReader(ProjectLoadKind kind, std::function<void(const LoadedInputs &, ProjectLoadReport &)> apply);
 
     static QStringList Families();
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     void Apply(ProjectLoadReport &report) override;

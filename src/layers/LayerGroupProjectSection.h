@@ -34,6 +34,7 @@ public:
     LayerGroupSectionsReader(const LayerGroupMasks &current, Applier apply);
 
     static QStringList Families();
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     void Apply(ProjectLoadReport &report) override;

@@ -13,6 +13,7 @@ namespace slate {
 namespace {
 
 const QString kLayerFamily = QStringLiteral("LAYER");
+const QString kNoSuchLayerSlot = QStringLiteral("no such layer slot");
 
 int Byte(int value)
 {
@@ -80,17 +81,32 @@ bool LayerSectionsReader::NumberedFamily(QStringView family) const
     return SameName(family, kLayerFamily);
 }
 
+_LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const QString **skip)
+{
+    *skip = nullptr;
+    if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
+        return nullptr;
+    if (!ProjectIndexInRange(entry.number, kLayerCount)) {
+        *skip = &kNoSuchLayerSlot;
+        return nullptr;
+    }
+    return &records()[std::size_t(entry.number)];
+}
+
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (!entry.ownHeader || !SameName(entry.family, kLayerFamily))
-        return;
-    if (!ProjectIndexInRange(entry.number, kLayerCount)) {
-        if (entry.key == QLatin1String("LAYERID"))
-            report.Skip(entry.section, QStringLiteral("no such layer slot"));
+    // What the section names is the same for all its entries.
+    if (entry.sectionId == 0 || entry.sectionId != m_section) {
+        m_section = entry.sectionId;
+        m_record = SectionRecord(entry, &m_skip);
+    }
+    if (!m_record) {
+        if (m_skip && entry.key == QLatin1String("LAYERID"))
+            report.Skip(entry.section, *m_skip);
         return;
     }
-    _LAYER_INFO &l = records()[std::size_t(entry.number)];
-    const int v = LeadingInt(entry.value);
+    _LAYER_INFO &l = *m_record;
+    const int v = entry.Int();
     // A window beyond what the processor's canvas spans is brought to its edge.
     auto window = [&](int low) {
         const int bounded = std::clamp(v, low, kLayerWindowLimit);

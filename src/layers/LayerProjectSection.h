@@ -30,6 +30,7 @@ public:
     explicit LayerSectionsReader(Applier apply);
 
     static QStringList Families();
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     void Finish(ProjectLoadReport &report) override;
@@ -37,6 +38,9 @@ public:
     const LayerRecords &Result() const { return records(); }
 
 private:
+    // The record a section's entries go to; null with what to report, if
+    // anything, when they go nowhere.
+    _LAYER_INFO *SectionRecord(const ProjectEntry &entry, const QString **skip);
     LayerRecords &records() const;
     void normalise();
 
@@ -46,6 +50,9 @@ private:
     bool m_normalised = false;
     Applier m_apply;
     ProjectKeyMemo m_keys;
+    std::uint64_t m_section = 0; // ProjectEntry::sectionId of the last entry
+    _LAYER_INFO *m_record = nullptr;
+    const QString *m_skip = nullptr;
 };
 
 // The layer table's owner of its project sections: a save writes a copy of

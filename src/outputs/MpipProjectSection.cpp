@@ -80,6 +80,7 @@ class MpipReader : public ProjectSectionReader {
 public:
     MpipReader(OutputTable &outputs, MpipProjectSection::Hooks hooks) : outputs_(outputs), hooks_(std::move(hooks)) {}
 
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
     {
         const int value = LeadingInt(entry.value);

@@ -78,12 +78,16 @@ private:
         // Two digits at most; the size and the first letter first, as most
         // names are none of these.
         if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 2
-            || (section.front().unicode() | 0x20) != u'o' || !section.startsWith(kPrefix, Qt::CaseInsensitive))
+            || (section.front().unicode() | 0x20) != u'o'
+            || !SameNameIgnoringCase(section.first(kPrefix.size()), kPrefix))
             return -1;
+        // The number as written: no sign, no zeros in front.
         const QStringView digits = section.sliced(kPrefix.size());
-        bool ok = false;
-        const int g = digits.toInt(&ok);
-        return ok && g >= 0 && g < kOutputGroupCount && digits == QString::number(g) ? g : -1;
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? int(c.unicode() - u'0') : -1; };
+        int g = digit(digits[0]);
+        if (digits.size() == 2)
+            g = g > 0 && digit(digits[1]) >= 0 ? g * 10 + digit(digits[1]) : -1;
+        return g < kOutputGroupCount ? g : -1;
     }
 
     struct RawGroup {

@@ -44,6 +44,7 @@ class LogoSectionReader : public ProjectSectionReader {
 public:
     explicit LogoSectionReader(LogoProjectSection &owner) : owner_(owner) {}
 
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override
     {
         if (entry.family != kFamily)

@@ -21,6 +21,7 @@ class SceneListReader : public ProjectSectionReader {
 public:
     explicit SceneListReader(std::function<void(const QStringList &)> apply) : apply_(std::move(apply)) {}
 
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &) override
     {
         if (!ProjectIndexInRange(entry.number, kSceneMaxCount))

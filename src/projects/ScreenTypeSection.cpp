@@ -12,6 +12,7 @@ class Reader : public ProjectSectionReader {
 public:
     explicit Reader(std::function<void(int)> apply) : apply_(std::move(apply)) {}
 
+    bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &) override
     {
         const int mode = ScreenTypeSection::TypeFromText(entry.value);

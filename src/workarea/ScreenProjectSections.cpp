@@ -134,7 +134,7 @@ const QHash<QStringView, std::pair<int, int>> &TableFields()
 
 // Every key of a screen section by name.
 struct ScreenKey {
-    enum Kind { None, Field, Zone, TablePoint } kind = None;
+    enum Kind { None, Name, Field, Zone, TablePoint } kind = None;
     ScreenField field{};
     int a = 0; // zone or table
     int b = 0; // zone field or point
@@ -153,6 +153,7 @@ const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
     };
     static const Keys keys = [] {
         Keys m;
+        m.add(u"SCREENNAME", ScreenKey{ScreenKey::Name, {}, 0, 0});
         for (auto it = ScreenSetters().cbegin(); it != ScreenSetters().cend(); ++it)
             m.add(it.key(), ScreenKey{ScreenKey::Field, it.value(), 0, 0});
         for (auto it = ZoneFields().cbegin(); it != ZoneFields().cend(); ++it)
@@ -336,25 +337,41 @@ bool ScreenSectionsReader::NumberedFamily(QStringView family) const
     return SameName(family, kPortFamily);
 }
 
-void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
+ScreenSectionsReader::SectionKind ScreenSectionsReader::KindOf(const ProjectEntry &entry) const
 {
-    if (SameName(entry.family, kPortNumberSection)) {
-        if (entry.key == QLatin1String("NUMBER"))
-            result_.outputCount = ProjectCount(LeadingInt(entry.value));
-        return;
-    }
+    if (SameName(entry.family, kPortNumberSection))
+        return SectionKind::PortNumber;
     // A section without "-" after a port or screen section (a seam section)
     // arrives under that family too; it is looked up by name instead.
     if (!entry.ownHeader)
-        return;
-    if (SameName(entry.family, kPortFamily)) {
-        if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
-            result_.ports.emplace_back(entry.number, PortId(LeadingInt(entry.value)));
-        return;
+        return SectionKind::Ignored;
+    if (SameName(entry.family, kPortFamily))
+        return SectionKind::Port;
+    return SectionKind::Screen;
+}
+
+void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
+{
+    // What the section is is the same for all its entries.
+    if (entry.sectionId == 0 || entry.sectionId != section_) {
+        section_ = entry.sectionId;
+        kind_ = KindOf(entry);
+        if (kind_ == SectionKind::Screen && !SameName(entry.section, lastScreenSection_)) {
+            lastScreenSection_ = entry.section.toString();
+            screenOpen_ = true;
+        }
     }
-    if (!SameName(entry.section, lastScreenSection_)) {
-        lastScreenSection_ = entry.section.toString();
-        screenOpen_ = true;
+    switch (kind_) {
+    case SectionKind::PortNumber:
+        if (entry.key == QLatin1String("NUMBER"))
+            result_.outputCount = ProjectCount(entry.Int());
+        return;
+    case SectionKind::Ignored: return;
+    case SectionKind::Port:
+        if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
+            result_.ports.emplace_back(entry.number, PortId(entry.Int()));
+        return;
+    case SectionKind::Screen: break;
     }
     ScreenEntry(entry, report);
     if (result_.screens.size() > std::size_t(kProjectMaxCount)) {
@@ -365,19 +382,19 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
 
 void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    if (entry.key.size() == 10 && entry.key == QLatin1String("SCREENNAME")) {
+    // One lookup finds which of the kinds of keys this is.
+    const ScreenKey &key = FindScreenKey(entry, keys_);
+    if (key.kind == ScreenKey::Name) {
         current_.name = entry.value.toString();
         return;
     }
-    const int read = LeadingInt(entry.value);
+    const int read = entry.Int();
     auto ranged = [&](int low, int high) {
         const int value = std::clamp(read, low, high);
         if (value != read)
             report.Clamped(entry.section, entry.key);
         return value;
     };
-    // One lookup finds which of the three kinds of keys this is.
-    const ScreenKey &key = FindScreenKey(entry, keys_);
     switch (key.kind) {
     case ScreenKey::Field: {
         const ScreenField &field = key.field;
@@ -393,6 +410,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         *fields[key.b] = read;
         break;
     }
+    case ScreenKey::Name:
     case ScreenKey::None: break;
     }
     if (key.kind == ScreenKey::TablePoint && SameName(entry.key, kLastScreenKey)) {

@@ -72,6 +72,8 @@ public:
     static std::optional<std::uint16_t> SeamPort(QStringView section);
 
 private:
+    enum class SectionKind { Ignored, PortNumber, Port, Screen };
+    SectionKind KindOf(const ProjectEntry &entry) const;
     void ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report);
 
     struct PortSeams {
@@ -89,6 +91,8 @@ private:
     PortSeams *portSeams_ = nullptr;
     std::uint16_t seamsPort_ = 0;
     ProjectKeyMemo keys_;
+    std::uint64_t section_ = 0; // ProjectEntry::sectionId of the last entry
+    SectionKind kind_ = SectionKind::Ignored;
     QString lastScreenSection_;
     bool screenOpen_ = false; // a screen section began and has not reached its last key
 };

@@ -235,8 +235,26 @@ TEST(ProjectReaderTest, NumbersAreReadAsTheOldReadersDid)
         {"99999999999999999999", INT_MAX},   {QStringLiteral("\u0663"), 0},
         {QStringLiteral("4\u0663"), 4},
     };
-    for (const Case &c : cases)
+    // The readers get the same number from the entry, whether the line reader
+    // read it on the way (keys that repeat the section before) or not, and
+    // whatever ends the line.
+    class NumberReader : public ProjectSectionReader {
+    public:
+        void Entry(const ProjectEntry &entry, ProjectLoadReport &) override { numbers.push_back(entry.Int()); }
+        void Apply(ProjectLoadReport &) override {}
+        std::vector<int> numbers;
+    };
+    for (const Case &c : cases) {
         EXPECT_EQ(LeadingInt(c.text), c.value) << c.text.toStdString();
+        NumberReader numbers;
+        ProjectReader reader;
+        reader.AddReader({"LAYER"}, &numbers);
+        ProjectLoadReport report;
+        reader.ReadText(QStringLiteral("[LAYER-1]\nN=") + c.text + QStringLiteral("\n[LAYER-2]\nN=") + c.text
+                            + QStringLiteral("\r\n[LAYER-3]\nN=") + c.text + QStringLiteral("\n[LAYER-4]\nN=") + c.text,
+                        report);
+        EXPECT_EQ(numbers.numbers, std::vector<int>(4, c.value)) << c.text.toStdString();
+    }
 }
 
 TEST(ProjectReaderTest, KeysCarryTheirOwnNumber)

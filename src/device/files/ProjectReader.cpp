@@ -38,8 +38,11 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
         families_.append(family);
         readers_.insert(QStringView(families_.constLast()), reader);
     }
-    if (std::find(order_.begin(), order_.end(), reader) == order_.end())
+    if (std::find(order_.begin(), order_.end(), reader) == order_.end()) {
         order_.push_back(reader);
+        if (reader->LooksUpAny())
+            lookingUp_.push_back(reader);
+    }
     familyRouted_ = false;
 }
 
@@ -111,8 +114,8 @@ LineMarks FindLineMarks(QStringView text, qsizetype from)
 }
 
 // Unique in the program, so that a reader fed by several line readers never
-// takes one run for another.
-std::uint64_t NewRunId()
+// takes one run or section for another.
+std::uint64_t NewId()
 {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
@@ -134,6 +137,11 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size) {
+        if (inRun_ && !skipLines_ && lookups_.empty() && runMatched_ < run_->keys.size()) {
+            start = runEntries(text, start, report);
+            if (start >= size)
+                break;
+        }
         const LineMarks marks = FindLineMarks(text, start);
         const bool found = marks.newline >= 0;
         const qsizetype end = found ? marks.newline : size;
@@ -147,7 +155,8 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
         const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
-        if (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)))
+        if (!lookingUp_.empty()
+            && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first))))
             profileLine(whole, report);
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
@@ -158,6 +167,72 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         } while (!whole.isEmpty());
     }
     reportKeysOverLimit(report);
+}
+
+qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLoadReport &report)
+{
+    // A line must start with the run's next key and its "=": a key of a run
+    // holds no "=", so that one is the line's first. A line the other rules
+    // touch (blank or other first letter, overlong, the last without its end)
+    // goes the general way.
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
+    const NameSet::Name *const keys = run_->keys.data();
+    const std::size_t keyCount = run_->keys.size();
+    const std::uint64_t runId = run_->id;
+    ProjectSectionReader *const route = route_;
+    ProjectEntry &entry = sectionEntry_;
+    std::size_t matched = runMatched_;
+    for (; matched < keyCount; ++matched) {
+        const NameSet::Name &key = keys[matched];
+        const qsizetype keyEnd = start + key.name.size();
+        if (keyEnd >= size || data[keyEnd] != u'=')
+            break;
+        if (!key.name.isEmpty()) {
+            const char16_t first = data[start];
+            if (first <= u' ' || first >= 0x80 || !SameName(QStringView(data + start, key.name.size()), key.name))
+                break;
+        }
+        // A plain number ends at the line's end: read it while looking for
+        // that end. LeadingInt reads nine characters alike.
+        const qsizetype valueStart = keyEnd + 1;
+        qsizetype i = valueStart;
+        const qsizetype numberEnd = std::min(size, valueStart + 9);
+        const bool negative = i < numberEnd && data[i] == u'-';
+        i += negative;
+        unsigned number = 0;
+        for (; i < numberEnd; ++i) {
+            const unsigned digit = unsigned(data[i]) - u'0';
+            if (digit > 9)
+                break;
+            number = number * 10 + digit;
+        }
+        qsizetype valueEnd = i;
+        qsizetype newline = i;
+        if (i + 1 < size && data[i] == u'\r' && data[i + 1] == u'\n') {
+            newline = i + 1;
+        } else if (i >= size || data[i] != u'\n') {
+            newline = IndexOf(text, u'\n', i);
+            if (newline < 0)
+                break;
+            // At or after valueStart: a "\r" there would have ended the number.
+            valueEnd = data[newline - 1] == u'\r' ? newline - 1 : newline;
+        }
+        if (valueEnd - start > kMaxLineChars)
+            break;
+        entry.key = QStringView(data + start, key.name.size());
+        entry.value = QStringView(data + valueStart, valueEnd - valueStart);
+        entry.hasInt = valueEnd == i;
+        entry.intValue = negative ? -int(number) : int(number);
+        entry.keyHash = key.hash;
+        entry.keyRun = runId;
+        entry.keyPlace = int(matched);
+        if (route)
+            route->Entry(entry, report);
+        start = newline + 1;
+    }
+    runMatched_ = matched;
+    return start;
 }
 
 void ProjectReader::reportKeysOverLimit(ProjectLoadReport &report)
@@ -190,7 +265,7 @@ void ProjectReader::endSection()
     // A section that left its run gives the run of its kind.
     if (run_ && !inRun_) {
         run_->keys = keysSeen_.Names();
-        run_->id = NewRunId();
+        run_->id = NewId();
     }
     keysSeen_.Clear();
 }
@@ -220,6 +295,89 @@ void ProjectReader::leaveKeyRun()
     inRun_ = false;
     for (std::size_t i = 0; i < runMatched_; ++i)
         keysSeen_.InsertHashed(run_->keys[i].name, run_->keys[i].hash);
+}
+
+ProjectReader::NumberedSections::Family *ProjectReader::NumberedSections::find(QStringView family, bool add)
+{
+    // A file gives one family's sections one after the other.
+    if (last_ < families_.size() && SameName(families_[last_].name, family))
+        return &families_[last_];
+    for (std::size_t i = 0; i < families_.size(); ++i) {
+        if (SameName(families_[i].name, family)) {
+            last_ = i;
+            return &families_[i];
+        }
+    }
+    if (!add || families_.size() >= kMaxFamilies)
+        return nullptr;
+    last_ = families_.size();
+    families_.push_back({family, {}});
+    return &families_.back();
+}
+
+bool ProjectReader::NumberedSections::Insert(QStringView family, int number, bool *isNew)
+{
+    Family *const seen = find(family, true);
+    if (!seen)
+        return false;
+    const std::size_t word = std::size_t(number) / 64;
+    if (word >= seen->numbers.size())
+        seen->numbers.resize(word + 1, 0);
+    const std::uint64_t bit = std::uint64_t(1) << (number % 64);
+    *isNew = !(seen->numbers[word] & bit);
+    seen->numbers[word] |= bit;
+    size_ += *isNew;
+    return true;
+}
+
+bool ProjectReader::NumberedSections::Contains(QStringView family, int number, bool *seen)
+{
+    const Family *const numbers = find(family, false);
+    if (!numbers)
+        return false;
+    const std::size_t word = std::size_t(number) / 64;
+    *seen = word < numbers->numbers.size() && (numbers->numbers[word] >> (number % 64) & 1);
+    return true;
+}
+
+namespace {
+
+// The number after a header's "-" when it is written as a save writes it
+// (digits, no zeros in front, at most kMaxDigits): two such names are the
+// same when their families and numbers are. -1 for any other.
+int WrittenNumber(QStringView digits)
+{
+    constexpr qsizetype kMaxDigits = 5;
+    if (digits.isEmpty() || digits.size() > kMaxDigits || (digits.size() > 1 && digits.front() == u'0'))
+        return -1;
+    int number = 0;
+    for (const QChar c : digits) {
+        const unsigned digit = unsigned(c.unicode()) - u'0';
+        if (digit > 9)
+            return -1;
+        number = number * 10 + int(digit);
+    }
+    return number;
+}
+
+} // namespace
+
+bool ProjectReader::insertSection(qsizetype dash)
+{
+    const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
+    bool isNew = false;
+    if (number >= 0 && numberedSeen_.Insert(section_.first(dash), number, &isNew))
+        return isNew;
+    return sectionsSeen_.Insert(section_);
+}
+
+bool ProjectReader::seenSection(qsizetype dash)
+{
+    const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
+    bool seen = false;
+    if (number >= 0 && numberedSeen_.Contains(section_.first(dash), number, &seen))
+        return seen;
+    return sectionsSeen_.Contains(section_);
 }
 
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
@@ -252,13 +410,15 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     sectionEntry_.family = entryFamily_;
     sectionEntry_.number = entryNumber_;
     sectionEntry_.ownHeader = ownHeader_;
+    sectionEntry_.sectionId = NewId();
     startKeyRun();
-    // One hash of the name while there is room: the insert tells a repeat.
-    const bool full = sectionsSeen_.Size() >= kMaxSections;
-    skipLines_ = full || !sectionsSeen_.Insert(section_);
-    if (skipLines_ && (!full || sectionsSeen_.Contains(section_)))
+    // While there is room the insert tells a repeat.
+    const bool full = sectionsSeen_.Size() + numberedSeen_.Size() >= kMaxSections;
+    const bool repeated = full ? seenSection(dash) : !insertSection(dash);
+    skipLines_ = full || repeated;
+    if (repeated)
         report.Skip(section_, QStringLiteral("repeated section ignored"));
-    else if (skipLines_)
+    else if (full)
         report.Skip(section_, QStringLiteral("more sections than a project holds"));
     else if (numberMissing)
         report.Skip(section_, QStringLiteral("section without its number"));
@@ -269,6 +429,7 @@ void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport 
 {
     ProjectEntry &entry = sectionEntry_;
     entry.keyRun = 0;
+    entry.hasInt = false;
     if (equals >= 0) {
         entry.key = text.left(equals);
         entry.value = text.sliced(equals + 1);
@@ -333,7 +494,7 @@ void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
     if (parsed.kind == ProfileLine::Section) {
         lookups_.clear();
         lookupKeysSeen_.Clear();
-        for (ProjectSectionReader *reader : order_) {
+        for (ProjectSectionReader *reader : lookingUp_) {
             if (reader->LooksUp(parsed.name))
                 lookups_.push_back(reader);
         }

@@ -49,6 +49,9 @@ private:
     void header(QStringView line, ProjectLoadReport &report);
     void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void profileLine(QStringView line, ProjectLoadReport &report);
+    // The entry lines from start on that give the run's next keys, up to
+    // the first that does not: where that line starts.
+    qsizetype runEntries(QStringView text, qsizetype start, ProjectLoadReport &report);
     void reportKeysOverLimit(ProjectLoadReport &report);
     ProjectSectionReader *familyReader();
     void endSection();
@@ -58,6 +61,7 @@ private:
     QStringList families_; // the names readers_ views
     QHash<QStringView, ProjectSectionReader *> readers_;
     std::vector<ProjectSectionReader *> order_; // each reader once, as added
+    std::vector<ProjectSectionReader *> lookingUp_; // those of order_ that look sections up
 
     // The section being read.
     ProjectSectionReader *route_ = nullptr; // who gets its entries
@@ -79,7 +83,34 @@ private:
     ProjectSectionReader *familyRoute_ = nullptr;
     bool familyRouted_ = false;
     bool skipLines_ = false; // a repeated section, or one past the limits
+    // The names of the sections met, to tell a repeat: those written as a
+    // save writes them ("LAYER-12") by their family and number, the rest by
+    // name.
+    class NumberedSections {
+    public:
+        // Far more than any processor's project holds (about ten); the names
+        // of families beyond them are kept by name.
+        static constexpr std::size_t kMaxFamilies = 64;
+        // False when the family has no place here: none of its names is kept
+        // here. Otherwise isNew tells whether the name was not here before.
+        bool Insert(QStringView family, int number, bool *isNew);
+        bool Contains(QStringView family, int number, bool *seen);
+        std::size_t Size() const { return size_; }
+
+    private:
+        struct Family {
+            QStringView name;
+            std::vector<std::uint64_t> numbers; // a bit for each number met
+        };
+        Family *find(QStringView family, bool add);
+        std::vector<Family> families_;
+        std::size_t last_ = 0;
+        std::size_t size_ = 0;
+    };
+    bool insertSection(qsizetype dash); // dash: of section_, -1 when none
+    bool seenSection(qsizetype dash);
     NameSet sectionsSeen_;
+    NumberedSections numberedSeen_;
     NameSet keysSeen_;
     qint64 keysOverLimit_ = 0;
 

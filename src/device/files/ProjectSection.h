@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/files/LeadingInt.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -168,6 +170,14 @@ struct ProjectEntry {
     // of equal keyRun, not 0, and equal keyPlace have equal keys.
     std::uint64_t keyRun = 0;
     int keyPlace = 0;
+    // New at every header: the entries of one section share it, so a reader
+    // works out what a section means once, at its first entry. 0: unknown.
+    std::uint64_t sectionId = 0;
+    // The value as LeadingInt reads it. The line reader reads a plain number
+    // as it looks for the line's end, and then hands it on.
+    int Int() const { return hasInt ? intValue : LeadingInt(value); }
+    bool hasInt = false;
+    int intValue = 0;
 };
 
 // A key that carries its own number ("GROUPSTR-3"): split at its first "-".
@@ -223,6 +233,9 @@ public:
         (void)section;
         return false;
     }
+    // False for a reader that looks nothing up: the line reader then never
+    // asks its LooksUp, at none of the file's headers.
+    virtual bool LooksUpAny() const { return true; }
     // Worker thread: one key of such a section, once, the first of its name
     // (letter case ignored), key and value trimmed and the value unquoted.
     virtual void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report)
