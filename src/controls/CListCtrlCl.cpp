@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -75,19 +76,27 @@ void CListCtrlCl::SetColumnHeading(int column, const QString &heading)
 void CListCtrlCl::SetColumnHeadings(const QStringList &headings)
 {
     // The header's height is measured over every title: once for all of
-    // them, not once per column.
-    bool changed = false;
-    for (int column = 0; column < std::min(int(headings.size()), columnCount()); ++column) {
-        const QString &heading = headings[column];
-        if (heading.isEmpty() || heading == m_header->Heading(column))
-            continue;
-        m_header->SetHeading(column, heading);
-        if (QTableWidgetItem *item = horizontalHeaderItem(column))
-            item->setText(heading);
-        changed = true;
+    // them, not once per column. The items' change signals are held back:
+    // each would queue a layout of the whole list that measures it all again.
+    int first = -1;
+    int last = -1;
+    {
+        const QSignalBlocker quiet(model());
+        for (int column = 0; column < std::min(int(headings.size()), columnCount()); ++column) {
+            const QString &heading = headings[column];
+            if (heading.isEmpty() || heading == m_header->Heading(column))
+                continue;
+            m_header->SetHeading(column, heading);
+            if (QTableWidgetItem *item = horizontalHeaderItem(column))
+                item->setText(heading);
+            first = first < 0 ? column : first;
+            last = column;
+        }
     }
-    if (changed)
-        updateGeometries();
+    if (first < 0)
+        return;
+    m_header->headerDataChanged(Qt::Horizontal, first, last);
+    updateGeometries();
 }
 
 QTableWidgetItem *CListCtrlCl::cell(int row, int column)

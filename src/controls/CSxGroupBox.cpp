@@ -59,6 +59,7 @@ void CSxGroupBox::SetTextColor(COLORREF colour)
 void CSxGroupBox::SetFont(const QFont &font)
 {
     m_titleFont = font;
+    m_titleWidth = -1;
     update();
 }
 
@@ -71,6 +72,7 @@ void CSxGroupBox::SetLineWidth(int width)
 void CSxGroupBox::ApplyDarkStyle()
 {
     m_titleFont = SkinPointFont(10);
+    m_titleWidth = -1;
     m_titleColour = skin::kText;
     m_frame = skin::kFrame;
     m_light = m_disabledLight;
@@ -83,6 +85,7 @@ void CSxGroupBox::setText(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
+    m_titleWidth = -1;
     // Only the top line and the title over it change, not what the box holds.
     update(titleBand());
 }
@@ -98,9 +101,10 @@ QRect CSxGroupBox::titleBand() const
 
 CSxGroupBox::TitleSpan CSxGroupBox::titleSpan() const
 {
-    const QString shown = QStringLiteral(" %1 ").arg(m_title);
+    if (m_titleWidth < 0)
+        m_titleWidth = QFontMetrics(m_titleFont).horizontalAdvance(QStringLiteral(" %1 ").arg(m_title));
     const int h0 = QFontMetrics(font()).height();
-    const int w = QFontMetrics(m_titleFont).horizontalAdvance(shown);
+    const int w = m_titleWidth;
     const int left = 0;
     const int right = width();
     TitleSpan span{};

@@ -60,6 +60,9 @@ private:
     COLORREF m_titleColour = 0;
     QFont m_titleFont;
     QString m_title;
+    // The shown title's width in the title font, measured once per title
+    // and font rather than at every paint; -1 when not measured yet.
+    mutable int m_titleWidth = -1;
     Alignment m_alignment = AlignLeft;
     int m_titleRise = 0;
 };

@@ -22,13 +22,29 @@ void InstallFontSubstitutions()
     });
 }
 
+namespace {
+// What a fitted font is found by: asked for at every paint, so no text is
+// formatted to look it up.
+struct FittedFontKey {
+    int cellHeight;
+    int weight;
+    QString family;
+    bool operator==(const FittedFontKey &other) const = default;
+};
+
+size_t qHash(const FittedFontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.cellHeight, key.weight, key.family);
+}
+} // namespace
+
 QFont SkinFont(int cellHeight, int weight, const QString &family)
 {
     InstallFontSubstitutions();
     // Cells and header items ask for their font on every paint: fit each size once.
     static std::mutex lock;
-    static QHash<QString, QFont> fitted;
-    const QString key = QStringLiteral("%1/%2/%3").arg(cellHeight).arg(weight).arg(family);
+    static QHash<FittedFontKey, QFont> fitted;
+    const FittedFontKey key{cellHeight, weight, family};
     {
         std::lock_guard guard(lock);
         if (auto it = fitted.constFind(key); it != fitted.constEnd())

@@ -61,14 +61,11 @@ void SaveLayersToProject(IniDoc *doc, std::span<const _LAYER_INFO> layers)
 
 LayerSectionsReader::LayerSectionsReader(Applier apply) : m_apply(std::move(apply)) {}
 
-LayerRecords &LayerSectionsReader::records() const
+void LayerSectionsReader::makeRecords() const
 {
-    if (!m_records) {
-        m_records = std::make_unique<LayerRecords>();
-        for (int i = 0; i < kLayerCount; ++i)
-            (*m_records)[std::size_t(i)].id = i;
-    }
-    return *m_records;
+    m_records = std::make_unique<LayerRecords>();
+    for (int i = 0; i < kLayerCount; ++i)
+        (*m_records)[std::size_t(i)].id = i;
 }
 
 QStringList LayerSectionsReader::Families()

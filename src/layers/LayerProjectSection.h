@@ -41,7 +41,13 @@ private:
     // The record a section's entries go to; null with what to report, if
     // anything, when they go nowhere.
     _LAYER_INFO *SectionRecord(const ProjectEntry &entry, const QString **skip);
-    LayerRecords &records() const;
+    LayerRecords &records() const
+    {
+        if (!m_records)
+            makeRecords();
+        return *m_records;
+    }
+    void makeRecords() const;
     void normalise();
 
     // Made at the first use, on the worker: a reader is made on the window

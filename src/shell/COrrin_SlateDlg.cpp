@@ -333,7 +333,8 @@ void COrrin_SlateDlg::CreateStatusPanel()
     connect(m_band, &MainWindowBand::lockClicked, this, &COrrin_SlateDlg::OnLockLayers);
 
     m_status = new StatusArea(this);
-    m_status->SetBackdrop([this](QPainter &p) { PaintMainWindowBackground(p, rect(), m_background, m_rcWorkArea); });
+    m_status->SetBackdrop([this](QPainter &p) { PaintMainWindowBackground(p, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
+    });
     bindControl(kLabelStatus, m_status->StatusLabel());
     bindControl(kLabelConnection, m_status->ConnectionLabel());
     connect(m_status, &StatusArea::linkClicked, this, &COrrin_SlateDlg::OnLinkClicked);
@@ -445,7 +446,7 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea);
+    PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
     if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
         QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
 }

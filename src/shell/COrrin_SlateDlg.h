@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "controls/StretchedPicture.h"
 #include "device/link/LinkRecords.h"
 #include "device/link/ThreadHop.h"
 #include "device/tables/LayerInfo.h"
@@ -310,6 +311,8 @@ private:
     QRect m_rcInitialClient;
     QRect m_rcWorkArea;
     QImage m_background;
+    // Kept at the window's size: a switch or a blink repaints a few labels.
+    StretchedPicture m_stretchedBackground;
 
     ComLinkOps m_comLink;
     SerialPortSource m_comPorts = DefaultSerialPortSource();

@@ -398,6 +398,12 @@ void CPictureCtrl::OnCellRemoving(CCell &cell)
 
 void CPictureCtrl::ShowAllLayerSurfaces(bool on)
 {
+    // Without video windows (no live preview, every load's end) no item is
+    // touched: a load asks three times.
+    if (m_videoWidgets.empty()) {
+        update();
+        return;
+    }
     for (const auto &cell : m_model.items()) {
         CellVideoWidget *w = cell->isLayer() ? VideoWidget(cell->m_nLayerId) : nullptr;
         if (!w)

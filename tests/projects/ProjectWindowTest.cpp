@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -299,6 +300,72 @@ TEST_F(ProjectWindowTest, AProjectOpenedOverAnotherShowsItsLayersAsWhenOpenedFir
     EXPECT_EQ(again.screenItems.size(), 1u);
     // The last layer window made is the one selected.
     EXPECT_EQ(again.canvasSelection, CellKey::Layer(2));
+    EXPECT_TRUE(messages.empty());
+}
+
+// Canvas items remember how they were placed and take that again when a load
+// makes them as they were. A wall with odd offsets and sizes, overlapping
+// layers and edges at 0 and 1, opened again at a zoom it was shown at before,
+// shows the same picture whatever was opened and zoomed in between.
+TEST_F(ProjectWindowTest, AnOddWallOpenedAgainShowsTheSamePictureAtEachZoom)
+{
+    start();
+    window->Status().Stop(); // its lamps blink on a timer
+    window->show();
+    CPaintDlg &paint = *window->WorkArea()->PaintDlg();
+    CPictureCtrl &canvas = paint.canvas();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.isVisible(); }));
+    _LAYER_INFO bordered = OpenLayer(1, 333, 101, 1921, 1081); // over layer 0
+    bordered.borderOn = 1;
+    bordered.borderGreen = 200;
+    const QString odd = path("odd.pro"), wall = path("wall.pro");
+    ASSERT_TRUE(test::writeAll(odd, WallFile(3, {OpenLayer(0, 7, 3, 641, 539), bordered, OpenLayer(5, 3841, 1079, 3, 2),
+                                                 OpenLayer(9, 1, 0, 1920, 1080), OpenLayer(12, 0, 1, 5, 1079),
+                                                 OpenLayer(431, 4000, 500, 777, 333)})));
+    // Fewer layers: the odd wall's other items wait, as they were, for its next open.
+    ASSERT_TRUE(test::writeAll(wall, WallFile(3, {OpenLayer(0, 100, 0, 640, 300), OpenLayer(1, 1380, 300, 640, 300)})));
+    const auto picture = [&] {
+        QApplication::processEvents(); // the repaint the load queued
+        return canvas.grab(canvas.visibleRegion().boundingRect()).toImage();
+    };
+
+    const double first = paint.ZoomUniform(), other = 3.25;
+    struct Step {
+        const char *name;
+        double zoom;
+        QString file;
+    };
+    // A zoom is set before an open, over what the step before showed.
+    const Step steps[] = {
+        {"first, at another zoom", other, odd},
+        {"at the first zoom", first, odd},
+        {"another wall over it", first, wall},
+        {"at the other zoom, set over the other wall", other, odd},
+        {"the other wall again", other, wall},
+        {"back at the first zoom, set over the other wall", first, odd},
+        {"again", first, odd},
+    };
+    std::map<double, std::pair<QImage, LayerView>> shown;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (paint.ZoomUniform() != step.zoom)
+            paint.SetZoom(paint.ZoomDifferent(), step.zoom);
+        ASSERT_NO_FATAL_FAILURE(openProject(step.file));
+        if (step.file != odd)
+            continue;
+        const QImage now = picture();
+        ASSERT_FALSE(now.isNull());
+        const LayerView view = layerView();
+        ASSERT_EQ(view.layerItems.size(), 6u);
+        const auto [at, made] = shown.try_emplace(step.zoom, now, view);
+        if (made)
+            continue;
+        EXPECT_TRUE(at->second.first == now);
+        EXPECT_EQ(at->second.second.layerItems, view.layerItems);
+        EXPECT_EQ(at->second.second.screenItems, view.screenItems);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[first].second.layerItems, shown[other].second.layerItems);
     EXPECT_TRUE(messages.empty());
 }
 

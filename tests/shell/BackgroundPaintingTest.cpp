@@ -1,5 +1,7 @@
 #include "shell/PaintBitmapBackground.h"
 
+#include "controls/StretchedPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -32,6 +34,42 @@ TEST(MainWindowBackground, NaturalSizeAtTheTopLeftStretchedBeyond)
     EXPECT_EQ(client.pixel(0, 2), qRgb(255, 0, 0));
     EXPECT_EQ(client.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_EQ(client.pixel(2, 4), qRgb(0, 0, 255));
+}
+
+QImage Painted(QSize client, const QRect &clip, StretchedPicture *kept, const QImage &picture)
+{
+    QImage canvas(client, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    QPainter painter(&canvas);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    PaintMainWindowBackground(painter, canvas.rect(), picture, QRect(0, 40, client.width(), client.height() - 80), kept);
+    return canvas;
+}
+
+TEST(MainWindowBackground, KeptStretchedPaintsWhatAFreshStretchPaints)
+{
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    struct Case {
+        const char *what;
+        QSize client;
+        QRect clip;
+    };
+    const Case cases[] = {
+        {"the whole window", {400, 300}, {}},
+        {"a label at the bottom", {400, 300}, {20, 270, 90, 30}},
+        {"the menu bar's band", {400, 300}, {0, 0, 400, 23}},
+        {"after the window grew", {520, 330}, {300, 200, 200, 120}},
+        {"smaller than the picture", {50, 40}, {}},
+    };
+    // One kept picture for all, as the window keeps one: a new size must not
+    // show the picture kept at the old one.
+    StretchedPicture kept;
+    for (const Case &c : cases)
+        EXPECT_EQ(Painted(c.client, c.clip, &kept, picture), Painted(c.client, c.clip, nullptr, picture)) << c.what;
 }
 
 } // namespace

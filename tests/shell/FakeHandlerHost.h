@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/LinkRecords.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CProgressDlg.h"
 #include "shell/ReplyHandlerHost.h"

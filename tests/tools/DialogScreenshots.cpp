@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         const bool b = status.grab().save(outDir + QStringLiteral("/status-%1.png").arg(language));
         result = a && b ? 0 : 1;
         update.Shutdown();
-        app.quit();
+        app.exit(result); // not quit(): a window that refuses to close would cancel it
     });
     app.exec();
     if (result == 0)

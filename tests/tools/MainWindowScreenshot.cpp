@@ -217,7 +217,9 @@ int main(int argc, char **argv)
         owned.reset();
         window.Busy().ShowBusy(false);
         window.OnClose();
-        app.quit();
+        // Not quit(): it asks every window to close, and a panel that only
+        // hides when closed refuses, which keeps the loop running.
+        app.exit(status);
     });
     app.exec();
     if (status == 0)

@@ -103,7 +103,7 @@ int main(int argc, char **argv)
         const QPixmap picture = preview ? panel.screen()->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
                                         : panel.grab();
         result = picture.save(out) ? 0 : 1;
-        app.quit();
+        app.exit(result); // not quit(): the panel only hides when closed, which would cancel it
     });
     app.exec();
     if (receiver)
