@@ -99,6 +99,33 @@ void CListCtrlCl::SetColumnHeadings(const QStringList &headings)
     updateGeometries();
 }
 
+bool SetTableHeadings(QTableWidget &table, const QStringList &headings)
+{
+    int first = -1;
+    int last = -1;
+    {
+        const QSignalBlocker quiet(table.model());
+        for (int column = 0; column < std::min(int(headings.size()), table.columnCount()); ++column) {
+            QTableWidgetItem *item = table.horizontalHeaderItem(column);
+            if (item && item->text() == headings[column])
+                continue;
+            if (!item) {
+                item = new QTableWidgetItem;
+                table.setHorizontalHeaderItem(column, item);
+            }
+            item->setText(headings[column]);
+            first = first < 0 ? column : first;
+            last = column;
+        }
+    }
+    if (first < 0)
+        return false;
+    table.horizontalHeader()->headerDataChanged(Qt::Horizontal, first, last);
+    // Protected in the view; a slot, so the table's own override runs.
+    QMetaObject::invokeMethod(&table, "updateGeometries", Qt::DirectConnection);
+    return true;
+}
+
 QTableWidgetItem *CListCtrlCl::cell(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

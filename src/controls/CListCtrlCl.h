@@ -141,4 +141,10 @@ private:
     bool m_onlyEditEnabled = true;
 };
 
+// Gives a plain table new column headings (the items are made when missing)
+// and lays it out once, at once: each heading item's own change signal would
+// queue a layout of the whole table that measures its header again and
+// repaints every row. False when every heading was already shown.
+bool SetTableHeadings(QTableWidget &table, const QStringList &headings);
+
 } // namespace slate

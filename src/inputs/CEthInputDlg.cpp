@@ -2,6 +2,7 @@
 
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "controls/DarkStyleSheets.h"
 #include "controls/LanguageRelabel.h"
@@ -368,7 +369,7 @@ void CEthInputDlg::ApplyLanguage()
     SetPaintedText(this, m_strSignalOff, QLatin1Char(' ') + LoadLangString(u"IDS_ETH_SIGNAL_OFF"), m_rcGrid);
     m_strCameraOn = LoadLangString(u"IDS_ETH_CAMERA_ON");
     m_strCameraOff = LoadLangString(u"IDS_ETH_CAMERA_OFF");
-    m_list->setHorizontalHeaderLabels(m_columnTitles);
+    SetTableHeadings(*m_list, m_columnTitles);
     // Only the on/off column holds a language text: relabelled in place, the
     // rows keep the operator's selection and scroll position.
     for (int r = 0; r < m_list->rowCount(); ++r)

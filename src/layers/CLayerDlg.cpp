@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <utility>
 
@@ -194,17 +195,30 @@ void CLayerDlg::ApplyLanguage()
 // written from.
 void CLayerDlg::RelabelStateCells(const LayerStateWords &from, const LayerStateWords &to)
 {
-    std::vector<std::optional<HeldRow>> shown = std::exchange(m_shownRows, {});
-    for (int row = 0; row < m_list->rowCount(); ++row) {
-        const QString state = m_list->GetItemText(row, kLayerColOnOff);
-        if (state == from.on)
-            m_list->SetItemText(row, kLayerColOnOff, to.on);
-        else if (state == from.off)
-            m_list->SetItemText(row, kLayerColOnOff, to.off);
-        if (m_list->GetItemText(row, kLayerColBorder) == from.off)
-            m_list->SetItemText(row, kLayerColBorder, to.off);
+    // The cells change quietly: a change signal per cell (hundreds of rows)
+    // would each reach the view and this panel; the two columns repaint once.
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(m_list->model());
+        const auto relabel = [this, &changed](int row, int column, const QString &text) {
+            m_list->SetItemText(row, column, text);
+            changed = true;
+        };
+        for (int row = 0; row < m_list->rowCount(); ++row) {
+            const QString state = m_list->GetItemText(row, kLayerColOnOff);
+            if (state == from.on)
+                relabel(row, kLayerColOnOff, to.on);
+            else if (state == from.off)
+                relabel(row, kLayerColOnOff, to.off);
+            if (m_list->GetItemText(row, kLayerColBorder) == from.off)
+                relabel(row, kLayerColBorder, to.off);
+        }
     }
-    m_shownRows = std::move(shown);
+    if (!changed)
+        return;
+    QWidget *rows = m_list->viewport();
+    for (int column : {kLayerColOnOff, kLayerColBorder})
+        rows->update(QRect(m_list->columnViewportPosition(column), 0, m_list->columnWidth(column), rows->height()));
 }
 
 void CLayerDlg::RefreshRow(int id)

@@ -219,4 +219,45 @@ TEST(ListColorTable, CellWinsOverColumnAndEntriesStayWithTheRow)
     EXPECT_EQ(t.Background(4, 8, 0x2E2E2E), 0x2E2E2Eu);
 }
 
+// Counts the paints a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(TableHeadings, NewHeadingsLayTheTableOutAtOnceAndRepaintNoRow)
+{
+    ShownWindow window(400, 300);
+    auto *table = new QTableWidget(3, 3, window.get());
+    table->setGeometry(0, 0, 300, 200);
+    table->show();
+    EXPECT_TRUE(SetTableHeadings(*table, {QStringLiteral("IP"), QStringLiteral("User"), QStringLiteral("On")}));
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), QStringLiteral("On"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const int rowsTop = table->viewport()->geometry().top();
+
+    // A taller heading moves the rows before any event is handled.
+    EXPECT_TRUE(SetTableHeadings(*table, {QStringLiteral("IP\naddress")}));
+    EXPECT_GT(table->viewport()->geometry().top(), rowsTop);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("User"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+
+    // Headings of the same height (another language): the rows stay as drawn.
+    PaintCounter rows;
+    table->viewport()->installEventFilter(&rows);
+    EXPECT_TRUE(SetTableHeadings(*table, {QStringLiteral("IP\nAdresse"), QStringLiteral("Benutzer")}));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(rows.paints, 0);
+    EXPECT_FALSE(SetTableHeadings(*table, {QStringLiteral("IP\nAdresse")}));
+    table->viewport()->removeEventFilter(&rows);
+}
+
 } // namespace

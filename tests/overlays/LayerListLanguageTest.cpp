@@ -8,7 +8,9 @@
 #include "support/OperatorClicks.h"
 
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace slate::test {
 namespace {
@@ -52,6 +54,8 @@ TEST_F(LayerListLanguage, StateCellsAreRelabelledWhereTheyStand)
     CListCtrlCl &list = panel->list();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemText(0, kLayerColOnOff) == QLatin1String("On"); }, 10000));
     panel->SelectLayerRow(kClosedRow);
+    // The state columns in sight, so a cell left unpainted would show.
+    list.scrollTo(list.model()->index(kClosedRow, kLayerColBorder));
     const int scroll = list.verticalScrollBar()->value();
     ASSERT_GT(scroll, 0);
     const QString source = list.GetItemText(0, kLayerColSource);
@@ -66,6 +70,15 @@ TEST_F(LayerListLanguage, StateCellsAreRelabelledWhereTheyStand)
         EXPECT_EQ(list.currentRow(), kClosedRow);
         EXPECT_TRUE(list.selectionModel()->isRowSelected(kClosedRow, {}));
         EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
+        // The relabelled cells are repainted: what the panel shows is what a full
+        // repaint shows once the list has handled what the switch queued (a
+        // widened column repaints one pass later).
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        const auto shown = [panel] { return panel->windowHandle()->screen()->grabWindow(panel->winId()).toImage(); };
+        const QImage relabelled = shown();
+        list.viewport()->repaint();
+        EXPECT_TRUE(relabelled == shown());
     }
 }
 
