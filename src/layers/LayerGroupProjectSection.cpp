@@ -2,6 +2,7 @@
 
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
+#include "device/files/ProjectKeyIndex.h"
 #include "layers/LayerGroups.h"
 
 #include <algorithm>
@@ -37,17 +38,39 @@ bool IsDecimalByte(QStringView text, int *value)
 
 } // namespace
 
+namespace {
+
+// Made once: the 432 mask keys of every save share them.
+const std::array<QString, kLayerGroupMaskBytes> &GroupDataKeys()
+{
+    static const std::array<QString, kLayerGroupMaskBytes> keys = [] {
+        std::array<QString, kLayerGroupMaskBytes> made;
+        for (int j = 0; j < kLayerGroupMaskBytes; ++j)
+            made[std::size_t(j)] = QStringLiteral("GroupData-%1").arg(j);
+        return made;
+    }();
+    return keys;
+}
+
+// The mask keys as a save writes them, numbered by their byte.
+const ProjectKeyIndex &GroupDataKeyIndex()
+{
+    static const ProjectKeyIndex index = [] {
+        ProjectKeyIndex made;
+        for (int j = 0; j < kLayerGroupMaskBytes; ++j)
+            made.Add(GroupDataKeys()[std::size_t(j)], j);
+        return made;
+    }();
+    return index;
+}
+
+} // namespace
+
 void SaveLayerGroupsToProject(IniDoc *doc, const LayerGroupsRecord &groups)
 {
     if (!doc)
         return;
-    // Made once: the 432 mask keys of every save share them.
-    static const std::array<QString, kLayerGroupMaskBytes> kDataKeys = [] {
-        std::array<QString, kLayerGroupMaskBytes> keys;
-        for (int j = 0; j < kLayerGroupMaskBytes; ++j)
-            keys[std::size_t(j)] = QStringLiteral("GroupData-%1").arg(j);
-        return keys;
-    }();
+    const std::array<QString, kLayerGroupMaskBytes> &kDataKeys = GroupDataKeys();
     for (int g = 0; g < kLayerGroupCount; ++g) {
         const QString section = QStringLiteral("Group-%1").arg(g);
         for (int j = 0; j < kLayerGroupMaskBytes; ++j)
@@ -78,8 +101,8 @@ bool LayerGroupSectionsReader::NumberedFamily(QStringView family) const
 
 void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    const ProjectKey key = SplitProjectKey(entry.key);
     if (SameName(entry.family, kNamesSection)) {
+        const ProjectKey key = SplitProjectKey(entry.key);
         m_namesRead = true;
         if (!ProjectIndexInRange(key.number, kLayerGroupCount))
             return;
@@ -89,10 +112,17 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
             m_record.times[std::size_t(key.number)] = entry.value.toString();
         return;
     }
-    if (!entry.ownHeader || !SameName(entry.family, kGroupFamily)
-        || !SameName(key.name, u"GroupData"))
+    if (!entry.ownHeader || !SameName(entry.family, kGroupFamily))
         return;
-    if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(key.number, kLayerGroupMaskBytes)) {
+    // A key as a save writes it is found with its byte; any other is split.
+    int byte = m_dataKeys.Find(GroupDataKeyIndex(), entry);
+    if (byte < 0) {
+        const ProjectKey key = SplitProjectKey(entry.key);
+        if (!SameName(key.name, u"GroupData"))
+            return;
+        byte = key.number;
+    }
+    if (!ProjectIndexInRange(entry.number, kLayerGroupCount) || !ProjectIndexInRange(byte, kLayerGroupMaskBytes)) {
         report.Skip(entry.section, QStringLiteral("no such group byte: %1").arg(entry.key.toString()));
         return;
     }
@@ -102,7 +132,7 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
         return;
     }
     m_masksRead = true;
-    m_record.masks[std::size_t(entry.number)][std::size_t(key.number)] = std::uint8_t(value);
+    m_record.masks[std::size_t(entry.number)][std::size_t(byte)] = std::uint8_t(value);
 }
 
 void LayerGroupSectionsReader::Apply(ProjectLoadReport &report)

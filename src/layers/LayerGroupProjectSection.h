@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/files/ProjectKeyIndex.h"
 #include "device/files/ProjectSection.h"
 #include "device/protocol/SceneEncoder.h"
 
@@ -45,6 +46,7 @@ private:
     bool m_masksRead = false;
     bool m_namesRead = false;
     Applier m_apply;
+    ProjectKeyMemo m_dataKeys;
 };
 
 // The owner of the group sections: the masks are the program's (read-back

@@ -138,6 +138,7 @@ struct ScreenKey {
     ScreenField field{};
     int a = 0; // zone or table
     int b = 0; // zone field or point
+    bool last = false; // the screen's last key (kLastScreenKey)
 };
 const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
 {
@@ -159,7 +160,7 @@ const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
         for (auto it = ZoneFields().cbegin(); it != ZoneFields().cend(); ++it)
             m.add(it.key(), ScreenKey{ScreenKey::Zone, {}, it->zone, it->field});
         for (auto it = TableFields().cbegin(); it != TableFields().cend(); ++it)
-            m.add(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second});
+            m.add(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second, it.key() == kLastScreenKey});
         return m;
     }();
     const int found = memo.Find(keys.index, entry);
@@ -362,6 +363,7 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
         }
     }
     switch (kind_) {
+    case SectionKind::Screen: ScreenEntry(entry, report); return;
     case SectionKind::PortNumber:
         if (entry.key == QLatin1String("NUMBER"))
             result_.outputCount = ProjectCount(entry.Int());
@@ -371,12 +373,6 @@ void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &r
         if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(entry.Int()));
         return;
-    case SectionKind::Screen: break;
-    }
-    ScreenEntry(entry, report);
-    if (result_.screens.size() > std::size_t(kProjectMaxCount)) {
-        result_.screens.pop_back();
-        report.Skip(entry.section, QStringLiteral("more screens than any processor has"));
     }
 }
 
@@ -406,17 +402,29 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         break;
     case ScreenKey::TablePoint: {
         UserTablePoints &points = current_.userTables[std::size_t(key.a)];
-        std::int32_t *fields[] = {&points.x1, &points.y1, &points.x2, &points.y2};
-        *fields[key.b] = read;
+        switch (key.b) {
+        case 0: points.x1 = read; break;
+        case 1: points.y1 = read; break;
+        case 2: points.x2 = read; break;
+        default: points.y2 = read; break;
+        }
+        if (key.last)
+            ScreenComplete(entry, report);
         break;
     }
     case ScreenKey::Name:
     case ScreenKey::None: break;
     }
-    if (key.kind == ScreenKey::TablePoint && SameName(entry.key, kLastScreenKey)) {
-        result_.screens.push_back(current_);
-        screenOpen_ = false;
+}
+
+void ScreenSectionsReader::ScreenComplete(const ProjectEntry &entry, ProjectLoadReport &report)
+{
+    screenOpen_ = false;
+    if (result_.screens.size() >= std::size_t(kProjectMaxCount)) {
+        report.Skip(entry.section, QStringLiteral("more screens than any processor has"));
+        return;
     }
+    result_.screens.push_back(current_);
 }
 
 bool ScreenSectionsReader::LooksUp(QStringView section) const
@@ -449,16 +457,16 @@ void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringV
         {u"WNDSPLITTYPE", &PortSeams::splitType},
     };
     for (const auto &[name, field] : kKeys) {
-        if (SameNameIgnoringCase(key, name)) {
-            // The old readers took at most nine characters of a number.
-            const std::uint16_t port = *SeamPort(section);
-            if (!portSeams_ || port != seamsPort_) {
-                portSeams_ = &seams_[port];
-                seamsPort_ = port;
-            }
-            portSeams_->*field = LeadingInt(value.left(9));
-            return;
+        if (!SameNameIgnoringCase(key, name))
+            continue;
+        // The old readers took at most nine characters of a number.
+        const std::uint16_t port = *SeamPort(section);
+        if (!portSeams_ || port != seamsPort_) {
+            portSeams_ = &seams_[port];
+            seamsPort_ = port;
         }
+        portSeams_->*field = LeadingInt(value.left(9));
+        return;
     }
 }
 

@@ -75,6 +75,8 @@ private:
     enum class SectionKind { Ignored, PortNumber, Port, Screen };
     SectionKind KindOf(const ProjectEntry &entry) const;
     void ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report);
+    // At a screen's last key: the screen is kept while there is room.
+    void ScreenComplete(const ProjectEntry &entry, ProjectLoadReport &report);
 
     struct PortSeams {
         int left = 0;

@@ -58,6 +58,16 @@ class ProjectKeyMemo {
 public:
     int Find(const ProjectKeyIndex &index, const ProjectEntry &entry)
     {
+        // In line: a key met before in its place, the rule in a project.
+        const auto place = std::size_t(entry.keyPlace);
+        if (entry.keyRun == run_ && place < found_.size() && found_[place] != kUnknown)
+            return found_[place];
+        return find(index, entry);
+    }
+
+private:
+    int find(const ProjectKeyIndex &index, const ProjectEntry &entry)
+    {
         if (entry.keyRun == 0)
             return index.Find(entry);
         if (entry.keyRun != run_) {
@@ -65,8 +75,6 @@ public:
             found_.clear();
         }
         const auto place = std::size_t(entry.keyPlace);
-        if (place < found_.size() && found_[place] != kUnknown)
-            return found_[place];
         const int found = index.Find(entry);
         if (place >= found_.size())
             found_.resize(place + 1, kUnknown);
@@ -74,9 +82,8 @@ public:
         return found;
     }
 
-private:
     static constexpr int kUnknown = -2;
-    std::uint64_t run_ = 0;
+    std::uint64_t run_ = 0; // never 0 once a run is met: an entry of no run is never taken for one
     std::vector<int> found_;
 };
 

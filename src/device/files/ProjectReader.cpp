@@ -183,6 +183,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
     ProjectSectionReader *const route = route_;
     ProjectEntry &entry = sectionEntry_;
     std::size_t matched = runMatched_;
+    entry.keyRun = runId;
     for (; matched < keyCount; ++matched) {
         const NameSet::Name &key = keys[matched];
         const qsizetype keyEnd = start + key.name.size();
@@ -209,7 +210,8 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         }
         qsizetype valueEnd = i;
         qsizetype newline = i;
-        if (i + 1 < size && data[i] == u'\r' && data[i + 1] == u'\n') {
+        // "\r\n" in one comparison.
+        if (i + 1 < size && (data[i] | std::uint32_t(data[i + 1]) << 16) == (u'\r' | std::uint32_t(u'\n') << 16)) {
             newline = i + 1;
         } else if (i >= size || data[i] != u'\n') {
             newline = IndexOf(text, u'\n', i);
@@ -225,7 +227,6 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         entry.hasInt = valueEnd == i;
         entry.intValue = negative ? -int(number) : int(number);
         entry.keyHash = key.hash;
-        entry.keyRun = runId;
         entry.keyPlace = int(matched);
         if (route)
             route->Entry(entry, report);
@@ -256,6 +257,7 @@ ProjectSectionReader *ProjectReader::familyReader()
         routedFamily_ = family_;
         familyRoute_ = readers_.value(family_, nullptr);
         familyRouted_ = true;
+        numberedPlace_ = kPlaceUnknown;
     }
     return familyRoute_;
 }
@@ -272,11 +274,17 @@ void ProjectReader::endSection()
 
 void ProjectReader::startKeyRun()
 {
-    run_ = nullptr;
-    for (KeyRun &run : runs_) {
-        if (run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_)) {
-            run_ = &run;
-            break;
+    // At most one run is of a kind; most often the section before's.
+    const auto ofKind = [this](const KeyRun &run) {
+        return run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_);
+    };
+    if (!run_ || !ofKind(*run_)) {
+        run_ = nullptr;
+        for (KeyRun &run : runs_) {
+            if (ofKind(run)) {
+                run_ = &run;
+                break;
+            }
         }
     }
     if (!run_) {
@@ -297,47 +305,37 @@ void ProjectReader::leaveKeyRun()
         keysSeen_.InsertHashed(run_->keys[i].name, run_->keys[i].hash);
 }
 
-ProjectReader::NumberedSections::Family *ProjectReader::NumberedSections::find(QStringView family, bool add)
+std::ptrdiff_t ProjectReader::NumberedSections::Place(QStringView family, bool add)
 {
-    // A file gives one family's sections one after the other.
-    if (last_ < families_.size() && SameName(families_[last_].name, family))
-        return &families_[last_];
     for (std::size_t i = 0; i < families_.size(); ++i) {
-        if (SameName(families_[i].name, family)) {
-            last_ = i;
-            return &families_[i];
-        }
+        if (SameName(families_[i].name, family))
+            return std::ptrdiff_t(i);
     }
     if (!add || families_.size() >= kMaxFamilies)
-        return nullptr;
-    last_ = families_.size();
+        return -1;
     families_.push_back({family, {}});
-    return &families_.back();
+    return std::ptrdiff_t(families_.size() - 1);
 }
 
-bool ProjectReader::NumberedSections::Insert(QStringView family, int number, bool *isNew)
+bool ProjectReader::NumberedSections::Insert(std::ptrdiff_t place, int number)
 {
-    Family *const seen = find(family, true);
-    if (!seen)
-        return false;
+    std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
     const std::size_t word = std::size_t(number) / 64;
-    if (word >= seen->numbers.size())
-        seen->numbers.resize(word + 1, 0);
+    if (word >= numbers.size())
+        numbers.resize(word + 1, 0);
     const std::uint64_t bit = std::uint64_t(1) << (number % 64);
-    *isNew = !(seen->numbers[word] & bit);
-    seen->numbers[word] |= bit;
-    size_ += *isNew;
+    if (numbers[word] & bit)
+        return false;
+    numbers[word] |= bit;
+    ++size_;
     return true;
 }
 
-bool ProjectReader::NumberedSections::Contains(QStringView family, int number, bool *seen)
+bool ProjectReader::NumberedSections::Contains(std::ptrdiff_t place, int number) const
 {
-    const Family *const numbers = find(family, false);
-    if (!numbers)
-        return false;
+    const std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
     const std::size_t word = std::size_t(number) / 64;
-    *seen = word < numbers->numbers.size() && (numbers->numbers[word] >> (number % 64) & 1);
-    return true;
+    return word < numbers.size() && (numbers[word] >> (number % 64) & 1);
 }
 
 namespace {
@@ -364,20 +362,22 @@ int WrittenNumber(QStringView digits)
 
 bool ProjectReader::insertSection(qsizetype dash)
 {
+    // family_ is the section's own: the family of the last header routed.
     const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
-    bool isNew = false;
-    if (number >= 0 && numberedSeen_.Insert(section_.first(dash), number, &isNew))
-        return isNew;
+    if (number >= 0) {
+        if (numberedPlace_ == kPlaceUnknown)
+            numberedPlace_ = numberedSeen_.Place(family_, true);
+        if (numberedPlace_ >= 0)
+            return numberedSeen_.Insert(numberedPlace_, number);
+    }
     return sectionsSeen_.Insert(section_);
 }
 
 bool ProjectReader::seenSection(qsizetype dash)
 {
     const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
-    bool seen = false;
-    if (number >= 0 && numberedSeen_.Contains(section_.first(dash), number, &seen))
-        return seen;
-    return sectionsSeen_.Contains(section_);
+    const std::ptrdiff_t place = number < 0 ? -1 : numberedSeen_.Place(family_, false);
+    return place >= 0 ? numberedSeen_.Contains(place, number) : sectionsSeen_.Contains(section_);
 }
 
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)

@@ -91,10 +91,11 @@ private:
         // Far more than any processor's project holds (about ten); the names
         // of families beyond them are kept by name.
         static constexpr std::size_t kMaxFamilies = 64;
-        // False when the family has no place here: none of its names is kept
-        // here. Otherwise isNew tells whether the name was not here before.
-        bool Insert(QStringView family, int number, bool *isNew);
-        bool Contains(QStringView family, int number, bool *seen);
+        // The family's place, made when asked and there is room; -1 when the
+        // family has none: its names are then kept by name.
+        std::ptrdiff_t Place(QStringView family, bool add);
+        bool Insert(std::ptrdiff_t place, int number); // true when new
+        bool Contains(std::ptrdiff_t place, int number) const;
         std::size_t Size() const { return size_; }
 
     private:
@@ -102,11 +103,11 @@ private:
             QStringView name;
             std::vector<std::uint64_t> numbers; // a bit for each number met
         };
-        Family *find(QStringView family, bool add);
         std::vector<Family> families_;
-        std::size_t last_ = 0;
         std::size_t size_ = 0;
     };
+    static constexpr std::ptrdiff_t kPlaceUnknown = -2;
+    std::ptrdiff_t numberedPlace_ = kPlaceUnknown; // of family_, once asked
     bool insertSection(qsizetype dash); // dash: of section_, -1 when none
     bool seenSection(qsizetype dash);
     NameSet sectionsSeen_;
