@@ -200,18 +200,20 @@ void CLayerDlg::RelabelStateCells(const LayerStateWords &from, const LayerStateW
     bool changed = false;
     {
         const QSignalBlocker quiet(m_list->model());
-        const auto relabel = [this, &changed](int row, int column, const QString &text) {
-            m_list->SetItemText(row, column, text);
+        const auto relabel = [&changed](QTableWidgetItem *cell, const QString &text) {
+            cell->setText(text);
             changed = true;
         };
         for (int row = 0; row < m_list->rowCount(); ++row) {
-            const QString state = m_list->GetItemText(row, kLayerColOnOff);
-            if (state == from.on)
-                relabel(row, kLayerColOnOff, to.on);
-            else if (state == from.off)
-                relabel(row, kLayerColOnOff, to.off);
-            if (m_list->GetItemText(row, kLayerColBorder) == from.off)
-                relabel(row, kLayerColBorder, to.off);
+            if (QTableWidgetItem *state = m_list->item(row, kLayerColOnOff)) {
+                const QString shown = state->text();
+                if (shown == from.on)
+                    relabel(state, to.on);
+                else if (shown == from.off)
+                    relabel(state, to.off);
+            }
+            if (QTableWidgetItem *border = m_list->item(row, kLayerColBorder); border && border->text() == from.off)
+                relabel(border, to.off);
         }
     }
     if (!changed)
