@@ -199,8 +199,8 @@ void CLayerDlg::ApplyLanguage()
     }
     // The list repaints its own header; here only the caption may change.
     if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty() && title != m_strTitle) {
+        update(PanelCaptionTextRect(width(), m_strTitle, title));
         m_strTitle = title;
-        update(0, 0, width(), kPanelCaptionHeight);
     }
 }
 
