@@ -7,7 +7,9 @@
 // With --language-rounds N, once painted: every work-area panel opened, the
 // first switch to Chinese timed, then N interleaved rounds of a switch to
 // the other language beside its baseline, one setText of every text shown
-// (labels, buttons, window titles) to that language's text and back. Printed
+// that the switch changes (labels, buttons, window titles, group box titles,
+// tabs, table headings and the cells in view, menu bar titles) to that
+// language's text and back. Printed
 // beside them: the first switch's CPU time on the window thread, the part of a
 // switch spent in the layouts and repaints it queued, one repaint of the
 // whole window, and what the slowest switch's window thread went through
@@ -28,7 +30,13 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMetaProperty>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QPointer>
 
 #include <algorithm>
@@ -69,39 +77,119 @@ QString FreeLoopbackAddress(std::uint16_t port)
     return {};
 }
 
-// A text of a shown widget in both languages.
+// A text shown, of whatever kind a switch relabels, in both languages: a
+// label's or button's text, a window's title, another widget's text property
+// (the self-painted group boxes), a tab, a table heading or a visible cell, a
+// menu bar title. The baseline sets each with the one call its widget offers.
 struct ShownText {
-    QPointer<QWidget> widget;
+    enum Kind { Label, Button, Title, Property, Tab, Heading, Cell, MenuTitle };
+    QPointer<QObject> owner;
+    Kind kind = Label;
+    int index = 0; // tab, heading column, cell row, menu action
+    int column = 0;
+    QMetaProperty property;
     QString english;
     QString chinese;
 };
 
-std::vector<QWidget *> ShownTextWidgets()
+QString TextOf(const ShownText &t)
 {
-    std::vector<QWidget *> shown;
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->isVisible() && (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || w->isWindow()))
-            shown.push_back(w);
+    QObject *o = t.owner;
+    switch (t.kind) {
+    case ShownText::Label: return static_cast<QLabel *>(o)->text();
+    case ShownText::Button: return static_cast<QAbstractButton *>(o)->text();
+    case ShownText::Title: return static_cast<QWidget *>(o)->windowTitle();
+    case ShownText::Property: return t.property.read(o).toString();
+    case ShownText::Tab: return static_cast<QTabBar *>(o)->tabText(t.index);
+    case ShownText::Heading: {
+        QTableWidgetItem *item = static_cast<QTableWidget *>(o)->horizontalHeaderItem(t.index);
+        return item ? item->text() : QString();
+    }
+    case ShownText::Cell: {
+        QTableWidgetItem *item = static_cast<QTableWidget *>(o)->item(t.index, t.column);
+        return item ? item->text() : QString();
+    }
+    case ShownText::MenuTitle: {
+        const QList<QAction *> actions = static_cast<QMenuBar *>(o)->actions();
+        return t.index < actions.size() ? actions[t.index]->text() : QString();
+    }
+    }
+    return {};
+}
+
+void SetTextOf(const ShownText &t, const QString &text)
+{
+    QObject *o = t.owner;
+    switch (t.kind) {
+    case ShownText::Label: static_cast<QLabel *>(o)->setText(text); break;
+    case ShownText::Button: static_cast<QAbstractButton *>(o)->setText(text); break;
+    case ShownText::Title: static_cast<QWidget *>(o)->setWindowTitle(text); break;
+    case ShownText::Property: t.property.write(o, text); break;
+    case ShownText::Tab: static_cast<QTabBar *>(o)->setTabText(t.index, text); break;
+    case ShownText::Heading:
+        if (QTableWidgetItem *item = static_cast<QTableWidget *>(o)->horizontalHeaderItem(t.index))
+            item->setText(text);
+        break;
+    case ShownText::Cell:
+        if (QTableWidgetItem *item = static_cast<QTableWidget *>(o)->item(t.index, t.column))
+            item->setText(text);
+        break;
+    case ShownText::MenuTitle: {
+        const QList<QAction *> actions = static_cast<QMenuBar *>(o)->actions();
+        if (t.index < actions.size())
+            actions[t.index]->setText(text);
+        break;
+    }
+    }
+}
+
+// Every text on screen, read in the language shown.
+std::vector<ShownText> ShownTexts()
+{
+    std::vector<ShownText> shown;
+    const auto add = [&shown](QObject *owner, ShownText::Kind kind, int index = 0, int column = 0,
+                              QMetaProperty property = {}) {
+        ShownText t{owner, kind, index, column, property, {}, {}};
+        t.english = TextOf(t);
+        shown.push_back(std::move(t));
+    };
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (w->isWindow())
+            add(w, ShownText::Title);
+        if (qobject_cast<QLabel *>(w)) {
+            add(w, ShownText::Label);
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            add(w, ShownText::Button);
+        } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(w, ShownText::Tab, i);
+        } else if (auto *menus = qobject_cast<QMenuBar *>(w)) {
+            for (int i = 0; i < menus->actions().size(); ++i)
+                add(w, ShownText::MenuTitle, i);
+        } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (!table->isColumnHidden(c))
+                    add(w, ShownText::Heading, c);
+            // The cells in view: the rows scrolled away are not shown.
+            const QRect view = table->viewport()->rect();
+            const int first = std::max(0, table->rowAt(view.top()));
+            const int last = table->rowAt(view.bottom()) < 0 ? table->rowCount() - 1 : table->rowAt(view.bottom());
+            for (int r = first; r <= last; ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (!table->isRowHidden(r) && !table->isColumnHidden(c))
+                        add(w, ShownText::Cell, r, c);
+        } else {
+            const QMetaObject *meta = w->metaObject();
+            const int at = meta->indexOfProperty("text");
+            // Widgets the operator types into keep what was typed.
+            if (at >= 0 && meta->property(at).isWritable() && meta->property(at).typeId() == QMetaType::QString
+                && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+                add(w, ShownText::Property, 0, 0, meta->property(at));
+        }
+    }
     return shown;
-}
-
-QString TextOf(QWidget *w)
-{
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
-    return w->windowTitle();
-}
-
-void SetTextOf(QWidget *w, const QString &text)
-{
-    if (auto *label = qobject_cast<QLabel *>(w))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(w))
-        button->setText(text);
-    else
-        w->setWindowTitle(text);
 }
 
 // The baseline's step: every text set to one language. Out of line, so that
@@ -109,8 +197,8 @@ void SetTextOf(QWidget *w, const QString &text)
 [[gnu::noinline]] void SetShownTexts(const std::vector<ShownText> &texts, bool english)
 {
     for (const ShownText &t : texts)
-        if (t.widget)
-            SetTextOf(t.widget, english ? t.english : t.chinese);
+        if (t.owner)
+            SetTextOf(t, english ? t.english : t.chinese);
 }
 
 // The time of a step and of what it queued (layouts, repaints), in ms; the
@@ -201,17 +289,14 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
         for (int type = 0; type < slate::kPanelCount; ++type)
             host->ShowPanel(true, slate::PanelType(type));
     QCoreApplication::processEvents();
-    const std::vector<QWidget *> widgets = ShownTextWidgets();
-    std::vector<ShownText> texts;
-    for (QWidget *w : widgets)
-        texts.push_back({w, TextOf(w), {}});
+    std::vector<ShownText> texts = ShownTexts();
     const double firstCpuStart = ThreadCpuMs();
     const double first = Milliseconds([&] { window.OnLanguage(QStringLiteral("Chinese")); }, EventsAfterSwitch);
     const double firstCpu = ThreadCpuMs() - firstCpuStart;
     for (ShownText &t : texts)
-        if (t.widget)
-            t.chinese = TextOf(t.widget);
-    std::erase_if(texts, [](const ShownText &t) { return !t.widget || t.english == t.chinese; });
+        if (t.owner)
+            t.chinese = TextOf(t);
+    std::erase_if(texts, [](const ShownText &t) { return !t.owner || t.english == t.chinese; });
     std::vector<double> switches, queuedBySwitch, repaints, baselines, ratios;
     std::vector<ThreadUsage> switchUsage, baselineUsage;
     for (int round = 0; round < rounds; ++round) {
@@ -238,8 +323,13 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
         baselines.push_back((there + back) / 2);
         ratios.push_back(relabel / baselines.back());
     }
-    std::printf("language first switch to Chinese %.2f ms (window thread CPU %.2f ms); %zu texts shown that change\n",
-                first, firstCpu, texts.size());
+    int kinds[8] = {};
+    for (const ShownText &t : texts)
+        ++kinds[t.kind];
+    std::printf("language first switch to Chinese %.2f ms (window thread CPU %.2f ms); %zu texts shown that change: "
+                "%d labels, %d buttons, %d titles, %d other texts, %d tabs, %d headings, %d cells, %d menu titles\n",
+                first, firstCpu, texts.size(), kinds[0], kinds[1], kinds[2], kinds[3], kinds[4], kinds[5], kinds[6],
+                kinds[7]);
     std::printf("language switch ms %s, one setText per text ms %s, ratio %s (min/median/max of %d rounds)\n",
                 qPrintable(Spread(switches)), qPrintable(Spread(baselines)), qPrintable(Spread(ratios)), rounds);
     std::printf("language switch's layouts and repaints after its relabelling ms %s; a repaint of the whole window ms %s\n",

@@ -494,6 +494,7 @@ void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
     if (parsed.kind == ProfileLine::Section) {
         lookups_.clear();
         lookupKeysSeen_.Clear();
+        lookupKeys_.clear();
         for (ProjectSectionReader *reader : lookingUp_) {
             if (reader->LooksUp(parsed.name))
                 lookups_.push_back(reader);
@@ -507,10 +508,29 @@ void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
     }
     if (parsed.kind != ProfileLine::Key || lookups_.empty() || IsCameraPasswordKey(parsed.name))
         return;
-    if (lookupKeysSeen_.Size() >= kMaxKeysPerSection || !lookupKeysSeen_.Insert(parsed.name))
+    if (!firstLookupKey(parsed.name))
         return;
     for (ProjectSectionReader *reader : lookups_)
         reader->Lookup(lookupSection_, parsed.name, parsed.value, report);
+}
+
+bool ProjectReader::firstLookupKey(QStringView key)
+{
+    // A looked-up section holds a few keys: compared one by one, no hash,
+    // until there are more.
+    if (lookupKeysSeen_.Size() == 0) {
+        for (const QStringView seen : lookupKeys_) {
+            if (SameNameIgnoringCase(seen, key))
+                return false;
+        }
+        if (lookupKeys_.size() < kFewLookupKeys) {
+            lookupKeys_.push_back(key);
+            return true;
+        }
+        for (const QStringView seen : lookupKeys_)
+            lookupKeysSeen_.Insert(seen);
+    }
+    return lookupKeysSeen_.Size() < kMaxKeysPerSection && lookupKeysSeen_.Insert(key);
 }
 
 void ProjectReader::Finish(ProjectLoadReport &report)

@@ -137,6 +137,11 @@ private:
     std::vector<ProjectSectionReader *> lookups_;
     QStringView lookupSection_;
     NameSet lookupSectionsSeen_{NameSet::Case::Ignored};
+    // The keys of the looked-up section met: the first few in a list, all
+    // of them in the set once there are more.
+    static constexpr std::size_t kFewLookupKeys = 16;
+    bool firstLookupKey(QStringView key); // true when no key of its name came before
+    std::vector<QStringView> lookupKeys_;
     NameSet lookupKeysSeen_{NameSet::Case::Ignored};
 };
 
