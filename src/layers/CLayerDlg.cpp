@@ -177,16 +177,30 @@ void CLayerDlg::ApplyLanguage()
     // cut; a shorter one keeps the width, so switching back moves no column
     // and the rows below repaint nothing.
     const QFontMetrics metrics(SkinFont(kHeaderFontHeight, QFont::Bold));
+    int firstWidened = -1;
     for (int column = 0; column < columns; ++column) {
         const QString &heading = headings[column];
-        if (!heading.isEmpty())
-            m_list->setColumnWidth(column, std::max({kColumnWidths[column], m_list->columnWidth(column),
-                                                     metrics.horizontalAdvance(heading) + 12}));
+        if (heading.isEmpty())
+            continue;
+        const int shown = m_list->columnWidth(column);
+        const int wanted = std::max({kColumnWidths[column], shown, metrics.horizontalAdvance(heading) + 12});
+        if (wanted != shown) {
+            m_list->setColumnWidth(column, wanted);
+            if (firstWidened < 0)
+                firstWidened = column;
+        }
+    }
+    // The table moves the cells right of a widened column only at a later
+    // timer; until then they would show at their old places.
+    if (firstWidened >= 0) {
+        QWidget *rows = m_list->viewport();
+        const int left = std::max(0, m_list->columnViewportPosition(firstWidened));
+        rows->update(QRect(left, 0, rows->width() - left, rows->height()));
     }
     // The list repaints its own header; here only the caption may change.
     if (const QString title = LoadLangString(u"IDS_LAYERLIST_TITLE"); !title.isEmpty() && title != m_strTitle) {
+        update(PanelCaptionTextRect(width(), m_strTitle, title));
         m_strTitle = title;
-        update(0, 0, width(), kPanelCaptionHeight);
     }
 }
 
