@@ -351,8 +351,8 @@ void CEthInputDlg::ApplyLanguage()
         m_buttons[k]->setFont(FittedButtonFont(m_buttons[k]->text(), kButtonIcons[k] != 0));
     m_columnTitles = {Lang("IP Address", "IP 地址", "IP-адрес"), Lang("User", "用户名", "Логин"),
                       Lang("PassWord", "密码", "Пароль"), Lang("OnOff", "开关", "Вкл.")};
-    SetPaintedText(this, m_strTitle, Lang("Ethernet Input Information", "网络输入板", "Сетевые входы"),
-                   PanelCaptionRect(width()));
+    const QString title = Lang("Ethernet Input Information", "网络输入板", "Сетевые входы");
+    SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
     // Drawn beside each port that is not ready, in the ports' column.
     QRect portColumn;
     for (int j = 0; j < std::min(int(Boards().Ports().size()), int(m_rcPorts.size())); ++j)

@@ -174,7 +174,7 @@ void CIPInfoDlg::ApplyLanguage()
         title = QStringLiteral("输入信息");
     else if (const QString loaded = LoadLangString(u"IDS_INPUTLIST_TITLE"); !loaded.isEmpty())
         title = loaded;
-    SetPaintedText(this, m_strTitle, title, PanelCaptionRect(width()));
+    SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
 }
 
 QRect CIPInfoDlg::CellClientRect(int cell) const

@@ -335,7 +335,7 @@ void CShowSignalDlg::SyncPreviewWindows()
 void CShowSignalDlg::ApplyLanguage()
 {
     if (const QString title = LoadLangString(u"IDS_SOURCES_TITLE"); !title.isEmpty())
-        SetPaintedText(this, m_strTitle, title, PanelCaptionRect(width()));
+        SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
     if (const QString label = LoadLangString(u"IDS_SOURCES_PAGE"); !label.isEmpty())
         SetPaintedText(this, m_strPageLabel, label, m_rcPageLabel.toQRect());
     if (const QString matrix = LangControlText(kButtonMatrixInput); !matrix.isEmpty())

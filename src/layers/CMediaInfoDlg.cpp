@@ -89,8 +89,9 @@ void CMediaInfoDlg::ApplyLanguage()
 {
     m_pLayerGroupDlg->ApplyLanguage();
     m_pLayerInfoDlg->ApplyLanguage();
+    if (const QString title = LoadLangString(u"IDS_MEDIA_TITLE"); !title.isEmpty())
+        SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
     const std::tuple<const char16_t *, QString *, QRect> texts[] = {
-        {u"IDS_MEDIA_TITLE", &m_strTitle, PanelCaptionRect(width())},
         {u"IDS_MEDIA_TAB_SWITCH", &m_strTab[kTabGroups], m_rcTab[kTabGroups]},
         {u"IDS_MEDIA_TAB_INFO", &m_strTab[kTabLayerInfo], m_rcTab[kTabLayerInfo]}};
     for (const auto &[key, text, where] : texts)

@@ -324,7 +324,8 @@ void CLEDWndInfoDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
     PlaceControls();
-    SetPaintedText(this, m_strTitle, LoadLangString(u"IDS_OUTPUTINFO_TITLE"), PanelCaptionRect(width()));
+    const QString title = LoadLangString(u"IDS_OUTPUTINFO_TITLE");
+    SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
     SetPaintedText(m_page, m_strSelectAll, LoadLangString(u"IDS_OUTPUTINFO_SELECTALL"), SelectAllTextRect());
 }
 

@@ -320,8 +320,8 @@ void CMPIPDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
     // Each painted text repaints only where it is drawn, and only when it changed.
-    SetPaintedText(this, m_strTitle, Text("Multi-Preview Information", "多画面预监", "Мультипросмотр"),
-                   PanelCaptionRect(width()));
+    const QString title = Text("Multi-Preview Information", "多画面预监", "Мультипросмотр");
+    SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
     SetPaintedText(this, m_strPage, Text("Page:", "页面:", "Стр.:"), m_pageLabel);
     const bool ports = m_editor.PortCount() > 0;
     SetPaintedText(this, m_strPortColumn, Text("Multi-Pre. Port:", "多预监端口:", "Порт мультипр.:"),

@@ -24,7 +24,8 @@ DefaultFilesResult InstallDefaultFiles(const QString &programFolder)
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relative = source.mid(root.size());
-        const QString target = programFolder + relative;
+        // The folder may be named with or without its closing slash.
+        const QString target = QDir(programFolder).filePath(relative);
         if (QFile::exists(target))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());

@@ -6,11 +6,14 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace slate {
 
@@ -141,6 +144,20 @@ void ApplyCaptionlessMinimumSize(QWidget *panel)
 
 QRect PanelCaptionRect(int width) { return QRect(0, 0, width, kPanelCaptionHeight); }
 
+QRect PanelCaptionTextRect(int width, const QString &from, const QString &to)
+{
+    // A bound, not a measure: shaping both titles would cost more than the
+    // buttons it spares. No glyph advances further than the font's widest
+    // glyph or its line height (a full-width glyph of a fallback font).
+    constexpr int kOverhang = 4; // either side, for glyphs that overhang their advance
+    const QFontMetrics metrics(SkinFont(20, QFont::Bold));
+    const int widest = std::max(metrics.maxWidth(), metrics.height());
+    const qsizetype longest = std::max(from.size(), to.size());
+    const qsizetype span = std::min<qsizetype>(longest * widest + 2 * kOverhang, width);
+    return QRect(kPanelCaptionTextLeft - kOverhang, 0, int(span), kPanelCaptionHeight)
+        .intersected(PanelCaptionRect(width));
+}
+
 void DrawPanelCaption(QPainter &painter, int width, const QString &title)
 {
     const int half = kPanelCaptionHeight / 2;
@@ -151,7 +168,8 @@ void DrawPanelCaption(QPainter &painter, int width, const QString &title)
     painter.save();
     painter.setFont(SkinFont(20, QFont::Bold));
     painter.setPen(ColorFromRef(skin::kAccent));
-    painter.drawText(QRect(10, 0, width - 10, kPanelCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRect(kPanelCaptionTextLeft, 0, width - kPanelCaptionTextLeft, kPanelCaptionHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.restore();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -19,6 +20,7 @@ namespace slate {
 // caption strip and is moved by it, sized at its edges and corners, and closed
 // by a small button of its own.
 inline constexpr int kPanelCaptionHeight = 26;
+inline constexpr int kPanelCaptionTextLeft = 10; // where a panel's title starts
 inline constexpr int kPanelCornerReach = 20;
 inline constexpr int kPanelBorderReach = 3;
 // The close button's picture (24 x 24).
@@ -62,5 +64,9 @@ void ApplyCaptionlessMinimumSize(QWidget *panel);
 void DrawPanelCaption(QPainter &painter, int width, const QString &title);
 // Where DrawPanelCaption draws across `width`.
 QRect PanelCaptionRect(int width);
+// The part of that strip a title change from `from` to `to` repaints: the
+// longer title's span, so the buttons beyond it (close, pages) keep their
+// pixels and are not painted again.
+QRect PanelCaptionTextRect(int width, const QString &from, const QString &to);
 
 } // namespace slate

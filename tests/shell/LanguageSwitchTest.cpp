@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace slate::test {
@@ -85,7 +86,13 @@ TEST_F(LanguageSwitchTest, AfterASwitchTheScreenShowsWhatAFullRepaintWould)
         ASSERT_TRUE(SwitchByMenu(to.menuItem));
         ASSERT_EQ(GetCurLanguage(), QString::fromLatin1(to.language));
         QApplication::processEvents();
-        for (QWidget *w : {static_cast<QWidget *>(window.get()), bar}) {
+        // The panels are windows of their own: their captions and labels
+        // repaint only where their texts lie.
+        std::vector<QWidget *> windows{window.get(), bar};
+        for (int type = 0; type < kPanelCount; ++type)
+            if (QWidget *panel = host().Panel(PanelType(type)); panel && panel->isWindow() && panel->isVisible())
+                windows.push_back(panel);
+        for (QWidget *w : windows) {
             const QImage shown = Shown(w);
             ASSERT_FALSE(shown.isNull());
             w->repaint();
