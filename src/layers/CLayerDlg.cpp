@@ -36,6 +36,44 @@ QColor BorderColour(const _LAYER_INFO &layer)
     return QColor(layer.borderRed & 0xFF, layer.borderGreen & 0xFF, layer.borderBlue & 0xFF);
 }
 
+// An on/off or border cell: it keeps which state word it shows, not the
+// word, so a language switch relabels it without writing it. Any other text
+// written into it is kept as written. Whoever reads its text (the view,
+// copying, the tests) gets the word of the language now.
+class LayerStateCell : public QTableWidgetItem {
+public:
+    LayerStateCell(std::shared_ptr<const LayerStateWords> words, bool onWord)
+        : m_words(std::move(words)), m_onWord(onWord)
+    {
+    }
+    QTableWidgetItem *clone() const override { return new LayerStateCell(*this); }
+    QVariant data(int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && m_shown != Shown::Text)
+            return m_shown == Shown::On ? m_words->on : m_words->off;
+        return QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant &value) override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        const QString text = value.toString();
+        m_shown = m_onWord && text == m_words->on ? Shown::On : text == m_words->off ? Shown::Off : Shown::Text;
+        // A word is stored as its state, so that the same state written in
+        // another language is no change and a text equal to a word of another
+        // language still is one.
+        QTableWidgetItem::setData(role, m_shown == Shown::Text ? value : QVariant(int(m_shown)));
+    }
+
+private:
+    enum class Shown { Text, On, Off };
+    std::shared_ptr<const LayerStateWords> m_words;
+    bool m_onWord = false; // the border cell shows no "on"
+    Shown m_shown = Shown::Text;
+};
+
 } // namespace
 
 CLayerDlg::CLayerDlg(LayerList &layers, QWidget *parent)
@@ -131,7 +169,7 @@ void CLayerDlg::InitList()
     m_list->FreeColors();
     m_shownRows.clear();
     m_heldRows.clear();
-    m_stateWords = CurrentLayerStateWords();
+    *m_stateWords = CurrentLayerStateWords();
     if (!m_layers.Listed())
         return;
     for (int column = 0; column < kLayerColumnCount; ++column)
@@ -150,6 +188,8 @@ void CLayerDlg::InitList()
     for (int id = 0; id < kLayerCount; ++id) {
         m_list->InsertItem(id, QString::number(id + 1));
         m_list->SetItemData(id, quintptr(id));
+        m_list->setItem(id, kLayerColOnOff, new LayerStateCell(m_stateWords, true));
+        m_list->setItem(id, kLayerColBorder, new LayerStateCell(m_stateWords, false));
     }
     // New rows show the records now, held or not; what is stored during a
     // hold waits for the release.
@@ -162,10 +202,8 @@ void CLayerDlg::InitList()
 
 void CLayerDlg::ApplyLanguage()
 {
-    if (const LayerStateWords words = CurrentLayerStateWords(); words != m_stateWords) {
-        RelabelStateCells(m_stateWords, words);
-        m_stateWords = words;
-    }
+    if (const LayerStateWords words = CurrentLayerStateWords(); words != *m_stateWords)
+        RelabelStateCells(words);
     if (!m_layers.Listed())
         return;
     const int columns = std::min(int(kLayerColumnCount), m_list->columnCount());
@@ -206,31 +244,12 @@ void CLayerDlg::ApplyLanguage()
 
 // In place: rows, selection and scroll stay, and a cell keeps the state it
 // shows, a held row's included. Each row still shows the record it was
-// written from.
-void CLayerDlg::RelabelStateCells(const LayerStateWords &from, const LayerStateWords &to)
+// written from. The cells read the words when shown: nothing is written into
+// them, and only the two columns repaint.
+void CLayerDlg::RelabelStateCells(const LayerStateWords &words)
 {
-    // The cells change quietly: a change signal per cell (hundreds of rows)
-    // would each reach the view and this panel; the two columns repaint once.
-    bool changed = false;
-    {
-        const QSignalBlocker quiet(m_list->model());
-        const auto relabel = [&changed](QTableWidgetItem *cell, const QString &text) {
-            cell->setText(text);
-            changed = true;
-        };
-        for (int row = 0; row < m_list->rowCount(); ++row) {
-            if (QTableWidgetItem *state = m_list->item(row, kLayerColOnOff)) {
-                const QString shown = state->text();
-                if (shown == from.on)
-                    relabel(state, to.on);
-                else if (shown == from.off)
-                    relabel(state, to.off);
-            }
-            if (QTableWidgetItem *border = m_list->item(row, kLayerColBorder); border && border->text() == from.off)
-                relabel(border, to.off);
-        }
-    }
-    if (!changed)
+    *m_stateWords = words;
+    if (m_list->rowCount() == 0)
         return;
     QWidget *rows = m_list->viewport();
     for (int column : {kLayerColOnOff, kLayerColBorder})
@@ -271,7 +290,7 @@ void CLayerDlg::WriteRow(int id, const _LAYER_INFO &layer, const QString &source
     if (at < m_shownRows.size() && m_shownRows[at] && m_shownRows[at]->source == source
         && SameLayerRow(m_shownRows[at]->layer, layer))
         return; // the row shows this already (a load stores every record, most as they were)
-    const LayerRowView row = LayerRowWith(layer, source, m_stateWords);
+    const LayerRowView row = LayerRowWith(layer, source, *m_stateWords);
     for (int column = 0; column < kLayerColumnCount; ++column)
         m_list->SetItemText(id, column, row.texts[std::size_t(column)]);
     const COLORREF state = row.open ? kLayerOpenText : kLayerClosedText;

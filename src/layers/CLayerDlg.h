@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,8 +85,8 @@ private:
     // The rows held while the list held them, written once.
     void WriteHeldRows();
     void ShowMovedRows(int to);
-    // The on/off and border cells reading `from` read `to`.
-    void RelabelStateCells(const LayerStateWords &from, const LayerStateWords &to);
+    // The on/off and border cells of every row read `words` from now on.
+    void RelabelStateCells(const LayerStateWords &words);
     bool HandleListKey(QEvent *event);
     bool HandleRowDrag(QEvent *event);
 
@@ -93,7 +94,9 @@ private:
     CListCtrlCl *m_list = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QString m_strTitle;
-    LayerStateWords m_stateWords; // as the cells show them
+    // As the cells show them: an on/off or border cell holds which word it
+    // shows, and reads the word here when asked for its text.
+    std::shared_ptr<LayerStateWords> m_stateWords = std::make_shared<LayerStateWords>();
     bool m_bSelecting = false;
     // A held row: the record as last shown and its source's text then (the
     // input table may change before the release).

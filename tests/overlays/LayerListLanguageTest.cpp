@@ -82,6 +82,34 @@ TEST_F(LayerListLanguage, StateCellsAreRelabelledWhereTheyStand)
     }
 }
 
+// A cell written after a switch (a layer switched on in Russian) holds its
+// state: it shows the word of each later language, and a border cell that
+// shows no word keeps its emptiness.
+TEST_F(LayerListLanguage, ACellWrittenAfterASwitchFollowsLaterSwitches)
+{
+    CLayerDlg *panel = OpenList();
+    ASSERT_NE(panel, nullptr);
+    CListCtrlCl &list = panel->list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemText(0, kLayerColOnOff) == QLatin1String("On"); }, 10000));
+    window->OnLanguage(QStringLiteral("Russian"));
+    panel->OnListDblClk(0, kLayerColOnOff);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemText(0, kLayerColOnOff) == QStringLiteral("Выкл"); }, 10000));
+    panel->OnListDblClk(0, kLayerColOnOff);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemText(0, kLayerColOnOff) == QStringLiteral("Вкл"); }, 10000));
+    const QString border = list.GetItemText(0, kLayerColBorder);
+    for (const StateWords &w : kWords) {
+        SCOPED_TRACE(w.language);
+        window->OnLanguage(QString::fromLatin1(w.language));
+        EXPECT_EQ(list.GetItemText(0, kLayerColOnOff), QString::fromUtf8(w.on));
+        EXPECT_EQ(list.item(0, kLayerColOnOff)->data(Qt::EditRole).toString(), QString::fromUtf8(w.on));
+        EXPECT_EQ(list.GetItemText(kClosedRow, kLayerColOnOff), QString::fromUtf8(w.off));
+        if (border.isEmpty())
+            EXPECT_EQ(list.GetItemText(0, kLayerColBorder), QString());
+        else
+            EXPECT_EQ(list.GetItemText(0, kLayerColBorder), QString::fromUtf8(w.off));
+    }
+}
+
 // Closed during the switch, the list shows the new words when opened again.
 TEST_F(LayerListLanguage, AListClosedDuringTheSwitchShowsTheNewWords)
 {
