@@ -241,7 +241,7 @@ void CPaintDlg::OnScreenAdded(const _SCREEN_INFO &record)
     RefreshScreenViews(false);
 }
 
-bool CPaintDlg::PlaceScreen(const _SCREEN_INFO &record)
+bool CPaintDlg::PlaceScreen(_SCREEN_INFO record)
 {
     CanvasModel &model = m_canvas->model();
     const PortId port = record.outputPortId();
@@ -258,8 +258,7 @@ bool CPaintDlg::PlaceScreen(const _SCREEN_INFO &record)
         cell->setHidden(false);
         cell->m_nSplitType = record.splitType;
         SetSeams(*cell, record);
-        _SCREEN_INFO copy = record;
-        m_outputs.UpdateOutputScreenInfo(copy);
+        m_outputs.UpdateOutputScreenInfo(record);
         return true;
     }
     model.RemoveCell(CellKey::Screen(port));
@@ -424,9 +423,10 @@ void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
     for (const _SCREEN_INFO &record : loaded.screens) {
         _SCREEN_INFO screen = record;
         screen.canvasItem = nullptr;
-        if (PlaceScreen(screen))
-            lastShown = screen.outputPortId();
-        emit screenPortUsed(screen.outputPortId());
+        const PortId port = screen.outputPortId();
+        if (PlaceScreen(std::move(screen)))
+            lastShown = port;
+        emit screenPortUsed(port);
     }
     if (loaded.screens.empty())
         return;

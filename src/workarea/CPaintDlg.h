@@ -215,7 +215,7 @@ private:
     CCell *MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding);
     void SetSeams(CCell &cell, const _SCREEN_INFO &screen);
     // The item of a screen record made, moved or removed; true when it shows.
-    bool PlaceScreen(const _SCREEN_INFO &record);
+    bool PlaceScreen(_SCREEN_INFO record); // a load's own copy is moved in
     _SCREEN_INFO *ScreenOf(const CellKey &key);
     QPoint CursorCanvasPoint() const;
     CanvasZoom CurrentZoom() const;
