@@ -353,17 +353,29 @@ ScreenSectionsReader::SectionKind ScreenSectionsReader::KindOf(const ProjectEntr
 
 void ScreenSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    // What the section is is the same for all its entries.
-    if (entry.sectionId == 0 || entry.sectionId != section_) {
-        section_ = entry.sectionId;
-        kind_ = KindOf(entry);
-        if (kind_ == SectionKind::Screen && !SameName(entry.section, lastScreenSection_)) {
-            lastScreenSection_ = entry.section.toString();
-            screenOpen_ = true;
-        }
+    // What the section is is the same for all its entries: worked out away
+    // from the path every entry takes.
+    if (entry.sectionId == 0 || entry.sectionId != section_) [[unlikely]]
+        startSection(entry);
+    if (kind_ == SectionKind::Screen) [[likely]]
+        return ScreenEntry(entry, report);
+    otherEntry(entry);
+}
+
+void ScreenSectionsReader::startSection(const ProjectEntry &entry)
+{
+    section_ = entry.sectionId;
+    kind_ = KindOf(entry);
+    if (kind_ == SectionKind::Screen && !SameName(entry.section, lastScreenSection_)) {
+        lastScreenSection_ = entry.section.toString();
+        screenOpen_ = true;
     }
+}
+
+void ScreenSectionsReader::otherEntry(const ProjectEntry &entry)
+{
     switch (kind_) {
-    case SectionKind::Screen: ScreenEntry(entry, report); return;
+    case SectionKind::Screen: return;
     case SectionKind::PortNumber:
         if (entry.key == QLatin1String("NUMBER"))
             result_.outputCount = ProjectCount(entry.Int());

@@ -74,6 +74,8 @@ public:
 private:
     enum class SectionKind { Ignored, PortNumber, Port, Screen };
     SectionKind KindOf(const ProjectEntry &entry) const;
+    [[gnu::cold, gnu::noinline]] void startSection(const ProjectEntry &entry);
+    [[gnu::noinline]] void otherEntry(const ProjectEntry &entry); // of a section other than a screen's
     void ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report);
     // At a screen's last key: the screen is kept while there is room.
     void ScreenComplete(const ProjectEntry &entry, ProjectLoadReport &report);
