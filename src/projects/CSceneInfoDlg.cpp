@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
+#include "controls/PaintedText.h"
 #include "device/files/SettingsFile.h"
 #include "projects/SceneList.h"
 #include "projects/SceneNames.h"
@@ -35,11 +36,14 @@ CSceneInfoDlg::CSceneInfoDlg(SceneList &list, QWidget *parent)
 void CSceneInfoDlg::ApplyLanguage()
 {
     ApplyLangToDialog(this, *this, kDialogId);
-    m_strTitle = ByLanguage(QStringLiteral("Scenes Setting"), QStringLiteral("场景设置"), QStringLiteral("Сцены"));
-    m_strPageLabel = ByLanguage(QStringLiteral("Page:"), QStringLiteral("页面:"), QStringLiteral("Стр.:"));
+    // The title and the page label lie in the caption strip: only where they
+    // are drawn repaints, not the buttons on the strip (those repaint
+    // themselves when their captions change or they move); the tiles stay.
+    const QString title = ByLanguage(QStringLiteral("Scenes Setting"), QStringLiteral("场景设置"), QStringLiteral("Сцены"));
+    SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
+    SetPaintedText(this, m_strPageLabel,
+                   ByLanguage(QStringLiteral("Page:"), QStringLiteral("页面:"), QStringLiteral("Стр.:")), PageLabelRect());
     placeSaveButton();
-    // The title and the page label lie in the caption strip; the tiles stay.
-    update(PanelCaptionRect(width()));
 }
 
 int CSceneInfoDlg::SlotCount() const

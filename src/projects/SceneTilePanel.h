@@ -87,6 +87,8 @@ protected:
                         bool selected, int nameBoxHeight);
     QString m_strPageLabel;
     QFont m_headerFont;
+    // Where the page label is drawn, left of the page buttons.
+    QRect PageLabelRect() const { return m_rcPageLabel; }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

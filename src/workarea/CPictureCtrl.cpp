@@ -377,6 +377,8 @@ void CPictureCtrl::OnCellUnbinding(CCell &cell) { Unbind(cell); }
 
 void CPictureCtrl::OnCellPlaced(CCell &cell)
 {
+    if (m_videoWidgets.empty())
+        return; // no live preview: every layer item at a load
     CellVideoWidget *w = cell.isLayer() ? VideoWidget(cell.m_nLayerId) : nullptr;
     if (!w)
         return;
@@ -391,6 +393,12 @@ void CPictureCtrl::OnCellRemoving(CCell &cell)
 {
     if (cell.isScreen())
         return;
+    if (!cell.m_sink && m_videoWidgets.empty()) {
+        // Nothing bound, no video window to find: a clear at every load.
+        cell.m_bLive = false;
+        cell.m_nStream = -1;
+        return;
+    }
     Unbind(cell);
     DestroyVideoWidget(cell);
     cell.m_nStream = -1;

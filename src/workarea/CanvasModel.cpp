@@ -85,7 +85,8 @@ CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, i
 CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QString &label, int layerId,
                                  PortId source, int quarter)
 {
-    return NewLayerCell(EdgeRect::fromSize(x, y, width, height), false, Label{&label, {}}, layerId, source, quarter);
+    return NewLayerCell(NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height)), false, Label{&label, {}}, layerId,
+                        source, quarter);
 }
 
 CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source,
@@ -122,7 +123,7 @@ CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, Label lab
     label.AssignTo(cell->m_strLabel);
     cell->m_nQuarter = quarter;
     cell->setHidden(false);
-    cell->m_rcOutput = NormalizeOutputRect(output);
+    cell->m_rcOutput = output;
     cell->m_rcCanvas = PlacedOnCanvas(cell->m_rcOutput, ZoomFor(*cell), clamped, *cell);
     InsertLayerCellSorted(*cell);
     if (m_observer)

@@ -158,6 +158,7 @@ private:
         void AssignTo(QString &label) const;
     };
     CCell *NewScreenCell(int width, int height, Label caption, int x, int y, PortId port);
+    // `output` comes normalised: both callers have it so already.
     CCell *NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source, int quarter);
     // A new item at the end of the list: a kept one renewed (the one that
     // had the key if there is one) or a new allocation.
