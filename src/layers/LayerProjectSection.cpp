@@ -92,7 +92,17 @@ _LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const
 
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    // What the section names is the same for all its entries.
+    // What the section names is the same for all its entries; a key met in
+    // its place before costs no lookup. This path calls nothing but the last
+    // thing it does, so it saves no registers.
+    const int key = m_keys.Known(entry);
+    if (entry.sectionId == 0 || entry.sectionId != m_section || !m_record || key == ProjectKeyMemo::kNotKnown)
+        [[unlikely]] return slowEntry(entry, report);
+    set(key, entry, report);
+}
+
+void LayerSectionsReader::slowEntry(const ProjectEntry &entry, ProjectLoadReport &report)
+{
     if (entry.sectionId == 0 || entry.sectionId != m_section) {
         m_section = entry.sectionId;
         m_record = SectionRecord(entry, &m_skip);
@@ -102,35 +112,36 @@ void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &re
             report.Skip(entry.section, *m_skip);
         return;
     }
+    set(m_keys.Find(LayerKeys(), entry), entry, report);
+}
+
+inline void LayerSectionsReader::set(int key, const ProjectEntry &entry, ProjectLoadReport &report)
+{
     _LAYER_INFO &l = *m_record;
     const int v = entry.Int();
     // A window beyond what the processor's canvas spans is brought to its edge.
-    auto window = [&](int low) {
-        const int bounded = std::clamp(v, low, kLayerWindowLimit);
-        if (bounded != v)
-            report.Clamped(entry.section, entry.key);
-        return bounded;
-    };
-    switch (m_keys.Find(LayerKeys(), entry)) {
-    case 1: l.onOff = v != 0 ? 1 : 0; break;
-    case 2: l.source = v & 0xFFFF; break;
-    case 3: l.HS = window(-kLayerWindowLimit); break;
-    case 4: l.VS = window(-kLayerWindowLimit); break;
-    case 5: l.HACTIVE = window(1); break;
-    case 6: l.VACTIVE = window(1); break;
-    case 7: l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); break;
-    case 8: l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); break;
-    case 9: l.ZOOMHACTIVE = ClampedLayerZoomSize(v); break;
-    case 10: l.ZOOMVACTIVE = ClampedLayerZoomSize(v); break;
-    case 11: l.borderOn = v != 0 ? 1 : 0; break;
-    case 12: l.borderRed = Byte(v); break;
-    case 13: l.borderGreen = Byte(v); break;
-    case 14: l.borderBlue = Byte(v); break;
-    case 15: l.transparency = Byte(v); break;
-    case 16: l.area4k = std::uint8_t(Byte(v)); break;
-    default: break;
+    int window = v;
+    switch (key) {
+    case 1: l.onOff = v != 0 ? 1 : 0; return;
+    case 2: l.source = v & 0xFFFF; return;
+    case 3: l.HS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
+    case 4: l.VS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
+    case 5: l.HACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
+    case 6: l.VACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
+    case 7: l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return;
+    case 8: l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return;
+    case 9: l.ZOOMHACTIVE = ClampedLayerZoomSize(v); return;
+    case 10: l.ZOOMVACTIVE = ClampedLayerZoomSize(v); return;
+    case 11: l.borderOn = v != 0 ? 1 : 0; return;
+    case 12: l.borderRed = Byte(v); return;
+    case 13: l.borderGreen = Byte(v); return;
+    case 14: l.borderBlue = Byte(v); return;
+    case 15: l.transparency = Byte(v); return;
+    case 16: l.area4k = std::uint8_t(Byte(v)); return;
+    default: return; // LAYERID: the section's number names the slot.
     }
-    // LAYERID: the section's number names the slot.
+    if (window != v) [[unlikely]]
+        report.Clamped(entry.section, entry.key);
 }
 
 void LayerSectionsReader::normalise()

@@ -41,6 +41,10 @@ private:
     // The record a section's entries go to; null with what to report, if
     // anything, when they go nowhere.
     _LAYER_INFO *SectionRecord(const ProjectEntry &entry, const QString **skip);
+    // An entry the hot path leaves: of a new section, of no record, or of a
+    // key not met before in its place.
+    [[gnu::noinline]] void slowEntry(const ProjectEntry &entry, ProjectLoadReport &report);
+    void set(int key, const ProjectEntry &entry, ProjectLoadReport &report);
     LayerRecords &records() const
     {
         if (!m_records)

@@ -65,6 +65,15 @@ public:
         return find(index, entry);
     }
 
+    // What Find gave for a key met before in its place; kNotKnown when the
+    // key must be found (Find). In line with no call: a reader's hot path.
+    static constexpr int kNotKnown = -2;
+    int Known(const ProjectEntry &entry) const
+    {
+        const auto place = std::size_t(entry.keyPlace);
+        return entry.keyRun == run_ && place < found_.size() ? found_[place] : kNotKnown;
+    }
+
 private:
     int find(const ProjectKeyIndex &index, const ProjectEntry &entry)
     {
@@ -82,7 +91,7 @@ private:
         return found;
     }
 
-    static constexpr int kUnknown = -2;
+    static constexpr int kUnknown = kNotKnown;
     std::uint64_t run_ = 0; // never 0 once a run is met: an entry of no run is never taken for one
     std::vector<int> found_;
 };
