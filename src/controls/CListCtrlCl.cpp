@@ -73,47 +73,20 @@ void CListCtrlCl::SetColumnHeading(int column, const QString &heading)
     updateGeometries(); // another script may need another header height
 }
 
-void CListCtrlCl::SetColumnHeadings(const QStringList &headings)
-{
-    // The header's height is measured over every title: once for all of
-    // them, not once per column. The items' change signals are held back:
-    // each would queue a layout of the whole list that measures it all again.
-    int first = -1;
-    int last = -1;
-    {
-        const QSignalBlocker quiet(model());
-        for (int column = 0; column < std::min(int(headings.size()), columnCount()); ++column) {
-            const QString &heading = headings[column];
-            if (heading.isEmpty() || heading == m_header->Heading(column))
-                continue;
-            m_header->SetHeading(column, heading);
-            if (QTableWidgetItem *item = horizontalHeaderItem(column))
-                item->setText(heading);
-            first = first < 0 ? column : first;
-            last = column;
-        }
-    }
-    if (first < 0)
-        return;
-    m_header->headerDataChanged(Qt::Horizontal, first, last);
-    updateGeometries();
-}
-
-bool SetTableHeadings(QTableWidget &table, const QStringList &headings)
+// Headings changed with the model's signals held back (each item's change
+// would queue a layout of the whole table that measures it all again), then
+// the header told once and the table laid out at once. `change(column)` sets
+// one heading and says whether it changed.
+template <class Change>
+static bool ChangeHeadingsQuietly(QTableWidget &table, int columns, Change change)
 {
     int first = -1;
     int last = -1;
     {
         const QSignalBlocker quiet(table.model());
-        for (int column = 0; column < std::min(int(headings.size()), table.columnCount()); ++column) {
-            QTableWidgetItem *item = table.horizontalHeaderItem(column);
-            if (item && item->text() == headings[column])
+        for (int column = 0; column < columns; ++column) {
+            if (!change(column))
                 continue;
-            if (!item) {
-                item = new QTableWidgetItem;
-                table.setHorizontalHeaderItem(column, item);
-            }
-            item->setText(headings[column]);
             first = first < 0 ? column : first;
             last = column;
         }
@@ -124,6 +97,36 @@ bool SetTableHeadings(QTableWidget &table, const QStringList &headings)
     // Protected in the view; a slot, so the table's own override runs.
     QMetaObject::invokeMethod(&table, "updateGeometries", Qt::DirectConnection);
     return true;
+}
+
+void CListCtrlCl::SetColumnHeadings(const QStringList &headings)
+{
+    // The header's height is measured over every title: once for all of
+    // them, not once per column.
+    ChangeHeadingsQuietly(*this, std::min(int(headings.size()), columnCount()), [&](int column) {
+        const QString &heading = headings[column];
+        if (heading.isEmpty() || heading == m_header->Heading(column))
+            return false;
+        m_header->SetHeading(column, heading);
+        if (QTableWidgetItem *item = horizontalHeaderItem(column))
+            item->setText(heading);
+        return true;
+    });
+}
+
+bool SetTableHeadings(QTableWidget &table, const QStringList &headings)
+{
+    return ChangeHeadingsQuietly(table, std::min(int(headings.size()), table.columnCount()), [&](int column) {
+        QTableWidgetItem *item = table.horizontalHeaderItem(column);
+        if (item && item->text() == headings[column])
+            return false;
+        if (!item) {
+            item = new QTableWidgetItem;
+            table.setHorizontalHeaderItem(column, item);
+        }
+        item->setText(headings[column]);
+        return true;
+    });
 }
 
 QTableWidgetItem *CListCtrlCl::cell(int row, int column)
