@@ -165,6 +165,37 @@ TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
     expectEntries(cases);
 }
 
+// The keys of a long section come to the reader in pieces: every entry
+// arrives, once, in order, however the run of keys the sections share ends.
+TEST(ProjectReaderTest, ALongRunArrivesWholeAndInOrder)
+{
+    constexpr int kKeys = 150;
+    const auto section = [](int number, int newKeyAt) {
+        QString text = QStringLiteral("[LAYER-%1]\n").arg(number);
+        for (int k = 0; k < kKeys; ++k) {
+            if (k == newKeyAt)
+                text += QStringLiteral("NEW=%1\n").arg(number) + (k > 0 ? QStringLiteral("K0=again\n") : QString());
+            text += QStringLiteral("K%1=%2\n").arg(k).arg(number * 1000 + k);
+        }
+        return text;
+    };
+    const auto expected = [](int number, int newKeyAt) {
+        QStringList entries;
+        for (int k = 0; k < kKeys; ++k) {
+            if (k == newKeyAt)
+                entries << QStringLiteral("LAYER/%1 NEW=%1").arg(number);
+            entries << QStringLiteral("LAYER/%1 K%2=%3").arg(number).arg(k).arg(number * 1000 + k);
+        }
+        return entries;
+    };
+    for (const int breakAt : {-1, 0, 63, 64, 65, 130, kKeys - 1}) {
+        const QString text = section(1, -1) + section(2, -1) + section(3, breakAt) + section(4, -1);
+        EXPECT_EQ(read(text, {"LAYER"}),
+                  expected(1, -1) + expected(2, -1) + expected(3, breakAt) + expected(4, -1))
+            << breakAt;
+    }
+}
+
 // A skipped section ends nothing: the lines after it are read.
 TEST(ProjectReaderTest, RepeatedSectionIsReportedAndReadingGoesOn)
 {

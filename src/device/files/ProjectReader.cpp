@@ -179,19 +179,24 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
     const qsizetype size = text.size();
     const NameSet::Name *const keys = run_->keys.data();
     const std::size_t keyCount = run_->keys.size();
-    const std::uint64_t runId = run_->id;
-    ProjectSectionReader *const route = route_;
-    ProjectEntry &entry = sectionEntry_;
+    ProjectRun::Value *const values = runValues_.data();
     std::size_t matched = runMatched_;
-    entry.keyRun = runId;
+    std::size_t first = matched; // of the entries not yet handed on
+    sectionEntry_.keyRun = run_->id;
+    // The reader gets the entries when the run ends or the batch is full.
+    const auto handOn = [&] {
+        if (route_ && matched > first)
+            route_->Run(ProjectRun(sectionEntry_, keys, int(first), {values, matched - first}), report);
+        first = matched;
+    };
     for (; matched < keyCount; ++matched) {
         const NameSet::Name &key = keys[matched];
         const qsizetype keyEnd = start + key.name.size();
         if (keyEnd >= size || data[keyEnd] != u'=')
             break;
         if (!key.name.isEmpty()) {
-            const char16_t first = data[start];
-            if (first <= u' ' || first >= 0x80 || !SameName(QStringView(data + start, key.name.size()), key.name))
+            const char16_t firstChar = data[start];
+            if (firstChar <= u' ' || firstChar >= 0x80 || !SameName(QStringView(data + start, key.name.size()), key.name))
                 break;
         }
         // A plain number ends at the line's end: read it while looking for
@@ -222,16 +227,16 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         }
         if (valueEnd - start > kMaxLineChars)
             break;
-        entry.key = QStringView(data + start, key.name.size());
-        entry.value = QStringView(data + valueStart, valueEnd - valueStart);
-        entry.hasInt = valueEnd == i;
-        entry.intValue = negative ? -int(number) : int(number);
-        entry.keyHash = key.hash;
-        entry.keyPlace = int(matched);
-        if (route)
-            route->Entry(entry, report);
+        if (matched - first == runValues_.size())
+            handOn();
+        ProjectRun::Value &value = values[matched - first];
+        value.text = data + valueStart;
+        value.size = std::int32_t(valueEnd - valueStart);
+        value.intValue = negative ? -int(number) : int(number);
+        value.hasInt = valueEnd == i;
         start = newline + 1;
     }
+    handOn();
     runMatched_ = matched;
     return start;
 }
