@@ -125,7 +125,7 @@ void CaptionPanelModel::FillCaptionList()
     int largest = 0;
     const std::size_t channel = std::size_t(m_channel);
     const int recordHeight = m_outputs.captionSettings()[channel].height;
-    for (int i = 0; i < m_outputs.count(); ++i) {
+    for (int i = 0; i < int(m_outputs.count()); ++i) {
         _OUTPUT_INFO *entry = m_outputs.at(i);
         if (!entry || !entry->screen)
             continue;

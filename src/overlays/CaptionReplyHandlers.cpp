@@ -31,7 +31,7 @@ void CaptionReplyHandlers::OnReplyCaptionChannel(const RawReply32 &reply)
     if (channel >= kCaptionChannelCount)
         return;
     if (b[kChannelOffByte] == kChannelOff) {
-        for (int i = 0; i < m_outputs.count(); ++i)
+        for (int i = 0; i < int(m_outputs.count()); ++i)
             if (_OUTPUT_INFO *entry = m_outputs.at(i); entry && entry->screen)
                 entry->screen->captionShown[channel] = 0;
         return;

@@ -25,7 +25,7 @@ void ResetUnlessNull(T &member)
 
 } // namespace
 
-void CCell::Renew()
+void CCell::Renew(bool keepPainted)
 {
     // Field by field, as the class's initialisers give them: a new item
     // assigned over this one costs more than the allocation it saves.
@@ -54,6 +54,12 @@ void CCell::Renew()
     m_nStream = -1;
     m_bLive = false;
     m_bSurfaceHidden = false;
+    if (!keepPainted)
+        ForgetPainted();
+}
+
+void CCell::ForgetPainted()
+{
     m_paintedTexts.Reset();
     m_paintedTextWidth = 0;
     for (QString &text : m_paintedStrings)

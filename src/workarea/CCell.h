@@ -78,7 +78,8 @@ private:
 // One item of the canvas: a screen (the display area of an output) or a layer
 // (a window showing an input). Keeps its rectangle in canvas pixels and in
 // output pixels, with the remainders that make the conversion exact. A field
-// added here is reset in Renew() too (but the remembered placement).
+// added here is reset in Renew() too (but the remembered placement and, for
+// an item back under its own key, what it painted).
 class CCell {
 public:
     enum Flag : std::uint32_t { kSelected = 1, kHidden = 2 };
@@ -109,8 +110,13 @@ public:
 
     // Every field as a new item has it, in the allocation this one holds,
     // but the label: whoever makes the item sets that, and an equal one is
-    // kept without a string of its own.
-    void Renew();
+    // kept without a string of its own. With keepPainted (the item comes back
+    // under its own key) its painted texts and pictures stay too: a paint
+    // checks them against what the item shows and only then takes them, so
+    // an item made again as it was lays out and looks up nothing.
+    void Renew(bool keepPainted = false);
+    // The painted texts and pictures as a new item has them.
+    void ForgetPainted();
 
     std::uint32_t m_nFlags = 0;
     EdgeRect m_rcCanvas;

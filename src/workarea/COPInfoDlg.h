@@ -42,7 +42,7 @@ struct WorkAreaHostHooks {
     // Opens (true) or closes (false) the TCP link to the processor.
     std::function<void(bool open)> connectTcp;
     // True when no login is needed or the operator has logged in now.
-    std::function<bool()> ensureLogin;
+    std::function<bool()> ensureLogin{};
     // The one picture upload at a time (remark labels, captions); none in a bare host.
     BitmapUploadChannel *bitmapUploads = nullptr;
     // The member masks of the eight layer groups, as read back and written back.

@@ -167,7 +167,7 @@ CCell *CanvasModel::AppendCell(const CellKey &key)
             m_spareFirst = 0;
             m_spareScreenNext = 0;
         }
-        cell->Renew();
+        cell->Renew(cell->key() == key);
     } else {
         cell = std::make_unique<CCell>(EdgeRect{10, 10, 10, 10});
     }

@@ -243,11 +243,25 @@ const QImage *TakeKeptBlock(const CCell &cell, const EdgeRect &r, const CellLook
     return &cell.m_textBlock;
 }
 
+// Whether the item's block was painted for the texts it shows now (a kept
+// block may be of other colours or size still).
+bool BlockShowsTexts(const CCell &cell)
+{
+    const auto same = [](const QString &painted, const QString &line) {
+        return (painted.constData() == line.constData() && painted.size() == line.size()) || painted == line;
+    };
+    return cell.m_paintedOutput == cell.m_rcOutput && cell.m_textBlockKey.extra == cell.m_bShowExtra
+           && same(cell.m_paintedStrings[0], cell.m_strLabel)
+           && (!cell.m_bShowExtra || same(cell.m_paintedStrings[1], cell.m_strExtra));
+}
+
 const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
                         const QColor *frame)
 {
     const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
-    if (look.blocks && cell.m_textBlock.isNull())
+    // An item made again keeps its block: looked up only when it shows
+    // other texts now (another project's item in its allocation).
+    if (look.blocks && (cell.m_textBlock.isNull() || !BlockShowsTexts(cell)))
         if (const QImage *kept = TakeKeptBlock(cell, r, look, background, pen, frame))
             return kept;
     const bool changed = PrepareTexts(cell, look);

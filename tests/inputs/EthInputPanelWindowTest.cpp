@@ -277,9 +277,10 @@ TEST_F(EthInputPanelWindow, ThePanelTextsFollowTheLanguage)
         // The fourth cell has no camera; the second one's camera is off.
         EXPECT_EQ(drawn.count(QString::fromUtf8(c.noCamera)), 1) << drawn.toStdString();
         EXPECT_EQ(drawn.count(QString::fromUtf8(c.signalOff)), 1) << drawn.toStdString();
-        if (c.item != MainMenu::kLanguageEnglish)
+        if (c.item != MainMenu::kLanguageEnglish) {
             for (const QString &text : english)
                 EXPECT_FALSE(drawn.contains(text)) << text.toStdString();
+        }
         QTableWidget *list = panel()->List();
         ASSERT_EQ(list->rowCount(), 3);
         EXPECT_EQ(list->item(0, 3)->text(), QString::fromUtf8(c.on));

@@ -41,7 +41,7 @@ TEST(InputTimingRule, CorrectionsOfEachEdit)
         double limit;
         bool dpFourK;
         QString text;
-        std::optional<int> htotal, vtotal;
+        std::optional<int> htotal{}, vtotal{};
     } cases[] = {
         {"refresh above the clock", TimingField::Refresh, Edits(1920, 1080, 75), kDviLimit, false, "67.00"},
         {"refresh within", TimingField::Refresh, Edits(1920, 1080, 60), kDviLimit, false, "60.00"},

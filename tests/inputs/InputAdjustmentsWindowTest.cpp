@@ -175,9 +175,10 @@ TEST_F(InputAdjustmentsWindow, EveryLabelFitsInEveryLanguage)
             window->OnLanguage(QString::fromLatin1(language));
             EXPECT_EQ(Signal()->controlAs<QLabel>(D::kLabelHPan)->text(), LoadLangString(u"IDS_33004")) << language;
             for (QLabel *label : Signal()->findChildren<QLabel *>()) {
-                if (label->isVisibleTo(Signal()) && !label->text().isEmpty())
+                if (label->isVisibleTo(Signal()) && !label->text().isEmpty()) {
                     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
                         << language << ", input " << input << ": " << label->text().toStdString();
+                }
             }
         }
     }
@@ -249,8 +250,9 @@ TEST_F(InputAdjustmentsWindow, EnabledTimingButtonsDoNotLookDisabled)
     auto *advance = Signal()->controlAs<CGdipButton>(D::kButtonAdvance);
     ASSERT_TRUE(advance->isVisible());
     for (const bool checked : {false, true}) {
-        if (advance->GetChecked() != checked)
+        if (advance->GetChecked() != checked) {
             ASSERT_TRUE(test::ClickAsOperator(advance));
+        }
         ASSERT_EQ(advance->GetChecked(), checked);
         for (int id : {D::kButtonAdvance, D::kButtonTimingDownload, D::kButtonTimingUpload, D::kButtonTimingReset}) {
             auto *button = Signal()->controlAs<CGdipButton>(id);

@@ -78,8 +78,9 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
         EXPECT_TRUE(panel->isVisible());
         EXPECT_TRUE(panel->isEnabled());
         EXPECT_TRUE(Bar().Button(type)->GetChecked());
-        if (type == kPanelMultiPreview)
+        if (type == kPanelMultiPreview) {
             EXPECT_EQ(Host().ViewMode(), kViewMultiPreview);
+        }
         Click(type);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_FALSE(Bar().Button(type)->GetChecked());

@@ -35,8 +35,8 @@ struct WholeProgramFixture : testing_support::LinkedWindowFixture {
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return services->outputs().count() == int(state.outputs.size())
-                       && services->inputs().count() == int(state.inputs.size())
+                return services->outputs().count() == state.outputs.size()
+                       && services->inputs().count() == state.inputs.size()
                        && window->WorkArea()->ViewMode() == kViewLayerSetting && !window->Busy().IsShown();
             },
             30000));

@@ -130,7 +130,7 @@ TEST_F(SceneListTest, NamesThatAreNotOnePlainFileNameAreRefusedAndTouchNothing)
     EXPECT_EQ(list.Names(), QStringList{QStringLiteral("Hall")});
     EXPECT_EQ(listing(), before);
     // What stays allowed: other scripts, blanks, a leading dot.
-    for (const QString name : {QStringLiteral("大厅 1"), QStringLiteral("Hall "), QStringLiteral(".hidden"),
+    for (const QString &name : {QStringLiteral("大厅 1"), QStringLiteral("Hall "), QStringLiteral(".hidden"),
                                QStringLiteral("CONSOLE")})
         EXPECT_EQ(CheckSceneName(name), SceneNameProblem::None) << name.toStdString();
 }

@@ -86,7 +86,7 @@ TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
     scenes->SetNamePrompt([&offered] { return std::optional<QString>(offered); });
 
     // Add: a click on the add tile, which then moves one place on.
-    for (const QString name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
+    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
         offered = name;
         QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
         ASSERT_TRUE(settled());
@@ -159,8 +159,9 @@ TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(0x0100) > 0; }, 10000));
     EXPECT_EQ(framesOf(0x0100), 1);
     for (const auto &frame : processor.Frames())
-        if (frame.id() == CMD_DATA_EXCHANGE)
+        if (frame.id() == CMD_DATA_EXCHANGE) {
             EXPECT_EQ(frame.params()[0], 5);
+        }
 }
 
 TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)

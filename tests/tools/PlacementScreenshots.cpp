@@ -118,7 +118,10 @@ int main(int argc, char **argv)
     BuiltProgram built = BuildProgram(services, [](COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
     COrrin_SlateDlg &window = *built.window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the main window was never shown\n");
+        return 1;
+    }
     QTest::qWait(delay);
 
     DeviceModel model(services.inputs(), services.outputs(), services.layers());
@@ -145,7 +148,10 @@ int main(int argc, char **argv)
                 modal->close();
         });
         open();
-        QTest::qWaitFor([&] { return taken; }, delay * 20);
+        if (!QTest::qWaitFor([&] { return taken; }, delay * 20)) {
+            std::fprintf(stderr, "no picture of %s\n", qPrintable(name));
+            ++failures;
+        }
         if (close)
             close();
         QTest::qWait(50);

@@ -45,7 +45,7 @@ TEST_P(LongOutputList, KeepsWhatFitsAndTellsWhatWasLeftOut)
     const OutputTable &outputs = services->outputs();
     ASSERT_EQ(outputs.count(), c.kept);
     int previews = 0;
-    for (int i = 0; i < outputs.count(); ++i) {
+    for (int i = 0; i < int(outputs.count()); ++i) {
         ASSERT_TRUE(outputs.at(i)->port) << i;
         EXPECT_EQ(outputs.at(i)->port->index, std::uint32_t(i));
         previews += PortTypeMaskOf(outputs.at(i)->port->id) == PortType::OutMultiPreview;

@@ -46,8 +46,8 @@ struct SimAdjustments {
 
 struct SimInput {
     PortId id = 0;
-    std::optional<SimSignal> signal;
-    SimAdjustments adjust;
+    std::optional<SimSignal> signal{};
+    SimAdjustments adjust{};
     // A four-area input's areas, the standard picture and the source kind.
     std::array<SimArea, 4> areas{};
     std::uint8_t areaPortIndex = 0;

@@ -120,9 +120,9 @@ TEST(CanvasPaint, AKeptTextBlockFollowsEveryChangeOfItsItem)
     }
 }
 
-// Items made again as they were (a project loaded once more) take the blocks
-// painted for their twins without laying their texts out; what they show,
-// then and after any change, is what a fresh paint shows.
+// Items made again as they were (a project loaded once more) show the blocks
+// painted for their twins without drawing them again; what they show, then
+// and after any change, is what a fresh paint shows.
 TEST(CanvasPaint, AnItemMadeAgainTakesItsTwinsBlockAndFollowsEveryChange)
 {
     for (const Change &change : kLayerChanges) {
@@ -130,12 +130,13 @@ TEST(CanvasPaint, AnItemMadeAgainTakesItsTwinsBlockAndFollowsEveryChange)
         RecordingCanvas kept;
         Fill(kept);
         FullPaint(kept);
+        const qint64 painted = kept.model().FindLayer(0)->m_textBlock.cacheKey();
         kept.model().RemoveAllLayerCells();
         AddLayers(kept.model());
         RecordingCanvas fresh;
         Fill(fresh);
         EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
-        EXPECT_NE(kept.model().FindLayer(0)->m_textsToLayOut, 0); // taken, not laid out
+        EXPECT_EQ(kept.model().FindLayer(0)->m_textBlock.cacheKey(), painted); // not drawn again
 
         change.apply(*kept.model().FindLayer(0));
         change.apply(*fresh.model().FindLayer(0));
@@ -145,25 +146,29 @@ TEST(CanvasPaint, AnItemMadeAgainTakesItsTwinsBlockAndFollowsEveryChange)
 
 // A block is kept by the item's output rectangle, not by its formatted
 // position and size lines: an item made again where its output moved, even
-// by a pixel its canvas rectangle does not show, shows its own numbers.
+// by a pixel its canvas rectangle does not show, shows its own numbers; made
+// again with another label (another project's layer), its own label.
 TEST(CanvasPaint, AnItemMadeAgainElsewhereShowsItsOwnPositionAndSize)
 {
+    const QString label = QStringLiteral("Layer-1 : Src.:1-HDMI A");
     const struct {
         const char *name;
         int x, y, w, h;
-    } moves[] = {{"left", 101, 100, 600, 300}, {"top", 100, 102, 600, 300}, {"width", 100, 100, 601, 300},
-                 {"height", 100, 100, 600, 299}};
+        QString label;
+    } moves[] = {{"left", 101, 100, 600, 300, label},
+                 {"top", 100, 102, 600, 300, label},
+                 {"width", 100, 100, 601, 300, label},
+                 {"height", 100, 100, 600, 299, label},
+                 {"label", 100, 100, 600, 300, QStringLiteral("Layer-1 : Src.:2-DP")}};
     for (const auto &move : moves) {
         SCOPED_TRACE(move.name);
         RecordingCanvas kept;
         Fill(kept);
         FullPaint(kept);
         kept.model().RemoveAllLayerCells();
-        kept.model().AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
-                                  0x1801, 0);
+        kept.model().AddLayerCell(move.w, move.h, move.x, move.y, move.label, 0, 0x1801, 0);
         RecordingCanvas fresh;
-        Blank(fresh, true).AddLayerCell(move.w, move.h, move.x, move.y, QStringLiteral("Layer-1 : Src.:1-HDMI A"), 0,
-                                   0x1801, 0);
+        Blank(fresh, true).AddLayerCell(move.w, move.h, move.x, move.y, move.label, 0, 0x1801, 0);
         EXPECT_EQ(FullPaint(kept).copy(kept.model().FindLayer(0)->m_rcCanvas.toQRect()),
                   FullPaint(fresh).copy(fresh.model().FindLayer(0)->m_rcCanvas.toQRect()));
     }
@@ -216,12 +221,13 @@ TEST(CanvasPaint, AScreenMadeAgainTakesItsTwinsCornerLabelAndFollowsEveryChange)
         RecordingCanvas kept;
         Fill(kept, false);
         FullPaint(kept);
+        const qint64 painted = FirstScreen(kept).m_cornerLabel.cacheKey();
         kept.model().RemoveAllCells();
         Fill(kept, false);
         RecordingCanvas fresh;
         Fill(fresh, false);
         EXPECT_EQ(FullPaint(kept), FullPaint(fresh));
-        EXPECT_TRUE(FirstScreen(kept).m_paintedTexts[4].text().isEmpty()); // taken, not laid out
+        EXPECT_EQ(FirstScreen(kept).m_cornerLabel.cacheKey(), painted); // not drawn again
 
         change.apply(FirstScreen(kept));
         change.apply(FirstScreen(fresh));

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 using namespace slate;
@@ -380,6 +382,12 @@ void ExpectSameFields(const CCell &a, const CCell &b)
     EXPECT_EQ(a.m_nStream, b.m_nStream);
     EXPECT_EQ(a.m_bLive, b.m_bLive);
     EXPECT_EQ(a.m_bSurfaceHidden, b.m_bSurfaceHidden);
+}
+
+// What the item painted (a paint checks it against what the item shows
+// before it takes any of it).
+void ExpectSamePainted(const CCell &a, const CCell &b)
+{
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(a.m_paintedTexts[i].text(), b.m_paintedTexts[i].text()) << i;
         EXPECT_EQ(a.m_paintedStrings[i].isNull(), b.m_paintedStrings[i].isNull()) << i;
@@ -398,7 +406,8 @@ void ExpectSameFields(const CCell &a, const CCell &b)
 // Items taken out by a clear are made again for the next items: the same
 // screen or layer takes its own back, any other one another's; each is then
 // what a new item would be, whatever it carried, and is found, ordered and
-// selected as a new one.
+// selected as a new one. Only one back under its own key keeps what it
+// painted (the canvas's paint tests show it paints as a new one).
 TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
 {
     struct Case {
@@ -428,24 +437,32 @@ TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
         for (CanvasModel *model : {&kept, &fresh})
             model->SetZooms({3, 3}, {2, 2});
         std::vector<const CCell *> old;
+        std::map<const CCell *, int> madeAs; // each allocation's last item
         for (int item : c.before) {
             CCell *cell = make(kept, item);
             DirtyEveryField(*cell);
             old.push_back(cell);
+            madeAs[cell] = item;
         }
         kept.SelectCell(kept.items().front().get());
         c.allCells ? kept.RemoveAllCells() : kept.RemoveAllLayerCells();
         if (!c.between.empty()) {
-            for (int item : c.between)
-                DirtyEveryField(*make(kept, item));
+            for (int item : c.between) {
+                CCell *cell = make(kept, item);
+                DirtyEveryField(*cell);
+                madeAs[cell] = item;
+            }
             kept.RemoveAllCells();
         }
         if (!c.allCells)
             for (int item : c.before)
                 if (item < 0)
                     make(fresh, item);
+        std::set<int> backUnderOwnKey;
         for (int item : c.after) {
             const CCell *made = make(kept, item);
+            if (const auto was = madeAs.find(made); was != madeAs.end() && was->second == item)
+                backUnderOwnKey.insert(item);
             make(fresh, item);
             if (std::count(c.ownBack.begin(), c.ownBack.end(), item))
                 EXPECT_EQ(made, old[std::size_t(std::find(c.before.begin(), c.before.end(), item) - c.before.begin())])
@@ -459,6 +476,9 @@ TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
             if (!c.allCells && a.isScreen())
                 continue; // a screen that stayed keeps what it had
             ExpectSameFields(a, *fresh.items()[i]);
+            const int item = a.isScreen() ? -int(a.m_nPortId) : a.m_nLayerId;
+            if (!backUnderOwnKey.count(item))
+                ExpectSamePainted(a, *fresh.items()[i]);
             EXPECT_EQ(kept.Find(a.key()), &a);
         }
     }
