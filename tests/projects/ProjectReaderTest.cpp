@@ -165,6 +165,25 @@ TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
     expectEntries(cases);
 }
 
+// A key that differs from the run's next key in any one letter, whatever
+// its length, is a key of its own.
+TEST(ProjectReaderTest, AKeyDifferingInOneLetterIsAnotherKey)
+{
+    for (const int length : {1, 3, 4, 5, 7, 8, 9, 12, 16, 17, 24}) {
+        QString key;
+        for (int i = 0; i < length; ++i)
+            key += QChar(u'A' + i % 26);
+        for (const int at : {0, length / 2, length - 1}) {
+            QString other = key;
+            other[at] = u'z';
+            const QString text = QStringLiteral("[LAYER-1]\n%1=1\n[LAYER-2]\n%2=2\n%1=3\n").arg(key, other);
+            EXPECT_EQ(read(text, {"LAYER"}), (QStringList{"LAYER/1 " + key + "=1", "LAYER/2 " + other + "=2",
+                                                          "LAYER/2 " + key + "=3"}))
+                << length << " " << at;
+        }
+    }
+}
+
 // The keys of a long section come to the reader in pieces: every entry
 // arrives, once, in order, however the run of keys the sections share ends.
 TEST(ProjectReaderTest, ALongRunArrivesWholeAndInOrder)
