@@ -90,6 +90,33 @@ _LAYER_INFO *LayerSectionsReader::SectionRecord(const ProjectEntry &entry, const
     return &records()[std::size_t(entry.number)];
 }
 
+[[gnu::always_inline]] inline bool LayerSectionsReader::setValue(int key, int v)
+{
+    _LAYER_INFO &l = *m_record;
+    // A window beyond what the processor's canvas spans is brought to its edge.
+    int window = v;
+    switch (key) {
+    case 1: l.onOff = v != 0 ? 1 : 0; return true;
+    case 2: l.source = v & 0xFFFF; return true;
+    case 3: l.HS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
+    case 4: l.VS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
+    case 5: l.HACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
+    case 6: l.VACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
+    case 7: l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return true;
+    case 8: l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return true;
+    case 9: l.ZOOMHACTIVE = ClampedLayerZoomSize(v); return true;
+    case 10: l.ZOOMVACTIVE = ClampedLayerZoomSize(v); return true;
+    case 11: l.borderOn = v != 0 ? 1 : 0; return true;
+    case 12: l.borderRed = Byte(v); return true;
+    case 13: l.borderGreen = Byte(v); return true;
+    case 14: l.borderBlue = Byte(v); return true;
+    case 15: l.transparency = Byte(v); return true;
+    case 16: l.area4k = std::uint8_t(Byte(v)); return true;
+    default: return true; // LAYERID: the section's number names the slot.
+    }
+    return window == v;
+}
+
 void LayerSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     // What the section names is the same for all its entries; a key met in
@@ -115,32 +142,30 @@ void LayerSectionsReader::slowEntry(const ProjectEntry &entry, ProjectLoadReport
     set(m_keys.Find(LayerKeys(), entry), entry, report);
 }
 
+void LayerSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
+{
+    // A saved section's keys in their places, known since the family's
+    // second section: no lookup, no call, one switch a key.
+    const ProjectEntry &shared = run.Shared();
+    if (shared.sectionId == 0) [[unlikely]]
+        return ProjectSectionReader::Run(run, report);
+    if (shared.sectionId != m_section) {
+        m_section = shared.sectionId;
+        m_record = SectionRecord(shared, &m_skip);
+    }
+    const int *known = m_keys.KnownUpTo(shared.keyRun, std::size_t(run.FirstPlace()) + run.Size());
+    if (!known || !m_record) [[unlikely]]
+        return ProjectSectionReader::Run(run, report);
+    known += run.FirstPlace();
+    for (std::size_t i = 0; i < run.Size(); ++i) {
+        if (!setValue(known[i], run.At(i).Int())) [[unlikely]]
+            report.Clamped(shared.section, run.Key(i));
+    }
+}
+
 inline void LayerSectionsReader::set(int key, const ProjectEntry &entry, ProjectLoadReport &report)
 {
-    _LAYER_INFO &l = *m_record;
-    const int v = entry.Int();
-    // A window beyond what the processor's canvas spans is brought to its edge.
-    int window = v;
-    switch (key) {
-    case 1: l.onOff = v != 0 ? 1 : 0; return;
-    case 2: l.source = v & 0xFFFF; return;
-    case 3: l.HS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
-    case 4: l.VS = window = std::clamp(v, -kLayerWindowLimit, kLayerWindowLimit); break;
-    case 5: l.HACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
-    case 6: l.VACTIVE = window = std::clamp(v, 1, kLayerWindowLimit); break;
-    case 7: l.ZOOMHS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return;
-    case 8: l.ZOOMVS = std::uint16_t(std::clamp(v, 0, int(kLayerZoomFull))); return;
-    case 9: l.ZOOMHACTIVE = ClampedLayerZoomSize(v); return;
-    case 10: l.ZOOMVACTIVE = ClampedLayerZoomSize(v); return;
-    case 11: l.borderOn = v != 0 ? 1 : 0; return;
-    case 12: l.borderRed = Byte(v); return;
-    case 13: l.borderGreen = Byte(v); return;
-    case 14: l.borderBlue = Byte(v); return;
-    case 15: l.transparency = Byte(v); return;
-    case 16: l.area4k = std::uint8_t(Byte(v)); return;
-    default: return; // LAYERID: the section's number names the slot.
-    }
-    if (window != v) [[unlikely]]
+    if (!setValue(key, entry.Int())) [[unlikely]]
         report.Clamped(entry.section, entry.key);
 }
 

@@ -32,6 +32,7 @@ public:
     static QStringList Families();
     bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    void Run(const ProjectRun &run, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
@@ -45,6 +46,9 @@ private:
     // key not met before in its place.
     [[gnu::noinline]] void slowEntry(const ProjectEntry &entry, ProjectLoadReport &report);
     void set(int key, const ProjectEntry &entry, ProjectLoadReport &report);
+    // The value of key into the section's record: false when a window was
+    // brought to the canvas's edge.
+    bool setValue(int key, int v);
     LayerRecords &records() const
     {
         if (!m_records)

@@ -8,7 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include <map>
 #include <vector>
@@ -38,133 +40,109 @@ const char *StartField(int zone) { return zone < 2 ? "HS" : "VS"; }
 
 QString TableKey(const char *point, int table) { return QStringLiteral("%1_P-%2").arg(QLatin1String(point)).arg(table); }
 
-// The integer fields of a screen by their key, for reading, with the range
-// of the field that carries them to the processor.
-struct ScreenField {
-    void (*set)(_SCREEN_INFO &, int);
-    int low;
-    int high;
-};
 constexpr int kU16 = 0xFFFF;
 constexpr int kU8 = 0xFF;
-const QHash<QStringView, ScreenField> &ScreenSetters()
-{
-    static const QHash<QStringView, ScreenField> setters = [] {
-        QHash<QStringView, ScreenField> m;
-        m.insert(u"SCREENID", {[](_SCREEN_INFO &s, int v) { s.id = std::uint16_t(v); }, 0, kU16});
-        m.insert(u"SCREENSRC", {[](_SCREEN_INFO &s, int v) { s.outputPort = v; }, 0, kU16});
-        m.insert(u"SCREENRESO", {[](_SCREEN_INFO &s, int v) { s.resolutionIndex = v; }, 0, kU8});
-        m.insert(u"SCREENRESOHACT", {[](_SCREEN_INFO &s, int v) { s.outputWidth = v; }, 0, kU16});
-        m.insert(u"SCREENRESOVACT", {[](_SCREEN_INFO &s, int v) { s.outputHeight = v; }, 0, kU16});
-        m.insert(u"SCREENWNDHS", {[](_SCREEN_INFO &s, int v) { s.windowLeft = v; }, 0, kU16});
-        m.insert(u"SCREENWNDVS", {[](_SCREEN_INFO &s, int v) { s.windowTop = v; }, 0, kU16});
-        m.insert(u"SCREENWNDWIDTH", {[](_SCREEN_INFO &s, int v) { s.windowWidth = v; }, 0, kU16});
-        m.insert(u"SCREENWNDHEIGHT", {[](_SCREEN_INFO &s, int v) { s.windowHeight = v; }, 0, kU16});
-        // The mosaic position goes out in 32 signed bits.
-        m.insert(u"SCREENMOSICHS", {[](_SCREEN_INFO &s, int v) { s.mosaicLeft = v; }, INT_MIN, INT_MAX});
-        m.insert(u"SCREENMOSICVS", {[](_SCREEN_INFO &s, int v) { s.mosaicTop = v; }, INT_MIN, INT_MAX});
-        m.insert(u"SCREENMOSICWIDTH", {[](_SCREEN_INFO &s, int v) { s.mosaicWidth = v; }, 0, kU16});
-        m.insert(u"SCREENMOSICHEIGHT", {[](_SCREEN_INFO &s, int v) { s.mosaicHeight = v; }, 0, kU16});
-        m.insert(u"SCREENSTATUS", {[](_SCREEN_INFO &s, int v) { s.onOff = v; }, 0, kU8});
-        // Levels and time out of range are repaired to their defaults on save.
-        m.insert(u"SCREENBRIGHTNESS", {[](_SCREEN_INFO &s, int v) { s.brightness = v; }, INT_MIN, INT_MAX});
-        m.insert(u"SCREENCONTRAST", {[](_SCREEN_INFO &s, int v) { s.contrast = v; }, INT_MIN, INT_MAX});
-        m.insert(u"SCREENTIMEADJ", {[](_SCREEN_INFO &s, int v) { s.timeAdjust = v; }, INT_MIN, INT_MAX});
-        return m;
-    }();
-    return setters;
-}
 
-// Zone fields: (zone, field) by key.
-struct ZoneField {
-    int zone;
-    int field; // 0 enable, 1 direction, 2 gamma code, 3 user table, 4 width, 5 start
-};
-// The names the views of the lookup tables below point into: kept for the
-// program's life.
-QStringView KeptName(QString name)
-{
-    static QStringList names;
-    names.append(std::move(name));
-    return names.constLast();
-}
-
-const QHash<QStringView, ZoneField> &ZoneFields()
-{
-    static const QHash<QStringView, ZoneField> fields = [] {
-        QHash<QStringView, ZoneField> m;
-        for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
-            m.insert(KeptName(ZoneKey(z, "ENABLE")), {z, 0});
-            m.insert(KeptName(ZoneKey(z, "DIRECT")), {z, 1});
-            m.insert(KeptName(ZoneKey(z, "TABLE")), {z, 2});
-            m.insert(KeptName(ZoneKey(z, "TABLEOTHERS")), {z, 3});
-            m.insert(KeptName(ZoneKey(z, WidthField(z))), {z, 4});
-            m.insert(KeptName(ZoneKey(z, StartField(z))), {z, 5});
-        }
-        return m;
-    }();
-    return fields;
-}
-
-void SetZoneField(EdgeBlendSetting &zone, int field, int v)
-{
-    switch (field) {
-    case 0: zone.enable = std::uint8_t(v); break;
-    case 1: zone.direction = std::uint8_t(v); break;
-    case 2: zone.gammaCode = std::uint8_t(v); break;
-    case 3: zone.userTable = std::uint8_t(v); break;
-    case 4: zone.width = std::uint16_t(v); break;
-    default: zone.start = std::uint16_t(v); break;
-    }
-}
-
-// User-table points: (table, point) by key; point 0 x1, 1 y1, 2 x2, 3 y2.
-const QHash<QStringView, std::pair<int, int>> &TableFields()
-{
-    static const QHash<QStringView, std::pair<int, int>> fields = [] {
-        QHash<QStringView, std::pair<int, int>> m;
-        const char *const points[] = {"UX1", "UY1", "UX2", "UY2"};
-        for (int t = 0; t < kUserGammaTableCount; ++t)
-            for (int p = 0; p < 4; ++p)
-                m.insert(KeptName(TableKey(points[p], t)), {t, p});
-        return m;
-    }();
-    return fields;
-}
-
-// Every key of a screen section by name.
+// Every key of a screen section: where its value goes in the record (a
+// field of `width` bytes at `offset`) and the range of the field that
+// carries it to the processor. One store a key, no call.
 struct ScreenKey {
-    enum Kind { None, Name, Field, Zone, TablePoint } kind = None;
-    ScreenField field{};
-    int a = 0; // zone or table
-    int b = 0; // zone field or point
+    enum Kind : std::uint8_t { None, Name, Value } kind = None;
+    std::uint8_t width = 0;
+    std::uint16_t offset = 0;
+    int low = 0;
+    int high = 0;
     bool last = false; // the screen's last key (kLastScreenKey)
 };
-const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
+
+// The value of a screen key into the screen: false when it was brought into
+// the range of its field.
+inline bool SetScreenValue(_SCREEN_INFO &screen, const ScreenKey &key, int read)
 {
-    static const ScreenKey none;
-    struct Keys {
-        ProjectKeyIndex index;
-        std::vector<ScreenKey> keys;
-        void add(QStringView name, const ScreenKey &key)
-        {
-            index.Add(name, int(keys.size()));
-            keys.push_back(key);
+    const int value = std::clamp(read, key.low, key.high);
+    char *const field = reinterpret_cast<char *>(&screen) + key.offset;
+    if (key.width == 1) {
+        const auto narrow = std::uint8_t(value);
+        std::memcpy(field, &narrow, sizeof narrow);
+    } else if (key.width == 2) {
+        const auto narrow = std::uint16_t(value);
+        std::memcpy(field, &narrow, sizeof narrow);
+    } else {
+        const std::int32_t whole = value;
+        std::memcpy(field, &whole, sizeof whole);
+    }
+    return value == read;
+}
+
+struct ScreenKeys {
+    ProjectKeyIndex index;
+    std::vector<ScreenKey> keys;
+    std::vector<QString> names; // what the index's views point into
+};
+const ScreenKeys &AllScreenKeys()
+{
+    static const ScreenKeys keys = [] {
+        ScreenKeys m;
+        _SCREEN_INFO s;
+        const auto add = [&m, &s](QString name, const auto &field, int low, int high) {
+            const auto offset = reinterpret_cast<const char *>(&field) - reinterpret_cast<const char *>(&s);
+            static_assert(sizeof field == 1 || sizeof field == 2 || sizeof field == 4);
+            m.names.push_back(std::move(name));
+            m.keys.push_back(ScreenKey{ScreenKey::Value, std::uint8_t(sizeof field), std::uint16_t(offset), low, high});
+        };
+        m.names.push_back(QStringLiteral("SCREENNAME"));
+        m.keys.push_back(ScreenKey{ScreenKey::Name});
+        add(QStringLiteral("SCREENID"), s.id, 0, kU16);
+        add(QStringLiteral("SCREENSRC"), s.outputPort, 0, kU16);
+        add(QStringLiteral("SCREENRESO"), s.resolutionIndex, 0, kU8);
+        add(QStringLiteral("SCREENRESOHACT"), s.outputWidth, 0, kU16);
+        add(QStringLiteral("SCREENRESOVACT"), s.outputHeight, 0, kU16);
+        add(QStringLiteral("SCREENWNDHS"), s.windowLeft, 0, kU16);
+        add(QStringLiteral("SCREENWNDVS"), s.windowTop, 0, kU16);
+        add(QStringLiteral("SCREENWNDWIDTH"), s.windowWidth, 0, kU16);
+        add(QStringLiteral("SCREENWNDHEIGHT"), s.windowHeight, 0, kU16);
+        // The mosaic position goes out in 32 signed bits.
+        add(QStringLiteral("SCREENMOSICHS"), s.mosaicLeft, INT_MIN, INT_MAX);
+        add(QStringLiteral("SCREENMOSICVS"), s.mosaicTop, INT_MIN, INT_MAX);
+        add(QStringLiteral("SCREENMOSICWIDTH"), s.mosaicWidth, 0, kU16);
+        add(QStringLiteral("SCREENMOSICHEIGHT"), s.mosaicHeight, 0, kU16);
+        add(QStringLiteral("SCREENSTATUS"), s.onOff, 0, kU8);
+        // Levels and time out of range are repaired to their defaults on save.
+        add(QStringLiteral("SCREENBRIGHTNESS"), s.brightness, INT_MIN, INT_MAX);
+        add(QStringLiteral("SCREENCONTRAST"), s.contrast, INT_MIN, INT_MAX);
+        add(QStringLiteral("SCREENTIMEADJ"), s.timeAdjust, INT_MIN, INT_MAX);
+        for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
+            EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
+            add(ZoneKey(z, "ENABLE"), zone.enable, 0, kU8);
+            add(ZoneKey(z, "DIRECT"), zone.direction, 0, kU8);
+            add(ZoneKey(z, "TABLE"), zone.gammaCode, 0, kU8);
+            add(ZoneKey(z, "TABLEOTHERS"), zone.userTable, 0, kU8);
+            add(ZoneKey(z, WidthField(z)), zone.width, 0, kU16);
+            add(ZoneKey(z, StartField(z)), zone.start, 0, kU16);
         }
-    };
-    static const Keys keys = [] {
-        Keys m;
-        m.add(u"SCREENNAME", ScreenKey{ScreenKey::Name, {}, 0, 0});
-        for (auto it = ScreenSetters().cbegin(); it != ScreenSetters().cend(); ++it)
-            m.add(it.key(), ScreenKey{ScreenKey::Field, it.value(), 0, 0});
-        for (auto it = ZoneFields().cbegin(); it != ZoneFields().cend(); ++it)
-            m.add(it.key(), ScreenKey{ScreenKey::Zone, {}, it->zone, it->field});
-        for (auto it = TableFields().cbegin(); it != TableFields().cend(); ++it)
-            m.add(it.key(), ScreenKey{ScreenKey::TablePoint, {}, it->first, it->second, it.key() == kLastScreenKey});
+        const char *const points[] = {"UX1", "UY1", "UX2", "UY2"};
+        for (int t = 0; t < kUserGammaTableCount; ++t) {
+            UserTablePoints &table = s.userTables[std::size_t(t)];
+            std::int32_t *const values[] = {&table.x1, &table.y1, &table.x2, &table.y2};
+            for (int p = 0; p < 4; ++p)
+                add(TableKey(points[p], t), *values[p], INT_MIN, INT_MAX);
+        }
+        for (std::size_t k = 0; k < m.keys.size(); ++k) {
+            m.keys[k].last = m.names[k] == kLastScreenKey;
+            m.index.Add(m.names[k], int(k));
+        }
         return m;
     }();
+    return keys;
+}
+
+const ScreenKey kNoScreenKey;
+
+const ScreenKey &FindScreenKey(const ProjectEntry &entry, ProjectKeyMemo &memo)
+{
+    const ScreenKeys &keys = AllScreenKeys();
     const int found = memo.Find(keys.index, entry);
-    return found < 0 ? none : keys.keys[std::size_t(found)];
+    return found < 0 ? kNoScreenKey : keys.keys[std::size_t(found)];
 }
 
 // The keys a screen section is written with, made once: a save of hundreds
@@ -367,7 +345,8 @@ void ScreenSectionsReader::startSection(const ProjectEntry &entry)
     section_ = entry.sectionId;
     kind_ = KindOf(entry);
     if (kind_ == SectionKind::Screen && !SameName(entry.section, lastScreenSection_)) {
-        lastScreenSection_ = entry.section.toString();
+        // Into the name's room of the screen before: no allocation a screen.
+        lastScreenSection_.setUnicode(entry.section.data(), entry.section.size());
         screenOpen_ = true;
     }
 }
@@ -388,6 +367,37 @@ void ScreenSectionsReader::otherEntry(const ProjectEntry &entry)
     }
 }
 
+void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
+{
+    // A saved screen's keys in their places, known since the second screen:
+    // no lookup a key.
+    const ProjectEntry &shared = run.Shared();
+    if (shared.sectionId == 0) [[unlikely]]
+        return ProjectSectionReader::Run(run, report);
+    if (shared.sectionId != section_) [[unlikely]]
+        startSection(shared);
+    const int *known = keys_.KnownUpTo(shared.keyRun, std::size_t(run.FirstPlace()) + run.Size());
+    if (kind_ != SectionKind::Screen || !known) [[unlikely]]
+        return ProjectSectionReader::Run(run, report);
+    known += run.FirstPlace();
+    const ScreenKey *const keys = AllScreenKeys().keys.data();
+    for (std::size_t i = 0; i < run.Size(); ++i) {
+        const ProjectRun::Value &value = run.At(i);
+        const int k = known[i];
+        if (k < 0) [[unlikely]]
+            continue;
+        const ScreenKey &key = keys[k];
+        if (key.kind == ScreenKey::Name) [[unlikely]] {
+            current_.name = value.View().toString();
+            continue;
+        }
+        if (!SetScreenValue(current_, key, value.Int())) [[unlikely]]
+            report.Clamped(shared.section, run.Key(i));
+        if (key.last) [[unlikely]]
+            ScreenComplete(shared, report);
+    }
+}
+
 void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     // One lookup finds which of the kinds of keys this is.
@@ -396,37 +406,12 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
         current_.name = entry.value.toString();
         return;
     }
-    const int read = entry.Int();
-    auto ranged = [&](int low, int high) {
-        const int value = std::clamp(read, low, high);
-        if (value != read)
-            report.Clamped(entry.section, entry.key);
-        return value;
-    };
-    switch (key.kind) {
-    case ScreenKey::Field: {
-        const ScreenField &field = key.field;
-        field.set(current_, ranged(field.low, field.high));
-        break;
-    }
-    case ScreenKey::Zone:
-        SetZoneField(current_.edgeBlend[std::size_t(key.a)], key.b, ranged(0, key.b >= 4 ? kU16 : kU8));
-        break;
-    case ScreenKey::TablePoint: {
-        UserTablePoints &points = current_.userTables[std::size_t(key.a)];
-        switch (key.b) {
-        case 0: points.x1 = read; break;
-        case 1: points.y1 = read; break;
-        case 2: points.x2 = read; break;
-        default: points.y2 = read; break;
-        }
-        if (key.last)
-            ScreenComplete(entry, report);
-        break;
-    }
-    case ScreenKey::Name:
-    case ScreenKey::None: break;
-    }
+    if (key.kind == ScreenKey::None)
+        return;
+    if (!SetScreenValue(current_, key, entry.Int()))
+        report.Clamped(entry.section, entry.key);
+    if (key.last)
+        ScreenComplete(entry, report);
 }
 
 void ScreenSectionsReader::ScreenComplete(const ProjectEntry &entry, ProjectLoadReport &report)

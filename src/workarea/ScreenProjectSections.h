@@ -60,6 +60,7 @@ public:
     static QStringList Families();
 
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    void Run(const ProjectRun &run, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     bool LooksUp(QStringView section) const override;
     void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report) override;

@@ -7,6 +7,7 @@
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectSectionRegistry.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,47 @@ TEST_F(RoundTrip, ALayerHeaderWithoutItsNumberTouchesNoSlot)
     EXPECT_EQ(loaded[5].source, 4098);
     EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const _LAYER_INFO &r) { return r.isOpen(); }), 2);
     EXPECT_EQ(report.SkippedCount(), 1);
+}
+
+// Sections after the first of a family take a quicker way through the
+// reader: a section reads the same, and is reported the same, wherever it
+// stands.
+TEST_F(RoundTrip, ASectionReadsAlikeWhereverItStands)
+{
+    const auto section = [](int slot, const char *values) {
+        const QStringList keys = {"LAYERID", "LAYERONOFF", "LAYERSRC", "LAYERHS", "LAYERHACTIVE", "LAYERZOOMHACTIVE",
+                                  "LAYERZOOMHS", "LAYERBORDERRED", "LAYERTRANSPARENCY", "INPUT4KAREASLOT"};
+        const QStringList numbers = QString::fromLatin1(values).split(u' ');
+        QString text = QStringLiteral("[LAYER-%1]\r\n").arg(slot);
+        for (int k = 0; k < keys.size(); ++k)
+            text += keys[k] + QLatin1Char('=') + numbers[k] + QStringLiteral("\r\n");
+        return text;
+    };
+    const char *const plain = "0 1 4096 10 640 1920 0 1 2 0";
+    const char *const odd = "0 7 70000 99999999 0 0 9000 300 -5 15";
+    const QString alone = section(3, odd);
+    const QString after = section(1, plain) + section(2, plain) + section(432, plain) + section(3, odd)
+                          + section(4, plain);
+    struct Read {
+        LayerRecords layers;
+        ProjectLoadReport report;
+    } read[2];
+    const QString texts[] = {alone, after};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(texts[i].toUtf8());
+        file.close();
+        read[i].layers = Load(path, &read[i].report);
+    }
+    EXPECT_EQ(read[1].layers[3], read[0].layers[3]);
+    EXPECT_EQ(read[0].layers[3].HS, kLayerWindowLimit);
+    EXPECT_EQ(read[0].layers[3].HACTIVE, 1);
+    EXPECT_EQ(read[1].layers[4].HS, 10);
+    EXPECT_EQ(read[1].layers[4].source, 4096);
+    EXPECT_EQ(read[0].report.ClampedCount(), 2);
+    EXPECT_EQ(read[1].report.ClampedExamples(), read[0].report.ClampedExamples());
+    EXPECT_EQ(read[1].report.SkippedCount(), 1); // the slot beyond the table
 }
 
 // A reader remembers where the keys of a section went: sections that give

@@ -165,6 +165,56 @@ TEST(ProjectReaderTest, EachSectionCountsItsOwnKeysWhateverTheSectionsBefore)
     expectEntries(cases);
 }
 
+// A key that differs from the run's next key in any one letter, whatever
+// its length, is a key of its own.
+TEST(ProjectReaderTest, AKeyDifferingInOneLetterIsAnotherKey)
+{
+    for (const int length : {1, 3, 4, 5, 7, 8, 9, 12, 16, 17, 24}) {
+        QString key;
+        for (int i = 0; i < length; ++i)
+            key += QChar(u'A' + i % 26);
+        for (const int at : {0, length / 2, length - 1}) {
+            QString other = key;
+            other[at] = u'z';
+            const QString text = QStringLiteral("[LAYER-1]\n%1=1\n[LAYER-2]\n%2=2\n%1=3\n").arg(key, other);
+            EXPECT_EQ(read(text, {"LAYER"}), (QStringList{"LAYER/1 " + key + "=1", "LAYER/2 " + other + "=2",
+                                                          "LAYER/2 " + key + "=3"}))
+                << length << " " << at;
+        }
+    }
+}
+
+// The keys of a long section come to the reader in pieces: every entry
+// arrives, once, in order, however the run of keys the sections share ends.
+TEST(ProjectReaderTest, ALongRunArrivesWholeAndInOrder)
+{
+    constexpr int kKeys = 150;
+    const auto section = [](int number, int newKeyAt) {
+        QString text = QStringLiteral("[LAYER-%1]\n").arg(number);
+        for (int k = 0; k < kKeys; ++k) {
+            if (k == newKeyAt)
+                text += QStringLiteral("NEW=%1\n").arg(number) + (k > 0 ? QStringLiteral("K0=again\n") : QString());
+            text += QStringLiteral("K%1=%2\n").arg(k).arg(number * 1000 + k);
+        }
+        return text;
+    };
+    const auto expected = [](int number, int newKeyAt) {
+        QStringList entries;
+        for (int k = 0; k < kKeys; ++k) {
+            if (k == newKeyAt)
+                entries << QStringLiteral("LAYER/%1 NEW=%1").arg(number);
+            entries << QStringLiteral("LAYER/%1 K%2=%3").arg(number).arg(k).arg(number * 1000 + k);
+        }
+        return entries;
+    };
+    for (const int breakAt : {-1, 0, 63, 64, 65, 130, kKeys - 1}) {
+        const QString text = section(1, -1) + section(2, -1) + section(3, breakAt) + section(4, -1);
+        EXPECT_EQ(read(text, {"LAYER"}),
+                  expected(1, -1) + expected(2, -1) + expected(3, breakAt) + expected(4, -1))
+            << breakAt;
+    }
+}
+
 // A skipped section ends nothing: the lines after it are read.
 TEST(ProjectReaderTest, RepeatedSectionIsReportedAndReadingGoesOn)
 {

@@ -74,6 +74,13 @@ public:
         return entry.keyRun == run_ && place < found_.size() ? found_[place] : kNotKnown;
     }
 
+    // What Find gave for each place of the run up to end, by place, when
+    // it gave something for all of them; null when any must be found.
+    const int *KnownUpTo(std::uint64_t run, std::size_t end) const
+    {
+        return run == run_ && end <= knownFirst_ ? found_.data() : nullptr;
+    }
+
 private:
     int find(const ProjectKeyIndex &index, const ProjectEntry &entry)
     {
@@ -82,18 +89,22 @@ private:
         if (entry.keyRun != run_) {
             run_ = entry.keyRun;
             found_.clear();
+            knownFirst_ = 0;
         }
         const auto place = std::size_t(entry.keyPlace);
         const int found = index.Find(entry);
         if (place >= found_.size())
             found_.resize(place + 1, kUnknown);
         found_[place] = found;
+        while (knownFirst_ < found_.size() && found_[knownFirst_] != kUnknown)
+            ++knownFirst_;
         return found;
     }
 
     static constexpr int kUnknown = kNotKnown;
     std::uint64_t run_ = 0; // never 0 once a run is met: an entry of no run is never taken for one
     std::vector<int> found_;
+    std::size_t knownFirst_ = 0; // the places before it are all known
 };
 
 } // namespace slate

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -113,6 +114,58 @@ LineMarks FindLineMarks(QStringView text, qsizetype from)
     return marks;
 }
 
+// A line's start against a key of a run, for the lengths keys have with no
+// loop: two overlapping blocks. Only the key's characters of the line are
+// read.
+inline bool StartsWithKey(const char16_t *line, QStringView key)
+{
+    const qsizetype n = key.size();
+    const char16_t *const k = key.utf16();
+#ifdef __SSE2__
+    if (n >= 8 && n <= 16) {
+        const auto block = [](const char16_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(block(line), block(k)),
+                                           _mm_cmpeq_epi16(block(line + n - 8), block(k + n - 8)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+#endif
+    if (n >= 4 && n <= 8) {
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, line, sizeof a);
+        std::memcpy(&b, k, sizeof b);
+        std::memcpy(&c, line + n - 4, sizeof c);
+        std::memcpy(&d, k + n - 4, sizeof d);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    return SameName(QStringView(line, n), key);
+}
+
+// The digits at the start of p as LeadingInt reads them, at most `most` (up
+// to nine): their value, and where they end. Seven need no check against
+// that limit: unrolled, as the values of a save are a few digits.
+inline unsigned ReadDigits(const char16_t *p, int most, const char16_t **end)
+{
+    unsigned number = 0;
+    int k = 0;
+#pragma GCC unroll 7
+    for (; k < 7; ++k) {
+        const unsigned digit = unsigned(p[k]) - u'0';
+        if (digit > 9) {
+            *end = p + k;
+            return number;
+        }
+        number = number * 10 + digit;
+    }
+    for (; k < most; ++k) {
+        const unsigned digit = unsigned(p[k]) - u'0';
+        if (digit > 9)
+            break;
+        number = number * 10 + digit;
+    }
+    *end = p + k;
+    return number;
+}
+
 // Unique in the program, so that a reader fed by several line readers never
 // takes one run or section for another.
 std::uint64_t NewId()
@@ -179,34 +232,48 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
     const qsizetype size = text.size();
     const NameSet::Name *const keys = run_->keys.data();
     const std::size_t keyCount = run_->keys.size();
-    const std::uint64_t runId = run_->id;
-    ProjectSectionReader *const route = route_;
-    ProjectEntry &entry = sectionEntry_;
+    ProjectRun::Value *const values = runValues_.data();
     std::size_t matched = runMatched_;
-    entry.keyRun = runId;
+    std::size_t first = matched; // of the entries not yet handed on
+    sectionEntry_.keyRun = run_->id;
+    // The reader gets the entries when the run ends or the batch is full.
+    const auto handOn = [&] {
+        if (route_ && matched > first)
+            route_->Run(ProjectRun(sectionEntry_, keys, int(first), {values, matched - first}), report);
+        first = matched;
+    };
     for (; matched < keyCount; ++matched) {
         const NameSet::Name &key = keys[matched];
         const qsizetype keyEnd = start + key.name.size();
         if (keyEnd >= size || data[keyEnd] != u'=')
             break;
         if (!key.name.isEmpty()) {
-            const char16_t first = data[start];
-            if (first <= u' ' || first >= 0x80 || !SameName(QStringView(data + start, key.name.size()), key.name))
+            const char16_t firstChar = data[start];
+            if (firstChar <= u' ' || firstChar >= 0x80 || !StartsWithKey(data + start, key.name))
                 break;
         }
         // A plain number ends at the line's end: read it while looking for
         // that end. LeadingInt reads nine characters alike.
         const qsizetype valueStart = keyEnd + 1;
         qsizetype i = valueStart;
-        const qsizetype numberEnd = std::min(size, valueStart + 9);
-        const bool negative = i < numberEnd && data[i] == u'-';
-        i += negative;
         unsigned number = 0;
-        for (; i < numberEnd; ++i) {
-            const unsigned digit = unsigned(data[i]) - u'0';
-            if (digit > 9)
-                break;
-            number = number * 10 + digit;
+        bool negative = false;
+        if (size - valueStart > 9) {
+            // The nine characters are all in the text.
+            negative = data[i] == u'-';
+            const char16_t *digitsEnd = nullptr;
+            number = ReadDigits(data + i + negative, 9 - int(negative), &digitsEnd);
+            i = digitsEnd - data;
+        } else {
+            const qsizetype numberEnd = size;
+            negative = i < numberEnd && data[i] == u'-';
+            i += negative;
+            for (; i < numberEnd; ++i) {
+                const unsigned digit = unsigned(data[i]) - u'0';
+                if (digit > 9)
+                    break;
+                number = number * 10 + digit;
+            }
         }
         qsizetype valueEnd = i;
         qsizetype newline = i;
@@ -222,16 +289,16 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         }
         if (valueEnd - start > kMaxLineChars)
             break;
-        entry.key = QStringView(data + start, key.name.size());
-        entry.value = QStringView(data + valueStart, valueEnd - valueStart);
-        entry.hasInt = valueEnd == i;
-        entry.intValue = negative ? -int(number) : int(number);
-        entry.keyHash = key.hash;
-        entry.keyPlace = int(matched);
-        if (route)
-            route->Entry(entry, report);
+        if (matched - first == runValues_.size())
+            handOn();
+        ProjectRun::Value &value = values[matched - first];
+        value.text = data + valueStart;
+        value.size = std::int32_t(valueEnd - valueStart);
+        value.intValue = negative ? -int(number) : int(number);
+        value.hasInt = valueEnd == i;
         start = newline + 1;
     }
+    handOn();
     runMatched_ = matched;
     return start;
 }

@@ -131,6 +131,9 @@ private:
     std::size_t nextRun_ = 0;
     KeyRun *run_ = nullptr;
     std::size_t runMatched_ = 0; // keys of the section so far, all the run's first
+    // The entries of a run read and not yet handed on (ProjectRun): more
+    // than a saved section holds.
+    std::array<ProjectRun::Value, 64> runValues_;
     bool inRun_ = false;
 
     // The section as a profile sees it, for the readers that look it up.

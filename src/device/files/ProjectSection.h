@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/files/LeadingInt.h"
+#include "device/files/NameSet.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -180,6 +182,52 @@ struct ProjectEntry {
     int intValue = 0;
 };
 
+// The entries of one section that give a run's keys one after the other
+// (ProjectEntry::keyRun), handed to a reader at once: what they share is
+// worked out once, not at every entry. Their keys are the run's, from
+// FirstPlace() on.
+class ProjectRun {
+public:
+    struct Value {
+        const char16_t *text;
+        std::int32_t size;
+        std::int32_t intValue;
+        bool hasInt;
+        // As ProjectEntry::Int.
+        int Int() const { return hasInt ? intValue : LeadingInt(QStringView(text, size)); }
+        QStringView View() const { return QStringView(text, size); }
+    };
+
+    ProjectRun(const ProjectEntry &shared, const NameSet::Name *keys, int firstPlace, std::span<const Value> values)
+        : shared_(shared), keys_(keys), firstPlace_(firstPlace), values_(values)
+    {
+    }
+    // Section, family, number, sectionId and keyRun of every entry.
+    const ProjectEntry &Shared() const { return shared_; }
+    int FirstPlace() const { return firstPlace_; }
+    std::size_t Size() const { return values_.size(); }
+    const Value &At(std::size_t i) const { return values_[i]; }
+    QStringView Key(std::size_t i) const { return keys_[std::size_t(firstPlace_) + i].name; }
+    // The i-th entry as Entry would get it: shared's fields and its own.
+    void Fill(std::size_t i, ProjectEntry &entry) const
+    {
+        const NameSet::Name &key = keys_[std::size_t(firstPlace_) + i];
+        const Value &value = values_[i];
+        entry.key = key.name;
+        entry.keyHash = key.hash;
+        entry.keyPlace = firstPlace_ + int(i);
+        entry.value = value.View();
+        entry.hasInt = value.hasInt;
+        entry.intValue = value.intValue;
+    }
+
+private:
+    const ProjectEntry &shared_;
+    const NameSet::Name *keys_;
+    int firstPlace_;
+    std::span<const Value> values_;
+};
+
 // A key that carries its own number ("GROUPSTR-3"): split at its first "-".
 struct ProjectKey {
     QStringView name;
@@ -224,6 +272,16 @@ public:
     // record under construction is not cleared between sections, so a key
     // missing from one section keeps the previous section's value.
     virtual void Entry(const ProjectEntry &entry, ProjectLoadReport &report) = 0;
+    // Entries of a run, in file order, as Entry would get them one by one
+    // (which is what this does unless a reader takes them faster).
+    virtual void Run(const ProjectRun &run, ProjectLoadReport &report)
+    {
+        ProjectEntry entry = run.Shared();
+        for (std::size_t i = 0; i < run.Size(); ++i) {
+            run.Fill(i, entry);
+            Entry(entry, report);
+        }
+    }
     // Sections looked up by name wherever they stand in the file, as a
     // profile reads them (the seams and split types by port id, the matrix,
     // the output groups): true for a name this reader looks up. The name is

@@ -237,6 +237,55 @@ TEST(ScreenProjectSections, AKeyMissingFromAScreenKeepsThePreviousScreensValue)
     EXPECT_EQ(read.screens[1].leftSeam, 0);
 }
 
+// Screens after the first take a quicker way through the reader: a screen
+// reads the same, and is reported the same, wherever it stands.
+TEST(ScreenProjectSections, AScreenReadsAlikeWhereverItStands)
+{
+    OutputTable t = Table(3);
+    PutScreen(t, 0, RichScreen(1, 0x0200));
+    PutScreen(t, 1, RichScreen(2, 0x0201));
+    _SCREEN_INFO odd = RichScreen(3, 0x0202);
+    odd.name = QStringLiteral("Odd \u5c4f");
+    PutScreen(t, 2, odd);
+    IniDoc doc;
+    SaveScreensToProject(&doc, t);
+    // Values no field carries, in the last screen only.
+    QString all = doc.Text();
+    const qsizetype third = all.indexOf(QStringLiteral("[SCREEN-3]"));
+    ASSERT_GT(third, 0);
+    QString last = all.sliced(third);
+    last.replace(QStringLiteral("SCREENRESO=12\r\n"), QStringLiteral("SCREENRESO=300\r\n"));
+    last.replace(QStringLiteral("SCREENWNDHS=16\r\n"), QStringLiteral("SCREENWNDHS=-4\r\n"));
+    last.replace(QStringLiteral("EDGEH1TABLE=22\r\n"), QStringLiteral("EDGEH1TABLE=999\r\n"));
+    all = all.first(third) + last;
+
+    ProjectLoadReport reports[2];
+    ProjectScreens read[2];
+    const QString texts[] = {last, all};
+    for (int i = 0; i < 2; ++i) {
+        ScreenSectionsReader reader;
+        ProjectReader lines;
+        lines.AddReader(ScreenSectionsReader::Families(), &reader);
+        lines.ReadText(texts[i], reports[i]);
+        lines.Finish(reports[i]);
+        read[i] = reader.Result();
+    }
+    ASSERT_EQ(read[0].screens.size(), 1u);
+    ASSERT_EQ(read[1].screens.size(), 3u);
+    _SCREEN_INFO second = RichScreen(2, 0x0201);
+    second.splitType = 0; // none written
+    EXPECT_EQ(read[1].screens[1], second);
+    EXPECT_EQ(read[1].screens[2], read[0].screens[0]);
+    const _SCREEN_INFO &s = read[0].screens[0];
+    EXPECT_EQ(s.name, odd.name);
+    EXPECT_EQ(s.resolutionIndex, 255);
+    EXPECT_EQ(s.windowLeft, 0);
+    EXPECT_EQ(s.edgeBlend[0].gammaCode, 255);
+    EXPECT_EQ(s.mosaicTop, 70000);
+    EXPECT_EQ(reports[0].ClampedCount(), 3);
+    EXPECT_EQ(reports[1].ClampedExamples(), reports[0].ClampedExamples());
+}
+
 TEST(ScreenProjectSections, AFileCannotGrowTheTablesWithoutBound)
 {
     QString text = QStringLiteral("[OUTPUTPORT-1024]\r\nOUTPUTPORT=5\r\n[OUTPUTPORT-1023]\r\nOUTPUTPORT=6\r\n");
