@@ -78,8 +78,8 @@ private:
 // One item of the canvas: a screen (the display area of an output) or a layer
 // (a window showing an input). Keeps its rectangle in canvas pixels and in
 // output pixels, with the remainders that make the conversion exact. A field
-// added here is reset in Renew() too (but the remembered placement and, for
-// an item back under its own key, what it painted).
+// added here is reset in Renew() too (but the remembered placement and label
+// and, for an item back under its own key, what it painted).
 class CCell {
 public:
     enum Flag : std::uint32_t { kSelected = 1, kHidden = 2 };
@@ -182,6 +182,12 @@ public:
         bool valid = false;
     };
     std::array<Placement, 2> m_placements; // unclamped, clamped
+
+    // The key of the label last made with one (KeyedLabel), and that label,
+    // shared: while the item's label is still that string, an item made again
+    // from the same key keeps it. Renew() keeps them too.
+    std::uint64_t m_labelKey = 0;
+    QString m_keyedLabel;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

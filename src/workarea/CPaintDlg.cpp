@@ -488,11 +488,22 @@ void CPaintDlg::SetLayersLocked(bool locked)
 
 CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
 {
-    // Placed as it is made: its window converted to the canvas once.
-    CellLabelText label;
-    LayerCellLabel(label, layer, withAreaEnding, m_inputs);
-    CCell *cell = m_canvas->model().AddPlacedLayerCell(LayerWindow(layer), label.view(), layer.id, layer.sourcePort(),
-                                                       layer.area4k);
+    // Placed as it is made: its window converted to the canvas once. The
+    // label is made only when the item does not show it already (made again
+    // from the same record at a load).
+    struct RecordLabel final : KeyedLabel {
+        RecordLabel(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
+            : KeyedLabel(LayerCellLabelKey(layer, withAreaEnding, inputs)), layer(layer),
+              withAreaEnding(withAreaEnding), inputs(inputs)
+        {
+        }
+        void Make(CellLabelText &text) const override { LayerCellLabel(text, layer, withAreaEnding, inputs); }
+        const _LAYER_INFO &layer;
+        bool withAreaEnding;
+        const InputTable &inputs;
+    };
+    CCell *cell = m_canvas->model().AddPlacedLayerCell(LayerWindow(layer), RecordLabel(layer, withAreaEnding, m_inputs),
+                                                       layer.id, layer.sourcePort(), layer.area4k);
     cell->m_bPreviewMode = m_bLayerPreview;
     cell->m_bBorder = layer.borderOn != 0;
     cell->m_crBorder = layer.borderOn ? RGBRef(layer.borderRed, layer.borderGreen, layer.borderBlue)

@@ -57,6 +57,22 @@ void LayerCellLabel(CellLabelText &label, const _LAYER_INFO &layer, bool withAre
         label.Append(AreaEnding(layer, inputs));
 }
 
+std::uint64_t LayerCellLabelKey(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
+{
+    const PortId source = layer.sourcePort();
+    if (!inputs.empty()) {
+        // What LayerCellLabel and AreaEnding look up in the table.
+        if (PortTypeMaskOf(source) == PortType::FourK)
+            return 0;
+        if (withAreaEnding && PortTypeMaskOf(source) == PortType::DpHalves)
+            return 0;
+    }
+    if (layer.id < 0 || layer.id >= (1 << 16))
+        return 0;
+    return std::uint64_t(1) << 63 | std::uint64_t(inputs.empty()) << 41 | std::uint64_t(withAreaEnding) << 40
+           | std::uint64_t(layer.id) << 24 | std::uint64_t(layer.area4k) << 16 | source;
+}
+
 QString LayerCellLabel(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs)
 {
     CellLabelText label;

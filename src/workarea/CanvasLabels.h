@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace slate {
@@ -74,6 +75,10 @@ private:
 // the text.
 QString LayerCellLabel(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs);
 void LayerCellLabel(CellLabelText &label, const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs);
+// All that label is made from, as one number: two records of one key get the
+// same label. 0 when the label reads the input table's entries (a four-area
+// source's kind, a two-half source's signal), which no key holds.
+std::uint64_t LayerCellLabelKey(const _LAYER_INFO &layer, bool withAreaEnding, const InputTable &inputs);
 
 // The screen name, ":" and the output port name ("N/A" without outputs).
 QString ScreenCellLabel(const _SCREEN_INFO &screen, bool haveOutputs);

@@ -1,6 +1,7 @@
 #include "workarea/CanvasModel.h"
 
 #include "device/tables/LayerInfo.h"
+#include "workarea/CanvasLabels.h"
 #include "workarea/ClampRect.h"
 #include "workarea/SplitPattern.h"
 
@@ -51,8 +52,22 @@ EdgeRect CanvasModel::CanvasToOutput(const EdgeRect &canvas, const CCell &cell) 
     return slate::CanvasToOutput(canvas, ZoomFor(cell), cell.m_remainders);
 }
 
-void CanvasModel::Label::AssignTo(QString &label) const
+void CanvasModel::Label::AssignTo(CCell &cell) const
 {
+    QString &label = cell.m_strLabel;
+    if (keyed) {
+        // Still the very string made from this key: nothing to make.
+        const QString &made = cell.m_keyedLabel;
+        if (keyed->key() != 0 && cell.m_labelKey == keyed->key() && label.constData() == made.constData()
+            && label.size() == made.size() && !label.isNull())
+            return;
+        CellLabelText text;
+        keyed->Make(text);
+        text.AssignTo(label);
+        cell.m_labelKey = keyed->key();
+        cell.m_keyedLabel = label;
+        return;
+    }
     if (shared)
         label = *shared;
     else if (label != text)
@@ -74,7 +89,7 @@ CCell *CanvasModel::NewScreenCell(int width, int height, Label caption, int x, i
     CCell *cell = AppendCell(CellKey::Screen(port));
     cell->m_bScreen = true;
     cell->m_nPortId = port;
-    caption.AssignTo(cell->m_strLabel);
+    caption.AssignTo(*cell);
     cell->m_rcOutput = NormalizeOutputRect(EdgeRect::fromSize(x, y, width, height));
     cell->m_rcCanvas = PlacedOnCanvas(cell->m_rcOutput, m_screenZoom, false, *cell);
     IndexAdded(*cell);
@@ -92,8 +107,19 @@ CCell *CanvasModel::AddLayerCell(int width, int height, int x, int y, const QStr
 CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source,
                                        int quarter)
 {
+    return AddPlacedLayerCell(output, Label{nullptr, label}, layerId, source, quarter);
+}
+
+CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const KeyedLabel &label, int layerId, PortId source,
+                                       int quarter)
+{
+    return AddPlacedLayerCell(output, Label{nullptr, {}, &label}, layerId, source, quarter);
+}
+
+CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, Label label, int layerId, PortId source, int quarter)
+{
     const EdgeRect normalized = NormalizeOutputRect(output);
-    CCell *cell = NewLayerCell(normalized, true, Label{nullptr, label}, layerId, source, quarter);
+    CCell *cell = NewLayerCell(normalized, true, label, layerId, source, quarter);
     // The observer may have moved it meanwhile (a live source's area asked
     // for): the rectangle given wins, as PlaceCell after AddLayerCell.
     if (cell->m_rcOutput != normalized) {
@@ -120,7 +146,7 @@ CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, Label lab
     cell->m_nLayerId = layerId;
     IndexAdded(*cell);
     cell->m_nPortId = source;
-    label.AssignTo(cell->m_strLabel);
+    label.AssignTo(*cell);
     cell->m_nQuarter = quarter;
     cell->setHidden(false);
     cell->m_rcOutput = output;

@@ -33,6 +33,24 @@ public:
     virtual void OnRedraw(const EdgeRect &) {}
 };
 
+class CellLabelText;
+
+// A label that tells what it is made from (a key, not 0): an item made again
+// from the same key that still shows the label made then keeps it, and the
+// label is neither made nor compared again.
+class KeyedLabel {
+public:
+    explicit KeyedLabel(std::uint64_t key) : m_key(key) {}
+    std::uint64_t key() const { return m_key; }
+    virtual void Make(CellLabelText &text) const = 0;
+
+protected:
+    ~KeyedLabel() = default;
+
+private:
+    std::uint64_t m_key;
+};
+
 // A split area of a screen in canvas and output pixels.
 struct SplitAreaHit {
     EdgeRect canvas;
@@ -68,6 +86,8 @@ public:
     // A layer item made or reused and placed at an output rectangle, as
     // AddLayerCell then PlaceCell leave it, converted to the canvas once.
     CCell *AddPlacedLayerCell(const EdgeRect &output, QStringView label, int layerId, PortId source, int quarter);
+    CCell *AddPlacedLayerCell(const EdgeRect &output, const KeyedLabel &label, int layerId, PortId source,
+                              int quarter);
     // Moves an item to a new output rectangle; the canvas rectangle follows,
     // clamped into the client area.
     void PlaceCell(const EdgeRect &output, CCell &cell);
@@ -151,12 +171,15 @@ public:
     };
 
 private:
-    // The label from a string, shared, or from a text, kept when the item already reads it.
+    // The label from a string, shared, from a text, kept when the item
+    // already reads it, or made from a key.
     struct Label {
         const QString *shared = nullptr;
         QStringView text;
-        void AssignTo(QString &label) const;
+        const KeyedLabel *keyed = nullptr;
+        void AssignTo(CCell &cell) const;
     };
+    CCell *AddPlacedLayerCell(const EdgeRect &output, Label label, int layerId, PortId source, int quarter);
     CCell *NewScreenCell(int width, int height, Label caption, int x, int y, PortId port);
     // `output` comes normalised: both callers have it so already.
     CCell *NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source, int quarter);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace slate;
 
 namespace {
@@ -68,6 +70,55 @@ TEST(CanvasLabels, LayerLabelsNameTheLayerItsSourceAndItsArea)
         layer.area4k = std::uint8_t(c.area);
         EXPECT_EQ(LayerCellLabel(layer, c.ending, c.table), c.label);
     }
+}
+
+// An item made again keeps its label when the key is the same: two records
+// of one key must have one label, whatever else differs, in the tables the
+// label may read (the four-area source's kind, the two-half source's signal).
+TEST(CanvasLabels, RecordsOfOneLabelKeyHaveOneLabel)
+{
+    const InputTable empty;
+    const InputTable inputs = Inputs();
+    InputTable changed = Inputs();
+    changed.at(0)->PORTSRC = 1; // the four-area source is DP now
+    _SIGNAL_INFO narrow;
+    narrow.id = MakePortId(1, 0, PortType::DpHalves);
+    narrow.SIGNALHACTIVE = 1920;
+    narrow.SIGNALVACTIVE = 1080;
+    changed.at(1)->SetInputSignalInfo(narrow); // the wide halves are no longer wide
+    const InputTable *tables[] = {&empty, &inputs, &changed};
+    const PortId sources[] = {MakePortId(0, 0, PortType::FourK), MakePortId(1, 0, PortType::DpHalves),
+                              MakePortId(2, 0, PortType::DpHalves), MakePortId(3, 1, PortType::Hdmi),
+                              MakePortId(3, 2, PortType::Dp)};
+    struct Made {
+        std::uint64_t key;
+        QString label;
+    };
+    std::vector<Made> made;
+    for (const InputTable *table : tables)
+        for (int id : {0, 1, 431})
+            for (PortId source : sources)
+                for (int area : {0, 1, 2})
+                    for (bool ending : {false, true}) {
+                        _LAYER_INFO layer;
+                        layer.id = id;
+                        layer.source = source;
+                        layer.area4k = std::uint8_t(area);
+                        layer.HS = 100 * area; // not part of the label
+                        made.push_back({LayerCellLabelKey(layer, ending, *table), LayerCellLabel(layer, ending, *table)});
+                    }
+    int keyed = 0;
+    for (const Made &a : made) {
+        if (a.key == 0)
+            continue;
+        ++keyed;
+        for (const Made &b : made) {
+            if (a.key == b.key) {
+                EXPECT_EQ(a.label, b.label);
+            }
+        }
+    }
+    EXPECT_GT(keyed, int(made.size()) / 2); // most labels have a key
 }
 
 TEST(CanvasLabels, AScreenLabelIsItsNameAndOutput)

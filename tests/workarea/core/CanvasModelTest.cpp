@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 
 #include "device/tables/LayerInfo.h"
+#include "workarea/CanvasLabels.h"
 #include "workarea/ClampRect.h"
 #include "workarea/OverlapLimits.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -464,9 +466,10 @@ TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
             if (const auto was = madeAs.find(made); was != madeAs.end() && was->second == item)
                 backUnderOwnKey.insert(item);
             make(fresh, item);
-            if (std::count(c.ownBack.begin(), c.ownBack.end(), item))
+            if (std::count(c.ownBack.begin(), c.ownBack.end(), item)) {
                 EXPECT_EQ(made, old[std::size_t(std::find(c.before.begin(), c.before.end(), item) - c.before.begin())])
                     << item;
+            }
         }
         ASSERT_EQ(Order(kept), Order(fresh));
         EXPECT_EQ(kept.current(), nullptr);
@@ -481,6 +484,52 @@ TEST(CanvasModel, AnItemMadeAgainAfterAClearIsAsNew)
                 ExpectSamePainted(a, *fresh.items()[i]);
             EXPECT_EQ(kept.Find(a.key()), &a);
         }
+    }
+}
+
+// A label made from a key is made again only when the item does not show it
+// any more: another key, no key, or a label set in between (even to an equal
+// text, or changed in place).
+TEST(CanvasModel, AKeyedLabelIsMadeOnlyWhenTheItemDoesNotShowItAlready)
+{
+    struct Counted final : KeyedLabel {
+        Counted(std::uint64_t key, QString text, int &made) : KeyedLabel(key), text(std::move(text)), made(made) {}
+        void Make(CellLabelText &out) const override
+        {
+            ++made;
+            out.Append(QStringView(text));
+        }
+        QString text;
+        int &made;
+    };
+    const struct {
+        const char *name;
+        std::function<void(CanvasModel &)> between; // after the first make
+        std::uint64_t key;
+        bool madeAgain;
+    } cases[] = {
+        {"the same key again", [](CanvasModel &) {}, 7, false},
+        {"the same key after a clear", [](CanvasModel &m) { m.RemoveAllLayerCells(); }, 7, false},
+        {"another key", [](CanvasModel &) {}, 8, true},
+        {"no key", [](CanvasModel &) {}, 0, true},
+        {"a label set in between", [](CanvasModel &m) { m.FindLayer(3)->m_strLabel = QStringLiteral("other"); }, 7, true},
+        {"an equal label set in between",
+         [](CanvasModel &m) { m.FindLayer(3)->m_strLabel = QString(QStringLiteral("L-3")); }, 7, true},
+        {"the label changed in place", [](CanvasModel &m) { m.FindLayer(3)->m_strLabel[0] = u'X'; }, 7, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasModel model;
+        model.SetZooms({3, 3}, {2, 2});
+        int made = 0;
+        const EdgeRect output{0, 0, 640, 480};
+        model.AddPlacedLayerCell(output, Counted(c.key ? 7 : 0, QStringLiteral("L-3"), made), 3, 0x0001, 0);
+        ASSERT_EQ(made, 1);
+        c.between(model);
+        const QString expected = c.madeAgain ? QStringLiteral("L-3 again") : QStringLiteral("L-3");
+        const CCell *cell = model.AddPlacedLayerCell(output, Counted(c.key, expected, made), 3, 0x0001, 0);
+        EXPECT_EQ(made, c.madeAgain ? 2 : 1);
+        EXPECT_EQ(cell->m_strLabel, expected);
     }
 }
 
