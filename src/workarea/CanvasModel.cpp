@@ -283,7 +283,10 @@ void CanvasModel::RemoveAllCells()
     for (auto &cell : m_items)
         KeepSpare(std::move(cell));
     m_items.clear();
-    m_index.clear();
+    // The entries stay, naming nothing: the screens made next (a load makes
+    // the same again) find theirs without an allocation.
+    for (auto &entry : m_index)
+        entry.second = nullptr;
     std::fill(m_layerIndex.begin(), m_layerIndex.end(), nullptr);
     m_current.reset();
     Redraw();
