@@ -171,8 +171,9 @@ CCell *CanvasModel::AppendCell(const CellKey &key)
         } else if (key.screen) {
             // Screens come back in the order they were listed: the next one
             // is usually where the last one was found.
-            for (std::size_t n = 0; n < m_spare.size(); ++n) {
-                const std::size_t i = (m_spareScreenNext + n) % m_spare.size();
+            for (std::size_t n = 0, i = m_spareScreenNext; n < m_spare.size(); ++n, ++i) {
+                if (i >= m_spare.size())
+                    i = 0;
                 if (m_spare[i] && m_spare[i]->key() == key) {
                     at = i;
                     m_spareScreenNext = i + 1;
@@ -192,6 +193,7 @@ CCell *CanvasModel::AppendCell(const CellKey &key)
             m_spare.clear();
             m_spareFirst = 0;
             m_spareScreenNext = 0;
+            m_spareHasScreen = false;
         }
         cell->Renew(cell->key() == key);
     } else {
@@ -207,6 +209,11 @@ void CanvasModel::KeepSpare(std::unique_ptr<CCell> cell)
         if (m_spareLayerAt.empty())
             m_spareLayerAt.assign(std::size_t(kLayerCount), -1);
         m_spareLayerAt[std::size_t(cell->m_nLayerId)] = int(m_spare.size());
+    } else if (cell->isScreen() && !m_spareHasScreen) {
+        // The first screen kept: the search for screens starts there, not
+        // among the layers kept ahead of it.
+        m_spareScreenNext = m_spare.size();
+        m_spareHasScreen = true;
     }
     m_spare.push_back(std::move(cell));
     ++m_spareCount;
