@@ -469,6 +469,13 @@ void CanvasModel::SortItems()
     if (ascending) {
         if (layers == 0 || layers == m_items.size())
             return;
+        // The usual case (a load makes the screens, then the layers): the
+        // layers only move ahead of the screens, in place.
+        const auto firstLayer = std::find_if(m_items.begin(), m_items.end(), [](const auto &c) { return c->isLayer(); });
+        if (std::all_of(firstLayer, m_items.end(), [](const auto &c) { return c->isLayer(); })) {
+            std::rotate(m_items.begin(), firstLayer, m_items.end());
+            return;
+        }
         CellList sorted;
         sorted.reserve(m_items.size());
         for (auto &cell : m_items)
