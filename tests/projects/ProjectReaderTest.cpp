@@ -185,25 +185,31 @@ TEST(ProjectReaderTest, AKeyDifferingInOneLetterIsAnotherKey)
 }
 
 // The keys of a long section come to the reader in pieces: every entry
-// arrives, once, in order, however the run of keys the sections share ends.
+// arrives, once, in order, however the run of keys the sections share ends
+// and whatever its values (numbers, texts, numbers too long to read on the
+// way).
 TEST(ProjectReaderTest, ALongRunArrivesWholeAndInOrder)
 {
     constexpr int kKeys = 150;
-    const auto section = [](int number, int newKeyAt) {
+    const auto valueOf = [](int number, int k) {
+        const QString plain = QString::number(number * 1000 + k);
+        return k % 7 == 3 ? QStringLiteral("v") + plain : k % 11 == 5 ? QStringLiteral("12345678901") : plain;
+    };
+    const auto section = [&](int number, int newKeyAt) {
         QString text = QStringLiteral("[LAYER-%1]\n").arg(number);
         for (int k = 0; k < kKeys; ++k) {
             if (k == newKeyAt)
                 text += QStringLiteral("NEW=%1\n").arg(number) + (k > 0 ? QStringLiteral("K0=again\n") : QString());
-            text += QStringLiteral("K%1=%2\n").arg(k).arg(number * 1000 + k);
+            text += QStringLiteral("K%1=%2\n").arg(k).arg(valueOf(number, k));
         }
         return text;
     };
-    const auto expected = [](int number, int newKeyAt) {
+    const auto expected = [&](int number, int newKeyAt) {
         QStringList entries;
         for (int k = 0; k < kKeys; ++k) {
             if (k == newKeyAt)
                 entries << QStringLiteral("LAYER/%1 NEW=%1").arg(number);
-            entries << QStringLiteral("LAYER/%1 K%2=%3").arg(number).arg(k).arg(number * 1000 + k);
+            entries << QStringLiteral("LAYER/%1 K%2=%3").arg(number).arg(k).arg(valueOf(number, k));
         }
         return entries;
     };

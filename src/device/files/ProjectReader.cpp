@@ -232,6 +232,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
     const qsizetype size = text.size();
     const NameSet::Name *const keys = run_->keys.data();
     const std::size_t keyCount = run_->keys.size();
+    const bool plain = run_->plain;
     ProjectRun::Value *const values = runValues_.data();
     std::size_t matched = runMatched_;
     std::size_t first = matched; // of the entries not yet handed on
@@ -242,7 +243,46 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
             route_->Run(ProjectRun(sectionEntry_, keys, int(first), {values, matched - first}), report);
         first = matched;
     };
-    for (; matched < keyCount; ++matched) {
+    while (matched < keyCount) {
+        if (matched - first == runValues_.size())
+            handOn();
+        const std::size_t batchEnd = std::min(keyCount, first + runValues_.size());
+        // The quick way: "key=", a plain number and the line's end, well
+        // inside the text, as a save writes them, one after the other.
+        if (plain) {
+            const char16_t *line = data + start;
+            bool otherKey = false;
+            for (; matched < batchEnd; ++matched) {
+                const qsizetype n = keys[matched].name.size();
+                if (line - data + n + kQuickLineChars > size)
+                    break;
+                if (line[n] != u'=' || !StartsWithKey(line, keys[matched].name)) {
+                    otherKey = true;
+                    break;
+                }
+                const char16_t *const valueText = line + n + 1;
+                const bool negative = *valueText == u'-';
+                const char16_t *digitsEnd = nullptr;
+                const unsigned number = ReadDigits(valueText + negative, 9 - int(negative), &digitsEnd);
+                const char16_t *next;
+                if (digitsEnd[0] == u'\n')
+                    next = digitsEnd + 1;
+                else if (digitsEnd[0] == u'\r' && digitsEnd[1] == u'\n')
+                    next = digitsEnd + 2;
+                else
+                    break; // any other value: the careful way
+                const int magnitude = int(number);
+                values[matched - first] = {valueText, std::int32_t(digitsEnd - valueText),
+                                           negative ? -magnitude : magnitude, true};
+                line = next;
+            }
+            start = line - data;
+            if (otherKey)
+                break;
+            if (matched == batchEnd)
+                continue;
+        }
+        // The careful way, one line.
         const NameSet::Name &key = keys[matched];
         const qsizetype keyEnd = start + key.name.size();
         if (keyEnd >= size || data[keyEnd] != u'=')
@@ -256,24 +296,15 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         // that end. LeadingInt reads nine characters alike.
         const qsizetype valueStart = keyEnd + 1;
         qsizetype i = valueStart;
+        const qsizetype numberEnd = std::min(size, valueStart + 9);
+        const bool negative = i < numberEnd && data[i] == u'-';
+        i += negative;
         unsigned number = 0;
-        bool negative = false;
-        if (size - valueStart > 9) {
-            // The nine characters are all in the text.
-            negative = data[i] == u'-';
-            const char16_t *digitsEnd = nullptr;
-            number = ReadDigits(data + i + negative, 9 - int(negative), &digitsEnd);
-            i = digitsEnd - data;
-        } else {
-            const qsizetype numberEnd = size;
-            negative = i < numberEnd && data[i] == u'-';
-            i += negative;
-            for (; i < numberEnd; ++i) {
-                const unsigned digit = unsigned(data[i]) - u'0';
-                if (digit > 9)
-                    break;
-                number = number * 10 + digit;
-            }
+        for (; i < numberEnd; ++i) {
+            const unsigned digit = unsigned(data[i]) - u'0';
+            if (digit > 9)
+                break;
+            number = number * 10 + digit;
         }
         qsizetype valueEnd = i;
         qsizetype newline = i;
@@ -289,14 +320,10 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         }
         if (valueEnd - start > kMaxLineChars)
             break;
-        if (matched - first == runValues_.size())
-            handOn();
-        ProjectRun::Value &value = values[matched - first];
-        value.text = data + valueStart;
-        value.size = std::int32_t(valueEnd - valueStart);
-        value.intValue = negative ? -int(number) : int(number);
-        value.hasInt = valueEnd == i;
+        values[matched - first] = {data + valueStart, std::int32_t(valueEnd - valueStart),
+                                   negative ? -int(number) : int(number), valueEnd == i};
         start = newline + 1;
+        ++matched;
     }
     handOn();
     runMatched_ = matched;
@@ -333,7 +360,7 @@ void ProjectReader::endSection()
 {
     // A section that left its run gives the run of its kind.
     if (run_ && !inRun_) {
-        run_->keys = keysSeen_.Names();
+        run_->SetKeys(keysSeen_.Names());
         run_->id = NewId();
     }
     keysSeen_.Clear();
@@ -358,11 +385,20 @@ void ProjectReader::startKeyRun()
         run_ = &runs_[nextRun_++ % runs_.size()];
         run_->family = entryFamily_;
         run_->ownHeader = ownHeader_;
-        run_->keys.clear();
+        run_->SetKeys({});
         run_->id = 0;
     }
     runMatched_ = 0;
     inRun_ = true;
+}
+
+void ProjectReader::KeyRun::SetKeys(std::vector<NameSet::Name> names)
+{
+    keys = std::move(names);
+    plain = std::all_of(keys.begin(), keys.end(), [](const NameSet::Name &key) {
+        const char16_t first = key.name.isEmpty() ? u' ' : key.name.front().unicode();
+        return first > u' ' && first < 0x80 && key.name.size() <= kMaxLineChars - kQuickLineChars;
+    });
 }
 
 void ProjectReader::leaveKeyRun()

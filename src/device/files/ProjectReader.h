@@ -115,6 +115,10 @@ private:
     NameSet keysSeen_;
     qint64 keysOverLimit_ = 0;
 
+    // What a line beyond its key may take and still go the quick way: "=",
+    // nine characters of a number, "\r\n".
+    static constexpr qsizetype kQuickLineChars = 12;
+
     // The distinct keys of the last section of one kind (family, own header
     // or not), in order. A section that gives the same keys in the same order,
     // as every saved section of a family does, is told apart from a repeat
@@ -125,6 +129,11 @@ private:
         QStringView family;
         bool ownHeader = true;
         std::vector<NameSet::Name> keys;
+        // Every key starts with a letter the other line rules leave alone
+        // and is short: a line in the text's middle that gives the next key
+        // and a plain number takes the quick way (runEntries).
+        bool plain = true;
+        void SetKeys(std::vector<NameSet::Name> names);
         std::uint64_t id = 0; // new whenever the keys change (ProjectEntry::keyRun)
     };
     std::array<KeyRun, 4> runs_; // the kinds that alternate (a screen and its seams)
