@@ -111,10 +111,14 @@ OutputGroupSection::OutputGroupSection(std::function<OutputGroups *()> groups, s
 
 QStringList OutputGroupSection::Families() const
 {
-    // Named, so that their lines never fall to the family of the section before.
-    QStringList names;
-    for (int g = 0; g < kOutputGroupCount; ++g)
-        names << SectionName(g);
+    // Named, so that their lines never fall to the family of the section
+    // before. Made once: every load asks.
+    static const QStringList names = [] {
+        QStringList made;
+        for (int g = 0; g < kOutputGroupCount; ++g)
+            made << SectionName(g);
+        return made;
+    }();
     return names;
 }
 

@@ -158,8 +158,8 @@ void CPictureCtrl::PaintArea(QPainter &painter, const QRect &area)
         const EdgeRect outer = cell->m_rcCanvas.normalized().grown(cell->m_rcSeamCanvas).grown(1, 1, 1, 1);
         if (!IntersectsNonEmpty(outer, exposed))
             continue;
-        DrawCell(painter, *cell, m_look);
-        DrawScreenExtras(painter, *cell, m_look);
+        DrawCell(painter, *cell, m_look, &area);
+        DrawScreenExtras(painter, *cell, m_look, &area);
     }
 }
 

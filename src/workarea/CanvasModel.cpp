@@ -171,8 +171,9 @@ CCell *CanvasModel::AppendCell(const CellKey &key)
         } else if (key.screen) {
             // Screens come back in the order they were listed: the next one
             // is usually where the last one was found.
-            for (std::size_t n = 0; n < m_spare.size(); ++n) {
-                const std::size_t i = (m_spareScreenNext + n) % m_spare.size();
+            for (std::size_t n = 0, i = m_spareScreenNext; n < m_spare.size(); ++n, ++i) {
+                if (i >= m_spare.size())
+                    i = 0;
                 if (m_spare[i] && m_spare[i]->key() == key) {
                     at = i;
                     m_spareScreenNext = i + 1;
@@ -192,6 +193,7 @@ CCell *CanvasModel::AppendCell(const CellKey &key)
             m_spare.clear();
             m_spareFirst = 0;
             m_spareScreenNext = 0;
+            m_spareHasScreen = false;
         }
         cell->Renew(cell->key() == key);
     } else {
@@ -207,6 +209,11 @@ void CanvasModel::KeepSpare(std::unique_ptr<CCell> cell)
         if (m_spareLayerAt.empty())
             m_spareLayerAt.assign(std::size_t(kLayerCount), -1);
         m_spareLayerAt[std::size_t(cell->m_nLayerId)] = int(m_spare.size());
+    } else if (cell->isScreen() && !m_spareHasScreen) {
+        // The first screen kept: the search for screens starts there, not
+        // among the layers kept ahead of it.
+        m_spareScreenNext = m_spare.size();
+        m_spareHasScreen = true;
     }
     m_spare.push_back(std::move(cell));
     ++m_spareCount;
@@ -283,7 +290,10 @@ void CanvasModel::RemoveAllCells()
     for (auto &cell : m_items)
         KeepSpare(std::move(cell));
     m_items.clear();
-    m_index.clear();
+    // The entries stay, naming nothing: the screens made next (a load makes
+    // the same again) find theirs without an allocation.
+    for (auto &entry : m_index)
+        entry.second = nullptr;
     std::fill(m_layerIndex.begin(), m_layerIndex.end(), nullptr);
     m_current.reset();
     Redraw();
@@ -459,6 +469,13 @@ void CanvasModel::SortItems()
     if (ascending) {
         if (layers == 0 || layers == m_items.size())
             return;
+        // The usual case (a load makes the screens, then the layers): the
+        // layers only move ahead of the screens, in place.
+        const auto firstLayer = std::find_if(m_items.begin(), m_items.end(), [](const auto &c) { return c->isLayer(); });
+        if (std::all_of(firstLayer, m_items.end(), [](const auto &c) { return c->isLayer(); })) {
+            std::rotate(m_items.begin(), firstLayer, m_items.end());
+            return;
+        }
         CellList sorted;
         sorted.reserve(m_items.size());
         for (auto &cell : m_items)

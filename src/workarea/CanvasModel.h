@@ -212,7 +212,8 @@ private:
     std::size_t m_spareFirst = 0; // no kept item before it
     std::vector<int> m_spareLayerAt; // by layer number: its kept item's place in m_spare, or -1
     std::size_t m_spareScreenNext = 0; // where the next screen is looked for
-    std::unordered_map<std::uint64_t, CCell *> m_index;
+    bool m_spareHasScreen = false;
+    std::unordered_map<std::uint64_t, CCell *> m_index; // a null entry: the key was cleared
     std::vector<CCell *> m_layerIndex; // by layer number, made at the first layer item
     std::optional<CellKey> m_current;
     EdgeRect m_client{0, 0, 10000, 10000};

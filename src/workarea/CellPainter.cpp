@@ -65,7 +65,20 @@ void Frame(QPainter &painter, const EdgeRect &r, const QColor &colour)
     }
 }
 
-void DottedFrame(QPainter &painter, const EdgeRect &r)
+// Copies the piece of a line picture (placed with its top-left at `at`)
+// that lies in `area`; nothing for none, without a call into the painter.
+void DrawLinePiece(QPainter &painter, const QImage &line, QPoint at, QRect piece, const QRect *area)
+{
+    if (area) {
+        const QRect shown = piece.translated(at).intersected(*area);
+        if (shown.isEmpty())
+            return;
+        piece = shown.translated(-at);
+    }
+    painter.drawImage(at + piece.topLeft(), line, piece);
+}
+
+void DottedFrame(QPainter &painter, const EdgeRect &r, const QRect *area)
 {
     if (r.isEmpty())
         return;
@@ -75,15 +88,15 @@ void DottedFrame(QPainter &painter, const EdgeRect &r)
     // Longer sides than a line (a zoomed-in screen) take it again.
     for (int x = 0; x < w; x += across.width()) {
         const QRect piece(0, 0, std::min(across.width(), w - x), 1);
-        painter.drawImage(QPoint(r.left + x, r.top), across, piece);
-        painter.drawImage(QPoint(r.left + x, r.top + h - 1), across, piece);
+        DrawLinePiece(painter, across, QPoint(r.left + x, r.top), piece, area);
+        DrawLinePiece(painter, across, QPoint(r.left + x, r.top + h - 1), piece, area);
     }
     // Copied row by row, each a one-pixel copy: with the paint's rectangle
     // clip that is cheaper than the dots as points.
     for (int y = 0; y < h; y += down.height()) {
         const QRect piece(0, 0, 1, std::min(down.height(), h - y));
-        painter.drawImage(QPoint(r.left, r.top + y), down, piece);
-        painter.drawImage(QPoint(r.left + w - 1, r.top + y), down, piece);
+        DrawLinePiece(painter, down, QPoint(r.left, r.top + y), piece, area);
+        DrawLinePiece(painter, down, QPoint(r.left + w - 1, r.top + y), piece, area);
     }
 }
 
@@ -498,7 +511,7 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
 
     if (cell.m_bPictureLook) {
         if (cell.isScreen() && cell.m_bPreviewMode) {
-            DottedFrame(painter, r);
+            DottedFrame(painter, r, part);
         } else {
             Frame(painter, r, frame);
         }
@@ -529,17 +542,20 @@ void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const 
     }
 }
 
-void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look)
+void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look, const QRect *area)
 {
     if (cell.isHidden() || !cell.isScreen())
         return;
     const EdgeRect r = cell.m_rcCanvas.normalized();
     if (const QImage *label = CornerLabel(cell, look)) {
         // Only where its glyphs are (the rest is transparent), cut to the
-        // screen by hand: a clip per screen costs more than the label.
+        // screen (and the area) by hand: a clip per screen costs more than
+        // the label.
         const QPoint at(r.right - 2 - int(cell.m_cornerLabelWidth) - kLabelMargin,
                         r.bottom - 2 - look.lineHeight() - kLabelMargin);
-        const QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
+        QRect shown = cell.m_cornerLabelInk.translated(at).intersected(r.toQRect());
+        if (area)
+            shown &= *area;
         if (!shown.isEmpty()) {
             const qreal dpr = look.devicePixelRatio;
             const QRectF source(QPointF(shown.topLeft() - at) * dpr, QSizeF(shown.size()) * dpr);

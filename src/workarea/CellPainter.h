@@ -48,15 +48,16 @@ QFont CanvasFont();
 // Paints one item: the editing look (fill, texts, frames) or the picture look
 // (a dotted frame, or a border frame). A hidden item draws nothing. A layer
 // in the editing look may be given the part of it to paint (what the layers
-// above leave; LayerOcclusion); an empty part paints nothing.
+// above leave; LayerOcclusion); an empty part paints nothing. A screen's
+// dotted frame is drawn only within the part given (the area painted).
 void DrawCell(QPainter &painter, const CCell &cell, const CellLook &look, const QRect *part = nullptr);
 
 // Whether the item paints every pixel of its rectangle (a shown layer in the
 // editing look without a video window over it), hiding what lies beneath.
 bool PaintsOpaque(const CCell &cell);
 
-// A screen's caption once more in its bottom-right corner, and for a screen
-// in preview mode its split lines.
-void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look);
+// A screen's caption once more in its bottom-right corner (only within the
+// area painted, when given), and for a screen in preview mode its split lines.
+void DrawScreenExtras(QPainter &painter, const CCell &cell, const CellLook &look, const QRect *area = nullptr);
 
 } // namespace slate
