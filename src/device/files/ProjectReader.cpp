@@ -208,9 +208,15 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
         const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
-        if (!lookingUp_.empty()
-            && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first))))
+        const bool profiled = !lookingUp_.empty()
+            && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)));
+        // A header of one piece is read by the line rules first; the profile
+        // then takes the name they found. Neither calls a reader's Entry or
+        // Lookup at a header, so the order tells nothing.
+        const bool header = profiled && first == u'[' && whole.size() <= kMaxLineChars;
+        if (profiled && !header)
             profileLine(whole, report);
+        const QStringView headerLine = whole;
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
             const QStringView piece = whole.left(kMaxLineChars);
@@ -218,8 +224,11 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
             equals = IndexOf(whole, u'=');
         } while (!whole.isEmpty());
+        if (header)
+            profileHeader(headerLine, report);
     }
-    reportKeysOverLimit(report);
+    if (keysOverLimit_ > 0)
+        reportKeysOverLimit(report);
 }
 
 qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLoadReport &report)
@@ -332,8 +341,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
 
 void ProjectReader::reportKeysOverLimit(ProjectLoadReport &report)
 {
-    if (keysOverLimit_ > 0)
-        report.Skip(section_, QStringLiteral("%1 keys beyond the limit of a section").arg(keysOverLimit_));
+    report.Skip(section_, QStringLiteral("%1 keys beyond the limit of a section").arg(keysOverLimit_));
     keysOverLimit_ = 0;
 }
 
@@ -463,10 +471,9 @@ int WrittenNumber(QStringView digits)
 
 } // namespace
 
-bool ProjectReader::insertSection(qsizetype dash)
+bool ProjectReader::insertSection(int number)
 {
     // family_ is the section's own: the family of the last header routed.
-    const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
     if (number >= 0) {
         if (numberedPlace_ == kPlaceUnknown)
             numberedPlace_ = numberedSeen_.Place(family_, true);
@@ -476,23 +483,25 @@ bool ProjectReader::insertSection(qsizetype dash)
     return sectionsSeen_.Insert(section_);
 }
 
-bool ProjectReader::seenSection(qsizetype dash)
+bool ProjectReader::seenSection(int number)
 {
-    const int number = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
     const std::ptrdiff_t place = number < 0 ? -1 : numberedSeen_.Place(family_, false);
     return place >= 0 ? numberedSeen_.Contains(place, number) : sectionsSeen_.Contains(section_);
 }
 
 void ProjectReader::header(QStringView text, ProjectLoadReport &report)
 {
-    reportKeysOverLimit(report);
+    if (keysOverLimit_ > 0)
+        reportKeysOverLimit(report);
     endSection();
     const qsizetype close = IndexOf(text, u']');
     section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
     const qsizetype dash = IndexOf(section_, u'-');
+    // The number as a save writes it: the same LeadingInt reads.
+    const int written = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
     if (dash >= 0) {
         family_ = section_.left(dash);
-        familyNumber_ = LeadingInt(section_.sliced(dash + 1));
+        familyNumber_ = written >= 0 ? written : LeadingInt(section_.sliced(dash + 1));
     }
     route_ = nullptr;
     if (dash < 0)
@@ -517,7 +526,7 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     startKeyRun();
     // While there is room the insert tells a repeat.
     const bool full = sectionsSeen_.Size() + numberedSeen_.Size() >= kMaxSections;
-    const bool repeated = full ? seenSection(dash) : !insertSection(dash);
+    const bool repeated = full ? seenSection(written) : !insertSection(written);
     skipLines_ = full || repeated;
     if (repeated)
         report.Skip(section_, QStringLiteral("repeated section ignored"));
@@ -569,9 +578,16 @@ namespace {
 // A line as the profile rules read it. "[name]" and "key=value" with no
 // blank at either end of a name or value and no quote around the value, as
 // every line a save writes is, need no trimming.
+// A character at the end of a name or value that no profile rule trims or
+// unquotes.
+bool PlainNameChar(char16_t c)
+{
+    return c > u' ' && c < 0x7F;
+}
+
 ProfileLine ParseProjectProfileLine(QStringView text)
 {
-    const auto plain = [](char16_t c) { return c > u' ' && c < 0x7F; };
+    const auto plain = PlainNameChar;
     if (text.startsWith(u'[')) {
         const qsizetype close = IndexOf(text, u']', 1);
         if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
@@ -591,24 +607,37 @@ ProfileLine ParseProjectProfileLine(QStringView text)
 
 } // namespace
 
+void ProjectReader::profileHeader(QStringView text, ProjectLoadReport &report)
+{
+    // header() took the name up to the first "]" (none: empty): as the
+    // profile takes it when it needs no trimming.
+    const qsizetype close = section_.size() + 1;
+    if (close > 1 && close < text.size() && text[close] == u']' && PlainNameChar(text[1].unicode())
+        && PlainNameChar(text[close - 1].unicode()))
+        return lookUpSection(section_);
+    profileLine(text, report);
+}
+
+void ProjectReader::lookUpSection(QStringView name)
+{
+    lookups_.clear();
+    lookupKeysSeen_.Clear();
+    lookupKeys_.clear();
+    for (ProjectSectionReader *reader : lookingUp_) {
+        if (reader->LooksUp(name))
+            lookups_.push_back(reader);
+    }
+    // Only the first section of a name counts.
+    if (!lookups_.empty() && (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(name)))
+        lookups_.clear();
+    lookupSection_ = name;
+}
+
 void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
 {
     const ProfileLine parsed = ParseProjectProfileLine(text);
-    if (parsed.kind == ProfileLine::Section) {
-        lookups_.clear();
-        lookupKeysSeen_.Clear();
-        lookupKeys_.clear();
-        for (ProjectSectionReader *reader : lookingUp_) {
-            if (reader->LooksUp(parsed.name))
-                lookups_.push_back(reader);
-        }
-        // Only the first section of a name counts.
-        if (!lookups_.empty()
-            && (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(parsed.name)))
-            lookups_.clear();
-        lookupSection_ = parsed.name;
-        return;
-    }
+    if (parsed.kind == ProfileLine::Section)
+        return lookUpSection(parsed.name);
     if (parsed.kind != ProfileLine::Key || lookups_.empty() || IsCameraPasswordKey(parsed.name))
         return;
     if (!firstLookupKey(parsed.name))

@@ -49,6 +49,9 @@ private:
     void header(QStringView line, ProjectLoadReport &report);
     void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void profileLine(QStringView line, ProjectLoadReport &report);
+    // A header line just read by header(): the profile's view of it.
+    void profileHeader(QStringView line, ProjectLoadReport &report);
+    void lookUpSection(QStringView name); // the profile's section from here on
     // The entry lines from start on that give the run's next keys, up to
     // the first that does not: where that line starts.
     qsizetype runEntries(QStringView text, qsizetype start, ProjectLoadReport &report);
@@ -108,8 +111,9 @@ private:
     };
     static constexpr std::ptrdiff_t kPlaceUnknown = -2;
     std::ptrdiff_t numberedPlace_ = kPlaceUnknown; // of family_, once asked
-    bool insertSection(qsizetype dash); // dash: of section_, -1 when none
-    bool seenSection(qsizetype dash);
+    // number: of section_ as a save writes it (WrittenNumber), -1 for any other
+    bool insertSection(int number);
+    bool seenSection(int number);
     NameSet sectionsSeen_;
     NumberedSections numberedSeen_;
     NameSet keysSeen_;
