@@ -333,6 +333,8 @@ void LayerList::ShowMpipPortText(CCell &cell)
 {
     // The item's own source: a new item is made before its record is stored.
     cell.m_bShowExtra = false;
+    if (m_mpipSources.empty())
+        return; // no multi-preview output shows a source (every load before a report)
     if (!m_layers.Layer(cell.m_nLayerId) || IsNoPort(cell.m_nPortId))
         return; // a layer without a source is previewed by no output, not by every empty one
     for (const auto &[output, source] : m_mpipSources) {

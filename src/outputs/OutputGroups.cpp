@@ -1,6 +1,7 @@
 #include "outputs/OutputGroups.h"
 
 #include <algorithm>
+#include <array>
 
 namespace slate {
 
@@ -8,8 +9,15 @@ QString OutputGroups::DefaultName(int group) { return QStringLiteral("outputGrou
 
 void OutputGroups::ResetGroups()
 {
+    // Every load resets them: the default names are made once and shared.
+    static const std::array<QString, kOutputGroupCount> defaults = [] {
+        std::array<QString, kOutputGroupCount> names;
+        for (int g = 0; g < kOutputGroupCount; ++g)
+            names[std::size_t(g)] = DefaultName(g);
+        return names;
+    }();
     for (int g = 0; g < kOutputGroupCount; ++g) {
-        names_[std::size_t(g)] = DefaultName(g);
+        names_[std::size_t(g)] = defaults[std::size_t(g)];
         members_[std::size_t(g)].clear();
     }
 }

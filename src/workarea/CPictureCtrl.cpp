@@ -290,6 +290,8 @@ void CPictureCtrl::OnRedraw(const EdgeRect &area)
 
 void CPictureCtrl::OnLayerOrderChanged()
 {
+    if (m_videoWidgets.empty())
+        return; // no live preview: nothing to restack (every load)
     // Raised from the highest number down: layer 0's window ends on top.
     const CellList &items = m_model.items();
     for (auto it = items.rbegin(); it != items.rend(); ++it)

@@ -116,7 +116,8 @@ CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const KeyedLabel 
     return AddPlacedLayerCell(output, Label{nullptr, {}, &label}, layerId, source, quarter);
 }
 
-CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, Label label, int layerId, PortId source, int quarter)
+CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, const Label &label, int layerId, PortId source,
+                                       int quarter)
 {
     const EdgeRect normalized = NormalizeOutputRect(output);
     CCell *cell = NewLayerCell(normalized, true, label, layerId, source, quarter);
@@ -132,8 +133,8 @@ CCell *CanvasModel::AddPlacedLayerCell(const EdgeRect &output, Label label, int 
     return cell;
 }
 
-CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source,
-                                 int quarter)
+CCell *CanvasModel::NewLayerCell(const EdgeRect &output, bool clamped, const Label &label, int layerId,
+                                 PortId source, int quarter)
 {
     CCell *cell = FindLayer(layerId);
     if (cell) {
@@ -471,8 +472,9 @@ void CanvasModel::SortItems()
             return;
         // The usual case (a load makes the screens, then the layers): the
         // layers only move ahead of the screens, in place.
-        const auto firstLayer = std::find_if(m_items.begin(), m_items.end(), [](const auto &c) { return c->isLayer(); });
-        if (std::all_of(firstLayer, m_items.end(), [](const auto &c) { return c->isLayer(); })) {
+        const auto isLayer = [](const auto &c) { return c->isLayer(); };
+        const auto firstLayer = std::find_if(m_items.begin(), m_items.end(), isLayer);
+        if (std::all_of(firstLayer, m_items.end(), isLayer)) {
             std::rotate(m_items.begin(), firstLayer, m_items.end());
             return;
         }

@@ -179,10 +179,11 @@ private:
         const KeyedLabel *keyed = nullptr;
         void AssignTo(CCell &cell) const;
     };
-    CCell *AddPlacedLayerCell(const EdgeRect &output, Label label, int layerId, PortId source, int quarter);
+    CCell *AddPlacedLayerCell(const EdgeRect &output, const Label &label, int layerId, PortId source, int quarter);
     CCell *NewScreenCell(int width, int height, Label caption, int x, int y, PortId port);
     // `output` comes normalised: both callers have it so already.
-    CCell *NewLayerCell(const EdgeRect &output, bool clamped, Label label, int layerId, PortId source, int quarter);
+    CCell *NewLayerCell(const EdgeRect &output, bool clamped, const Label &label, int layerId, PortId source,
+                        int quarter);
     // A new item at the end of the list: a kept one renewed (the one that
     // had the key if there is one) or a new allocation.
     CCell *AppendCell(const CellKey &key);

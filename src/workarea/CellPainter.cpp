@@ -17,6 +17,7 @@ namespace slate {
 namespace {
 
 const QColor kTextGreen(0, 128, 0);
+constexpr QRgb kTextGreenRgb = 0xFF008000; // kTextGreen.rgb()
 const QColor kFrameYellow(255, 255, 0);
 const QColor kFrameOrange(239, 156, 0);
 // Made once: a pen per item and paint is measurable at wall scale.
@@ -209,9 +210,17 @@ std::array<QRect, 4> FrameStrips(const QRect &r)
 // What a block shows, as the canvas's kept blocks are found by. The output
 // rectangle stands for the position and size lines, so a lookup formats no
 // numbers.
+// The colours of a block as keys hold them: asked of the colours once per
+// item and paint.
+struct BlockColours {
+    QRgb background = 0;
+    QRgb pen = 0;
+    QRgb frame = 0;
+    bool framed = false;
+};
+
 TextBlockCache::Content BlockContent(const QString &label, const QString *extra, const EdgeRect &output,
-                                     const EdgeRect &r, const CellLook &look, const QColor &background,
-                                     const QColor &pen, const QColor *frame)
+                                     const EdgeRect &r, const CellLook &look, const BlockColours &colours)
 {
     TextBlockCache::Content content;
     content.label = label;
@@ -221,10 +230,10 @@ TextBlockCache::Content BlockContent(const QString &label, const QString *extra,
     }
     content.output = output;
     content.item = r.toQRect().size();
-    content.background = background.rgb();
-    content.pen = pen.rgb();
-    content.framed = frame != nullptr;
-    content.frame = frame ? frame->rgb() : 0;
+    content.background = colours.background;
+    content.pen = colours.pen;
+    content.framed = colours.framed;
+    content.frame = colours.frame;
     content.fontGeneration = look.generation;
     content.devicePixelRatio = look.devicePixelRatio;
     return content;
@@ -233,12 +242,11 @@ TextBlockCache::Content BlockContent(const QString &label, const QString *extra,
 // A new item takes the kept block of one painted before with all the same;
 // its texts are formatted and laid out only if the block must be drawn again
 // later.
-const QImage *TakeKeptBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
-                            const QColor &pen, const QColor *frame)
+const QImage *TakeKeptBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const BlockColours &colours)
 {
     const QString *extra = cell.m_bShowExtra ? &cell.m_strExtra : nullptr;
     const TextBlockCache::Block *kept =
-        look.blocks->Find(BlockContent(cell.m_strLabel, extra, cell.m_rcOutput, r, look, background, pen, frame));
+        look.blocks->Find(BlockContent(cell.m_strLabel, extra, cell.m_rcOutput, r, look, colours));
     if (!kept)
         return nullptr;
     cell.m_paintedStrings[0] = cell.m_strLabel;
@@ -268,14 +276,15 @@ bool BlockShowsTexts(const CCell &cell)
            && (!cell.m_bShowExtra || same(cell.m_paintedStrings[1], cell.m_strExtra));
 }
 
+// `colours` are those of background and frame, with the pen's.
 const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &look, const QColor &background,
-                        const QColor *frame)
+                        const QColor *frame, BlockColours colours)
 {
-    const QColor pen = cell.isSelected() || !cell.m_bPreviewMode ? QColor(Qt::black) : kTextGreen;
+    colours.pen = cell.isSelected() || !cell.m_bPreviewMode ? qRgb(0, 0, 0) : kTextGreenRgb;
     // An item made again keeps its block: looked up only when it shows
     // other texts now (another project's item in its allocation).
     if (look.blocks && (cell.m_textBlock.isNull() || !BlockShowsTexts(cell)))
-        if (const QImage *kept = TakeKeptBlock(cell, r, look, background, pen, frame))
+        if (const QImage *kept = TakeKeptBlock(cell, r, look, colours))
             return kept;
     const bool changed = PrepareTexts(cell, look);
     const int lineHeight = look.lineHeight();
@@ -295,8 +304,8 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
                              : kEdgeTop | kEdgeLeft | (block.width() == r.width() ? kEdgeRight : 0)
                                    | (block.height() == r.height() ? kEdgeBottom : 0);
     const qreal dpr = look.devicePixelRatio;
-    const CellTextKey key{block, background.rgb(), pen.rgb(), look.generation, dpr, cell.m_bShowExtra,
-                          frame ? frame->rgb() : 0, edges};
+    const CellTextKey key{block, colours.background, colours.pen, look.generation, dpr, cell.m_bShowExtra,
+                          colours.frame, edges};
     if (changed || cell.m_textBlock.isNull() || !(cell.m_textBlockKey == key)) {
         LayOutTakenTexts(cell, look);
         QImage image(block * dpr, QImage::Format_RGB32);
@@ -304,7 +313,7 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         image.fill(background);
         QPainter text(&image);
         text.setFont(look.font);
-        text.setPen(pen);
+        text.setPen(QColor::fromRgb(colours.pen));
         if (whole)
             text.setClipRect(QRect(QPoint(), texts));
         int y = 0;
@@ -326,8 +335,7 @@ const QImage *TextBlock(const CCell &cell, const EdgeRect &r, const CellLook &lo
         cell.m_textBlockKey = key;
         if (look.blocks) {
             const QString *extra = cell.m_bShowExtra ? &cell.m_paintedStrings[1] : nullptr;
-            look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedOutput, r, look,
-                                             background, pen, frame),
+            look.blocks->Insert(BlockContent(cell.m_paintedStrings[0], extra, cell.m_paintedOutput, r, look, colours),
                                 {cell.m_textBlock, key, cell.m_paintedTextWidth, QRect()});
         }
     }
@@ -442,7 +450,13 @@ void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const Cel
     const QRect area = part ? whole.intersected(*part) : whole;
     if (area.isEmpty())
         return;
-    const QImage *block = withTexts ? TextBlock(cell, r, look, face, frame) : nullptr;
+    BlockColours colours;
+    colours.background = face.rgb();
+    if (frame) {
+        colours.frame = frame->rgb();
+        colours.framed = true;
+    }
+    const QImage *block = withTexts ? TextBlock(cell, r, look, face, frame, colours) : nullptr;
     QRect covered;
     if (!block) {
         painter.fillRect(area, face);
@@ -453,7 +467,7 @@ void DrawFace(QPainter &painter, const CCell &cell, const EdgeRect &r, const Cel
         if (frame && look.pieces && blockRect.width() == whole.width() && blockRect.height() < whole.height()
             && face.alpha() == 255 && frame->alpha() == 255) {
             const QRect below(whole.left(), blockRect.bottom() + 1, whole.width(), whole.height() - blockRect.height());
-            const FacePieceCache::Key key{below.size(), face.rgb(), frame->rgb(), look.devicePixelRatio};
+            const FacePieceCache::Key key{below.size(), colours.background, colours.frame, look.devicePixelRatio};
             if (const QImage *piece = below.intersects(area) ? look.pieces->Piece(key) : nullptr) {
                 DrawImagePart(painter, *block, blockRect, area);
                 DrawImagePart(painter, *piece, below, area);

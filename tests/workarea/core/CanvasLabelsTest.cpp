@@ -105,7 +105,8 @@ TEST(CanvasLabels, RecordsOfOneLabelKeyHaveOneLabel)
                         layer.source = source;
                         layer.area4k = std::uint8_t(area);
                         layer.HS = 100 * area; // not part of the label
-                        made.push_back({LayerCellLabelKey(layer, ending, *table), LayerCellLabel(layer, ending, *table)});
+                        made.push_back(
+                            {LayerCellLabelKey(layer, ending, *table), LayerCellLabel(layer, ending, *table)});
                     }
     int keyed = 0;
     for (const Made &a : made) {
