@@ -258,12 +258,16 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         const std::size_t batchEnd = std::min(keyCount, first + runValues_.size());
         // The quick way: "key=", a plain number and the line's end, well
         // inside the text, as a save writes them, one after the other.
-        if (plain) {
+        if (plain && size >= kQuickLineChars) {
             const char16_t *line = data + start;
+            // The last place a key's line may start at and take the quick way
+            // is its length before this one.
+            const char16_t *const quickEnd = data + (size - kQuickLineChars);
+            ProjectRun::Value *value = values + (matched - first);
             bool otherKey = false;
-            for (; matched < batchEnd; ++matched) {
+            for (; matched < batchEnd; ++matched, ++value) {
                 const qsizetype n = keys[matched].name.size();
-                if (line - data + n + kQuickLineChars > size)
+                if (quickEnd - line < n)
                     break;
                 if (line[n] != u'=' || !StartsWithKey(line, keys[matched].name)) {
                     otherKey = true;
@@ -273,16 +277,17 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
                 const bool negative = *valueText == u'-';
                 const char16_t *digitsEnd = nullptr;
                 const unsigned number = ReadDigits(valueText + negative, 9 - int(negative), &digitsEnd);
+                // "\r\n" in one comparison.
+                const std::uint32_t lineEnd = digitsEnd[0] | std::uint32_t(digitsEnd[1]) << 16;
                 const char16_t *next;
-                if (digitsEnd[0] == u'\n')
-                    next = digitsEnd + 1;
-                else if (digitsEnd[0] == u'\r' && digitsEnd[1] == u'\n')
+                if (lineEnd == (u'\r' | std::uint32_t(u'\n') << 16))
                     next = digitsEnd + 2;
+                else if (char16_t(lineEnd) == u'\n')
+                    next = digitsEnd + 1;
                 else
                     break; // any other value: the careful way
                 const int magnitude = int(number);
-                values[matched - first] = {valueText, std::int32_t(digitsEnd - valueText),
-                                           negative ? -magnitude : magnitude, true};
+                *value = {valueText, std::int32_t(digitsEnd - valueText), negative ? -magnitude : magnitude, true};
                 line = next;
             }
             start = line - data;
