@@ -157,10 +157,34 @@ void LayerSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
     if (!known || !m_record) [[unlikely]]
         return ProjectSectionReader::Run(run, report);
     known += run.FirstPlace();
+    constexpr int kKeyCount = int(std::size(kLayerKeys));
+    if (run.FirstPlace() == 0 && run.Size() == std::size_t(kKeyCount) && savedOrder(shared.keyRun, known)) {
+        // Every key of a section in the order a save writes them: each
+        // value goes straight to its field.
+#pragma GCC unroll 17
+        for (int k = 0; k < kKeyCount; ++k) {
+            if (!setValue(k, run.At(std::size_t(k)).Int())) [[unlikely]]
+                report.Clamped(shared.section, run.Key(std::size_t(k)));
+        }
+        return;
+    }
     for (std::size_t i = 0; i < run.Size(); ++i) {
         if (!setValue(known[i], run.At(i).Int())) [[unlikely]]
             report.Clamped(shared.section, run.Key(i));
     }
+}
+
+bool LayerSectionsReader::savedOrder(std::uint64_t keyRun, const int *known)
+{
+    if (keyRun != m_savedOrderRun) {
+        m_savedOrderRun = 0;
+        for (int k = 0; k < int(std::size(kLayerKeys)); ++k) {
+            if (known[k] != k)
+                return false;
+        }
+        m_savedOrderRun = keyRun;
+    }
+    return true;
 }
 
 inline void LayerSectionsReader::set(int key, const ProjectEntry &entry, ProjectLoadReport &report)

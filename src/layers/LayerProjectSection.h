@@ -49,6 +49,9 @@ private:
     // The value of key into the section's record: false when a window was
     // brought to the canvas's edge.
     bool setValue(int key, int v);
+    // The run's places hold the keys as a save writes them (known: what the
+    // memo found for each place).
+    bool savedOrder(std::uint64_t keyRun, const int *known);
     LayerRecords &records() const
     {
         if (!m_records)
@@ -65,6 +68,7 @@ private:
     Applier m_apply;
     ProjectKeyMemo m_keys;
     std::uint64_t m_section = 0; // ProjectEntry::sectionId of the last entry
+    std::uint64_t m_savedOrderRun = 0; // the run last found in the save's order
     _LAYER_INFO *m_record = nullptr;
     const QString *m_skip = nullptr;
 };

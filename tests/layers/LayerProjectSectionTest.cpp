@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace slate;
 
 namespace {
@@ -169,40 +172,64 @@ TEST_F(RoundTrip, ALayerHeaderWithoutItsNumberTouchesNoSlot)
 // stands.
 TEST_F(RoundTrip, ASectionReadsAlikeWhereverItStands)
 {
-    const auto section = [](int slot, const char *values) {
-        const QStringList keys = {"LAYERID", "LAYERONOFF", "LAYERSRC", "LAYERHS", "LAYERHACTIVE", "LAYERZOOMHACTIVE",
-                                  "LAYERZOOMHS", "LAYERBORDERRED", "LAYERTRANSPARENCY", "INPUT4KAREASLOT"};
-        const QStringList numbers = QString::fromLatin1(values).split(u' ');
+    // The keys and values of a section, in the order given.
+    using Values = std::vector<std::pair<const char *, const char *>>;
+    const auto section = [](int slot, const Values &values) {
         QString text = QStringLiteral("[LAYER-%1]\r\n").arg(slot);
-        for (int k = 0; k < keys.size(); ++k)
-            text += keys[k] + QLatin1Char('=') + numbers[k] + QStringLiteral("\r\n");
+        for (const auto &[key, value] : values)
+            text += QLatin1String(key) + QLatin1Char('=') + QLatin1String(value) + QStringLiteral("\r\n");
         return text;
     };
-    const char *const plain = "0 1 4096 10 640 1920 0 1 2 0";
-    const char *const odd = "0 7 70000 99999999 0 0 9000 300 -5 15";
-    const QString alone = section(3, odd);
-    const QString after = section(1, plain) + section(2, plain) + section(432, plain) + section(3, odd)
-                          + section(4, plain);
-    struct Read {
-        LayerRecords layers;
-        ProjectLoadReport report;
-    } read[2];
-    const QString texts[] = {alone, after};
-    for (int i = 0; i < 2; ++i) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(texts[i].toUtf8());
-        file.close();
-        read[i].layers = Load(path, &read[i].report);
+    struct Case {
+        const char *name;
+        Values plain;
+        Values odd; // the same keys, values no layer holds
+    };
+    const Case cases[] = {
+        {"every key as a save writes them",
+         {{"LAYERID", "0"}, {"LAYERONOFF", "1"}, {"LAYERSRC", "4096"}, {"LAYERHS", "10"}, {"LAYERVS", "20"},
+          {"LAYERHACTIVE", "640"}, {"LAYERVACTIVE", "480"}, {"LAYERZOOMHS", "0"}, {"LAYERZOOMVS", "0"},
+          {"LAYERZOOMHACTIVE", "1920"}, {"LAYERZOOMVACTIVE", "1080"}, {"LAYERBORDERONOFF", "0"},
+          {"LAYERBORDERRED", "1"}, {"LAYERBORDERGREEN", "2"}, {"LAYERBORDERBLUE", "3"}, {"LAYERTRANSPARENCY", "4"},
+          {"INPUT4KAREASLOT", "0"}},
+         {{"LAYERID", "0"}, {"LAYERONOFF", "7"}, {"LAYERSRC", "70000"}, {"LAYERHS", "99999999"},
+          {"LAYERVS", "-99999999"}, {"LAYERHACTIVE", "0"}, {"LAYERVACTIVE", "x"}, {"LAYERZOOMHS", "9000"},
+          {"LAYERZOOMVS", "-1"}, {"LAYERZOOMHACTIVE", "0"}, {"LAYERZOOMVACTIVE", "70000"},
+          {"LAYERBORDERONOFF", "2"}, {"LAYERBORDERRED", "300"}, {"LAYERBORDERGREEN", "-1"},
+          {"LAYERBORDERBLUE", "1234567890"}, {"LAYERTRANSPARENCY", "-5"}, {"INPUT4KAREASLOT", "15"}}},
+        {"some keys, in another order",
+         {{"LAYERONOFF", "1"}, {"LAYERHS", "10"}, {"LAYERSRC", "4096"}, {"LAYERHACTIVE", "640"},
+          {"LAYERZOOMHACTIVE", "1920"}, {"LAYERZOOMHS", "0"}, {"LAYERBORDERRED", "1"}, {"LAYERID", "0"}},
+         {{"LAYERONOFF", "7"}, {"LAYERHS", "99999999"}, {"LAYERSRC", "70000"}, {"LAYERHACTIVE", "0"},
+          {"LAYERZOOMHACTIVE", "0"}, {"LAYERZOOMHS", "9000"}, {"LAYERBORDERRED", "300"}, {"LAYERID", "0"}}},
+    };
+    for (const Case &c : cases) {
+        const QString alone = section(3, c.odd);
+        const QString after = section(1, c.plain) + section(2, c.plain) + section(432, c.plain) + section(3, c.odd)
+                              + section(4, c.plain);
+        struct Read {
+            LayerRecords layers;
+            ProjectLoadReport report;
+        } read[2];
+        const QString texts[] = {alone, after};
+        for (int i = 0; i < 2; ++i) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(texts[i].toUtf8());
+            file.close();
+            read[i].layers = Load(path, &read[i].report);
+        }
+        EXPECT_EQ(read[1].layers[3], read[0].layers[3]) << c.name;
+        EXPECT_EQ(read[0].layers[3].HS, kLayerWindowLimit) << c.name;
+        EXPECT_EQ(read[0].layers[3].HACTIVE, 1) << c.name;
+        EXPECT_EQ(read[0].layers[3].borderRed, 255) << c.name;
+        EXPECT_EQ(read[1].layers[4].HS, 10) << c.name;
+        EXPECT_EQ(read[1].layers[4].source, 4096) << c.name;
+        EXPECT_GE(read[0].report.ClampedCount(), 2) << c.name;
+        EXPECT_EQ(read[1].report.ClampedCount(), read[0].report.ClampedCount()) << c.name;
+        EXPECT_EQ(read[1].report.ClampedExamples(), read[0].report.ClampedExamples()) << c.name;
+        EXPECT_EQ(read[1].report.SkippedCount(), 1) << c.name; // the slot beyond the table, at its LAYERID
     }
-    EXPECT_EQ(read[1].layers[3], read[0].layers[3]);
-    EXPECT_EQ(read[0].layers[3].HS, kLayerWindowLimit);
-    EXPECT_EQ(read[0].layers[3].HACTIVE, 1);
-    EXPECT_EQ(read[1].layers[4].HS, 10);
-    EXPECT_EQ(read[1].layers[4].source, 4096);
-    EXPECT_EQ(read[0].report.ClampedCount(), 2);
-    EXPECT_EQ(read[1].report.ClampedExamples(), read[0].report.ClampedExamples());
-    EXPECT_EQ(read[1].report.SkippedCount(), 1); // the slot beyond the table
 }
 
 // A reader remembers where the keys of a section went: sections that give
