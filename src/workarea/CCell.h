@@ -148,6 +148,31 @@ public:
     bool m_bLive = false;
     bool m_bSurfaceHidden = false; // video window hidden by the work area's buttons
 
+    // What a load sets of a renewed item lies ahead of what it painted, so
+    // that making an item again touches as little of it as it can.
+
+    // The key of the label last made with one (KeyedLabel), and that label,
+    // shared: while the item's label is still that string, an item made again
+    // from the same key keeps it. Renew() keeps them too.
+    std::uint64_t m_labelKey = 0;
+    QString m_keyedLabel;
+
+    // The item's last conversions to the canvas, as made and clamped into the
+    // client, with all they were made from: an item made or placed again as
+    // it was (every item at a load) takes the result without converting.
+    // Renew() keeps them: one is only used when everything it was made from
+    // is the same again.
+    struct Placement {
+        EdgeRect output;
+        EdgeRect client;
+        CanvasZoom zoom;
+        ZoomRemainders before;
+        ZoomRemainders after;
+        EdgeRect canvas;
+        bool valid = false;
+    };
+    std::array<Placement, 2> m_placements; // clamped (every layer at a load), unclamped
+
     // Laid-out texts of the last paint (label, extra, position, size, and a
     // screen's corner label), so a repaint only lays out what changed.
     PaintedTexts m_paintedTexts;
@@ -166,28 +191,6 @@ public:
     mutable CellTextKey m_cornerLabelKey;
     mutable QRect m_cornerLabelInk;
     mutable qreal m_cornerLabelWidth = 0; // of its text
-
-    // The item's last conversions to the canvas, as made and clamped into the
-    // client, with all they were made from: an item made or placed again as
-    // it was (every item at a load) takes the result without converting.
-    // Renew() keeps them: one is only used when everything it was made from
-    // is the same again.
-    struct Placement {
-        EdgeRect output;
-        EdgeRect client;
-        CanvasZoom zoom;
-        ZoomRemainders before;
-        ZoomRemainders after;
-        EdgeRect canvas;
-        bool valid = false;
-    };
-    std::array<Placement, 2> m_placements; // unclamped, clamped
-
-    // The key of the label last made with one (KeyedLabel), and that label,
-    // shared: while the item's label is still that string, an item made again
-    // from the same key keeps it. Renew() keeps them too.
-    std::uint64_t m_labelKey = 0;
-    QString m_keyedLabel;
 };
 
 using CellList = std::vector<std::unique_ptr<CCell>>;

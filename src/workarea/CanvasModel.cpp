@@ -29,7 +29,7 @@ EdgeRect CanvasModel::OutputToCanvas(const EdgeRect &output, CCell &cell) const
 
 EdgeRect CanvasModel::PlacedOnCanvas(const EdgeRect &output, CanvasZoom zoom, bool clamped, CCell &cell) const
 {
-    CCell::Placement &p = cell.m_placements[clamped ? 1 : 0];
+    CCell::Placement &p = cell.m_placements[clamped ? 0 : 1];
     if (p.valid && p.output == output && p.zoom == zoom && p.before == cell.m_remainders && p.client == m_client) {
         cell.m_remainders = p.after;
         return p.canvas;
