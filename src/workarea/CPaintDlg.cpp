@@ -249,12 +249,13 @@ bool CPaintDlg::PlaceScreen(_SCREEN_INFO record)
         CellLabelText label;
         ScreenCellLabel(label, record, !m_outputs.empty());
         CCell *cell = model.FindScreen(port);
-        if (cell)
+        if (cell) {
             model.PlaceCell(MosaicRect(record), *cell);
-        else
+            label.AssignTo(cell->m_strLabel);
+        } else {
             cell = model.AddScreenCell(record.mosaicWidth, record.mosaicHeight, label.view(), record.mosaicLeft,
                                        record.mosaicTop, port);
-        label.AssignTo(cell->m_strLabel);
+        }
         cell->setHidden(false);
         cell->m_nSplitType = record.splitType;
         SetSeams(*cell, record);
