@@ -208,15 +208,17 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
         const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
-        const bool profiled = !lookingUp_.empty()
-            && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)));
-        // A header of one piece is read by the line rules first; the profile
-        // then takes the name they found. Neither calls a reader's Entry or
-        // Lookup at a header, so the order tells nothing.
-        const bool header = profiled && first == u'[' && whole.size() <= kMaxLineChars;
-        if (profiled && !header)
-            profileLine(whole, report);
-        const QStringView headerLine = whole;
+        if (!lookingUp_.empty()
+            && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)))) {
+            // A header of one piece is read by the line rules first; the
+            // profile then takes the name they found (header()). Neither
+            // calls a reader's Entry or Lookup at a header, so the order
+            // tells nothing.
+            if (first == u'[' && whole.size() <= kMaxLineChars)
+                profileHeader_ = true;
+            else
+                profileLine(whole, report);
+        }
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
             const QStringView piece = whole.left(kMaxLineChars);
@@ -224,8 +226,6 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
             equals = IndexOf(whole, u'=');
         } while (!whole.isEmpty());
-        if (header)
-            profileHeader(headerLine, report);
     }
     if (keysOverLimit_ > 0)
         reportKeysOverLimit(report);
@@ -398,16 +398,17 @@ void ProjectReader::startKeyRun()
         run_ = &runs_[nextRun_++ % runs_.size()];
         run_->family = entryFamily_;
         run_->ownHeader = ownHeader_;
-        run_->SetKeys({});
+        run_->keys.clear(); // keeps its room
+        run_->plain = true;
         run_->id = 0;
     }
     runMatched_ = 0;
     inRun_ = true;
 }
 
-void ProjectReader::KeyRun::SetKeys(std::vector<NameSet::Name> names)
+void ProjectReader::KeyRun::SetKeys(const std::vector<NameSet::Name> &names)
 {
-    keys = std::move(names);
+    keys = names; // into the room of the keys before: sections come by the thousand
     plain = std::all_of(keys.begin(), keys.end(), [](const NameSet::Name &key) {
         const char16_t first = key.name.isEmpty() ? u' ' : key.name.front().unicode();
         return first > u' ' && first < 0x80 && key.name.size() <= kMaxLineChars - kQuickLineChars;
@@ -540,6 +541,10 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     else if (numberMissing)
         report.Skip(section_, QStringLiteral("section without its number"));
     skipLines_ = skipLines_ || numberMissing;
+    if (profileHeader_) {
+        profileHeader_ = false;
+        profileHeader(text, report);
+    }
 }
 
 void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)

@@ -86,6 +86,7 @@ private:
     ProjectSectionReader *familyRoute_ = nullptr;
     bool familyRouted_ = false;
     bool skipLines_ = false; // a repeated section, or one past the limits
+    bool profileHeader_ = false; // the next header() ends with profileHeader
     // The names of the sections met, to tell a repeat: those written as a
     // save writes them ("LAYER-12") by their family and number, the rest by
     // name.
@@ -137,7 +138,7 @@ private:
         // and is short: a line in the text's middle that gives the next key
         // and a plain number takes the quick way (runEntries).
         bool plain = true;
-        void SetKeys(std::vector<NameSet::Name> names);
+        void SetKeys(const std::vector<NameSet::Name> &names);
         std::uint64_t id = 0; // new whenever the keys change (ProjectEntry::keyRun)
     };
     std::array<KeyRun, 4> runs_; // the kinds that alternate (a screen and its seams)
