@@ -105,8 +105,9 @@ TEST(SkinResources, APngFileReadsAsTheToolkitReadsItAnythingElseAsNoPicture)
         SCOPED_TRACE(c.file);
         const QImage read = LoadPngFile(dir.filePath(c.file));
         EXPECT_EQ(!read.isNull(), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(read, QImage(dir.filePath(c.file)));
+        }
     }
 }
 

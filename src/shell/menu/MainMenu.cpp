@@ -5,6 +5,7 @@
 #include "device/files/LanguageFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,10 +149,18 @@ private:
     QMenuBar *m_bar;
 };
 
+// The skinned bar belongs in the window: a desktop's global menu would take
+// it out, and asking the session bus for one delays the first paint.
+QMenuBar *InWindowMenuBar(QWidget *window)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    return new QMenuBar(window);
+}
+
 } // namespace
 
 MainMenu::MainMenu(QWidget *window, LoginRule ensureLogin, std::function<bool()> passwordPromptOff)
-    : QObject(window), m_window(window), m_bar(new QMenuBar(window)), m_ensureLogin(std::move(ensureLogin)),
+    : QObject(window), m_window(window), m_bar(InWindowMenuBar(window)), m_ensureLogin(std::move(ensureLogin)),
       m_promptOff(std::move(passwordPromptOff))
 {
     // The dark scheme of the windows.
