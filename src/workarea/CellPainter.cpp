@@ -207,9 +207,6 @@ std::array<QRect, 4> FrameStrips(const QRect &r)
 // on, so the block is kept and drawn again only when a text, the colours,
 // the item's size or the font changed; then a paint only copies it. Null
 // when no text fits.
-// What a block shows, as the canvas's kept blocks are found by. The output
-// rectangle stands for the position and size lines, so a lookup formats no
-// numbers.
 // The colours of a block as keys hold them: asked of the colours once per
 // item and paint.
 struct BlockColours {
@@ -219,6 +216,9 @@ struct BlockColours {
     bool framed = false;
 };
 
+// What a block shows, as the canvas's kept blocks are found by. The output
+// rectangle stands for the position and size lines, so a lookup formats no
+// numbers.
 TextBlockCache::Content BlockContent(const QString &label, const QString *extra, const EdgeRect &output,
                                      const EdgeRect &r, const CellLook &look, const BlockColours &colours)
 {
