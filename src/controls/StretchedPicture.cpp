@@ -1,5 +1,6 @@
 #include "controls/StretchedPicture.h"
 
+#include "controls/HugePageImage.h"
 #include "controls/SkinResources.h"
 
 #include <QPaintDevice>
@@ -14,7 +15,8 @@ void StretchedPicture::Draw(QPainter &painter, const QRect &target, const QImage
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
     if (m_pictureKey != picture.cacheKey() || m_scaled.size() != pixels) {
-        m_scaled = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // A window-sized copy is made during the window's first paint.
+        m_scaled = HugePageImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_scaled.setDevicePixelRatio(ratio);
         m_scaled.fill(Qt::transparent);
         QPainter scale(&m_scaled);

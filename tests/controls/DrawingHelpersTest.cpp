@@ -1,4 +1,5 @@
 #include "controls/GradientFill.h"
+#include "controls/HugePageImage.h"
 #include "controls/MonoBitmap.h"
 #include "controls/StretchedPicture.h"
 
@@ -94,6 +95,42 @@ TEST(StretchedPicture, PaintsWhatAStretchedDrawPaints)
             stretched.Draw(p, c.target, c.picture);
         }
         EXPECT_EQ(canvas, DrawnDirectly(c.picture, c.target, c.clip)) << c.what;
+    }
+}
+
+TEST(HugePageImage, PaintsAndCopiesAsAnOrdinaryImage)
+{
+    struct Case {
+        const char *what;
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"smaller than a huge page", {300, 200}, QImage::Format_ARGB32_Premultiplied},
+        {"a window's size", {1150, 700}, QImage::Format_ARGB32_Premultiplied},
+        {"rows of an odd byte count", {1001, 800}, QImage::Format_RGB888},
+    };
+    const QImage picture = Numbered(37, 23);
+    for (const Case &c : cases) {
+        QImage ordinary(c.size, c.format);
+        QImage image = HugePageImage(c.size, c.format);
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_EQ(image.format(), c.format) << c.what;
+        EXPECT_EQ(image.bytesPerLine(), ordinary.bytesPerLine()) << c.what;
+        for (QImage *target : {&ordinary, &image}) {
+            target->fill(Qt::magenta);
+            QPainter p(target);
+            p.drawImage(QRect(QPoint(0, 0), c.size), picture);
+        }
+        EXPECT_EQ(image, ordinary) << c.what;
+        // A copy outlives the image it was made from, and a change to a copy of it detaches.
+        QImage copy = image;
+        image = QImage();
+        EXPECT_EQ(copy, ordinary) << c.what;
+        QImage changed = copy;
+        changed.setPixel(0, 0, qRgb(1, 2, 3));
+        EXPECT_EQ(copy, ordinary) << c.what;
+        EXPECT_NE(changed, ordinary) << c.what;
     }
 }
 
