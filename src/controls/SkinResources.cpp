@@ -58,14 +58,19 @@ QImage LoadPngResource(int resourceId)
     // each is decoded once and shared.
     static std::mutex lock;
     static std::unordered_map<int, QImage> decoded;
-    std::lock_guard guard(lock);
-    if (const auto it = decoded.find(resourceId); it != decoded.end())
-        return it->second;
+    {
+        std::lock_guard guard(lock);
+        if (const auto it = decoded.find(resourceId); it != decoded.end())
+            return it->second;
+    }
+    // Decoded unlocked: a start-up thread decoding a large picture must not
+    // hold up the window thread's small ones. Two threads decoding the same
+    // picture keep the first.
     QByteArray data = ReadResource(PngResourcePath(resourceId));
     QBuffer buffer(&data);
     QImage image = data.isEmpty() || !buffer.open(QIODevice::ReadOnly) ? QImage() : DecodePng(&buffer);
-    decoded.emplace(resourceId, image);
-    return image;
+    std::lock_guard guard(lock);
+    return decoded.emplace(resourceId, std::move(image)).first->second;
 }
 
 QImage LoadPngFile(const QString &path)

@@ -4,6 +4,7 @@
 #include "controls/SkinFonts.h"
 #include "shell/CConnectionDlg.h"
 
+#include <QDBusConnection>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,7 +27,13 @@ StartupWarmUp::StartupWarmUp(std::shared_future<void> fontConfiguration)
     const QString request = QGuiApplication::font().toString();
     std::promise<QString> face;
     m_face = face.get_future().share();
-    m_thread = std::thread([request, face = std::move(face), fontConfiguration = std::move(fontConfiguration)]() mutable {
+    m_picture = std::thread([] { CConnectionDlg::Picture(); });
+    // The bridge's own connection is made on Qt's bus thread while the window
+    // thread waits; where it is never made (offscreen) neither is this.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        m_bus = std::thread([] { QDBusConnection::sessionBus(); });
+    m_fonts = std::thread([request, face = std::move(face), fontConfiguration = std::move(fontConfiguration)]() mutable {
         // Qt's fill would otherwise load fontconfig a second time meanwhile.
         if (fontConfiguration.valid())
             fontConfiguration.wait();
@@ -38,14 +45,14 @@ StartupWarmUp::StartupWarmUp(std::shared_future<void> fontConfiguration)
         // the face list behind a font for every thread.
         QFontMetrics(WithHanFallback(font, resolved)).height();
         CConnectionDlg::ButtonFont();
-        CConnectionDlg::Picture();
     });
 }
 
 StartupWarmUp::~StartupWarmUp()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread *thread : {&m_fonts, &m_picture, &m_bus})
+        if (thread->joinable())
+            thread->join();
 }
 
 QString StartupWarmUp::ApplicationFace() const

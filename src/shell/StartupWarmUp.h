@@ -14,13 +14,15 @@ namespace slate {
 // future waits for the thread.
 std::shared_future<void> LoadFontConfiguration();
 
-// While the services and the main window are made, a thread of its own
-// prepares what the window's first paint reads: the font database (the
+// While the services and the main window are made, threads of their own
+// prepare what the window's first paint reads: the font database (the
 // largest single cost of a first paint) and the face the application font
-// resolves to, the skin font the connection panel and the band fit, and the
-// connection panel's picture. The window asks for each as before and finds it
-// ready or waits for it; nothing changes in what it gets. Made after the
-// application object (window thread) and ended before it; the destructor joins.
+// resolves to, the skin font the connection panel and the band fit; the
+// connection panel's picture; and, on a desktop platform, the session bus
+// connection that the accessibility bridge makes at the first button text.
+// The window asks for each as before and finds it ready or waits for it;
+// nothing changes in what it gets. Made after the application object (window
+// thread) and ended before it; the destructor joins.
 class StartupWarmUp {
 public:
     // `fontConfiguration` (LoadFontConfiguration, when given) is waited for
@@ -36,7 +38,9 @@ public:
 
 private:
     std::shared_future<QString> m_face;
-    std::thread m_thread;
+    std::thread m_fonts;
+    std::thread m_picture;
+    std::thread m_bus;
 };
 
 } // namespace slate
