@@ -225,8 +225,9 @@ TEST_F(Boards, CameraListsOfEveryLengthCompleteOnceAndAskForTheLayoutOnce)
         sent.clear();
         const auto packets = Packets(kPortA, count);
         for (std::size_t b = 0; b < packets.size(); ++b) {
-            if (b + 1 < packets.size())
+            if (b + 1 < packets.size()) {
                 EXPECT_TRUE(boards->Ports()[0].cameraBytes.empty()) << count << " completed early";
+            }
             boards->OnCameraList(packets[b]);
         }
         const _ETHPORT_INFO &port = boards->Ports()[0];

@@ -112,8 +112,9 @@ TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
         c.show(busy);
         EXPECT_TRUE(busy.IsShown());
         EXPECT_FALSE(test::TakesInput(button));
-        if (c.shown)
+        if (c.shown) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(busy.Progress()));
+        }
         EXPECT_EQ(busy.Progress()->isVisible(), c.shown);
         ASSERT_TRUE(test::ClickAsOperator(button));
         QTest::keyClick(window.windowHandle(), Qt::Key_Space);
