@@ -20,11 +20,13 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace slate {
 namespace {
@@ -243,6 +245,12 @@ void CPaintDlg::OnScreenAdded(const _SCREEN_INFO &record)
 
 bool CPaintDlg::PlaceScreen(_SCREEN_INFO record)
 {
+    _OUTPUT_INFO *output = record.onOff ? m_outputs.FindOutputByPortId(record.outputPortId()) : nullptr;
+    return PlaceScreen(std::move(record), output);
+}
+
+bool CPaintDlg::PlaceScreen(_SCREEN_INFO record, _OUTPUT_INFO *output)
+{
     CanvasModel &model = m_canvas->model();
     const PortId port = record.outputPortId();
     if (record.onOff) {
@@ -259,7 +267,8 @@ bool CPaintDlg::PlaceScreen(_SCREEN_INFO record)
         cell->setHidden(false);
         cell->m_nSplitType = record.splitType;
         SetSeams(*cell, record);
-        m_outputs.UpdateOutputScreenInfo(record);
+        if (output)
+            output->SetOutputScreenInfo(record);
         return true;
     }
     model.RemoveCell(CellKey::Screen(port));
@@ -407,6 +416,41 @@ std::vector<std::pair<PortId, int>> CPaintDlg::SplitTypesInCanvasOrder() const
     return types;
 }
 
+namespace {
+
+// The output entries by port, the first of each port as the table's lookup
+// finds it: a load's screens find theirs without a scan of the table each
+// (an entry is a few cache lines, and a wall has as many as screens).
+class OutputsByPort {
+public:
+    explicit OutputsByPort(OutputTable &outputs)
+    {
+        const std::span<_OUTPUT_INFO> entries = outputs.entries();
+        m_entries.reserve(entries.size());
+        for (_OUTPUT_INFO &entry : entries)
+            if (entry.port)
+                m_entries.push_back({std::uint16_t(entry.port->id & kPortIdentityMask), &entry});
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.identity < b.identity; });
+    }
+    _OUTPUT_INFO *Find(PortId port) const
+    {
+        const std::uint16_t identity = port & kPortIdentityMask;
+        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), identity,
+                                         [](const Entry &e, std::uint16_t id) { return e.identity < id; });
+        return it != m_entries.end() && it->identity == identity ? it->output : nullptr;
+    }
+
+private:
+    struct Entry {
+        std::uint16_t identity;
+        _OUTPUT_INFO *output;
+    };
+    std::vector<Entry> m_entries;
+};
+
+} // namespace
+
 void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
 {
     if (m_outputs.empty() && loaded.outputCount && *loaded.outputCount > 0) {
@@ -420,12 +464,13 @@ void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
     // panel shows the last screen shown, as it would after each in turn.
     // The canvas is repainted once, not once per screen.
     const CanvasModel::Batch batch(m_canvas->model());
+    const OutputsByPort outputs(m_outputs);
     std::optional<PortId> lastShown;
     for (const _SCREEN_INFO &record : loaded.screens) {
         _SCREEN_INFO screen = record;
         screen.canvasItem = nullptr;
         const PortId port = screen.outputPortId();
-        if (PlaceScreen(std::move(screen)))
+        if (PlaceScreen(std::move(screen), outputs.Find(port)))
             lastShown = port;
         emit screenPortUsed(port);
     }

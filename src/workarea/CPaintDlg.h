@@ -21,6 +21,7 @@ namespace slate {
 class IniDoc;
 class InputTable;
 class OutputTable;
+struct _OUTPUT_INFO;
 struct ProjectScreens;
 class CSplitScreenDlg;
 
@@ -215,7 +216,10 @@ private:
     CCell *MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding);
     void SetSeams(CCell &cell, const _SCREEN_INFO &screen);
     // The item of a screen record made, moved or removed; true when it shows.
-    bool PlaceScreen(_SCREEN_INFO record); // a load's own copy is moved in
+    bool PlaceScreen(_SCREEN_INFO record);
+    // The same with the record's output entry already found (null: none); a
+    // load's own copy is moved in.
+    bool PlaceScreen(_SCREEN_INFO record, _OUTPUT_INFO *output);
     _SCREEN_INFO *ScreenOf(const CellKey &key);
     QPoint CursorCanvasPoint() const;
     CanvasZoom CurrentZoom() const;

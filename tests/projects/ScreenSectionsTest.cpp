@@ -84,6 +84,33 @@ TEST(ScreenSectionsTest, SavedScreensComeBackOnTheCanvasAndInTheTable)
     EXPECT_EQ(loaded.usedPorts, (std::vector<PortId>{0x0100, 0x0102}));
 }
 
+// Loaded screens are stored in the output entries a lookup by port finds: the
+// first of two entries of one port (types apart), none for an unknown port,
+// and never an entry without a port record.
+TEST(ScreenSectionsTest, ALoadedScreenIsStoredInTheFirstEntryOfItsPort)
+{
+    Program program;
+    program.outputs.AllocOutputTable(4);
+    program.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0102), 0, 4, QString()});
+    program.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x8101), 1, 4, QString()});
+    program.outputs.SetOutputPortInfo(_PORT_INFO{PortId(0x0101), 2, 4, QString()}); // the same port as 1
+    ProjectScreens loaded;
+    loaded.screens = {NewScreenInfo(1, 0x0101), NewScreenInfo(2, 0x0102), NewScreenInfo(3, 0x0105)};
+    program.canvas.LoadProjectScreens(loaded);
+
+    const auto screenId = [&](int n) {
+        const auto &screen = program.outputs.at(n)->screen;
+        return screen ? int(screen->id) : 0;
+    };
+    EXPECT_EQ(screenId(0), 2);
+    EXPECT_EQ(screenId(1), 1);
+    EXPECT_EQ(screenId(2), 0);
+    EXPECT_EQ(screenId(3), 0);
+    for (const PortId port : {PortId(0x0101), PortId(0x0102), PortId(0x0105)})
+        EXPECT_NE(program.canvas.canvas().model().FindScreen(port), nullptr) << port;
+    EXPECT_EQ(program.usedPorts, (std::vector<PortId>{0x0101, 0x0102, 0x0105}));
+}
+
 TEST(ScreenSectionsTest, ASplitTypeWrittenAtOnceFollowsTheSaveAskedBeforeIt)
 {
     Program program;
