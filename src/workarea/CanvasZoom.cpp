@@ -90,6 +90,9 @@ EdgeRect CanvasToOutput(const EdgeRect &c, CanvasZoom zoom, const ZoomRemainders
 
 EdgeRect SeamsToCanvas(const EdgeRect &seams, CanvasZoom zoom)
 {
+    // Most screens have none, and every screen is placed several times a load.
+    if (seams == EdgeRect{})
+        return {};
     return {seams.left <= 1 ? 0 : RoundHalfUp(seams.left / zoom.x), seams.top <= 1 ? 0 : RoundHalfUp(seams.top / zoom.y),
             RoundHalfUp(seams.right / zoom.x), RoundHalfUp(seams.bottom / zoom.y)};
 }
