@@ -559,23 +559,6 @@ CCell *CPaintDlg::MakeLayerCell(const _LAYER_INFO &layer, bool withAreaEnding)
     return cell;
 }
 
-// A layer record as an item makes it: its previous window is its window, and it is on.
-static void MarkOpened(_LAYER_INFO &layer)
-{
-    layer.lastLeft = layer.HS;
-    layer.lastTop = layer.VS;
-    layer.lastRight = layer.HS + layer.HACTIVE;
-    layer.lastBottom = layer.VS + layer.VACTIVE;
-    layer.onOff = 1;
-}
-
-// Whether MarkOpened would leave the record as it is.
-static bool ReadsAsOpened(const _LAYER_INFO &layer)
-{
-    return layer.onOff == 1 && layer.lastLeft == layer.HS && layer.lastTop == layer.VS
-           && layer.lastRight == layer.HS + layer.HACTIVE && layer.lastBottom == layer.VS + layer.VACTIVE;
-}
-
 bool CPaintDlg::PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint)
 {
     if (!UniformLayout(m_nLayoutMode))
@@ -589,7 +572,7 @@ bool CPaintDlg::PlaceLayerAt(_LAYER_INFO layer, QPoint canvasPoint)
         layer.HS = int(std::trunc(canvasPoint.x() * m_dZoomUniform));
         layer.VS = int(std::trunc(canvasPoint.y() * m_dZoomUniform));
     }
-    MarkOpened(layer);
+    MarkLayerOpened(layer);
     CCell *cell = MakeLayerCell(layer, true);
     m_canvas->model().SelectCell(cell);
     if (m_layers)
@@ -604,7 +587,7 @@ void CPaintDlg::OpenLayerWindow(const _LAYER_INFO &record)
         return;
     _LAYER_INFO layer = record;
     if (layer.isOpen()) {
-        MarkOpened(layer);
+        MarkLayerOpened(layer);
         m_canvas->model().SelectCell(MakeLayerCell(layer, true));
         if (m_layers)
             m_layers->ApplyLayer(layer);
@@ -643,11 +626,8 @@ void CPaintDlg::ReopenLayerWindows()
                            || NormalisedLayerArea(stored->source, stored->area4k) != stored->area4k;
         MakeLayerCell(*stored, true);
         last = id;
-        if (store) {
-            _LAYER_INFO layer = *stored;
-            MarkOpened(layer);
-            m_layers->ApplyLayer(layer);
-        }
+        if (store)
+            m_layers->ApplyOpenedLayer(*stored);
     }
     if (last >= 0)
         model.SelectCell(model.FindLayer(last));
@@ -664,7 +644,7 @@ void CPaintDlg::EndLayerWindowDeferral()
     for (int id = 0; id < kLayerCount; ++id)
         if (const _LAYER_INFO *stored = m_layers->Layer(id); stored && stored->isOpen()) {
             _LAYER_INFO layer = *stored;
-            MarkOpened(layer);
+            MarkLayerOpened(layer);
             MakeLayerCell(layer, true);
         }
 }
@@ -684,7 +664,7 @@ void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
         }
         if (UniformLayout(m_nLayoutMode)) {
             _LAYER_INFO layer = record;
-            MarkOpened(layer);
+            MarkLayerOpened(layer);
             MakeLayerCell(layer, true);
         }
     }
@@ -694,13 +674,10 @@ void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
     // opened), so the reopening at the end finds nothing to store again.
     const bool markDeferred = m_bDeferLayerWindows && UniformLayout(m_nLayoutMode);
     for (const _LAYER_INFO &record : layers) {
-        if (markDeferred && record.isOpen() && !ReadsAsOpened(record)) {
-            _LAYER_INFO layer = record;
-            MarkOpened(layer);
-            m_layers->ApplyLayer(layer);
-        } else {
+        if (markDeferred && record.isOpen() && !ReadsAsOpened(record))
+            m_layers->ApplyOpenedLayer(record);
+        else
             m_layers->ApplyLayer(record);
-        }
     }
 }
 
@@ -710,7 +687,7 @@ void CPaintDlg::RestoreLayerWindow(const _LAYER_INFO &record)
         m_canvas->model().RemoveCell(CellKey::Layer(record.id));
     } else if (UniformLayout(m_nLayoutMode)) {
         _LAYER_INFO layer = record;
-        MarkOpened(layer);
+        MarkLayerOpened(layer);
         MakeLayerCell(layer, false);
     }
     if (m_layers)
@@ -734,7 +711,7 @@ void CPaintDlg::PasteLayer(QPoint canvasPoint)
         const CanvasZoom zoom = CurrentZoom();
         layer.HS = int(std::trunc(canvasPoint.x() * zoom.x));
         layer.VS = int(std::trunc(canvasPoint.y() * zoom.y));
-        MarkOpened(layer);
+        MarkLayerOpened(layer);
         m_canvas->model().SelectCell(MakeLayerCell(layer, false));
         m_layers->ApplyLayer(layer);
         m_layers->SendLayerWindow(layer);

@@ -15,6 +15,13 @@ public:
     virtual int FirstClosedLayer() const = 0;
     // Stores a record and shows it in the list and the layer-info tab.
     virtual void ApplyLayer(const _LAYER_INFO &layer) = 0;
+    // Stores a record as a layer window made from it leaves it (MarkLayerOpened).
+    virtual void ApplyOpenedLayer(const _LAYER_INFO &layer)
+    {
+        _LAYER_INFO opened = layer;
+        MarkLayerOpened(opened);
+        ApplyLayer(opened);
+    }
     // Sends a layer's whole record to the processor (0x0100).
     virtual void SendLayerWindow(const _LAYER_INFO &layer) = 0;
     // The layer selected in the list, -1 none; selecting one.

@@ -47,6 +47,7 @@ public:
     const _LAYER_INFO *Layer(int id) const override { return m_table.FindLayer(id); }
     int FirstClosedLayer() const override { return m_table.FirstClosedSlot(); }
     void ApplyLayer(const _LAYER_INFO &layer) override { m_table.ApplyLayer(&layer); }
+    void ApplyOpenedLayer(const _LAYER_INFO &layer) override { m_table.ApplyOpenedLayer(layer); }
     void SendLayerWindow(const _LAYER_INFO &layer) override
     {
         if (m_send)

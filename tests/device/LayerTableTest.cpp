@@ -93,6 +93,38 @@ TEST(LayerTable, AnOpenRecordStoresEveryFieldAClosedOneOnlyOnOffAndSource)
     EXPECT_TRUE(table.FindLayer(7)->isOpen());
 }
 
+// Storing a record as opened gives what storing its marked copy gives, for
+// a closed record, an open one with an area its source lacks, and the slot
+// itself; the listener hears of each once.
+TEST(LayerTable, ARecordStoredAsOpenedIsItsMarkedCopy)
+{
+    _LAYER_INFO closed = OpenLayer(3, kHdmi);
+    closed.onOff = 0;
+    _LAYER_INFO wrongArea = OpenLayer(3, kTwoArea);
+    wrongArea.area4k = 4;
+    wrongArea.lastRight = 5;
+    for (const _LAYER_INFO &record : {closed, wrongArea, OpenLayer(3, kFourK)}) {
+        LayerTable marked;
+        _LAYER_INFO copy = record;
+        MarkLayerOpened(copy);
+        marked.ApplyLayer(&copy);
+
+        LayerTable table;
+        std::vector<int> told;
+        table.setSlotListener([&](int id) { told.push_back(id); });
+        table.ApplyOpenedLayer(record);
+        EXPECT_EQ(*table.FindLayer(3), *marked.FindLayer(3)) << int(record.source);
+        EXPECT_TRUE(ReadsAsOpened(*table.FindLayer(3)));
+        EXPECT_EQ(told, std::vector<int>{3});
+
+        // The slot itself, as stored.
+        _LAYER_INFO *slot = table.FindLayer(3);
+        *slot = record;
+        table.ApplyOpenedLayer(*slot);
+        EXPECT_EQ(*table.FindLayer(3), *marked.FindLayer(3)) << int(record.source);
+    }
+}
+
 TEST(LayerTable, StoredAreasStayInsideTheSourcesAreaTable)
 {
     struct Case {

@@ -60,6 +60,24 @@ struct _LAYER_INFO {
     friend bool operator==(const _LAYER_INFO &, const _LAYER_INFO &) = default;
 };
 
+// A record as a layer window made from it leaves it: open, its previous
+// window its window.
+inline void MarkLayerOpened(_LAYER_INFO &layer)
+{
+    layer.lastLeft = layer.HS;
+    layer.lastTop = layer.VS;
+    layer.lastRight = layer.HS + layer.HACTIVE;
+    layer.lastBottom = layer.VS + layer.VACTIVE;
+    layer.onOff = 1;
+}
+
+// Whether MarkLayerOpened would leave the record as it is.
+inline bool ReadsAsOpened(const _LAYER_INFO &layer)
+{
+    return layer.onOff == 1 && layer.lastLeft == layer.HS && layer.lastTop == layer.VS
+           && layer.lastRight == layer.HS + layer.HACTIVE && layer.lastBottom == layer.VS + layer.VACTIVE;
+}
+
 // Copies every field, the remark text included.
 inline _LAYER_INFO &CopyLayerInfo(_LAYER_INFO &destination, const _LAYER_INFO &source)
 {

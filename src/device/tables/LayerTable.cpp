@@ -92,6 +92,18 @@ void LayerTable::ApplyLayer(const _LAYER_INFO *record)
     notify(slot->id);
 }
 
+void LayerTable::ApplyOpenedLayer(const _LAYER_INFO &record)
+{
+    _LAYER_INFO *slot = FindLayer(record.id);
+    if (!slot)
+        return;
+    if (slot != &record)
+        *slot = record;
+    MarkLayerOpened(*slot);
+    slot->area4k = NormalisedLayerArea(slot->source, slot->area4k);
+    notify(slot->id);
+}
+
 _LAYER_INFO *LayerTable::GetLayer(int index)
 {
     if (index < 0 || index >= kLayerCount)

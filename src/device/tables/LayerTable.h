@@ -37,6 +37,9 @@ public:
     // its on/off byte and source; an open one every field. Null or an id
     // outside the table: nothing. The slot's area is normalised for its source.
     void ApplyLayer(const _LAYER_INFO *record);
+    // ApplyLayer of the record marked opened (MarkLayerOpened), without a
+    // copy of it made first: a load stores every layer so.
+    void ApplyOpenedLayer(const _LAYER_INFO &record);
 
     // Copies the record at index into the first closed slot (lowest id) and
     // returns that slot; null when index is outside 0..431 or no slot is free.
