@@ -618,8 +618,12 @@ void CPaintDlg::ReopenLayerWindows()
     // record, which marking leaves alone: it is made from the stored record.
     const CanvasModel::Batch batch(model);
     int last = -1;
+    // Read in place when the list has them in one table: a reset at every
+    // load reopens with none open, and a load with all of them.
+    const std::span<const _LAYER_INFO> records = m_layers->Records();
     for (int id = 0; id < kLayerCount; ++id) {
-        const _LAYER_INFO *stored = m_layers->Layer(id);
+        const _LAYER_INFO *stored =
+            std::size_t(id) < records.size() ? &records[std::size_t(id)] : m_layers->Layer(id);
         if (!stored || !stored->isOpen())
             continue;
         const bool store = !ReadsAsOpened(*stored)

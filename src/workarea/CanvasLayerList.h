@@ -2,6 +2,8 @@
 
 #include "device/tables/LayerInfo.h"
 
+#include <span>
+
 namespace slate {
 
 // What the canvas dialog asks of the layer list, the owner of the 432 layer
@@ -11,6 +13,9 @@ public:
     virtual ~CanvasLayerList() = default;
     // The stored record of a layer; null outside 0..431.
     virtual const _LAYER_INFO *Layer(int id) const = 0;
+    // Every record by layer number (record n is Layer(n)) when the list keeps
+    // them in one table; empty when it does not, and Layer() is asked then.
+    virtual std::span<const _LAYER_INFO> Records() const { return {}; }
     // The first closed (free) layer, -1 when all are open.
     virtual int FirstClosedLayer() const = 0;
     // Stores a record and shows it in the list and the layer-info tab.

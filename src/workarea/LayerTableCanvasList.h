@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace slate {
 
@@ -45,6 +46,7 @@ public:
     }
 
     const _LAYER_INFO *Layer(int id) const override { return m_table.FindLayer(id); }
+    std::span<const _LAYER_INFO> Records() const override { return std::as_const(m_table).records(); }
     int FirstClosedLayer() const override { return m_table.FirstClosedSlot(); }
     void ApplyLayer(const _LAYER_INFO &layer) override { m_table.ApplyLayer(&layer); }
     void ApplyOpenedLayer(const _LAYER_INFO &layer) override { m_table.ApplyOpenedLayer(layer); }
