@@ -58,8 +58,9 @@ TEST_F(LanguageFileTest, StartUpChoice)
     addLanguageFile("Russian.ini", "Russian");
     for (const auto &c : cases) {
         QFile::remove(path("Info.ini"));
-        if (!c.saved.isEmpty())
+        if (!c.saved.isEmpty()) {
             EXPECT_TRUE(WriteProfileString(path("Info.ini"), "Setting", "Language", c.saved));
+        }
         InitLanguage(c.system);
         EXPECT_EQ(chosenFile(), c.file) << c.what;
         EXPECT_EQ(saved(), c.language) << c.what;
