@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <set>
 #include <vector>
 
 using namespace slate;
@@ -158,21 +159,21 @@ TEST(IocpPool, RunsHandlersOnAtLeastTwoWorkers)
 TEST(IocpPool, StartsItsThreadsWhenTheContextIsFirstAskedFor)
 {
     constexpr int kWorkers = 40;
-    const int before = test::ThreadCount();
+    const std::set<QString> before = test::ThreadIds();
     IocpPool pool(kWorkers);
     FakeDevice device;
     EXPECT_TRUE(IocpAssociate(&pool, &device));
-    EXPECT_LT(test::ThreadCount() - before, kWorkers);
+    EXPECT_LT(test::ThreadsStartedSince(before), kWorkers);
     std::promise<void> done;
     asio::post(pool.Context(), [&] { done.set_value(); });
     EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_GE(test::ThreadCount() - before, kWorkers);
+    EXPECT_GE(test::ThreadsStartedSince(before), kWorkers);
     EXPECT_TRUE(pool.Stop());
 
     IocpPool neverUsed(kWorkers);
     EXPECT_TRUE(neverUsed.Stop()); // nothing to wait for
     neverUsed.Context();           // asked for after the stop: still none
-    EXPECT_LT(test::ThreadCount() - before, kWorkers);
+    EXPECT_LT(test::ThreadsStartedSince(before), kWorkers);
 }
 
 TEST(IocpPool, BindsUntilStoppedAndStopsOnce)

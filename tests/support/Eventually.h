@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace slate::test {
@@ -58,6 +59,23 @@ inline void RunTimersDueWithin(int ms)
 inline int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The ids of this process's threads now.
+inline std::set<QString> ThreadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
+}
+
+// Threads running now that were not among `before`: threads of earlier
+// tests that end meanwhile do not change it, as they would a count.
+inline int ThreadsStartedSince(const std::set<QString> &before)
+{
+    int started = 0;
+    for (const QString &id : ThreadIds())
+        started += before.count(id) == 0 ? 1 : 0;
+    return started;
 }
 
 } // namespace slate::test
