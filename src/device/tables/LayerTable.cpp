@@ -100,8 +100,7 @@ void LayerTable::ApplyOpenedLayer(const _LAYER_INFO &record)
     if (slot != &record)
         *slot = record;
     MarkLayerOpened(*slot);
-    slot->area4k = NormalisedLayerArea(slot->source, slot->area4k);
-    notify(slot->id);
+    ApplyLayer(slot); // open now: only the area's normalising and the notice are left
 }
 
 _LAYER_INFO *LayerTable::GetLayer(int index)
