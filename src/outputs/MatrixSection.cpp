@@ -25,6 +25,7 @@ public:
     {
         return SameNameIgnoringCase(section, kSection);
     }
+    bool LooksUpWithDash() const override { return false; }
 
     void Lookup(QStringView, QStringView key, QStringView value, ProjectLoadReport &) override
     {

@@ -25,6 +25,7 @@ public:
     void Entry(const ProjectEntry &, ProjectLoadReport &) override {}
 
     bool LooksUp(QStringView section) const override { return GroupOf(section) >= 0; }
+    bool LooksUpWithDash() const override { return false; } // "OutputGroup" and its digits
 
     void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &) override
     {

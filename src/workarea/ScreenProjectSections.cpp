@@ -448,23 +448,37 @@ std::optional<std::uint16_t> ScreenSectionsReader::SeamPort(QStringView section)
 
 void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &)
 {
-    static constexpr std::pair<QStringView, int PortSeams::*> kKeys[] = {
-        {u"LEFTSEAM", &PortSeams::left},       {u"TOPSEAM", &PortSeams::top},
-        {u"RIGHTSEAM", &PortSeams::right},     {u"BOTTOMSEAM", &PortSeams::bottom},
-        {u"WNDSPLITTYPE", &PortSeams::splitType},
+    // The keys differ in length: the length picks the one name to compare.
+    struct SeamKey {
+        QStringView name;
+        int PortSeams::*field;
     };
-    for (const auto &[name, field] : kKeys) {
-        if (!SameNameIgnoringCase(key, name))
-            continue;
-        // The old readers took at most nine characters of a number.
+    static constexpr SeamKey kByLength[] = {
+        {u"TOPSEAM", &PortSeams::top},       {u"LEFTSEAM", &PortSeams::left},
+        {u"RIGHTSEAM", &PortSeams::right},   {u"BOTTOMSEAM", &PortSeams::bottom},
+        {{}, nullptr},                       {u"WNDSPLITTYPE", &PortSeams::splitType},
+    };
+    constexpr qsizetype kShortest = 7;
+    const std::size_t at = std::size_t(key.size() - kShortest);
+    if (at >= std::size(kByLength) || !kByLength[at].field)
+        return;
+    const QStringView name = kByLength[at].name;
+    int PortSeams::*const field = kByLength[at].field;
+    // As written first: most files hold the keys as a save writes them.
+    if (!SameName(key, name) && !SameNameIgnoringCase(key, name))
+        return;
+    // A section's keys come together: its port is read once.
+    if (!portSeams_ || !SameName(section, QStringView(seamsName_.data(), seamsNameSize_))) {
         const std::uint16_t port = *SeamPort(section);
+        std::copy(section.utf16(), section.utf16() + section.size(), seamsName_.begin());
+        seamsNameSize_ = section.size();
         if (!portSeams_ || port != seamsPort_) {
             portSeams_ = &seams_[port];
             seamsPort_ = port;
         }
-        portSeams_->*field = LeadingInt(value.left(9));
-        return;
     }
+    // The old readers took at most nine characters of a number.
+    portSeams_->*field = LeadingInt(value.left(9));
 }
 
 void ScreenSectionsReader::Finish(ProjectLoadReport &report)

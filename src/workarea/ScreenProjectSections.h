@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -63,6 +64,7 @@ public:
     void Run(const ProjectRun &run, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     bool LooksUp(QStringView section) const override;
+    bool LooksUpWithDash() const override { return false; } // a port's number alone
     void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report) override;
     void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &) override {}
@@ -95,6 +97,9 @@ private:
     // The seams of the port last looked up: a section's keys come together.
     PortSeams *portSeams_ = nullptr;
     std::uint16_t seamsPort_ = 0;
+    // The name seamsPort_ was read from (a port's number: five digits at most).
+    std::array<char16_t, 5> seamsName_{};
+    qsizetype seamsNameSize_ = 0;
     ProjectKeyMemo keys_;
     std::uint64_t section_ = 0; // ProjectEntry::sectionId of the last entry
     SectionKind kind_ = SectionKind::Ignored;

@@ -41,8 +41,11 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
     }
     if (std::find(order_.begin(), order_.end(), reader) == order_.end()) {
         order_.push_back(reader);
-        if (reader->LooksUpAny())
+        if (reader->LooksUpAny()) {
             lookingUp_.push_back(reader);
+            if (reader->LooksUpWithDash())
+                lookingUpWithDash_.push_back(reader);
+        }
     }
     familyRouted_ = false;
 }
@@ -71,47 +74,55 @@ qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
-// The end of the line that starts at from (its "\n", or the end of the
-// text: -1) and the first "=" before that end (-1 when none), in one pass:
-// every entry line needs both. Eight characters at a time where the
-// processor compares them so.
-struct LineMarks {
-    qsizetype newline = -1;
-    qsizetype equals = -1;
+// The first `end` at or after from (-1 when none) and the first `mark`
+// before it (-1 when none; the first of all when there is no end), in one
+// pass: an entry line needs its end and its "=", a header its "]" and "-".
+// Eight characters at a time where the processor compares them so.
+struct Marks {
+    qsizetype end = -1;
+    qsizetype mark = -1;
 };
-LineMarks FindLineMarks(QStringView text, qsizetype from)
+template <char16_t End, char16_t Mark>
+Marks FindMarks(QStringView text, qsizetype from)
 {
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
-    LineMarks marks;
+    Marks marks;
     qsizetype i = from;
 #ifdef __SSE2__
-    const __m128i newline = _mm_set1_epi16(static_cast<short>(u'\n'));
-    const __m128i equals = _mm_set1_epi16(static_cast<short>(u'='));
+    const __m128i end = _mm_set1_epi16(static_cast<short>(End));
+    const __m128i mark = _mm_set1_epi16(static_cast<short>(Mark));
     for (; i + 8 <= size; i += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, newline)));
-        if (marks.equals < 0) {
-            // Only an "=" in front of the line's end counts.
+        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, end)));
+        if (marks.mark < 0) {
+            // Only a mark in front of the end counts.
             const unsigned before = ends ? (ends & (0u - ends)) - 1 : ~0u;
-            if (const unsigned eq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, equals))) & before)
-                marks.equals = i + std::countr_zero(eq) / 2;
+            if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, mark))) & before)
+                marks.mark = i + std::countr_zero(hits) / 2;
         }
         if (ends) {
-            marks.newline = i + std::countr_zero(ends) / 2;
+            marks.end = i + std::countr_zero(ends) / 2;
             return marks;
         }
     }
 #endif
     for (; i < size; ++i) {
-        if (data[i] == u'\n') {
-            marks.newline = i;
+        if (data[i] == End) {
+            marks.end = i;
             return marks;
         }
-        if (data[i] == u'=' && marks.equals < 0)
-            marks.equals = i;
+        if (data[i] == Mark && marks.mark < 0)
+            marks.mark = i;
     }
     return marks;
+}
+
+// The end of the line that starts at from (its "\n", or the end of the
+// text: -1) and its first "=" (-1 when none).
+inline Marks FindLineMarks(QStringView text, qsizetype from)
+{
+    return FindMarks<u'\n', u'='>(text, from);
 }
 
 // A line's start against a key of a run, for the lengths keys have with no
@@ -195,13 +206,13 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             if (start >= size)
                 break;
         }
-        const LineMarks marks = FindLineMarks(text, start);
-        const bool found = marks.newline >= 0;
-        const qsizetype end = found ? marks.newline : size;
+        const Marks marks = FindLineMarks(text, start);
+        const bool found = marks.end >= 0;
+        const qsizetype end = found ? marks.end : size;
         QStringView whole(data + start, end - start);
         // The first piece of an overlong line holds its "=" only when it
         // stands within that piece.
-        qsizetype equals = marks.equals < 0 ? -1 : marks.equals - start;
+        qsizetype equals = marks.mark < 0 ? -1 : marks.mark - start;
         start = found ? end + 1 : size;
         if (whole.endsWith(u'\r'))
             whole.chop(1);
@@ -217,7 +228,7 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             if (first == u'[' && whole.size() <= kMaxLineChars)
                 profileHeader_ = true;
             else
-                profileLine(whole, report);
+                profileLine(whole, equals, report);
         }
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
@@ -369,41 +380,41 @@ ProjectSectionReader *ProjectReader::familyReader()
     return familyRoute_;
 }
 
-void ProjectReader::endSection()
+inline void ProjectReader::endSection()
 {
     // A section that left its run gives the run of its kind.
-    if (run_ && !inRun_) {
+    if (run_ && !inRun_) [[unlikely]] {
         run_->SetKeys(keysSeen_.Names());
         run_->id = NewId();
     }
-    keysSeen_.Clear();
+    if (keysSeen_.Size() > 0)
+        keysSeen_.Clear();
 }
 
-void ProjectReader::startKeyRun()
+inline void ProjectReader::startKeyRun()
 {
     // At most one run is of a kind; most often the section before's.
-    const auto ofKind = [this](const KeyRun &run) {
-        return run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_);
-    };
-    if (!run_ || !ofKind(*run_)) {
-        run_ = nullptr;
-        for (KeyRun &run : runs_) {
-            if (ofKind(run)) {
-                run_ = &run;
-                break;
-            }
-        }
-    }
-    if (!run_) {
-        run_ = &runs_[nextRun_++ % runs_.size()];
-        run_->family = entryFamily_;
-        run_->ownHeader = ownHeader_;
-        run_->keys.clear(); // keeps its room
-        run_->plain = true;
-        run_->id = 0;
-    }
+    if (!run_ || run_->ownHeader != ownHeader_ || !SameName(run_->family, entryFamily_))
+        findKeyRun();
     runMatched_ = 0;
     inRun_ = true;
+}
+
+void ProjectReader::findKeyRun()
+{
+    run_ = nullptr;
+    for (KeyRun &run : runs_) {
+        if (run.ownHeader == ownHeader_ && SameName(run.family, entryFamily_)) {
+            run_ = &run;
+            return;
+        }
+    }
+    run_ = &runs_[nextRun_++ % runs_.size()];
+    run_->family = entryFamily_;
+    run_->ownHeader = ownHeader_;
+    run_->keys.clear(); // keeps its room
+    run_->plain = true;
+    run_->id = 0;
 }
 
 void ProjectReader::KeyRun::SetKeys(const std::vector<NameSet::Name> &names)
@@ -432,20 +443,6 @@ std::ptrdiff_t ProjectReader::NumberedSections::Place(QStringView family, bool a
         return -1;
     families_.push_back({family, {}});
     return std::ptrdiff_t(families_.size() - 1);
-}
-
-bool ProjectReader::NumberedSections::Insert(std::ptrdiff_t place, int number)
-{
-    std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
-    const std::size_t word = std::size_t(number) / 64;
-    if (word >= numbers.size())
-        numbers.resize(word + 1, 0);
-    const std::uint64_t bit = std::uint64_t(1) << (number % 64);
-    if (numbers[word] & bit)
-        return false;
-    numbers[word] |= bit;
-    ++size_;
-    return true;
 }
 
 bool ProjectReader::NumberedSections::Contains(std::ptrdiff_t place, int number) const
@@ -477,18 +474,6 @@ int WrittenNumber(QStringView digits)
 
 } // namespace
 
-bool ProjectReader::insertSection(int number)
-{
-    // family_ is the section's own: the family of the last header routed.
-    if (number >= 0) {
-        if (numberedPlace_ == kPlaceUnknown)
-            numberedPlace_ = numberedSeen_.Place(family_, true);
-        if (numberedPlace_ >= 0)
-            return numberedSeen_.Insert(numberedPlace_, number);
-    }
-    return sectionsSeen_.Insert(section_);
-}
-
 bool ProjectReader::seenSection(int number)
 {
     const std::ptrdiff_t place = number < 0 ? -1 : numberedSeen_.Place(family_, false);
@@ -500,20 +485,22 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     if (keysOverLimit_ > 0)
         reportKeysOverLimit(report);
     endSection();
-    const qsizetype close = IndexOf(text, u']');
-    section_ = close < 0 ? QStringView(u"") : text.sliced(1, close - 1);
-    const qsizetype dash = IndexOf(section_, u'-');
+    // The name runs to the first "]"; a family's to the first "-" in it.
+    const Marks marks = FindMarks<u']', u'-'>(text, 1);
+    section_ = marks.end < 0 ? QStringView(u"") : text.sliced(1, marks.end - 1);
+    const qsizetype dash = marks.end < 0 || marks.mark < 0 ? -1 : marks.mark - 1;
     // The number as a save writes it: the same LeadingInt reads.
     const int written = dash < 0 ? -1 : WrittenNumber(section_.sliced(dash + 1));
+    route_ = nullptr;
+    bool numberMissing = false;
     if (dash >= 0) {
         family_ = section_.left(dash);
         familyNumber_ = written >= 0 ? written : LeadingInt(section_.sliced(dash + 1));
-    }
-    route_ = nullptr;
-    if (dash < 0)
+    } else {
         route_ = readers_.value(section_, nullptr);
-    // "[LAYER]" names no layer: its lines must not fall to number 0.
-    const bool numberMissing = route_ && route_->NumberedFamily(section_);
+        // "[LAYER]" names no layer: its lines must not fall to number 0.
+        numberMissing = route_ && route_->NumberedFamily(section_);
+    }
     if (route_) {
         entryFamily_ = section_;
         entryNumber_ = 0;
@@ -522,7 +509,8 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         entryFamily_ = family_;
         entryNumber_ = familyNumber_;
         ownHeader_ = dash >= 0;
-        route_ = familyReader();
+        // Most often the family of the header before.
+        route_ = familyRouted_ && SameName(family_, routedFamily_) ? familyRoute_ : familyReader();
     }
     sectionEntry_.section = section_;
     sectionEntry_.family = entryFamily_;
@@ -533,18 +521,31 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     // While there is room the insert tells a repeat.
     const bool full = sectionsSeen_.Size() + numberedSeen_.Size() >= kMaxSections;
     const bool repeated = full ? seenSection(written) : !insertSection(written);
-    skipLines_ = full || repeated;
-    if (repeated)
-        report.Skip(section_, QStringLiteral("repeated section ignored"));
-    else if (full)
-        report.Skip(section_, QStringLiteral("more sections than a project holds"));
-    else if (numberMissing)
-        report.Skip(section_, QStringLiteral("section without its number"));
-    skipLines_ = skipLines_ || numberMissing;
+    skipLines_ = full || repeated || numberMissing;
+    if (skipLines_) [[unlikely]] {
+        if (repeated)
+            report.Skip(section_, QStringLiteral("repeated section ignored"));
+        else if (full)
+            report.Skip(section_, QStringLiteral("more sections than a project holds"));
+        else
+            report.Skip(section_, QStringLiteral("section without its number"));
+    }
     if (profileHeader_) {
         profileHeader_ = false;
-        profileHeader(text, report);
+        profileHeader(text, dash >= 0, report);
     }
+}
+
+inline bool ProjectReader::insertSection(int number)
+{
+    // family_ is the section's own: the family of the last header routed.
+    if (number >= 0) {
+        if (numberedPlace_ == kPlaceUnknown) [[unlikely]]
+            numberedPlace_ = numberedSeen_.Place(family_, true);
+        if (numberedPlace_ >= 0) [[likely]]
+            return numberedSeen_.Insert(numberedPlace_, number);
+    }
+    return sectionsSeen_.Insert(section_);
 }
 
 void ProjectReader::entry(QStringView text, qsizetype equals, ProjectLoadReport &report)
@@ -595,7 +596,8 @@ bool PlainNameChar(char16_t c)
     return c > u' ' && c < 0x7F;
 }
 
-ProfileLine ParseProjectProfileLine(QStringView text)
+// equals: where the first "=" of the text stands, -1 when none.
+ProfileLine ParseProjectProfileLine(QStringView text, qsizetype equals)
 {
     const auto plain = PlainNameChar;
     if (text.startsWith(u'[')) {
@@ -603,7 +605,6 @@ ProfileLine ParseProjectProfileLine(QStringView text)
         if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
             return ProfileLine{ProfileLine::Section, text.sliced(1, close - 1), {}};
     } else if (!text.isEmpty() && plain(text.front().unicode())) {
-        const qsizetype equals = IndexOf(text, u'=');
         if (equals > 0 && plain(text[equals - 1].unicode())) {
             const QStringView value = text.sliced(equals + 1);
             if (value.isEmpty()
@@ -617,37 +618,49 @@ ProfileLine ParseProjectProfileLine(QStringView text)
 
 } // namespace
 
-void ProjectReader::profileHeader(QStringView text, ProjectLoadReport &report)
+inline void ProjectReader::profileHeader(QStringView text, bool dashed, ProjectLoadReport &report)
 {
     // header() took the name up to the first "]" (none: empty): as the
     // profile takes it when it needs no trimming.
     const qsizetype close = section_.size() + 1;
     if (close > 1 && close < text.size() && text[close] == u']' && PlainNameChar(text[1].unicode())
-        && PlainNameChar(text[close - 1].unicode()))
-        return lookUpSection(section_);
-    profileLine(text, report);
+        && PlainNameChar(text[close - 1].unicode())) [[likely]] {
+        // A family's header most often: no reader looks it up.
+        if (dashed && lookingUpWithDash_.empty()) {
+            lookups_.clear();
+            lookupSection_ = section_;
+            return;
+        }
+        return lookUpSection(section_, dashed);
+    }
+    profileLine(text, IndexOf(text, u'='), report);
 }
 
-void ProjectReader::lookUpSection(QStringView name)
+void ProjectReader::lookUpSection(QStringView name, bool dashed)
 {
+    lookupSection_ = name;
     lookups_.clear();
-    lookupKeysSeen_.Clear();
-    lookupKeys_.clear();
-    for (ProjectSectionReader *reader : lookingUp_) {
+    for (ProjectSectionReader *reader : dashed ? lookingUpWithDash_ : lookingUp_) {
         if (reader->LooksUp(name))
             lookups_.push_back(reader);
     }
+    if (lookups_.empty())
+        return;
     // Only the first section of a name counts.
-    if (!lookups_.empty() && (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(name)))
+    if (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(name)) {
         lookups_.clear();
-    lookupSection_ = name;
+        return;
+    }
+    // The keys met count within the section: only read while it is looked up.
+    lookupKeysSeen_.Clear();
+    lookupKeys_.clear();
 }
 
-void ProjectReader::profileLine(QStringView text, ProjectLoadReport &report)
+void ProjectReader::profileLine(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
-    const ProfileLine parsed = ParseProjectProfileLine(text);
+    const ProfileLine parsed = ParseProjectProfileLine(text, equals);
     if (parsed.kind == ProfileLine::Section)
-        return lookUpSection(parsed.name);
+        return lookUpSection(parsed.name, IndexOf(parsed.name, u'-') >= 0);
     if (parsed.kind != ProfileLine::Key || lookups_.empty() || IsCameraPasswordKey(parsed.name))
         return;
     if (!firstLookupKey(parsed.name))

@@ -48,10 +48,13 @@ private:
     void line(QStringView line, qsizetype equals, ProjectLoadReport &report);
     void header(QStringView line, ProjectLoadReport &report);
     void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
-    void profileLine(QStringView line, ProjectLoadReport &report);
+    // equals: where the first "=" of the line stands, -1 when none.
+    void profileLine(QStringView line, qsizetype equals, ProjectLoadReport &report);
     // A header line just read by header(): the profile's view of it.
-    void profileHeader(QStringView line, ProjectLoadReport &report);
-    void lookUpSection(QStringView name); // the profile's section from here on
+    // dashed: its name holds a "-".
+    void profileHeader(QStringView line, bool dashed, ProjectLoadReport &report);
+    // The profile's section from here on; dashed: its name holds a "-".
+    void lookUpSection(QStringView name, bool dashed);
     // The entry lines from start on that give the run's next keys, up to
     // the first that does not: where that line starts.
     qsizetype runEntries(QStringView text, qsizetype start, ProjectLoadReport &report);
@@ -59,12 +62,14 @@ private:
     ProjectSectionReader *familyReader();
     void endSection();
     void startKeyRun();
+    void findKeyRun(); // of the section's kind, or a new one
     void leaveKeyRun();
 
     QStringList families_; // the names readers_ views
     QHash<QStringView, ProjectSectionReader *> readers_;
     std::vector<ProjectSectionReader *> order_; // each reader once, as added
     std::vector<ProjectSectionReader *> lookingUp_; // those of order_ that look sections up
+    std::vector<ProjectSectionReader *> lookingUpWithDash_; // those of them that may at a "-"
 
     // The section being read.
     ProjectSectionReader *route_ = nullptr; // who gets its entries
@@ -98,7 +103,20 @@ private:
         // The family's place, made when asked and there is room; -1 when the
         // family has none: its names are then kept by name.
         std::ptrdiff_t Place(QStringView family, bool add);
-        bool Insert(std::ptrdiff_t place, int number); // true when new
+        // True when new. In line: every numbered header of a file comes here.
+        bool Insert(std::ptrdiff_t place, int number)
+        {
+            std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
+            const std::size_t word = std::size_t(number) / 64;
+            if (word >= numbers.size()) [[unlikely]]
+                numbers.resize(word + 1, 0);
+            const std::uint64_t bit = std::uint64_t(1) << (number % 64);
+            if (numbers[word] & bit)
+                return false;
+            numbers[word] |= bit;
+            ++size_;
+            return true;
+        }
         bool Contains(std::ptrdiff_t place, int number) const;
         std::size_t Size() const { return size_; }
 

@@ -294,6 +294,10 @@ public:
     // False for a reader that looks nothing up: the line reader then never
     // asks its LooksUp, at none of the file's headers.
     virtual bool LooksUpAny() const { return true; }
+    // False for a reader that looks up no section whose name holds a "-":
+    // the line reader then never asks it at a family's headers ("LAYER-3"),
+    // most of a project's.
+    virtual bool LooksUpWithDash() const { return true; }
     // Worker thread: one key of such a section, once, the first of its name
     // (letter case ignored), key and value trimmed and the value unquoted.
     virtual void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report)
