@@ -135,6 +135,33 @@ void LayerGroupSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadRepor
     m_record.masks[std::size_t(entry.number)][std::size_t(byte)] = std::uint8_t(value);
 }
 
+void LayerGroupSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
+{
+    // A saved group's mask bytes in their places, known since the second
+    // group: no lookup a key.
+    const ProjectEntry &shared = run.Shared();
+    const int *known = m_dataKeys.KnownUpTo(shared.keyRun, std::size_t(run.FirstPlace()) + run.Size());
+    if (!known || !shared.ownHeader || !SameName(shared.family, kGroupFamily)
+        || !ProjectIndexInRange(shared.number, kLayerGroupCount)) [[unlikely]]
+        return ProjectSectionReader::Run(run, report);
+    known += run.FirstPlace();
+    auto &mask = m_record.masks[std::size_t(shared.number)];
+    for (std::size_t i = 0; i < run.Size(); ++i) {
+        const int byte = known[i];
+        int value = 0;
+        if (!ProjectIndexInRange(byte, kLayerGroupMaskBytes) || !IsDecimalByte(run.At(i).View(), &value))
+            [[unlikely]] {
+            // Told as one entry would be.
+            ProjectEntry entry = shared;
+            run.Fill(i, entry);
+            Entry(entry, report);
+            continue;
+        }
+        m_masksRead = true;
+        mask[std::size_t(byte)] = std::uint8_t(value);
+    }
+}
+
 void LayerGroupSectionsReader::Apply(ProjectLoadReport &report)
 {
     for (int g = 0; g < kLayerGroupCount; ++g) {

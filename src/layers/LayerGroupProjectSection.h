@@ -37,6 +37,7 @@ public:
     static QStringList Families();
     bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
+    void Run(const ProjectRun &run, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
     void Apply(ProjectLoadReport &report) override;
     const LayerGroupsRecord &Result() const { return m_record; }

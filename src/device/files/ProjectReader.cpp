@@ -267,8 +267,8 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         if (matched - first == runValues_.size())
             handOn();
         const std::size_t batchEnd = std::min(keyCount, first + runValues_.size());
-        // The quick way: "key=", a plain number and the line's end, well
-        // inside the text, as a save writes them, one after the other.
+        // The quick way: "key=", digits and the line's end, well inside the
+        // text, as a save writes them, one after the other.
         if (plain && size >= kQuickLineChars) {
             const char16_t *line = data + start;
             // The last place a key's line may start at and take the quick way
@@ -285,9 +285,11 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
                     break;
                 }
                 const char16_t *const valueText = line + n + 1;
-                const bool negative = *valueText == u'-';
+                // A sign takes the careful way: a save writes few.
+                if (*valueText == u'-')
+                    break;
                 const char16_t *digitsEnd = nullptr;
-                const unsigned number = ReadDigits(valueText + negative, 9 - int(negative), &digitsEnd);
+                const unsigned number = ReadDigits(valueText, 9, &digitsEnd);
                 // "\r\n" in one comparison.
                 const std::uint32_t lineEnd = digitsEnd[0] | std::uint32_t(digitsEnd[1]) << 16;
                 const char16_t *next;
@@ -297,8 +299,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
                     next = digitsEnd + 1;
                 else
                     break; // any other value: the careful way
-                const int magnitude = int(number);
-                *value = {valueText, std::int32_t(digitsEnd - valueText), negative ? -magnitude : magnitude, true};
+                *value = {valueText, std::int32_t(digitsEnd - valueText), int(number), true};
                 line = next;
             }
             start = line - data;
