@@ -231,6 +231,38 @@ TEST(ProjectReaderTest, RepeatedSectionIsReportedAndReadingGoesOn)
     EXPECT_EQ(entries, (QStringList{"LAYER/1 A=1", "LAYER/2 A=3"}));
 }
 
+// Names of digits alone (a port's section) are told apart by their number
+// when written as a save writes them: each name still counts once, the
+// first, and no other name is taken for one of them.
+TEST(ProjectReaderTest, EachNameOfDigitsCountsOnce)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList expected;
+        int skipped;
+    };
+    const std::vector<Case> cases = {
+        {"a port's section given twice", "[SCREEN-1]\r\n[512]\r\nA=1\r\n[512]\r\nA=2\r\n", {"SCREEN/1 A=1"}, 1},
+        {"zeros in front make another name", "[SCREEN-1]\r\n[512]\r\nA=1\r\n[0512]\r\nA=2\r\n",
+         {"SCREEN/1 A=1", "SCREEN/1 A=2"}, 0},
+        {"a blank in the name makes another name", "[SCREEN-1]\r\n[512]\r\nA=1\r\n[512 ]\r\nA=2\r\n",
+         {"SCREEN/1 A=1", "SCREEN/1 A=2"}, 0},
+        {"a family's number is not a port's", "[SCREEN-1]\r\nA=1\r\n[1]\r\nA=2\r\n[SCREEN-0]\r\n[0]\r\nA=3\r\n",
+         {"SCREEN/1 A=1", "SCREEN/1 A=2", "SCREEN/0 A=3"}, 0},
+        {"six digits and more kept by name",
+         "[SCREEN-1]\r\n[100000]\r\nA=1\r\n[99999]\r\nA=2\r\n[100000]\r\nA=3\r\n[99999]\r\nA=4\r\n",
+         {"SCREEN/1 A=1", "SCREEN/1 A=2"}, 2},
+        {"a sign makes another name", "[SCREEN-1]\r\n[7]\r\nA=1\r\n[+7]\r\nA=2\r\n[7]\r\nA=3\r\n",
+         {"SCREEN/1 A=1", "SCREEN/1 A=2"}, 1},
+    };
+    for (const Case &c : cases) {
+        ProjectLoadReport report;
+        EXPECT_EQ(read(c.text, {"SCREEN"}, &report), c.expected) << c.name;
+        EXPECT_EQ(report.SkippedCount(), c.skipped) << c.name;
+    }
+}
+
 TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
 {
     struct Case {
@@ -247,6 +279,9 @@ TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
         {"a tab or a no-break space around the name", "[\t4660\u00A0]\r\nLEFTSEAM=6\r\n", "6"},
         {"a header without ] names the rest of its line", "[4660\r\nLEFTSEAM=8\r\n", "8"},
         {"an empty header is no section of that name", "[]\r\nLEFTSEAM=9\r\n", ""},
+        {"the same name trimmed is the same section", "[4660]\r\nX=1\r\n[ 4660 ]\r\nLEFTSEAM=4\r\n", ""},
+        {"a name with zeros in front is another", "[04660]\r\nX=1\r\n[4660]\r\nLEFTSEAM=2\r\n", "2"},
+        {"after a family's sections", "[LAYER-1]\r\nA=1\r\n[LAYER-2]\r\nA=1\r\n[4660]\r\nLEFTSEAM=3\r\n", "3"},
     };
     for (const Case &c : cases) {
         RecordingReader recorder;
@@ -257,6 +292,34 @@ TEST(ProjectReaderTest, LookedUpSectionsFollowTheProfileRules)
         reader.Finish(report);
         EXPECT_EQ(recorder.finishedSeam, c.seam) << c.name;
     }
+}
+
+// Only readers that say they look up no name with a "-" are left out at a
+// family's headers.
+TEST(ProjectReaderTest, ANameWithADashIsLookedUpByWhoeverMayLookItUp)
+{
+    class DashReader : public ProjectSectionReader {
+    public:
+        void Entry(const ProjectEntry &, ProjectLoadReport &) override {}
+        bool LooksUp(QStringView section) const override { return section == u"SEAMS-7"; }
+        void Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &) override
+        {
+            found.push_back(section.toString() + QLatin1Char(' ') + key.toString() + QLatin1Char('=') + value.toString());
+        }
+        void Apply(ProjectLoadReport &) override {}
+        QStringList found;
+    };
+    const QString text = QStringLiteral("[LAYER-1]\r\nA=1\r\n[SEAMS-7]\r\nB=2\r\n[LAYER-2]\r\nA=1\r\n"
+                                        "[ SEAMS-7 ]\r\nC=3\r\n[SEAMS-8]\r\nD=4\r\n");
+    DashReader dash;
+    RecordingReader recorder;
+    ProjectReader reader;
+    reader.AddReader({"LAYER"}, &recorder);
+    reader.AddReader({"SEAMS"}, &dash);
+    ProjectLoadReport report;
+    reader.ReadText(text, report);
+    EXPECT_EQ(dash.found, QStringList{"SEAMS-7 B=2"});
+    EXPECT_EQ(recorder.entries, (QStringList{"LAYER/1 A=1", "LAYER/2 A=1"}));
 }
 
 // Past the list a small set keeps and past its filter's room: a key given

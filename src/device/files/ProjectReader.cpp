@@ -446,13 +446,6 @@ std::ptrdiff_t ProjectReader::NumberedSections::Place(QStringView family, bool a
     return std::ptrdiff_t(families_.size() - 1);
 }
 
-bool ProjectReader::NumberedSections::Contains(std::ptrdiff_t place, int number) const
-{
-    const std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
-    const std::size_t word = std::size_t(number) / 64;
-    return word < numbers.size() && (numbers[word] >> (number % 64) & 1);
-}
-
 namespace {
 
 // The number after a header's "-" when it is written as a save writes it
@@ -475,8 +468,10 @@ int WrittenNumber(QStringView digits)
 
 } // namespace
 
-bool ProjectReader::seenSection(int number)
+bool ProjectReader::seenSection(int number, int digits)
 {
+    if (digits >= 0)
+        return digitSections_.Contains(digits);
     const std::ptrdiff_t place = number < 0 ? -1 : numberedSeen_.Place(family_, false);
     return place >= 0 ? numberedSeen_.Contains(place, number) : sectionsSeen_.Contains(section_);
 }
@@ -520,8 +515,9 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     sectionEntry_.sectionId = NewId();
     startKeyRun();
     // While there is room the insert tells a repeat.
-    const bool full = sectionsSeen_.Size() + numberedSeen_.Size() >= kMaxSections;
-    const bool repeated = full ? seenSection(written) : !insertSection(written);
+    const int digits = dash < 0 ? WrittenNumber(section_) : -1;
+    const bool full = sectionsSeen_.Size() + numberedSeen_.Size() + digitSections_.Size() >= kMaxSections;
+    const bool repeated = full ? seenSection(written, digits) : !insertSection(written, digits);
     skipLines_ = full || repeated || numberMissing;
     if (skipLines_) [[unlikely]] {
         if (repeated)
@@ -537,8 +533,10 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
     }
 }
 
-inline bool ProjectReader::insertSection(int number)
+inline bool ProjectReader::insertSection(int number, int digits)
 {
+    if (digits >= 0)
+        return digitSections_.Insert(digits);
     // family_ is the section's own: the family of the last header routed.
     if (number >= 0) {
         if (numberedPlace_ == kPlaceUnknown) [[unlikely]]
@@ -647,8 +645,11 @@ void ProjectReader::lookUpSection(QStringView name, bool dashed)
     }
     if (lookups_.empty())
         return;
-    // Only the first section of a name counts.
-    if (lookupSectionsSeen_.Size() >= kMaxSections || !lookupSectionsSeen_.Insert(name)) {
+    // Only the first section of a name counts; letter case tells no digits
+    // apart.
+    const int digits = WrittenNumber(name);
+    if (lookupSectionsSeen_.Size() + lookupDigitSections_.Size() >= kMaxSections
+        || !(digits >= 0 ? lookupDigitSections_.Insert(digits) : lookupSectionsSeen_.Insert(name))) {
         lookups_.clear();
         return;
     }

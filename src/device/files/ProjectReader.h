@@ -92,6 +92,33 @@ private:
     bool familyRouted_ = false;
     bool skipLines_ = false; // a repeated section, or one past the limits
     bool profileHeader_ = false; // the next header() ends with profileHeader
+    // Numbers met, a bit each: names as a save writes them are told apart
+    // by their numbers (at most five digits).
+    class NumberBits {
+    public:
+        bool Insert(int number) // true when new
+        {
+            const std::size_t word = std::size_t(number) / 64;
+            if (word >= words_.size()) [[unlikely]]
+                words_.resize(word + 1, 0);
+            const std::uint64_t bit = std::uint64_t(1) << (number % 64);
+            if (words_[word] & bit)
+                return false;
+            words_[word] |= bit;
+            ++size_;
+            return true;
+        }
+        bool Contains(int number) const
+        {
+            const std::size_t word = std::size_t(number) / 64;
+            return word < words_.size() && (words_[word] >> (number % 64) & 1);
+        }
+        std::size_t Size() const { return size_; }
+
+    private:
+        std::vector<std::uint64_t> words_;
+        std::size_t size_ = 0;
+    };
     // The names of the sections met, to tell a repeat: those written as a
     // save writes them ("LAYER-12") by their family and number, the rest by
     // name.
@@ -106,35 +133,35 @@ private:
         // True when new. In line: every numbered header of a file comes here.
         bool Insert(std::ptrdiff_t place, int number)
         {
-            std::vector<std::uint64_t> &numbers = families_[std::size_t(place)].numbers;
-            const std::size_t word = std::size_t(number) / 64;
-            if (word >= numbers.size()) [[unlikely]]
-                numbers.resize(word + 1, 0);
-            const std::uint64_t bit = std::uint64_t(1) << (number % 64);
-            if (numbers[word] & bit)
+            if (!families_[std::size_t(place)].numbers.Insert(number))
                 return false;
-            numbers[word] |= bit;
             ++size_;
             return true;
         }
-        bool Contains(std::ptrdiff_t place, int number) const;
+        bool Contains(std::ptrdiff_t place, int number) const
+        {
+            return families_[std::size_t(place)].numbers.Contains(number);
+        }
         std::size_t Size() const { return size_; }
 
     private:
         struct Family {
             QStringView name;
-            std::vector<std::uint64_t> numbers; // a bit for each number met
+            NumberBits numbers;
         };
         std::vector<Family> families_;
         std::size_t size_ = 0;
     };
     static constexpr std::ptrdiff_t kPlaceUnknown = -2;
     std::ptrdiff_t numberedPlace_ = kPlaceUnknown; // of family_, once asked
-    // number: of section_ as a save writes it (WrittenNumber), -1 for any other
-    bool insertSection(int number);
-    bool seenSection(int number);
+    // number: of section_ as a save writes it (WrittenNumber), -1 for any
+    // other; digits: the number a name of digits alone gives ("512", a
+    // port's section), -1 for any other.
+    bool insertSection(int number, int digits);
+    bool seenSection(int number, int digits);
     NameSet sectionsSeen_;
     NumberedSections numberedSeen_;
+    NumberBits digitSections_; // names of digits alone, by their number
     NameSet keysSeen_;
     qint64 keysOverLimit_ = 0;
 
@@ -172,6 +199,7 @@ private:
     std::vector<ProjectSectionReader *> lookups_;
     QStringView lookupSection_;
     NameSet lookupSectionsSeen_{NameSet::Case::Ignored};
+    NumberBits lookupDigitSections_; // those of digits alone, by their number
     // The keys of the looked-up section met: the first few in a list, all
     // of them in the set once there are more.
     static constexpr std::size_t kFewLookupKeys = 16;

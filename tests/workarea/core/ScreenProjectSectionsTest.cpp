@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace slate;
@@ -284,6 +287,44 @@ TEST(ScreenProjectSections, AScreenReadsAlikeWhereverItStands)
     EXPECT_EQ(s.mosaicTop, 70000);
     EXPECT_EQ(reports[0].ClampedCount(), 3);
     EXPECT_EQ(reports[1].ClampedExamples(), reports[0].ClampedExamples());
+}
+
+// The seams a screen gets from the section named by its port, whatever the
+// letter case of the keys, wherever the section stands, however the ports'
+// sections alternate.
+TEST(ScreenProjectSections, SeamsFollowThePortsSections)
+{
+    const QString screens = QStringLiteral("[SCREEN-1]\r\nSCREENSRC=512\r\nUY2_P-3=0\r\n"
+                                           "[SCREEN-2]\r\nSCREENSRC=513\r\nUY2_P-3=0\r\n");
+    struct Case {
+        const char *name;
+        QString seams;
+        std::array<int, 2> left;
+        std::array<int, 2> splitType;
+    };
+    const std::vector<Case> cases = {
+        {"as a save writes them", "[512]\r\nLEFTSEAM=1\r\nWNDSPLITTYPE=2\r\n[513]\r\nLEFTSEAM=3\r\n", {1, 3}, {2, 0}},
+        {"letter case of the keys", "[512]\r\nleftSeam=4\r\nWndSplitType=5\r\n", {4, 0}, {5, 0}},
+        {"keys of other lengths or names", "[512]\r\nLEFTSEAMS=1\r\nLEFTSEEM=2\r\nSEAM=3\r\nWNDSPLITTYPE0=4\r\n",
+         {0, 0}, {0, 0}},
+        {"the ports alternate", "[512]\r\nLEFTSEAM=1\r\n[513]\r\nLEFTSEAM=2\r\n[0512]\r\nLEFTSEAM=9\r\n"
+                                "[512 ]\r\nWNDSPLITTYPE=3\r\n",
+         {1, 2}, {0, 0}},
+        {"a port's section given again", "[513]\r\nLEFTSEAM=6\r\n[512]\r\nLEFTSEAM=7\r\n[513]\r\nLEFTSEAM=8\r\n",
+         {7, 6}, {0, 0}},
+        {"numbers as the old readers took them", "[512]\r\nLEFTSEAM=-12x\r\n[513]\r\nLEFTSEAM=1234567890\r\n",
+         {-12, 123456789}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        for (const bool before : {true, false}) {
+            const ProjectScreens read = Read(before ? c.seams + screens : screens + c.seams);
+            ASSERT_EQ(read.screens.size(), 2u) << c.name;
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(read.screens[i].leftSeam, c.left[i]) << c.name << " screen " << i;
+                EXPECT_EQ(read.screens[i].splitType, c.splitType[i]) << c.name << " screen " << i;
+            }
+        }
+    }
 }
 
 TEST(ScreenProjectSections, AFileCannotGrowTheTablesWithoutBound)
