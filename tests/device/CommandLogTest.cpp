@@ -69,6 +69,23 @@ TEST_F(CommandLogTest, TextAndFrameLinesAreExactlyFormatted)
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
+TEST_F(CommandLogTest, StampsAreTheDateAndTimeAsWrittenForEveryYear)
+{
+    const QDateTime times[] = {
+        {QDate(2026, 1, 2), QTime(3, 4, 5)},   {QDate(1999, 12, 31), QTime(23, 59, 59, 999)},
+        {QDate(2000, 10, 10), QTime(10, 10)},  {QDate(9999, 12, 31), QTime(0, 0)},
+        {QDate(999, 5, 6), QTime(7, 8, 9)},    {QDate(12345, 1, 1), QTime(12, 0)},
+        {QDate(1000, 1, 1), QTime(0, 0, 1)},
+    };
+    for (const QDateTime &time : times) {
+        now = time;
+        auto log = makeLog();
+        log->LogText("Entry");
+        const QString text = readUtf16(log->currentPath());
+        EXPECT_EQ(text, time.toString("yyyy.MM.dd  HH:mm:ss") + "\tEntry\r\n") << qPrintable(time.toString());
+    }
+}
+
 TEST_F(CommandLogTest, NewDayOpensNewFileAndExistingFileGetsNoSecondMark)
 {
     {

@@ -4,9 +4,11 @@
 #include "device/protocol/CommandIds.h"
 
 #include <QDir>
-#include <QStringEncoder>
+#include <QSysInfo>
+#include <QtEndian>
 
 #include <cerrno>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +26,26 @@ constexpr std::size_t kCredentialsLast = 37;
 constexpr QFileDevice::Permissions kPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-QByteArray utf16le(const QString &text)
+// "yyyy.MM.dd  HH:mm:ss" and a tab, written out by hand: the stamp of every
+// line, and a format string is parsed again at each use.
+QString Stamp(const QDateTime &now)
 {
-    QStringEncoder encoder(QStringEncoder::Utf16LE);
-    return encoder.encode(text);
+    const QDate date = now.date();
+    const QTime time = now.time();
+    if (date.year() < 1000 || date.year() > 9999)
+        return now.toString(QStringLiteral("yyyy.MM.dd  HH:mm:ss")) + QLatin1Char('\t');
+    char16_t text[] = u"0000.00.00  00:00:00\t";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    put(12, time.hour(), 2);
+    put(15, time.minute(), 2);
+    put(18, time.second(), 2);
+    return QString::fromUtf16(text, qsizetype(std::size(text)) - 1);
 }
 
 } // namespace
@@ -63,7 +81,10 @@ Log::Log(const QString &path) : file_(path)
 {
     bool created = false;
     const int fd = OpenLogFile(path, created);
-    if (fd < 0 || !file_.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: each line goes to the file at once, without a copy into a buffer first.
+    if (fd < 0
+        || !file_.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         return;
@@ -80,10 +101,15 @@ void Log::Write(const QString &line)
 {
     if (!file_.isOpen())
         return;
-    const qint64 written = file_.write(utf16le(line + QStringLiteral("\r\n")));
+    QString whole;
+    whole.reserve(line.size() + 2);
+    whole += line;
+    whole += QLatin1String("\r\n");
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        qToLittleEndian<char16_t>(whole.utf16(), whole.size(), whole.data());
+    const qint64 written = file_.write(reinterpret_cast<const char *>(whole.constData()), whole.size() * 2);
     if (written > 0)
         size_ += written;
-    file_.flush();
 }
 
 QuarnLog::QuarnLog(const QString &name, QString folder, Clock clock, Limits limits)
@@ -93,8 +119,6 @@ QuarnLog::QuarnLog(const QString &name, QString folder, Clock clock, Limits limi
         folder_ = GetExePath() + QStringLiteral("command_log/");
     if (!folder_.endsWith(QLatin1Char('/')))
         folder_ += QLatin1Char('/');
-    if (!clock_)
-        clock_ = [] { return QDateTime::currentDateTime(); };
     tightenFolder();
 }
 
@@ -103,7 +127,12 @@ QuarnLog::~QuarnLog()
     QuarnLog *self = this;
     g_pCmdLog.compare_exchange_strong(self, nullptr);
     std::lock_guard lock(m_lock);
-    flushRepeatsLocked(clock_());
+    flushRepeatsLocked(nowLocked());
+}
+
+QDateTime QuarnLog::nowLocked()
+{
+    return clock_ ? clock_() : localTime_.Now();
 }
 
 // Made when missing, and kept private whether it was made now or found.
@@ -129,7 +158,7 @@ QString QuarnLog::currentPath() const
 void QuarnLog::writeLine(const QString &body)
 {
     std::lock_guard lock(m_lock);
-    writeLineLocked(clock_(), body);
+    writeLineLocked(nowLocked(), body);
 }
 
 void QuarnLog::writeLineLocked(const QDateTime &now, const QString &body)
@@ -144,7 +173,7 @@ void QuarnLog::writeLineLocked(const QDateTime &now, const QString &body)
     }
     if (!log_->isOpen() || full_)
         return;
-    const QString stamp = now.toString(QStringLiteral("yyyy.MM.dd  HH:mm:ss")) + QLatin1Char('\t');
+    const QString stamp = Stamp(now);
     // UTF-16: two bytes a character, and CR LF.
     const qint64 lineBytes = 2 * (qint64(stamp.size()) + body.size() + 2);
     if (log_->size() + lineBytes > limits_.dayBytes) {
@@ -169,7 +198,7 @@ void QuarnLog::flushRepeatsLocked(const QDateTime &now)
 void QuarnLog::LogError(const QString &kind, const QString &text, std::span<const std::uint8_t> received)
 {
     std::lock_guard lock(m_lock);
-    const QDateTime now = clock_();
+    const QDateTime now = nowLocked();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     auto it = repeats_.find(kind);
     if (it != repeats_.end() && nowMs - it->second.windowStartMs < limits_.repeatIntervalMs &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/files/LocalTimeClock.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -74,6 +76,7 @@ private:
         qint64 suppressed = 0;
     };
 
+    QDateTime nowLocked();
     void writeLine(const QString &body);
     void writeLineLocked(const QDateTime &now, const QString &body);
     void flushRepeatsLocked(const QDateTime &now);
@@ -87,6 +90,7 @@ private:
     std::map<QString, Repeats> repeats_;
     QString name_;
     QString folder_;
+    LocalTimeClock localTime_; // the clock unless one is given
     Clock clock_;
     Limits limits_;
 };
