@@ -253,6 +253,9 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
     const NameSet::Name *const keys = run_->keys.data();
     const std::size_t keyCount = run_->keys.size();
     const bool plain = run_->plain;
+#ifdef __SSE2__
+    const KeyBlocks *const blocks = run_->blocks.size() == keyCount ? run_->blocks.data() : nullptr;
+#endif
     ProjectRun::Value *const values = runValues_.data();
     std::size_t matched = runMatched_;
     std::size_t first = matched; // of the entries not yet handed on
@@ -280,11 +283,36 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
                 const qsizetype n = keys[matched].name.size();
                 if (quickEnd - line < n)
                     break;
-                if (line[n] != u'=' || !StartsWithKey(line, keys[matched].name)) {
+                bool same;
+#ifdef __SSE2__
+                if (blocks) {
+                    const KeyBlocks &key = blocks[matched];
+                    const auto at = [line](qsizetype offset) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + offset));
+                    };
+                    const __m128i equal = _mm_and_si128(
+                        _mm_and_si128(_mm_cmpeq_epi16(at(0), key.first), _mm_cmpeq_epi16(at(key.middle), key.middleChars)),
+                        _mm_cmpeq_epi16(at(key.last), key.lastChars));
+                    same = _mm_movemask_epi8(equal) == 0xFFFF;
+                } else
+#endif
+                    same = line[n] == u'=' && StartsWithKey(line, keys[matched].name);
+                if (!same) {
                     otherKey = true;
                     break;
                 }
                 const char16_t *const valueText = line + n + 1;
+                // One digit and "\r\n", most values of a save, in two
+                // comparisons.
+                constexpr std::uint32_t kCrLf = u'\r' | std::uint32_t(u'\n') << 16;
+                const unsigned digit = unsigned(valueText[0]) - u'0';
+                std::uint32_t after;
+                std::memcpy(&after, valueText + 1, sizeof after);
+                if (digit <= 9 && after == kCrLf) {
+                    *value = {valueText, 1, int(digit), true};
+                    line = valueText + 3;
+                    continue;
+                }
                 // A sign takes the careful way: a save writes few.
                 if (*valueText == u'-')
                     break;
@@ -293,7 +321,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
                 // "\r\n" in one comparison.
                 const std::uint32_t lineEnd = digitsEnd[0] | std::uint32_t(digitsEnd[1]) << 16;
                 const char16_t *next;
-                if (lineEnd == (u'\r' | std::uint32_t(u'\n') << 16))
+                if (lineEnd == kCrLf)
                     next = digitsEnd + 2;
                 else if (char16_t(lineEnd) == u'\n')
                     next = digitsEnd + 1;
@@ -425,6 +453,31 @@ void ProjectReader::KeyRun::SetKeys(const std::vector<NameSet::Name> &names)
         const char16_t first = key.name.isEmpty() ? u' ' : key.name.front().unicode();
         return first > u' ' && first < 0x80 && key.name.size() <= kMaxLineChars - kQuickLineChars;
     });
+    blocks.clear();
+#ifdef __SSE2__
+    const bool fit = std::all_of(keys.begin(), keys.end(), [](const NameSet::Name &key) {
+        return key.name.size() + 1 >= 8 && key.name.size() + 1 <= 24;
+    });
+    if (!plain || !fit)
+        return;
+    for (const NameSet::Name &key : keys) {
+        // "key=" in three blocks of eight that overlap as the length asks.
+        char16_t text[24];
+        const qsizetype size = key.name.size() + 1;
+        std::copy(key.name.utf16(), key.name.utf16() + key.name.size(), text);
+        text[size - 1] = u'=';
+        KeyBlocks made;
+        made.middle = (size - 8) / 2;
+        made.last = size - 8;
+        const auto block = [&text](qsizetype at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        };
+        made.first = block(0);
+        made.middleChars = block(made.middle);
+        made.lastChars = block(made.last);
+        blocks.push_back(made);
+    }
+#endif
 }
 
 void ProjectReader::leaveKeyRun()

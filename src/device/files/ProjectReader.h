@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace slate {
 
 // The lines of a project file, streamed once to the readers of their
@@ -169,6 +173,15 @@ private:
     // nine characters of a number, "\r\n".
     static constexpr qsizetype kQuickLineChars = 12;
 
+#ifdef __SSE2__
+    struct KeyBlocks {
+        __m128i first;       // characters 0-7
+        __m128i middleChars; // from middle on
+        __m128i lastChars;   // the last eight
+        qsizetype middle = 0;
+        qsizetype last = 0;
+    };
+#endif
     // The distinct keys of the last section of one kind (family, own header
     // or not), in order. A section that gives the same keys in the same order,
     // as every saved section of a family does, is told apart from a repeat
@@ -185,6 +198,11 @@ private:
         bool plain = true;
         void SetKeys(const std::vector<NameSet::Name> &names);
         std::uint64_t id = 0; // new whenever the keys change (ProjectEntry::keyRun)
+#ifdef __SSE2__
+        // Each key's line start ("key=") in blocks, when every key is plain
+        // and its start takes 8 to 24 characters: one comparison a line.
+        std::vector<KeyBlocks> blocks;
+#endif
     };
     std::array<KeyRun, 4> runs_; // the kinds that alternate (a screen and its seams)
     std::size_t nextRun_ = 0;
