@@ -376,25 +376,61 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
         return ProjectSectionReader::Run(run, report);
     if (shared.sectionId != section_) [[unlikely]]
         startSection(shared);
-    const int *known = keys_.KnownUpTo(shared.keyRun, std::size_t(run.FirstPlace()) + run.Size());
+    const std::size_t end = std::size_t(run.FirstPlace()) + run.Size();
+    const int *known = keys_.KnownUpTo(shared.keyRun, end);
     if (kind_ != SectionKind::Screen || !known) [[unlikely]]
         return ProjectSectionReader::Run(run, report);
-    known += run.FirstPlace();
-    const ScreenKey *const keys = AllScreenKeys().keys.data();
-    for (std::size_t i = 0; i < run.Size(); ++i) {
-        const ProjectRun::Value &value = run.At(i);
-        const int k = known[i];
-        if (k < 0) [[unlikely]]
+    if (placesRun_ != shared.keyRun || places_.size() < end) [[unlikely]]
+        makePlaces(shared.keyRun, known, end);
+    const Place *const places = places_.data() + run.FirstPlace();
+    // Held here: a field's store may alias what the run points at.
+    const ProjectRun::Value *const values = &run.At(0);
+    const std::size_t count = run.Size();
+    char *const record = reinterpret_cast<char *>(&current_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ProjectRun::Value &value = values[i];
+        const Place &place = places[i];
+        if (place.what == Place::Whole) [[likely]] {
+            const std::int32_t whole = value.Int();
+            std::memcpy(record + place.offset, &whole, sizeof whole);
             continue;
-        const ScreenKey &key = keys[k];
-        if (key.kind == ScreenKey::Name) [[unlikely]] {
+        }
+        if (place.what == Place::None) [[unlikely]]
+            continue;
+        if (place.what == Place::Name) [[unlikely]] {
             current_.name = value.View().toString();
             continue;
         }
+        const ScreenKey key{ScreenKey::Value, place.width, place.offset, place.low, place.high};
         if (!SetScreenValue(current_, key, value.Int())) [[unlikely]]
             report.Clamped(shared.section, run.Key(i));
-        if (key.last) [[unlikely]]
+        if (place.what == Place::Last) [[unlikely]]
             ScreenComplete(shared, report);
+    }
+}
+
+void ScreenSectionsReader::makePlaces(std::uint64_t keyRun, const int *known, std::size_t end)
+{
+    const ScreenKey *const keys = AllScreenKeys().keys.data();
+    placesRun_ = keyRun;
+    places_.resize(end);
+    for (std::size_t p = 0; p < end; ++p) {
+        Place &place = places_[p];
+        place = Place{};
+        if (known[p] < 0)
+            continue;
+        const ScreenKey &key = keys[known[p]];
+        if (key.kind == ScreenKey::Name) {
+            place.what = Place::Name;
+            continue;
+        }
+        place.low = key.low;
+        place.high = key.high;
+        place.offset = key.offset;
+        place.width = key.width;
+        // A field of 32 bits that takes any number is never brought into range.
+        const bool whole = key.width == 4 && key.low == INT_MIN && key.high == INT_MAX;
+        place.what = key.last ? Place::Last : whole ? Place::Whole : Place::Value;
     }
 }
 

@@ -101,6 +101,17 @@ private:
     std::array<char16_t, 5> seamsName_{};
     qsizetype seamsNameSize_ = 0;
     ProjectKeyMemo keys_;
+    // What each place of a run of screen keys stores, made once a run.
+    struct Place {
+        enum What : std::uint8_t { None, Name, Whole, Value, Last } what = None;
+        std::uint8_t width = 0;
+        std::uint16_t offset = 0;
+        std::int32_t low = 0;
+        std::int32_t high = 0;
+    };
+    void makePlaces(std::uint64_t keyRun, const int *known, std::size_t end);
+    std::vector<Place> places_;
+    std::uint64_t placesRun_ = 0;
     std::uint64_t section_ = 0; // ProjectEntry::sectionId of the last entry
     SectionKind kind_ = SectionKind::Ignored;
     QString lastScreenSection_;

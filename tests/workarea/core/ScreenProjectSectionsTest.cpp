@@ -7,6 +7,7 @@
 #include "workarea/ScreenProjectSections.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -324,6 +325,43 @@ TEST(ScreenProjectSections, SeamsFollowThePortsSections)
                 EXPECT_EQ(read.screens[i].splitType, c.splitType[i]) << c.name << " screen " << i;
             }
         }
+    }
+}
+
+// Every key of a screen given one odd value: the screen reads the same, and
+// is reported the same, as the first section of a file or after others.
+TEST(ScreenProjectSections, EveryKeyReadsAlikeWhereverItsScreenStands)
+{
+    OutputTable t = Table(3);
+    for (int i = 0; i < 3; ++i)
+        PutScreen(t, i, RichScreen(std::uint16_t(i + 1), PortId(0x0200 + i)));
+    IniDoc doc;
+    SaveScreensToProject(&doc, t);
+    const QString all = doc.Text();
+    const qsizetype third = all.indexOf(QStringLiteral("[SCREEN-3]"));
+    ASSERT_GT(third, 0);
+    for (const QString &odd : QStringList{"70000", "-70000", "4294967296", "-1", "x", "65535"}) {
+        QString last = all.sliced(third);
+        // Every value but the name's and the port's, which names the seams.
+        last.replace(QRegularExpression(QStringLiteral("^((?!SCREENNAME|SCREENSRC)[^=\\r\\n]+)=[^\\r\\n]*"),
+                                        QRegularExpression::MultilineOption),
+                     QStringLiteral("\\1=") + odd);
+        ProjectLoadReport reports[2];
+        ProjectScreens read[2];
+        const QString texts[] = {last, all.first(third) + last};
+        for (int i = 0; i < 2; ++i) {
+            ScreenSectionsReader reader;
+            ProjectReader lines;
+            lines.AddReader(ScreenSectionsReader::Families(), &reader);
+            lines.ReadText(texts[i], reports[i]);
+            lines.Finish(reports[i]);
+            read[i] = reader.Result();
+        }
+        ASSERT_EQ(read[0].screens.size(), 1u) << odd.toStdString();
+        ASSERT_EQ(read[1].screens.size(), 3u) << odd.toStdString();
+        EXPECT_EQ(read[1].screens[2], read[0].screens[0]) << odd.toStdString();
+        EXPECT_EQ(reports[1].ClampedCount(), reports[0].ClampedCount()) << odd.toStdString();
+        EXPECT_EQ(reports[1].ClampedExamples(), reports[0].ClampedExamples()) << odd.toStdString();
     }
 }
 
