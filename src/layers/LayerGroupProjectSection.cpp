@@ -148,8 +148,12 @@ void LayerGroupSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &rep
     auto &mask = m_record.masks[std::size_t(shared.number)];
     for (std::size_t i = 0; i < run.Size(); ++i) {
         const int byte = known[i];
-        int value = 0;
-        if (!ProjectIndexInRange(byte, kLayerGroupMaskBytes) || !IsDecimalByte(run.At(i).View(), &value))
+        const ProjectRun::Value &read = run.At(i);
+        // Digits alone to the line's end, read on the way (no sign in front),
+        // that make a byte: what IsDecimalByte takes, without reading again.
+        int value = read.intValue;
+        const bool plainByte = read.hasInt && read.size > 0 && read.text[0] != u'-' && value >= 0 && value <= 255;
+        if (!ProjectIndexInRange(byte, kLayerGroupMaskBytes) || (!plainByte && !IsDecimalByte(read.View(), &value)))
             [[unlikely]] {
             // Told as one entry would be.
             ProjectEntry entry = shared;

@@ -113,7 +113,7 @@ TEST_F(GroupSections, EveryGroupReadsItsLinesAlike)
     const char *const cases[] = {
         "GroupData-0=1\r\nGroupData-1=255\r\nGroupData-53=7\r\n",
         "GroupData-0=256\r\nGroupData-1=x\r\nGroupData-2=-1\r\nGroupData-3=+7\r\nGroupData-4=007\r\n"
-        "GroupData-5=\r\nGroupData-6=12345\r\n",
+        "GroupData-5=\r\nGroupData-6=12345\r\nGroupData-7=0255\r\nGroupData-8=0000000003\r\n",
         "GroupData-54=1\r\nGroupData-05=3\r\nGroupData--1=4\r\nGroupData-0=9\r\n",
         "Other=1\r\nGroupData-1=2\r\ngroupdata-2=3\r\nGroupData-3\r\n",
     };
