@@ -230,6 +230,10 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             else
                 profileLine(whole, equals, report);
         }
+        if (whole.size() <= kMaxLineChars) [[likely]] {
+            line(whole, equals, report);
+            continue;
+        }
         // An overlong line comes in pieces, as the old line reader gave it.
         do {
             const QStringView piece = whole.left(kMaxLineChars);
