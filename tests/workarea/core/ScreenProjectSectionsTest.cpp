@@ -61,15 +61,20 @@ void PutScreen(OutputTable &t, int entry, _SCREEN_INFO s)
     t.at(entry)->screen = s;
 }
 
-ProjectScreens Read(const QString &text)
+ProjectScreens Read(const QString &text, ProjectLoadReport &report)
 {
     ScreenSectionsReader reader;
     ProjectReader lines;
     lines.AddReader(ScreenSectionsReader::Families(), &reader);
-    ProjectLoadReport report;
     lines.ReadText(text, report);
     lines.Finish(report);
     return reader.Result();
+}
+
+ProjectScreens Read(const QString &text)
+{
+    ProjectLoadReport report;
+    return Read(text, report);
 }
 
 QStringList Headers(const QString &text)
@@ -266,14 +271,8 @@ TEST(ScreenProjectSections, AScreenReadsAlikeWhereverItStands)
     ProjectLoadReport reports[2];
     ProjectScreens read[2];
     const QString texts[] = {last, all};
-    for (int i = 0; i < 2; ++i) {
-        ScreenSectionsReader reader;
-        ProjectReader lines;
-        lines.AddReader(ScreenSectionsReader::Families(), &reader);
-        lines.ReadText(texts[i], reports[i]);
-        lines.Finish(reports[i]);
-        read[i] = reader.Result();
-    }
+    for (int i = 0; i < 2; ++i)
+        read[i] = Read(texts[i], reports[i]);
     ASSERT_EQ(read[0].screens.size(), 1u);
     ASSERT_EQ(read[1].screens.size(), 3u);
     _SCREEN_INFO second = RichScreen(2, 0x0201);
@@ -349,14 +348,8 @@ TEST(ScreenProjectSections, EveryKeyReadsAlikeWhereverItsScreenStands)
         ProjectLoadReport reports[2];
         ProjectScreens read[2];
         const QString texts[] = {last, all.first(third) + last};
-        for (int i = 0; i < 2; ++i) {
-            ScreenSectionsReader reader;
-            ProjectReader lines;
-            lines.AddReader(ScreenSectionsReader::Families(), &reader);
-            lines.ReadText(texts[i], reports[i]);
-            lines.Finish(reports[i]);
-            read[i] = reader.Result();
-        }
+        for (int i = 0; i < 2; ++i)
+            read[i] = Read(texts[i], reports[i]);
         ASSERT_EQ(read[0].screens.size(), 1u) << odd.toStdString();
         ASSERT_EQ(read[1].screens.size(), 3u) << odd.toStdString();
         EXPECT_EQ(read[1].screens[2], read[0].screens[0]) << odd.toStdString();
