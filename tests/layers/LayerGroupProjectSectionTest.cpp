@@ -110,14 +110,14 @@ TEST_F(GroupSections, WhatNoGroupCanHoldIsSkipped)
 // group reads what the first, read key by key, does.
 TEST_F(GroupSections, EveryGroupReadsItsLinesAlike)
 {
-    const char *const cases[] = {
+    const QByteArray cases[] = {
         "GroupData-0=1\r\nGroupData-1=255\r\nGroupData-53=7\r\n",
-        "GroupData-0=256\r\nGroupData-1=x\r\nGroupData-2=-1\r\nGroupData-3=+7\r\nGroupData-4=007\r\n"
-        "GroupData-5=\r\nGroupData-6=12345\r\nGroupData-7=0255\r\nGroupData-8=0000000003\r\n",
+        QByteArray("GroupData-0=256\r\nGroupData-1=x\r\nGroupData-2=-1\r\nGroupData-3=+7\r\nGroupData-4=007\r\n")
+            + "GroupData-5=\r\nGroupData-6=12345\r\nGroupData-7=0255\r\nGroupData-8=0000000003\r\n",
         "GroupData-54=1\r\nGroupData-05=3\r\nGroupData--1=4\r\nGroupData-0=9\r\n",
         "Other=1\r\nGroupData-1=2\r\ngroupdata-2=3\r\nGroupData-3\r\n",
     };
-    for (const char *lines : cases) {
+    for (const QByteArray &lines : cases) {
         masks = {};
         WriteFile(QByteArray("[Group-0]\r\n") + lines);
         const ProjectLoadReport first = Load(path);
@@ -130,8 +130,8 @@ TEST_F(GroupSections, EveryGroupReadsItsLinesAlike)
         WriteFile(file);
         const ProjectLoadReport all = Load(path);
         for (int g = 0; g < 4; ++g)
-            EXPECT_EQ(masks[std::size_t(g)], firstMask) << lines << " group " << g;
-        EXPECT_EQ(all.SkippedCount(), 4 * first.SkippedCount()) << lines;
+            EXPECT_EQ(masks[std::size_t(g)], firstMask) << lines.constData() << " group " << g;
+        EXPECT_EQ(all.SkippedCount(), 4 * first.SkippedCount()) << lines.constData();
     }
 }
 
