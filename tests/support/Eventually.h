@@ -55,17 +55,17 @@ inline void RunTimersDueWithin(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Threads of this process, to see that none was left running.
-inline int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
 // The ids of this process's threads now.
 inline std::set<QString> ThreadIds()
 {
     const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     return {ids.begin(), ids.end()};
+}
+
+// Threads of this process, to see that none was left running.
+inline int ThreadCount()
+{
+    return int(ThreadIds().size());
 }
 
 // Threads running now that were not among `before`: threads of earlier
