@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -62,6 +64,9 @@ void InputHold::Begin()
         return;
     m_active = true;
     m_modalAtStart = QApplication::activeModalWidget();
+    m_keptButtons = {};
+    m_keptKeys.clear();
+    m_keptTouch = m_keptTablet = false;
     activeInputHolds().push_back(this);
     qApp->installEventFilter(this);
 }
@@ -89,9 +94,61 @@ bool InputHold::AnyHolds()
     return std::any_of(holds.begin(), holds.end(), [](const InputHold *hold) { return hold->Blocks(); });
 }
 
+bool InputHold::Keeps(const QEvent *event)
+{
+    // An event kept at the window never reaches its widget, so each press and
+    // release is seen here once.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_keptButtons |= static_cast<const QMouseEvent *>(event)->button();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<const QMouseEvent *>(event)->button();
+        const bool kept = m_keptButtons.testFlag(button);
+        m_keptButtons.setFlag(button, false);
+        return kept;
+    }
+    case QEvent::KeyPress: {
+        // A key held down since before the hold repeats: the repeats are
+        // kept, its release is not.
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            m_keptKeys.insert(key->key());
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->isAutoRepeat())
+            return true;
+        return m_keptKeys.remove(key->key());
+    }
+    case QEvent::TouchBegin:
+        m_keptTouch = true;
+        return true;
+    case QEvent::TouchEnd: {
+        const bool kept = m_keptTouch;
+        m_keptTouch = false;
+        return kept;
+    }
+    case QEvent::TabletPress:
+        m_keptTablet = true;
+        return true;
+    case QEvent::TabletRelease: {
+        const bool kept = m_keptTablet;
+        m_keptTablet = false;
+        return kept;
+    }
+    default:
+        return true;
+    }
+}
+
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isOperatorInput(watched, event) || !Blocks())
+        return false;
+    if (!Keeps(event))
         return false;
     // An accepted override keeps the key from reaching a shortcut; the key
     // itself is held next.

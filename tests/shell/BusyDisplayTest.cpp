@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -202,6 +203,59 @@ TEST_F(BusyDisplayTest, AProcessorWaitDuringAHeldDisplayShowsAtOnce)
     EXPECT_TRUE(busy.WaitsForProcessor());
     EXPECT_EQ(guarded.back(), true);
     busy.End();
+}
+
+// A press made before the hold ends where it began: its release comes
+// through, and the button comes up with its click. A press the hold kept
+// takes its release with it, also when the hold has ended meanwhile. Alike
+// for the mouse and the space key; the repeats of a key held down since
+// before the hold are kept, its release is not.
+TEST_F(BusyDisplayTest, APressMadeBeforeTheHoldIsLetGoDuringIt)
+{
+    auto *button = new QPushButton(QStringLiteral("Act"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    button->setFocus();
+    QWindow *handle = window.windowHandle();
+    const QPoint at = button->geometry().center();
+
+    struct Case {
+        const char *name;
+        std::function<void()> press;
+        std::function<void()> release;
+    } cases[] = {
+        {"mouse", [&] { QTest::mousePress(handle, Qt::LeftButton, {}, at); },
+         [&] { QTest::mouseRelease(handle, Qt::LeftButton, {}, at); }},
+        {"space key", [&] { QTest::keyPress(handle, Qt::Key_Space); },
+         [&] {
+             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+             QCoreApplication::sendEvent(button, &repeat);
+             QTest::keyRelease(handle, Qt::Key_Space);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        c.press();
+        ASSERT_TRUE(button->isDown());
+        busy.ShowAfterDelay(QStringLiteral("Saving"));
+        c.release();
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(clicks, 1);
+
+        c.press();
+        c.release();
+        EXPECT_FALSE(button->isDown());
+        c.press();
+        busy.SetBusyState(0);
+        c.release();
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 // A message shown while held takes the operator's answer, as it would over
