@@ -221,6 +221,16 @@ void CPictureCtrl::timerEvent(QTimerEvent *event)
 
 // --- mouse and keys
 
+bool CPictureCtrl::event(QEvent *event)
+{
+    // A modal window shown during a drag (the progress window of a long
+    // save) keeps the release from this window: the drag ends now, so the
+    // item does not follow a mouse whose button is up.
+    if (event->type() == QEvent::WindowBlocked)
+        m_editor.EndDrag();
+    return QWidget::event(event);
+}
+
 void CPictureCtrl::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {

@@ -81,6 +81,7 @@ signals:
     void sourceRectRequested(slate::PortId source, int quarter);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -349,6 +349,12 @@ void CanvasEditor::Release(QPoint)
     m_confine.reset();
 }
 
+void CanvasEditor::EndDrag()
+{
+    if (m_bCapture || m_bBand)
+        Release(m_ptDragLast);
+}
+
 void CanvasEditor::DoubleClick(QPoint p)
 {
     CCell *cell = m_model.FindCellAt(p);

@@ -42,6 +42,9 @@ public:
     void Move(QPoint p);
     void Release(QPoint p);
     void DoubleClick(QPoint p);
+    // A drag or band whose release will never come (a modal window took the
+    // mouse) ends as a release where the mouse last moved it.
+    void EndDrag();
 
     int dragMode() const { return m_nDragMode; }
     int zone() const { return m_nZone; }
