@@ -658,6 +658,10 @@ void CShowSignalDlg::mouseReleaseEvent(QMouseEvent *event)
 
 void CShowSignalDlg::Drop(QPoint globalPoint)
 {
+    // Over the shown Ethernet panel the cursor said no drop: nothing opens
+    // under it (a layer there would open hidden behind the panel).
+    if (m_peers.ethernetInputHover && m_peers.ethernetInputHover(globalPoint))
+        return;
     const _INPUT_INFO *input = InputOf(m_nPressTile);
     if (!input)
         return;

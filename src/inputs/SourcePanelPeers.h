@@ -26,6 +26,7 @@ struct SourcePanelPeers {
     std::function<void(std::uint16_t inputPort)> multiPreviewSignalChanged;
     // The Ethernet input panel's cursor during a drag at a global point; none
     // where that panel is not shown, and the cursor the others chose stays.
+    // Where it has one, a drop goes to nobody.
     std::function<std::optional<Qt::CursorShape>(QPoint globalPoint)> ethernetInputHover;
     // The matrix settings route matrix input `index` (0-143) to the input of
     // the selection of `viewMode` (0 the selected layer's source, 5 the

@@ -12,7 +12,9 @@
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "inputs/CShowSignalDlg.h"
 #include "inputs/InputPanelsHolder.h"
+#include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
+#include "device/tables/LayerTable.h"
 #include "sim/procsim/SimReplies.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "sim/procsim/SimPreviewClip.h"
@@ -27,6 +29,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -95,6 +98,38 @@ struct SourcePanelWindow : LinkedWindowFixture {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
     }
 
+    // An output of this type shows two layers at once and refuses a third:
+    // the rich state's layers leave the screen below (y from 1080) free for
+    // a drop.
+    void FreeTheLowerScreen()
+    {
+        sim::ProcessorState state = processorModel.State();
+        for (sim::SimLayer &l : state.layers) {
+            if (l.top + l.height > 1080) {
+                l.top = std::min(l.top, 600);
+                l.height = 1080 - l.top;
+            }
+        }
+        processorModel.SetState(state);
+    }
+
+    // The operator's drag of a tile to a global point, through the panel's
+    // window; the cursor it showed there.
+    Qt::CursorShape DragTile(int tile, QPoint global)
+    {
+        QWidget *top = Panel()->window();
+        QWindow *handle = top->windowHandle();
+        if (!handle)
+            return Qt::BlankCursor;
+        const QPoint start = Panel()->mapTo(top, TileCentre(tile));
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QTest::mouseMove(handle, start + QPoint(10, 10));
+        QTest::mouseMove(handle, top->mapFromGlobal(global));
+        const Qt::CursorShape shown = Panel()->cursor().shape();
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, top->mapFromGlobal(global));
+        return shown;
+    }
+
     // The operator's click on the navigation bar's sources button.
     void OpenPanel()
     {
@@ -109,17 +144,7 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
 {
     ASSERT_TRUE(Panel());
     EXPECT_EQ(Panel()->TileCount(), 0);
-    // An output of this type shows two layers at once and refuses a third:
-    // the rich state's layers leave the screen below (y from 1080) free for
-    // the drop.
-    sim::ProcessorState state = processorModel.State();
-    for (sim::SimLayer &l : state.layers) {
-        if (l.top + l.height > 1080) {
-            l.top = std::min(l.top, 600);
-            l.height = 1080 - l.top;
-        }
-    }
-    processorModel.SetState(state);
+    FreeTheLowerScreen();
     ReadBack();
     ASSERT_FALSE(HasFatalFailure());
     OpenPanel();
@@ -220,6 +245,55 @@ TEST_F(SourcePanelWindow, ADragOverTheShownEthernetPanelTakesItsCursor)
     QTest::mouseMove(panel, panel->mapFromGlobal(away + QPoint(1, 1)));
     EXPECT_EQ(panel->cursor().shape(), Qt::ForbiddenCursor);
     QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(away + QPoint(1, 1)));
+}
+
+// A source dropped where the shown Ethernet input panel covers a screen of
+// the canvas: the panel's cursor said no drop, and no layer opens hidden
+// behind it. Once the panel is closed, the same drop opens the layer.
+TEST_F(SourcePanelWindow, ADropOnTheShownEthernetPanelOpensNoLayerBeneathIt)
+{
+    FreeTheLowerScreen();
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
+    const CCell *screen = nullptr;
+    for (const auto &cell : canvas.model().items())
+        if (cell->isScreen())
+            screen = cell.get();
+    ASSERT_TRUE(screen);
+    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    QWidget *ethernet = window->WorkArea()->Panel(kPanelNetworkInputs);
+    ASSERT_TRUE(ethernet);
+    ethernet->show();
+    ethernet->move(target - QPoint(ethernet->width() / 2, ethernet->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ethernet->frameGeometry().contains(target); }, 5000));
+    const int tile = TileOf(0x1002);
+    ASSERT_GE(tile, 0);
+
+    const std::size_t before = processor.Frames().size();
+    EXPECT_EQ(DragTile(tile, target), Qt::ArrowCursor);
+    // Nothing went: a marker frame sent now is the next one the processor gets.
+    services->link().SendCommand(CMD_GET_DEVICE_INFO, CommandFrame::blankParams());
+    std::vector<CommandFrame> sent;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sent = processor.Frames();
+            return std::any_of(sent.begin() + std::ptrdiff_t(before), sent.end(),
+                               [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_INFO; });
+        },
+        5000));
+    for (std::size_t i = before; i < sent.size(); ++i)
+        EXPECT_NE(sent[i].id(), CMD_SET_LAYER_WINDOW) << "frame " << i;
+    EXPECT_FALSE(canvas.model().FindLayer(39));
+    EXPECT_FALSE(services->layers().FindLayer(39)->isOpen());
+    EXPECT_EQ(processorModel.State().layers[39].on, 0);
+
+    ethernet->hide();
+    DragTile(tile, target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[39].on == 1; }, 10000));
+    EXPECT_TRUE(canvas.model().FindLayer(39));
 }
 
 TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
