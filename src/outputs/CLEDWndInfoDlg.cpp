@@ -378,13 +378,16 @@ void CLEDWndInfoDlg::ApplyLevelEdit(int editId)
         return;
     }
     const int value = LeadingInt(edit->text());
-    if (editId == kEditTime) {
-        edit->SetValue(ClampTimeAdjust(value));
-        SendOutputAdjust(OutputAdjustKind::Time);
-    } else {
-        edit->SetValue(ClampShownLevel(value));
-        SendOutputAdjust(editId == kEditBrightness ? OutputAdjustKind::Brightness : OutputAdjustKind::Contrast);
-    }
+    const int clamped = editId == kEditTime ? ClampTimeAdjust(value) : ClampShownLevel(value);
+    // Only a value other than the one shown goes out: focus passing through
+    // the edits must not send the shown screen's levels to every output.
+    const bool changed = clamped != edit->GetValue();
+    edit->SetValue(clamped);
+    if (!changed)
+        return;
+    SendOutputAdjust(editId == kEditTime         ? OutputAdjustKind::Time
+                     : editId == kEditBrightness ? OutputAdjustKind::Brightness
+                                                 : OutputAdjustKind::Contrast);
 }
 
 bool CLEDWndInfoDlg::eventFilter(QObject *watched, QEvent *event)

@@ -419,9 +419,15 @@ void BackgroundPanelModel::OnSetBackground()
         return;
     if (hooks_.isConnected && !hooks_.isConnected())
         return;
-    sendLogoBatches(0, collectLogoTriples(kBkg, true),
-                    ByLanguage(QStringLiteral("Saving LOGO"), QStringLiteral("正在保存背景"),
-                               QStringLiteral("Сохранение логотипа")));
+    // One kind per click, as for "Load Background": the logo slots marked,
+    // or the background pictures (a logo answer must not end an upload's wait).
+    if (logoOutputs_) {
+        sendLogoBatches(0, collectLogoTriples(kBkg, true),
+                        ByLanguage(QStringLiteral("Saving LOGO"), QStringLiteral("正在保存背景"),
+                                   QStringLiteral("Сохранение логотипа")));
+        changed();
+        return;
+    }
     std::vector<BackgroundUploadJob> jobs = backgroundJobs();
     if (!jobs.empty()) {
         if (hooks_.isSerialLink && hooks_.isSerialLink()) {

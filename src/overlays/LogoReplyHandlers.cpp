@@ -41,8 +41,12 @@ void LogoReplyHandlers::OnReplyEraseDone(const EraseDoneReply &reply)
 void LogoReplyHandlers::OnReplyLogoSlots()
 {
     m_host.ReArmWatchdog();
-    m_host.Busy().SetText(QString());
-    m_host.Busy().SetBusyState(0);
+    // A late or repeated answer while pictures go out: the busy display is
+    // the upload's, and it ends with the upload.
+    if (!m_panel.Upload().Running()) {
+        m_host.Busy().SetText(QString());
+        m_host.Busy().SetBusyState(0);
+    }
     m_panel.OnLoadAnswered();
     if (m_saveSlotMasks)
         m_saveSlotMasks();

@@ -222,6 +222,24 @@ TEST_F(InputListWindow, TheFourKSwitchIsTheWholeInputsAndReachesEveryName)
     EXPECT_TRUE(entries.contains(now + QStringLiteral(" A"))) << entries.join(u'|').toStdString();
     for (const QString &entry : entries)
         EXPECT_FALSE(entry.startsWith(was)) << entry.toStdString();
+
+    // Switched back with the sources panel built and shown: its own tiles
+    // are pictured anew, not only those a later build would make.
+    CGdipButton *back = kindBefore == 0 ? hdmi : dp;
+    ASSERT_TRUE(ClickAsOperator(window->NavigationBar()->Button(kPanelSources)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources->isVisible(); }, 2000));
+    ASSERT_TRUE(signal->isVisible() && back->isVisible() && back->isEnabled());
+    ASSERT_TRUE(ClickAsOperator(back));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().inputs[7].sourceKind == kindBefore; }, 5000));
+    const QString wasPicture = kindBefore == 0 ? QStringLiteral("HDMI.png") : QStringLiteral("DP.png");
+    tiles = 0;
+    for (const SourceTile &tile : sources->Tiles())
+        if (tile.input == index) {
+            ++tiles;
+            EXPECT_EQ(tile.picture, wasPicture) << "kind " << tile.kind;
+        }
+    EXPECT_EQ(tiles, 5);
+    EXPECT_EQ(services->inputs().at(index)->port->name, was);
     EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }
 

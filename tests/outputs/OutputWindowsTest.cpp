@@ -31,11 +31,14 @@
 #include "shell/sync/StateSync.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CCell.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CPictureCtrl.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
 #include "sim/procsim/SimReplies.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -205,6 +208,118 @@ TEST_F(OutputWindows, OutputInformationSetsLevelsOnTheProcessor)
     QTest::mouseClick(panel->control(CLEDWndInfoDlg::kButtonClose), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !panel->isVisible(); }));
     EXPECT_FALSE(button->GetChecked());
+}
+
+// The panel opened from the navigation bar, active, with screen 1 selected.
+void OpenOutputInformation(OutputWindows &t, CLEDWndInfoDlg *&panel)
+{
+    t.window->show();
+    CNavigationDlg *bar = t.window->NavigationBar();
+    bar->show(); // as after the main window's first paint
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(test::ClickAsOperator(bar->Button(kPanelOutputInfo)));
+    panel = qobject_cast<CLEDWndInfoDlg *>(t.window->WorkArea()->Panel(kPanelOutputInfo));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->TileRect(0).center()));
+    ASSERT_EQ(panel->Model().SelectedTile(), 0);
+}
+
+// With "Select All" ticked, moving through the level edits without typing
+// sends nothing: screen 1 keeps its own levels while screen 2's are shown.
+// A typed value still goes to every output when its edit is left.
+TEST_F(OutputWindows, PassingThroughTheLevelEditsSendsNothing)
+{
+    CLEDWndInfoDlg *panel = nullptr;
+    OpenOutputInformation(*this, panel);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *brightness = panel->control(CLEDWndInfoDlg::kEditBrightness);
+    QWidget *contrast = panel->control(CLEDWndInfoDlg::kEditContrast);
+    QWidget *time = panel->control(CLEDWndInfoDlg::kEditTime);
+    TypeInto(brightness, QStringLiteral("30"));
+    TypeInto(contrast, QStringLiteral("30"));
+    TypeInto(time, QStringLiteral("500"));
+    ASSERT_TRUE(WaitFor([&] {
+        return simScreen(0).brightness == 76 && simScreen(0).contrast == 76 && simScreen(0).timeAdjust == 500;
+    }));
+
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->SelectAllRect().center()));
+    ASSERT_TRUE(panel->Model().SelectAll());
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->TileRect(1).center()));
+    ASSERT_EQ(panel->controlAs<QLineEdit>(CLEDWndInfoDlg::kEditBrightness)->text(), QStringLiteral("50"));
+    const auto levelFrames = [this] {
+        int n = 0;
+        for (const CommandFrame &f : processor.Frames())
+            n += f.id() == CMD_SET_OUTPUT_ADJUST || f.id() == CMD_SET_OUTPUT_TIME_ADJUST;
+        return n;
+    };
+    const int before = levelFrames();
+    // Clicked into each edit in turn and out again, then Enter on one and a Tab.
+    for (QWidget *edit : {brightness, contrast, time, panel->control(CLEDWndInfoDlg::kEditLeft)}) {
+        ASSERT_TRUE(test::ClickAsOperator(edit));
+        ASSERT_TRUE(edit->hasFocus());
+    }
+    ASSERT_TRUE(test::ClickAsOperator(contrast));
+    QTest::keyClick(panel->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(panel->windowHandle(), Qt::Key_Tab);
+    ASSERT_FALSE(contrast->hasFocus());
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(levelFrames(), before);
+    EXPECT_EQ(simScreen(0).brightness, 76);
+    EXPECT_EQ(simScreen(0).contrast, 76);
+    EXPECT_EQ(simScreen(0).timeAdjust, 500);
+    EXPECT_EQ(services->outputs().at(0)->screen->brightness, 76);
+
+    // Typed and left by a click elsewhere: both screens take it.
+    ASSERT_TRUE(test::ClickAsOperator(brightness));
+    QTest::keyClick(panel->windowHandle(), Qt::Key_End);
+    QTest::keyClick(panel->windowHandle(), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("40"));
+    ASSERT_EQ(qobject_cast<QLineEdit *>(brightness)->text(), QStringLiteral("40"));
+    ASSERT_TRUE(test::ClickAsOperator(contrast));
+    ASSERT_TRUE(contrast->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return simScreen(0).brightness == 102 && simScreen(1).brightness == 102; }));
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(levelFrames(), before + 1);
+    EXPECT_EQ(simScreen(0).contrast, 76);
+}
+
+// A wall edit whose text is no number, left or entered, changes nothing: the
+// screen keeps its place and size on the wall.
+TEST_F(OutputWindows, AWallEditWithoutANumberChangesNothing)
+{
+    CLEDWndInfoDlg *panel = nullptr;
+    OpenOutputInformation(*this, panel);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->TileRect(1).center()));
+    const _SCREEN_INFO &screen = *services->outputs().at(1)->screen;
+    const _SCREEN_INFO shown = screen;
+    ASSERT_EQ(shown.mosaicLeft, 1920);
+    const CCell *item = canvas()->canvas().model().FindScreen(kOutputs[1]);
+    ASSERT_NE(item, nullptr);
+    const EdgeRect placed = item->m_rcOutput;
+    for (int id : {CLEDWndInfoDlg::kEditLeft, CLEDWndInfoDlg::kEditTop, CLEDWndInfoDlg::kEditWidth,
+                   CLEDWndInfoDlg::kEditHeight}) {
+        for (bool enter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "control " << id << (enter ? ", Enter" : ", left"));
+            QWidget *edit = panel->control(id);
+            ASSERT_TRUE(test::ClickAsOperator(edit));
+            QTest::keyClick(panel->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+            ASSERT_EQ(qobject_cast<QLineEdit *>(edit)->text(), QStringLiteral("abc"));
+            if (enter)
+                QTest::keyClick(panel->windowHandle(), Qt::Key_Return);
+            else
+                ASSERT_TRUE(test::ClickAsOperator(panel->control(CLEDWndInfoDlg::kEditName)));
+            EXPECT_EQ(screen.mosaicLeft, shown.mosaicLeft);
+            EXPECT_EQ(screen.mosaicTop, shown.mosaicTop);
+            EXPECT_EQ(screen.mosaicWidth, shown.mosaicWidth);
+            EXPECT_EQ(screen.mosaicHeight, shown.mosaicHeight);
+            EXPECT_TRUE(item->m_rcOutput == placed);
+        }
+    }
 }
 
 // Scrolled, a tile out of sight lies under the caption: a drop there copies

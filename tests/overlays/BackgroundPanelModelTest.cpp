@@ -264,26 +264,42 @@ TEST_F(PanelTest, LoadBackgroundSendsOneVariantByTheKindShownLast)
     }
 }
 
-TEST_F(PanelTest, SetBackgroundSavesLogoSlotsAndRefusesUploadsWithoutTcp)
+// One kind a click, by the kind whose state was shown last: the logo slots
+// marked, or the background pictures picked; the other kind's marks wait.
+TEST_F(PanelTest, SetBackgroundSavesLogoSlotsOrUploadsAndRefusesUploadsWithoutTcp)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("p.bmp");
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({8, 8, 24})));
     Build({kLogo, kBackground});
-    Logo(0, 0, 0b111);
     panel->SetMode(BackgroundPanelModel::Mode::Setting);
     panel->RefreshRows();
+    panel->ApplyLogoState(Logo(0, 0, 0b111));
+    ASSERT_TRUE(panel->LogoOutputs());
     panel->OnRowButton(0, 2, true);
     fileAnswer = file;
     panel->OnRowButton(1, 1, true);
     EXPECT_TRUE(panel->Output(1).entries[1].selected);
     EXPECT_FALSE(Checked(1, 1)); // the picker's button springs back
 
+    // The logo output shown last: its slot is saved, the picture is not touched.
     serial = true;
     panel->OnSetBackground();
     ASSERT_EQ(Sent(CMD_LOGO_SLOTS).size(), 1u);
     EXPECT_EQ(Sent(CMD_LOGO_SLOTS)[0][0], 0);
     EXPECT_EQ(outputs.at(0)->logo->slotMask, 0b011); // saving into slot 2 clears its bit
+    EXPECT_EQ(busy.size(), 1u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(panel->Output(1).entries[1].selected);
+
+    // The background output shown last: no logo command; the serial link refuses the upload.
+    panel->OnRowButton(0, 1, true);
+    ASSERT_TRUE(panel->Output(0).entries[1].selected);
+    panel->ApplyLogoState(Logo(1, 0));
+    ASSERT_FALSE(panel->LogoOutputs());
+    panel->OnSetBackground();
+    EXPECT_EQ(Sent(CMD_LOGO_SLOTS).size(), 1u);
+    EXPECT_TRUE(panel->Output(0).entries[1].selected); // the logo mark waits for its kind
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("Com Connection,Can't Set BackGround "));
     EXPECT_TRUE(panel->Output(1).entries[1].selected); // kept for the next try
@@ -312,6 +328,7 @@ TEST_F(PanelTest, SetBackgroundSavesLogoSlotsAndRefusesUploadsWithoutTcp)
     EXPECT_EQ(openings, 2);
     EXPECT_TRUE(panel->Upload().Running());
     EXPECT_FALSE(panel->Output(1).entries[1].selected);
+    EXPECT_EQ(Sent(CMD_LOGO_SLOTS).size(), 1u);
 }
 
 TEST_F(PanelTest, APickedFileThatIsNoPictureIsRefused)

@@ -5,6 +5,7 @@
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 #include "device/files/Profile.h"
+#include "device/link/QueuedCallback.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/BackgroundCommands.h"
@@ -420,6 +421,94 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
         EXPECT_FALSE(window->Busy().IsShown());
     }
 
+}
+
+// "Set Background" stores one kind a click, the kind whose state was shown
+// last: the marked logo slots, or the picked background pictures. A logo
+// answer that comes while pictures go out (late, or repeated) leaves the
+// upload's busy display: it ends with the upload.
+TEST_F(BackgroundWindowTest, SetBackgroundStoresOneKindAClick)
+{
+    ASSERT_TRUE(tcp.Start());
+    Start({0x0800, 0x2000});
+    AnswerYes();
+    auto reply = [&](std::uint16_t id, std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+        CommandFrame::Params p{};
+        for (auto [at, value] : bytes)
+            p[std::size_t(at)] = value;
+        const auto frame = CommandFrame::build(id, p);
+        processor.SendTo(sim::Answer(frame.bytes().begin(), frame.bytes().end()), processor.Datagrams().back().from);
+    };
+    const QString file = folder.filePath("pic.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({700, 3, 24})));
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    // The picture link opened first with the work area's button; the
+    // processor is read back as the link comes up.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int reads = processorModel.ReadAllRequests();
+    ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
+    ASSERT_TRUE(ReadBackDone(reads + 1));
+    OutputTable &outputs = window->Sync().Model().outputs();
+    ASSERT_TRUE(test::EventuallyWithEvents(
+        [&] { return outputs.count() == 2 && outputs.at(1)->port && !window->Busy().IsShown(); }));
+    // Replies reach the window in order: an idle report sent after others is
+    // handled after them.
+    auto idleHandled = std::make_shared<int>(0);
+    CFXSocket &link = services->link();
+    link.UnregisterCallback(RPL_IDLE); // the window ignores idle reports anyway
+    ASSERT_TRUE(link.RegisterCallback(
+        MakeQueuedCallback(window.get(), [idleHandled](const ReplyRecord &) { ++*idleHandled; }), RPL_IDLE));
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+    ASSERT_TRUE(Panel().Model().Output(0).entries[1].selected);
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(1, 2)));
+    ASSERT_TRUE(Panel().Model().Output(1).entries[2].selected);
+
+    // The logo output's state shown last: its slot goes, the picture waits.
+    ReportLogo(MakePortId(1, 1, 0x2000), 0);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().Model().LogoOutputs(); }));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents(
+        [&] { return store.LogoCommands().size() == 1 && !window->Busy().IsShown() && Panel().isEnabled(); }));
+    const std::vector<CommandFrame> logoCommands = store.LogoCommands();
+    const auto saved = logoCommands[0].params();
+    EXPECT_EQ((std::array<int, 4>{saved[0], saved[1], saved[2], saved[3]}), (std::array<int, 4>{0, 1, 1, 2}));
+    EXPECT_EQ(saved[4], 0x55);
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(store.EraseRequests(), 0);
+    EXPECT_FALSE(Panel().Model().Upload().Running());
+    EXPECT_TRUE(Panel().Model().Output(0).entries[1].selected);
+    EXPECT_FALSE(Panel().Model().Output(1).entries[2].selected);
+    EXPECT_TRUE(messages.empty());
+
+    // The background output's state shown last: its picture goes, no logo command.
+    store.SetEraseAnswers({sim::SimBackgrounds::EraseAnswer::Silence});
+    ReportLogo(MakePortId(0, 1, 0x0800), 1);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !Panel().Model().LogoOutputs(); }));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        return store.EraseRequests() == 1 && Panel().Model().Upload().Running() && window->Busy().IsShown();
+    }));
+    const int idle = *idleHandled;
+    reply(RPL_LOGO_SLOTS, {});
+    reply(RPL_IDLE, {});
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return *idleHandled == idle + 1; }));
+    EXPECT_TRUE(window->Busy().IsShown());
+    EXPECT_FALSE(Panel().isEnabled());
+
+    // The slot erased at last: the picture goes out, and the display ends with it.
+    reply(RPL_ERASE_DONE, {{1, 1}, {2, 0}, {10, 0}, {11, 1}});
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        return store.EndCommands() == 1 && !Panel().Model().Upload().Running() && !window->Busy().IsShown() &&
+               Panel().isEnabled();
+    }));
+    const auto pictures = store.Pictures();
+    ASSERT_EQ(pictures.count({0, 1, 1}), 1u);
+    EXPECT_EQ(pictures.at({0, 1, 1}).bytes, test::ExpectedStream(700, 3));
+    EXPECT_EQ(store.LogoCommands().size(), 1u);
+    EXPECT_TRUE(messages.empty());
 }
 
 // A logo command the processor never answers: the busy display's own

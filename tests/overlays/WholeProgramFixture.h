@@ -45,10 +45,12 @@ struct WholeProgramFixture : testing_support::LinkedWindowFixture {
     CNavigationDlg &Bar() { return *window->NavigationBar(); }
     COPInfoDlg &Host() { return *window->WorkArea(); }
 
-    // Waits until the link has sent everything queued.
+    // Waits until everything the program sent has reached the processor and
+    // the link has nothing left to send.
     bool Settled()
     {
-        return QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 10000);
+        return SentFramesArrived()
+               && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 10000);
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace slate::testing_support {
@@ -25,6 +26,7 @@ struct LinkedWindowFixture : ShellFixture {
     // The model outlives the simulator, whose thread writes into it.
     sim::ProcessorModel processorModel;
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    int markersSent = 0;
 
     // `adjust` changes the link's settings before the window starts.
     void StartLinkedWindow(const sim::ProcessorState &state, const std::function<void(LinkSettings &)> &adjust = {})
@@ -87,6 +89,27 @@ struct LinkedWindowFixture : ShellFixture {
                        && window->Sync().WriteBack().OpenExchange() == WriteBackSequence::kNone;
             },
             30000);
+    }
+
+    // Everything the program sent so far has reached the processor. The link
+    // keeps its sends in order, so a marker frame sent now arrives after all
+    // of them; an empty send queue alone proves nothing, as a frame may still
+    // be waiting out the link's spacing before it is queued.
+    bool SentFramesArrived()
+    {
+        CommandFrame::Params marker = CommandFrame::blankParams();
+        marker[0] = 0x4D; // a device-info request the program itself never sends
+        marker[1] = std::uint8_t(++markersSent);
+        marker[2] = std::uint8_t(markersSent >> 8);
+        services->link().SendCommand(CMD_GET_DEVICE_INFO, marker);
+        return QTest::qWaitFor(
+            [&] {
+                for (const CommandFrame &f : processor.Frames())
+                    if (f.id() == CMD_GET_DEVICE_INFO && std::equal(marker.begin(), marker.end(), f.params().begin()))
+                        return true;
+                return false;
+            },
+            10000);
     }
 
     void TearDown() override
