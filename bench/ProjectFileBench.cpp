@@ -8,7 +8,9 @@
 // the machine hits them alike; the figures are per round: the open's ratio to
 // its baseline and the save's CPU beyond its baseline. Process CPU, so the
 // job queue's thread counts; wall time beside it. The program keeps its own
-// memory settings (glibc's defaults): the page faults are counted beside.
+// memory settings (glibc's defaults): the page faults are counted beside, and
+// the baselines run on the job queue's thread, as the program's read and
+// write do.
 //
 //   ProjectFileBench [rounds [screens [open|save|both]]]   (default 15
 //                    rounds, 72 screens; open or save alone, for a profiler)
@@ -289,6 +291,13 @@ int main(int argc, char **argv)
     // The job queue's thread, which reads and writes the project files.
     clockid_t jobClock{};
     services.jobs().Post([&jobClock] { pthread_getcpuclockid(pthread_self(), &jobClock); });
+    // The baselines run where the program reads and writes the file, on the
+    // job queue's thread: its heap, not the window thread's, is the one the
+    // program's read finds already mapped.
+    const auto onJobQueue = [&services](const std::function<void()> &work) {
+        services.jobs().Post(work);
+        services.jobs().Drain();
+    };
     services.jobs().Drain();
     clockid_t windowClock{};
     pthread_getcpuclockid(pthread_self(), &windowClock);
@@ -331,7 +340,9 @@ int main(int argc, char **argv)
     for (int r = -1; r < rounds; ++r) { // round -1 warms
         const bool kept = r >= 0;
         if (opens) {
-            const Span read = measure([&] { require(ReadProjectText(wall).has_value(), "the file cannot be read"); });
+            const Span read = measure([&] {
+                onJobQueue([&] { require(ReadProjectText(wall).has_value(), "the file cannot be read"); });
+            });
             const Span opened = measure([&] { open(wall); });
             if (kept) {
                 openRatio.values.push_back(opened.program / read.program);
@@ -346,7 +357,9 @@ int main(int argc, char **argv)
             }
         }
         if (saves) {
-            const Span write = measure([&] { require(TextFile::WriteBytes(copy, bytes), "the copy cannot be written"); });
+            const Span write = measure([&] {
+                onJobQueue([&] { require(TextFile::WriteBytes(copy, bytes), "the copy cannot be written"); });
+            });
             const Span saved = measure([&] { save(wall); });
             if (kept) {
                 saveBeyond.values.push_back(saved.program - write.program);
