@@ -1,5 +1,6 @@
 // The program as operators run it (RunProgram, as main.cpp), for the idle and
-// start-up figures beside BareWindow. The program folder is given (its Info.ini decides
+// start-up figures beside BareWindow: "shown" once the window is complete,
+// the navigation bar drawn too. The program folder is given (its Info.ini decides
 // the peer and the search address: keep both on loopback); with --connect the
 // link comes up on the --bind address (default: the first loopback address
 // from 127.0.31.1 on whose command port is free, so several runs on one
@@ -25,6 +26,7 @@
 #include "program/ProgramRun.h"
 #include "shell/COrrin_SlateDlg.h"
 
+#include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
 #include <QAbstractButton>
@@ -351,6 +353,16 @@ void LanguageFigures(slate::COrrin_SlateDlg &window, int rounds)
     std::fflush(stdout);
 }
 
+// The windows the operator's window is complete with: the main window and
+// the navigation bar it opens over its work area unasked.
+std::vector<QWidget *> CompleteWindow(slate::COrrin_SlateDlg &window)
+{
+    std::vector<QWidget *> also;
+    if (QWidget *bar = window.NavigationBar())
+        also.push_back(bar);
+    return also;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -395,6 +407,6 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "MainWindowRun: cannot bind %s\n", qPrintable(local));
             link->SetPeerIp(peer);
             link->SetConnected(true);
-        });
+        }, CompleteWindow(window));
     });
 }

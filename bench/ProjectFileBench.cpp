@@ -7,12 +7,18 @@
 // The cases take turns (each once per round), so that a change of load on
 // the machine hits them alike; the figures are per round: the open's ratio to
 // its baseline and the save's CPU beyond its baseline. Process CPU, so the
-// job queue's thread counts; wall time beside it.
+// job queue's thread counts; wall time beside it. The program keeps its own
+// memory settings (glibc's defaults): the page faults are counted beside, and
+// the baselines run on the job queue's thread, as the program's read and
+// write do.
 //
-//   ProjectFileBench [rounds [screens [open|save]]]   (default 15 rounds,
-//                    72 screens; open or save alone, for a profiler)
+//   ProjectFileBench [rounds [screens [open|save|both]]]   (default 15
+//                    rounds, 72 screens; open or save alone, for a profiler)
 //
-// QT_QPA_PLATFORM picks the platform (offscreen when unset; xcb on Xvfb).
+// QT_QPA_PLATFORM picks the platform of one run. Unset, the bench runs
+// itself four times: on xcb, as operators run the program, under an Xvfb of
+// its own, then offscreen; on each the opens alone, then opens and saves
+// taking turns.
 #include "QuietLink.h"
 #include "device/AppServices.h"
 #include "device/files/IniDoc.h"
@@ -37,6 +43,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -46,12 +53,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -154,21 +161,74 @@ struct Figures {
     }
 };
 
+std::string LoadNow()
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3)
+        return "load unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
+// Runs this program once per platform and mode, each run's table passed on:
+// xcb under an Xvfb of its own (its display found by -displayfd, so runs
+// side by side never collide), then offscreen. 1 when a run fails.
+int RunEveryPlatform(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("15");
+    const QString screens = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("72");
+    QProcess xvfb;
+    xvfb.setStandardErrorFile(QProcess::nullDevice());
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QString display;
+    while (display.isEmpty() && xvfb.waitForReadyRead(10000))
+        if (xvfb.canReadLine())
+            display = QString::fromLatin1(xvfb.readLine()).trimmed();
+    int failed = 0;
+    const auto runOn = [&](const char *platform, const char *mode, const char *what) {
+        std::printf("\n== %s, %s (%s)\n", platform, what, LoadNow().c_str());
+        std::fflush(stdout);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(self, {rounds, screens, QString::fromLatin1(mode)});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            ++failed;
+    };
+    if (display.isEmpty()) {
+        std::printf("== xcb: no Xvfb could be started\n");
+        ++failed;
+    } else {
+        runOn("xcb", "open", "opens alone");
+        runOn("xcb", "both", "opens and saves taking turns");
+    }
+    runOn("offscreen", "open", "opens alone");
+    runOn("offscreen", "both", "opens and saves taking turns");
+    xvfb.terminate();
+    xvfb.waitForFinished();
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return RunEveryPlatform(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     const int screens = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 72) : 72;
-    const std::string only = argc > 3 ? argv[3] : "";
-    // A first touch of a page costs tens of microseconds on the virtual
-    // machines here, more than reading the file: memory stays mapped once
-    // it was, so both sides of a ratio are the work, not the machine's
-    // paging (the faults are counted beside the figures).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string only = argc > 3 && std::strcmp(argv[3], "both") != 0 ? argv[3] : "";
+    const std::string loadBefore = LoadNow();
     QApplication app(argc, argv);
 
     QTemporaryDir folder;
@@ -231,6 +291,13 @@ int main(int argc, char **argv)
     // The job queue's thread, which reads and writes the project files.
     clockid_t jobClock{};
     services.jobs().Post([&jobClock] { pthread_getcpuclockid(pthread_self(), &jobClock); });
+    // The baselines run where the program reads and writes the file, on the
+    // job queue's thread: its heap, not the window thread's, is the one the
+    // program's read finds already mapped.
+    const auto onJobQueue = [&services](const std::function<void()> &work) {
+        services.jobs().Post(work);
+        services.jobs().Drain();
+    };
     services.jobs().Drain();
     clockid_t windowClock{};
     pthread_getcpuclockid(pthread_self(), &windowClock);
@@ -273,7 +340,9 @@ int main(int argc, char **argv)
     for (int r = -1; r < rounds; ++r) { // round -1 warms
         const bool kept = r >= 0;
         if (opens) {
-            const Span read = measure([&] { require(ReadProjectText(wall).has_value(), "the file cannot be read"); });
+            const Span read = measure([&] {
+                onJobQueue([&] { require(ReadProjectText(wall).has_value(), "the file cannot be read"); });
+            });
             const Span opened = measure([&] { open(wall); });
             if (kept) {
                 openRatio.values.push_back(opened.program / read.program);
@@ -288,7 +357,9 @@ int main(int argc, char **argv)
             }
         }
         if (saves) {
-            const Span write = measure([&] { require(TextFile::WriteBytes(copy, bytes), "the copy cannot be written"); });
+            const Span write = measure([&] {
+                onJobQueue([&] { require(TextFile::WriteBytes(copy, bytes), "the copy cannot be written"); });
+            });
             const Span saved = measure([&] { save(wall); });
             if (kept) {
                 saveBeyond.values.push_back(saved.program - write.program);
@@ -312,8 +383,9 @@ int main(int argc, char **argv)
     if (saves)
         for (Figures *f : {&saveBeyond, &saveProcessBeyond, &saveMs, &writeMs, &saveWall, &writeWall, &saveFaults, &writeFaults})
             f->print();
-    std::printf("wall of %d screens and %d layers, file %lld bytes, platform %s\n", screens,
-                screens * kLayersPerScreen, qint64(bytes.size()), qPrintable(QGuiApplication::platformName()));
+    std::printf("wall of %d screens and %d layers, file %lld bytes, platform %s, %s before, %s after\n", screens,
+                screens * kLayersPerScreen, qint64(bytes.size()), qPrintable(QGuiApplication::platformName()),
+                loadBefore.c_str(), LoadNow().c_str());
     window.SetLoginPrompt([] { return true; });
     window.OnClose();
     program.window.reset();

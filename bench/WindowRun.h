@@ -2,9 +2,10 @@
 
 // What the window programs of the idle and start-up figures share: the
 // process's own CPU time and context switches (all threads, ended ones too),
-// and the run's timeline: print "shown" with the resident memory once the
-// window has painted for the first time, then after a settling pause measure
-// an idle stretch and print it.
+// and the run's timeline: print "shown" with the resident memory and the
+// window's size once every window the operator sees at start-up has painted
+// for the first time, then after a settling pause measure an idle stretch
+// and print it.
 
 #include <QApplication>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -47,26 +49,32 @@ inline long MemoryKb(const char *field = "VmRSS")
     return 0;
 }
 
-// Calls `painted` once, on the event loop turn after the window's first
-// paint (on xcb the first expose, not the show).
+// Calls `painted` once, on the event loop turn after the last of `windows`
+// has painted for the first time (on xcb the first expose, not the show). A
+// window may still be hidden when this is made: its paint is waited for all
+// the same.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget &window, std::function<void()> painted) : m_painted(std::move(painted))
+    FirstPaint(const std::vector<QWidget *> &windows, std::function<void()> painted)
+        : m_waiting(windows.size()), m_painted(std::move(painted))
     {
-        window.installEventFilter(this);
+        for (QWidget *window : windows)
+            window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_painted) {
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, std::exchange(m_painted, {}));
+            if (--m_waiting == 0 && m_painted)
+                QTimer::singleShot(0, std::exchange(m_painted, {}));
         }
         return false;
     }
 
 private:
+    std::size_t m_waiting;
     std::function<void()> m_painted;
 };
 
@@ -88,12 +96,17 @@ inline RunOptions ParseRunOptions(int argc, char **argv)
     return options;
 }
 
-// Call right after the window's show(); afterShown runs once the window has
-// painted (before the settling pause).
-inline void ScheduleRun(QWidget &window, const RunOptions &options, std::function<void()> afterShown = {})
+// Call right after the window's show(); afterShown runs once the window and
+// `alsoDrawn` (the windows shown with it or after it, unasked) have painted
+// (before the settling pause).
+inline void ScheduleRun(QWidget &window, const RunOptions &options, std::function<void()> afterShown = {},
+                        std::vector<QWidget *> alsoDrawn = {})
 {
-    new FirstPaint(window, [options, afterShown] {
-        std::printf("shown rss_kb=%ld peak_kb=%ld\n", MemoryKb("VmRSS"), MemoryKb("VmHWM"));
+    alsoDrawn.insert(alsoDrawn.begin(), &window);
+    new FirstPaint(alsoDrawn, [options, afterShown, shown = &window] {
+        const QSize size = shown->size();
+        std::printf("shown rss_kb=%ld peak_kb=%ld size=%dx%d\n", MemoryKb("VmRSS"), MemoryKb("VmHWM"), size.width(),
+                    size.height());
         std::fflush(stdout);
         if (afterShown)
             afterShown();

@@ -3,9 +3,16 @@
 // directly (libzip unpacks the sheet and its shared strings, pugixml parses
 // them in place, each kept cell's text is found), on the workbook the
 // program itself writes. The two run in interleaved repetitions; the ratio
-// of each repetition's times (wall and CPU) is printed as min / median / max.
+// of each repetition's times (wall and CPU) is printed as min / median / max,
+// the page faults of a read beside.
 //
-//   WorkbookImportBench [--benchmark_repetitions=N] [other benchmark flags]
+// Both sides get the same heap: memory once mapped stays mapped (a first
+// touch of a page costs tens of microseconds on the virtual machines here,
+// as much for either side), so the ratio is of the work alone. With
+// --glibc-heap both run on glibc's default settings, the program's own, and
+// the ratio has the faults of each side in it.
+//
+//   WorkbookImportBench [--glibc-heap] [--benchmark_repetitions=N] [other benchmark flags]
 //                        (default 15 repetitions, interleaved)
 #include "platform/Workbook.h"
 
@@ -17,12 +24,16 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,8 +62,31 @@ QString WriteCameraList(const QString &folder)
 
 QString g_path;
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The page faults of one read, as a counter of the repetition.
+class FaultCount {
+public:
+    explicit FaultCount(benchmark::State &state) : m_state(state), m_start(MinorFaults()) {}
+    ~FaultCount()
+    {
+        m_state.counters["faults"] = benchmark::Counter(double(MinorFaults() - m_start),
+                                                        benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State &m_state;
+    long m_start;
+};
+
 void ProgramReader(benchmark::State &state)
 {
+    const FaultCount faults(state);
     for (auto _ : state) {
         const slate::platform::WorkbookRead read = slate::platform::ReadWorkbook(g_path);
         if (read.error != slate::platform::WorkbookError::None || read.sheet.lastRow != kRows)
@@ -85,6 +119,7 @@ struct DirectCell {
 void LibrariesDirectly(benchmark::State &state)
 {
     const QByteArray name = QFile::encodeName(g_path);
+    const FaultCount faults(state);
     for (auto _ : state) {
         int error = 0;
         zip_t *zip = zip_open(name.constData(), ZIP_RDONLY, &error);
@@ -129,6 +164,8 @@ BENCHMARK(LibrariesDirectly)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Prints what the console reporter prints, and keeps each repetition's time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(const char *heap) : m_heap(heap) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
@@ -159,11 +196,15 @@ private:
         if (ratios.empty())
             return;
         std::sort(ratios.begin(), ratios.end());
-        std::printf("camera-list import of %d rows / the libraries read directly, %s: min %.3f median %.3f max %.3f "
-                    "(%zu repetitions)\n",
-                    kRows, what, ratios.front(), ratios[ratios.size() / 2], ratios.back(), ratios.size());
+        double load[3] = {};
+        getloadavg(load, 3);
+        std::printf("camera-list import of %d rows / the libraries read directly, %s, %s: min %.3f median %.3f "
+                    "max %.3f (%zu repetitions, load %.1f %.1f %.1f)\n",
+                    kRows, what, m_heap, ratios.front(), ratios[ratios.size() / 2], ratios.back(), ratios.size(),
+                    load[0], load[1], load[2]);
     }
 
+    const char *m_heap;
     std::map<std::string, std::vector<double>> m_times;
 };
 
@@ -172,6 +213,17 @@ private:
 int main(int argc, char **argv)
 {
     std::vector<char *> args(argv, argv + argc);
+    const auto glibcHeap = std::find_if(args.begin(), args.end(),
+                                        [](const char *a) { return std::strcmp(a, "--glibc-heap") == 0; });
+    const bool warmHeap = glibcHeap == args.end();
+    if (!warmHeap)
+        args.erase(glibcHeap);
+    if (warmHeap) {
+        // The same for both sides: nothing given back to the system, so that
+        // a read after the first touches no fresh page.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    }
     std::string repetitions = "--benchmark_repetitions=15";
     std::string interleaved = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=false";
@@ -180,9 +232,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     QTemporaryDir folder;
     g_path = WriteCameraList(folder.path());
-    // The first read of each maps the libraries' pages and the file: not a figure.
+    // The first read of each maps the libraries' pages and the file (and
+    // with the warm heap, the memory of a read): not a figure.
     (void)slate::platform::ReadWorkbook(g_path);
-    RatioReporter reporter;
+    RatioReporter reporter(warmHeap ? "warm heap (work alone)" : "glibc's default heap (faults in)");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

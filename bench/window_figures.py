@@ -5,9 +5,12 @@ Runs the programs of one build folder (bench/BareWindow, bench/MainWindowRun,
 tests/sim/slate-procsim) on each platform asked for: offscreen, and xcb in a
 virtual X server (Xvfb) of its own. Everything stays on loopback, on
 addresses found free at the time (no fixed address or display):
-  - start-up: from launch until the window's first paint ("shown"), and the
-    resident memory then; bare and main window interleaved, min/median/max,
-    and min/median/max of the per-round ratios (main / bare of the same round);
+  - start-up: from launch until the window is complete ("shown": the main
+    window and the navigation bar it opens drawn), and the resident memory
+    then, beside a one-label window of the main window's size (as its first
+    run printed it); bare and main window interleaved, in a shuffled order each
+    round, min/median/max, and min/median/max of the per-round ratios (main /
+    bare of the same round);
   - language: the program's own figure (MainWindowRun --language-rounds):
     every work-area panel open, the first switch to Chinese, then switches
     beside one setText per changed text, interleaved in one process, over
@@ -24,6 +27,7 @@ addresses found free at the time (no fixed address or display):
 """
 import argparse
 import os
+import random
 import shutil
 import socket
 import statistics
@@ -100,7 +104,7 @@ class Platform:
 
 
 def run(platform, cmd, timeout=600):
-    """Seconds to the first paint, the MB resident then and their peak, the output lines."""
+    """Seconds to the complete window, the MB resident then and their peak (and its size), the output lines."""
     start = time.monotonic()
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=platform.env)
     shown_at, memory, lines = None, {}, []
@@ -110,7 +114,7 @@ def run(platform, cmd, timeout=600):
             shown_at = time.monotonic() - start
             for field in line.split()[1:]:
                 name, _, value = field.partition("=")
-                memory[name] = int(value) / 1024.0
+                memory[name] = value if name == "size" else int(value) / 1024.0
         lines.append(line)
     p.wait(timeout=timeout)
     return shown_at, memory, lines
@@ -121,14 +125,17 @@ def spread(values, digits=0):
 
 
 def startup(platform, commands, runs, field="rss_kb"):
-    """Interleaved runs of each command: start-up ms and a memory figure in MB per command."""
+    """Interleaved runs of each command, in a shuffled order each round: start-up ms and a memory
+    figure in MB per command."""
     times = {name: [] for name in commands}
     rss = {name: [] for name in commands}
     for _ in range(runs):
-        for name, cmd in commands.items():
+        order = list(commands.items())
+        random.shuffle(order)
+        for name, cmd in order:
             t, memory, lines = run(platform, cmd)
             if t is None:
-                raise RuntimeError("no first paint from %s: %s" % (cmd, lines[-3:]))
+                raise RuntimeError("no complete window from %s: %s" % (cmd, lines[-3:]))
             times[name].append(t * 1000.0)
             rss[name].append(memory.get(field, 0.0))
     return times, rss
@@ -154,17 +161,21 @@ def figures(platform, a, build, procsim):
     only = a.only.split(",")
     peer = free_loopback("127.0.32")
     folder = make_folder(peer)
-    run(platform, [main_window, "--folder", folder])  # installs the default files once
+    # Installs the default files once, and tells the main window's size.
+    _, first, _ = run(platform, [main_window, "--folder", folder])
+    size = first.get("size", "1150x674")
     try:
         if "startup" in only:
-            print("[%s] start-up to first paint, ms min/median/max over %d interleaved runs (%s):" %
-                  (platform.name, a.runs, load()))
-            times, rss = startup(platform, {"bare": bare, "main": [main_window, "--folder", folder]}, a.runs)
+            print("[%s] start-up to the complete window (navigation bar drawn), ms min/median/max over %d "
+                  "interleaved runs, beside a one-label window of %s (%s):" % (platform.name, a.runs, size, load()))
+            times, rss = startup(platform, {"bare": bare + ["--size", size], "main": [main_window, "--folder", folder]},
+                                 a.runs)
             for name in ("bare", "main"):
                 print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name], 1)))
             ratios = [m / b for m, b in zip(times["main"], times["bare"])]
             print("  main / bare per round: %s x (min/median/max)" % spread(ratios, 2))
             print("  RSS main - bare per round: %s MB" % spread([m - b for m, b in zip(rss["main"], rss["bare"])], 1))
+            print("  (%s at the end)" % load())
         if "big" in only:
             big = make_folder(peer, a.big_mb)
             try:
@@ -192,7 +203,7 @@ def figures(platform, a, build, procsim):
         if "idle" in only:
             s = a.idle_seconds
             connected = "main window, connected"
-            cases = {"blink-only window": bare + ["--blink"],
+            cases = {"blink-only window": bare + ["--size", size, "--blink"],
                      "main window, no link": [main_window, "--folder", folder],
                      connected: [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"]}
             cpu = {name: [] for name in cases}

@@ -37,11 +37,22 @@ bool WorkbookCells::Add(QByteArrayView utf8, Piece &piece)
     if (!PieceFits(start, utf8.size()))
         return false;
     m_text.resize(start + utf8.size());
-    // Stateless: a text cut inside a character ends in a replacement, as
-    // QString::fromUtf8 gives, instead of that character held back.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(m_text.data() + start, utf8);
-    m_text.truncate(qsizetype(end - m_text.constData()));
+    // Most cells are ASCII (addresses, names, numbers): widened byte by byte,
+    // the decoder's set-up costs more than such a text.
+    char16_t *to = reinterpret_cast<char16_t *>(m_text.data()) + start;
+    unsigned char seen = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        seen |= byte;
+        to[i] = byte;
+    }
+    if (seen >= 0x80) {
+        // Stateless: a text cut inside a character ends in a replacement, as
+        // QString::fromUtf8 gives, instead of that character held back.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QChar *end = decoder.appendToBuffer(m_text.data() + start, utf8);
+        m_text.truncate(qsizetype(end - m_text.constData()));
+    }
     piece = {std::uint32_t(start), std::uint32_t(m_text.size() - start)};
     return true;
 }

@@ -179,6 +179,8 @@ void COrrin_SlateDlg::Init()
     m_status->LoadPictures(platform::programFile(QStringLiteral("Image/temp_OK.png")),
                            platform::programFile(QStringLiteral("Image/temp_Error.png")));
     m_background = LoadPngResource(106);
+    // Stretched to the window's size meanwhile, for its first paint.
+    m_stretchedBackground.ScaleAhead(m_background, size(), devicePixelRatioF());
 
     ApplyLanguageTexts();
     ApplyMenuLanguage();
@@ -189,8 +191,11 @@ void COrrin_SlateDlg::Init()
     m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    // Fitting its captions loads several fonts: the main window paints first.
+    // Fitting its captions loads several fonts: the main window paints first,
+    // while a thread fits them for the bar's show.
     m_bNavigationPending = true;
+    if (m_workArea)
+        NavigationBar()->FitCaptionsAhead();
     QTimer::singleShot(0, this, [this] {
         if (!isVisible() || m_bPainted)
             OpenNavigationBar();

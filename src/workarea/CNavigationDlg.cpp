@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -42,7 +41,19 @@ constexpr int DluY(int y) { return y * 13 / 8; }
 
 } // namespace
 
-CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
+namespace {
+
+QFont CaptionFont()
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent), m_fittedSizes(CaptionFont())
 {
     setWindowTitle(QStringLiteral("Navigation"));
     // Owned by the main window (a dialog of it, not a window of its own): the
@@ -53,15 +64,12 @@ CNavigationDlg::CNavigationDlg(QWidget *parent) : QDialog(parent)
     resize(DluX(169), DluY(149));
     ApplySkinPalette(this);
     setAttribute(Qt::WA_OpaquePaintEvent); // the background picture covers it: no fill first
-    m_font = QFont(QStringLiteral("Microsoft YaHei"));
-    m_font.setPixelSize(18);
-    m_font.setBold(true);
     for (const ButtonSpec &entry : kButtons) {
         auto *button = new CGdipButton(this);
         button->Create(QString::fromUtf8(entry.caption), QRect(DluX(entry.x), DluY(entry.y), 108, 32), this, entry.id);
         button->LoadStdImage(kImageStandard);
         button->LoadAltImage(entry.type == kPanelAll ? kImageStandard : kImagePressed);
-        button->SetCaptionFont(m_font);
+        button->SetCaptionFont(m_fittedSizes.Font());
         button->EnableToggle(true);
         button->SetCaptionColor(0x101010);
         button->SetChecked(false);
@@ -142,6 +150,14 @@ void CNavigationDlg::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void CNavigationDlg::FitCaptionsAhead()
+{
+    std::vector<CaptionSizes::Caption> captions;
+    for (const CGdipButton *button : m_buttons)
+        captions.emplace_back(button->text(), button->width());
+    m_fittedSizes.MeasureAhead(std::move(captions));
+}
+
 void CNavigationDlg::FitCaptions()
 {
     // The 18-pixel font, made smaller for a caption that would not fit on one line.
@@ -151,15 +167,9 @@ void CNavigationDlg::FitCaptions()
         if (m_fittedTo[i] == fit)
             continue;
         // Switching back and forth between languages finds each caption's size here.
-        int &size = m_fittedSizes[fit];
-        if (size == 0) {
-            QFont font = m_font;
-            while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(fit.first) > fit.second - 8)
-                font.setPixelSize(font.pixelSize() - 1);
-            size = font.pixelSize();
-        }
+        const int size = m_fittedSizes.SizeOf(fit);
         m_fittedTo[i] = std::move(fit);
-        QFont font = m_font;
+        QFont font = m_fittedSizes.Font();
         font.setPixelSize(size);
         button->SetCaptionFont(font);
     }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "workarea/CaptionSizes.h"
 #include "workarea/WorkAreaTypes.h"
 
 #include <QDialog>
-#include <QFont>
-#include <QHash>
 
 #include <array>
 #include <functional>
@@ -57,6 +56,10 @@ public:
     // The close box: the bar is minimised, not closed.
     void OnClose();
     void ApplyLanguage();
+    // Fits the captions as they are now on a thread of its own, for the
+    // bar's show to find them fitted (the window thread meanwhile shows and
+    // paints the main window).
+    void FitCaptionsAhead();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,13 +73,12 @@ private:
     std::array<CGdipButton *, kButtonCount> m_buttons{};
     COPInfoDlg *m_host = nullptr;
     std::function<bool()> m_ensureLogin;
-    QFont m_font;
     bool m_bCaptionsFitted = false;
     // What each button's caption was fitted to: a relabel that changes
     // nothing measures nothing again.
     std::array<std::pair<QString, int>, kButtonCount> m_fittedTo{};
     // The pixel size each caption took at each width, measured once a run.
-    QHash<std::pair<QString, int>, int> m_fittedSizes;
+    CaptionSizes m_fittedSizes;
 };
 
 } // namespace slate

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace slate::workbook {
 
 using platform::WorkbookCells;
@@ -59,8 +63,9 @@ int BytesEqual(std::uint64_t word, std::uint64_t spread)
 
 // What parsing xml costs at most: pugixml makes a node of 64 bytes for each
 // element and each text between tags (at most one per '<', plus one for the
-// part), and an attribute of 40 bytes for each '='. Counted eight bytes at
-// a time: it runs over every byte unpacked.
+// part), and an attribute of 40 bytes for each '='. Counted sixteen bytes at
+// a time where the processor has the instructions, else eight: it runs over
+// every byte unpacked.
 qint64 XmlParseCost(const char *xml, std::size_t size)
 {
     constexpr std::uint64_t kTags = 0x3C3C3C3C3C3C3C3CULL; // '<'
@@ -68,6 +73,27 @@ qint64 XmlParseCost(const char *xml, std::size_t size)
     qint64 tags = 0;
     qint64 equals = 0;
     std::size_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Each of the sixteen byte places counts its matches in a byte of its own
+    // (a match is -1, taken away), summed before 255 blocks can overflow it.
+    const __m128i tag = _mm_set1_epi8('<');
+    const __m128i equal = _mm_set1_epi8('=');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);
+        __m128i tagCounts = zero;
+        __m128i equalCounts = zero;
+        for (std::size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(xml + i));
+            tagCounts = _mm_sub_epi8(tagCounts, _mm_cmpeq_epi8(bytes, tag));
+            equalCounts = _mm_sub_epi8(equalCounts, _mm_cmpeq_epi8(bytes, equal));
+        }
+        const __m128i tagSums = _mm_sad_epu8(tagCounts, zero);
+        const __m128i equalSums = _mm_sad_epu8(equalCounts, zero);
+        tags += _mm_cvtsi128_si64(tagSums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(tagSums, tagSums));
+        equals += _mm_cvtsi128_si64(equalSums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(equalSums, equalSums));
+    }
+#endif
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, xml + i, 8);
@@ -305,6 +331,18 @@ private:
     std::vector<bool> m_decoded;
 };
 
+// A shared string's index: a cell's value of digits alone read here, any
+// other as pugixml reads it (-1 for none).
+long long SharedIndexOf(const pugi::xml_node &v)
+{
+    const char *value = v.text().get();
+    long long index = 0;
+    const char *p = value;
+    for (; *p >= '0' && *p <= '9' && p - value < 18; ++p)
+        index = index * 10 + (*p - '0');
+    return *p == '\0' && p != value ? index : v.text().as_llong(-1);
+}
+
 // The text of a number cell's value in cells: what WorkbookNumberText gives,
 // without formatting again a whole number already written that way.
 bool AddNumberText(const char *value, WorkbookCells &cells, WorkbookCells::Piece &piece)
@@ -506,7 +544,7 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
             WorkbookCells::Piece piece;
             bool added = true;
             if (NameIs(type, "s")) {
-                added = shared.Text(v.text().as_llong(-1), limits.maxCellChars, cells, piece);
+                added = shared.Text(SharedIndexOf(v), limits.maxCellChars, cells, piece);
             } else if (NameIs(type, "inlineStr")) {
                 const std::string inlineText = ItemText(cell.child("is"), longestBytes);
                 added = inlineText.size() <= longestBytes && cells.Add(QByteArrayView(inlineText), piece);

@@ -72,6 +72,8 @@ TEST(StretchedPicture, PaintsWhatAStretchedDrawPaints)
         QImage picture;
         QRect target;
         QRect clip;
+        QImage ahead{}; // scaled ahead before the draw, at aheadSize
+        QSize aheadSize{};
     };
     const Case cases[] = {
         {"stretched over the whole target", small, QRect(0, 0, 300, 200), {}},
@@ -81,11 +83,16 @@ TEST(StretchedPicture, PaintsWhatAStretchedDrawPaints)
         {"a label in the middle", small, QRect(0, 0, 300, 200), QRect(101, 77, 40, 13)},
         {"another picture at the same size", other, QRect(0, 0, 300, 200), {}},
         {"the first picture at a new size", small, QRect(0, 0, 210, 150), QRect(5, 5, 100, 100)},
+        {"scaled ahead at the size drawn", other, QRect(0, 0, 280, 190), {}, other, QSize(280, 190)},
+        {"scaled ahead at another size", small, QRect(0, 0, 260, 180), {}, small, QSize(261, 180)},
+        {"another picture scaled ahead", small, QRect(0, 0, 300, 200), {}, other, QSize(300, 200)},
     };
     // One object for every case, as a panel keeps one: a new picture or size
     // must not paint the one kept before.
     StretchedPicture stretched;
     for (const Case &c : cases) {
+        if (!c.ahead.isNull())
+            stretched.ScaleAhead(c.ahead, c.aheadSize, 1.0);
         QImage canvas(300, 200, QImage::Format_RGB32);
         canvas.fill(Qt::magenta);
         {

@@ -49,6 +49,8 @@ TEST(WorkbookCells, DecodedTextsKeepTheirOwnLength)
         {"", QString()},
         {"\xF0\x9F\x93\xB7 cam", QString::fromUtf8("\xF0\x9F\x93\xB7 cam")},
         {"bad \xC3", QString::fromUtf8("bad \xC3")},
+        {"camera on the north wall \xC3\xA9", QString::fromUtf8("camera on the north wall \xC3\xA9")},
+        {QByteArray("nul\0inside", 10), QString::fromUtf8(QByteArray("nul\0inside", 10))},
         {"after", u"after"_qs},
     };
     WorkbookCells cells(1);

@@ -9,6 +9,7 @@
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CaptionSizes.h"
 
 #include <QFontMetrics>
 
@@ -202,6 +203,27 @@ TEST_F(WorkAreaTabsTest, NavigationCaptionsFitTheirButtonsOnceShown)
     EXPECT_TRUE(everyCaptionFits());
     window->OnLanguage(QStringLiteral("Russian"));
     EXPECT_TRUE(everyCaptionFits());
+}
+
+// The captions fitted ahead on a thread of their own are fitted as the
+// window thread fits them, in each language.
+TEST_F(WorkAreaTabsTest, NavigationCaptionsFittedAheadAreFittedAsOnTheWindowThread)
+{
+    CNavigationDlg &nav = *window->NavigationBar();
+    for (const char *language : {"Russian", "Chinese", "English"}) {
+        window->OnLanguage(QString::fromLatin1(language));
+        std::vector<CaptionSizes::Caption> captions;
+        for (int type = 0; type < CNavigationDlg::kButtonCount; ++type)
+            captions.emplace_back(nav.Button(type)->text(), nav.Button(type)->width());
+        QFont font(QStringLiteral("Microsoft YaHei"));
+        font.setPixelSize(18);
+        font.setBold(true);
+        CaptionSizes ahead(font);
+        ahead.MeasureAhead(captions);
+        for (const CaptionSizes::Caption &caption : captions)
+            EXPECT_EQ(ahead.SizeOf(caption), FittedCaptionPixelSize(font, caption.first, caption.second))
+                << language << ": " << caption.first.toStdString();
+    }
 }
 
 // The work area's four buttons sit in the bottom band beside the tabs; a
