@@ -44,14 +44,16 @@ void EthInputBoards::SetPortCount(int count, const std::vector<PortId> &ethernet
     if (kept == 0)
         return;
     // A table of another size is made anew; one of this size is reused.
-    if (int(m_ports.size()) != kept) {
+    if (int(m_ports.size()) != kept)
         m_ports.assign(std::size_t(kept), _ETHPORT_INFO{});
-        m_addressKnown.assign(std::size_t(kept), false);
-    }
     if (int(m_status.size()) != kept)
         m_status.assign(std::size_t(kept), _ETHPORT_STATUS{});
     m_staging.assign(std::size_t(kept), Staging{});
+    // The address prefixes start again at 0.0.0: the addresses are unknown
+    // until reported again.
+    m_addressKnown.assign(std::size_t(kept), false);
     m_listComplete.assign(std::size_t(kept), false);
+    m_layoutKnown.assign(std::size_t(kept), false);
     for (_ETHPORT_INFO &port : m_ports) {
         port.type = 0;
         port.addressPrefix = {};
@@ -78,6 +80,7 @@ void EthInputBoards::ResetPorts()
     m_staging.clear();
     m_addressKnown.clear();
     m_listComplete.clear();
+    m_layoutKnown.clear();
     m_layoutButton = -1;
     m_selectedCell = -1;
     m_selectedPort = -1;
@@ -256,7 +259,9 @@ void EthInputBoards::TakeCameraList(int index, const std::vector<std::uint8_t> &
         }
     }
     port.cameraCount = int(cameras.size());
-    m_listComplete[std::size_t(index)] = true;
+    // Without the port's address its cameras' addresses are not known: an
+    // export must not put them in place of the rows read for the port.
+    m_listComplete[std::size_t(index)] = m_addressKnown[std::size_t(index)];
     ApplyImportedCredentials(index);
     if (wasEmpty && m_hooks.after) {
         const PortId id = port.portId;
@@ -271,6 +276,7 @@ void EthInputBoards::OnPortType(const EthPortTypeReply &reply)
     if (it == m_ports.end())
         return;
     it->type = reply.type;
+    m_layoutKnown[std::size_t(it - m_ports.begin())] = true;
     const std::optional<EthLayoutRecord> saved =
         m_hooks.projectLayout ? m_hooks.projectLayout(reply.portId) : std::nullopt;
     const int cells = std::clamp(reply.count, 0, kEthLayoutCells);
@@ -350,6 +356,7 @@ bool EthInputBoards::ClickLayoutButton(int button)
         return false;
     m_layoutButton = button;
     port->type = button;
+    m_layoutKnown[std::size_t(m_selectedPort)] = true;
     SetCellLayout(button);
     SendSelection();
     m_selectedCell = 0;
@@ -363,6 +370,7 @@ bool EthInputBoards::AssignCellCamera(std::uint8_t camera)
     if (!port || !port->ready || m_selectedCell < 0 || m_selectedCell >= m_cellCount)
         return false;
     port->cellCameras[std::size_t(m_selectedCell)] = camera;
+    m_layoutKnown[std::size_t(m_selectedPort)] = true;
     SendSelection();
     EnterWait();
     m_selectedCell = (m_selectedCell + 1) % m_cellCount;
@@ -399,6 +407,7 @@ bool EthInputBoards::SetUserName(std::uint8_t camera, const QString &text)
     const int k = port ? CameraIndex(*port, camera) : -1;
     if (k >= 0 && port->userNames[k] != fitted) {
         port->userNames[k] = fitted;
+        AccountEdited(port->portId, camera);
         AccountsChanged();
     }
     return cut;
@@ -412,6 +421,7 @@ bool EthInputBoards::SetPassword(std::uint8_t camera, const QString &text)
     const int k = port ? CameraIndex(*port, camera) : -1;
     if (k >= 0 && port->passwords[k] != fitted) {
         port->passwords[k] = fitted;
+        AccountEdited(port->portId, camera);
         AccountsChanged();
     }
     return cut;
@@ -495,6 +505,7 @@ void EthInputBoards::SetSameData(std::uint8_t camera)
     for (int k = 0; k < rows; ++k) {
         port->userNames[k] = user;
         port->passwords[k] = password;
+        AccountEdited(port->portId, port->cameraBytes[std::size_t(k)]);
     }
     AccountsChanged();
 }
@@ -515,7 +526,7 @@ void EthInputBoards::Refresh()
 
 // ---------------------------------------------------------------- the camera-list workbook
 
-void EthInputBoards::ApplyImportedCredentials(int index)
+void EthInputBoards::ApplyImportedCredentials(int index, AccountEdits edits)
 {
     if (index < 0 || index >= int(m_ports.size()))
         return;
@@ -534,6 +545,8 @@ void EthInputBoards::ApplyImportedCredentials(int index)
         for (int k = 0; k < rows; ++k) {
             if (port.cameraBytes[std::size_t(k)] != (*parsed)[3])
                 continue;
+            if (edits == AccountEdits::Keep && m_editedAccounts.count({port.portId, (*parsed)[3]}))
+                continue;
             port.userNames[k] = m_importCells.Text(r, 2).toString();
             port.passwords[k] = m_importCells.Text(r, 3).toString();
         }
@@ -543,6 +556,11 @@ void EthInputBoards::ApplyImportedCredentials(int index)
 bool EthInputBoards::ListComplete(int port) const
 {
     return port >= 0 && port < int(m_listComplete.size()) && m_listComplete[std::size_t(port)];
+}
+
+bool EthInputBoards::LayoutKnown(int port) const
+{
+    return port >= 0 && port < int(m_layoutKnown.size()) && m_layoutKnown[std::size_t(port)];
 }
 
 std::vector<std::vector<platform::WorkbookValue>> EthInputBoards::CameraListRows() const

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace slate {
@@ -140,10 +142,16 @@ public:
     // --- the camera-list workbook
     void SetImportedCells(CameraListCells cells) { m_importCells = std::move(cells); }
     const CameraListCells &ImportedCells() const { return m_importCells; }
-    void ApplyImportedCredentials(int port);
-    // Whether the port's camera list came whole since the ports were set up
-    // or refreshed.
+    // Keep: the cameras whose account the operator set since the last
+    // ForgetAccountEdits keep it (it is newer than the cells).
+    enum class AccountEdits { Overwrite, Keep };
+    void ApplyImportedCredentials(int port, AccountEdits edits = AccountEdits::Overwrite);
+    void ForgetAccountEdits() { m_editedAccounts.clear(); }
+    // Whether the port's camera list came whole, with the port's address
+    // known, since the ports were set up or refreshed.
     bool ListComplete(int port) const;
+    // Whether the port's layout was reported or chosen since the ports were set up.
+    bool LayoutKnown(int port) const;
     // The workbook's rows: address, user, password, on/off, the port's id.
     // A port whose list came whole gives its cameras; every other imported
     // row is kept as read, under its port or after the ports.
@@ -163,6 +171,7 @@ private:
     void EnterWait();
     void LeaveWait();
     void AccountsChanged();
+    void AccountEdited(PortId port, std::uint8_t camera) { m_editedAccounts.emplace(port, camera); }
     void TakeCameraList(int index, const std::vector<std::uint8_t> &cameras);
     bool SendAccount(const _ETHPORT_INFO &port, int camera);
     QString StatusLine(int port, int slot) const;
@@ -175,6 +184,9 @@ private:
     std::vector<Staging> m_staging;
     std::vector<bool> m_addressKnown;
     std::vector<bool> m_listComplete;
+    std::vector<bool> m_layoutKnown;
+    // (port, camera) of the accounts the operator set.
+    std::set<std::pair<PortId, std::uint8_t>> m_editedAccounts;
     int m_selectedPort = -1;
     int m_cellCount = 0;
     int m_selectedCell = -1;

@@ -138,10 +138,12 @@ void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocke
     });
     // The clearing after the output report may follow the input report: the
     // Ethernet inputs already reported keep their ports, freshly set up.
-    QObject::connect(&model, &DeviceModel::deviceDataCleared, &state, [guarded, &inputs = model.inputs()] {
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &state, [guarded, timers, &inputs = model.inputs()] {
         const int count = int(EthernetInputIds(inputs).size());
-        if (guarded && count > 0)
-            guarded->SetPortCount(count);
+        if (!guarded || count == 0)
+            return;
+        guarded->SetPortCount(count);
+        timers->OnPortsSetUpAgain(guarded->Boards().PortCount());
     });
     if (CUpdateDlg *update = window.UpdateDlg())
         update->SetInputBoardAddresses(

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace slate {
 
 namespace {
@@ -166,22 +168,40 @@ void EthInputState::ImportOwnCameraList()
     } else {
         return;
     }
-    m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
-        // Accounts changed or a file imported since: the cells hold newer.
-        if (stamp != m_cellsStamp) {
-            if (read.error != platform::WorkbookError::None)
-                TakeImport(path, std::move(read)); // still told why
+    // Accounts the operator sets from now until the list is read are newer
+    // than the file's.
+    if (m_ownReadsPending == 0)
+        m_boards->ForgetAccountEdits();
+    const bool posted = m_importer->Request(path, [this, path, stamp = m_cellsStamp](platform::WorkbookRead read) {
+        --m_ownReadsPending;
+        TakeOwnCameraList(path, std::move(read), stamp);
+        if (m_ownReadsPending > 0)
             return;
-        }
-        if (!TakeImport(path, std::move(read)))
-            return;
-        // The lists that came while it was read take its accounts, as they
-        // would have had it been read first.
-        for (int port = 0; port < int(m_boards->Ports().size()); ++port)
-            if (m_boards->ListComplete(port))
-                m_boards->ApplyImportedCredentials(port);
-        emit cameraListChanged();
+        m_boards->ForgetAccountEdits();
+        // An export asked for meanwhile is written now, with what the file held.
+        if (std::exchange(m_bExportWaiting, false))
+            RequestExport();
     });
+    if (posted)
+        ++m_ownReadsPending;
+}
+
+void EthInputState::TakeOwnCameraList(const QString &path, platform::WorkbookRead read, int stamp)
+{
+    // A file imported since: the cells hold newer.
+    if (stamp != m_cellsStamp) {
+        if (read.error != platform::WorkbookError::None)
+            TakeImport(path, std::move(read)); // still told why
+        return;
+    }
+    if (!TakeImport(path, std::move(read)))
+        return;
+    // The lists that came while it was read take its accounts, as they would
+    // have had it been read first; an account the operator set meanwhile stays.
+    for (int port = 0; port < int(m_boards->Ports().size()); ++port)
+        if (m_boards->ListComplete(port))
+            m_boards->ApplyImportedCredentials(port, EthInputBoards::AccountEdits::Keep);
+    emit cameraListChanged();
 }
 
 void EthInputState::ExportFile(const QString &path)
@@ -223,9 +243,14 @@ void EthInputState::RequestExport()
     if (!m_boards->HasPorts() || !m_exporter)
         return;
     CameraListExporter::Rows rows = m_boards->CameraListRows();
-    ++m_cellsStamp;
     // What is written is what a later read would give.
     m_boards->SetImportedCells(EthInputBoards::CellsOfRows(rows));
+    if (m_ownReadsPending > 0) {
+        // The stored list is still being read: written without it, it would
+        // lose the accounts of every camera not heard from yet.
+        m_bExportWaiting = true;
+        return;
+    }
     m_exporter->Request(CameraListPath(), std::move(rows));
 }
 
@@ -250,7 +275,11 @@ std::optional<EthProjectSnapshot> EthInputState::CaptureProjectSnapshot()
     if (!m_boards->HasPorts())
         return std::nullopt;
     RequestExport();
-    return EthProjectSnapshot{m_boards->PortCount(), m_boards->Ports()};
+    EthProjectSnapshot snapshot{m_boards->PortCount(), m_boards->Ports(), {}, {}};
+    for (int port = 0; port < int(snapshot.ports.size()); ++port)
+        snapshot.layoutKnown.push_back(m_boards->LayoutKnown(port));
+    snapshot.lastProject = m_services.projectFile ? m_services.projectFile() : QString();
+    return snapshot;
 }
 
 void EthInputState::StopExport()

@@ -93,8 +93,11 @@ public:
     void ExportFile(const QString &path);
     // Operator's exports not yet ended (window thread).
     int FileExportsPending() const { return m_fileExportsPending; }
-    // The camera list written again to the program's own workbook.
+    // The camera list written again to the program's own workbook; while the
+    // own list is being read, once it is in.
     void RequestExport();
+    // Whether an export waits for a read of the own list.
+    bool ExportWaiting() const { return m_bExportWaiting; }
     // The copy a project save writes; it also writes the camera list. None
     // without ports.
     std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
@@ -129,17 +132,23 @@ private:
     // The cells of a read taken; false, with the operator told why (but for
     // a file that is not there), when the read failed.
     bool TakeImport(const QString &path, platform::WorkbookRead read);
+    // The program's own list read; stamp: m_cellsStamp when it was asked for.
+    void TakeOwnCameraList(const QString &path, platform::WorkbookRead read, int stamp);
 
     Services m_services;
     std::unique_ptr<EthInputBoards> m_boards;
     std::unique_ptr<CameraListExporter> m_exporter;
     std::unique_ptr<CameraListImporter> m_importer;
-    // Counts the changes of the imported cells that make a read of the own
-    // list asked for before them stale.
+    // Counts the operator's imports: a read of the own list asked for
+    // before one is stale.
     int m_cellsStamp = 0;
     JobQueue &m_jobs;
     ThreadHop *m_hop = nullptr;
     int m_fileExportsPending = 0;
+    // Reads of the program's own list not yet taken, and whether an export
+    // waits for them.
+    int m_ownReadsPending = 0;
+    bool m_bExportWaiting = false;
     QPointer<QWidget> m_messageOwner;
     bool m_bLegacyListRead = false;
 };

@@ -46,6 +46,19 @@ void SaveEthInputsToProject(IniDoc &doc, const EthProjectSnapshot &snapshot)
     }
 }
 
+void KeepSavedLayouts(EthProjectSnapshot &snapshot)
+{
+    for (std::size_t p = 0; p < snapshot.ports.size(); ++p) {
+        if (p < snapshot.layoutKnown.size() && snapshot.layoutKnown[p])
+            continue;
+        _ETHPORT_INFO &port = snapshot.ports[p];
+        if (const std::optional<EthLayoutRecord> saved = ReadPortTypeFromProject(snapshot.lastProject, port.portId)) {
+            port.type = saved->type;
+            port.cellCameras = saved->cells;
+        }
+    }
+}
+
 std::optional<EthLayoutRecord> ReadPortTypeFromProject(const QString &projectFile, PortId port)
 {
     if (projectFile.isEmpty())
@@ -72,7 +85,12 @@ ProjectSectionWrite EthProjectSection::CaptureSave(const ProjectSaveOptions &)
     std::optional<EthProjectSnapshot> snapshot = m_capture ? m_capture() : std::nullopt;
     if (!snapshot)
         return {};
-    return [snapshot = std::move(*snapshot)](IniDoc &doc) { SaveEthInputsToProject(doc, snapshot); };
+    // The last project is read with the save's job, off the window thread.
+    return [snapshot = std::move(*snapshot)](IniDoc &doc) {
+        EthProjectSnapshot kept = snapshot;
+        KeepSavedLayouts(kept);
+        SaveEthInputsToProject(doc, kept);
+    };
 }
 
 } // namespace slate

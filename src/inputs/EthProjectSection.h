@@ -15,12 +15,20 @@ class IniDoc;
 struct EthProjectSnapshot {
     int portCount = 0;
     std::vector<_ETHPORT_INFO> ports;
+    // Per port: whether its layout was reported or chosen since the ports
+    // were set up; a port without one keeps the layout of lastProject.
+    std::vector<bool> layoutKnown;
+    QString lastProject;
 };
 
 // "ETHPORT" with the port count, then "ETH_INFO-%d" per port: its id,
 // layout, address, mask, cameras with their accounts and states, and the
 // sixteen cell cameras. Camera passwords are never written.
 void SaveEthInputsToProject(IniDoc &doc, const EthProjectSnapshot &snapshot);
+
+// The ports whose layout is not known take the one lastProject keeps for
+// them, when it keeps one (a silent board must not lose its saved layout).
+void KeepSavedLayouts(EthProjectSnapshot &snapshot);
 
 // The layout saved for a port in a project file: the first "ETH_INFO-%d"
 // below the file's "ETHPORTNUM" whose "ETHPORT" is the port; none when the

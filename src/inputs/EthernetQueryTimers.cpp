@@ -58,6 +58,7 @@ void EthernetQueryTimers::Send(std::uint16_t id, const CommandFrame::Params &par
 
 void EthernetQueryTimers::OnInputPortsComplete(int ethernetPorts)
 {
+    m_bPortQuerySent = false;
     if (ethernetPorts > 0)
         Start(kTimerPortQuery);
 }
@@ -75,6 +76,13 @@ void EthernetQueryTimers::OnPortTypeReply(int portCount)
 
 void EthernetQueryTimers::Reset() { m_nEthPortTypeReplies = 0; }
 
+void EthernetQueryTimers::OnPortsSetUpAgain(int ethernetPorts)
+{
+    // Not sent yet: it goes out as it is and finds the new ports.
+    if (m_bPortQuerySent)
+        OnInputPortsComplete(ethernetPorts);
+}
+
 void EthernetQueryTimers::Stop()
 {
     m_portQuery->stop();
@@ -89,6 +97,7 @@ void EthernetQueryTimers::Fire(int timerId)
     switch (timerId) {
     case kTimerPortQuery:
         Send(CMD_ETH_PORT_QUERY, EthPortQuery());
+        m_bPortQuerySent = true;
         if (m_hooks.endBusyLater)
             m_hooks.endBusyLater();
         break;

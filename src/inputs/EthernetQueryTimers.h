@@ -33,6 +33,11 @@ public:
     void OnPortTypeReply(int portCount);
     // The port list is reported anew: the count starts again.
     void Reset();
+    // The ports were set up again after the device data was cleared: when
+    // the port query went out before, what the boards answered (addresses,
+    // ready) went into the ports cleared, so it is asked again, as after the
+    // input report.
+    void OnPortsSetUpAgain(int ethernetPorts);
     void Stop();
 
     int PortTypeReplies() const { return m_nEthPortTypeReplies; }
@@ -50,6 +55,8 @@ private:
     QTimer *m_statusQuery;
     QTimer *m_layoutWait;
     int m_nEthPortTypeReplies = 0;
+    // The port query went out since the last input report.
+    bool m_bPortQuerySent = false;
 };
 
 } // namespace slate

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace slate::platform {
 
@@ -28,6 +30,19 @@ void Tell(QString *error, const QString &text)
         *error = text;
 }
 
+bool SyncToDisk(const QByteArray &fileName)
+{
+    const int fd = ::open(fileName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync says EINVAL: nothing more can be done there.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return synced;
+}
+
 } // namespace
 
 bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
@@ -39,6 +54,7 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
         return false;
     }
     const QFileInfo target(path);
+    RemoveStaleWorkbookTemporaries(path, QDateTime::currentDateTimeUtc());
     // Created owner-only here; the library writes into this file and keeps
     // its permissions.
     QTemporaryFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
@@ -54,6 +70,12 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     if (!module->writeXlsx(temporary.fileName(), sheetName, rows, error))
         return false;
     ::chmod(temporaryName.constData(), S_IRUSR | S_IWUSR);
+    // On the disk before it replaces the old file: a crash after the rename
+    // must not leave an empty list in its place.
+    if (!SyncToDisk(temporaryName)) {
+        Tell(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     if (std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         Tell(error, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
@@ -62,7 +84,7 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     return true;
 }
 
-int RemoveStaleWorkbookTemporaries(const QString &path)
+int RemoveStaleWorkbookTemporaries(const QString &path, const QDateTime &changedBefore)
 {
     static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}\\.tmp$"));
     const QFileInfo target(path);
@@ -75,6 +97,8 @@ int RemoveStaleWorkbookTemporaries(const QString &path)
         const QString fileName = entry.fileName();
         if (!fileName.startsWith(name) || !tail.match(fileName.mid(name.size())).hasMatch()
             || entry.isSymLink())
+            continue;
+        if (changedBefore.isValid() && entry.lastModified() >= changedBefore)
             continue;
         if (QFile::remove(entry.filePath()))
             ++removed;

@@ -489,6 +489,39 @@ TEST_F(Boards, FaultTable)
     EXPECT_TRUE(boards->GetPortIpText(kPortA).isEmpty());
 }
 
+// A camera list that comes while its port's address is not known (it came
+// before the ports were set up again) names its cameras 0.0.0.x: it is not
+// whole, so an export keeps the rows read for the port, until the list comes
+// again after the address.
+TEST_F(Boards, AListBeforeItsPortsAddressIsNotWhole)
+{
+    readyPorts(1);
+    boards->SetImportedCells(ImportedCells({{"192.168.1.10", "stored", "pw10", "1", "12288"}}));
+    // Set up again: the address reported before is gone with the prefix.
+    boards->SetPortCount(1, {kPortA});
+    EXPECT_TRUE(boards->GetPortIpText(kPortA).isEmpty());
+    boards->OnCameraList(Packets(kPortA, 2).front());
+    ASSERT_EQ(boards->Ports()[0].cameraBytes.size(), 2u);
+    EXPECT_FALSE(boards->ListComplete(0));
+    const auto kept = boards->CameraListRows();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][0].text, "192.168.1.10");
+    EXPECT_EQ(kept[0][1].text, "stored");
+
+    sent.clear();
+    boards->OnPortAddress({kPortA, {192, 168, 1, 200}, {255, 255, 255, 0}});
+    ASSERT_EQ(sentWith(CMD_ETH_DEVICE_LIST), 1);
+    EXPECT_EQ(sent.back().params, EthAskCameraList(kPortA));
+    boards->OnCameraList(Packets(kPortA, 2).front());
+    EXPECT_TRUE(boards->ListComplete(0));
+    const auto rows = boards->CameraListRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].text, "192.168.1.10");
+    EXPECT_EQ(rows[0][1].text, "stored");
+    EXPECT_EQ(rows[1][0].text, "192.168.1.11");
+    EXPECT_EQ(rows[1][1].text, "admin");
+}
+
 TEST_F(Boards, APortsAddressIsKnownOnlyOnceReported)
 {
     boards->SetPortCount(1, {kPortA});

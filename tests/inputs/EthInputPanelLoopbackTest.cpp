@@ -24,6 +24,8 @@
 #include "sim/procsim/SimulatorLink.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -573,6 +575,87 @@ TEST_F(EthPanelLoopback, ARefreshWhileTheListIsWrittenKeepsTheNewAccount)
     const auto &ports = panel->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports[0].cameraBytes.size() == 3; }, 10000));
     EXPECT_EQ(ports[0].userNames.front().toStdString(), "fresh");
+}
+
+// The operator sets an account while the stored camera list is still being
+// read: the list is written once the read is in, every other camera takes
+// its stored account, and the one the operator set stays theirs.
+TEST_F(EthPanelLoopback, AnAccountSetWhileTheStoredListIsReadIsWrittenWithTheStoredOnes)
+{
+    using platform::WorkbookValue;
+    auto row = [](int camera, const QString &user, PortId port) {
+        return std::vector<WorkbookValue>{WorkbookValue::Text(QStringLiteral("127.0.35.%1").arg(camera)),
+                                          WorkbookValue::Text(user), WorkbookValue::Text("pw-" + user),
+                                          WorkbookValue::Number(1), WorkbookValue::Number(port)};
+    };
+    const QString list = folder.filePath("UserIpList.xlsx");
+    ASSERT_TRUE(platform::WriteWorkbook(
+        list, "sheet1", {row(2, "stored2", kPorts[0]), row(3, "stored3", kPorts[0]), row(4, "stored4", kPorts[0])}));
+    ReadGate gate;
+    reader = [&](const QString &path) {
+        gate.Wait();
+        return platform::ReadWorkbook(path);
+    };
+    panel->State().SetPortCount(4);
+    timers->OnInputPortsComplete(4);
+    const auto &ports = panel->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Boards().ListComplete(0); }, 20000));
+    ASSERT_EQ(panel->State().ImportsPending(), 1);
+    panel->Boards().SetUserName(3, "typed");
+    panel->Boards().SetPassword(3, "pw-typed");
+
+    gate.Open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel->State().ImportsPending() == 0 && panel->State().ExportsWritten() == 1; }, 20000));
+    EXPECT_EQ(ports[0].userNames.join(' ').toStdString(), "stored2 typed stored4");
+    EXPECT_EQ(ports[0].passwords.join(' ').toStdString(), "pw-stored2 pw-typed pw-stored4");
+    const platform::WorkbookRead written = platform::ReadWorkbook(list);
+    ASSERT_EQ(written.error, platform::WorkbookError::None);
+    QStringList users;
+    for (int r = 1; r <= 3; ++r)
+        users << written.sheet.cells.Text(r, 2).toString();
+    EXPECT_EQ(users.join(' ').toStdString(), "stored2 typed stored4");
+}
+
+// An export to a folder of the operator's choice removes what an export of
+// that file cut off before left beside it, and nothing else.
+TEST_F(EthPanelLoopback, AnExportRemovesTheTemporariesAnEarlierOneLeftBesideItsFile)
+{
+    ASSERT_TRUE(fillPorts());
+    const QString chosen = folder.filePath("chosen/cameras.xlsx");
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("chosen")));
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char *what;
+        QString file;
+        QDateTime changed;
+        bool removed;
+    } cases[] = {
+        {"left by a cut-off export", chosen + ".Ab3dE9.tmp", hourAgo, true},
+        {"of an export still writing", chosen + ".Kp2Wq7.tmp", QDateTime::currentDateTimeUtc().addSecs(3600), false},
+        {"of another file", folder.filePath("chosen/other.xlsx.Ab3dE9.tmp"), hourAgo, false},
+        {"not named as the writer names them", chosen + ".Ab3dE9x.tmp", hourAgo, false},
+        {"the operator's own", chosen + ".old", hourAgo, false},
+    };
+    for (const auto &c : cases) {
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+        ASSERT_TRUE(file.write("left") == 4 && file.flush()) << c.what;
+        ASSERT_TRUE(file.setFileTime(c.changed, QFileDevice::FileModificationTime)) << c.what;
+    }
+    picked = chosen;
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QAbstractButton *exportButton = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == "Export")
+            exportButton = button;
+    ASSERT_NE(exportButton, nullptr);
+    ASSERT_TRUE(test::ClickAsOperator(exportButton));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));
+    EXPECT_EQ(platform::ReadWorkbook(chosen).error, platform::WorkbookError::None);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.what;
 }
 
 // The status log keeps the newest lines, without the control codes a

@@ -6,13 +6,23 @@
 
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "device/JobQueue.h"
+#include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
+#include "device/protocol/ReplyIds.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "inputs/EthInputPanelRegistration.h"
 #include "inputs/EthInputState.h"
+#include "platform/Workbook.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectCommands.h"
+#include "projects/ProjectSession.h"
+#include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "sim/procsim/StateReports.h"
 #include "support/DrawnTexts.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
@@ -20,8 +30,14 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
+
+#include <future>
+#include <mutex>
+#include <optional>
+#include <set>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -30,10 +46,38 @@ namespace {
 
 struct EthInputPanelWindow : LinkedWindowFixture {
     sim::SimEthernetBoards boards;
+    // Set by a fixture's constructor: the processor's inputs whose board
+    // never answers; whether the program starts with a stored camera list
+    // (StoredRows); whether SetUp waits for the first read-back.
+    std::set<PortId> silent;
+    bool storedList = false;
+    bool waitFirstReadBack = true;
+
+    // The stored camera list: an account for each camera of both ports.
+    static std::vector<std::vector<platform::WorkbookValue>> StoredRows()
+    {
+        using platform::WorkbookValue;
+        std::vector<std::vector<WorkbookValue>> rows;
+        for (PortId id : {PortId(0x3000), PortId(0x3001)})
+            for (int k = 0; k < (id == 0x3000 ? 3 : 26); ++k) {
+                const QString camera = QString::number(20 + k);
+                const QString port = id == 0x3000 ? QStringLiteral("A") : QStringLiteral("B");
+                rows.push_back({WorkbookValue::Text("127.0.35." + camera), WorkbookValue::Text("stored" + port + camera),
+                                WorkbookValue::Text("pw" + port + camera),
+                                WorkbookValue::Number(1), WorkbookValue::Number(id)});
+            }
+        return rows;
+    }
+
+    // Runs once the window is started, before its first read-back.
+    virtual void Started() {}
 
     void SetUp() override
     {
         ShellFixture::SetUp();
+        if (storedList) {
+            ASSERT_TRUE(platform::WriteWorkbook(path("UserIpList.xlsx"), "sheet1", StoredRows()));
+        }
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
@@ -50,6 +94,8 @@ struct EthInputPanelWindow : LinkedWindowFixture {
             port.cells = {20, 21, 22, 0};
             // Shows "Signal Off" in its cell.
             port.off[21] = true;
+            if (silent.count(id))
+                continue;
             auto ports = boards.Ports();
             ports.push_back(port);
             boards.SetPorts(ports);
@@ -57,7 +103,43 @@ struct EthInputPanelWindow : LinkedWindowFixture {
         boards.Install(processor);
         StartLinkedWindow(*state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(FirstReadBackEnded());
+        Started();
+        ASSERT_FALSE(HasFatalFailure());
+        if (waitFirstReadBack) {
+            ASSERT_TRUE(FirstReadBackEnded());
+        }
+    }
+
+    EthInputState &State() const { return *EthInputStateOf(window->WorkArea()); }
+
+    // The operator saves the project over `file` with the menu; the spy
+    // sees the save end.
+    std::unique_ptr<QSignalSpy> SaveProjectAsOperator(const QString &file)
+    {
+        projects->Commands().Hooks().chooseSaveFile = [file] { return file; };
+        auto saved = std::make_unique<QSignalSpy>(&projects->Session(), &ProjectSession::saveFinished);
+        EXPECT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
+        return saved;
+    }
+
+    // The rows of the program's own camera list: address, user, password.
+    QStringList StoredListRows() const
+    {
+        const platform::WorkbookRead read = platform::ReadWorkbook(path("UserIpList.xlsx"));
+        EXPECT_EQ(read.error, platform::WorkbookError::None);
+        QStringList rows;
+        for (int r = 1; r <= read.sheet.lastRow; ++r)
+            rows << QStringLiteral("%1 %2 %3").arg(read.sheet.cells.Text(r, 1), read.sheet.cells.Text(r, 2),
+                                                   read.sheet.cells.Text(r, 3));
+        return rows;
+    }
+
+    static QStringList StoredRowTexts()
+    {
+        QStringList rows;
+        for (const auto &row : StoredRows())
+            rows << QStringLiteral("%1 %2 %3").arg(row[0].text, row[1].text, row[2].text);
+        return rows;
     }
 
     // The panel opened from the navigation bar, as the operator does, once it
@@ -332,4 +414,223 @@ TEST_F(EthInputPanelWindow, ALanguageSwitchKeepsTheCameraRowsAsTheOperatorLeftTh
     EXPECT_EQ(list->currentRow(), 20);
     EXPECT_TRUE(list->item(20, 1)->isSelected());
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+}
+
+namespace {
+
+// The program starts with its stored camera list.
+struct EthInputPanelStoredList : EthInputPanelWindow {
+    EthInputPanelStoredList() { storedList = true; }
+};
+
+// The program's job queue held from its start, as a long job holds it: the
+// stored camera list is read only once the test lets the queue go.
+struct EthInputPanelHeldJobs : EthInputPanelWindow {
+    std::promise<void> gate;
+    std::shared_future<void> held = gate.get_future().share();
+    bool released = false;
+
+    EthInputPanelHeldJobs()
+    {
+        storedList = true;
+        waitFirstReadBack = false;
+    }
+    void Started() override
+    {
+        ASSERT_TRUE(services->jobs().Post([held = held] { held.wait(); }));
+    }
+    void Release()
+    {
+        if (!std::exchange(released, true))
+            gate.set_value();
+    }
+    void TearDown() override
+    {
+        Release();
+        EthInputPanelWindow::TearDown();
+    }
+};
+
+// A board that never answers: its input is reported, its board is not.
+struct EthInputPanelSilentBoard : EthInputPanelWindow {
+    EthInputPanelSilentBoard() { silent = {PortId(0x3001)}; }
+};
+
+} // namespace
+
+// A project saved while the stored camera list is still being read (the
+// start-up's read waits behind a long job): the list the save writes waits
+// for the read, so the cameras and the file keep every stored account.
+TEST_F(EthInputPanelHeldJobs, AProjectSavedBeforeTheStoredListIsReadKeepsItsAccounts)
+{
+    const auto &ports = State().Boards().Ports();
+    ASSERT_TRUE(FirstReadBackEnded());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ports.size() == 2 && State().Boards().ListComplete(0) && State().Boards().ListComplete(1); },
+        30000))
+        << DebugText();
+    ASSERT_GT(State().ImportsPending(), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    const int written = State().ExportsWritten();
+    const auto saved = SaveProjectAsOperator(CurrentProjectFile());
+    Release();
+    ASSERT_TRUE(saved->count() > 0 || saved->wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return State().ImportsPending() == 0 && State().ExportsWritten() > written; }, 10000));
+    EXPECT_EQ(ports[0].userNames.join(' ').toStdString(), "storedA20 storedA21 storedA22");
+    EXPECT_EQ(ports[1].passwords.front(), "pwB20");
+    EXPECT_EQ(StoredListRows().join('\n').toStdString(), StoredRowTexts().join('\n').toStdString());
+}
+
+// The read-back's port query answered before its output report: the boards'
+// addresses went into the ports that the output report's clearing then set
+// up again, and their camera lists came after it. Those lists have no
+// address: the boards are asked again, and every stored account stays with
+// its camera and in the list the next save writes.
+TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddressesAgain)
+{
+    EthInputState &state = State();
+    const auto &ports = state.Boards().Ports();
+    auto settled = [&] {
+        return ports.size() == 2 && state.Boards().ListComplete(0) && state.Boards().ListComplete(1)
+               && state.GetPortIpText(0x3000) == "127.0.35.10" && state.ImportsPending() == 0
+               && !window->Sync().ReadBack().Reading();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
+    ASSERT_EQ(ports[0].userNames.join(' ').toStdString(), "storedA20 storedA21 storedA22");
+
+    // The reports after the inputs' and the camera lists are held back.
+    struct Held {
+        std::mutex lock;
+        bool holding = true;
+        std::vector<sim::Answer> reports;
+        std::vector<sim::Answer> lists;
+    };
+    auto held = std::make_shared<Held>();
+    const auto readAll = processor.ResponderFor(CMD_READ_DATA);
+    const auto cameraList = processor.ResponderFor(CMD_ETH_DEVICE_LIST);
+    struct Restore {
+        sim::ProcessorSimulator &processor;
+        sim::ProcessorSimulator::Responder readAll, cameraList;
+        ~Restore()
+        {
+            processor.SetResponder(CMD_READ_DATA, readAll);
+            processor.SetResponder(CMD_ETH_DEVICE_LIST, cameraList);
+        }
+    } restore{processor, readAll, cameraList};
+    processor.SetResponder(CMD_READ_DATA, [held, readAll, reported = processorModel.State()](
+                                              const CommandFrame &frame, const sim::SimState &sim) {
+        std::vector<sim::Answer> answers = readAll(frame, sim);
+        std::lock_guard guard(held->lock);
+        if (!held->holding || answers.empty())
+            return answers;
+        const std::vector<CommandFrame> frames = sim::ReadAllReports(reported);
+        const auto outputs = std::find_if(frames.begin(), frames.end(),
+                                          [](const CommandFrame &f) { return f.id() == RPL_OUTPUT_PORT_INFO; });
+        held->reports = sim::PackReplies({outputs, frames.end()});
+        return sim::PackReplies({frames.begin(), outputs});
+    });
+    processor.SetResponder(CMD_ETH_DEVICE_LIST, [held, cameraList](const CommandFrame &frame, const sim::SimState &sim) {
+        std::vector<sim::Answer> answers = cameraList(frame, sim);
+        std::lock_guard guard(held->lock);
+        if (!held->holding)
+            return answers;
+        held->lists.insert(held->lists.end(), answers.begin(), answers.end());
+        return std::vector<sim::Answer>{};
+    });
+    const std::size_t framesBefore = processor.Frames().size();
+    auto listAsked = [&](PortId port) {
+        const auto frames = processor.Frames();
+        return std::any_of(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(), [port](const CommandFrame &f) {
+            return f.id() == CMD_ETH_DEVICE_LIST && f.params()[0] == (port & 0xFF) && f.params()[1] == (port >> 8);
+        });
+    };
+    QSignalSpy cleared(&window->Sync().Model(), &DeviceModel::deviceDataCleared);
+
+    window->OnUploadData();
+    // The port query after the input report: addresses come, lists are asked.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard guard(held->lock);
+            return !held->reports.empty() && held->lists.size() >= 3 && listAsked(0x3000) && listAsked(0x3001);
+        },
+        20000))
+        << DebugText();
+    const auto host = processor.Datagrams().back().from;
+    std::vector<sim::Answer> answers;
+    {
+        std::lock_guard guard(held->lock);
+        answers = held->reports;
+    }
+    // The output report: its clearing sets the ports up again.
+    for (const sim::Answer &answer : answers)
+        processor.SendTo(answer, host);
+    ASSERT_TRUE(cleared.count() > 0 || cleared.wait(10000));
+    // Then the camera lists asked before it.
+    {
+        std::lock_guard guard(held->lock);
+        held->holding = false;
+        answers = held->lists;
+    }
+    for (const sim::Answer &answer : answers)
+        processor.SendTo(answer, host);
+
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
+    EXPECT_EQ(ports[0].userNames.join(' ').toStdString(), "storedA20 storedA21 storedA22");
+    EXPECT_EQ(ports[1].userNames.front(), "storedB20");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int written = state.ExportsWritten();
+    const auto saved = SaveProjectAsOperator(CurrentProjectFile());
+    ASSERT_TRUE(saved->count() > 0 || saved->wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.ExportsWritten() > written; }, 10000));
+    EXPECT_EQ(StoredListRows().join('\n').toStdString(), StoredRowTexts().join('\n').toStdString());
+}
+
+// A project saved while one board does not answer keeps the layout the last
+// project holds for that board's port; the answering board's layout is saved
+// as it reported it.
+TEST_F(EthInputPanelSilentBoard, ASavedProjectKeepsTheLastLayoutOfABoardThatDoesNotAnswer)
+{
+    const auto &ports = State().Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].cellCameras[1] == 21; }, 30000))
+        << DebugText();
+    const QString project = CurrentProjectFile();
+    IniDoc last;
+    last.SetValue("ETHPORT", "ETHPORTNUM", "2");
+    const struct {
+        PortId port;
+        int type;
+        std::array<int, 4> cells;
+    } saved[] = {{0x3000, 2, {9, 9, 9, 9}}, {0x3001, 1, {5, 6, 7, 8}}};
+    for (int p = 0; p < 2; ++p) {
+        const QString section = QStringLiteral("ETH_INFO-%1").arg(p);
+        last.SetValue(section, "ETHPORT", QString::number(saved[p].port));
+        last.SetValue(section, "ETHTYPE", QString::number(saved[p].type));
+        for (int t = 0; t < 4; ++t)
+            last.SetValue(section, QStringLiteral("ETHTYPEIP-%1").arg(t), QString::number(saved[p].cells[std::size_t(t)]));
+    }
+    ASSERT_TRUE(last.WriteFile(project));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    const auto done = SaveProjectAsOperator(project);
+    ASSERT_TRUE(done->count() > 0 || done->wait(10000));
+    ASSERT_TRUE(done->first().at(1).toBool());
+    const auto layout = [&](PortId port) {
+        const std::optional<EthLayoutRecord> record = ReadPortTypeFromProject(project, port);
+        std::vector<int> values;
+        if (record) {
+            values.push_back(record->type);
+            for (int t = 0; t < 5; ++t)
+                values.push_back(record->cells[std::size_t(t)]);
+        }
+        return values;
+    };
+    EXPECT_EQ(layout(0x3001), (std::vector<int>{1, 5, 6, 7, 8, 0}));
+    EXPECT_EQ(layout(0x3000), (std::vector<int>{1, 20, 21, 22, 0, 0}));
 }

@@ -62,7 +62,7 @@ struct EthProjectFile : testing::Test {
 
 TEST_F(EthProjectFile, KeysInTheirOrderWithoutPasswords)
 {
-    Save({2, {SavedEthPort(0x3000, 1, {10, 11}, {10, 11, 0, 0}), SavedEthPort(0x3001, 0, {}, {})}});
+    Save({2, {SavedEthPort(0x3000, 1, {10, 11}, {10, 11, 0, 0}), SavedEthPort(0x3001, 0, {}, {})}, {}, {}});
     QStringList expected{"ETHPORT/ETHPORTNUM=2",
                          "ETH_INFO-0/ETHPORT=12288",
                          "ETH_INFO-0/ETHTYPE=1",
@@ -90,7 +90,9 @@ TEST_F(EthProjectFile, ALayoutIsFoundByItsPortAmongTheCountedSectionsOnly)
     // Three sections written, the file counts two: the third is never searched.
     EthProjectSnapshot snapshot{2,
                                 {SavedEthPort(0x3001, 2, {5}, {5, 6, 7, 8, 9}), SavedEthPort(12288, 1, {}, {1, 2, 3, 4}),
-                                 SavedEthPort(0x3005, 3, {}, {9, 9, 9, 9})}};
+                                 SavedEthPort(0x3005, 3, {}, {9, 9, 9, 9})},
+                                {},
+                                {}};
     Save(snapshot);
     const struct {
         PortId port;

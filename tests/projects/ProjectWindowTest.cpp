@@ -33,6 +33,7 @@
 #include "workarea/ScreenProjectSections.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -560,6 +561,47 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
     ASSERT_TRUE(waitSave());
     EXPECT_TRUE(fileText(saved).startsWith(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_SAME\r\n")));
     EXPECT_FALSE(QFileInfo::exists(path("walls/Hall/Hall/Hall.pro")));
+}
+
+// Saves cut off in earlier runs left their temporaries beside the project:
+// the next save of that file removes them, and nothing else.
+TEST_F(ProjectWindowTest, ASaveRemovesWhatCutOffSavesOfItsFileLeftBehind)
+{
+    start();
+    QDir().mkpath(path("walls"));
+    projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    const QString project = path("walls/Hall/Hall.pro");
+    ASSERT_EQ(CurrentProjectFile(), project);
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char *what;
+        QString file;
+        QDateTime changed;
+        bool removed;
+    } cases[] = {
+        {"left by a cut-off save", project + ".Ab3dE9", hourAgo, true},
+        {"left by another", project + ".q7Rt2Z", hourAgo, true},
+        {"of a save still writing", project + ".Kp2Wq7", QDateTime::currentDateTimeUtc().addSecs(3600), false},
+        {"a word, not a save's tail", project + ".backup", hourAgo, false},
+        {"not named as a save names them", project + ".Ab3dE9x", hourAgo, false},
+        {"of another file", path("walls/Hall/other.pro.Ab3dE9"), hourAgo, false},
+    };
+    for (const auto &c : cases) {
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+        ASSERT_TRUE(file.write("left") == 4 && file.flush()) << c.what;
+        ASSERT_TRUE(file.setFileTime(c.changed, QFileDevice::FileModificationTime)) << c.what;
+    }
+    projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
+    QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(saved.count() > 0 || saved.wait(5000));
+    ASSERT_EQ(saved.first().at(0).toString(), project);
+    ASSERT_TRUE(saved.first().at(1).toBool());
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.what;
 }
 
 TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)

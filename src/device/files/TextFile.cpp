@@ -190,8 +190,11 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
                           std::optional<QFileDevice::Permissions> permissions)
 {
     // A save would write through a link to wherever it points.
-    if (QFileInfo(path).isSymLink())
+    const QFileInfo target(path);
+    if (target.isSymLink())
         return false;
+    // What an interrupted save of this file left beside it goes now.
+    RemoveStaleSaves(target.absolutePath(), {target.fileName()}, QDateTime::currentDateTimeUtc());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -230,7 +233,7 @@ bool TextFile::WriteUtf16Lines(const QString &path, const QStringList &lines)
     return WriteBytes(path, EncodeUtf16LeWithMark(text));
 }
 
-int TextFile::RemoveStaleSaves(const QString &folder, const QStringList &names)
+int TextFile::RemoveStaleSaves(const QString &folder, const QStringList &names, const QDateTime &changedBefore)
 {
     // A save writes "<name>.XXXXXX" beside the file and renames it over the
     // file; an interrupted one leaves it behind. Six letters of one case are
@@ -247,6 +250,8 @@ int TextFile::RemoveStaleSaves(const QString &folder, const QStringList &names)
                 continue;
             const QString suffix = fileName.mid(name.size());
             if (!tail.match(suffix).hasMatch() || word.match(suffix).hasMatch() || entry.isSymLink())
+                continue;
+            if (changedBefore.isValid() && entry.lastModified() >= changedBefore)
                 continue;
             if (QFile::remove(entry.filePath()))
                 ++removed;

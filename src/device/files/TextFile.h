@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -91,8 +92,10 @@ public:
     static bool WriteUtf16Lines(const QString &path, const QStringList &lines);
 
     // Removes the temporary files that interrupted saves of `names` left in
-    // `folder` (start-up); returns how many.
-    static int RemoveStaleSaves(const QString &folder, const QStringList &names);
+    // `folder`; returns how many. With changedBefore given, only those last
+    // changed before it (a save still writing its own is left alone).
+    static int RemoveStaleSaves(const QString &folder, const QStringList &names,
+                                const QDateTime &changedBefore = {});
 };
 
 } // namespace slate
