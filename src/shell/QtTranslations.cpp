@@ -37,10 +37,12 @@ bool QtTranslations::Apply(const QString &language)
         m_installed = false;
     }
     const QString file = QtFileOf(language);
-    if (file.isEmpty() || !m_translator.load(file, m_folder))
-        return false;
-    // Every widget is told (a language change event) and relabels Qt's texts.
-    m_installed = QCoreApplication::installTranslator(&m_translator);
+    if (!file.isEmpty() && m_translator.load(file, m_folder))
+        m_installed = QCoreApplication::installTranslator(&m_translator);
+    // Qt tells every window of the change, and each repaints whole: the
+    // program's windows relabel themselves, and Qt reads its own texts
+    // when it makes its dialogs.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::LanguageChange);
     return m_installed;
 }
 

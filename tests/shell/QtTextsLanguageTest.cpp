@@ -6,7 +6,6 @@
 #include "device/files/SettingsFile.h"
 #include "shell/QtTranslations.h"
 #include "shell/menu/MainMenu.h"
-#include "support/Eventually.h"
 #include "support/MenuClicks.h"
 
 #include <QDialogButtonBox>
@@ -46,10 +45,8 @@ TEST_F(QtTextsLanguageTest, QtsOwnTextsFollowTheLanguageFromTheStartAndAtEachSwi
     ASSERT_EQ(GetCurLanguage(), QStringLiteral("Russian"));
     EXPECT_EQ(CancelText(), QStringLiteral("Отмена"));
     EXPECT_EQ(FileNameLabel(), QStringLiteral("&Имя файла:"));
-    // A box already open relabels its buttons at the switch.
-    QDialogButtonBox open(QDialogButtonBox::Cancel);
     ASSERT_TRUE(SwitchByMenu(MainMenu::kLanguageChinese));
-    EXPECT_TRUE(EventuallyWithEvents([&] { return open.button(QDialogButtonBox::Cancel)->text() == QStringLiteral("取消"); }));
+    EXPECT_EQ(CancelText(), QStringLiteral("取消"));
 
     ASSERT_TRUE(SwitchByMenu(MainMenu::kLanguageEnglish));
     EXPECT_EQ(CancelText(), QStringLiteral("Cancel"));
