@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 
 namespace slate {
@@ -117,10 +119,22 @@ void CShowSignalDlg::CreateControls()
     bindControl(kButtonMatrixInput, m_btnMatrixInput);
     connect(m_btnMatrixInput, &QAbstractButton::clicked, this, [this] { OnMatrixInputPage(); });
 
-    const std::vector<EdgeRect> places = LayoutMatrixInputButtons(EdgeRect::fromQRect(rect()));
+    // The matrix input page scrolls where its rows in use are more than the
+    // panel holds (with a matrix of more than 60 inputs, always at the
+    // panel's own height). Transparent: the panel's face shows through.
+    m_matrixPage = new QScrollArea(this);
+    m_matrixPage->setFrameShape(QFrame::NoFrame);
+    m_matrixPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_matrixPage->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_matrixPage->setFocusPolicy(Qt::NoFocus);
+    m_matrixPage->viewport()->setAutoFillBackground(false);
+    auto *matrixButtons = new QWidget;
+    matrixButtons->setAutoFillBackground(false);
+    m_matrixPage->setWidget(matrixButtons);
+    m_matrixPage->hide();
     for (int k = 1; k <= kMatrixInputButtons; ++k) {
-        auto *button = new CGdipButton(this);
-        button->Create(QString::number(k), places[std::size_t(k - 1)].toQRect(), this, kFirstMatrixButton + k - 1);
+        auto *button = new CGdipButton(matrixButtons);
+        button->Create(QString::number(k), QRect(), matrixButtons, kFirstMatrixButton + k - 1);
         button->LoadStdImage(kMatrixButtonImage);
         button->LoadAltImage(kMatrixButtonCheckedImage);
         button->EnableRadio(true);
@@ -131,6 +145,7 @@ void CShowSignalDlg::CreateControls()
         m_matrixButtons[std::size_t(k - 1)] = button;
         connect(button, &QAbstractButton::clicked, this, [this, k] { OnMatrixInputButton(kFirstMatrixButton + k - 1); });
     }
+    LayoutMatrixButtons();
 }
 
 // --- the processor's input reports
@@ -261,9 +276,13 @@ void CShowSignalDlg::LayoutPageButtons()
 
 void CShowSignalDlg::LayoutMatrixButtons()
 {
-    const std::vector<EdgeRect> places = LayoutMatrixInputButtons(EdgeRect::fromQRect(rect()));
+    const MatrixInputPageLayout layout = LayoutMatrixInputButtons(
+        EdgeRect::fromQRect(rect()), m_nMatrixInputCount, m_matrixPage->verticalScrollBar()->sizeHint().width());
+    m_matrixPage->setGeometry(layout.band.toQRect());
+    const int barWidth = layout.scrolls ? m_matrixPage->verticalScrollBar()->sizeHint().width() : 0;
+    m_matrixPage->widget()->resize(std::max(0, layout.band.width() - barWidth), layout.contentHeight);
     for (int k = 0; k < kMatrixInputButtons; ++k)
-        m_matrixButtons[std::size_t(k)]->setGeometry(places[std::size_t(k)].toQRect());
+        m_matrixButtons[std::size_t(k)]->setGeometry(layout.buttons[std::size_t(k)].toQRect());
 }
 
 void CShowSignalDlg::LayoutPreviews()
@@ -287,6 +306,7 @@ void CShowSignalDlg::OnPageButton(int page)
     ShowPage(m_nCurPage);
     for (CGdipButton *button : m_matrixButtons)
         button->hide();
+    m_matrixPage->hide();
     update();
 }
 
@@ -302,6 +322,7 @@ void CShowSignalDlg::OnMatrixInputPage()
     ShowPage(0);
     EndRename();
     ShowMatrixInputButtons(true);
+    m_matrixPage->show();
     update();
 }
 
@@ -347,6 +368,7 @@ void CShowSignalDlg::ApplyLanguage()
 void CShowSignalDlg::SetMatrixInputCount(int count)
 {
     m_nMatrixInputCount = std::clamp(count, 0, kMatrixInputButtons);
+    LayoutMatrixButtons(); // the rows in use
     for (int k = 0; k < kMatrixInputButtons; ++k)
         m_matrixButtons[std::size_t(k)]->setVisible(k < m_nMatrixInputCount);
     ShowMatrixInputButtons(m_nCurPage == 0);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 
 namespace slate {
 
@@ -238,6 +239,7 @@ private:
     std::array<CButtonST *, kSourcePageButtons> m_pageButtons{};
     CButtonST *m_btnMatrixInput = nullptr;
     CGdipButton *m_btnClose = nullptr;
+    QScrollArea *m_matrixPage = nullptr;
     std::array<CGdipButton *, kMatrixInputButtons> m_matrixButtons{};
 };
 

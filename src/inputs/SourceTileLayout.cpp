@@ -8,6 +8,11 @@ namespace {
 
 constexpr int kPreviewRowWidth = 1280; // eight previews with their labels, no gap
 constexpr int kPreviewGaps = 7;
+constexpr int kPreviewPictureWidth = 88;
+constexpr int kPreviewNarrowestPicture = 16;
+constexpr int kPreviewNameLead = 9; // a name's left edge before its label's
+// The left margin and the eight labels of a later page's row (its first one 10 wider).
+constexpr int kPreviewLongestLabels = 10 + 80 + 7 * 70;
 
 constexpr int kPictureTileStep = 94; // icon width and the gap to the next one
 
@@ -43,7 +48,17 @@ std::vector<SourceTileRects> LayoutPreviewTiles(int count, const EdgeRect &clien
     std::vector<SourceTileRects> tiles(std::size_t(std::max(count, 0)));
     const int width = client.width();
     const int height = client.height();
-    const int gap = (width - kPreviewRowWidth) / kPreviewGaps; // signed: a narrow panel gets a negative gap
+    // A tile's name starts 9 pixels left of its label: the gap keeps it (and
+    // the toggle box) clear of the picture before. A panel too narrow for
+    // that gets narrower pictures, the longest row (a later page's, its first
+    // label 10 wider) ending inside it.
+    int gap = (width - kPreviewRowWidth) / kPreviewGaps;
+    int pictureWidth = kPreviewPictureWidth;
+    if (gap < kPreviewNameLead) {
+        gap = kPreviewNameLead;
+        const int fixed = kPreviewLongestLabels + kPreviewGaps * kPreviewNameLead;
+        pictureWidth = std::clamp((width - fixed) / kPreviewTilesPerPage, kPreviewNarrowestPicture, kPreviewPictureWidth);
+    }
     for (int i = 0; i < count; ++i) {
         SourceTileRects &t = tiles[std::size_t(i)];
         if (i == 0) {
@@ -55,7 +70,7 @@ std::vector<SourceTileRects> LayoutPreviewTiles(int count, const EdgeRect &clien
             t.label = {p.icon.right + gap, p.label.top, p.icon.right + gap + 70, p.label.bottom};
         }
         t.name = {t.label.left - (i == 0 ? 3 : 9), t.label.bottom, t.label.left + 70, t.label.bottom + 20};
-        t.icon = {t.label.right, 28, t.label.right + 88, client.bottom - 2};
+        t.icon = {t.label.right, 28, t.label.right + pictureWidth, client.bottom - 2};
         t.hit = t.icon;
     }
     return tiles;
@@ -99,23 +114,24 @@ SourcePageButtonsLayout LayoutSourcePageButtons(int pages, const EdgeRect &clien
     return layout;
 }
 
-std::vector<EdgeRect> LayoutMatrixInputButtons(const EdgeRect &client)
+MatrixInputPageLayout LayoutMatrixInputButtons(const EdgeRect &client, int buttonsInUse, int scrollBarWidth)
 {
-    const int w = (client.width() - 150) / kMatrixButtonsPerRow;
-    const int h = (client.height() - 42) / 2;
-    std::vector<EdgeRect> buttons(kMatrixInputButtons);
-    int x = client.left + 5;
-    int y = client.top + 32;
-    for (int k = 0; k < kMatrixInputButtons; ++k) {
-        buttons[std::size_t(k)] = EdgeRect::fromSize(x, y, w, h);
-        if ((k + 1) % kMatrixButtonsPerRow == 0) {
-            x = client.left + 5;
-            y += h + 5;
-        } else {
-            x += w + 5;
-        }
-    }
-    return buttons;
+    constexpr int kBandTop = 32;
+    constexpr int kGap = 5;
+    MatrixInputPageLayout layout;
+    layout.band = {client.left, client.top + kBandTop, client.right, std::max(client.top + kBandTop, client.bottom)};
+    // Each row and the gap below it; a row never taller than the panel's own
+    // height gives it, so every row in use is reached by a taller panel or by scrolling.
+    const int h = std::clamp((client.height() - 42) / 2, 1, kMatrixButtonRowHeight);
+    const int rows = (std::clamp(buttonsInUse, 0, kMatrixInputButtons) + kMatrixButtonsPerRow - 1) / kMatrixButtonsPerRow;
+    layout.contentHeight = rows * (h + kGap);
+    layout.scrolls = layout.contentHeight > layout.band.height();
+    const int w = std::max(1, (client.width() - 150 - (layout.scrolls ? scrollBarWidth : 0)) / kMatrixButtonsPerRow);
+    layout.buttons.resize(kMatrixInputButtons);
+    for (int k = 0; k < kMatrixInputButtons; ++k)
+        layout.buttons[std::size_t(k)] = EdgeRect::fromSize(kGap + (k % kMatrixButtonsPerRow) * (w + kGap),
+                                                            (k / kMatrixButtonsPerRow) * (h + kGap), w, h);
+    return layout;
 }
 
 } // namespace slate

@@ -12,6 +12,7 @@ inline constexpr int kPreviewTilesPerPage = 8;
 inline constexpr int kSourcePageButtons = 23;
 inline constexpr int kMatrixInputButtons = 144;
 inline constexpr int kMatrixButtonsPerRow = 30;
+inline constexpr int kMatrixButtonRowHeight = 34; // two rows in the panel's 110 pixels
 
 // The four boxes of a tile in the panel's client coordinates.
 struct SourceTileRects {
@@ -24,8 +25,9 @@ struct SourceTileRects {
 
 // Lays out `count` tiles in a client area. Picture mode puts a page's tiles
 // in one row from the left: 14, or as many as fit when the panel is narrower
-// (never one over another). Preview mode spreads 8 a page over the width (a
-// width below 1280 pulls them together rather than apart).
+// (never one over another). Preview mode spreads 8 a page over the width; a
+// panel too narrow to keep each tile's name and toggle box clear of the
+// picture before it gets narrower pictures (never one tile over another).
 std::vector<SourceTileRects> LayoutSourceTiles(int count, bool previewMode, const EdgeRect &client);
 
 // Picture tiles whose icon ends inside the client area, 1 to 14.
@@ -47,7 +49,16 @@ struct SourcePageButtonsLayout {
 };
 SourcePageButtonsLayout LayoutSourcePageButtons(int pages, const EdgeRect &client, int buttonWidth, int buttonHeight);
 
-// The 144 matrix input buttons in rows of 30 below the caption strip.
-std::vector<EdgeRect> LayoutMatrixInputButtons(const EdgeRect &client);
+// The matrix input page: the band below the caption strip, which scrolls
+// when the rows of the buttons in use are more than it holds, and the 144
+// buttons in rows of 30 in it (in the band's scrolled content). A row is as
+// high as two rows fill the panel's own height; a taller panel shows more rows.
+struct MatrixInputPageLayout {
+    EdgeRect band; // in the panel
+    int contentHeight = 0; // the rows in use
+    bool scrolls = false; // a scroll bar `scrollBarWidth` wide stands at the band's right
+    std::vector<EdgeRect> buttons; // in the content, button 1 first
+};
+MatrixInputPageLayout LayoutMatrixInputButtons(const EdgeRect &client, int buttonsInUse, int scrollBarWidth);
 
 } // namespace slate

@@ -243,9 +243,8 @@ void CMartixSettingDlg::OnInputButton(int k)
     EnsureControls();
     for (int i = 1; i <= kMatrixPortCount; ++i) {
         CGdipButton *button = InputButton(i);
+        // The chosen face is dark too, framed in orange: every caption stays light.
         button->SetChecked(i == k);
-        // Dark on the orange face of the chosen button, light on the others.
-        button->SetCaptionColor(i == k ? skin::kImageCaption : skin::kText);
         button->update();
     }
     // The window's own buttons serve the selected layer's input and change no source.

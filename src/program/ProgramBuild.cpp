@@ -1,5 +1,6 @@
 #include "program/ProgramBuild.h"
 
+#include "device/files/SettingsFile.h"
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
 #include "outputs/MainWindowOutputs.h"
@@ -8,6 +9,9 @@
 #include "overlays/OverlayPanels.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ScenePanels.h"
+#include "shell/QtTranslations.h"
+
+#include <memory>
 
 namespace slate {
 
@@ -20,9 +24,16 @@ BuiltProgram BuildProgram(AppServices &services, const std::function<void(COrrin
     RegisterOverlayPanels();
     RegisterScenePanels();
 
+    // Qt's own texts (file dialogs, standard buttons) in the operator's
+    // language from the start, and after each switch; for as long as the window lives.
+    auto qtTexts = std::make_shared<QtTranslations>();
+    qtTexts->Apply(GetCurLanguage());
+
     BuiltProgram built;
     built.window = std::make_unique<COrrin_SlateDlg>(services);
     COrrin_SlateDlg &window = *built.window;
+    QObject::connect(&window, &COrrin_SlateDlg::languageChanged, &window,
+                     [qtTexts](bool) { qtTexts->Apply(GetCurLanguage()); });
     // Their signals before the window's start-up, which already asks for the
     // start-up project; the window owns them.
     built.outputs = new MainWindowOutputs(window, services);

@@ -26,7 +26,7 @@ constexpr int kImageButtonFace = 162;
 } // namespace
 
 CPresetRenameDlg::CPresetRenameDlg(PresetCommands &commands, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_commands(commands)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_commands(commands)
 {
     setWindowTitle(QStringLiteral("Preset Cfg"));
     ApplySkinPalette(this);

@@ -12,7 +12,7 @@
 namespace slate {
 
 ScheduleDialog::ScheduleDialog(const QString &title, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(title);
     ApplySkinPalette(this);

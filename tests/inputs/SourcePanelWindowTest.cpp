@@ -338,6 +338,63 @@ TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
     EXPECT_EQ(preview.receiver().runningPairs(), 0);
 }
 
+// Live previews on a panel of the width a screen leaves it, down to a narrow
+// one: each tile's picture lies inside the panel and covers no other tile's
+// name, label or toggle box, and each toggle box, clicked as the operator
+// clicks, switches its own tile's preview on and off and selects no tile
+// under it.
+TEST_F(SourcePanelWindow, EachPreviewTilesPictureNameAndToggleStayInItsOwnTile)
+{
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    CShowSignalDlg *panel = Panel();
+    ASSERT_TRUE(panel->PreviewMode());
+
+    for (const int width : {1366, 1280, 1200, 900}) {
+        SCOPED_TRACE(testing::Message() << "panel " << width << " wide");
+        panel->resize(width, panel->height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->width() == width; }, 5000));
+        for (int page = 1; page <= panel->PageCount(); ++page) {
+            ASSERT_TRUE(ClickAsOperator(panel->PageButton(page)));
+            ASSERT_EQ(panel->CurrentPage(), page);
+            const int first = (page - 1) * kPreviewTilesPerPage;
+            const int end = std::min(first + kPreviewTilesPerPage, panel->TileCount());
+            for (int t = first; t < end; ++t) {
+                const SourceTileRects &r = panel->TileRects(t);
+                const QRect picture = panel->PreviewWindow(t) ? panel->PreviewWindow(t)->geometry() : r.icon.toQRect();
+                EXPECT_EQ(picture, r.icon.toQRect()) << "tile " << t;
+                EXPECT_TRUE(panel->rect().contains(picture)) << "tile " << t;
+                for (int other = first; other < end; ++other) {
+                    if (other == t)
+                        continue;
+                    const SourceTileRects &o = panel->TileRects(other);
+                    EXPECT_FALSE(picture.intersects(o.name.toQRect()) || picture.intersects(o.label.toQRect())
+                                 || picture.intersects(PreviewToggleBox(o.label).toQRect())
+                                 || picture.intersects(o.icon.toQRect()))
+                        << "tile " << t << "'s picture over tile " << other;
+                }
+            }
+            for (int t = first; t < end; ++t) {
+                // Whole tiles whose preview is off: each goes on and off again.
+                if (!IsWholeTile(panel->Tiles()[std::size_t(t)].kind) || panel->PreviewOn(t))
+                    continue;
+                const QPoint box = PreviewToggleBox(panel->TileRects(t).label).toQRect().center();
+                const bool was = panel->PreviewOn(t);
+                const int marked = panel->MarkedTile();
+                ASSERT_TRUE(ClickAsOperator(panel, box));
+                EXPECT_EQ(panel->PreviewOn(t), !was) << "tile " << t;
+                EXPECT_EQ(panel->MarkedTile(), marked) << "the toggle box of tile " << t << " selected a tile";
+                ASSERT_TRUE(ClickAsOperator(panel, box));
+                EXPECT_EQ(panel->PreviewOn(t), was) << "tile " << t;
+            }
+        }
+    }
+}
+
 // The part of the picture a tile's live preview shows, as its sink has it.
 VideoRect ShownPart(const CShowSignalDlg &panel, int tile)
 {

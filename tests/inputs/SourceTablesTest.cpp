@@ -308,13 +308,21 @@ TEST(SourceLayout, PreviewTilesSpreadOverTheWidthAndNeverWrap)
     EXPECT_EQ(wide[8].icon.left, 90);
     EXPECT_EQ(PreviewToggleBox(wide[0].label), (EdgeRect{10, 35, 26, 51}));
 
-    // A width of 1000: the gap is negative, the tiles move closer, never far off.
-    const auto narrow = LayoutSourceTiles(8, true, EdgeRect{0, 0, 1000, 110});
-    for (const SourceTileRects &t : narrow) {
-        EXPECT_GE(t.icon.left, 0);
-        EXPECT_LT(t.icon.right, 1300);
+    // Narrower than eight tiles with their names clear of the picture before
+    // (1343): the pictures narrow, each row (page 2's the longest) inside.
+    for (const int width : {1342, 1280, 1000, 800}) {
+        const auto narrow = LayoutSourceTiles(16, true, EdgeRect{0, 0, width, 110});
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            EXPECT_LE(narrow[i].icon.right, width) << width << " tile " << i;
+            EXPECT_LT(narrow[i].icon.width(), 88) << width << " tile " << i;
+            if (i % kPreviewTilesPerPage != 0) {
+                EXPECT_EQ(narrow[i].name.left, narrow[i - 1].icon.right) << width << " tile " << i;
+            }
+        }
     }
-    EXPECT_LT(narrow[7].icon.left, LayoutSourceTiles(8, true, EdgeRect{0, 0, 1280, 110})[7].icon.left);
+    EXPECT_EQ(LayoutSourceTiles(2, true, EdgeRect{0, 0, 1343, 110})[1].name.left,
+              LayoutSourceTiles(2, true, EdgeRect{0, 0, 1343, 110})[0].icon.right)
+        << "the widest panel whose names touch the picture before";
 }
 
 TEST(SourceLayout, PageButtonsAndMatrixButtons)
@@ -329,13 +337,28 @@ TEST(SourceLayout, PageButtonsAndMatrixButtons)
     EXPECT_EQ(all.pages.size(), std::size_t(kSourcePageButtons));
     EXPECT_EQ(all.pages[21].right + 10, all.pages[22].left);
 
-    const std::vector<EdgeRect> buttons = LayoutMatrixInputButtons(client);
-    ASSERT_EQ(buttons.size(), std::size_t(kMatrixInputButtons));
-    const int w = (1366 - 150) / 30, h = (110 - 42) / 2;
-    EXPECT_EQ(buttons[0], EdgeRect::fromSize(5, 32, w, h));
-    EXPECT_EQ(buttons[1].left, 5 + w + 5);
-    EXPECT_EQ(buttons[30], EdgeRect::fromSize(5, 32 + h + 5, w, h));
-    EXPECT_EQ(buttons[143].top, 32 + 4 * (h + 5)) << "four rows of 30 and one of 24";
+    // Two rows in use fill the band below the caption strip; five scroll,
+    // the buttons narrower by the scroll bar.
+    const int h = (110 - 42) / 2;
+    const MatrixInputPageLayout two = LayoutMatrixInputButtons(client, 60, 12);
+    EXPECT_EQ(two.band, (EdgeRect{0, 32, 1366, 110}));
+    EXPECT_FALSE(two.scrolls);
+    EXPECT_EQ(two.contentHeight, 2 * (h + 5));
+    ASSERT_EQ(two.buttons.size(), std::size_t(kMatrixInputButtons));
+    const int w = (1366 - 150) / 30;
+    EXPECT_EQ(two.buttons[0], EdgeRect::fromSize(5, 0, w, h));
+    EXPECT_EQ(two.buttons[1].left, 5 + w + 5);
+    EXPECT_EQ(two.buttons[30], EdgeRect::fromSize(5, h + 5, w, h));
+    const MatrixInputPageLayout five = LayoutMatrixInputButtons(client, 144, 12);
+    EXPECT_TRUE(five.scrolls);
+    EXPECT_EQ(five.contentHeight, 5 * (h + 5));
+    EXPECT_EQ(five.buttons[143].top, 4 * (h + 5)) << "four rows of 30 and one of 24";
+    EXPECT_EQ(five.buttons[29].right, 5 + 30 * ((1366 - 150 - 12) / 30) + 29 * 5);
+    EXPECT_LE(five.buttons[29].right, 1366 - 12) << "clear of the scroll bar";
+    // A taller panel shows more rows of the same height, all five at 230.
+    const MatrixInputPageLayout tall = LayoutMatrixInputButtons(EdgeRect{0, 0, 1366, 230}, 144, 12);
+    EXPECT_FALSE(tall.scrolls);
+    EXPECT_EQ(tall.buttons[143].height(), h);
 }
 
 } // namespace

@@ -37,8 +37,11 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
 #include "sim/procsim/SimReplies.h"
+#include "support/ButtonLook.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+#include "controls/CButtonST.h"
+#include "inputs/CShowSignalDlg.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -435,6 +438,119 @@ TEST_F(OutputWindows, MatrixRoutingFromTheMenuAndTheSourcesPanelsLink)
     // Logging out closes the window.
     window->Logout();
     EXPECT_FALSE(matrix->isVisible());
+}
+
+// The processor has a matrix whose outputs 3 and 1 feed its two inputs
+// (auto configuration), four matrix outputs, and the operator, in the
+// layer view, selected a layer showing input 0x0101 (fed by matrix output 3).
+void RouteToASelectedLayer(OutputWindows &t)
+{
+    MainMenu &menu = t.window->Menu();
+    t.window->MenuReplies().OnReplyMatrixPresent(ByteReply{4});
+    menu.UpdateItemStates();
+    ASSERT_TRUE(test::ClickMenuItem(menu.Bar(), menu.Item(MainMenu::kMatrixSetting)));
+    CMartixSettingDlg *matrix = t.outputs->MatrixWindow();
+    ASSERT_TRUE(matrix->isVisible());
+    ASSERT_TRUE(test::ClickAsOperator(matrix->control(CMartixSettingDlg::kButtonAuto)));
+    ASSERT_TRUE(t.WaitFor([&] { return t.outputs->Routing().InputToOutput().size() == 2 && !t.window->Busy().IsShown(); }));
+    OutputWindows::TypeInto(matrix->control(CMartixSettingDlg::kEditOutputCount), QStringLiteral("4"));
+    ASSERT_TRUE(test::ClickAsOperator(t.window->control(COrrin_SlateDlg::kTabLayer)));
+    ASSERT_EQ(t.window->WorkArea()->ViewMode(), kViewLayerSetting);
+    auto *layers = qobject_cast<CLayerDlg *>(t.window->WorkArea()->Panel(kPanelLayerList));
+    ASSERT_NE(layers, nullptr);
+    _LAYER_INFO layer = *t.services->layers().FindLayer(4);
+    layer.onOff = 1;
+    layer.source = 0x0101;
+    t.services->layers().ApplyLayer(&layer);
+    layers->list().selectRow(4);
+    ASSERT_EQ(layers->Layers().SelectedLayer(), 4);
+}
+
+// The panel's upright scroll bar, when it has one.
+QScrollBar *UprightScrollBar(const QWidget *panel)
+{
+    for (QScrollBar *bar : panel->findChildren<QScrollBar *>())
+        if (bar->orientation() == Qt::Vertical)
+            return bar;
+    return nullptr;
+}
+
+// Whether all of a widget is in sight: no window edge or scrolled band cuts it.
+bool InSight(const QWidget *widget)
+{
+    if (!widget->isVisible())
+        return false;
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QRect inParent(widget->mapTo(w->parentWidget(), QPoint(0, 0)), widget->size());
+        if (!w->parentWidget()->rect().contains(inParent))
+            return false;
+    }
+    return true;
+}
+
+// With a matrix of 144 inputs the sources panel, at its own height, holds
+// two rows of matrix input buttons: the band scrolls to the last row, and
+// button 144, clicked, switches matrix input 144 onto matrix output 3.
+TEST_F(OutputWindows, TheSourcesPanelReachesEveryMatrixInputButton)
+{
+    window->show();
+    RouteToASelectedLayer(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(kPanelSources)));
+    auto *sources = qobject_cast<CShowSignalDlg *>(window->WorkArea()->Panel(kPanelSources));
+    ASSERT_TRUE(sources && sources->isVisible());
+    ASSERT_EQ(sources->height(), CShowSignalDlg::kPanelHeight);
+    ASSERT_EQ(sources->MatrixInputCount(), 144);
+    ASSERT_TRUE(test::ClickAsOperator(sources->PageButton(0)));
+    ASSERT_EQ(sources->CurrentPage(), 0);
+    EXPECT_TRUE(InSight(sources->MatrixButton(1)));
+    EXPECT_TRUE(InSight(sources->MatrixButton(60)));
+
+    CGdipButton *last = sources->MatrixButton(144);
+    if (!InSight(last)) {
+        // Clicks on the lower end of the band's scroll bar, as many as it takes.
+        QScrollBar *bar = UprightScrollBar(sources);
+        ASSERT_TRUE(bar && bar->isVisible()) << "button 144 is out of sight and nothing scrolls to it";
+        for (int click = 0; click < 50 && !InSight(last); ++click)
+            ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() / 2, bar->height() - 3)));
+    }
+    ASSERT_TRUE(InSight(last));
+    ASSERT_TRUE(test::ClickAsOperator(last));
+    EXPECT_TRUE(last->GetChecked());
+    ASSERT_TRUE(WaitFor([&] { return processorModel.State().matrixLinks.count(3) == 1; }));
+    EXPECT_EQ(processorModel.State().matrixLinks.at(3), 144);
+    EXPECT_EQ(services->layers().FindLayer(4)->sourcePort(), 0x0101);
+
+    // A matrix of eight inputs: one row, nothing to scroll.
+    TypeInto(outputs->MatrixWindow()->control(CMartixSettingDlg::kEditInputCount), QStringLiteral("8"));
+    EXPECT_TRUE(InSight(sources->MatrixButton(8)));
+    EXPECT_FALSE(sources->MatrixButton(9)->isVisible());
+    const QScrollBar *bar = UprightScrollBar(sources);
+    EXPECT_FALSE(bar && bar->isVisible() && bar->maximum() > 0);
+}
+
+// The chosen matrix input's number stands out of its face as the others'
+// do, in the matrix settings and in the sources panel.
+TEST_F(OutputWindows, AChosenMatrixInputsNumberStandsOutOfItsFace)
+{
+    window->show();
+    RouteToASelectedLayer(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    CMartixSettingDlg *matrix = outputs->MatrixWindow();
+    TypeInto(matrix->control(CMartixSettingDlg::kEditInputCount), QStringLiteral("10"));
+    ASSERT_TRUE(test::ClickAsOperator(matrix->InputButton(7)));
+    ASSERT_TRUE(matrix->InputButton(7)->GetChecked());
+    EXPECT_GE(test::CaptionContrast(*matrix->InputButton(7)), test::kEnabledCaptionContrast) << "chosen";
+    EXPECT_GE(test::CaptionContrast(*matrix->InputButton(6)), test::kEnabledCaptionContrast);
+
+    ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(kPanelSources)));
+    auto *sources = qobject_cast<CShowSignalDlg *>(window->WorkArea()->Panel(kPanelSources));
+    ASSERT_TRUE(sources && sources->isVisible());
+    ASSERT_TRUE(test::ClickAsOperator(sources->PageButton(0)));
+    ASSERT_TRUE(test::ClickAsOperator(sources->MatrixButton(3)));
+    ASSERT_TRUE(sources->MatrixButton(3)->GetChecked());
+    EXPECT_GE(test::CaptionContrast(*sources->MatrixButton(3)), test::kEnabledCaptionContrast) << "chosen";
+    EXPECT_GE(test::CaptionContrast(*sources->MatrixButton(2)), test::kEnabledCaptionContrast);
 }
 
 TEST_F(OutputWindows, OutputGroupsFromTheMenu)
