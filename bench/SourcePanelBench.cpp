@@ -458,6 +458,7 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
     const Totals before = totals();
     const int bareBefore = bare.pictures();
     std::vector<double> ratios, processRatios, bareRounds, serverShares;
+    Cost panelTotal, bareTotal;
     int pushed = 0;
     bool panelFirst = true;
     for (auto _ : state) {
@@ -471,6 +472,8 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
         ratios.push_back(inPanel.total() / alone.total());
         processRatios.push_back(inPanel.process / alone.process);
         bareRounds.push_back(alone.total());
+        panelTotal += inPanel;
+        bareTotal += alone;
         serverShares.push_back(inPanel.server / inPanel.total());
     }
     const Totals after = totals();
@@ -484,6 +487,12 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
     state.counters["process_ratio_max"] = processRatios.back();
     state.counters["server_counted"] = Server().counted() ? 1 : 0;
     state.counters["server_share_pct"] = 100.0 * Median(serverShares);
+    // CPU per frame of one stream, in microseconds: what the medians are made of.
+    const double perFrame = pushed > 0 ? double(pushed) : 1.0;
+    state.counters["panel_process_us"] = panelTotal.process * 1e6 / perFrame;
+    state.counters["panel_server_us"] = panelTotal.server * 1e6 / perFrame;
+    state.counters["bare_process_us"] = bareTotal.process * 1e6 / perFrame;
+    state.counters["bare_server_us"] = bareTotal.server * 1e6 / perFrame;
     std::sort(bareRounds.begin(), bareRounds.end());
     state.counters["bare_spread_pct"] =
         100.0 * (bareRounds.back() - bareRounds.front()) / bareRounds[bareRounds.size() / 2];
