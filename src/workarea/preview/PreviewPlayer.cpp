@@ -81,13 +81,17 @@ void PreviewPlayer::Stop()
         m_decodeThread.join();
         // A picture being drawn is finished first.
         m_renderThread.join();
-        for (Packet &packet : m_packets) {
-            packet.size = 0;
-            std::vector<std::uint8_t>().swap(packet.large);
+        {
+            // A receive thread may still hand a frame over (and see it dropped).
+            std::lock_guard ring(m_ringLock);
+            for (Packet &packet : m_packets) {
+                packet.size = 0;
+                std::vector<std::uint8_t>().swap(packet.large);
+            }
+            m_packetBusy = {};
+            m_pending = 0;
+            m_nWritePos = m_nReadPos = 0;
         }
-        m_packetBusy = {};
-        m_pending = 0;
-        m_nWritePos = m_nReadPos = 0;
         m_decoded = Picture{};
         m_waiting = Picture{};
         m_drawing = Picture{};
