@@ -1,6 +1,7 @@
 // Live-preview decoding: the player's decode and picture copy per frame of a
-// 352 x 240 clip beside libavcodec alone on the same stream, and nine players
-// fed at 30 frames a second (process CPU time over real time = cores used).
+// 352 x 240 clip beside libavcodec alone on the same stream, nine players
+// fed at 30 frames a second (process CPU time over real time = cores used),
+// and the age of the picture shown when drawing is slow.
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
 #include "workarea/preview/PreviewPlayer.h"
@@ -11,9 +12,11 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -59,7 +62,11 @@ BENCHMARK(BM_BareAvcodec)->Unit(benchmark::kMicrosecond);
 class CountingSink : public PreviewVideoSink {
 public:
     std::atomic<int> drawn{0};
-    void Draw(CellVideoSink &, const platform::YuvPlanes &) override { ++drawn; }
+    bool Draw(CellVideoSink &, const platform::YuvPlanes &) override
+    {
+        ++drawn;
+        return true;
+    }
     void WaitBeyond(int count) const
     {
         while (drawn.load() <= count)
@@ -178,5 +185,61 @@ void BM_NineBareDecodersAt30Fps(benchmark::State &state)
     state.counters["pictures"] = double(pictures);
 }
 BENCHMARK(BM_NineBareDecodersAt30Fps)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// Draws nothing, taking as long as a slow window would.
+class SlowSink : public PreviewVideoSink {
+public:
+    explicit SlowSink(std::chrono::milliseconds draw) : m_draw(draw) {}
+    bool Draw(CellVideoSink &, const platform::YuvPlanes &) override
+    {
+        std::this_thread::sleep_for(m_draw);
+        return true;
+    }
+
+private:
+    std::chrono::milliseconds m_draw;
+};
+
+// One player fed at 25 frames a second for ten seconds whose every drawing
+// takes the argument's milliseconds. The picture shown must stay near live
+// however slow the drawing: its age (from the frame's hand-over to the end
+// of its drawing), looked at after every frame, against about two frame
+// intervals and one drawing (`bound_ms`), at the start and at the end.
+void BM_PictureAgeAt25FpsWithSlowDraws(benchmark::State &state)
+{
+    const std::chrono::milliseconds draw(state.range(0));
+    constexpr auto kInterval = 40ms;
+    constexpr int kFrames = 250;
+    const auto &frames = Clip().frames;
+    for (auto _ : state) {
+        PreviewPlayer player({platform::H264DecoderFactory(), std::make_shared<SlowSink>(draw), 10ms});
+        player.SetPictureSize(352, 240);
+        auto output = std::make_shared<CellVideoSink>(0);
+        output->window = 1;
+        player.SetOutput(0, output);
+        player.Start();
+        std::vector<double> ages; // ms
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            player.PushPacket(frames[std::size_t(i) % frames.size()]);
+            next += kInterval;
+            std::this_thread::sleep_until(next);
+            ages.push_back(double(player.counts().lastPictureAge.count()) / 1000.0);
+        }
+        const PreviewPlayer::Counts counts = player.counts();
+        player.Stop();
+        const auto maxOf = [](auto from, auto to) { return *std::max_element(from, to); };
+        state.counters["age_first_second_max_ms"] = maxOf(ages.begin() + 1, ages.begin() + 25);
+        state.counters["age_last_second_max_ms"] = maxOf(ages.end() - 25, ages.end());
+        state.counters["age_max_ms"] = maxOf(ages.begin() + 1, ages.end());
+        std::sort(ages.begin(), ages.end());
+        state.counters["age_median_ms"] = ages[ages.size() / 2];
+        state.counters["bound_ms"] = double(2 * kInterval.count() + draw.count());
+        state.counters["decoded_pct"] = 100.0 * counts.framesDecoded / kFrames;
+        state.counters["drawn"] = counts.picturesDrawn;
+        state.counters["pictures_dropped"] = counts.picturesDropped;
+    }
+}
+BENCHMARK(BM_PictureAgeAt25FpsWithSlowDraws)->Arg(10)->Arg(32)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

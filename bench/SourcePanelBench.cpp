@@ -4,8 +4,11 @@
 // program's own sources panel (with the sink the program chooses: SDL under
 // X11, painted pictures offscreen), beside nine bare libavcodec decoders, in
 // interleaved rounds; and one picture drawn into one tile.
+// On X11 by default: with no display given, on a virtual X server (Xvfb) of
+// its own; the display server's CPU is counted with the program's.
+//   build/default/bench/SourcePanelBench
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/default/bench/SourcePanelBench
 //   QT_QPA_PLATFORM=offscreen build/default/bench/SourcePanelBench
-//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/default/bench/SourcePanelBench
 #include "QuietLink.h"
 #include "program/ProgramBuild.h"
 
@@ -24,6 +27,7 @@
 #include "workarea/preview/PreviewReceiver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -37,8 +41,14 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace slate;
 using namespace std::chrono_literals;
@@ -169,6 +179,121 @@ double ProcessCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The X server the program draws through: one of its own when no display
+// was given, else the one DISPLAY names (found by its lock file). Its CPU is
+// part of what a picture costs: SDL hands every picture to it.
+class DisplayServer {
+public:
+    // Before the QApplication: sets DISPLAY and the platform when it starts a server.
+    void Prepare()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            if (qEnvironmentVariableIsEmpty("DISPLAY"))
+                StartOwn();
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+        if (qgetenv("QT_QPA_PLATFORM") == "xcb" && m_pid <= 0)
+            m_pid = FromLockFile();
+    }
+    ~DisplayServer()
+    {
+        if (m_own) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool counted() const { return m_pid > 0; }
+    // The server's CPU time so far (its scheduler's nanoseconds); 0 without one.
+    double CpuSeconds() const
+    {
+        if (m_pid <= 0)
+            return 0;
+        QFile stat(QStringLiteral("/proc/%1/schedstat").arg(m_pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        return double(stat.readLine().split(' ').value(0).trimmed().toLongLong()) * 1e-9;
+    }
+
+private:
+    void StartOwn()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (child < 0) {
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        m_pid = child;
+        m_own = true;
+        if (number.empty()) {
+            std::fprintf(stderr, "SourcePanelBench: Xvfb did not start\n");
+            return;
+        }
+        qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number));
+    }
+    static pid_t FromLockFile()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        const int colon = display.lastIndexOf(':');
+        if (colon < 0)
+            return 0;
+        const QByteArray number = display.mid(colon + 1).split('.').value(0);
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(QString::fromLatin1(number)));
+        if (!lock.open(QIODevice::ReadOnly))
+            return 0;
+        const pid_t pid = pid_t(lock.readAll().trimmed().toInt());
+        return pid > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(pid)) ? pid : 0;
+    }
+
+    pid_t m_pid = 0;
+    bool m_own = false;
+};
+
+DisplayServer &Server()
+{
+    static DisplayServer server;
+    return server;
+}
+
+// What a block costs: the program's process CPU and the display server's.
+struct Cost {
+    double process = 0;
+    double server = 0;
+    double total() const { return process + server; }
+    Cost &operator+=(const Cost &o)
+    {
+        process += o.process;
+        server += o.server;
+        return *this;
+    }
+};
+
+Cost CostNow() { return {ProcessCpuSeconds(), Server().CpuSeconds()}; }
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // The program as operators run it (main.cpp's registrations, the main window
 // and the parts that join it), on a folder of its own and a link that sends
 // nowhere but loopback.
@@ -247,15 +372,18 @@ private:
 // Nine inputs on the nine streams of one board, reported to the program:
 // the sources panel of its work area (shown, as the navigation bar shows
 // it) previews them in its tiles; beside it nine bare libavcodec decoders.
-// Both are fed the same frames, one per stream every 33 ms, on this thread
-// (the players decode a frame on the thread that hands it over when they
-// are idle). A round is twelve blocks of ten frames per stream, panel and
-// bare alternating, the side that starts alternating from round to round, so
-// a change of the machine's load falls on both; its ratio is the process CPU
-// time of the panel's blocks over the bare ones'. The bare rounds' own spread
-// (max - min over the median) is the machine's noise. Counted: the pictures
-// the panel's players drew of the frames pushed, and those the bare decoders
-// gave.
+// Both are fed the same frames, one per stream every 33 ms, from this thread
+// (which stands for the receive threads: the players decode and draw on
+// threads of their own). A round is twelve blocks of ten frames per stream,
+// panel and bare alternating, the side that starts alternating from round to
+// round, so a change of the machine's load falls on both; its ratio is the
+// CPU time of the panel's blocks over the bare ones', the process's and the
+// display server's together (`ratio_*`), and the process's alone
+// (`process_ratio_*`). The bare rounds' own spread (max - min over the
+// median) is the machine's noise. Counted: the pictures a sink drew of the
+// frames pushed, those the bare decoders gave, and the age of the picture
+// shown (from the hand-over of its frame to the end of its drawing), looked
+// at after every tick of the panel's blocks.
 void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &state)
 {
     RunningProgram program;
@@ -285,10 +413,12 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
     std::size_t nextShown = 0, nextBare = 0;
     constexpr int kTicksPerBlock = 10;
     constexpr int kBlocksPerRound = 12;
+    std::vector<double> ages; // ms, the picture shown by each player after each tick
+    bool lookAtAges = false;
     // One block of one side: the CPU time it took.
     const auto block = [&](bool inPanel) {
         std::size_t &next = inPanel ? nextShown : nextBare;
-        const double cpu = ProcessCpuSeconds();
+        const Cost before = CostNow();
         auto at = std::chrono::steady_clock::now();
         for (int tick = 0; tick < kTicksPerBlock; ++tick) {
             for (int p = 0; p < 9; ++p) {
@@ -301,47 +431,78 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
             at += 33ms;
             QApplication::processEvents();
             std::this_thread::sleep_until(at);
+            if (inPanel && lookAtAges)
+                for (int p = 0; p < 9; ++p)
+                    ages.push_back(double(shown.player(p)->counts().lastPictureAge.count()) / 1000.0);
         }
-        return ProcessCpuSeconds() - cpu;
+        const Cost after = CostNow();
+        return Cost{after.process - before.process, after.server - before.server};
     };
-    const auto drawn = [&] {
-        int n = 0, dropped = 0;
+    struct Totals {
+        int drawn = 0, dropped = 0, picturesDropped = 0;
+    };
+    const auto totals = [&] {
+        Totals t;
         for (int p = 0; p < 9; ++p) {
-            n += shown.player(p)->counts().picturesDrawn;
-            dropped += shown.player(p)->counts().framesDropped;
+            const PreviewPlayer::Counts c = shown.player(p)->counts();
+            t.drawn += c.picturesDrawn;
+            t.dropped += c.framesDropped;
+            t.picturesDropped += c.picturesDropped;
         }
-        return std::pair(n, dropped);
+        return t;
     };
     // The first blocks warm the decoders and the panel's drawing.
     for (int b = 0; b < 6; ++b)
         block(b % 2 == 0);
-    const auto [drawnBefore, droppedBefore] = drawn();
+    lookAtAges = true;
+    const Totals before = totals();
     const int bareBefore = bare.pictures();
-    std::vector<double> ratios, bareRounds;
+    std::vector<double> ratios, processRatios, bareRounds, serverShares;
+    Cost panelTotal, bareTotal;
     int pushed = 0;
     bool panelFirst = true;
     for (auto _ : state) {
-        double inPanel = 0, alone = 0;
+        Cost inPanel, alone;
         for (int b = 0; b < kBlocksPerRound; ++b) {
             const bool side = (b % 2 == 0) == panelFirst;
             (side ? inPanel : alone) += block(side);
         }
         panelFirst = !panelFirst;
         pushed += 9 * kBlocksPerRound / 2 * kTicksPerBlock;
-        ratios.push_back(inPanel / alone);
-        bareRounds.push_back(alone);
+        ratios.push_back(inPanel.total() / alone.total());
+        processRatios.push_back(inPanel.process / alone.process);
+        bareRounds.push_back(alone.total());
+        panelTotal += inPanel;
+        bareTotal += alone;
+        serverShares.push_back(inPanel.server / inPanel.total());
     }
-    const auto [drawnAfter, droppedAfter] = drawn();
+    const Totals after = totals();
     std::sort(ratios.begin(), ratios.end());
+    std::sort(processRatios.begin(), processRatios.end());
     state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_median"] = Median(ratios);
     state.counters["ratio_max"] = ratios.back();
+    state.counters["process_ratio_min"] = processRatios.front();
+    state.counters["process_ratio_median"] = Median(processRatios);
+    state.counters["process_ratio_max"] = processRatios.back();
+    state.counters["server_counted"] = Server().counted() ? 1 : 0;
+    state.counters["server_share_pct"] = 100.0 * Median(serverShares);
+    // CPU per frame of one stream, in microseconds: what the medians are made of.
+    const double perFrame = pushed > 0 ? double(pushed) : 1.0;
+    state.counters["panel_process_us"] = panelTotal.process * 1e6 / perFrame;
+    state.counters["panel_server_us"] = panelTotal.server * 1e6 / perFrame;
+    state.counters["bare_process_us"] = bareTotal.process * 1e6 / perFrame;
+    state.counters["bare_server_us"] = bareTotal.server * 1e6 / perFrame;
     std::sort(bareRounds.begin(), bareRounds.end());
     state.counters["bare_spread_pct"] =
         100.0 * (bareRounds.back() - bareRounds.front()) / bareRounds[bareRounds.size() / 2];
-    state.counters["drawn_pct"] = pushed > 0 ? 100.0 * (drawnAfter - drawnBefore) / pushed : 0.0;
-    state.counters["dropped"] = droppedAfter - droppedBefore;
+    state.counters["drawn_pct"] = pushed > 0 ? 100.0 * (after.drawn - before.drawn) / pushed : 0.0;
+    state.counters["pictures_dropped"] = after.picturesDropped - before.picturesDropped;
+    state.counters["frames_dropped"] = after.dropped - before.dropped;
     state.counters["bare_decoded_pct"] = pushed > 0 ? 100.0 * (bare.pictures() - bareBefore) / pushed : 0.0;
+    std::sort(ages.begin(), ages.end());
+    state.counters["age_median_ms"] = Median(ages);
+    state.counters["age_max_ms"] = ages.empty() ? 0.0 : ages.back();
     int tilesShowing = 0;
     for (int t = 0; t < panel->TileCount(); ++t)
         tilesShowing += panel->PreviewOn(t);
@@ -349,6 +510,16 @@ void BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders(benchmark::State &s
     panel->SetDecodeStreams(nullptr, false);
     shown.StopAllDecode();
 }
-BENCHMARK(BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_NinePreviewsInTheProgramsPanelBesideNineBareDecoders)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    Server().Prepare();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

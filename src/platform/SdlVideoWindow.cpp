@@ -109,7 +109,7 @@ bool SdlVideoWindow::ShownTexture(const SdlLibrary &sdl, int width, int height)
     return m_shownTexture != nullptr;
 }
 
-void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX,
+bool SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX,
                           float scaleY)
 {
     std::lock_guard lock(SdlLock());
@@ -158,6 +158,7 @@ void SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect sourc
         sdl.pumpEvents();
         sdl.flushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
+    return hasPicture;
 }
 
 } // namespace slate::platform

@@ -43,8 +43,9 @@ public:
     // Updates the texture's `update` area from the planes (clipped to both),
     // clears, copies `source` of the texture to `dest` at the given render
     // scale, presents. A source shown smaller than it is (update area at the
-    // corner) goes through a texture of the size shown instead.
-    void Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX, float scaleY);
+    // corner) goes through a texture of the size shown instead. False when
+    // nothing of the picture went into the texture.
+    bool Draw(const YuvPlanes &planes, SdlRect update, SdlRect source, SdlRect dest, float scaleX, float scaleY);
 
     int textureWidth() const { return m_textureWidth; }
     int textureHeight() const { return m_textureHeight; }

@@ -23,9 +23,9 @@ PreviewVideoSink &FirstUsePreviewSink::Chosen()
     return *m_chosen;
 }
 
-void FirstUsePreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
+bool FirstUsePreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
 {
-    Chosen().Draw(surface, picture);
+    return Chosen().Draw(surface, picture);
 }
 
 } // namespace slate

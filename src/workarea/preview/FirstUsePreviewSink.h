@@ -15,7 +15,7 @@ class FirstUsePreviewSink : public PreviewVideoSink {
 public:
     // Made on the window thread, which knows its platform; SDL only under X11.
     FirstUsePreviewSink();
-    void Draw(CellVideoSink &surface, const platform::YuvPlanes &picture) override;
+    bool Draw(CellVideoSink &surface, const platform::YuvPlanes &picture) override;
 
 private:
     PreviewVideoSink &Chosen();

@@ -53,7 +53,7 @@ const YuvToRgbTables &Tables()
 
 } // namespace
 
-void PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
+bool PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
 {
     auto *painted = dynamic_cast<PaintedSurface *>(surface.resources.get());
     if (!painted) {
@@ -64,7 +64,7 @@ void PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes 
     const QSize size = surface.width > 0 && surface.height > 0 ? QSize(surface.width, surface.height)
                                                                : QSize(surface.dest.w, surface.dest.h);
     if (size.isEmpty() || picture.width <= 0 || picture.height <= 0)
-        return;
+        return false;
     if (painted->image.size() != size)
         painted->image = QImage(size, QImage::Format_RGB32);
     const QRect source = QRect(surface.source.x, surface.source.y, surface.source.w, surface.source.h)
@@ -79,7 +79,7 @@ void PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes 
     if (drawn != painted->image.rect())
         painted->image.fill(Qt::black);
     if (drawn.isEmpty())
-        return;
+        return false;
     // Only the pixels shown are converted, each from its nearest picture pixel.
     std::vector<int> &columns = painted->columns;
     columns.resize(std::size_t(drawn.width()));
@@ -100,6 +100,7 @@ void PaintedPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes 
             line[i] = tables.ToRgb(y[sx], u[sx / 2], v[sx / 2]);
         }
     }
+    return true;
 }
 
 QImage PaintedPreviewSink::Snapshot(const CellVideoSink &surface)

@@ -11,7 +11,7 @@ namespace slate {
 // scaled to the destination rectangle, converted to RGB (BT.601, limited range).
 class PaintedPreviewSink : public PreviewVideoSink {
 public:
-    void Draw(CellVideoSink &surface, const platform::YuvPlanes &picture) override;
+    bool Draw(CellVideoSink &surface, const platform::YuvPlanes &picture) override;
     // A copy of the surface's last picture; null when nothing was drawn.
     static QImage Snapshot(const CellVideoSink &surface);
 };

@@ -1,8 +1,27 @@
 #include "workarea/preview/PreviewPlayer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace slate {
+
+namespace {
+
+// Copies rows of `width` bytes from a plane with its own stride into a packed one.
+void CopyRows(std::vector<std::uint8_t> &to, const std::uint8_t *from, int stride, int width, int rows)
+{
+    to.resize(std::size_t(width) * std::size_t(rows));
+    if (stride == width) {
+        std::memcpy(to.data(), from, to.size());
+        return;
+    }
+    // Row by row, never reading past a row's pixels.
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(to.data() + std::size_t(r) * std::size_t(width), from + std::ptrdiff_t(r) * stride,
+                    std::size_t(width));
+}
+
+} // namespace
 
 PreviewPlayer::PreviewPlayer(Settings settings) : m_settings(std::move(settings)) {}
 
@@ -36,10 +55,11 @@ void PreviewPlayer::Start()
             std::lock_guard ring(m_ringLock);
             if (!m_pool)
                 m_pool = std::make_unique_for_overwrite<std::uint8_t[]>(kRingSlots * kPoolSlotBytes);
+            m_stop = false;
+            m_decoding = true;
         }
-        m_decodeStop = false;
         m_decodeThread = std::thread([this] { DecodeLoop(); });
-        m_decoding = true;
+        m_renderThread = std::thread([this] { RenderLoop(); });
     }
 }
 
@@ -50,16 +70,20 @@ void PreviewPlayer::Stop()
         {
             std::lock_guard ring(m_ringLock);
             m_decoding = false;
-            m_decodeStop = true;
+            m_stop = true;
         }
         m_ringWake.notify_all();
-        m_decodeThread.join();
         {
-            std::unique_lock ring(m_ringLock);
-            // A receive thread that is decoding (and drawing) a frame keeps
-            // the decoder until it is done.
-            m_ringWake.wait(ring, [this] { return !m_decoderBusy; });
-            m_nextDecode = std::chrono::steady_clock::time_point::min();
+            // Taken so the render thread cannot miss the stop between its look and its wait.
+            std::lock_guard pictures(m_pictureLock);
+        }
+        m_pictureWake.notify_all();
+        m_decodeThread.join();
+        // A picture being drawn is finished first.
+        m_renderThread.join();
+        {
+            // A receive thread may still hand a frame over (and see it dropped).
+            std::lock_guard ring(m_ringLock);
             for (Packet &packet : m_packets) {
                 packet.size = 0;
                 std::vector<std::uint8_t>().swap(packet.large);
@@ -68,6 +92,10 @@ void PreviewPlayer::Stop()
             m_pending = 0;
             m_nWritePos = m_nReadPos = 0;
         }
+        m_decoded = Picture{};
+        m_waiting = Picture{};
+        m_drawing = Picture{};
+        m_waitingReady = false;
         std::array<std::shared_ptr<CellVideoSink>, kOutputs> outputs;
         {
             std::lock_guard surfaces(m_surfaceLock);
@@ -89,39 +117,36 @@ void PreviewPlayer::Stop()
 
 void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 {
+    const auto arrived = Clock::now();
+    bool wake = false;
     {
-        std::unique_lock ring(m_ringLock);
-        // An empty ring starts again at its first slot: a player that keeps
-        // up reuses one warm slot instead of touching the whole pool.
-        if (m_pending == 0)
-            m_nWritePos = m_nReadPos = 0;
-        if (m_decoding && m_pending == 0 && !m_decoderBusy && std::chrono::steady_clock::now() >= m_nextDecode) {
-            // Nothing waits before it and nobody decodes: decoded here, which
-            // spares waking the decode thread and moving the frame to it.
-            DecodeOutsideRing(ring, frame);
-            // Frames that came meanwhile, or a stop, wait for the decoder.
-            if (m_pending > 0 || !m_decoding)
-                m_ringWake.notify_all();
-            return;
-        }
+        std::lock_guard ring(m_ringLock);
         if (m_decoding && m_pool && !m_packetBusy[std::size_t(m_nWritePos)]) {
+            // An empty ring starts again at its first slot: a player that
+            // keeps up reuses one warm slot instead of touching the whole pool.
+            if (m_pending == 0)
+                m_nWritePos = m_nReadPos = 0;
             Packet &packet = m_packets[std::size_t(m_nWritePos)];
             packet.size = frame.size();
+            packet.arrived = arrived;
             if (frame.size() <= kPoolSlotBytes)
                 std::copy(frame.begin(), frame.end(), m_pool.get() + std::size_t(m_nWritePos) * kPoolSlotBytes);
             else
                 packet.large.assign(frame.begin(), frame.end());
             m_packetBusy[std::size_t(m_nWritePos)] = true;
+            // Only an empty ring can have the decode thread asleep; a busy one
+            // finds the frame when it is done.
+            wake = m_pending == 0;
             ++m_pending;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
-            // An idle decoder is woken; a busy one finds the frame when it is done.
-            if (!m_decoderBusy)
-                m_ringWake.notify_all();
+        } else {
+            std::lock_guard counts(m_countLock);
+            ++m_counts.framesDropped;
             return;
         }
     }
-    std::lock_guard counts(m_countLock);
-    ++m_counts.framesDropped;
+    if (wake)
+        m_ringWake.notify_one();
 }
 
 std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
@@ -132,46 +157,27 @@ std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
     return {m_pool.get() + std::size_t(slot) * kPoolSlotBytes, packet.size};
 }
 
-void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame)
-{
-    if (m_paused)
-        return;
-    const bool ok = m_decoder->Decode(frame, [this](const platform::DecodedPicture &p) { Render(p); });
-    std::lock_guard counts(m_countLock);
-    ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
-}
-
-// The ring is free while a frame decodes; the decoder counts as busy
-// meanwhile, and the next decode waits one pace from its end.
-void PreviewPlayer::DecodeOutsideRing(std::unique_lock<std::mutex> &ring, std::span<const std::uint8_t> frame)
-{
-    m_decoderBusy = true;
-    ring.unlock();
-    DecodeFrame(frame);
-    const auto next = std::chrono::steady_clock::now() + m_settings.pace;
-    ring.lock();
-    m_nextDecode = next;
-    m_decoderBusy = false;
-}
-
 void PreviewPlayer::DecodeLoop()
 {
+    // At most one frame per pace, counted from the start of the last one: a
+    // decode that takes long does not push the next one later still.
+    Clock::time_point next = Clock::time_point::min();
     std::unique_lock ring(m_ringLock);
-    while (!m_decodeStop) {
+    for (;;) {
         // Asleep until a frame or the stop arrives: an idle player never wakes.
-        m_ringWake.wait(ring, [this] { return m_decodeStop || (m_packetBusy[std::size_t(m_nReadPos)] && !m_decoderBusy); });
-        if (m_decodeStop)
+        m_ringWake.wait(ring, [this] { return m_stop || m_packetBusy[std::size_t(m_nReadPos)]; });
+        if (m_stop)
             break;
-        // At most one frame per pace; a frame that came later than that waits
-        // no more. While a frame waits in the ring no receive thread decodes.
-        const auto paced = m_nextDecode;
-        if (std::chrono::steady_clock::now() < paced &&
-            m_ringWake.wait_until(ring, paced, [this] { return m_decodeStop.load(); }))
+        if (Clock::now() < next && m_ringWake.wait_until(ring, next, [this] { return m_stop.load(); }))
             break;
+        next = Clock::now() + m_settings.pace;
         const int slot = m_nReadPos;
         // The slot stays busy while it is decoded, so the receive side leaves it alone.
         const std::span<const std::uint8_t> packet = PacketBytes(slot);
-        DecodeOutsideRing(ring, packet);
+        const Clock::time_point arrived = m_packets[std::size_t(slot)].arrived;
+        ring.unlock();
+        DecodeFrame(packet, arrived);
+        ring.lock();
         // A large frame's own buffer is kept for the next one, a huge one goes.
         Packet &used = m_packets[std::size_t(slot)];
         if (used.large.capacity() > kKeptPacketBytes)
@@ -183,12 +189,77 @@ void PreviewPlayer::DecodeLoop()
     }
 }
 
-void PreviewPlayer::Render(const platform::DecodedPicture &decoded)
+void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived)
+{
+    if (m_paused)
+        return;
+    const bool ok =
+        m_decoder->Decode(frame, [this, arrived](const platform::DecodedPicture &p) { StorePicture(p, arrived); });
+    std::lock_guard counts(m_countLock);
+    ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
+}
+
+void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived)
 {
     const int rows = decoded.height - std::clamp(decoded.cropBottom, 0, decoded.height);
     if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
         decoded.uvStride < (decoded.width + 1) / 2)
         return;
+    // Filled outside the lock: this picture is the decode thread's alone.
+    Picture &picture = m_decoded;
+    const int chromaWidth = (decoded.width + 1) / 2, chromaRows = (rows + 1) / 2;
+    CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);
+    CopyRows(picture.u, decoded.u, decoded.uvStride, chromaWidth, chromaRows);
+    CopyRows(picture.v, decoded.v, decoded.uvStride, chromaWidth, chromaRows);
+    picture.width = decoded.width;
+    picture.height = rows;
+    picture.arrived = arrived;
+    bool replaced = false;
+    {
+        std::lock_guard pictures(m_pictureLock);
+        // A picture still waiting is older than this one: this one goes instead.
+        replaced = m_waitingReady;
+        std::swap(m_decoded, m_waiting);
+        m_waitingReady = true;
+    }
+    if (replaced) {
+        std::lock_guard counts(m_countLock);
+        ++m_counts.picturesDropped;
+    } else {
+        // The render thread may be asleep only when nothing was waiting.
+        m_pictureWake.notify_one();
+    }
+}
+
+void PreviewPlayer::RenderLoop()
+{
+    Clock::time_point next = Clock::time_point::min();
+    std::unique_lock pictures(m_pictureLock);
+    for (;;) {
+        m_pictureWake.wait(pictures, [this] { return m_stop || m_waitingReady; });
+        if (m_stop)
+            break;
+        // At most one picture per pace; a picture that comes meanwhile takes
+        // the place of the waiting one, so the newest is drawn.
+        if (Clock::now() < next && m_pictureWake.wait_until(pictures, next, [this] { return m_stop.load(); }))
+            break;
+        next = Clock::now() + m_settings.pace;
+        std::swap(m_waiting, m_drawing);
+        m_waitingReady = false;
+        pictures.unlock();
+        if (!m_paused && Render(m_drawing)) {
+            const auto age = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_drawing.arrived);
+            std::lock_guard counts(m_countLock);
+            ++m_counts.picturesDrawn;
+            m_counts.lastPictureAge = age;
+            m_counts.pictureAgeTotal += age;
+        }
+        pictures.lock();
+    }
+}
+
+bool PreviewPlayer::Render(const Picture &picture)
+{
     m_drawList.clear();
     {
         std::lock_guard lock(m_surfaceLock);
@@ -199,24 +270,24 @@ void PreviewPlayer::Render(const platform::DecodedPicture &decoded)
             if (s)
                 m_drawList.push_back(s);
     }
-    // Drawn from the decoder's own planes, with its stride, never past the rows shown.
-    const platform::YuvPlanes planes{decoded.y, decoded.u, decoded.v, decoded.yStride, decoded.uvStride,
-                                     decoded.width, rows};
+    const int chromaWidth = (picture.width + 1) / 2;
+    const platform::YuvPlanes planes{picture.y.data(), picture.u.data(), picture.v.data(), picture.width,
+                                     chromaWidth,      picture.width,    picture.height};
     // An unbound cell still held here is drawn under its own mutex, and draws
     // nothing once its window is gone.
+    bool drawn = false;
     for (const auto &surface : m_drawList)
-        DrawInto(*surface, planes);
+        drawn = DrawInto(*surface, planes) || drawn;
     m_drawList.clear();
-    std::lock_guard counts(m_countLock);
-    ++m_counts.picturesDrawn;
+    return drawn;
 }
 
-void PreviewPlayer::DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes)
+bool PreviewPlayer::DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes)
 {
     std::lock_guard lock(surface.mutex());
     if (surface.window == 0 || !m_settings.sink)
-        return;
-    m_settings.sink->Draw(surface, planes);
+        return false;
+    return m_settings.sink->Draw(surface, planes);
 }
 
 void PreviewPlayer::SetOutput(int index, std::shared_ptr<CellVideoSink> output)

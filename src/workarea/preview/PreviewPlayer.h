@@ -18,16 +18,16 @@
 
 namespace slate {
 
-// Plays one live-preview stream: whole coded frames come from a receive
-// thread and are decoded; each picture is drawn, straight from the decoder's
-// planes, into the sources panel's outputs and every bound canvas cell by the
-// thread that decoded it: no copy of the picture and no thread between. A
-// frame that finds the decoder idle, the ring empty and the pace passed is
-// decoded on the receive thread itself: a hand-off per frame fewer. Frames
-// that come sooner wait in the ring for the decode thread, which takes them
-// in order, so a slow drawing holds frames back rather than losing pictures.
-// Start, Stop, the outputs and the bindings belong to the window thread; Start
-// and Stop are guarded, so a second start or a double stop does nothing.
+// Plays one live-preview stream. A receive thread only puts whole coded
+// frames into the ring; the decode thread decodes every one of them, in
+// order; each picture waits in one slot, where a newer picture takes the
+// place of one not drawn yet, and the render thread draws the waiting picture
+// into the sources panel's outputs and every bound canvas cell. So a slow
+// drawing drops pictures, never coded frames, the picture shown is never more
+// than about two frame intervals and one drawing old, and a stalled drawing
+// never holds reception up. Start, Stop, the outputs and the bindings belong
+// to the window thread; Start and Stop are guarded, so a second start or a
+// double stop does nothing.
 class PreviewPlayer {
 public:
     static constexpr int kRingSlots = 100;
@@ -43,7 +43,7 @@ public:
     struct Settings {
         platform::VideoDecoderFactory decoderFactory;
         std::shared_ptr<PreviewVideoSink> sink;
-        // At most one frame decoded (and its pictures drawn) per pass.
+        // At most one frame decoded, and one picture drawn, per pace.
         std::chrono::milliseconds pace{10};
     };
     // Counts for tests and benchmarks.
@@ -51,7 +51,11 @@ public:
         int framesDropped = 0; // ring full or not decoding
         int framesDecoded = 0;
         int decodeErrors = 0;
-        int picturesDrawn = 0;
+        int picturesDropped = 0; // a newer picture came before it was drawn
+        int picturesDrawn = 0; // drawn into at least one output or cell
+        // Of the pictures drawn: from the hand-over of the frame to the end of its drawing.
+        std::chrono::microseconds lastPictureAge{0};
+        std::chrono::microseconds pictureAgeTotal{0};
     };
 
     explicit PreviewPlayer(Settings settings);
@@ -64,15 +68,15 @@ public:
     static platform::VideoDecoderConfig DecoderConfigFor(int width, int height);
 
     void Start();
-    // Ends the decode thread, waits for a picture being drawn, and frees
+    // Ends both threads (waiting for a picture being drawn) and frees
     // everything; never call it from a player thread.
     void Stop();
     // Whether the decode thread runs: the receiver hands frames only then.
     bool IsRunning() const { return m_decoding.load(); }
     bool HasDecoder() const;
 
-    // A receive thread hands one whole coded frame; it may be decoded before
-    // the call returns.
+    // A receive thread hands one whole coded frame; it is copied into the
+    // ring and decoded later by the decode thread.
     void PushPacket(std::span<const std::uint8_t> frame);
     void SetPaused(bool paused) { m_paused = paused; }
 
@@ -86,23 +90,33 @@ public:
     Counts counts() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // A decoded picture, packed (pitch = width), with the time its frame came.
+    struct Picture {
+        std::vector<std::uint8_t> y, u, v;
+        int width = 0;
+        int height = 0;
+        Clock::time_point arrived;
+    };
+
     void DecodeLoop();
-    // Decodes one frame (or passes it over while paused); the caller holds the decoder.
-    void DecodeFrame(std::span<const std::uint8_t> frame);
-    void DecodeOutsideRing(std::unique_lock<std::mutex> &ring, std::span<const std::uint8_t> frame);
-    // Draws a decoded picture into every output and cell; the caller holds the decoder.
-    void Render(const platform::DecodedPicture &decoded);
-    void DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
-    void FreeAll();
+    // Decodes one frame (or passes it over while paused).
+    void DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
+    void StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
+    void RenderLoop();
+    // Draws a picture into every output and cell; whether any of them took it.
+    bool Render(const Picture &picture);
+    bool DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
 
     const Settings m_settings;
     mutable std::mutex m_control; // Start and Stop
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<platform::VideoDecoder> m_decoder;
+    std::unique_ptr<platform::VideoDecoder> m_decoder; // the decode thread's while it runs
     std::thread m_decodeThread;
+    std::thread m_renderThread;
     std::atomic<bool> m_decoding{false};
-    std::atomic<bool> m_decodeStop{true};
+    std::atomic<bool> m_stop{true};
     std::atomic<bool> m_paused{false};
 
     // Coded frames: their own lock, waited on by the decode thread.
@@ -111,6 +125,7 @@ private:
     struct Packet {
         std::size_t size = 0;
         std::vector<std::uint8_t> large; // used when size > kPoolSlotBytes
+        Clock::time_point arrived;
     };
     std::span<const std::uint8_t> PacketBytes(int slot) const;
     std::unique_ptr<std::uint8_t[]> m_pool; // kRingSlots x kPoolSlotBytes
@@ -119,13 +134,19 @@ private:
     int m_nWritePos = 0;
     int m_nReadPos = 0;
     int m_pending = 0; // busy slots, the one being decoded included
-    // A thread decodes (the decode thread or a receive thread): the decoder is its alone.
-    bool m_decoderBusy = false;
-    // No frame is decoded before this: at most one per pace.
-    std::chrono::steady_clock::time_point m_nextDecode = std::chrono::steady_clock::time_point::min();
 
-    // Outputs and cells: taken by the decoding thread only to copy the list
-    // (into a list of its own, used by whoever holds the decoder).
+    // Pictures: the decode thread fills its own, then swaps it with the
+    // waiting one under the lock; the render thread swaps the waiting one
+    // with its own. No picture is copied twice and none is written while drawn.
+    mutable std::mutex m_pictureLock;
+    std::condition_variable m_pictureWake;
+    Picture m_decoded; // the decode thread's
+    Picture m_waiting;
+    bool m_waitingReady = false;
+    Picture m_drawing; // the render thread's
+
+    // Outputs and cells: taken by the render thread only to copy the list
+    // (into a list of its own).
     mutable std::mutex m_surfaceLock;
     std::array<std::shared_ptr<CellVideoSink>, kOutputs> m_outputs;
     std::array<std::shared_ptr<CellVideoSink>, kCellSlots> m_cells;

@@ -13,7 +13,7 @@ platform::SdlRect ToSdl(const VideoRect &r) { return {r.x, r.y, r.w, r.h}; }
 
 } // namespace
 
-void SdlPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
+bool SdlPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &picture)
 {
     auto *sdl = dynamic_cast<SdlSurface *>(surface.resources.get());
     // Made on first use, and again when the surface got another window.
@@ -26,8 +26,8 @@ void SdlPreviewSink::Draw(CellVideoSink &surface, const platform::YuvPlanes &pic
         surface.resources = std::move(made);
     }
     if (!sdl->window)
-        return;
-    sdl->window->Draw(picture, ToSdl(surface.update), ToSdl(surface.source), ToSdl(surface.dest),
+        return false;
+    return sdl->window->Draw(picture, ToSdl(surface.update), ToSdl(surface.source), ToSdl(surface.dest),
                       surface.live ? surface.scaleX : 1.0f, surface.live ? surface.scaleY : 1.0f);
 }
 

@@ -1,6 +1,6 @@
-// The player: ring bounds, every picture drawn, strides and decoded sizes, guarded
-// start and stop, bindings changed while a picture is being drawn, and the
-// real decoder with the painted sink.
+// The player: ring bounds, a slow drawing that drops pictures and never
+// frames, strides and decoded sizes, guarded start and stop, bindings changed
+// while a picture is being drawn, and the real decoder with the painted sink.
 #include "sim/procsim/SimPreviewClip.h"
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/PreviewPlayer.h"
@@ -52,12 +52,14 @@ struct Drawn {
 class RecordingSink : public PreviewVideoSink {
 public:
     std::function<void()> onDraw; // runs inside Draw, with the surface locked
-    void Draw(CellVideoSink &surface, const platform::YuvPlanes &p) override
+    bool declines = false; // takes nothing, as a sink that could make no window
+    bool Draw(CellVideoSink &surface, const platform::YuvPlanes &p) override
     {
         if (onDraw)
             onDraw();
         std::lock_guard lock(m_lock);
         drawn.push_back({&surface, p.width, p.height, p.yPitch, p.y[0]});
+        return !declines;
     }
     std::vector<Drawn> Take()
     {
@@ -138,8 +140,9 @@ TEST(PreviewPlayer, FramesKeepTheirOrderWhenTheRingEmpties)
         const std::uint8_t frame[] = {std::uint8_t(i)};
         player.PushPacket(frame);
         pushed.push_back(i);
-        if (i % 7 == 0) // now and then the ring runs empty before the next burst
+        if (i % 7 == 0) { // now and then the ring runs empty before the next burst
             ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == i; }));
+        }
     }
     ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 150; }));
     player.Stop();
@@ -147,32 +150,101 @@ TEST(PreviewPlayer, FramesKeepTheirOrderWhenTheRingEmpties)
     EXPECT_EQ(seen, pushed);
 }
 
-// Every picture a frame yields is drawn, however long drawing takes: a slow
-// drawing holds the next frames back in the ring instead.
-TEST(PreviewPlayer, EveryDecodedPictureIsDrawn)
+// A drawing that stalls: the decoder still gets every frame meanwhile, the
+// pictures that come while it stalls give way to newer ones, and the one
+// drawn next is the newest. The receive thread neither decodes nor draws, so
+// it goes on handing frames over while the drawing stalls.
+TEST(PreviewPlayer, AStalledDrawingDropsPicturesNotFramesAndDrawsTheNewest)
 {
+    std::mutex lock;
+    std::vector<std::thread::id> decodedOn, drawnOn;
     auto sink = std::make_shared<RecordingSink>();
-    std::atomic<int> draws{0};
+    std::promise<void> stalled, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
     sink->onDraw = [&] {
-        ++draws;
-        std::this_thread::yield();
+        {
+            std::lock_guard guard(lock);
+            drawnOn.push_back(std::this_thread::get_id());
+        }
+        if (first.exchange(false)) {
+            stalled.set_value();
+            released.wait();
+        }
     };
-    PreviewPlayer player(FakeSettings([](FakeDecoder &d) { d.pictures = 5; }, sink));
-    player.SetOutput(0, Surface(0));
+    PreviewPlayer player(FakeSettings(
+        [&](FakeDecoder &d) {
+            d.onFrame = [&](std::uint8_t) {
+                std::lock_guard guard(lock);
+                decodedOn.push_back(std::this_thread::get_id());
+            };
+        },
+        sink));
+    auto output = Surface(0);
+    player.SetOutput(0, output);
     player.Start();
-    std::thread pusher([&] {
-        for (int i = 0; i < 20; ++i)
-            player.PushPacket(kFrameByte);
+    constexpr int kFrames = 10;
+    std::atomic<int> handed{0};
+    std::thread receiver([&] {
+        const std::uint8_t one[] = {1};
+        player.PushPacket(one);
+        ++handed;
+        stalled.get_future().wait(); // the first picture's drawing has begun
+        for (int i = 2; i <= kFrames; ++i) {
+            const std::uint8_t frame[] = {std::uint8_t(i)};
+            player.PushPacket(frame);
+            ++handed;
+        }
     });
-    pusher.join();
-    ASSERT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 20; }));
+    const std::thread::id receiving = receiver.get_id();
+    const bool allHanded = test::Eventually([&] { return handed == kFrames; }, 5s);
+    const bool allDecoded = test::Eventually([&] { return player.counts().framesDecoded == kFrames; }, 5s);
+    const int drawnWhileStalled = player.counts().picturesDrawn;
+    release.set_value();
+    receiver.join();
+    EXPECT_TRUE(allHanded) << "the receive thread was held up by the drawing";
+    EXPECT_TRUE(allDecoded) << "the decoder waited for the drawing";
+    EXPECT_EQ(drawnWhileStalled, 0);
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().picturesDrawn >= 2; }));
     player.Stop();
-    EXPECT_EQ(player.counts().framesDropped, 0);
-    EXPECT_EQ(player.counts().picturesDrawn, 100);
-    EXPECT_EQ(draws.load(), 100);
+
+    const PreviewPlayer::Counts counts = player.counts();
+    EXPECT_EQ(counts.framesDecoded, kFrames);
+    EXPECT_EQ(counts.framesDropped, 0);
+    EXPECT_EQ(counts.picturesDrawn, 2);
+    EXPECT_EQ(counts.picturesDropped, kFrames - 2); // the pictures of frames 2 to 9
+    std::vector<int> shown;
+    for (const Drawn &d : sink->Take())
+        shown.push_back(d.firstLuma);
+    EXPECT_EQ(shown, (std::vector<int>{1, kFrames}));
+    std::lock_guard guard(lock);
+    for (const auto &id : decodedOn)
+        EXPECT_NE(id, receiving) << "decoded on the receive thread";
+    for (const auto &id : drawnOn)
+        EXPECT_NE(id, receiving) << "drawn on the receive thread";
 }
 
-TEST(PreviewPlayer, DrawsWithTheDecodersStrideAndCroppedSize)
+// A picture counts as drawn only when a sink drew it: not when every surface
+// has lost its window or the sink took nothing.
+TEST(PreviewPlayer, APictureNoSinkTookIsNotCountedAsDrawn)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    sink->declines = true;
+    PreviewPlayer player(FakeSettings([](FakeDecoder &) {}, sink));
+    player.SetOutput(0, Surface(0, 0)); // its window is gone: the sink is not asked
+    EXPECT_TRUE(player.BindCell(Surface(1)));
+    player.Start();
+    player.PushPacket(kFrameByte);
+    ASSERT_TRUE(test::Eventually([&] { return sink->Take().size() == 1; }));
+    player.Stop(); // the drawing's outcome is counted before the render thread ends
+    EXPECT_EQ(player.counts().framesDecoded, 1);
+    EXPECT_EQ(player.counts().picturesDrawn, 0);
+    EXPECT_EQ(player.counts().pictureAgeTotal.count(), 0);
+}
+
+// The picture is taken from the decoder's planes with their stride and drawn
+// packed, as wide as it is, without the cropped rows.
+TEST(PreviewPlayer, DrawsTheCroppedPictureReadWithTheDecodersStride)
 {
     auto sink = std::make_shared<RecordingSink>();
     PreviewPlayer player(FakeSettings(
@@ -196,7 +268,7 @@ TEST(PreviewPlayer, DrawsWithTheDecodersStrideAndCroppedSize)
     for (const Drawn &d : drawn) {
         EXPECT_EQ(d.width, 352);
         EXPECT_EQ(d.height, 240); // 248 decoded rows less 8 cropped
-        EXPECT_EQ(d.yPitch, 384);
+        EXPECT_EQ(d.yPitch, 352); // read with the decoder's stride of 384
         EXPECT_EQ(d.firstLuma, 7);
     }
     std::unique_lock lock(gone->mutex(), std::try_to_lock); // released after the skip
@@ -257,7 +329,6 @@ TEST(PreviewPlayer, UnbindDuringARender)
     auto cell = Surface(1);
     player.BindCell(cell);
     player.Start();
-    // The frame may be decoded and drawn by the thread that pushes it.
     std::thread receiver([&] { player.PushPacket(kFrameByte); });
     entered.get_future().wait();
     player.UnbindCell(cell.get());

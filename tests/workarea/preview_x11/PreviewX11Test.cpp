@@ -117,6 +117,7 @@ protected:
     }
 
     int Drawn() const { return receiver->player(0)->counts().picturesDrawn; }
+    int Decoded() const { return receiver->player(0)->counts().framesDecoded; }
 
     int baseline = 0;
     std::unique_ptr<sim::SimPreviewBoard> board;
@@ -149,16 +150,18 @@ TEST_F(PreviewX11, ABoundLayerShowsTheMovingClip)
     const int drawn = Drawn();
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= drawn + 5; }));
 
-    // Deleting the bound layer while frames are drawn.
+    // Deleting the bound layer while frames are drawn: decoding goes on,
+    // with nothing left to draw into.
     canvas->model().RemoveCell(CellKey::Layer(kLayer));
     EXPECT_FALSE(canvas->VideoWidget(kLayer));
-    const int after = Drawn();
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= after + 5; }));
+    const int decoded = Decoded();
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Decoded() >= decoded + 5; }));
     EXPECT_EQ(receiver->player(0)->boundCells(), 0);
 
     // Shut down while streaming.
+    const int after = Drawn();
     Play();
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= after + 10; }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Drawn() >= after + 5; }));
     receiver.reset();
     canvas.reset();
     board.reset();
