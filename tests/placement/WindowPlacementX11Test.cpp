@@ -7,7 +7,8 @@
 // comes back where it was left; a message box asked from a panel lies centred
 // over it; and the bar stays in front of the main window, also while a modal
 // dialog of it is open.
-#include "shell/ShellFixture.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "sim/procsim/ProcessorState.h"
 
 #include "controls/CGdipButton.h"
 #include "device/files/LanguageFile.h"
@@ -46,14 +47,26 @@
 namespace slate {
 namespace {
 
-struct WindowPlacementX11Test : testing_support::ShellFixture {
+struct WindowPlacementX11Test : testing_support::LinkedWindowFixture {
+    QString language = QStringLiteral("English");
+
     // The program shown, its bar open, and a processor's ports reported so
     // that every navigation button has a panel to open.
-    void Start(const QString &language = QStringLiteral("English"))
+    void Start(const QString &in = QStringLiteral("English"))
     {
+        language = in;
         prepare();
         InitLanguage(language);
         startWindow();
+        ShowProgram();
+        ReportPorts();
+    }
+
+    // The language chosen before the window's start-up, as its settings give it.
+    void configure(COrrin_SlateDlg &) override { InitLanguage(language); }
+
+    void ShowProgram()
+    {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(*window); }));
@@ -61,7 +74,6 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Bar().isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar()));
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(Bar()); }));
-        ReportPorts();
     }
 
     void ReportPorts()
@@ -515,6 +527,41 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
         EXPECT_TRUE(opened);
         EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
     }
+}
+
+// A read-back in Russian while the input list is open, and the list opened
+// again after it: the list stays beside the bar and above the band.
+TEST_F(WindowPlacementX11Test, TheInputListStaysInsideTheWorkAreaThroughAReadBackInRussian)
+{
+    language = QStringLiteral("Russian");
+    std::string error;
+    const auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+    ASSERT_TRUE(state) << error;
+    StartLinkedWindow(*state);
+    ASSERT_FALSE(HasFatalFailure());
+    ShowProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    const auto placed = [&] { return PlacedClear(*list) && InsideWorkArea(*list); };
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list);
+
+    window->OnUploadData();
+    ASSERT_TRUE(ReadBackDone(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list) << " after the read-back";
+    if (!list->isVisible())
+        ClickBar(kPanelInputInfo);
+    else {
+        ClickBar(kPanelInputInfo);
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+        ClickBar(kPanelInputInfo);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list) << " opened again";
 }
 
 } // namespace

@@ -198,9 +198,6 @@ int main(int argc, char **argv)
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
             QApplication::sendEvent(button, &event);
         }
-        // Over the canvas's lower half, so the menu bar shows too (no window manager places it).
-        if (QWidget *list = window.WorkArea()->Panel(slate::kPanelLayerList))
-            list->move(list->x(), window.geometry().center().y());
     } else if (which != QLatin1String("main")) {
         std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
         return 2;
