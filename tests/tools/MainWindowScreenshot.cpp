@@ -39,6 +39,9 @@
 #include "workarea/CSplitScreenDlg.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWindow>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -190,6 +193,13 @@ int main(int argc, char **argv)
                                                                  : slate::MainMenu::kLanguageEnglish;
         window.Menu().Item(item)->trigger();
         window.NavigationBar()->show();
+        // The operator clicks a bar the window manager has framed: the list
+        // is placed clear of the frame it has then.
+        QElapsedTimer framing;
+        framing.start();
+        while (framing.elapsed() < 3000 && (!window.NavigationBar()->windowHandle()
+                                             || window.NavigationBar()->windowHandle()->frameMargins().isNull()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // A click as the mouse gives it: the press flips the button.
         QWidget *button = window.NavigationBar()->Button(slate::kPanelLayerList);
         const QPointF at = QRectF(button->rect()).center();
