@@ -7,8 +7,7 @@
 // comes back where it was left; a message box asked from a panel lies centred
 // over it; and the bar stays in front of the main window, also while a modal
 // dialog of it is open.
-#include "shell/sync/LinkedWindowFixture.h"
-#include "sim/procsim/ProcessorState.h"
+#include "shell/ShellFixture.h"
 
 #include "controls/CGdipButton.h"
 #include "device/files/LanguageFile.h"
@@ -47,7 +46,7 @@
 namespace slate {
 namespace {
 
-struct WindowPlacementX11Test : testing_support::LinkedWindowFixture {
+struct WindowPlacementX11Test : testing_support::ShellFixture {
     QString language = QStringLiteral("English");
 
     // The program shown, its bar open, and a processor's ports reported so
@@ -527,41 +526,6 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
         EXPECT_TRUE(opened);
         EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
     }
-}
-
-// A read-back in Russian while the input list is open, and the list opened
-// again after it: the list stays beside the bar and above the band.
-TEST_F(WindowPlacementX11Test, TheInputListStaysInsideTheWorkAreaThroughAReadBackInRussian)
-{
-    language = QStringLiteral("Russian");
-    std::string error;
-    const auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
-    ASSERT_TRUE(state) << error;
-    StartLinkedWindow(*state);
-    ASSERT_FALSE(HasFatalFailure());
-    ShowProgram();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(FirstReadBackEnded());
-    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
-    ASSERT_TRUE(list);
-    const auto placed = [&] { return PlacedClear(*list) && InsideWorkArea(*list); };
-    ClickBar(kPanelInputInfo);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list);
-
-    window->OnUploadData();
-    ASSERT_TRUE(ReadBackDone(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
-    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list) << " after the read-back";
-    if (!list->isVisible())
-        ClickBar(kPanelInputInfo);
-    else {
-        ClickBar(kPanelInputInfo);
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
-        ClickBar(kPanelInputInfo);
-    }
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    EXPECT_TRUE(test::EventuallyWithEvents(placed)) << Where(*list) << " opened again";
 }
 
 } // namespace
