@@ -59,10 +59,11 @@ constexpr int kButtonWidth = 78;
 // with the gap before them; the grid has what is left.
 constexpr int kRightColumnsWidth = 744;
 constexpr int kGridMinWidth = 300;
-// The account list's buttons whole, and the panel inside the work area of a
-// 1366 x 768 screen (602 pixels between the menu bar and the band); the list
-// gives up height first.
-constexpr int kMinimumHeight = 600;
+// The account list's buttons whole and a few lines of the log, and the panel
+// inside the work area of a 1366 x 768 screen (597 pixels between the menu
+// bar and the band in Chinese, whose menu bar is taller); the list gives up
+// height first.
+constexpr int kMinimumHeight = 570;
 constexpr int kListHeight = 400;
 constexpr int kListBottomMargin = 11;
 constexpr int kButtonHeight = 32;

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -43,6 +45,7 @@ using D = CIPSIGNALINFODlg;
 
 constexpr int kWidth = 664;
 constexpr int kHeight = 650;
+constexpr int kMinimumHeight = 300; // the picture and crop rows in sight
 constexpr int kSeparatorX = 327;
 constexpr int kSeparatorY = 443;
 constexpr int kButtonPicture = 162;
@@ -145,7 +148,23 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
                           CalibrationHashes})
 {
     setObjectName(QStringLiteral("CIPSIGNALINFODlg"));
-    setFixedSize(kWidth, kHeight);
+    // The controls lie on a page of their own that scrolls: the window may
+    // be shorter than the page where the work area is.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setWidgetResizable(true);
+    m_page = new QWidget;
+    m_page->setMinimumSize(kWidth, kHeight);
+    m_page->installEventFilter(this);
+    m_scroller->setWidget(m_page);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroller);
+    const int bar = m_scroller->verticalScrollBar()->sizeHint().width();
+    setMinimumSize(kWidth + bar, kMinimumHeight);
+    setMaximumSize(kWidth + bar, kHeight);
+    resize(maximumSize());
     setWindowTitle(QStringLiteral("Input Signal Information"));
     ApplySkinPalette(this);
     m_font = SkinFont(15, QFont::Bold);
@@ -172,7 +191,7 @@ CIPSIGNALINFODlg::~CIPSIGNALINFODlg()
 
 QWidget *CIPSIGNALINFODlg::AddLabel(int id, const char *text, const QRect &rect)
 {
-    auto *label = new QLabel(QString::fromUtf8(text), this);
+    auto *label = new QLabel(QString::fromUtf8(text), m_page);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -183,7 +202,7 @@ QWidget *CIPSIGNALINFODlg::AddLabel(int id, const char *text, const QRect &rect)
 
 CMyEdit *CIPSIGNALINFODlg::AddEdit(int id, const QRect &rect)
 {
-    auto *edit = new CMyEdit(this);
+    auto *edit = new CMyEdit(m_page);
     edit->setGeometry(rect);
     edit->setAlignment(Qt::AlignCenter);
     bindControl(id, edit);
@@ -193,8 +212,8 @@ CMyEdit *CIPSIGNALINFODlg::AddEdit(int id, const QRect &rect)
 CGdipButton *CIPSIGNALINFODlg::AddButton(int id, const char *text, const QRect &rect, int picture,
                                          int checkedPicture)
 {
-    auto *button = new CGdipButton(this);
-    button->Create(QString::fromUtf8(text), rect, this, id);
+    auto *button = new CGdipButton(m_page);
+    button->Create(QString::fromUtf8(text), rect, m_page, id);
     button->LoadStdImage(picture);
     button->LoadAltImage(checkedPicture);
     button->SetCaptionColor(skin::kText);
@@ -205,7 +224,7 @@ CGdipButton *CIPSIGNALINFODlg::AddButton(int id, const char *text, const QRect &
 
 void CIPSIGNALINFODlg::AddGroup(int id, const char *title, const QRect &rect)
 {
-    auto *box = new CSxGroupBox(this);
+    auto *box = new CSxGroupBox(m_page);
     box->setGeometry(rect);
     box->setText(QString::fromUtf8(title));
     box->SetFont(SkinPointFont(10));
@@ -219,17 +238,17 @@ void CIPSIGNALINFODlg::AddGroup(int id, const char *title, const QRect &rect)
 CSmartEdit_bmpSlider *CIPSIGNALINFODlg::AddSlider(int sliderId, int editId, const QPoint &at, int low, int high,
                                                   int divisor, std::uint16_t chars)
 {
-    auto *slider = new CBitmapSlider(this);
+    auto *slider = new CBitmapSlider(m_page);
     slider->LoadChannelImage();
     slider->LoadThumbImage();
     slider->SetBackgroundBitmap(kBackgroundPicture);
     slider->move(at);
     bindControl(sliderId, slider);
-    auto *edit = new CSmartEdit_bmpSlider(this);
+    auto *edit = new CSmartEdit_bmpSlider(m_page);
     edit->setGeometry(at.x() + slider->width() + 6, at.y() + 6, 52, kRowHeight);
     edit->setAlignment(Qt::AlignCenter);
     bindControl(editId, edit);
-    edit->SetSlider(this, sliderId);
+    edit->SetSlider(m_page, sliderId);
     edit->SetRange(low, high, divisor);
     edit->SetCharMask(chars);
     edit->LinkSlider();
@@ -301,7 +320,7 @@ void CIPSIGNALINFODlg::Build()
         CSmartEdit_bmpSlider *edit =
             AddSlider(c.slider, c.edit, {96, c.y}, -100, 100, 200, SES_NUMBERS | SES_SIGNED);
         edit->SetValue(0);
-        auto *percent = new QLabel(QStringLiteral("%"), this);
+        auto *percent = new QLabel(QStringLiteral("%"), m_page);
         percent->setGeometry(edit->geometry().right() + 4, c.y + 7, 16, kRowHeight);
     }
     CGdipButton *range = AddButton(kButtonColourRange, "", QRect(26, 354, 36, 36), 32879, 32880);
@@ -317,8 +336,8 @@ void CIPSIGNALINFODlg::Build()
         }
     });
     AddLabel(kLabelSharpness, "Sharpness", QRect(80, 362, 84, kRowHeight))->hide();
-    m_sharpnessList = new CDropButton(this);
-    m_sharpnessList->Create(QStringLiteral("N/A"), QRect(169, 362, 135, kRowHeight), this, kListSharpness);
+    m_sharpnessList = new CDropButton(m_page);
+    m_sharpnessList->Create(QStringLiteral("N/A"), QRect(169, 362, 135, kRowHeight), m_page, kListSharpness);
     for (int i = 0; i < 5; ++i) {
         const int item = m_sharpnessList->List()->AddItem(QString::fromLatin1(kSharpnessNames[i]));
         m_sharpnessList->List()->SetItemData(item, std::uint32_t(i));
@@ -385,8 +404,8 @@ void CIPSIGNALINFODlg::Build()
     // External matrix.
     AddGroup(kGroupMatrix, "External Matrix", QRect(340, 29, 318, 328));
     AddGroup(kGroupBaud, "Baud Rate", QRect(351, 48, 301, 50));
-    m_baudList = new CDropButton(this);
-    m_baudList->Create(QStringLiteral("N/A"), QRect(351 + 150 - 50, 48 + 25 - 8, 100, 20), this, kListBaud);
+    m_baudList = new CDropButton(m_page);
+    m_baudList->Create(QStringLiteral("N/A"), QRect(351 + 150 - 50, 48 + 25 - 8, 100, 20), m_page, kListBaud);
     for (int i = 0; i < kBaudRateCount; ++i) {
         const int item = m_baudList->List()->AddItem(QString::fromLatin1(kBaudRates[i]));
         m_baudList->List()->SetItemData(item, std::uint32_t(i));
@@ -411,7 +430,7 @@ void CIPSIGNALINFODlg::Build()
         m_editor.SetMatrixLink(IntOf(kEditInputFrom), IntOf(kEditOutputTo),
                                int(m_baudList->List()->GetItemData(std::max(0, m_baudList->GetCurSel()))));
     });
-    m_matrixText = new QPlainTextEdit(this);
+    m_matrixText = new QPlainTextEdit(m_page);
     m_matrixText->setReadOnly(true);
     // The last lines only, however long the program runs.
     m_matrixText->setMaximumBlockCount(kMatrixTextLines);
@@ -541,7 +560,7 @@ void CIPSIGNALINFODlg::EnableMatrixControls(bool enable)
     for (int id : {kEditOutputTo, kEditInputFrom, kButtonMatrixSet})
         control(id)->setEnabled(enable);
     controlAs<CGdipButton>(kButtonMatrixSet)->EnableButton(enable);
-    update();
+    m_page->update();
 }
 
 int CIPSIGNALINFODlg::IntOf(int editId) const
@@ -603,6 +622,13 @@ void CIPSIGNALINFODlg::CommitLevelEdit(int editId)
 
 bool CIPSIGNALINFODlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_page) {
+        if (event->type() == QEvent::Paint)
+            PaintPage();
+        else if (event->type() == QEvent::MouseButtonPress)
+            PressPage(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return QWidget::eventFilter(watched, event);
+    }
     // Leaving a level edit downloads, as Enter does: Enter and then leaving
     // the field send the levels twice.
     if (event->type() == QEvent::FocusOut)
@@ -625,7 +651,7 @@ void CIPSIGNALINFODlg::ShowInput()
 {
     m_view = ViewSignalPanel(m_editor, m_inputs, GetCurLanguage());
     if (!m_view) {
-        update();
+        m_page->update();
         return;
     }
     const SignalPanelView &v = *m_view;
@@ -673,7 +699,7 @@ void CIPSIGNALINFODlg::ShowInput()
     controlAs<QLineEdit>(kEditOutputTo)->setText(QString::number(v.matrixOutput));
     control(kButtonDownload)->hide();
     control(kButtonUpload)->hide();
-    update();
+    m_page->update();
 }
 
 void CIPSIGNALINFODlg::BuildAdjustments()
@@ -765,7 +791,7 @@ void CIPSIGNALINFODlg::SetAdvanceState(bool on)
 {
     controlAs<CGdipButton>(kButtonAdvance)->SetChecked(on);
     SetGroupShown(kAdvancedTiming, on);
-    update();
+    m_page->update();
 }
 
 void CIPSIGNALINFODlg::SetEdidGroupState(bool enabled)
@@ -873,29 +899,27 @@ QRect CIPSIGNALINFODlg::MatrixTypeRect(int item) const
     return item >= 0 && item < kMatrixTypeCount ? m_matrixRects[std::size_t(item)] : QRect();
 }
 
-void CIPSIGNALINFODlg::mousePressEvent(QMouseEvent *event)
+void CIPSIGNALINFODlg::PressPage(QPoint p)
 {
-    const QPoint p = event->position().toPoint();
     for (int i = 0; i < kMatrixTypeCount; ++i) {
         if (!m_matrixRects[std::size_t(i)].contains(p))
             continue;
         const int baud = int(m_baudList->List()->GetItemData(std::max(0, m_baudList->GetCurSel())));
         EnableMatrixControls(m_editor.PickMatrixType(i, IntOf(kEditInputFrom), IntOf(kEditOutputTo), baud));
-        update();
+        m_page->update();
     }
-    QWidget::mousePressEvent(event);
 }
 
-void CIPSIGNALINFODlg::paintEvent(QPaintEvent *)
+void CIPSIGNALINFODlg::PaintPage()
 {
-    QPainter p(this);
+    QPainter p(m_page);
     if (m_background.isNull())
-        p.fillRect(rect(), ColorFromRef(skin::kBackground));
+        p.fillRect(m_page->rect(), ColorFromRef(skin::kBackground));
     else
-        p.drawImage(rect(), m_background);
+        p.drawImage(m_page->rect(), m_background);
     p.setPen(QPen(ColorFromRef(skin::kFrame), 2));
-    p.drawLine(kSeparatorX, 0, kSeparatorX, height());
-    p.drawLine(0, kSeparatorY, width(), kSeparatorY);
+    p.drawLine(kSeparatorX, 0, kSeparatorX, m_page->height());
+    p.drawLine(0, kSeparatorY, m_page->width(), kSeparatorY);
 
     // The strip and the matrix types keep the font of their creation.
     p.setFont(m_stripFont);
@@ -944,7 +968,7 @@ void CIPSIGNALINFODlg::ApplyLanguageFont(bool english)
         controlAs<CGdipButton>(id)->SetCaptionFont(m_font);
     if (!english)
         controlAs<CGdipButton>(kButtonMatrixSet)->SetCaptionFont(m_font);
-    update();
+    m_page->update();
 }
 
 } // namespace slate

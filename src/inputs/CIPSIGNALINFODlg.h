@@ -13,6 +13,7 @@
 #include <span>
 
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 
 namespace slate {
@@ -170,13 +171,14 @@ signals:
     void fourKSourceSwitched();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Build();
+    // The page under the scroll area: its picture, strip and matrix types.
+    void PaintPage();
+    void PressPage(QPoint p);
     QWidget *AddLabel(int id, const char *text, const QRect &rect);
     CMyEdit *AddEdit(int id, const QRect &rect);
     CGdipButton *AddButton(int id, const char *text, const QRect &rect, int picture, int checkedPicture);
@@ -219,6 +221,8 @@ private:
     CDropButton *m_sharpnessList = nullptr;
     QPlainTextEdit *m_matrixText = nullptr;
     QTimer *m_rereadTimer = nullptr;
+    QScrollArea *m_scroller = nullptr;
+    QWidget *m_page = nullptr;
 };
 
 } // namespace slate

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace slate {
 
@@ -135,8 +136,15 @@ CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shar
         connect(button, &QAbstractButton::clicked, this, [this, k] { ShowTypePage(k + 1); });
     }
 
+    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &CMPIPDlg::OnScrolled);
+
     resize(1400, 760);
-    ApplyCaptionlessMinimumSize(this);
+    // Narrower than its layout it scrolls sideways (the screen beside the
+    // navigation bar may be narrower); as low as the editor and "Set" below it
+    // take over the scroll bar, the picker's pages shorter.
+    setMinimumSize(kMpipCanvas.right + 30, 560);
     ApplyLanguage();
 }
 
@@ -162,14 +170,43 @@ void CMPIPDlg::Reset()
     SetPortCount(0);
 }
 
+QSize CMPIPDlg::sizeHint() const { return QSize(kLayoutWidth, minimumHeight()); }
+
+int CMPIPDlg::LayoutWidth() const { return std::max(width(), kLayoutWidth); }
+
+int CMPIPDlg::LayoutHeight() const { return m_scrollBar->isHidden() ? height() : m_scrollBar->y(); }
+
 void CMPIPDlg::RelayoutControls()
 {
     if (isMinimized())
         return;
-    m_stripLeft = width() - kStripWidth;
+    const int hidden = LayoutWidth() - width();
+    if (hidden > 0) {
+        const int extent = m_scrollBar->sizeHint().height();
+        m_scrollBar->setGeometry(0, height() - extent, width(), extent);
+        m_scrollBar->setRange(0, hidden);
+        m_scrollBar->setPageStep(width());
+        m_scrollBar->setSingleStep(90);
+        m_scrollBar->show();
+    } else {
+        m_scrollBar->hide();
+        m_scrollBar->setValue(0);
+    }
+    m_scrollX = m_scrollBar->value();
+    m_stripLeft = LayoutWidth() - kStripWidth;
+    // The close button belongs to the caption, which never scrolls.
     m_btnClose->setGeometry(width() - kPanelCloseSize, 1, kPanelCloseSize, kPanelCloseSize);
-    m_btnSet->setGeometry(20, height() - 38, 128, 28);
+    m_btnSet->setGeometry(20 - m_scrollX, LayoutHeight() - 38, 128, 28);
+    m_btnClose->raise();
     SetPortCount(m_editor.PortCount());
+}
+
+void CMPIPDlg::OnScrolled(int value)
+{
+    if (value == m_scrollX)
+        return;
+    RelayoutControls();
+    update();
 }
 
 QRect CMPIPDlg::PortRect(int port) const
@@ -220,11 +257,11 @@ void CMPIPDlg::LayoutPortPages()
             button->hide();
             continue;
         }
-        const int right = width() - 34 - (pages - 1 - k) * (kPageButton + 10);
-        button->setGeometry(right - kPageButton, 0, kPageButton, kPageButton);
+        const int right = LayoutWidth() - 34 - (pages - 1 - k) * (kPageButton + 10);
+        button->setGeometry(right - kPageButton - m_scrollX, 0, kPageButton, kPageButton);
         button->show();
     }
-    m_pageLabel = pages > 0 ? QRect(m_portPageButtons[0]->x() - 50, 0, 50, kPageButton) : QRect();
+    m_pageLabel = pages > 0 ? QRect(m_portPageButtons[0]->x() + m_scrollX - 50, 0, 50, kPageButton) : QRect();
 }
 
 void CMPIPDlg::LayoutPicker()
@@ -244,7 +281,7 @@ void CMPIPDlg::LayoutPicker()
             check = QRect(m_checkRects[std::size_t(i - 4)].left(), m_checkRects[std::size_t(i - 4)].bottom() + 1 + 64,
                           kCheckSize, kCheckSize);
         QRect picture(check.right() + 1, check.center().y() - kPicture / 2 + 1, kPicture, kPicture);
-        if (picture.bottom() >= height() && i % m_typesPerPage != 0) {
+        if (picture.bottom() >= LayoutHeight() && i % m_typesPerPage != 0) {
             // A page ends where the panel does.
             m_typesPerPage = i;
             check = first;
@@ -257,7 +294,8 @@ void CMPIPDlg::LayoutPicker()
     const QRect box3 = m_checkRects[3];
     for (int k = 0; k < m_typePageCount; ++k) {
         const int right = box3.right() + 1 + 69 - (m_typePageCount - 1 - k) * (kPageButton + 10);
-        m_typePageButtons[std::size_t(k)]->setGeometry(right - kPageButton, box3.top() - 58, kPageButton, kPageButton);
+        m_typePageButtons[std::size_t(k)]->setGeometry(right - kPageButton - m_scrollX, box3.top() - 58, kPageButton,
+                                                       kPageButton);
         m_typePageButtons[std::size_t(k)]->show();
     }
 }
@@ -344,16 +382,17 @@ void CMPIPDlg::OnPreviewWindowReply(const _MPIP_WINDOW &window)
 void CMPIPDlg::UpdateWindowRect(const _MPIP_WINDOW &window)
 {
     m_editor.UpdateWindowRect(window);
-    update(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
+    UpdateLayoutRect(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
 }
 
 int CMPIPDlg::DropSource(const _PORT_INFO *source, QPoint globalPoint)
 {
     if (!isVisible() || !source)
         return 0;
-    const QPoint p = mapFromGlobal(globalPoint);
-    if (!rect().contains(p))
+    const QPoint local = mapFromGlobal(globalPoint);
+    if (!rect().contains(local))
         return 0;
+    const QPoint p = ToLayout(local);
     const MpipRects &rects = m_editor.WindowRects();
     for (int k = 0; k < kMpipWindowCount; ++k) {
         if (rects[std::size_t(k)].contains(p)) {
@@ -365,7 +404,7 @@ int CMPIPDlg::DropSource(const _PORT_INFO *source, QPoint globalPoint)
     for (int port = 0; port < m_editor.PortCount(); ++port) {
         if (PortOnPage(port) && InputBoxRect(port).contains(p)) {
             m_editor.SetPortInput(port, source->id);
-            update(InputBoxRect(port).adjusted(-2, -2, 2, 2));
+            UpdateLayoutRect(InputBoxRect(port).adjusted(-2, -2, 2, 2));
             return 1;
         }
     }
@@ -425,7 +464,9 @@ void CMPIPDlg::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_scaledBackground);
     }
     const bool ports = m_editor.PortCount() > 0;
+    const QPoint scrolled(-m_scrollX, 0);
     if (ports) {
+        painter.translate(scrolled);
         painter.setPen(QPen(ColorFromRef(kSeparator), 2));
         const int x1 = PortRect(0).left() - 20, x2 = m_checkRects[0].left() - 2;
         painter.drawLine(x1, 0, x1, height());
@@ -433,8 +474,10 @@ void CMPIPDlg::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ColorFromRef(kSeparator), 5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(FromEdges(kMpipCanvas).adjusted(-3, -3, 2, 2));
+        painter.resetTransform();
     }
     DrawPanelCaption(painter, width(), m_strTitle);
+    painter.translate(scrolled);
     if (ports && !m_pageLabel.isEmpty()) {
         painter.setFont(SkinFont(16, QFont::Bold));
         painter.setPen(ColorFromRef(kOrange));
@@ -538,7 +581,7 @@ QRect CMPIPDlg::PortColumnLabelRect() const
 QRect CMPIPDlg::InputColumnLabelRect() const
 {
     const QRect box = InputBoxRect(0);
-    return QRect(box.left() - 12, box.top() - 30, width() - 4 - (box.left() - 12), 20);
+    return QRect(box.left() - 12, box.top() - 30, LayoutWidth() - 4 - (box.left() - 12), 20);
 }
 
 QRect CMPIPDlg::PickerLabelRect() const { return QRect(m_checkRects[0].left(), 46, 300, 22); }
@@ -553,9 +596,9 @@ void CMPIPDlg::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToLayout(event->position().toPoint());
     if (m_editor.PressWindows(p))
-        update(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
+        UpdateLayoutRect(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
     for (int port = 0; port < m_editor.PortCount(); ++port) {
         if (PortOnPage(port) && PortRect(port).contains(p)) {
             m_editor.SelectPort(port);
@@ -577,10 +620,10 @@ void CMPIPDlg::mousePressEvent(QMouseEvent *event)
 
 void CMPIPDlg::mouseMoveEvent(QMouseEvent *event)
 {
-    if (const auto cursor = m_editor.MoveTo(event->position().toPoint())) {
+    if (const auto cursor = m_editor.MoveTo(ToLayout(event->position().toPoint()))) {
         setCursor(*cursor);
         if (m_editor.DragMode() != 0)
-            update(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
+            UpdateLayoutRect(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
     }
 }
 
@@ -589,17 +632,17 @@ void CMPIPDlg::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_editor.Release();
-    update(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
+    UpdateLayoutRect(FromEdges(kMpipCanvas).adjusted(-10, -10, 10, 10));
 }
 
 void CMPIPDlg::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_editor.DoubleClick(event->position().toPoint());
+    m_editor.DoubleClick(ToLayout(event->position().toPoint()));
 }
 
 void CMPIPDlg::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint p = event->pos();
+    const QPoint p = ToLayout(event->pos());
     for (int port = 0; port < m_editor.PortCount(); ++port) {
         if (!PortOnPage(port) || !InputBoxRect(port).contains(p))
             continue;

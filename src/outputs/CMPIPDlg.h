@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QScrollBar;
+
 namespace slate {
 
 class CButtonST;
@@ -74,7 +76,14 @@ public:
     void DropInput(const _PORT_INFO &input);
     void OnSet();
 
-    // Geometry the tests and the screenshots click.
+    // Below this width the panel scrolls sideways: the editor, four picker
+    // columns and the port strip side by side.
+    static constexpr int kLayoutWidth = 1270;
+    QSize sizeHint() const override;
+    QScrollBar *ScrollBar() const { return m_scrollBar; }
+
+    // Geometry the tests and the screenshots click, in the panel's own
+    // coordinates while it is not scrolled (the layout's).
     QRect PortRect(int port) const;
     QRect InputBoxRect(int port) const;
     QRect LayoutBoxRect(int code) const; // the picture; empty when not on the current page
@@ -122,6 +131,13 @@ private:
     QRect PortColumnLabelRect() const;
     QRect InputColumnLabelRect() const;
     QRect PickerLabelRect() const;
+    // The laid-out width and height: at least kLayoutWidth wide, above the scroll bar.
+    int LayoutWidth() const;
+    int LayoutHeight() const;
+    // A point of the panel in the layout, and a rectangle of the layout repainted.
+    QPoint ToLayout(QPoint p) const { return p + QPoint(m_scrollX, 0); }
+    void UpdateLayoutRect(const QRect &r) { update(r.translated(-m_scrollX, 0)); }
+    void OnScrolled(int value);
 
     OutputTable &m_outputs;
     const InputTable &m_inputs;
@@ -143,6 +159,8 @@ private:
     QRect m_pageLabel;
     int m_stripLeft = 0; // R: the left edge of the port column's title strip
     int m_contextPort = -1;
+    QScrollBar *m_scrollBar = nullptr;
+    int m_scrollX = 0;
     bool m_picturesLoaded = false;
     QImage m_background, m_checkIn, m_checkOut, m_arrow;
     QImage m_scaledBackground;

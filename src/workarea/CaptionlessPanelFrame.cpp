@@ -136,12 +136,6 @@ static bool StartFrameDragFrom(QWidget *panel, PanelFrameHit hit, QPoint pressed
 
 bool StartFrameDrag(QWidget *panel, PanelFrameHit hit) { return StartFrameDragFrom(panel, hit, QCursor::pos()); }
 
-void ApplyCaptionlessMinimumSize(QWidget *panel)
-{
-    if (panel)
-        panel->setMinimumSize(1270, 600);
-}
-
 QRect PanelCaptionRect(int width) { return QRect(0, 0, width, kPanelCaptionHeight); }
 
 QRect PanelCaptionTextRect(int width, const QString &from, const QString &to)

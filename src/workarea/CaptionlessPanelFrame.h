@@ -56,9 +56,6 @@ bool IsPanelCloseKey(int key);
 // other changes.
 std::optional<bool> NavigationButtonUpAfter(const QWidget &panel, const QEvent &event);
 
-// The size limits of the panels that bind them: at least 1270 x 600.
-void ApplyCaptionlessMinimumSize(QWidget *panel);
-
 // The caption strip across `width`: two grey gradients, the title in bold
 // orange Arial at x 10, centred vertically.
 void DrawPanelCaption(QPainter &painter, int width, const QString &title);

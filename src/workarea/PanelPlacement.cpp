@@ -122,4 +122,26 @@ QRect FitClearOf(QRect wanted, const QRect &bounds, std::span<const QRect> obsta
     return r;
 }
 
+QRect WidenClearOf(QRect placed, int width, const QRect &bounds, std::span<const QRect> obstacles)
+{
+    if (placed.isEmpty() || placed.width() >= width)
+        return placed;
+    // Edge by edge, each as far as it goes clear: the rectangle grows into
+    // free room only.
+    const auto grow = [&](const QRect &r, int wanted, bool right) {
+        for (int w = wanted; w > r.width(); --w) {
+            QRect grown = r;
+            if (right)
+                grown.setRight(r.left() + w - 1);
+            else
+                grown.setLeft(r.right() + 1 - w);
+            if (bounds.contains(grown) && !HitsAny(grown, obstacles))
+                return grown;
+        }
+        return r;
+    };
+    placed = grow(placed, width, true);
+    return grow(placed, width, false);
+}
+
 } // namespace slate

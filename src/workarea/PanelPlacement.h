@@ -22,4 +22,8 @@ QRect PanelHomeRect(PanelType type, const QRect &area, QSize size);
 // part of it beside the obstacles, one that holds `minimum` when one does.
 QRect FitClearOf(QRect wanted, const QRect &bounds, std::span<const QRect> obstacles, QSize minimum);
 
+// `placed` made as wide as `width` where it can be: its right edge moved
+// right, then its left edge left, inside `bounds` and clear of the obstacles.
+QRect WidenClearOf(QRect placed, int width, const QRect &bounds, std::span<const QRect> obstacles);
+
 } // namespace slate

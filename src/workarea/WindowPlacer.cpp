@@ -119,9 +119,13 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
     QScreen *screen = m_mainWindow->screen();
     QRect bounds = screen ? screen->availableGeometry() : QRect();
     QRect wanted;
-    if (const auto type = PanelTypeOf(m_host, window)) {
+    const auto type = PanelTypeOf(m_host, window);
+    // A panel the operator moved or sized since it was placed keeps that
+    // place; one left where it was put goes home (the work area may have moved).
+    const bool home = type && !MovedByOperator(window);
+    if (type) {
         const QRect area = GlobalRect(m_host);
-        wanted = PanelHomeRect(*type, area, window->size());
+        wanted = home ? PanelHomeRect(*type, area, window->size()) : QRect(window->pos(), frameSize);
         // Every panel stays between the work area's top and bottom, so the
         // band below (the view tabs, the connect button, the status lamps)
         // stays in sight (the side panels scroll there); the panels along its
@@ -141,6 +145,13 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
         wanted = QRect(window->pos(), frameSize);
     }
 
+    // A window of a work-area panel (the input signal window of the input
+    // list) stays between the work area's top and bottom as its panel does.
+    if (!type && m_host && bounds.isValid() && OwnedByPanel(window)) {
+        const QRect area = GlobalRect(m_host);
+        bounds.setTop(std::max(bounds.top(), area.top()));
+        bounds.setBottom(std::min(bounds.bottom(), area.bottom()));
+    }
     const QSize minimum = window->minimumSize().grownBy(margins);
     const bool fixed = window->minimumSize() == window->maximumSize();
     // Never smaller than its layout needs, even where its home is.
@@ -162,8 +173,13 @@ QRect WindowPlacer::PlaceFor(QWidget *window) const
         return fixed ? placed.size() == wanted.size()
                      : placed.width() >= minimum.width() && placed.height() >= minimum.height();
     };
-    if (const QRect placed = FitClearOf(wanted, bounds, obstacles, minimum); holds(placed))
+    if (QRect placed = FitClearOf(wanted, bounds, obstacles, minimum); holds(placed)) {
+        // A panel over the whole work area that scrolls below the width of
+        // its layout takes what room the screen has beside the bar, up to it.
+        if (home && !fixed && (*type == kPanelMultiPreview || *type == kPanelNetworkInputs || *type == kPanelInputInfo))
+            placed = WidenClearOf(placed, window->sizeHint().grownBy(margins).width(), bounds, obstacles);
         return placed;
+    }
     // Taller than the work area: over the band rather than over the menu bar.
     if (const QRect placed = FitClearOf(wanted, bounds, std::span(obstacles).first(2), minimum); holds(placed))
         return placed;
@@ -179,6 +195,7 @@ void WindowPlacer::Place(QWidget *window)
 {
     if (!IsOurs(window))
         return;
+    const bool home = !MovedByOperator(window);
     const QRect frame = PlaceFor(window);
     const QMargins margins = FrameMarginsOf(window, m_mainWindow);
     // The client's place is given, not the frame's: a frame not yet drawn
@@ -190,9 +207,28 @@ void WindowPlacer::Place(QWidget *window)
     const QRect placed(frame.topLeft() + QPoint(margins.left(), margins.top()), client);
     window->setGeometry(placed);
     Settle(window);
+    if (PanelTypeOf(m_host, window)) {
+        std::erase_if(m_panelPlaces, [window](const auto &entry) { return !entry.window || entry.window == window; });
+        m_panelPlaces.push_back({window, window->geometry(), home});
+    }
     // Where it could not stay clear of the navigation bar, the bar stays in front.
     if (m_navigationBar && m_navigationBar->isVisible() && frame.intersects(FrameRectOf(m_navigationBar, m_mainWindow)))
         QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);
+}
+
+bool WindowPlacer::OwnedByPanel(const QWidget *window) const
+{
+    for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())
+        if (PanelTypeOf(m_host, owner->window()))
+            return true;
+    return false;
+}
+
+bool WindowPlacer::MovedByOperator(const QWidget *window) const
+{
+    const auto it = std::find_if(m_panelPlaces.begin(), m_panelPlaces.end(),
+                                 [window](const PanelPlace &entry) { return entry.window == window; });
+    return it != m_panelPlaces.end() && (!it->home || window->geometry() != it->placed);
 }
 
 void WindowPlacer::Settle(QWidget *window)
@@ -218,6 +254,9 @@ void WindowPlacer::Settled(QWidget *window, bool reported)
     if (!reported) {
         // The program moved or sized it again (a box fitting its text).
         it->second = window->geometry();
+        for (PanelPlace &place : m_panelPlaces)
+            if (place.window == window)
+                place.placed = window->geometry();
         return;
     }
     const QRect asked = it->second;

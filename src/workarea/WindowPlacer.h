@@ -51,12 +51,22 @@ private:
     void Settle(QWidget *window);
     void Unsettle(const QWidget *window);
     void Settled(QWidget *window, bool reported);
+    bool MovedByOperator(const QWidget *window) const;
+    bool OwnedByPanel(const QWidget *window) const;
 
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_menuBar;
     QPointer<COPInfoDlg> m_host;
     QPointer<QWidget> m_navigationBar;
     std::vector<std::pair<QPointer<QWidget>, QRect>> m_settling;
+    // Where each work-area panel was last put (its client rectangle), and
+    // whether that was its home or the place the operator had given it.
+    struct PanelPlace {
+        QPointer<QWidget> window;
+        QRect placed;
+        bool home = true;
+    };
+    std::vector<PanelPlace> m_panelPlaces;
 };
 
 } // namespace slate

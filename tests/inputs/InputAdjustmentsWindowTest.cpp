@@ -21,6 +21,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <map>
 
@@ -86,6 +88,23 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
         QTest::mouseClick(List(), Qt::LeftButton, {}, List()->CellClientRect(cell).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Signal()->isVisible(); }, 2000));
         ASSERT_EQ(Signal()->Editor().ShownPortId(), id);
+    }
+
+    // The signal window may be shorter than its page: the operator scrolls
+    // it down, a click at a time on the scroll bar's lower end, until the
+    // control is in sight.
+    void ScrollIntoSight(QWidget *control)
+    {
+        auto *scroller = Signal()->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroller);
+        QWidget *view = scroller->viewport();
+        const auto inSight = [&] {
+            return view->rect().contains(QRect(control->mapTo(view, QPoint(0, 0)), control->size()));
+        };
+        QScrollBar *bar = scroller->verticalScrollBar();
+        for (int click = 0; click < 100 && !inSight() && bar->value() < bar->maximum(); ++click)
+            ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() / 2, bar->height() - 3)));
+        ASSERT_TRUE(inSight());
     }
 
     void Type(int editId, const QString &text)
@@ -249,6 +268,7 @@ TEST_F(InputAdjustmentsWindow, EnabledTimingButtonsDoNotLookDisabled)
     Open(kDviWindow);
     auto *advance = Signal()->controlAs<CGdipButton>(D::kButtonAdvance);
     ASSERT_TRUE(advance->isVisible());
+    ScrollIntoSight(advance);
     for (const bool checked : {false, true}) {
         if (advance->GetChecked() != checked) {
             ASSERT_TRUE(test::ClickAsOperator(advance));

@@ -1,19 +1,23 @@
 // Where the program's windows land on a real screen under a window manager:
 // each panel opened by a click on the navigation bar, the input signal window
 // and each window of the main menu lies in the screen's usable area, clear of
-// the menu bar and of the navigation bar (behind the bar only where no place
-// beside it is as wide as the window's minimum); a message box asked from a
-// panel lies centred over it; and the bar stays in front of the main window,
-// also while a modal dialog of it is open.
+// the menu bar and of the navigation bar, in each language; the panels and
+// the input signal window stay above the band below the work area, scrolling
+// where the room is smaller than their layout; a panel the operator moved
+// comes back where it was left; a message box asked from a panel lies centred
+// over it; and the bar stays in front of the main window, also while a modal
+// dialog of it is open.
 #include "shell/ShellFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/UserStore.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "outputs/CLEDWndInfoDlg.h"
+#include "outputs/CMPIPDlg.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
@@ -43,12 +47,25 @@ namespace slate {
 namespace {
 
 struct WindowPlacementX11Test : testing_support::ShellFixture {
+    QString language = QStringLiteral("English");
+
     // The program shown, its bar open, and a processor's ports reported so
     // that every navigation button has a panel to open.
-    void Start()
+    void Start(const QString &in = QStringLiteral("English"))
     {
+        language = in;
         prepare();
+        InitLanguage(language);
         startWindow();
+        ShowProgram();
+        ReportPorts();
+    }
+
+    // The language chosen before the window's start-up, as its settings give it.
+    void configure(COrrin_SlateDlg &) override { InitLanguage(language); }
+
+    void ShowProgram()
+    {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(*window); }));
@@ -56,7 +73,6 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Bar().isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar()));
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(Bar()); }));
-        ReportPorts();
     }
 
     void ReportPorts()
@@ -117,13 +133,6 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         return top && top->window() == bar;
     }
 
-    // No place beside the bar, from the bar to the screen's right edge, is
-    // as wide as the window can be made.
-    bool NoRoomBesideBar(const QWidget &w) const
-    {
-        return w.minimumWidth() + FrameOf(w).width() - w.width() > UsableArea().right() - FrameOf(Bar()).right();
-    }
-
     // A window's frame on the screen: its place as the window system reports
     // it, in the decoration the main window has. (frameGeometry() can keep
     // margins read while the window manager was still building the frame.)
@@ -135,13 +144,18 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     }
 
     // Where the window manager has put a window: inside the usable area,
-    // below the menu bar, and beside the navigation bar or, where no place
-    // beside it holds the window, behind it.
+    // below the menu bar, and beside the navigation bar, never under it.
     bool PlacedClear(const QWidget &w) const
     {
         const QRect frame = FrameOf(w);
-        return UsableArea().contains(frame) && !frame.intersects(MenuBar())
-               && (!frame.intersects(FrameOf(Bar())) || (NoRoomBesideBar(w) && BarInFront()));
+        return UsableArea().contains(frame) && !frame.intersects(MenuBar()) && !frame.intersects(FrameOf(Bar()));
+    }
+
+    // Between the work area's top and bottom: the band below stays in sight.
+    bool InsideWorkArea(const QWidget &w)
+    {
+        const QRect frame = FrameOf(w);
+        return frame.top() >= Host().mapToGlobal(QPoint(0, 0)).y() && frame.bottom() <= BandTop();
     }
 
     // The window manager has framed the window: positions read now are where
@@ -209,9 +223,13 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     }
 };
 
-TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavigationBar)
+struct WindowPlacementX11LanguageTest : WindowPlacementX11Test, testing::WithParamInterface<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowPlacementX11LanguageTest, testing::Values("English", "Chinese", "Russian"));
+
+TEST_P(WindowPlacementX11LanguageTest, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavigationBar)
 {
-    Start();
+    Start(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(UsableArea().contains(FrameOf(Bar())));
     ASSERT_FALSE(FrameOf(Bar()).intersects(MenuBar()));
     ASSERT_TRUE(window->geometry().intersects(FrameOf(Bar()))) << "the bar lies over the work area";
@@ -228,6 +246,8 @@ TEST_F(WindowPlacementX11Test, EachPanelOpensOnTheScreenClearOfTheMenuAndTheNavi
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
         EXPECT_LE(panel->frameGeometry().bottom(), BandTop())
             << Where(*panel) << " covers the band below the work area";
+        // Nothing of it shut off by the size it was given.
+        EXPECT_TRUE(panel->size().expandedTo(panel->minimumSize()) == panel->size()) << Where(*panel);
         ClickBar(type);
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }
@@ -284,8 +304,99 @@ TEST_F(WindowPlacementX11Test, TheInputSignalWindowOpensClearOfTheMenuAndTheNavi
                                         EXPECT_EQ(&signal, list->SignalDlg());
                                         EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(signal); }))
                                             << Where(signal);
+                                        EXPECT_TRUE(InsideWorkArea(signal))
+                                            << Where(signal) << " covers the band below the work area";
                                     });
     EXPECT_TRUE(opened);
+}
+
+// Shorter than its page there, the input signal window scrolls: the lowest
+// of its controls comes into sight, in front where the operator clicks.
+TEST_F(WindowPlacementX11Test, TheInputSignalWindowScrollsToItsLowestControl)
+{
+    Start();
+    ClickBar(kPanelInputInfo);
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    list->ShowInputSignal(MakePortId(1, 2, 0x0100), 0);
+    CIPSIGNALINFODlg *signal = list->SignalDlg();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(signal));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*signal) && InsideWorkArea(*signal); }))
+        << Where(*signal);
+    auto *scroller = signal->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroller);
+    QWidget *view = scroller->viewport();
+    QWidget *page = scroller->widget();
+    QWidget *lowest = nullptr;
+    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible() && !control->testAttribute(Qt::WA_TransparentForMouseEvents)
+            && (!lowest || control->geometry().bottom() > lowest->geometry().bottom()))
+            lowest = control;
+    ASSERT_TRUE(lowest);
+    const auto inSight = [&] {
+        return view->rect().contains(QRect(lowest->mapTo(view, QPoint(0, 0)), lowest->size()));
+    };
+    QScrollBar *bar = scroller->verticalScrollBar();
+    for (int click = 0; click < 200 && !inSight() && bar->isVisible() && bar->value() < bar->maximum(); ++click)
+        ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() / 2, bar->height() - 3)));
+    ASSERT_TRUE(inSight()) << Where(*signal) << " " << lowest->metaObject()->className();
+    EXPECT_TRUE(test::EventuallyWithEvents([&] {
+        const QWidget *top = QApplication::widgetAt(lowest->mapToGlobal(lowest->rect().center()));
+        return top && (top == lowest || lowest->isAncestorOf(top));
+    }));
+}
+
+// Beside the bar on a screen narrower than its layout, the multi-preview
+// panel scrolls sideways to its port strip, and a port there answers a click.
+TEST_F(WindowPlacementX11Test, TheMultiPreviewPanelScrollsToItsPortStrip)
+{
+    Start();
+    ClickBar(kPanelMultiPreview);
+    auto *panel = qobject_cast<CMPIPDlg *>(Host().Panel(kPanelMultiPreview));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel) && InsideWorkArea(*panel); }))
+        << Where(*panel);
+    QScrollBar *bar = panel->ScrollBar();
+    if (panel->width() >= CMPIPDlg::kLayoutWidth) {
+        EXPECT_FALSE(bar->isVisible());
+        return; // the whole layout in sight
+    }
+    ASSERT_TRUE(bar->isVisible()) << Where(*panel);
+    for (int click = 0; click < 200 && bar->value() < bar->maximum(); ++click)
+        ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() - 3, bar->height() / 2)));
+    ASSERT_EQ(bar->value(), bar->maximum());
+    // The port strip's button, where the scrolled panel shows it.
+    const QRect port = panel->PortRect(0).translated(-bar->value(), 0);
+    ASSERT_TRUE(panel->rect().contains(port)) << Where(*panel);
+    ASSERT_TRUE(test::ClickAsOperator(panel, port.center()));
+    EXPECT_EQ(panel->Editor().SelectedPort(), 0);
+}
+
+// A panel the operator moved aside is shown again where it was left, not at
+// its place in the work area.
+TEST_F(WindowPlacementX11Test, APanelMovedAsideComesBackWhereItWasLeft)
+{
+    Start();
+    QWidget *panel = Host().Panel(kPanelLayerInfo);
+    ASSERT_TRUE(panel);
+    ClickBar(kPanelLayerInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
+    const QPoint home = panel->pos();
+    // Dragged by its caption 150 pixels to the left: the window manager moves it.
+    const QPoint aside = home - QPoint(150, 0);
+    panel->move(aside);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; })) << Where(*panel);
+    for (int round = 0; round < 2; ++round) {
+        ClickBar(kPanelLayerInfo);
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+        ClickBar(kPanelLayerInfo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; }))
+            << Where(*panel) << " round " << round;
+    }
 }
 
 TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenuAndTheNavigationBar)

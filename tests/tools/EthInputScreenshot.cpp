@@ -1,15 +1,12 @@
-// Draws the Ethernet input boards panel with two ready ports, their cameras, a
+// Draws the program's Ethernet input boards panel, opened from the navigation
+// bar and placed by the program, with two ready ports, their cameras, a
 // few status lines and a third port still starting, in one of the five layouts, and writes one picture:
 //   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]
-#include "device/JobQueue.h"
-#include "device/files/LanguageFile.h"
+#include "ProgramShot.h"
+#include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
-#include "SaveWhenDrawn.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -25,21 +22,22 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const int layout = argc > 3 ? std::atoi(argv[3]) : 1;
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
     const PortId ports[] = {0x3000, 0x3001, 0x3002};
-    CEthInputDlg::Services services;
-    services.portName = [](PortId id) { return QStringLiteral("%1-Eth").arg((id & 0x7F) + 1); };
-    services.ethernetInputs = [&] { return std::vector<PortId>(std::begin(ports), std::end(ports)); };
-    services.dataFolder = folder.path() + "/";
-    services.cameraDefaults = {"admin", "admin"};
-    JobQueue jobs;
-    CEthInputDlg panel(jobs, services);
-    panel.resize(1400, 760);
-    panel.State().SetPortCount(3);
+    InputTable &inputs = program.Services().inputs();
+    inputs.AllocInputTable(3);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const _PORT_INFO port{ports[i], i, 3, {}};
+        inputs.SetInputPortInfo(port);
+        program.Host().AddInputPort(port);
+    }
+    CEthInputDlg *found = program.PanelOf<CEthInputDlg>(kPanelNetworkInputs);
+    if (!found)
+        return 1;
+    CEthInputDlg &panel = *found;
     for (int p = 0; p < 2; ++p) {
         panel.State().OnPortStatus({ports[p], 12, 0});
         panel.State().OnPortAddress({ports[p], {192, 168, 1, std::uint8_t(200 + p)}, {255, 255, 255, 0}});
@@ -66,9 +64,6 @@ int main(int argc, char **argv)
     panel.State().OnPortStatus({ports[0], 0, 20});
     panel.State().OnPortStatus({ports[0], 4, 23});
     panel.State().OnPortStatus({ports[0], 13, 24});
-    panel.show();
-
-    const int result = tools::SaveWhenDrawn(app, panel, out);
-    platform::setProgramFolder({});
-    return result;
+    program.OpenPanel(kPanelNetworkInputs);
+    return tools::ProgramShot::SaveWhenPlaced(panel, out);
 }

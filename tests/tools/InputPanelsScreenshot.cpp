@@ -1,17 +1,14 @@
-// Draws the input list or the input signal panel on a sample input table in
-// a program folder of its own and writes one picture:
+// Draws the program's input list, opened from the navigation bar, or its input
+// signal window, opened from the list, on a sample input table, each placed by
+// the program, and writes one picture:
 //   slate-input-screenshot <out.png> [English|Chinese|Russian] [list|vga|dvi|dp|fourk|sdi]
+#include "ProgramShot.h"
 #include "controls/CGdipButton.h"
-#include "device/files/LanguageFile.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
-#include "SaveWhenDrawn.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -55,13 +52,12 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QString what = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("list");
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
     const PortId ports[] = {0x1800, 0x1001, 0x0802, 0x2803, 0x2004, 0x1805, 0x6806, 0x6007};
-    InputTable inputs;
+    InputTable &inputs = program.Services().inputs();
     inputs.AllocInputTable(8);
     for (std::uint32_t i = 0; i < 8; ++i)
         inputs.SetInputPortInfo({ports[i], i, 8, {}});
@@ -72,30 +68,27 @@ int main(int argc, char **argv)
     for (int a = 0; a < 4; ++a)
         inputs.at(7)->areas[std::size_t(a)] = {7, std::uint8_t(a + 1), 0, std::uint16_t(1920 * (a % 2)),
                                                std::uint16_t(1080 * (a / 2)), 1920, 1080, 3840, 2160};
+    for (std::uint32_t i = 0; i < 8; ++i)
+        program.Host().AddInputPort(*inputs.at(int(i))->port);
 
-    CIPInfoDlg list(inputs, {});
-    list.resize(1500, 560);
+    CIPInfoDlg *found = program.PanelOf<CIPInfoDlg>(kPanelInputInfo);
+    if (!found)
+        return 1;
+    CIPInfoDlg &list = *found;
     list.LayoutInputCells(*inputs.at(7)->port);
-    list.ApplyLanguage();
-    if (what == QLatin1String("list")) {
-        list.show();
-        const int result = tools::SaveWhenDrawn(app, list, out);
-        platform::setProgramFolder({});
-        return result;
-    }
+    program.OpenPanel(kPanelInputInfo);
+    if (what == QLatin1String("list"))
+        return tools::ProgramShot::SaveWhenPlaced(list, out);
     const struct {
         const char *name;
         PortId port;
         int area;
     } shown[] = {{"vga", 0x0802, 0}, {"dvi", 0x1001, 0}, {"dp", 0x2803, 0}, {"fourk", 0x6007, 3}, {"sdi", 0x2004, 0}};
-    CIPSIGNALINFODlg *signal = list.SignalDlg();
+    // Opened as the canvas's "Input Setting" opens it for a layer's source.
     for (const auto &s : shown)
-        if (what == QLatin1String(s.name)) {
-            signal->Editor().Select(s.port, s.area);
-            signal->Editor().ShowInput(QString());
-        }
-    signal->ApplyLanguageFont(language == QLatin1String("English"));
-    signal->ShowInput();
+        if (what == QLatin1String(s.name))
+            list.ShowInputSignal(s.port, s.area);
+    CIPSIGNALINFODlg *signal = list.SignalDlg();
     signal->AppendMatrixText(QStringLiteral("IN3 OUT4 OK\r\n"));
     // The processor's adjustment reports for the input shown; the DVI view
     // also opens the advanced timing fields.
@@ -117,8 +110,5 @@ int main(int argc, char **argv)
         advance->SetChecked(true);
         advance->click();
     }
-    signal->show();
-    const int result = tools::SaveWhenDrawn(app, *signal, out);
-    platform::setProgramFolder({});
-    return result;
+    return tools::ProgramShot::SaveWhenPlaced(*signal, out);
 }

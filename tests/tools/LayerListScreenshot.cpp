@@ -1,8 +1,8 @@
-// Draws the layer list panel with a few open layers, or the layer side panel
-// on one of its tabs, or a group's membership window, in a program folder of
-// its own and writes one picture:
+// Draws the program's layer list panel with a few open layers, or its layer
+// side panel on one of its tabs, or a group's membership window, each opened
+// as the operator opens it and placed by the program, and writes one picture:
 //   slate-layer-screenshot <out.png> [English|Chinese|Russian] [list|info|groups|members]
-#include "device/files/LanguageFile.h"
+#include "ProgramShot.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
@@ -12,12 +12,8 @@
 #include "layers/CMediaInfoDlg.h"
 #include "layers/LayerGroups.h"
 #include "layers/CSelectGroupDlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
-#include "SaveWhenDrawn.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,21 +30,20 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QString view = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("list");
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
-    InputTable inputs;
+    InputTable &inputs = program.Services().inputs();
     const PortId ports[] = {MakePortId(0, 0, PortType::Hdmi), MakePortId(1, 0, PortType::Dvi),
                             MakePortId(0, 0, PortType::FourK)};
     inputs.AllocInputTable(3);
-    for (std::uint32_t i = 0; i < 3; ++i)
-        inputs.SetInputPortInfo({ports[i], i, 3, {}});
-    LayerTable table;
-    LayerList layers(table, nullptr, inputs);
-    CLayerDlg panel(layers);
-    panel.resize(1100, 300);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const _PORT_INFO port{ports[i], i, 3, {}};
+        inputs.SetInputPortInfo(port);
+        program.Host().AddInputPort(port);
+    }
+    LayerTable &table = program.Services().layers();
     for (int id = 0; id < 3; ++id) {
         _LAYER_INFO layer = *table.FindLayer(id);
         layer.onOff = 1;
@@ -65,18 +60,18 @@ int main(int argc, char **argv)
         table.ApplyLayer(&layer);
     }
     if (view == QLatin1String("list")) {
-        panel.show();
-        const int result = tools::SaveWhenDrawn(app, panel, out);
-        platform::setProgramFolder({});
-        return result;
+        CLayerDlg *panel = program.PanelOf<CLayerDlg>(kPanelLayerList);
+        if (!panel)
+            return 1;
+        program.OpenPanel(kPanelLayerList);
+        return tools::ProgramShot::SaveWhenPlaced(*panel, out);
     }
 
-    OutputTable outputs;
-    LayerGroupMasks masks{};
-    masks[1][0] = 0x05;
-    LayerGroupSet groups(masks);
-    CMediaInfoDlg side(layers, groups, inputs, outputs);
-    side.ApplyLanguage();
+    CMediaInfoDlg *found = program.PanelOf<CMediaInfoDlg>(kPanelLayerInfo);
+    if (!found)
+        return 1;
+    CMediaInfoDlg &side = *found;
+    side.Groups().masks()[1][0] = 0x05;
     side.LayerInfo().RefreshSourceList();
     _LAYER_INFO shown = *table.FindLayer(1);
     shown.remark = QStringLiteral("Camera 2");
@@ -89,13 +84,11 @@ int main(int argc, char **argv)
     side.Groups().SetTimeText(1, QStringLiteral("5"));
     side.Groups().Fade(1, false);
     side.SelectTab(view == QLatin1String("info") ? CMediaInfoDlg::kTabLayerInfo : CMediaInfoDlg::kTabGroups);
-    side.show();
+    program.OpenPanel(kPanelLayerInfo);
     QWidget *target = &side;
     if (view == QLatin1String("members")) {
         side.LayerGroups().Membership().OpenGroup(1);
         target = &side.LayerGroups().Membership();
     }
-    const int result = tools::SaveWhenDrawn(app, *target, out);
-    platform::setProgramFolder({});
-    return result;
+    return tools::ProgramShot::SaveWhenPlaced(*target, out);
 }

@@ -39,6 +39,9 @@
 #include "workarea/CSplitScreenDlg.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWindow>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -190,6 +193,13 @@ int main(int argc, char **argv)
                                                                  : slate::MainMenu::kLanguageEnglish;
         window.Menu().Item(item)->trigger();
         window.NavigationBar()->show();
+        // The operator clicks a bar the window manager has framed: the list
+        // is placed clear of the frame it has then.
+        QElapsedTimer framing;
+        framing.start();
+        while (framing.elapsed() < 3000 && (!window.NavigationBar()->windowHandle()
+                                             || window.NavigationBar()->windowHandle()->frameMargins().isNull()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // A click as the mouse gives it: the press flips the button.
         QWidget *button = window.NavigationBar()->Button(slate::kPanelLayerList);
         const QPointF at = QRectF(button->rect()).center();
@@ -198,9 +208,6 @@ int main(int argc, char **argv)
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
             QApplication::sendEvent(button, &event);
         }
-        // Over the canvas's lower half, so the menu bar shows too (no window manager places it).
-        if (QWidget *list = window.WorkArea()->Panel(slate::kPanelLayerList))
-            list->move(list->x(), window.geometry().center().y());
     } else if (which != QLatin1String("main")) {
         std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
         return 2;

@@ -1,7 +1,7 @@
-// Draws one of the output windows with sample content in a program folder of
-// its own and writes its picture:
+// Draws one of the program's output windows with sample content, opened as the
+// operator opens it and placed by the program, and writes its picture:
 //   slate-outputs-screenshot <out.png> [English|Chinese|Russian] [info|groups|matrix|mpip|mpipinfo]
-#include "SaveWhenDrawn.h"
+#include "ProgramShot.h"
 
 #include "controls/CGdipButton.h"
 #include "device/files/LanguageFile.h"
@@ -11,13 +11,11 @@
 #include "outputs/CMPIPDlg.h"
 #include "outputs/CMpipLayerInfoDlg.h"
 #include "outputs/CMartixSettingDlg.h"
+#include "outputs/MainWindowOutputs.h"
 #include "outputs/ORX_OPGroupDlg.h"
 #include "outputs/ORX_OutputGroupDlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -85,37 +83,33 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("info");
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
-    InputTable inputs;
-    OutputTable outputs;
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
+    InputTable &inputs = program.Services().inputs();
+    OutputTable &outputs = program.Services().outputs();
     FillOutputTables(inputs, outputs);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        program.Host().AddOutputPort(*outputs.at(int(i))->port);
 
     int result = 1;
     if (which == QLatin1String("groups")) {
-        OutputGroups groups;
+        OutputGroups &groups = program.Outputs().Groups();
         groups.SetName(0, QStringLiteral("Front wall"));
         groups.Add(0, outputs.at(0)->port->id);
         groups.Add(0, outputs.at(2)->port->id);
-        // Both windows side by side in one picture.
-        QWidget frame;
-        frame.resize(570, 700);
-        ORX_OutputGroupDlg window(groups, outputs);
-        ORX_OPGroupDlg &list = window.OutputList();
+        program.RunMenu(MainMenu::kOutputManagement);
+        ORX_OutputGroupDlg *window = program.Outputs().GroupWindow();
+        ORX_OPGroupDlg &list = window->OutputList();
         list.FillOutputList();
         list.ShowGroup(0);
-        window.setParent(&frame, Qt::Widget);
-        list.setParent(&frame, Qt::Widget);
-        list.setGeometry(0, 0, 290, 690);
-        window.move(300, 0);
-        frame.show();
-        window.show();
-        list.show();
-        result = tools::SaveWhenDrawn(app, frame, out);
+        // Both windows, as the program places them, in one picture.
+        std::vector<QWidget *> shown{window};
+        if (list.isWindow() && list.isVisible())
+            shown.push_back(&list);
+        result = tools::ProgramShot::SaveScreenPartWhenPlaced(shown, out);
     } else if (which == QLatin1String("matrix")) {
-        MatrixRouting routing(inputs, {});
+        MatrixRouting &routing = program.Outputs().Routing();
         routing.LoadFromProject(24, 8, {{3, inputs.at(0)->port->id}, {1, inputs.at(2)->port->id}});
         std::array<std::uint8_t, 32> links{};
         for (std::size_t k = 0; k < 16; ++k) {
@@ -124,35 +118,36 @@ int main(int argc, char **argv)
         }
         routing.ApplyDeviceLinks(links);
         routing.SetOutputCount(8);
-        CMartixSettingDlg window(routing, inputs);
+        program.RunMenu(MainMenu::kMatrixSetting);
+        CMartixSettingDlg &window = *program.Outputs().MatrixWindow();
         window.Refresh();
-        window.resize(1700, 720);
         window.OnInputButton(7);
-        window.show();
-        result = tools::SaveWhenDrawn(app, window, out);
+        result = tools::ProgramShot::SaveWhenPlaced(window, out);
     } else if (which == QLatin1String("mpip") || which == QLatin1String("mpipinfo")) {
         FillMultiPreview(inputs, outputs);
-        CMPIPDlg panel(outputs, inputs, {});
-        panel.resize(1400, 760);
-        panel.SetPortCount(1);
-        panel.Editor().SelectPort(0);
-        panel.Editor().PressWindows(panel.Editor().WindowRects()[4].toQRect().center());
-        panel.Editor().Release();
-        panel.show();
+        CMPIPDlg *panel = program.PanelOf<CMPIPDlg>(kPanelMultiPreview);
+        if (!panel)
+            return 1;
+        panel->SetPortCount(1);
+        program.OpenPanel(kPanelMultiPreview);
+        panel->Editor().SelectPort(0);
+        panel->Editor().PressWindows(panel->Editor().WindowRects()[4].toQRect().center());
+        panel->Editor().Release();
         if (which == QLatin1String("mpipinfo")) {
-            CMpipLayerInfoDlg &dialog = *panel.PropertiesDlg();
+            CMpipLayerInfoDlg &dialog = *panel->PropertiesDlg();
             dialog.ShowWindowValues(&outputs.GetMpipInfo(0)->windows[4]);
             dialog.show();
-            result = tools::SaveWhenDrawn(app, dialog, out);
+            result = tools::ProgramShot::SaveWhenPlaced(dialog, out);
         } else {
-            result = tools::SaveWhenDrawn(app, panel, out);
+            result = tools::ProgramShot::SaveWhenPlaced(*panel, out);
         }
     } else {
-        CLEDWndInfoDlg panel(outputs, nullptr, {});
-        panel.ShowOutput(&*outputs.at(2)->screen);
-        panel.show();
-        result = tools::SaveWhenDrawn(app, panel, out);
+        CLEDWndInfoDlg *panel = program.PanelOf<CLEDWndInfoDlg>(kPanelOutputInfo);
+        if (!panel)
+            return 1;
+        program.OpenPanel(kPanelOutputInfo);
+        panel->ShowOutput(&*outputs.at(2)->screen);
+        result = tools::ProgramShot::SaveWhenPlaced(*panel, out);
     }
-    platform::setProgramFolder({});
     return result;
 }

@@ -33,9 +33,13 @@
 #include <QMenuBar>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace slate;
 
@@ -65,33 +69,68 @@ void ReportPlacementSample(DeviceModel &model, COPInfoDlg &host)
     emit model.layerWindowsRestored();
 }
 
+// A window's frame on the screen, from its place and the frame the window
+// manager drew: its frameGeometry() may still be the 1x1 frame it had while
+// it was being framed. Nothing while that frame is not yet known.
+std::optional<QRect> KnownFrame(const QWidget &w)
+{
+    if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return w.windowHandle() && w.windowHandle()->isExposed() ? std::optional<QRect>(w.geometry()) : std::nullopt;
+    if (!w.windowHandle())
+        return std::nullopt;
+    const QMargins margins = w.windowHandle()->frameMargins();
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return std::nullopt;
+    return w.geometry().marginsAdded(margins);
+}
+
+std::vector<QWidget *> ShownWindows(const COrrin_SlateDlg &window)
+{
+    std::vector<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &window && w != window.NavigationBar() && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip)
+            shown.push_back(w);
+    return shown;
+}
+
 // One line a shown window: where it lies, and what of the screen's rules it
-// breaks (past the usable area, over the menu bar, over the navigation bar
-// while in front of it).
-void ReportPlaces(const QString &shot, COrrin_SlateDlg &window)
+// breaks (past the usable area, over the menu bar, under the navigation bar,
+// over the band below the work area, a frame not yet known); the count of
+// windows that break one.
+int ReportPlaces(const QString &shot, COrrin_SlateDlg &window)
 {
     const QRect usable = window.screen()->availableGeometry();
     const QWidget *menu = window.Menu().Bar();
     const QRect menuRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
     const CNavigationDlg *bar = window.NavigationBar();
-    const QRect barRect = bar->isVisible() && !bar->isMinimized() ? bar->frameGeometry() : QRect();
-    QWidget *barTop = barRect.isEmpty() ? nullptr : QApplication::widgetAt(barRect.center());
-    const bool barInFront = barTop && barTop->window() == bar;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w == &window || w == bar || w->windowType() == Qt::Popup
-            || w->windowType() == Qt::ToolTip)
-            continue;
-        const QRect frame = w->frameGeometry();
+    const QRect barRect =
+        bar->isVisible() && !bar->isMinimized() ? KnownFrame(*bar).value_or(bar->frameGeometry()) : QRect();
+    const QWidget *host = window.WorkArea();
+    const QRect main(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QRect band(QPoint(main.left(), host->mapToGlobal(host->rect().bottomLeft()).y() + 1), main.bottomRight());
+    int faulty = 0;
+    for (QWidget *w : ShownWindows(window)) {
+        const std::optional<QRect> known = KnownFrame(*w);
+        const QRect frame = known.value_or(w->geometry());
         QStringList faults;
+        if (!known)
+            faults << QStringLiteral("FRAME-UNKNOWN");
         if (!usable.contains(frame))
             faults << QStringLiteral("OFF-SCREEN");
         if (frame.intersects(menuRect))
             faults << QStringLiteral("OVER-MENU");
-        if (!barRect.isEmpty() && frame.intersects(barRect) && !barInFront)
-            faults << QStringLiteral("OVER-NAVIGATION");
+        if (!barRect.isEmpty() && frame.intersects(barRect))
+            faults << QStringLiteral("UNDER-NAVIGATION");
+        if (frame.intersects(band))
+            faults << QStringLiteral("OVER-BAND");
+        if (w->size().expandedTo(w->minimumSize()) != w->size())
+            faults << QStringLiteral("CUT");
+        faulty += faults.isEmpty() ? 0 : 1;
         std::fprintf(stderr, "%s: %s %d,%d %dx%d %s\n", qPrintable(shot), w->metaObject()->className(), frame.x(),
                      frame.y(), frame.width(), frame.height(), qPrintable(faults.join(u' ')));
     }
+    return faulty;
 }
 
 } // namespace
@@ -137,13 +176,20 @@ int main(int argc, char **argv)
     const auto shoot = [&](const QString &name, const std::function<void()> &open, const std::function<void()> &close) {
         bool taken = false;
         QTimer::singleShot(delay, [&] {
+            // The picture waits for the window manager to have framed what it shows.
+            (void)QTest::qWaitFor(
+                [&] {
+                    const auto shown = ShownWindows(window);
+                    return std::all_of(shown.begin(), shown.end(), [](QWidget *w) { return KnownFrame(*w).has_value(); });
+                },
+                delay * 5);
             const QString path = out.filePath(name + QStringLiteral(".png"));
             if (QGuiApplication::primaryScreen()->grabWindow(0).save(path))
                 std::printf("%s\n", qPrintable(path));
             else
                 ++failures;
             taken = true;
-            ReportPlaces(name, window);
+            failures += ReportPlaces(name, window);
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });

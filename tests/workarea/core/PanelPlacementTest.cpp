@@ -72,6 +72,31 @@ TEST(PanelPlacementTest, AWindowStaysOnTheScreenAndClearOfTheBars)
     }
 }
 
+TEST(PanelPlacementTest, APanelWidensIntoTheFreeRoomBesideIt)
+{
+    const std::vector<QRect> bars{kMenuBar, kNavigationBar};
+    struct Case {
+        const char *what;
+        QRect placed;
+        int width;
+        QRect widened;
+    } cases[] = {
+        {"wide enough already: unchanged", QRect(256, 60, 894, 605), 800, QRect(256, 60, 894, 605)},
+        {"to the right, past the work area's edge", QRect(256, 60, 894, 605), 1270 - 160, QRect(256, 60, 1110, 605)},
+        {"no further than the screen's edge", QRect(256, 60, 894, 605), 1270, QRect(256, 60, 1110, 605)},
+        {"to the left where the right is taken, never over the bar", QRect(800, 300, 566, 100), 1300,
+         QRect(256, 300, 1110, 100)},
+        {"below the bar's rows: past where the bar is", QRect(800, 500, 566, 100), 1300, QRect(66, 500, 1300, 100)},
+        {"both ways, the bar stops it", QRect(600, 300, 300, 100), 2000, QRect(256, 300, 1110, 100)},
+    };
+    for (const Case &c : cases) {
+        const QRect widened = WidenClearOf(c.placed, c.width, kScreen, bars);
+        EXPECT_EQ(widened, c.widened) << c.what;
+        for (const QRect &bar : bars)
+            EXPECT_FALSE(widened.intersects(bar)) << c.what;
+    }
+}
+
 TEST(PanelPlacementTest, AHiddenBarIsNoObstacle)
 {
     const std::vector<QRect> bars{QRect(), kMenuBar};

@@ -1,0 +1,143 @@
+// A single view drawn by the program itself: the program built as main.cpp
+// builds it (BuildProgram) in a program folder of its own, shown, logged in
+// and connected as far as its windows care; a window opened as the operator
+// opens it (a click on the navigation bar, a menu command) is placed by the
+// program, and its picture is taken at the size the program gave it.
+#pragma once
+
+#include "controls/CGdipButton.h"
+#include "device/AppServices.h"
+#include "device/files/LanguageFile.h"
+#include "platform/ProgramFolder.h"
+#include "program/ProgramBuild.h"
+#include "shell/CConnectionDlg.h"
+#include "shell/COrrin_SlateApp.h"
+#include "shell/COrrin_SlateDlg.h"
+#include "shell/MessageBoxes.h"
+#include "shell/menu/MainMenu.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace slate::tools {
+
+class ProgramShot {
+public:
+    explicit ProgramShot(const QString &language)
+    {
+        platform::setProgramFolder(m_folder.path());
+        COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
+        InitLanguage(language);
+        LinkSettings quiet; // nothing leaves this machine
+        quiet.broadcastAddress = QStringLiteral("127.0.0.1");
+        m_services = std::make_unique<AppServices>(quiet);
+        m_built = BuildProgram(*m_services, [](COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
+        COrrin_SlateDlg &window = Window();
+        window.show();
+        m_shown = QTest::qWaitForWindowExposed(&window);
+        // The navigation bar opens after the main window's first paint.
+        m_shown = m_shown && QTest::qWaitFor([&] { return window.NavigationBar()->isVisible(); });
+        window.EnsureLogin();
+        window.ConnectionDlg()->hide(); // as with a processor connected
+    }
+
+    ~ProgramShot()
+    {
+        SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+        Window().OnClose();
+        m_built = {};
+        m_services->Stop();
+        m_services.reset();
+        platform::setProgramFolder({});
+    }
+
+    ProgramShot(const ProgramShot &) = delete;
+    ProgramShot &operator=(const ProgramShot &) = delete;
+
+    bool Shown() const { return m_shown; }
+    AppServices &Services() { return *m_services; }
+    COrrin_SlateDlg &Window() { return *m_built.window; }
+    COPInfoDlg &Host() { return *Window().WorkArea(); }
+    MainWindowOutputs &Outputs() { return *m_built.outputs; }
+
+    // Runs a command of the main menu as its click does (enabled first: some
+    // wait for the processor's report).
+    void RunMenu(int item)
+    {
+        if (QAction *action = Window().Menu().Item(item)) {
+            action->setEnabled(true);
+            action->trigger();
+        }
+    }
+
+    // The program's panel of that type, made as its first use makes it.
+    template <typename Panel>
+    Panel *PanelOf(PanelType type)
+    {
+        return qobject_cast<Panel *>(Host().Panel(type));
+    }
+
+    // Opens a panel as the operator does: a click on its navigation button.
+    void OpenPanel(PanelType type)
+    {
+        CNavigationDlg &bar = *Window().NavigationBar();
+        QWidget *button = bar.Button(type);
+        QTest::mouseClick(bar.windowHandle(), Qt::LeftButton, {}, button->mapTo(&bar, button->rect().center()));
+    }
+
+    // Once `window` is shown, framed by the window manager and drawn, saves
+    // a picture of it and prints the path; 0 when the picture was written.
+    static int SaveWhenPlaced(QWidget &window, const QString &out, int delayMs = 700)
+    {
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "%s was never shown\n", window.metaObject()->className());
+            return 1;
+        }
+        QTest::qWait(delayMs);
+        if (!window.grab().save(out))
+            return 1;
+        std::printf("%s\n", qPrintable(out));
+        std::fprintf(stderr, "%s %dx%d\n", window.metaObject()->className(), window.width(), window.height());
+        return 0;
+    }
+
+    // The same for the part of the screen that shows several windows.
+    static int SaveScreenPartWhenPlaced(const std::vector<QWidget *> &windows, const QString &out, int delayMs = 700)
+    {
+        QRect part;
+        for (QWidget *w : windows) {
+            if (!QTest::qWaitForWindowExposed(w))
+                return 1;
+        }
+        QTest::qWait(delayMs);
+        for (QWidget *w : windows)
+            part |= w->frameGeometry();
+        const QPixmap picture =
+            QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height());
+        if (!picture.save(out))
+            return 1;
+        std::printf("%s\n", qPrintable(out));
+        return 0;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<AppServices> m_services;
+    BuiltProgram m_built;
+    bool m_shown = false;
+};
+
+} // namespace slate::tools
