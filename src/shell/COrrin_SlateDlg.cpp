@@ -510,6 +510,12 @@ void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
     m_linkHandlers->OnLampChanged(connected != 0);
 }
 
+void COrrin_SlateDlg::ReportLinkDown()
+{
+    if (m_workArea)
+        m_workArea->ShowTcpLinkState();
+}
+
 void COrrin_SlateDlg::ReArmWatchdog()
 {
     KillTimer(kTimerWatchdog);

@@ -274,6 +274,7 @@ private:
     void RequestReadBack() override { emit readBackRequested(); }
     void OfferReadBackAfterLostSends() override;
     void ReportPackageSent() override { emit packageSent(); }
+    void ReportLinkDown() override;
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override;
 
