@@ -1,6 +1,7 @@
 #include "device/AppServices.h"
 
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -12,9 +13,9 @@
 
 namespace slate {
 
-AppServices::AppServices(LinkSettings link) : AppServices(Options{std::move(link), {}, {}}) {}
+AppServices::AppServices(LinkSettings link) : AppServices(Options{std::move(link), {}, {}, JobQueue::kStopWait}) {}
 
-AppServices::AppServices(Options options)
+AppServices::AppServices(Options options) : jobStopWait_(options.jobStopWait)
 {
     log_ = std::make_unique<QuarnLog>(QStringLiteral(" Command"), options.logFolder);
     // The free logging functions write through it until Stop.
@@ -46,7 +47,10 @@ void AppServices::Stop()
     if (stopped_)
         return;
     stopped_ = true;
-    jobs_->Stop();
+    jobs_->Stop(jobStopWait_);
+    // A job the queue left running holds the rest back: what it dropped of
+    // the language is written here.
+    SavePendingLanguageChoice();
     users_.reset();
     LogCommandText(QStringLiteral("ResetAll\n"));
     link_->CloseUdp();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace slate {
@@ -23,8 +24,8 @@ class QuarnLog;
 //
 // Started in this order, each only using those before it: the command log,
 // the tables, the I/O pool, the link (on that pool), the user store, the job
-// queue. Stop ends them in the reverse order: the queue runs out, the user
-// store goes, the link closes its sockets and serial port, the pool's workers
+// queue. Stop ends them in the reverse order: the queue runs out (a language
+// choice it did not get to save is saved then), the user store goes, the link closes its sockets and serial port, the pool's workers
 // end, the link goes, the tables are emptied and the log closes last.
 class AppServices {
 public:
@@ -32,6 +33,8 @@ public:
         LinkSettings link;
         QString settingsPath; // the user store's file; empty: "Info.ini" as set by the start-up
         QString logFolder;    // the command log's folder; empty: "command_log/" of the program folder
+        // How long the stop waits for a job still running before leaving it.
+        std::chrono::milliseconds jobStopWait = JobQueue::kStopWait;
     };
 
     explicit AppServices(Options options);
@@ -60,6 +63,7 @@ public:
 private:
     bool stopped_ = false;
     bool stoppedCleanly_ = true;
+    std::chrono::milliseconds jobStopWait_;
     std::unique_ptr<QuarnLog> log_;
     std::unique_ptr<InputTable> inputs_;
     std::unique_ptr<OutputTable> outputs_;

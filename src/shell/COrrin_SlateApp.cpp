@@ -12,6 +12,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/StartupWarmUp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignal.h"
 #include "platform/Workbook.h"
 
 #include <QApplication>
@@ -63,6 +64,15 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown,
                                   std::shared_future<void> fontConfiguration)
 {
+    // The session's end (SIGTERM) takes the orderly way out of Exit, without
+    // its question; one that comes before the window exists ends it once made.
+    COrrin_SlateDlg *running = nullptr;
+    bool endRequested = false;
+    const platform::TerminationSignal termination([&running, &endRequested] {
+        endRequested = true;
+        if (running)
+            running->EndWithoutAsking();
+    });
     QApplication::setStyle(new ApplicationStyle);
     // Prepares the first paint's fonts and picture meanwhile.
     const StartupWarmUp warmUp(std::move(fontConfiguration));
@@ -72,21 +82,37 @@ int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook
             SetApplicationFontFallback(warmUp.ApplicationFace());
     };
     PrepareServices(QLocale::system(), setFont);
+    // The program ends with the window's orderly close (below), not with its
+    // last window: windows that go on the way out must post no quit of their own.
+    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Made before the window and ended after it (its destructor's coded
     // stop order), whatever way the window went.
     AppServices services(ReadLinkSettings());
     setFont();
     int exitCode = 0;
     {
+        bool closed = false;
         const std::unique_ptr<COrrin_SlateDlg> window = makeWindow(services);
-        window->show();
-        if (shown)
-            shown(*window, services);
-        // The window ends the program only through its orderly close.
-        QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
-        exitCode = qApp->exec();
+        // The program ends with the window's orderly close, whatever other
+        // windows are still open.
+        QObject::connect(window.get(), &COrrin_SlateDlg::closed, qApp, [&closed] {
+            closed = true;
+            QCoreApplication::exit(0);
+        });
+        running = window.get();
+        if (endRequested)
+            window->EndWithoutAsking();
+        if (!closed) {
+            window->show();
+            if (shown)
+                shown(*window, services);
+            exitCode = closed ? 0 : qApp->exec();
+        }
+        running = nullptr;
     }
     services.Stop();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
     return exitCode;
 }
 

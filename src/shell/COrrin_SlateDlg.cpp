@@ -515,6 +515,12 @@ void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
     m_linkHandlers->OnLampChanged(connected != 0);
 }
 
+void COrrin_SlateDlg::ReportLinkDown()
+{
+    if (m_workArea)
+        m_workArea->ShowTcpLinkState();
+}
+
 void COrrin_SlateDlg::ReArmWatchdog()
 {
     KillTimer(kTimerWatchdog);
@@ -602,10 +608,12 @@ void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::u
 
 void COrrin_SlateDlg::closeEvent(QCloseEvent *event)
 {
-    if (m_bShutDown || OnClose())
+    if (m_bShutDown || OnClose()) {
         event->accept();
-    else
+        emit closed();
+    } else {
         event->ignore();
+    }
 }
 
 bool COrrin_SlateDlg::OnClose()
@@ -616,10 +624,29 @@ bool COrrin_SlateDlg::OnClose()
     const bool loginPossible = m_services.users().HasPassword();
     if (loginPossible && !IsPasswordPromptOff(&m_services.users()) && !EnsureLogin())
         return false;
-    if (ShowMessage(this, MainWindowTexts::Exit(), MainWindowTexts::ExitCaption(),
-                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    const bool confirmed = ShowMessage(this, MainWindowTexts::Exit(), MainWindowTexts::ExitCaption(),
+                                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    // The session may have ended the window while the question was open.
+    if (m_bShutDown)
+        return true;
+    if (!confirmed)
         return false;
+    ShutDown();
+    return true;
+}
 
+void COrrin_SlateDlg::EndWithoutAsking()
+{
+    if (!m_bShutDown)
+        ShutDown();
+    // Told here, not by the close event: a close that is asking its question
+    // cannot be closed again, and its question must not hold the end.
+    hide();
+    emit closed();
+}
+
+void COrrin_SlateDlg::ShutDown()
+{
     m_bShutDown = true;
     if (m_dialogs)
         m_dialogs->Update().Shutdown(); // joins the firmware threads
@@ -639,7 +666,6 @@ bool COrrin_SlateDlg::OnClose()
     emit saveProjectRequested(project);
 
     m_timers.StopAll();
-    return true;
 }
 
 // ---------------------------------------------------------------- menu

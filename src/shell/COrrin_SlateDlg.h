@@ -179,6 +179,9 @@ public:
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.
     bool OnClose();
+    // The same end without the login or the question (the session ends),
+    // then the window closes.
+    void EndWithoutAsking();
     bool IsShutDown() const { return m_bShutDown; }
     // Replies refused because they reached the window off its thread.
     int RepliesRefusedOffThread() const { return m_routes->RefusedOffThread(); }
@@ -237,6 +240,8 @@ signals:
     void backgroundLoadEnded();
     // The operator logged out: windows that change the processor close.
     void loggedOut();
+    // The window closed after its orderly end: the program ends.
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -266,6 +271,9 @@ private:
     void CreateStateSync();
     void CreateLogin();
     void ShowLayerError(int index);
+    // What the close does once it may: threads joined, timers stopped, the
+    // link's receiving closed, the settings and the project saved.
+    void ShutDown();
 
     // ReplyHandlerHost
     bool IsWorkerRunning() const override { return m_bInitialised && !m_bShutDown; }
@@ -274,6 +282,7 @@ private:
     void RequestReadBack() override { emit readBackRequested(); }
     void OfferReadBackAfterLostSends() override;
     void ReportPackageSent() override { emit packageSent(); }
+    void ReportLinkDown() override;
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override;
 

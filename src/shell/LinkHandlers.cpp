@@ -32,6 +32,7 @@ void LinkHandlers::OnLinkState(const LinkState &state)
     m_host.KillTimer(ReplyHandlerHost::kTimerWatchdog);
     if (m_host.IsWorkerRunning())
         m_host.UpdateLinkIndicator(0);
+    m_host.ReportLinkDown();
 }
 
 void LinkHandlers::OnLampChanged(bool up)

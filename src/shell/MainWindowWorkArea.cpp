@@ -136,14 +136,18 @@ void MainWindowWorkArea::OpenTcpLink(bool open, std::function<void(bool ok)> don
         link.CloseTcp();
         return;
     }
-    // The result comes on a worker. The button shows what came of it, and a
-    // processor that does not take the link is told, not only a button let go.
+    // The result comes on a worker. The button shows what came of it (a link
+    // already lost again shows released), and a processor that does not take
+    // the link is told, not only a button let go.
     const QString address = link.PeerIp();
     const std::uint16_t port = link.Settings().tcpPort;
+    ++*m_tcpOpenings;
     link.ConnectTcp(address, port, kTcpConnectTimeoutMs,
-                    [post = m_tcpHop->poster(), host = m_host, address, port, done = std::move(done)](bool ok) {
-                        post([host, ok, address, port, done] {
-                            host->SetConnectPressed(ok);
+                    [post = m_tcpHop->poster(), host = m_host, &link, openings = m_tcpOpenings, address, port,
+                     done = std::move(done)](bool ok) {
+                        post([host, &link, openings, ok, address, port, done] {
+                            --*openings;
+                            host->SetConnectPressed(ok && link.IsTcpConnected());
                             if (!ok)
                                 ShowMessageLater(host->window(),
                                                  LoadLangString(u"IDS_TCP_NOT_ACCEPTED").arg(address).arg(port),
@@ -152,6 +156,12 @@ void MainWindowWorkArea::OpenTcpLink(bool open, std::function<void(bool ok)> don
                                 done(ok);
                         });
                     });
+}
+
+void MainWindowWorkArea::ShowTcpLinkState()
+{
+    if (*m_tcpOpenings == 0 && !m_services.link().IsTcpConnected())
+        m_host->SetConnectPressed(false);
 }
 
 } // namespace slate

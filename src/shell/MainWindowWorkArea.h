@@ -66,6 +66,10 @@ public:
     // The TCP link to the processor opened or closed, as button 1085 does;
     // done(ok) runs on the window thread once an opening has its result.
     void OpenTcpLink(bool open, std::function<void(bool ok)> done = {});
+    // The link reported itself down: the connect button lets go when the TCP
+    // link is gone (the processor closed or reset it). One being opened
+    // shows its own result.
+    void ShowTcpLinkState();
 
 private:
     void ConnectCanvasToServices(StateSync &sync, const Hooks &hooks);
@@ -75,6 +79,8 @@ private:
     COPInfoDlg *m_host;
     CNavigationDlg *m_navigation = nullptr;
     ThreadHop *m_tcpHop; // the TCP connect's result back to the host's thread
+    // Connects whose result has not reached this thread (shared with the results on their way).
+    std::shared_ptr<int> m_tcpOpenings = std::make_shared<int>(0);
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     std::unique_ptr<WindowPlacer> m_placer;
 };

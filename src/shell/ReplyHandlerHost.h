@@ -41,6 +41,8 @@ public:
     // Frames were given up: the operator is told and may read the processor back.
     virtual void OfferReadBackAfterLostSends() = 0;
     virtual void ReportPackageSent() = 0;
+    // The link reported itself down (a socket or port closed, a connect failed).
+    virtual void ReportLinkDown() = 0;
     virtual void ReportDeviceFound(const DeviceFound &found) = 0;
     virtual void ReportNetworkConfig(const QByteArray &bytes) = 0;
 };

@@ -1,9 +1,11 @@
 #include "FileFixture.h"
 
+#include "device/AppServices.h"
 #include "device/JobQueue.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
 
+#include <chrono>
 #include <future>
 
 #include <sys/stat.h>
@@ -114,6 +116,31 @@ TEST_F(LanguageFileTest, OnAQueueTheLastChoiceIsSaved)
     queue.Drain();
     EXPECT_EQ(saved(), "Russian");
     EXPECT_TRUE(chosenFile() == "Russian.ini");
+}
+
+// A job still running at the close outlasts the queue's stop limit: the
+// queue is given up, and the choice it never saved is written by the stop.
+TEST_F(LanguageFileTest, AChoiceTheStoppedQueueNeverSavedIsWrittenAtTheClose)
+{
+    addLanguageFile("English.ini", "English");
+    addLanguageFile("Russian.ini", "Russian");
+    ASSERT_TRUE(WriteProfileString(path("Info.ini"), "Setting", "Language", "English"));
+    AppServices::Options options;
+    options.link.commandPort = 0;
+    options.link.searchPort = 0;
+    options.link.broadcastAddress = QStringLiteral("127.0.0.1");
+    options.settingsPath = path("Info.ini");
+    options.logFolder = path("command_log");
+    options.jobStopWait = std::chrono::milliseconds(20);
+    AppServices services(options);
+    std::promise<void> release;
+    ASSERT_TRUE(services.jobs().Post([held = release.get_future().share()] { held.wait(); }));
+    InitLanguage("Russian", &services.jobs());
+    EXPECT_EQ(saved(), "English"); // still queued
+
+    services.Stop(); // gives the held job up
+    EXPECT_EQ(saved(), "Russian");
+    release.set_value();
 }
 
 TEST_F(LanguageFileTest, TheFilesOwnEntryNamesItsLanguage)

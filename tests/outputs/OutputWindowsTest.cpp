@@ -607,6 +607,31 @@ TEST_F(OutputWindows, OutputGroupsFromTheMenu)
     EXPECT_TRUE(processorModel.State().matrixLinks.empty()); // nothing went to the processor
 }
 
+// The processor's matrix report makes "Matrix Setting" usable; the language
+// switches that follow relabel the menu and leave it usable in each language.
+TEST_F(OutputWindows, MatrixSettingStaysUsableAcrossLanguageSwitches)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainMenu &menu = window->Menu();
+    ASSERT_TRUE(WaitFor([&] { return !processor.Datagrams().empty(); }));
+    CommandFrame::Params reported = CommandFrame::blankParams();
+    reported[0] = 4;
+    processor.SendTo(sim::BytesOf(CommandFrame::build(RPL_MATRIX_PRESENT, reported)),
+                     processor.Datagrams().back().from);
+    ASSERT_TRUE(WaitFor([&] { return menu.Item(MainMenu::kMatrixSetting)->isEnabled(); }));
+
+    CMartixSettingDlg *matrix = outputs->MatrixWindow();
+    for (const int language : {MainMenu::kLanguageChinese, MainMenu::kLanguageRussian, MainMenu::kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(test::ClickMenuItem(menu.Bar(), menu.Item(language)));
+        EXPECT_EQ(menu.Item(MainMenu::kMatrixSetting)->text(), LoadLangString(u"IDS_CONFIG_MATRIXSETTING"));
+        ASSERT_TRUE(test::ClickMenuItem(menu.Bar(), menu.Item(MainMenu::kMatrixSetting)));
+        ASSERT_TRUE(matrix->isVisible());
+        matrix->hide();
+    }
+}
+
 // The processor answers auto configuration never, twice, out of order or
 // with garbage: each time the busy display ends, the operator is told when
 // nothing came, and the matrix still works afterwards.

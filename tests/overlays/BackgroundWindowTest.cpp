@@ -6,6 +6,7 @@
 #include "controls/CMyEdit.h"
 #include "device/files/Profile.h"
 #include "device/link/QueuedCallback.h"
+#include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/BackgroundCommands.h"
@@ -13,6 +14,7 @@
 #include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
+#include "shell/CConnectionDlg.h"
 #include "shell/MainTimerIds.h"
 #include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
@@ -251,7 +253,8 @@ TEST_F(BackgroundWindowTest, TheQuestionOpensThePictureLinkAndTheUploadFollows)
 }
 
 // A processor without a TCP listener: the operator is told, from the panel's
-// question and from the work area's button alike; the selections stay.
+// question and from the work area's button alike; the selections stay, and
+// the UDP link goes on as it was.
 TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
 {
     tcpPort = 1;
@@ -261,6 +264,7 @@ TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({8, 8, 24})));
     Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
     ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return window->IsConnected(); }));
     ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 0)));
     ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return messages.size() == 2 && Panel().isEnabled(); }));
@@ -271,6 +275,14 @@ TEST_F(BackgroundWindowTest, AProcessorWithoutATcpListenerIsTold)
     EXPECT_FALSE(connectButton->GetChecked());
     EXPECT_EQ(store.EraseRequests(), 0);
     EXPECT_TRUE(Panel().Model().Output(0).entries[0].selected); // kept for the next try
+
+    // The processor is still polled over UDP after the failure, its lamp lit,
+    // and the connection page is not shown again.
+    const std::size_t polls = FramesOf(CMD_GET_DEVICE_STATE).size();
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return FramesOf(CMD_GET_DEVICE_STATE).size() > polls; }));
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_TRUE(window->IsTimerActive(MainTimerIds::kTimerDevicePoll));
+    EXPECT_FALSE(window->ConnectionDlg()->isVisible());
 
     // The panel closed, the work area's own button tells the same.
     Panel().close();

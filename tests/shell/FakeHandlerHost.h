@@ -31,6 +31,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int readBacks = 0;
     int lostSendOffers = 0;
     int packagesSent = 0;
+    int linkDownReports = 0;
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
     bool serial = false;
@@ -56,6 +57,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     void RequestReadBack() override { ++readBacks; }
     void OfferReadBackAfterLostSends() override { ++lostSendOffers; }
     void ReportPackageSent() override { ++packagesSent; }
+    void ReportLinkDown() override { ++linkDownReports; }
     void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
     void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }
 };

@@ -392,6 +392,43 @@ TEST_F(LinkOnLoopback, OverTcpTheLampWaitsForTheProcessorsFirstReply)
     tcp.Stop();
 }
 
+// The processor closes or resets the TCP link: the link is reported down,
+// and the work area's connect button lets go with it.
+TEST_F(LinkOnLoopback, TheConnectButtonLetsGoWhenTheProcessorDropsTheTcpLink)
+{
+    sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
+    ASSERT_TRUE(tcp.Start());
+    LinkSettings s = quietLink();
+    s.processorPort = processor.Port();
+    s.tcpPort = tcp.Port();
+    prepare();
+    startWindow(s);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
+    const struct {
+        const char *name;
+        std::function<void()> drop;
+    } cases[] = {{"closed", [&] { tcp.CloseConnections(); }}, {"reset", [&] { tcp.ResetConnections(); }}};
+    std::size_t accepted = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(connect->GetChecked());
+        ASSERT_TRUE(test::ClickAsOperator(connect));
+        ++accepted;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return tcp.Accepted() == accepted && services->link().IsTcpConnected(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(connect->GetChecked());
+
+        c.drop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !services->link().IsTcpConnected(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !connect->GetChecked(); }, 5000));
+    }
+    tcp.Stop();
+}
+
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
 {
     connectLink();

@@ -214,16 +214,16 @@ TEST_F(MainMenuTest, LanguageSwitchRelabelsTheMenuAndTheWindows)
     const struct {
         const char *language, *statusTitle;
     } languages[] = {{"Chinese", "系统状态"}, {"Russian", "Состояние системы"}, {"English", "System Status"}};
+    window->MenuReplies().OnReplyMatrixPresent({4});
     for (const auto &[language, statusTitle] : languages) {
         SCOPED_TRACE(language);
-        window->MenuReplies().OnReplyMatrixPresent({4});
         window->OnLanguage(QString::fromLatin1(language));
         EXPECT_EQ(GetCurLanguage(), QString::fromLatin1(language));
         EXPECT_EQ(menu().Popup(0)->title(), LoadLangString(u"IDS_FILE"));
         EXPECT_EQ(menu().Item(MainMenu::kFirmwareUpdate)->text(), LoadLangString(u"IDS_CONFIG_FIRMWAREUPDATE"));
         EXPECT_EQ(menu().Item(MainMenu::kLoadPresetFirst)->text(), Settings().PresetName(0));
         EXPECT_EQ(menu().Item(MainMenu::kLanguageRussian)->text(), russianItem); // kept byte for byte
-        EXPECT_FALSE(enabled(MainMenu::kMatrixSetting)); // greyed again by every switch
+        EXPECT_TRUE(enabled(MainMenu::kMatrixSetting)); // a relabel changes texts, not what is enabled
         EXPECT_EQ(window->UpdateDlg()->windowTitle(), LangDialogTitle(CUpdateDlg::kDialogId));
         // Opened from the status lamp after the switch: in the language in use.
         ASSERT_TRUE(test::ClickAsOperator(&window->Status(), window->Status().StatusLampRect().center()));

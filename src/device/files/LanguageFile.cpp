@@ -10,8 +10,7 @@
 
 #include <QDir>
 
-#include <atomic>
-#include <cstdint>
+#include <utility>
 
 
 namespace slate {
@@ -31,8 +30,16 @@ struct ChosenLanguage {
 };
 
 platform::Guarded<ChosenLanguage> g_chosenLanguage;
-// The latest choice to be saved: a queued save of an earlier one is skipped.
-std::atomic<std::uint64_t> g_languageSaves{0};
+
+// The latest choice not written yet. Whoever takes it writes it: the first
+// queued save to run (later ones find nothing), or the close when the queue
+// was given up before it ran.
+struct LanguageToSave {
+    QString settingsPath;
+    QString name;
+    bool pending = false;
+};
+platform::Guarded<LanguageToSave> g_languageToSave;
 
 // The first "*.ini" of folder (in name order) whose [Setting] Language is name.
 QString findLanguageFile(const QString &folder, const QString &name)
@@ -54,6 +61,15 @@ void saveLanguageChoice(const QString &settingsPath, const QString &name)
     if (settings.Read(u"Setting", u"Language", {}, kMaxTextChars) != name
         && !settings.Write(QStringLiteral("Setting"), QStringLiteral("Language"), name))
         LogCommandText(QStringLiteral("Language not saved: ") + settingsPath + QLatin1Char('\n'));
+}
+
+void saveTakenLanguageChoice()
+{
+    const LanguageToSave taken = g_languageToSave.with([](LanguageToSave &choice) {
+        return std::exchange(choice, LanguageToSave{});
+    });
+    if (taken.pending)
+        saveLanguageChoice(taken.settingsPath, taken.name);
 }
 
 QString rawText(QStringView key)
@@ -101,13 +117,14 @@ void InitLanguage(const QString &lang, JobQueue *store)
     }
     g_chosenLanguage.set({settings.path(), wanted, chosen});
     // The language holds for this run even when it cannot be stored.
-    const std::uint64_t save = ++g_languageSaves;
-    auto job = [save, path = settings.path(), wanted] {
-        if (save == g_languageSaves.load())
-            saveLanguageChoice(path, wanted);
-    };
-    if (!store || !store->Post(job))
-        job();
+    g_languageToSave.set({settings.path(), wanted, true});
+    if (!store || !store->Post(saveTakenLanguageChoice))
+        saveTakenLanguageChoice();
+}
+
+void SavePendingLanguageChoice()
+{
+    saveTakenLanguageChoice();
 }
 
 QString LanguageFilePath()

@@ -25,6 +25,9 @@ QString GetSystemLanguageName();
 // the disk; of several choices queued, the last is the one saved. A name that
 // cannot be saved is logged, as without a queue, and holds for this run.
 void InitLanguage(const QString &lang, JobQueue *store = nullptr);
+// Writes the last choice when no queued save has taken it yet: at the close,
+// after the queue stopped, a save it dropped is not lost.
+void SavePendingLanguageChoice();
 
 // The current language file's path; empty until InitLanguage ran.
 QString LanguageFilePath();

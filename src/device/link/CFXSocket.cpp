@@ -567,8 +567,7 @@ bool CFXSocket::ConnectTcp(const QString &ip, std::uint16_t port, int timeoutMs,
     events.lost = [this](AsySocket *socket) { OnTcpLost(socket); };
     auto socket = ec ? nullptr : AsySocket::Create(IoPool(), std::move(events));
     if (!socket) {
-        m_bConnected.store(false);
-        ReportLink(false);
+        OnTcpOpenFailed();
         if (done)
             done(false);
         return false;
@@ -603,9 +602,21 @@ bool CFXSocket::DropTcpIfCurrent(AsySocket *socket)
 
 void CFXSocket::OnTcpConnected(AsySocket *socket, bool ok)
 {
-    if (!ok)
-        DropTcpIfCurrent(socket);
-    SetConnected(ok);
+    if (ok) {
+        SetConnected(true);
+        return;
+    }
+    DropTcpIfCurrent(socket);
+    OnTcpOpenFailed();
+}
+
+void CFXSocket::OnTcpOpenFailed()
+{
+    // Only the pictures' link failed to open: commands carried over UDP go
+    // on as they were.
+    if (GetLinkType() == Network && m_cmdChannel.IsRunning() && m_bConnected.load())
+        return;
+    SetConnected(false);
 }
 
 void CFXSocket::OnTcpLost(AsySocket *socket)

@@ -154,8 +154,10 @@ public:
     // a socket left from before (no report), then after reopenPauseMs
     // connects within timeoutMs. The result is reported under KEY_LINK_STATE
     // (up, or down on failure) and then passed to `done`, both on a worker
-    // thread. An address that is no IPv4 address fails at once: reported
-    // down, done(false) on the calling thread, false returned.
+    // thread; a failure beside a UDP command link that is up reports nothing
+    // and leaves that link up. An address that is no IPv4 address fails at
+    // once: reported as a failure, done(false) on the calling thread, false
+    // returned.
     bool ConnectTcp(const QString &ip, std::uint16_t port = kTcpLinkPort, int timeoutMs = kTcpConnectTimeoutMs,
                     ConnectDone done = {});
     bool IsTcpConnected() const;
@@ -204,6 +206,7 @@ private:
     [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
     bool CloseSerialPort();
     void OnTcpConnected(AsySocket *socket, bool ok);
+    void OnTcpOpenFailed();
     void OnTcpLost(AsySocket *socket);
     bool DropTcpIfCurrent(AsySocket *socket);
     void SenderLoop();

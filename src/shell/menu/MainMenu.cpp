@@ -386,8 +386,7 @@ void MainMenu::ApplyMenuLanguage(const std::function<QString(int index)> &preset
             RelabelPart(part);
     if (shown)
         m_bar->show();
-    // Relabelling greys "Matrix Setting" until the processor reports a matrix again.
-    m_matrixPresent = false;
+    // Texts only: what is enabled stays as it was ("Matrix Setting" too).
     UpdateItemStates();
 }
 
