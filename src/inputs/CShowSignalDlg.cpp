@@ -586,6 +586,25 @@ void CShowSignalDlg::keyPressEvent(QKeyEvent *event)
 
 // --- press, drag, drop and click
 
+bool CShowSignalDlg::event(QEvent *event)
+{
+    // A modal window shown during a press (the progress window of a long
+    // save) keeps the release from this window: the press ends here as a
+    // cancel, so no drop comes of it and a later move starts no drag.
+    if (event->type() == QEvent::WindowBlocked)
+        CancelPress();
+    return QWidget::event(event);
+}
+
+void CShowSignalDlg::CancelPress()
+{
+    m_bArmed = false;
+    if (m_bDragging) {
+        m_bDragging = false;
+        EndDragImage();
+    }
+}
+
 void CShowSignalDlg::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_nViewMode == kViewInputSetting) {

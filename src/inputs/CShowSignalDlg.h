@@ -144,6 +144,7 @@ signals:
     void buttonStateChanged(bool released);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -186,6 +187,8 @@ private:
     void StartRename(int tile);
     void CancelRename();
     void EndDragImage();
+    // A press whose release will not come ends with no drop.
+    void CancelPress();
     // Previews.
     void SetUpOutput(int tile, int stream, int output, bool shownOnPage, bool toggleAvailable, bool onRelayout);
     void ClosePreview(int tile);

@@ -15,23 +15,29 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/LayerTable.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectSession.h"
 #include "sim/procsim/SimReplies.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "sim/procsim/SimPreviewClip.h"
 #include "support/Eventually.h"
 #include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
+#include "workarea/CaptionlessPanelFrame.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CPictureCtrl.h"
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -128,6 +134,26 @@ struct SourcePanelWindow : LinkedWindowFixture {
         const Qt::CursorShape shown = Panel()->cursor().shape();
         QTest::mouseRelease(handle, Qt::LeftButton, {}, top->mapFromGlobal(global));
         return shown;
+    }
+
+    // A point of the panel's window away from its edges, caption, tiles and
+    // buttons.
+    std::optional<QPoint> EmptySpot() const
+    {
+        CShowSignalDlg *panel = Panel();
+        for (int y = kPanelCaptionHeight + 10; y < panel->height() - 10; y += 4)
+            for (int x = 10; x < panel->width() - 10; x += 4) {
+                const QPoint p(x, y);
+                bool taken = panel->childAt(p) != nullptr;
+                for (int t = 0; t < panel->TileCount() && !taken; ++t) {
+                    const SourceTileRects &r = panel->TileRects(t);
+                    taken = r.hit.toQRect().adjusted(-2, -2, 2, 2).contains(p)
+                            || r.label.toQRect().adjusted(-2, -2, 2, 2).contains(p);
+                }
+                if (!taken)
+                    return panel->mapTo(panel->window(), p);
+            }
+        return std::nullopt;
     }
 
     // The operator's click on the navigation bar's sources button.
@@ -291,6 +317,88 @@ TEST_F(SourcePanelWindow, ADropOnTheShownEthernetPanelOpensNoLayerBeneathIt)
     EXPECT_EQ(processorModel.State().layers[39].on, 0);
 
     ethernet->hide();
+    DragTile(tile, target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[39].on == 1; }, 10000));
+    EXPECT_TRUE(canvas.model().FindLayer(39));
+}
+
+// The drag picture, a window of the panel's own, is on show.
+bool DragPictureShown(const CShowSignalDlg &panel)
+{
+    const auto labels = panel.findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->isWindow() && l->isVisible(); });
+}
+
+// A save whose progress window (modal) shows while the operator presses a
+// tile or drags it over a screen: the release never reaches the panel, and
+// the press ends there as a cancel. No drag picture stays, the mouse moved on
+// with no button drags nothing, no layer opens; the next drag drops as ever.
+TEST_F(SourcePanelWindow, APressCutByASavesProgressWindowEndsAsACancel)
+{
+    FreeTheLowerScreen();
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
+    const CCell *screen = nullptr;
+    for (const auto &cell : canvas.model().items())
+        if (cell->isScreen())
+            screen = cell.get();
+    ASSERT_TRUE(screen);
+    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    const int tile = TileOf(0x1002);
+    ASSERT_GE(tile, 0);
+    CShowSignalDlg *panel = Panel();
+    QWidget *top = panel->window();
+    QWindow *handle = top->windowHandle();
+    ASSERT_TRUE(handle);
+    const QPoint start = panel->mapTo(top, TileCentre(tile));
+    const QPoint over = top->mapFromGlobal(target);
+    const std::optional<QPoint> empty = EmptySpot();
+    ASSERT_TRUE(empty);
+
+    const std::size_t before = processor.Frames().size();
+    struct Case {
+        const char *name;
+        bool dragged;
+    } cases[] = {{"pressed", false}, {"dragged over a screen", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        if (c.dragged) {
+            QTest::mouseMove(handle, start + QPoint(10, 10));
+            QTest::mouseMove(handle, over);
+            ASSERT_TRUE(DragPictureShown(*panel));
+        }
+        window->Busy().SetShowDelay(0ms);
+        QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
+        projects->Session().SaveProjectWithProgress(path(QStringLiteral("cut.pro")), true);
+        ASSERT_TRUE(window->Busy().IsShown());
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
+        ASSERT_TRUE(window->Busy().IsShown()) << "the release came after the save";
+        EXPECT_FALSE(DragPictureShown(*panel));
+        ASSERT_TRUE(saved.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 5000));
+
+        // The operator goes on: the mouse moves with no button, then a
+        // press away from any tile is dragged over the screen.
+        QTest::mouseMove(handle, over + QPoint(1, 1));
+        EXPECT_FALSE(DragPictureShown(*panel));
+        QTest::mousePress(handle, Qt::LeftButton, {}, *empty);
+        QTest::mouseMove(handle, *empty + QPoint(10, 10));
+        QTest::mouseMove(handle, over);
+        EXPECT_FALSE(DragPictureShown(*panel)) << "a press on no tile drags none";
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
+    }
+    ASSERT_TRUE(SentFramesArrived());
+    const std::vector<CommandFrame> sent = processor.Frames();
+    for (std::size_t i = before; i < sent.size(); ++i)
+        EXPECT_NE(sent[i].id(), CMD_SET_LAYER_WINDOW) << "frame " << i;
+    EXPECT_FALSE(canvas.model().FindLayer(39));
+    EXPECT_EQ(processorModel.State().layers[39].on, 0);
+
     DragTile(tile, target);
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[39].on == 1; }, 10000));
     EXPECT_TRUE(canvas.model().FindLayer(39));
