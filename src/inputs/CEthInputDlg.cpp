@@ -63,7 +63,7 @@ constexpr int kGridMinWidth = 300;
 // inside the work area of a 1366 x 768 screen (597 pixels between the menu
 // bar and the band in Chinese, whose menu bar is taller); the list gives up
 // height first.
-constexpr int kMinimumHeight = 570;
+constexpr int kPanelMinimumHeight = 570;
 constexpr int kListHeight = 400;
 constexpr int kListBottomMargin = 11;
 constexpr int kButtonHeight = 32;
@@ -216,7 +216,7 @@ CEthInputDlg::CEthInputDlg(std::unique_ptr<EthInputState> own, EthInputState *sh
     resize(1400, 760);
     // Narrower than the other wide panels: its grid gives way (LayoutCells),
     // so it fits beside the navigation bar on a 1366 x 768 screen.
-    setMinimumSize(10 + kGridMinWidth + kRightColumnsWidth, kMinimumHeight);
+    setMinimumSize(10 + kGridMinWidth + kRightColumnsWidth, kPanelMinimumHeight);
 
     // What the reports changed before the panel was built shows now; later
     // reports show as they come.

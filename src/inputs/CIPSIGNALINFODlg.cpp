@@ -45,7 +45,7 @@ using D = CIPSIGNALINFODlg;
 
 constexpr int kWidth = 664;
 constexpr int kHeight = 650;
-constexpr int kMinimumHeight = 300; // the picture and crop rows in sight
+constexpr int kWindowMinimumHeight = 300; // the picture and crop rows in sight
 constexpr int kSeparatorX = 327;
 constexpr int kSeparatorY = 443;
 constexpr int kButtonPicture = 162;
@@ -162,7 +162,7 @@ CIPSIGNALINFODlg::CIPSIGNALINFODlg(InputTable &inputs, InputSignalEditor::Hooks 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroller);
     const int bar = m_scroller->verticalScrollBar()->sizeHint().width();
-    setMinimumSize(kWidth + bar, kMinimumHeight);
+    setMinimumSize(kWidth + bar, kWindowMinimumHeight);
     setMaximumSize(kWidth + bar, kHeight);
     resize(maximumSize());
     setWindowTitle(QStringLiteral("Input Signal Information"));
