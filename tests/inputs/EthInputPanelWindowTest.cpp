@@ -553,8 +553,14 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
     // The port query after the input report: addresses come, lists are asked.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            std::lock_guard guard(held->lock);
-            return !held->reports.empty() && held->lists.size() >= 3 && listAsked(0x3000) && listAsked(0x3001);
+            // The simulator calls the responders under its own lock: its
+            // frames are read with ours let go.
+            {
+                std::lock_guard guard(held->lock);
+                if (held->reports.empty() || held->lists.size() < 3)
+                    return false;
+            }
+            return listAsked(0x3000) && listAsked(0x3001);
         },
         20000))
         << DebugText();
