@@ -6,18 +6,13 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
-#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
-#include "device/tables/TextTables.h"
 #include "platform/ProgramFolder.h"
 #include "shell/BusyDisplay.h"
-#include "shell/CAboutDlg.h"
-#include "shell/CChangePasswordDlg.h"
-#include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
@@ -32,7 +27,6 @@
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 #include "shell/UploadHandlers.h"
-#include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/menu/MenuHandlers.h"
 #include "shell/status/CSystemInfoDlg.h"
@@ -77,10 +71,17 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent); // the background picture covers it: no fill first
+    m_close = std::make_unique<MainWindowClose>(
+        *this, m_services, m_timers,
+        MainWindowClose::Hooks{[this] { return EnsureLogin(); },
+                               [this](const QString &path) { emit saveProjectRequested(path); }});
+    m_language = std::make_unique<MainWindowLanguage>(
+        m_services.jobs(), MainWindowLanguage::Hooks{[this] { ApplyLangToDialog(this, *this, kDialogId); },
+                                                     [this] { LayoutBelowMenuBar(); }});
     m_routes = std::make_unique<WindowReplyRoutes>(m_services.link(), *this, [this](std::function<void()> handler) {
         // A hold of the queue (after the output report) delays them all.
         m_sync->Queue().Run([this, handler = std::move(handler)] {
-            if (!m_bShutDown)
+            if (!IsShutDown())
                 handler();
         });
     });
@@ -114,7 +115,7 @@ void COrrin_SlateDlg::CreateStateSync()
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
-            [this](int index) { ShowLayerError(index); });
+            [this](int index) { m_dialogs->ShowLayerError(index); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::outputsLeftOut, this, [this](int leftOut, int reported) {
         ShowMessageLater(this, MainWindowTexts::OutputsLeftOut(leftOut, reported), MainWindowTexts::Tips());
     });
@@ -126,17 +127,6 @@ void COrrin_SlateDlg::ReportNetworkConfig(const QByteArray &bytes)
     // The processor's address may have changed: its screens are counted afresh.
     m_sync->Model().newScreens = 0;
     m_sync->Model().screenReports = 0;
-}
-
-void COrrin_SlateDlg::ShowLayerError(int index)
-{
-    const QString text = MainWindowTexts::LayerError(index);
-    if (index == 255) {
-        // Shown once the handler has returned: the replies behind it go on.
-        ShowMessageLater(this, text, MainWindowTexts::Tips());
-        return;
-    }
-    m_dialogs->ShowNotice(MainWindowTexts::Tips(), text);
 }
 
 void COrrin_SlateDlg::OnUploadData()
@@ -173,6 +163,8 @@ void COrrin_SlateDlg::Init()
     RegisterDeviceCallbacks();
     CreateChildWindows();
     CreateStatusPanel();
+    m_close->Attach(m_dialogs.get(), m_workArea.get(), m_status);
+    m_language->Attach(m_menu, m_dialogs.get(), m_band, m_workArea.get());
     ReadNetworkIp();
     LogCommandText(QStringLiteral("Init System ."));
 
@@ -275,6 +267,8 @@ void COrrin_SlateDlg::CreateChildWindows()
     hooks.ensureLogin = [this] { return EnsureLogin(); };
     hooks.networkConnection = [this] { OnNetworkConnection(); };
     hooks.comConnection = [this] { OnComConnect(); };
+    hooks.linkDown = [this] { UpdateLinkIndicator(0); };
+    hooks.readBack = [this] { emit readBackRequested(); };
     m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
                                                     m_rcWorkArea, IsConnected(), std::move(hooks));
     NetworkDialogModel *network = &m_dialogs->NetworkModel();
@@ -368,33 +362,6 @@ void COrrin_SlateDlg::LoadStartupProject()
         });
     else if (project.load)
         emit loadProjectRequested(project.path);
-}
-
-// ---------------------------------------------------------------- language
-
-void COrrin_SlateDlg::ApplyLanguageTexts()
-{
-    ApplyLangToDialog(this, *this, kDialogId);
-    if (m_dialogs)
-        m_dialogs->ApplyLanguage();
-    if (m_band)
-        m_band->SetLockToolTip(LoadLangString(u"IDS_LOCK_LAYERS"));
-    if (m_workArea) {
-        WorkArea()->ApplyLanguage();
-        NavigationBar()->ApplyLanguage();
-    }
-    LoadScheduleTexts();
-    const bool english = GetCurLanguage() == QLatin1String("English");
-    for (const auto &relabel : m_languageRelabels)
-        relabel(english);
-    // The menu bar grows the first time its titles are taller (Chinese).
-    LayoutBelowMenuBar();
-}
-
-void COrrin_SlateDlg::ApplyLanguageFonts(bool english)
-{
-    if (m_band)
-        m_band->ApplyFonts(english);
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -559,30 +526,14 @@ void COrrin_SlateDlg::CreateLogin()
 
 void COrrin_SlateDlg::OnChangePassword()
 {
-    CChangePasswordDlg dialog(&m_services.users(), this);
-    dialog.exec();
+    m_dialogs->ChangePassword();
 }
 
 // ---------------------------------------------------------------- COM connection
 
 void COrrin_SlateDlg::OnComConnect()
 {
-    if (!EnsureLogin())
-        return;
-    ComConnection connection(m_comLink, m_comPorts);
-    CComDlg dialog(connection,
-                   {[this](bool opened) { OnComLinkOpened(opened); }, [this] { UpdateLinkIndicator(0); }}, this);
-    dialog.exec();
-}
-
-void COrrin_SlateDlg::OnComLinkOpened(bool opened)
-{
-    if (!opened) {
-        UpdateLinkIndicator(0);
-        return;
-    }
-    // Read back at once; the lamp waits for the processor's first answer.
-    emit readBackRequested();
+    m_dialogs->OpenCom(m_comLink, m_comPorts);
 }
 
 // ---------------------------------------------------------------- what the handler groups ask of the window
@@ -608,7 +559,7 @@ void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::u
 
 void COrrin_SlateDlg::closeEvent(QCloseEvent *event)
 {
-    if (m_bShutDown || OnClose()) {
+    if (IsShutDown() || OnClose()) {
         event->accept();
         emit closed();
     } else {
@@ -616,56 +567,13 @@ void COrrin_SlateDlg::closeEvent(QCloseEvent *event)
     }
 }
 
-bool COrrin_SlateDlg::OnClose()
-{
-    if (m_bShutDown)
-        return true;
-    // A store that no password can open must not keep the program from ending.
-    const bool loginPossible = m_services.users().HasPassword();
-    if (loginPossible && !IsPasswordPromptOff(&m_services.users()) && !EnsureLogin())
-        return false;
-    const bool confirmed = ShowMessage(this, MainWindowTexts::Exit(), MainWindowTexts::ExitCaption(),
-                                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    // The session may have ended the window while the question was open.
-    if (m_bShutDown)
-        return true;
-    if (!confirmed)
-        return false;
-    ShutDown();
-    return true;
-}
-
 void COrrin_SlateDlg::EndWithoutAsking()
 {
-    if (!m_bShutDown)
-        ShutDown();
+    m_close->EndWithoutAsking();
     // Told here, not by the close event: a close that is asking its question
     // cannot be closed again, and its question must not hold the end.
     hide();
     emit closed();
-}
-
-void COrrin_SlateDlg::ShutDown()
-{
-    m_bShutDown = true;
-    if (m_dialogs)
-        m_dialogs->Update().Shutdown(); // joins the firmware threads
-    if (m_workArea)
-        WorkArea()->Preview().ReleaseBoards(); // joins the preview threads
-    m_timers.StopForClose();
-    m_status->Stop();
-    // Nothing new comes in while the project is saved; the services close the
-    // rest of the link when the application ends them.
-    m_services.link().CloseUdp();
-    if (m_dialogs)
-        m_dialogs->NetworkModel().StopListener();
-
-    const QString project = CurrentProjectFile();
-    if (!Settings().WriteProjectFilePath(project))
-        ShowMessage(this, SettingsNotSavedText(), MainWindowTexts::Tips());
-    emit saveProjectRequested(project);
-
-    m_timers.StopAll();
 }
 
 // ---------------------------------------------------------------- menu
@@ -706,37 +614,16 @@ void COrrin_SlateDlg::ConnectMenuCommands()
             [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
 }
 
-void COrrin_SlateDlg::ApplyMenuLanguage()
-{
-    m_menu->ApplyMenuLanguage([](int index) { return Settings().PresetName(index); });
-}
-
 void COrrin_SlateDlg::OnLanguage(const QString &language)
 {
-    // Choosing the language in use does nothing, not even a relabelling.
-    if (GetCurLanguage() == language)
-        return;
-    // Saved on the job queue: the switch does not wait on the disk.
-    InitLanguage(language, &m_services.jobs());
-    ApplyMenuLanguage();
-    const bool english = language == QLatin1String("English");
-    ApplyLanguageFonts(english);
-    // Relabels what is shown and lays the window out once; each control
-    // repaints what changed in it, not the whole window.
-    ApplyLanguageTexts();
-    emit languageChanged(english);
+    if (m_language->Switch(language))
+        emit languageChanged(language == QLatin1String("English"));
 }
 
 void COrrin_SlateDlg::OnResetToDefault()
 {
-    if (!IsConnected()) {
-        ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
+    if (!m_menuHandlers->ResetToDefault(IsConnected()))
         return;
-    }
-    if (ShowMessage(this, MainWindowTexts::ResetToDefault(), MainWindowTexts::ResetToDefaultCaption(),
-                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    SendCommand(CMD_RESET_TO_DEFAULT, {});
     m_services.link().CloseTcp();
     emit resetAllRequested(true);
 }
@@ -749,8 +636,7 @@ void COrrin_SlateDlg::OnNetworkDisplayBoard()
 
 void COrrin_SlateDlg::ShowAboutBox()
 {
-    CAboutDlg about(this);
-    about.exec();
+    m_dialogs->ShowAbout();
 }
 
 void COrrin_SlateDlg::LoadBackground()

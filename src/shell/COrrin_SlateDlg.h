@@ -8,7 +8,9 @@
 #include "shell/ComConnection.h"
 #include "shell/LoginSession.h"
 #include "shell/MainWindowBand.h"
+#include "shell/MainWindowClose.h"
 #include "shell/MainWindowDialogs.h"
+#include "shell/MainWindowLanguage.h"
 #include "shell/MainWindowTimers.h"
 #include "shell/MainWindowWorkArea.h"
 #include "shell/ReplyHandlerHost.h"
@@ -159,15 +161,15 @@ public:
     void SetSerialPortSource(SerialPortSource source) { m_comPorts = std::move(source); }
 
     // --- language
-    void ApplyLanguageTexts();
-    void ApplyLanguageFonts(bool english);
+    void ApplyLanguageTexts() { m_language->ApplyTexts(); }
+    void ApplyLanguageFonts(bool english) { m_language->ApplyFonts(english); }
     // One of the language commands: "Chinese", "English" or "Russian".
     void OnLanguage(const QString &language);
-    void ApplyMenuLanguage();
+    void ApplyMenuLanguage() { m_language->ApplyMenu(); }
     // The windows built later join the language switch here.
     void RegisterLanguageRelabel(std::function<void(bool english)> relabel)
     {
-        m_languageRelabels.push_back(std::move(relabel));
+        m_language->Register(std::move(relabel));
     }
 
     // --- replies
@@ -178,11 +180,11 @@ public:
 
     // The orderly end of the window (the services end after it, by their
     // owner); false when the operator kept the window open.
-    bool OnClose();
+    bool OnClose() { return m_close->Ask(); }
     // The same end without the login or the question (the session ends),
     // then the window closes.
     void EndWithoutAsking();
-    bool IsShutDown() const { return m_bShutDown; }
+    bool IsShutDown() const { return m_close->IsShutDown(); }
     // Replies refused because they reached the window off its thread.
     int RepliesRefusedOffThread() const { return m_routes->RefusedOffThread(); }
 
@@ -267,16 +269,11 @@ private:
     void OpenNavigationBar();
     void OnLinkClicked();
     void OnTitleTick();
-    void OnComLinkOpened(bool opened);
     void CreateStateSync();
     void CreateLogin();
-    void ShowLayerError(int index);
-    // What the close does once it may: threads joined, timers stopped, the
-    // link's receiving closed, the settings and the project saved.
-    void ShutDown();
 
     // ReplyHandlerHost
-    bool IsWorkerRunning() const override { return m_bInitialised && !m_bShutDown; }
+    bool IsWorkerRunning() const override { return m_bInitialised && !IsShutDown(); }
     bool IsSerialLink() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
@@ -290,6 +287,8 @@ private:
     std::unique_ptr<WindowReplyRoutes> m_routes; // its destructor unregisters them
     std::unique_ptr<LoginSession> m_login;
     MainWindowTimers m_timers{this};
+    std::unique_ptr<MainWindowClose> m_close;
+    std::unique_ptr<MainWindowLanguage> m_language;
 
     std::unique_ptr<BusyDisplay> m_busy;
     std::unique_ptr<MainWindowWorkArea> m_workArea;
@@ -302,7 +301,6 @@ private:
     std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
     std::unique_ptr<UploadHandlers> m_uploadHandlers;
     std::unique_ptr<MainWindowDialogs> m_dialogs;
-    std::vector<std::function<void(bool)>> m_languageRelabels;
     void CreateMenu();
     void PlaceOnScreen();
     void ConnectMenuCommands();
@@ -311,7 +309,6 @@ private:
     QString m_strJobPath;
 
     int m_nTitlePhase = 0;
-    bool m_bShutDown = false;
     bool m_bInitialised = false;
     bool m_bPainted = false;
     bool m_bNavigationPending = false;

@@ -4,10 +4,15 @@
 #include "controls/RelabelOnShow.h"
 #include "device/AppServices.h"
 #include "device/tables/OutputTable.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CChangePasswordDlg.h"
+#include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CMessageBox.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/DialogModelLinks.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/MessageBoxes.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/status/CSystemInfoDlg.h"
 #include "workarea/preview/WorkAreaPreview.h"
@@ -18,7 +23,8 @@ namespace slate {
 
 MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, DeviceModel &model,
                                      WorkAreaPreview &preview, const QRect &workArea, bool linkUp, Hooks hooks)
-    : m_window(window), m_ensureLogin(std::move(hooks.ensureLogin)),
+    : m_window(window), m_services(services), m_ensureLogin(std::move(hooks.ensureLogin)),
+      m_linkDown(std::move(hooks.linkDown)), m_readBack(std::move(hooks.readBack)),
       m_networkModel(std::make_unique<NetworkDialogModel>(NetworkLinkOps::Default(services.link()),
                                                           std::move(hooks.showBusy)))
 {
@@ -97,6 +103,46 @@ void MainWindowDialogs::ShowFirmwareUpdate()
     m_update->show();
     m_update->raise();
     m_update->activateWindow();
+}
+
+void MainWindowDialogs::OpenCom(const ComLinkOps &link, const SerialPortSource &ports)
+{
+    if (!m_ensureLogin())
+        return;
+    ComConnection connection(link, ports);
+    CComDlg dialog(connection,
+                   {[this](bool opened) {
+                        if (!opened)
+                            m_linkDown();
+                        else
+                            m_readBack(); // the lamp waits for the processor's first answer
+                    },
+                    [this] { m_linkDown(); }},
+                   m_window);
+    dialog.exec();
+}
+
+void MainWindowDialogs::ShowAbout()
+{
+    CAboutDlg about(m_window);
+    about.exec();
+}
+
+void MainWindowDialogs::ChangePassword()
+{
+    CChangePasswordDlg dialog(&m_services.users(), m_window);
+    dialog.exec();
+}
+
+void MainWindowDialogs::ShowLayerError(int index)
+{
+    const QString text = MainWindowTexts::LayerError(index);
+    if (index == 255) {
+        // Shown once the handler has returned: the replies behind it go on.
+        ShowMessageLater(m_window, text, MainWindowTexts::Tips());
+        return;
+    }
+    ShowNotice(MainWindowTexts::Tips(), text);
 }
 
 void MainWindowDialogs::ShowNotice(const QString &caption, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ComConnection.h"
 #include "shell/NetworkDialogModel.h"
 
 #include <QRect>
@@ -35,6 +36,10 @@ public:
         // The connection prompt's buttons: the network or the COM connection.
         std::function<void()> networkConnection;
         std::function<void()> comConnection;
+        // The COM dialog's port closed or failed to open; or it opened (a
+        // read-back at once, the lamp waiting for the processor's answer).
+        std::function<void()> linkDown;
+        std::function<void()> readBack;
     };
 
     // The prompt is placed over workArea; the firmware dialog finds the
@@ -58,12 +63,22 @@ public:
     void OpenNetwork();
     void ShowSystemInfo();
     void ShowFirmwareUpdate();
+    // The COM connection dialog, after the login, on these link calls and ports.
+    void OpenCom(const ComLinkOps &link, const SerialPortSource &ports);
+    void ShowAbout();
+    // The change-password dialog, without a login first.
+    void ChangePassword();
+    // A layer error the processor reported.
+    void ShowLayerError(int index);
     // One notice, not a stack of boxes: a later text replaces the shown one.
     void ShowNotice(const QString &caption, const QString &text);
 
 private:
     QWidget *m_window;
+    AppServices &m_services;
     std::function<bool()> m_ensureLogin;
+    std::function<void()> m_linkDown;
+    std::function<void()> m_readBack;
     std::unique_ptr<NetworkDialogModel> m_networkModel;
     CNetWorkDlg *m_network = nullptr; // a child of the window, built on first use
     CConnectionDlg *m_connection;

@@ -57,6 +57,19 @@ void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
     m_host.ReArmWatchdog();
 }
 
+bool MenuHandlers::ResetToDefault(bool connected)
+{
+    if (!connected) {
+        ShowMessage(m_owner, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
+        return false;
+    }
+    if (ShowMessage(m_owner, MainWindowTexts::ResetToDefault(), MainWindowTexts::ResetToDefaultCaption(),
+                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    m_host.SendCommand(CMD_RESET_TO_DEFAULT, {});
+    return true;
+}
+
 void MenuHandlers::OnBackgroundLoadTimedOut()
 {
     m_host.Busy().SetBusyState(0);

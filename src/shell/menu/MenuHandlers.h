@@ -34,6 +34,9 @@ public:
     // Starts a background load on the processor; false (nothing sent) when
     // the link is down.
     bool LoadBackground(bool connected);
+    // "Reset To Default": sent on a live link and the operator's OK; false
+    // when the operator was told the link is down or said no.
+    bool ResetToDefault(bool connected);
     // The processor never answered the load: the busy display ends and the
     // operator is told.
     void OnBackgroundLoadTimedOut();
