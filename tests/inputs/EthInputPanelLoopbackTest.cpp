@@ -20,6 +20,7 @@
 #include "projects/ProjectSectionRegistry.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimEthernetBoards.h"
+#include "support/LeftFiles.h"
 #include "support/OperatorClicks.h"
 #include "sim/procsim/SimulatorLink.h"
 
@@ -47,6 +48,16 @@ using namespace slate;
 namespace {
 
 constexpr PortId kPorts[] = {0x3000, 0x3001, 0x3002, 0x3003};
+
+// The panel's button that reads `text` (the last, were there more); null when none does.
+QAbstractButton *ButtonReading(const QWidget &panel, const QString &text)
+{
+    QAbstractButton *found = nullptr;
+    for (QAbstractButton *button : panel.findChildren<QAbstractButton *>())
+        if (button->text() == text)
+            found = button;
+    return found;
+}
 
 sim::SimEthernetBoards::Port SimPort(PortId id, int cameras, std::uint8_t last)
 {
@@ -317,10 +328,7 @@ TEST_F(EthPanelLoopback, AnXlsThatBringsItsReaderDownIsRefusedAndTheNextImportWo
 
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    QAbstractButton *import = nullptr;
-    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-        if (button->text() == "Import")
-            import = button;
+    QAbstractButton *import = ButtonReading(*panel, "Import");
     ASSERT_NE(import, nullptr);
     ASSERT_TRUE(importAsOperator(import));
     ASSERT_EQ(told.size(), 1u);
@@ -402,10 +410,7 @@ TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
     };
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    QAbstractButton *import = nullptr;
-    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-        if (button->text() == "Import")
-            import = button;
+    QAbstractButton *import = ButtonReading(*panel, "Import");
     ASSERT_NE(import, nullptr);
 
     ASSERT_TRUE(test::ClickAsOperator(import));
@@ -440,10 +445,7 @@ TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
     ASSERT_TRUE(fillPorts());
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    QAbstractButton *exportButton = nullptr;
-    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-        if (button->text() == "Export")
-            exportButton = button;
+    QAbstractButton *exportButton = ButtonReading(*panel, "Export");
     ASSERT_NE(exportButton, nullptr);
 
     const struct {
@@ -522,14 +524,8 @@ TEST_F(EthPanelLoopback, WithoutTheWorkbookModuleTheCameraListSaysWhyAndTheLinkG
 
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    QAbstractButton *import = nullptr;
-    QAbstractButton *exportButton = nullptr;
-    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
-        if (button->text() == "Import")
-            import = button;
-        if (button->text() == "Export")
-            exportButton = button;
-    }
+    QAbstractButton *import = ButtonReading(*panel, "Import");
+    QAbstractButton *exportButton = ButtonReading(*panel, "Export");
     ASSERT_NE(import, nullptr);
     ASSERT_NE(exportButton, nullptr);
     const QString why = "the program's workbook module (orrin-slate-workbook.so) cannot be loaded";
@@ -625,31 +621,19 @@ TEST_F(EthPanelLoopback, AnExportRemovesTheTemporariesAnEarlierOneLeftBesideItsF
     const QString chosen = folder.filePath("chosen/cameras.xlsx");
     ASSERT_TRUE(QDir().mkpath(folder.filePath("chosen")));
     const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const struct {
-        const char *what;
-        QString file;
-        QDateTime changed;
-        bool removed;
-    } cases[] = {
+    const test::LeftFile cases[] = {
         {"left by a cut-off export", chosen + ".Ab3dE9.tmp", hourAgo, true},
         {"of an export still writing", chosen + ".Kp2Wq7.tmp", QDateTime::currentDateTimeUtc().addSecs(3600), false},
         {"of another file", folder.filePath("chosen/other.xlsx.Ab3dE9.tmp"), hourAgo, false},
         {"not named as the writer names them", chosen + ".Ab3dE9x.tmp", hourAgo, false},
         {"the operator's own", chosen + ".old", hourAgo, false},
     };
-    for (const auto &c : cases) {
-        QFile file(c.file);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
-        ASSERT_TRUE(file.write("left") == 4 && file.flush()) << c.what;
-        ASSERT_TRUE(file.setFileTime(c.changed, QFileDevice::FileModificationTime)) << c.what;
-    }
+    for (const auto &c : cases)
+        ASSERT_TRUE(test::Leave(c)) << c.what;
     picked = chosen;
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    QAbstractButton *exportButton = nullptr;
-    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-        if (button->text() == "Export")
-            exportButton = button;
+    QAbstractButton *exportButton = ButtonReading(*panel, "Export");
     ASSERT_NE(exportButton, nullptr);
     ASSERT_TRUE(test::ClickAsOperator(exportButton));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));

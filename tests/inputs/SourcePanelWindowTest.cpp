@@ -156,6 +156,30 @@ struct SourcePanelWindow : LinkedWindowFixture {
         return std::nullopt;
     }
 
+    // The panel opened after the read-back, once the boards' preview runs
+    // (its first pair).
+    void OpenWithPreviewRunning()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReadBack());
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        WorkAreaPreview &preview = window->WorkArea()->Preview();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    }
+
+    CPictureCtrl &Canvas() const { return window->WorkArea()->PaintDlg()->canvas(); }
+    // The centre, on the screen, of the canvas's last screen cell: where a
+    // drop opens a layer. None when the canvas shows no screen.
+    std::optional<QPoint> ScreenCentre() const
+    {
+        const CCell *screen = nullptr;
+        for (const auto &cell : Canvas().model().items())
+            if (cell->isScreen())
+                screen = cell.get();
+        if (!screen)
+            return std::nullopt;
+        return Canvas().mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    }
+
     // The operator's click on the navigation bar's sources button.
     void OpenPanel()
     {
@@ -180,13 +204,10 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
     EXPECT_TRUE(Panel()->PreviewMode()) << "the boards decode: eight tiles a page";
     EXPECT_EQ(Panel()->PageCount(), 2);
 
-    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
-    const CCell *screen = nullptr;
-    for (const auto &cell : canvas.model().items())
-        if (cell->isScreen())
-            screen = cell.get();
-    ASSERT_TRUE(screen);
-    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    CPictureCtrl &canvas = Canvas();
+    const std::optional<QPoint> onScreen = ScreenCentre();
+    ASSERT_TRUE(onScreen);
+    const QPoint target = *onScreen;
     const int tile = TileOf(0x1002);
     ASSERT_GE(tile, 0);
     CShowSignalDlg *panel = Panel();
@@ -207,12 +228,8 @@ TEST_F(SourcePanelWindow, TilesAfterReadBackAndADragOntoAScreenOpensALayer)
 // else's, and the operator reaches every tile through the page buttons.
 TEST_F(SourcePanelWindow, OnANarrowPanelEveryTileHasAPlaceOfItsOwn)
 {
-    ReadBack();
-    ASSERT_FALSE(HasFatalFailure());
-    OpenPanel();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
     WorkAreaPreview &preview = window->WorkArea()->Preview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
     preview.StopAllDecode();
     CShowSignalDlg *panel = Panel();
     ASSERT_FALSE(panel->PreviewMode());
@@ -283,13 +300,10 @@ TEST_F(SourcePanelWindow, ADropOnTheShownEthernetPanelOpensNoLayerBeneathIt)
     ASSERT_FALSE(HasFatalFailure());
     OpenPanel();
     ASSERT_FALSE(HasFatalFailure());
-    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
-    const CCell *screen = nullptr;
-    for (const auto &cell : canvas.model().items())
-        if (cell->isScreen())
-            screen = cell.get();
-    ASSERT_TRUE(screen);
-    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    CPictureCtrl &canvas = Canvas();
+    const std::optional<QPoint> onScreen = ScreenCentre();
+    ASSERT_TRUE(onScreen);
+    const QPoint target = *onScreen;
     QWidget *ethernet = window->WorkArea()->Panel(kPanelNetworkInputs);
     ASSERT_TRUE(ethernet);
     ethernet->show();
@@ -341,13 +355,10 @@ TEST_F(SourcePanelWindow, APressCutByASavesProgressWindowEndsAsACancel)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     OpenPanel();
     ASSERT_FALSE(HasFatalFailure());
-    CPictureCtrl &canvas = window->WorkArea()->PaintDlg()->canvas();
-    const CCell *screen = nullptr;
-    for (const auto &cell : canvas.model().items())
-        if (cell->isScreen())
-            screen = cell.get();
-    ASSERT_TRUE(screen);
-    const QPoint target = canvas.mapToGlobal(screen->m_rcCanvas.normalized().toQRect().center());
+    CPictureCtrl &canvas = Canvas();
+    const std::optional<QPoint> onScreen = ScreenCentre();
+    ASSERT_TRUE(onScreen);
+    const QPoint target = *onScreen;
     const int tile = TileOf(0x1002);
     ASSERT_GE(tile, 0);
     CShowSignalDlg *panel = Panel();
@@ -406,12 +417,8 @@ TEST_F(SourcePanelWindow, APressCutByASavesProgressWindowEndsAsACancel)
 
 TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
 {
-    ReadBack();
-    ASSERT_FALSE(HasFatalFailure());
-    OpenPanel();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
     WorkAreaPreview &preview = window->WorkArea()->Preview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
     CShowSignalDlg *panel = Panel();
     ASSERT_TRUE(panel->PreviewMode());
     EXPECT_TRUE(panel->PreviewOn(TileOf(kPreviewedInput))) << "the reported stream shows without a click";
@@ -453,12 +460,8 @@ TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
 // under it.
 TEST_F(SourcePanelWindow, EachPreviewTilesPictureNameAndToggleStayInItsOwnTile)
 {
-    ReadBack();
-    ASSERT_FALSE(HasFatalFailure());
-    OpenPanel();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
     WorkAreaPreview &preview = window->WorkArea()->Preview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
     CShowSignalDlg *panel = Panel();
     ASSERT_TRUE(panel->PreviewMode());
 
@@ -516,12 +519,7 @@ VideoRect ShownPart(const CShowSignalDlg &panel, int tile)
 // part at once, without the preview toggled.
 TEST_F(SourcePanelWindow, ACropChangedInTheSignalPanelReachesTheTilesPreview)
 {
-    ReadBack();
-    ASSERT_FALSE(HasFatalFailure());
-    OpenPanel();
-    ASSERT_FALSE(HasFatalFailure());
-    WorkAreaPreview &preview = window->WorkArea()->Preview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.receiver().runningPairs() == 1; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
     CShowSignalDlg *panel = Panel();
     const int cropped = TileOf(kPreviewedInput); // 1280 x 720, crop (10, 20, 1000, 600) on
     ASSERT_TRUE(panel->PreviewOn(cropped));

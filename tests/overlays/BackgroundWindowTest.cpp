@@ -94,6 +94,21 @@ struct BackgroundWindowTest : testing_support::LinkedWindowFixture {
         processor.SendTo(sim::Answer(frame.bytes().begin(), frame.bytes().end()), processor.Datagrams().back().from);
     }
     COPInfoDlg &WorkArea() { return *window->WorkArea(); }
+    // The main window on screen and the TCP link opened with the work area's
+    // button; the processor is read back as the link comes up, and its two
+    // outputs are there again, the busy display gone.
+    void ConnectTcpByClick()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const int reads = processorModel.ReadAllRequests();
+        ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
+        ASSERT_TRUE(ReadBackDone(reads + 1));
+        OutputTable &outputs = window->Sync().Model().outputs();
+        ASSERT_TRUE(test::EventuallyWithEvents(
+            [&] { return outputs.count() == 2 && outputs.at(1)->port && !window->Busy().IsShown(); }));
+    }
     std::vector<CommandFrame> FramesOf(std::uint16_t id) const
     {
         std::vector<CommandFrame> out;
@@ -308,16 +323,7 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({700, 3, 24}))); // five chunks
     Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
     // The TCP link opened first with the work area's button.
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const int reads = processorModel.ReadAllRequests();
-    ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
-    // The link coming up reads the processor back: its outputs are there again first.
-    ASSERT_TRUE(ReadBackDone(reads + 1));
-    OutputTable &outputs = window->Sync().Model().outputs();
-    ASSERT_TRUE(test::EventuallyWithEvents(
-        [&] { return outputs.count() == 2 && outputs.at(1)->port && !window->Busy().IsShown(); }));
+    ASSERT_NO_FATAL_FAILURE(ConnectTcpByClick());
     ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
     auto stored = [&] {
         const auto pictures = store.Pictures();
@@ -454,17 +460,8 @@ TEST_F(BackgroundWindowTest, SetBackgroundStoresOneKindAClick)
     const QString file = folder.filePath("pic.bmp");
     ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({700, 3, 24})));
     Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
-    // The picture link opened first with the work area's button; the
-    // processor is read back as the link comes up.
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const int reads = processorModel.ReadAllRequests();
-    ASSERT_TRUE(test::ClickAsOperator(WorkArea().Button(COPInfoDlg::kButtonConnect)));
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return services->link().IsTcpConnected(); }));
-    ASSERT_TRUE(ReadBackDone(reads + 1));
-    OutputTable &outputs = window->Sync().Model().outputs();
-    ASSERT_TRUE(test::EventuallyWithEvents(
-        [&] { return outputs.count() == 2 && outputs.at(1)->port && !window->Busy().IsShown(); }));
+    // The picture link opened first with the work area's button.
+    ASSERT_NO_FATAL_FAILURE(ConnectTcpByClick());
     // Replies reach the window in order: an idle report sent after others is
     // handled after them.
     auto idleHandled = std::make_shared<int>(0);

@@ -18,6 +18,7 @@
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "outputs/CLEDWndInfoDlg.h"
 #include "outputs/CMPIPDlg.h"
+#include "placement/ProgramWindows.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
@@ -28,19 +29,15 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
-#include <functional>
-#include <set>
 #include <string>
 
 namespace slate {
@@ -64,16 +61,7 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     // The language chosen before the window's start-up, as its settings give it.
     void configure(COrrin_SlateDlg &) override { InitLanguage(language); }
 
-    void ShowProgram()
-    {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(*window); }));
-        // The bar opens after the main window's first paint.
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Bar().isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar()));
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(Bar()); }));
-    }
+    void ShowProgram() { test::ShowFramed(*window); }
 
     void ReportPorts()
     {
@@ -158,15 +146,6 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
         return frame.top() >= Host().mapToGlobal(QPoint(0, 0)).y() && frame.bottom() <= BandTop();
     }
 
-    // The window manager has framed the window: positions read now are where
-    // it put it, not where it was asked for.
-    static bool Framed(const QWidget &w)
-    {
-        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
-            return w.windowHandle() && w.windowHandle()->isExposed();
-        return w.windowHandle() && !w.windowHandle()->frameMargins().isNull();
-    }
-
     std::string Where(const QWidget &w) const
     {
         const QRect frame = FrameOf(w);
@@ -177,49 +156,6 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
             .arg(frame.width())
             .arg(frame.height())
             .toStdString();
-    }
-
-    std::set<QWidget *> ShownWindows() const
-    {
-        std::set<QWidget *> shown;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-                shown.insert(w);
-        return shown;
-    }
-
-    // Runs `open` (a click), looks at the window it shows (a modal one while
-    // it runs), then closes it. False when no window came.
-    bool OpenAndLook(const std::function<void()> &open, const std::function<void(QWidget &)> &look)
-    {
-        const std::set<QWidget *> before = ShownWindows();
-        QWidget *opened = nullptr;
-        bool looking = false;
-        bool done = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (looking || done)
-                return;
-            for (QWidget *w : ShownWindows())
-                if (!before.count(w) && (!opened || w->isModal()))
-                    opened = w;
-            if (!opened)
-                return;
-            looking = true;
-            if (test::EventuallyWithEvents([&] { return Framed(*opened); }))
-                look(*opened);
-            else
-                ADD_FAILURE() << Where(*opened) << " never framed";
-            if (auto *dialog = qobject_cast<QDialog *>(opened))
-                dialog->reject();
-            opened->close();
-            done = true;
-            poll.stop();
-        });
-        poll.start();
-        open();
-        return test::EventuallyWithEvents([&] { return done; }) && opened;
     }
 };
 
@@ -299,14 +235,13 @@ TEST_F(WindowPlacementX11Test, TheInputSignalWindowOpensClearOfTheMenuAndTheNavi
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list); })) << Where(*list);
     // Opened as the canvas's "Input Setting" opens it for a layer's source.
-    const bool opened = OpenAndLook([&] { list->ShowInputSignal(MakePortId(1, 2, 0x0100), 0); },
-                                    [&](QWidget &signal) {
-                                        EXPECT_EQ(&signal, list->SignalDlg());
-                                        EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(signal); }))
-                                            << Where(signal);
-                                        EXPECT_TRUE(InsideWorkArea(signal))
-                                            << Where(signal) << " covers the band below the work area";
-                                    });
+    const bool opened = test::OpenAndLook(
+        [&] { list->ShowInputSignal(MakePortId(1, 2, 0x0100), 0); },
+        [&](QWidget &signal) {
+            EXPECT_EQ(&signal, list->SignalDlg());
+            EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(signal); })) << Where(signal);
+            EXPECT_TRUE(InsideWorkArea(signal)) << Where(signal) << " covers the band below the work area";
+        });
     EXPECT_TRUE(opened);
 }
 
@@ -404,44 +339,32 @@ TEST_F(WindowPlacementX11Test, EachWindowOfTheMenuOpensOnTheScreenClearOfTheMenu
     Start();
     // The matrix item waits for a processor that has a matrix.
     window->Menu().EnableMatrixSetting(true);
-    const struct {
-        const char *name;
-        int item;
-        bool inSubmenu = false;
-    } items[] = {{"New Project", MainMenu::kNewProject},
-                 {"Open Project", MainMenu::kOpenProject},
-                 {"Preset Cfg", MainMenu::kPresetCfg},
-                 {"Firmware update", MainMenu::kFirmwareUpdate},
-                 {"Caption Setting", MainMenu::kCaptionSetting},
-                 {"Matrix Setting", MainMenu::kMatrixSetting},
-                 {"Output Management", MainMenu::kOutputManagement},
-                 {"Background Selection", MainMenu::kBackgroundSelection},
-                 {"Background Setting", MainMenu::kBackgroundSetting},
-                 {"Custom Schedule", MainMenu::kCustomSchedule, true},
-                 {"Run Schedule", MainMenu::kRunSchedule, true},
-                 {"Network", MainMenu::kNetwork},
-                 {"COM Connection", MainMenu::kComConnection},
-                 {"About", MainMenu::kAbout}};
+    const test::MenuWindowItem items[] = {{"New Project", MainMenu::kNewProject},
+                                          {"Open Project", MainMenu::kOpenProject},
+                                          {"Preset Cfg", MainMenu::kPresetCfg},
+                                          {"Firmware update", MainMenu::kFirmwareUpdate},
+                                          {"Caption Setting", MainMenu::kCaptionSetting},
+                                          {"Matrix Setting", MainMenu::kMatrixSetting},
+                                          {"Output Management", MainMenu::kOutputManagement},
+                                          {"Background Selection", MainMenu::kBackgroundSelection},
+                                          {"Background Setting", MainMenu::kBackgroundSetting},
+                                          {"Custom Schedule", MainMenu::kCustomSchedule, true},
+                                          {"Run Schedule", MainMenu::kRunSchedule, true},
+                                          {"Network", MainMenu::kNetwork},
+                                          {"COM Connection", MainMenu::kComConnection},
+                                          {"About", MainMenu::kAbout}};
     for (const auto &item : items) {
         SCOPED_TRACE(testing::Message() << item.name << " on " << UsableArea().width() << "x" << UsableArea().height());
-        QAction *action = window->Menu().Item(item.item);
-        ASSERT_TRUE(action);
+        ASSERT_TRUE(window->Menu().Item(item.item));
         bool clicked = false;
-        // A submenu under a real X server follows the pointer, not the
-        // events alone: its items are run as the click runs them.
-        const bool opened = OpenAndLook(
-            [&] {
-                clicked = item.inSubmenu ? (window->Menu().Trigger(item.item), true)
-                                         : test::ClickMenuItem(window->Menu().Bar(), action);
-            },
-                                        [&](QWidget &w) {
-                                            EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(w); }))
-                                                << Where(w);
-                                            // Nothing of it shut off by the size it was given.
-                                            EXPECT_TRUE(w.size().expandedTo(w.minimumSize()) == w.size()) << Where(w);
-                                            EXPECT_FALSE(FrameOf(w).intersects(Band()))
-                                                << Where(w) << " covers the band below the work area";
-                                        });
+        const bool opened = test::OpenAndLook(
+            [&] { clicked = test::ClickMenuWindowItem(window->Menu(), item); },
+            [&](QWidget &w) {
+                EXPECT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(w); })) << Where(w);
+                // Nothing of it shut off by the size it was given.
+                EXPECT_TRUE(w.size().expandedTo(w.minimumSize()) == w.size()) << Where(w);
+                EXPECT_FALSE(FrameOf(w).intersects(Band())) << Where(w) << " covers the band below the work area";
+            });
         EXPECT_TRUE(clicked);
         EXPECT_TRUE(opened);
     }
@@ -462,7 +385,7 @@ TEST_F(WindowPlacementX11Test, AMessageBoxAskedFromAPanelIsCentredOverIt)
             QWidget *panel = Host().Panel(type);
             ASSERT_NE(panel, nullptr);
             ClickBar(type);
-            const bool asked = OpenAndLook(
+            const bool asked = test::OpenAndLook(
                 [&] { ShowMessage(panel, QStringLiteral("Udp connect failed"), QString()); },
                 [&](QWidget &box) {
                     EXPECT_TRUE(qobject_cast<QMessageBox *>(&box)) << Where(box);
@@ -520,7 +443,7 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
     ASSERT_TRUE(services->users().SetNoPasswordPrompt(1)); // "Change Password" is offered
     for (const auto &dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
-        const bool opened = OpenAndLook(
+        const bool opened = test::OpenAndLook(
             [&] { test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(dialog.item)); },
             [&](QWidget &w) { EXPECT_TRUE(test::EventuallyWithEvents(barOnTop)) << Where(w); });
         EXPECT_TRUE(opened);

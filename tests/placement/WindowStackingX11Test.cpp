@@ -4,21 +4,17 @@
 // raises it, as a window the main window owns does.
 #include "shell/ShellFixture.h"
 
+#include "placement/ProgramWindows.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
-#include "support/MenuClicks.h"
 #include "workarea/CNavigationDlg.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
-#include <set>
 
 namespace slate {
 namespace {
@@ -36,30 +32,7 @@ struct WindowStackingX11Test : testing_support::ShellFixture {
     {
         prepare();
         startWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(*window); }));
-        // The bar opens after the main window's first paint.
-        CNavigationDlg *bar = window->NavigationBar();
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return bar->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return Framed(*bar); }));
-    }
-
-    static bool Framed(const QWidget &w)
-    {
-        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
-            return w.windowHandle() && w.windowHandle()->isExposed();
-        return w.windowHandle() && !w.windowHandle()->frameMargins().isNull();
-    }
-
-    std::set<QWidget *> ShownWindows() const
-    {
-        std::set<QWidget *> shown;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-                shown.insert(w);
-        return shown;
+        test::ShowFramed(*window);
     }
 
     // Returns once the window manager has handled every request sent before:
@@ -90,40 +63,6 @@ struct WindowStackingX11Test : testing_support::ShellFixture {
         QWidget *top = QApplication::widgetAt(global);
         return top ? top->window() : nullptr;
     }
-
-    // Runs `open` (a click), looks at the window it shows (a modal one while
-    // it runs), then closes it. False when no window came.
-    bool OpenAndLook(const std::function<void()> &open, const std::function<void(QWidget &)> &look)
-    {
-        const std::set<QWidget *> before = ShownWindows();
-        QWidget *opened = nullptr;
-        bool looking = false;
-        bool done = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (looking || done)
-                return;
-            for (QWidget *w : ShownWindows())
-                if (!before.count(w) && w != window->NavigationBar() && (!opened || w->isModal()))
-                    opened = w;
-            if (!opened)
-                return;
-            looking = true;
-            if (QTest::qWaitForWindowExposed(opened) && test::EventuallyWithEvents([&] { return Framed(*opened); }))
-                look(*opened);
-            else
-                ADD_FAILURE() << opened->metaObject()->className() << " never framed";
-            if (auto *dialog = qobject_cast<QDialog *>(opened))
-                dialog->reject();
-            opened->close();
-            done = true;
-            poll.stop();
-        });
-        poll.start();
-        open();
-        return test::EventuallyWithEvents([&] { return done; }) && opened;
-    }
 };
 
 TEST_F(WindowStackingX11Test, EachWindowOfTheMenuStaysInFrontOfTheMainWindow)
@@ -132,34 +71,23 @@ TEST_F(WindowStackingX11Test, EachWindowOfTheMenuStaysInFrontOfTheMainWindow)
     ASSERT_FALSE(HasFatalFailure());
     // The matrix item waits for a processor that has a matrix.
     window->Menu().EnableMatrixSetting(true);
-    const struct {
-        const char *name;
-        int item;
-        bool inSubmenu = false;
-    } items[] = {{"Preset Cfg", MainMenu::kPresetCfg},
-                 {"Firmware update", MainMenu::kFirmwareUpdate},
-                 {"Caption Setting", MainMenu::kCaptionSetting},
-                 {"Matrix Setting", MainMenu::kMatrixSetting},
-                 {"Output Management", MainMenu::kOutputManagement},
-                 {"Background Selection", MainMenu::kBackgroundSelection},
-                 {"Background Setting", MainMenu::kBackgroundSetting},
-                 {"Custom Schedule", MainMenu::kCustomSchedule, true},
-                 {"Run Schedule", MainMenu::kRunSchedule, true}};
+    const test::MenuWindowItem items[] = {{"Preset Cfg", MainMenu::kPresetCfg},
+                                          {"Firmware update", MainMenu::kFirmwareUpdate},
+                                          {"Caption Setting", MainMenu::kCaptionSetting},
+                                          {"Matrix Setting", MainMenu::kMatrixSetting},
+                                          {"Output Management", MainMenu::kOutputManagement},
+                                          {"Background Selection", MainMenu::kBackgroundSelection},
+                                          {"Background Setting", MainMenu::kBackgroundSetting},
+                                          {"Custom Schedule", MainMenu::kCustomSchedule, true},
+                                          {"Run Schedule", MainMenu::kRunSchedule, true}};
     QMenuBar *bar = window->Menu().Bar();
     for (const auto &item : items) {
         SCOPED_TRACE(item.name);
-        QAction *action = window->Menu().Item(item.item);
-        ASSERT_TRUE(action);
-        const bool opened = OpenAndLook(
-            [&] {
-                // A submenu under a real X server follows the pointer, not
-                // the events alone: its items are run as the click runs them.
-                if (item.inSubmenu)
-                    window->Menu().Trigger(item.item);
-                else
-                    EXPECT_TRUE(test::ClickMenuItem(bar, action));
-            },
+        ASSERT_TRUE(window->Menu().Item(item.item));
+        const bool opened = test::OpenAndLook(
+            [&] { EXPECT_TRUE(test::ClickMenuWindowItem(window->Menu(), item)); },
             [&](QWidget &w) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
                 EXPECT_EQ(w.windowHandle()->transientParent(), window->windowHandle());
                 const QPoint middle = w.mapToGlobal(w.rect().center());
                 ASSERT_TRUE(window->geometry().contains(middle)) << "the window lies over the main window";
@@ -176,7 +104,8 @@ TEST_F(WindowStackingX11Test, EachWindowOfTheMenuStaysInFrontOfTheMainWindow)
                 EXPECT_EQ(WindowAt(middle), &w)
                     << "behind " << (WindowAt(middle) ? WindowAt(middle)->metaObject()->className() : "nothing");
                 EXPECT_TRUE(w.isVisible());
-            });
+            },
+            window->NavigationBar());
         EXPECT_TRUE(opened);
     }
 }

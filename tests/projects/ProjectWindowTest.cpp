@@ -12,6 +12,7 @@
 #include "shell/sync/StateSync.h"
 #include "support/BoardReports.h"
 #include "support/ButtonLook.h"
+#include "support/LeftFiles.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "shell/StatusArea.h"
@@ -575,12 +576,7 @@ TEST_F(ProjectWindowTest, ASaveRemovesWhatCutOffSavesOfItsFileLeftBehind)
     const QString project = path("walls/Hall/Hall.pro");
     ASSERT_EQ(CurrentProjectFile(), project);
     const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const struct {
-        const char *what;
-        QString file;
-        QDateTime changed;
-        bool removed;
-    } cases[] = {
+    const test::LeftFile cases[] = {
         {"left by a cut-off save", project + ".Ab3dE9", hourAgo, true},
         {"left by another", project + ".q7Rt2Z", hourAgo, true},
         {"of a save still writing", project + ".Kp2Wq7", QDateTime::currentDateTimeUtc().addSecs(3600), false},
@@ -588,12 +584,8 @@ TEST_F(ProjectWindowTest, ASaveRemovesWhatCutOffSavesOfItsFileLeftBehind)
         {"not named as a save names them", project + ".Ab3dE9x", hourAgo, false},
         {"of another file", path("walls/Hall/other.pro.Ab3dE9"), hourAgo, false},
     };
-    for (const auto &c : cases) {
-        QFile file(c.file);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
-        ASSERT_TRUE(file.write("left") == 4 && file.flush()) << c.what;
-        ASSERT_TRUE(file.setFileTime(c.changed, QFileDevice::FileModificationTime)) << c.what;
-    }
+    for (const auto &c : cases)
+        ASSERT_TRUE(test::Leave(c)) << c.what;
     projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
     QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
     window->Menu().Trigger(MainMenu::kSaveProject);

@@ -30,6 +30,21 @@ struct BusyDisplayTest : ::testing::Test {
     // The progress window if the display made it.
     CProgressDlg *made() const { return window.findChild<CProgressDlg *>(); }
     const QString text = QStringLiteral("Busy");
+
+    // The window shown with a button in it, the button holding the focus and
+    // counting its clicks in `clicks`; null when the window never showed.
+    QPushButton *ShowWithAButton(int &clicks)
+    {
+        auto *button = new QPushButton(QStringLiteral("Act"), &window);
+        button->setGeometry(10, 10, 80, 30);
+        window.resize(300, 200);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        button->setFocus();
+        return button;
+    }
 };
 
 TEST_F(BusyDisplayTest, OnlyAWaitForTheProcessorHasTheTimeOut)
@@ -84,14 +99,9 @@ TEST_F(BusyDisplayTest, ADisplayForTheProgramReplacingAProcessorWaitStopsItsTime
 // short work, or shows when that work outlasts the delay.
 TEST_F(BusyDisplayTest, TheOperatorCannotActOnTheWindowWhileBusy)
 {
-    auto *button = new QPushButton(QStringLiteral("Act"), &window);
-    button->setGeometry(10, 10, 80, 30);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    button->setFocus();
+    QPushButton *button = ShowWithAButton(clicks);
+    ASSERT_TRUE(button);
 
     struct Case {
         const char *name;
@@ -212,14 +222,9 @@ TEST_F(BusyDisplayTest, AProcessorWaitDuringAHeldDisplayShowsAtOnce)
 // before the hold are kept, its release is not.
 TEST_F(BusyDisplayTest, APressMadeBeforeTheHoldIsLetGoDuringIt)
 {
-    auto *button = new QPushButton(QStringLiteral("Act"), &window);
-    button->setGeometry(10, 10, 80, 30);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    button->setFocus();
+    QPushButton *button = ShowWithAButton(clicks);
+    ASSERT_TRUE(button);
     QWindow *handle = window.windowHandle();
     const QPoint at = button->geometry().center();
 

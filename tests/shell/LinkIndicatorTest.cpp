@@ -290,6 +290,18 @@ struct LinkOnLoopback : ShellFixture {
         link->SetConnected(true);
     }
 
+    // The window started with the processor's TCP side `tcp` listening: its
+    // link set to reach it, not yet opened.
+    void StartWithTcp(sim::SimTcpSide &tcp)
+    {
+        ASSERT_TRUE(tcp.Start());
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.tcpPort = tcp.Port();
+        prepare();
+        startWindow(s);
+    }
+
     std::vector<sim::ProcessorSimulator::Clock::time_point> polls() const
     {
         std::vector<sim::ProcessorSimulator::Clock::time_point> at;
@@ -361,12 +373,7 @@ TEST_F(LinkOnLoopback, TheLampWaitsForTheProcessorsFirstAnswerAndOneReadBackFoll
 TEST_F(LinkOnLoopback, OverTcpTheLampWaitsForTheProcessorsFirstReply)
 {
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
-    ASSERT_TRUE(tcp.Start());
-    LinkSettings s = quietLink();
-    s.processorPort = processor.Port();
-    s.tcpPort = tcp.Port();
-    prepare();
-    startWindow(s);
+    ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
     services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
     int readBacks = 0;
     QObject::connect(window.get(), &COrrin_SlateDlg::readBackRequested, [&] { ++readBacks; });
@@ -397,12 +404,7 @@ TEST_F(LinkOnLoopback, OverTcpTheLampWaitsForTheProcessorsFirstReply)
 TEST_F(LinkOnLoopback, TheConnectButtonLetsGoWhenTheProcessorDropsTheTcpLink)
 {
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
-    ASSERT_TRUE(tcp.Start());
-    LinkSettings s = quietLink();
-    s.processorPort = processor.Port();
-    s.tcpPort = tcp.Port();
-    prepare();
-    startWindow(s);
+    ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
