@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -72,6 +73,8 @@ public:
     COrrin_SlateDlg &Window() { return *m_built.window; }
     COPInfoDlg &Host() { return *Window().WorkArea(); }
     MainWindowOutputs &Outputs() { return *m_built.outputs; }
+    MainWindowProjects &Projects() { return *m_built.projects; }
+    MainWindowOverlays &Overlays() { return *m_built.overlays; }
 
     // Runs a command of the main menu as its click does (enabled first: some
     // wait for the processor's report).
@@ -112,6 +115,27 @@ public:
         std::printf("%s\n", qPrintable(out));
         std::fprintf(stderr, "%s %dx%d\n", window.metaObject()->className(), window.width(), window.height());
         return 0;
+    }
+
+    // Runs `open`, which shows a modal window and waits for its answer, and
+    // saves a picture of that window as the program placed it, then closes it.
+    template <typename Open, typename Prepare>
+    static int SaveModalWhenPlaced(const QString &out, Open open, Prepare prepare)
+    {
+        int result = 1;
+        QObject guard; // no picture once `open` has returned
+        QTimer::singleShot(0, &guard, [&] {
+            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+                std::fprintf(stderr, "no modal window was shown\n");
+                return;
+            }
+            QWidget *modal = QApplication::activeModalWidget();
+            prepare(*modal);
+            result = SaveWhenPlaced(*modal, out);
+            modal->close();
+        });
+        open();
+        return result;
     }
 
     // The same for the part of the screen that shows several windows.
