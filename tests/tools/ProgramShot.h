@@ -31,6 +31,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace slate::tools {
@@ -51,6 +52,16 @@ public:
         m_shown = QTest::qWaitForWindowExposed(&window);
         // The navigation bar opens after the main window's first paint.
         m_shown = m_shown && QTest::qWaitFor([&] { return window.NavigationBar()->isVisible(); });
+        // The operator clicks a bar the window manager has framed: panels are
+        // placed clear of the frame it has then (none without a manager).
+        (void)QTest::qWaitFor(
+            [&] {
+                const QWindow *bar = window.NavigationBar()->windowHandle();
+                return bar && !bar->frameMargins().isNull();
+            },
+            3000);
+        if (!m_shown)
+            std::fprintf(stderr, "the main window or its navigation bar was never shown\n");
         window.EnsureLogin();
         window.ConnectionDlg()->hide(); // as with a processor connected
     }
@@ -113,8 +124,19 @@ public:
         if (!window.grab().save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
-        std::fprintf(stderr, "%s %dx%d\n", window.metaObject()->className(), window.width(), window.height());
-        return 0;
+        std::fprintf(stderr, "%s %d,%d %dx%d\n", window.metaObject()->className(), window.x(), window.y(),
+                     window.width(), window.height());
+        return SaveWholeScreen();
+    }
+
+    // With SLATE_SHOT_SCREEN set, a picture of the whole screen there too,
+    // to see the window beside the navigation bar and the band below.
+    static int SaveWholeScreen()
+    {
+        const QString path = qEnvironmentVariable("SLATE_SHOT_SCREEN");
+        if (path.isEmpty())
+            return 0;
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(path) ? 0 : 1;
     }
 
     // Runs `open`, which shows a modal window and waits for its answer, and
@@ -147,14 +169,37 @@ public:
                 return 1;
         }
         QTest::qWait(delayMs);
-        for (QWidget *w : windows)
-            part |= w->frameGeometry();
+        for (QWidget *w : windows) {
+            // frameGeometry() may still be the 1x1 frame of a window being framed.
+            std::optional<QRect> frame;
+            if (!QTest::qWaitFor([&] { return (frame = KnownFrame(*w)).has_value(); }, 3000)) {
+                std::fprintf(stderr, "%s: frame not yet known\n", w->metaObject()->className());
+                return 1;
+            }
+            part |= *frame;
+        }
         const QPixmap picture =
             QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height());
         if (!picture.save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
-        return 0;
+        std::fprintf(stderr, "%d,%d %dx%d\n", part.x(), part.y(), part.width(), part.height());
+        return SaveWholeScreen();
+    }
+
+    // A window's frame on the screen, from its place and the margins the
+    // window manager drew; nothing while those are not yet known.
+    static std::optional<QRect> KnownFrame(const QWidget &w)
+    {
+        const QWindow *handle = w.windowHandle();
+        if (!handle || !handle->isExposed())
+            return std::nullopt;
+        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w.geometry();
+        const QMargins m = handle->frameMargins();
+        if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+            return std::nullopt;
+        return w.geometry().marginsAdded(m);
     }
 
 private:
