@@ -1,17 +1,15 @@
-// Draws the background and logo panel over a sample of outputs (pictures,
-// a single-slot, logo, multi-preview and Ethernet outputs, with states,
-// swatches, thumbnails and a picked file) and writes one picture:
+// Draws the program's background and logo panel, opened from the main menu
+// and placed by the program, over a sample of outputs (pictures, a
+// single-slot, logo, multi-preview and Ethernet outputs, with states,
+// swatches and thumbnails) and writes one picture:
 //   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting]
-#include "SaveWhenDrawn.h"
+#include "ProgramShot.h"
 
-#include "device/files/LanguageFile.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/CBasePhotoDlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
+#include "overlays/MainWindowOverlays.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -43,13 +41,12 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const bool setting = argc > 3 && QByteArray(argv[3]) == "setting";
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
     const std::uint16_t types[] = {0x0800, 0x0800, 0x0000, 0x2000, 0x2800, 0x3800, 0x1000, 0x1800, 0x0800, 0x4000};
-    OutputTable outputs;
+    OutputTable &outputs = program.Services().outputs();
     const int count = int(std::size(types));
     outputs.AllocOutputTable(count);
     for (int i = 0; i < count; ++i) {
@@ -70,17 +67,12 @@ int main(int argc, char **argv)
         outputs.SetOutputLogoInfo(logo);
     }
 
-    BackgroundPanelHooks hooks;
-    hooks.sendCommand = [](std::uint16_t, const CommandFrame::Params &) {};
-    hooks.sendChunk = [](int, int, std::span<const std::uint8_t>) {};
-    CBasePhotoDlg panel(outputs, hooks);
+    CBasePhotoDlg &panel = *program.Overlays().BackgroundPanel();
     BackgroundPanelModel &model = panel.Model();
     _PORT_INFO last;
     last.index = std::uint32_t(count - 1);
     last.total = std::uint32_t(count);
     model.UpdateOutputPages(last);
-    model.SetMode(setting ? BackgroundPanelModel::Mode::Setting : BackgroundPanelModel::Mode::Selection);
-    model.RefreshRows();
     // Thumbnails the processor reported for the first output's slots and the single-slot output.
     for (int slot = 0; slot < 3; ++slot) {
         SlotDataPart part;
@@ -106,11 +98,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i)
         if (outputs.at(i)->logo)
             model.ApplyLogoState(*outputs.at(i)->logo);
-    panel.Open(setting ? BackgroundPanelModel::Mode::Setting : BackgroundPanelModel::Mode::Selection);
+    program.RunMenu(setting ? MainMenu::kBackgroundSetting : MainMenu::kBackgroundSelection);
     if (setting)
         model.OnCheckMark(5, 1);
-
-    const int result = tools::SaveWhenDrawn(app, panel, out);
-    platform::setProgramFolder({});
-    return result;
+    return tools::ProgramShot::SaveWhenPlaced(panel, out);
 }

@@ -1,14 +1,13 @@
-// Draws the caption settings panel over a few caption outputs, in text mode
+// Draws the program's caption settings panel, opened from the main menu and
+// placed by the program, over a few caption outputs, in text mode
 // (lower channel, two outputs on, a translucent ground) or picture mode (a
 // picture chosen), and writes one picture:
 //   slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture]
-#include "SaveWhenDrawn.h"
+#include "ProgramShot.h"
 
-#include "device/files/LanguageFile.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/MSubTitleDlg.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
+#include "overlays/MainWindowOverlays.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,13 +30,13 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const bool picture = argc > 3 && QByteArray(argv[3]) == "picture";
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
     QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
 
     const std::uint16_t types[] = {0x2000, 0x2000, 0x3000, 0x0800, 0x3000};
-    OutputTable outputs;
+    OutputTable &outputs = program.Services().outputs();
     const int count = int(std::size(types));
     outputs.AllocOutputTable(count);
     for (int i = 0; i < count; ++i) {
@@ -52,13 +51,9 @@ int main(int argc, char **argv)
         outputs.UpdateOutputScreenInfo(screen);
     }
 
-    CaptionPanelHooks hooks;
-    hooks.sendCommand = [](std::uint16_t, const CommandFrame::Params &) {};
-    MSubTitleDlg panel(outputs, hooks);
-    // Its controls are made at the first show.
-    panel.show();
+    program.RunMenu(MainMenu::kCaptionSetting);
+    MSubTitleDlg &panel = *program.Overlays().CaptionPanel();
     CaptionPanelModel &model = panel.Model();
-    model.FillCaptionList();
     if (picture) {
         // A sunset-coloured strip as the chosen picture.
         QImage strip(640, 48, QImage::Format_RGB888);
@@ -88,7 +83,5 @@ int main(int argc, char **argv)
         panel.TextEdit()->setPlainText(QStringLiteral("Welcome to the show"));
     }
 
-    const int result = tools::SaveWhenDrawn(app, panel, out);
-    platform::setProgramFolder({});
-    return result;
+    return tools::ProgramShot::SaveWhenPlaced(panel, out);
 }

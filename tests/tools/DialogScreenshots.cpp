@@ -1,19 +1,17 @@
-// Draws the firmware dialog and the system status window with sample
-// content in a program folder of its own and writes one picture of each:
+// Draws the program's firmware dialog (from its main menu) and its system
+// status window (from a click on the status area) with sample content, each
+// placed by the program, and writes one picture of each:
 //   slate-dialog-screenshot <out-folder> [English|Chinese|Russian]
-#include "device/files/LanguageFile.h"
+#include "ProgramShot.h"
+
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
-#include "platform/ProgramFolder.h"
-#include "shell/COrrin_SlateApp.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/status/CSystemInfoDlg.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTableWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -48,27 +46,30 @@ int main(int argc, char **argv)
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     QDir().mkpath(outDir);
 
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
-    InputTable inputs;
-    OutputTable outputs;
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
+    InputTable &inputs = program.Services().inputs();
+    OutputTable &outputs = program.Services().outputs();
     FillTables(inputs, outputs);
 
-    CUpdateDlg update;
-    update.SetTables(&inputs, &outputs);
-    update.ApplyLanguage();
+    CUpdateDlg &update = *program.Window().UpdateDlg();
+    // As the read-back's reports of the ports fill it.
+    update.ResetSlotLists();
+    update.FillInputSlots();
+    update.FillOutputSlots();
+    program.RunMenu(MainMenu::kFirmwareUpdate);
     update.SetRowChecked(BoardKind::Input, 2, true);
     update.List(BoardKind::Input)->item(2, 1)->setText(QStringLiteral("/home/op/netVdoInput_main.tar.gz"));
     update.List(BoardKind::Input)->item(2, 2)->setText(QStringLiteral("2.a"));
     update.List(BoardKind::Input)->item(2, 3)->setText(update.LanguageText(CUpdateDlg::kTextSuccess));
     update.List(BoardKind::Display)->item(1, 3)->setText(QStringLiteral("39%"));
-    update.show();
+    if (tools::ProgramShot::SaveWhenPlaced(update, outDir + QStringLiteral("/update-%1.png").arg(language)) != 0)
+        return 1;
+    update.hide();
 
-    CSystemInfoDlg status;
-    status.SetTables(&inputs, &outputs);
-    status.ApplyLanguage();
+    program.Window().ShowSystemInfo();
+    CSystemInfoDlg &status = *program.Window().SystemInfo();
     TemperatureReply t;
     t.temperature1 = 41;
     t.temperature2 = 38;
@@ -94,18 +95,5 @@ int main(int argc, char **argv)
     v.kind = 2;
     v.text = QStringLiteral("V1.048");
     status.OnVersionReply(v);
-    status.show();
-
-    int result = 1;
-    QTimer::singleShot(800, [&] {
-        const bool a = update.grab().save(outDir + QStringLiteral("/update-%1.png").arg(language));
-        const bool b = status.grab().save(outDir + QStringLiteral("/status-%1.png").arg(language));
-        result = a && b ? 0 : 1;
-        update.Shutdown();
-        app.exit(result); // not quit(): a window that refuses to close would cancel it
-    });
-    app.exec();
-    if (result == 0)
-        std::printf("%s\n", qPrintable(outDir));
-    return result;
+    return tools::ProgramShot::SaveWhenPlaced(status, outDir + QStringLiteral("/status-%1.png").arg(language));
 }

@@ -15,14 +15,11 @@
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
 #include "shell/BusyDisplay.h"
-#include "shell/CChangePasswordDlg.h"
-#include "shell/CComDlg.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
-#include "shell/ComConnection.h"
 #include "shell/MessageBoxes.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/WorkAreaModelLinks.h"
@@ -37,6 +34,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CSplitScreenDlg.h"
+#include "ProgramShot.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -120,18 +118,29 @@ int main(int argc, char **argv)
     // The dialog to draw, shown over the main window.
     QWidget *target = &window;
     std::unique_ptr<QWidget> owned;
-    slate::ComConnection com(slate::ComLinkOps{}, [] {
-        return QList<slate::platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, QStringLiteral("/dev/ttyS0")}};
-    });
     const QString busyText = slate::LoadLangString(u"IDS_SEARCH_MACHINE");
+    if (which == QLatin1String("com") || which == QLatin1String("password")) {
+        // The program's own dialog, from its menu, placed by it.
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
+        QTest::qWait(delay);
+        const int item =
+            which == QLatin1String("com") ? slate::MainMenu::kComConnection : slate::MainMenu::kChangePassword;
+        const int result = slate::tools::ProgramShot::SaveModalWhenPlaced(
+            out,
+            [&] {
+                QAction *action = window.Menu().Item(item);
+                action->setEnabled(true); // as once logged in
+                action->trigger();
+            },
+            [](QWidget &) {});
+        window.OnClose();
+        return result;
+    }
     if (which == QLatin1String("network")) {
         target = window.NetworkDlg();
-    } else if (which == QLatin1String("com")) {
-        owned = std::make_unique<slate::CComDlg>(com, slate::CComDlg::Notices{}, &window);
     } else if (which == QLatin1String("login")) {
         owned = std::make_unique<slate::CUserLoginDlg>(&services.users(), &window);
-    } else if (which == QLatin1String("password")) {
-        owned = std::make_unique<slate::CChangePasswordDlg>(&services.users(), &window);
     } else if (which == QLatin1String("busy")) {
         window.Busy().ShowBusy(true, &busyText);
         target = window.ProgressDlg();

@@ -25,11 +25,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace slate::tools {
@@ -50,6 +52,16 @@ public:
         m_shown = QTest::qWaitForWindowExposed(&window);
         // The navigation bar opens after the main window's first paint.
         m_shown = m_shown && QTest::qWaitFor([&] { return window.NavigationBar()->isVisible(); });
+        // The operator clicks a bar the window manager has framed: panels are
+        // placed clear of the frame it has then (none without a manager).
+        (void)QTest::qWaitFor(
+            [&] {
+                const QWindow *bar = window.NavigationBar()->windowHandle();
+                return bar && !bar->frameMargins().isNull();
+            },
+            3000);
+        if (!m_shown)
+            std::fprintf(stderr, "the main window or its navigation bar was never shown\n");
         window.EnsureLogin();
         window.ConnectionDlg()->hide(); // as with a processor connected
     }
@@ -72,6 +84,8 @@ public:
     COrrin_SlateDlg &Window() { return *m_built.window; }
     COPInfoDlg &Host() { return *Window().WorkArea(); }
     MainWindowOutputs &Outputs() { return *m_built.outputs; }
+    MainWindowProjects &Projects() { return *m_built.projects; }
+    MainWindowOverlays &Overlays() { return *m_built.overlays; }
 
     // Runs a command of the main menu as its click does (enabled first: some
     // wait for the processor's report).
@@ -110,8 +124,40 @@ public:
         if (!window.grab().save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
-        std::fprintf(stderr, "%s %dx%d\n", window.metaObject()->className(), window.width(), window.height());
-        return 0;
+        std::fprintf(stderr, "%s %d,%d %dx%d\n", window.metaObject()->className(), window.x(), window.y(),
+                     window.width(), window.height());
+        return SaveWholeScreen();
+    }
+
+    // With SLATE_SHOT_SCREEN set, a picture of the whole screen there too,
+    // to see the window beside the navigation bar and the band below.
+    static int SaveWholeScreen()
+    {
+        const QString path = qEnvironmentVariable("SLATE_SHOT_SCREEN");
+        if (path.isEmpty())
+            return 0;
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(path) ? 0 : 1;
+    }
+
+    // Runs `open`, which shows a modal window and waits for its answer, and
+    // saves a picture of that window as the program placed it, then closes it.
+    template <typename Open, typename Prepare>
+    static int SaveModalWhenPlaced(const QString &out, Open open, Prepare prepare)
+    {
+        int result = 1;
+        QObject guard; // no picture once `open` has returned
+        QTimer::singleShot(0, &guard, [&] {
+            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+                std::fprintf(stderr, "no modal window was shown\n");
+                return;
+            }
+            QWidget *modal = QApplication::activeModalWidget();
+            prepare(*modal);
+            result = SaveWhenPlaced(*modal, out);
+            modal->close();
+        });
+        open();
+        return result;
     }
 
     // The same for the part of the screen that shows several windows.
@@ -123,14 +169,37 @@ public:
                 return 1;
         }
         QTest::qWait(delayMs);
-        for (QWidget *w : windows)
-            part |= w->frameGeometry();
+        for (QWidget *w : windows) {
+            // frameGeometry() may still be the 1x1 frame of a window being framed.
+            std::optional<QRect> frame;
+            if (!QTest::qWaitFor([&] { return (frame = KnownFrame(*w)).has_value(); }, 3000)) {
+                std::fprintf(stderr, "%s: frame not yet known\n", w->metaObject()->className());
+                return 1;
+            }
+            part |= *frame;
+        }
         const QPixmap picture =
             QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height());
         if (!picture.save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
-        return 0;
+        std::fprintf(stderr, "%d,%d %dx%d\n", part.x(), part.y(), part.width(), part.height());
+        return SaveWholeScreen();
+    }
+
+    // A window's frame on the screen, from its place and the margins the
+    // window manager drew; nothing while those are not yet known.
+    static std::optional<QRect> KnownFrame(const QWidget &w)
+    {
+        const QWindow *handle = w.windowHandle();
+        if (!handle || !handle->isExposed())
+            return std::nullopt;
+        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w.geometry();
+        const QMargins m = handle->frameMargins();
+        if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+            return std::nullopt;
+        return w.geometry().marginsAdded(m);
     }
 
 private:

@@ -1,36 +1,35 @@
-// Draws the preset panel, the scenes panel, the scene switch panel or the
-// name prompt with sample content and writes one picture:
+// Draws the program's preset panel, scenes panel, scene switch panel, scene
+// name prompt or schedule windows with sample content, each opened as the
+// operator opens it (navigation bar, main menu, the scenes panel's add
+// button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed]
 // (the last three: the project load's report, the question at the close and
-// a save that found no file, as message boxes)
-#include "SaveWhenDrawn.h"
-#include "device/files/LanguageFile.h"
-#include "device/files/SettingsFile.h"
-#include "platform/ProgramFolder.h"
-#include "projects/CCustomScheduleDlg.h"
-#include "projects/COperationDlg.h"
-#include "projects/CRunScheduleDlg.h"
-#include "projects/CPresetRenameDlg.h"
-#include "projects/CSceneInfoDlg.h"
-#include "projects/CSceneNameDlg.h"
-#include "projects/PresetCommands.h"
-#include "projects/ProjectTexts.h"
-#include "projects/SceneList.h"
-#include "shell/MessageBoxes.h"
-#include "shell/COrrin_SlateApp.h"
-#include "device/tables/TextTables.h"
-#include "controls/CListCtrlCl.h"
+// a save that found no file, as the program's message boxes)
+#include "ProgramShot.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
+#include "device/tables/TextTables.h"
+#include "projects/CCustomScheduleDlg.h"
+#include "projects/COperationDlg.h"
+#include "projects/CPresetRenameDlg.h"
+#include "projects/CRunScheduleDlg.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/CSceneNameDlg.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectTexts.h"
+#include "projects/SceneList.h"
+#include "projects/ScenePanels.h"
+#include "projects/ScheduleDialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 
 using namespace slate;
 
@@ -46,22 +45,17 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QByteArray which = argc > 3 ? QByteArray(argv[3]) : QByteArray("presets");
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
-    PresetHooks hooks;
-    hooks.readName = [](int index) { return Settings().PresetName(index); };
-    PresetCommands presets(hooks);
-    SceneList scenes;
+    PresetCommands &presets = program.Projects().Presets();
+    SceneList &scenes = *Scenes(&program.Host());
     scenes.SetNames({QStringLiteral("Opening"), QStringLiteral("Keynote"), QStringLiteral("Panel talk"),
                      QStringLiteral("Break"), QStringLiteral("大厅"), QStringLiteral("Сцена 2"),
                      QStringLiteral("Closing")});
     scenes.Select(1);
 
-    LoadScheduleTexts();
-    std::unique_ptr<QWidget> window;
     ScheduleFields once;
     once.date = QDate(2024, 3, 7);
     once.time = QTime(8, 30);
@@ -76,10 +70,13 @@ int main(int argc, char **argv)
     scene.cycle = _SCHEDULE_INFO::EveryDay;
     scene.method = _SCHEDULE_INFO::LoadScene;
     scene.time = QTime(22, 15, 30);
-    scene.scenePath = QStringLiteral("/home/operator/Shows/Foyer/Evening.sce");
+    // The editor looks for the scene file.
+    QTemporaryDir shows;
+    scene.scenePath = shows.filePath(QStringLiteral("Evening.sce"));
+    QFile(scene.scenePath).open(QIODevice::WriteOnly);
     const QString project = QStringLiteral("/home/operator/Shows/Foyer/Foyer.pro");
+
     if (which.startsWith("project")) {
-        // As ShowMessage draws them.
         QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -90,50 +87,57 @@ int main(int argc, char **argv)
         } else if (which == "projectsavefailed") {
             text = ProjectTexts::SaveFailedNoFile(QStringLiteral("/media/usb/Shows/New/New.pro"));
         }
-        auto box = std::make_unique<QMessageBox>(icon, ProjectTexts::Caption(), text, buttons);
-        DressMessageBox(*box);
-        window = std::move(box);
-    } else if (which == "editor") {
-        CCustomScheduleDlg::Hooks dialogHooks;
-        dialogHooks.presetName = [&presets](int i) { return presets.GetPresetName(i); };
-        ScheduleEditorHooks editorHooks;
-        editorHooks.fileExists = [](const QString &) { return true; };
-        auto editor = std::make_unique<CCustomScheduleDlg>(editorHooks, dialogHooks);
-        editor->Editor().Add(once);
-        editor->Editor().Add(weekly);
-        editor->Editor().Add(scene);
-        editor->InitColumns();
-        editor->OnCycle(_SCHEDULE_INFO::Weekly);
-        for (int bit : {0, 6}) {
-            editor->Button(CCustomScheduleDlg::kWeekdayIds[std::size_t(bit)])->SetChecked(true);
-            editor->OnWeekday(bit);
-        }
-        editor->DialogHooks().chooseSaveFile = [&folder] { return folder.filePath(QStringLiteral("Evening.smfx")); };
-        editor->OnSave();
-        window = std::move(editor);
-    } else if (which == "runner") {
-        auto runner = std::make_unique<CRunScheduleDlg>(ScheduleRunnerHooks{}, CRunScheduleDlg::Hooks{});
-        FillScheduleRows(runner->List(), {ScheduleEditor::TaskFrom(once), ScheduleEditor::TaskFrom(weekly), ScheduleEditor::TaskFrom(scene)});
-        window = std::move(runner);
-    } else if (which == "scenes") {
-        window = std::make_unique<CSceneInfoDlg>(scenes);
-    } else if (which == "switch") {
-        auto panel = std::make_unique<COperationDlg>(scenes);
-        panel->resize(700, 300);
-        panel->OnPreviewButton();
-        window = std::move(panel);
-    } else if (which == "name") {
-        auto prompt = std::make_unique<CSceneNameDlg>();
-        prompt->NameEdit()->setText(QStringLiteral("Keynote"));
-        window = std::move(prompt);
-    } else {
-        auto panel = std::make_unique<CPresetRenameDlg>(presets);
-        panel->NameEdit(3)->setText(QStringLiteral("Evening show"));
-        window = std::move(panel);
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
-    window->show();
-    const int result = tools::SaveWhenDrawn(app, *window, out);
-    window.reset();
-    platform::setProgramFolder({});
-    return result;
+    if (which == "editor") {
+        program.RunMenu(MainMenu::kCustomSchedule);
+        CCustomScheduleDlg &editor = *program.Projects().ScheduleEditorDlg();
+        editor.Editor().Add(once);
+        editor.Editor().Add(weekly);
+        editor.Editor().Add(scene);
+        editor.InitColumns();
+        editor.OnCycle(_SCHEDULE_INFO::Weekly);
+        for (int bit : {0, 6}) {
+            editor.Button(CCustomScheduleDlg::kWeekdayIds[std::size_t(bit)])->SetChecked(true);
+            editor.OnWeekday(bit);
+        }
+        editor.DialogHooks().chooseSaveFile = [&shows] { return shows.filePath(QStringLiteral("Evening.smfx")); };
+        // Saved to a file, so the editor shows its path; the report of the save is answered.
+        SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+        editor.OnSave();
+        SetMessageResponder({});
+        return tools::ProgramShot::SaveWhenPlaced(editor, out);
+    }
+    if (which == "runner") {
+        program.RunMenu(MainMenu::kRunSchedule);
+        CRunScheduleDlg &runner = *program.Projects().ScheduleRunnerDlg();
+        FillScheduleRows(runner.List(), {ScheduleEditor::TaskFrom(once), ScheduleEditor::TaskFrom(weekly),
+                                         ScheduleEditor::TaskFrom(scene)});
+        return tools::ProgramShot::SaveWhenPlaced(runner, out);
+    }
+    if (which == "scenes" || which == "name") {
+        program.OpenPanel(kPanelScenes);
+        CSceneInfoDlg &panel = *ScenesPanel(&program.Host());
+        if (which == "scenes")
+            return tools::ProgramShot::SaveWhenPlaced(panel, out);
+        // The prompt of the panel's add button, on its last page.
+        panel.SetPage(panel.PageCount());
+        return tools::ProgramShot::SaveModalWhenPlaced(out, [&] { panel.OnAddClicked(); }, [](QWidget &prompt) {
+            if (auto *name = qobject_cast<CSceneNameDlg *>(&prompt))
+                name->NameEdit()->setText(QStringLiteral("Keynote"));
+        });
+    }
+    if (which == "switch") {
+        program.OpenPanel(kPanelSceneSwitch);
+        COperationDlg &panel = *SceneSwitchPanel(&program.Host());
+        panel.OnPreviewButton();
+        return tools::ProgramShot::SaveWhenPlaced(panel, out);
+    }
+    program.RunMenu(MainMenu::kPresetCfg);
+    CPresetRenameDlg *panel = program.Projects().PresetPanel();
+    if (!panel)
+        return 1;
+    panel->NameEdit(3)->setText(QStringLiteral("Evening show"));
+    return tools::ProgramShot::SaveWhenPlaced(*panel, out);
 }

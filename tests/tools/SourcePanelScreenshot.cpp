@@ -1,30 +1,27 @@
-// Draws the sources panel with the inputs of a processor, in picture mode or
-// with live previews from a simulated preview board on loopback (127.0.32.x),
-// and writes one picture:
+// Draws the program's sources panel, opened from the navigation bar and placed
+// by the program, on the inputs of a processor, in picture mode, on its matrix
+// input page, or with live previews from a simulated preview board on loopback
+// (127.0.32.x), and writes one picture:
 //   slate-source-screenshot <out.png> [English|Chinese|Russian] [picture|preview|matrix]
-#include "device/files/LanguageFile.h"
+#include "ProgramShot.h"
+
 #include "device/tables/InputTable.h"
 #include "inputs/CShowSignalDlg.h"
 #include "platform/H264Decoder.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SdlVideoWindow.h"
-#include "shell/COrrin_SlateApp.h"
 #include "sim/procsim/PreviewBoardRecord.h"
 #include "sim/procsim/SimPreviewBoard.h"
 #include "workarea/preview/PaintedPreviewSink.h"
 #include "workarea/preview/PreviewReceiver.h"
-#include "SaveWhenDrawn.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 
 #include <cstdio>
 
 using namespace slate;
-using namespace std::chrono_literals;
 
 int main(int argc, char **argv)
 {
@@ -36,31 +33,32 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("picture");
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
 
     const PortId ports[] = {0x1800, 0x1801, 0x1002, 0x0804, 0x2005, 0x3006, 0x6807, 0x6008, 0x0009};
     constexpr std::uint32_t count = std::size(ports);
-    InputTable inputs;
+    InputTable &inputs = program.Services().inputs();
     inputs.AllocInputTable(int(count));
     for (std::uint32_t i = 0; i < count; ++i) {
         inputs.SetInputPortInfo({ports[i], i, count, {}});
         _SIGNAL_INFO signal;
         signal.id = ports[i];
         signal.SIGNALHACTIVE = i == 3 ? 0 : (ports[i] & 0x7000) == 0x6000 ? 3840 : 1920;
-        signal.SIGNALVACTIVE = i == 3 ? 0 : (ports[i] & 0x7000) == 0x6000 ? 1080 : 1080;
+        signal.SIGNALVACTIVE = i == 3 ? 0 : 1080;
         inputs.at(int(i))->signal = signal;
     }
-    CShowSignalDlg panel(inputs);
-    panel.setGeometry(20, 20, 1400, CShowSignalDlg::kPanelHeight);
-    for (const _INPUT_INFO &input : inputs.entries())
-        panel.RebuildSourceTiles(*input.port);
     inputs.at(2)->port->name = QStringLiteral("Stage camera");
+    CShowSignalDlg *found = program.PanelOf<CShowSignalDlg>(kPanelSources);
+    if (!found)
+        return 1;
+    CShowSignalDlg &panel = *found;
+    for (const _INPUT_INFO &input : inputs.entries())
+        program.Host().AddInputPort(*input.port);
+    emit program.Host().matrixInputAvailable(true);
     panel.HighlightSource(0x1002, std::nullopt);
-    panel.EnableMatrixInput(true);
-    panel.show();
+    program.OpenPanel(kPanelSources);
 
     std::unique_ptr<sim::SimPreviewBoard> board;
     std::unique_ptr<PreviewReceiver> receiver;
@@ -98,20 +96,14 @@ int main(int argc, char **argv)
     }
 
     int result = 1;
-    QTimer::singleShot(preview ? 1500 : 500, [&] {
+    if (preview) {
         // Read back from the window system: the previews are drawn there, not by the widgets.
-        const QPixmap picture = preview ? panel.screen()->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
-                                        : panel.grab();
-        result = picture.save(out) ? 0 : 1;
-        app.exit(result); // not quit(): the panel only hides when closed, which would cancel it
-    });
-    app.exec();
-    if (receiver)
+        result = tools::ProgramShot::SaveScreenPartWhenPlaced({&panel}, out, 1500);
         receiver->StopAllDecode();
-    receiver.reset();
-    board.reset();
-    if (result == 0)
-        std::printf("%s\n", qPrintable(out));
-    platform::setProgramFolder({});
+        receiver.reset();
+        board.reset();
+    } else {
+        result = tools::ProgramShot::SaveWhenPlaced(panel, out);
+    }
     return result;
 }

@@ -1,17 +1,13 @@
-// Draws the new-project wizard in a program folder of its own and writes one
-// picture of the page asked for (the screen page as for an LCD wall of 12):
+// Draws the program's new-project wizard, opened from the main menu and placed
+// by the program, and writes one picture of the page asked for (the screen
+// page as for an LCD wall of 12):
 //   slate-wizard-screenshot <out.png> [English|Chinese|Russian] [1|2]
-#include "device/files/LanguageFile.h"
-#include "platform/ProgramFolder.h"
-#include "projects/CGuideDlg.h"
-#include "shell/COrrin_SlateApp.h"
-#include "SaveWhenDrawn.h"
+#include "ProgramShot.h"
 
 #include "controls/CMyEdit.h"
+#include "projects/CGuideDlg.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -27,22 +23,21 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const bool screenPage = argc > 3 && QByteArray(argv[3]) == "2";
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
-    InitLanguage(language);
-
-    CGuideDlg wizard(nullptr, 72);
-    wizard.ProjectPage()->ChooseType(true);
-    if (screenPage) {
-        wizard.OnNext();
-        wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("12"));
-        wizard.ScreenPage()->CheckScreenCount();
-        wizard.Wizard().Choose(2);
-    }
-    wizard.show();
-
-    const int result = tools::SaveWhenDrawn(app, wizard, out);
-    platform::setProgramFolder({});
-    return result;
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
+    return tools::ProgramShot::SaveModalWhenPlaced(
+        out, [&] { program.RunMenu(MainMenu::kNewProject); },
+        [screenPage](QWidget &modal) {
+            auto *wizard = qobject_cast<CGuideDlg *>(&modal);
+            if (!wizard)
+                return;
+            wizard->ProjectPage()->ChooseType(true);
+            if (screenPage) {
+                wizard->OnNext();
+                wizard->ScreenPage()->ScreenEdit()->setText(QStringLiteral("12"));
+                wizard->ScreenPage()->CheckScreenCount();
+                wizard->Wizard().Choose(2);
+            }
+        });
 }
