@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace slate {
@@ -126,19 +127,13 @@ bool InputHold::Keeps(const QEvent *event)
     case QEvent::TouchBegin:
         m_keptTouch = true;
         return true;
-    case QEvent::TouchEnd: {
-        const bool kept = m_keptTouch;
-        m_keptTouch = false;
-        return kept;
-    }
+    case QEvent::TouchEnd:
+        return std::exchange(m_keptTouch, false);
     case QEvent::TabletPress:
         m_keptTablet = true;
         return true;
-    case QEvent::TabletRelease: {
-        const bool kept = m_keptTablet;
-        m_keptTablet = false;
-        return kept;
-    }
+    case QEvent::TabletRelease:
+        return std::exchange(m_keptTablet, false);
     default:
         return true;
     }
