@@ -8,6 +8,7 @@
 #include "controls/CSxGroupBox.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
+#include "controls/SpinButtonStyle.h"
 #include "device/files/SettingsFile.h"
 #include "device/tables/TextTables.h"
 #include "shell/PaintBitmapBackground.h"
@@ -58,6 +59,7 @@ CCustomScheduleDlg::CCustomScheduleDlg(ScheduleEditorHooks editorHooks, Hooks ho
     m_time = new QTimeEdit(QTime(0, 0), this);
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_time->setGeometry(268, 252, 120, 28);
+    ApplySpinButtonLook(m_time);
     bindControl(kTime, m_time);
 
     const struct {
