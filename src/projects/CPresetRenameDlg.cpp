@@ -95,10 +95,22 @@ CGdipButton *CPresetRenameDlg::RestoreButton(int number) const
     return controlAs<CGdipButton>(kRestoreFirst + number - 1);
 }
 
+CPresetRenameDlg::~CPresetRenameDlg()
+{
+    // The edits lose the focus as the window goes: that is no rename.
+    for (CMyEdit *edit : m_edits)
+        edit->disconnect(this);
+}
+
 void CPresetRenameDlg::RefreshPresetNames()
 {
-    for (int row = 0; row < kRows; ++row)
-        m_edits[std::size_t(row)]->setText(m_commands.GetPresetName(row));
+    for (int row = 0; row < kRows; ++row) {
+        CMyEdit *edit = m_edits[std::size_t(row)];
+        edit->setText(m_commands.GetPresetName(row));
+        // A name longer than the box shows its beginning, where names
+        // differ (a set text leaves the cursor, and the view, at its end).
+        edit->setCursorPosition(0);
+    }
 }
 
 void CPresetRenameDlg::ApplyLanguage()

@@ -27,6 +27,7 @@ public:
                                                      32992, 32993, 32994, 32995, 33018, 33019, 33020, 33021};
 
     CPresetRenameDlg(PresetCommands &commands, QWidget *parent = nullptr);
+    ~CPresetRenameDlg() override;
 
     // Every row's edit from the stored names.
     void RefreshPresetNames();

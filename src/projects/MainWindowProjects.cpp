@@ -153,7 +153,13 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
             Qt::DirectConnection);
 }
 
-MainWindowProjects::~MainWindowProjects() = default;
+MainWindowProjects::~MainWindowProjects()
+{
+    // The preset panel saves a name into m_presets when an edit loses the
+    // focus, which its own end causes; left to the window, it ended after
+    // m_presets was gone.
+    delete m_presetPanel;
+}
 
 void MainWindowProjects::onSaveRequested(const QString &path)
 {

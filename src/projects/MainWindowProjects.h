@@ -57,7 +57,7 @@ private:
     std::unique_ptr<ProjectSession> m_session;
     std::unique_ptr<ProjectCommands> m_commands;
     PresetCommands m_presets;
-    CPresetRenameDlg *m_presetPanel = nullptr;
+    CPresetRenameDlg *m_presetPanel = nullptr; // the window's child, made after us and ended by us
     CCustomScheduleDlg *m_scheduleEditor = nullptr;
     CRunScheduleDlg *m_scheduleRunner = nullptr;
     std::function<CCustomScheduleDlg *()> m_makeScheduleEditor;

@@ -134,10 +134,11 @@ int main(int argc, char **argv)
         panel.OnPreviewButton();
         return tools::ProgramShot::SaveWhenPlaced(panel, out);
     }
+    // Named as the operator names it, before the panel opens.
+    presets.SavePresetName(2, QStringLiteral("Evening show"));
     program.RunMenu(MainMenu::kPresetCfg);
     CPresetRenameDlg *panel = program.Projects().PresetPanel();
     if (!panel)
         return 1;
-    panel->NameEdit(3)->setText(QStringLiteral("Evening show"));
     return tools::ProgramShot::SaveWhenPlaced(*panel, out);
 }
