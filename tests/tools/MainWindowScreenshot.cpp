@@ -24,6 +24,7 @@
 #include "device/tables/OutputTable.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
+#include "program/ProgramRun.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/CNetWorkDlg.h"
@@ -268,6 +269,8 @@ int main(int argc, char **argv)
     const int delay = argc > 4 ? std::atoi(argv[4]) : 1500;
 
     const bool switched = which == QLatin1String("switched");
+    // Windows without a caption show the program's name, as RunProgram sets it.
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     if (which != u"main" && which != u"outputs" && which != u"layers" && !switched)
         return ShootOpenedWindow(which, language, out);
 

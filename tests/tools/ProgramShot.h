@@ -10,6 +10,7 @@
 #include "device/files/LanguageFile.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
+#include "program/ProgramRun.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -40,6 +41,8 @@ class ProgramShot {
 public:
     explicit ProgramShot(const QString &language)
     {
+        // Windows without a caption show the program's name, as RunProgram sets it.
+        QApplication::setApplicationName(QString::fromLatin1(kProgramName));
         platform::setProgramFolder(m_folder.path());
         COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
         InitLanguage(language);
