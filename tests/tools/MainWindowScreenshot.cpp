@@ -145,6 +145,21 @@ bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CC
     return false;
 }
 
+// A click on a drop list and a click on its item `row`, as the mouse gives
+// them; false, said, when the list never opened.
+bool PickFromDropList(CDropButton &button, int row)
+{
+    test::ClickAsOperator(&button);
+    if (!QTest::qWaitFor([&] { return button.IsDropped(); }, 3000) || !QTest::qWaitForWindowExposed(button.Popup())) {
+        std::fprintf(stderr, "the drop list never opened\n");
+        return false;
+    }
+    CDropList &list = *button.List();
+    list.scrollToItem(list.item(row)); // as the wheel brings it into view
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    return true;
+}
+
 bool OnScreen(const CCell *cell, PortId port) { return cell && cell->isScreen() && cell->m_nPortId == port; }
 
 // The views of windows the operator opens, in the program started as
@@ -191,7 +206,8 @@ int ShootOpenedWindow(const QString &which, const QString &language, const QStri
             std::fprintf(stderr, "no loopback address to search from\n");
             return 1;
         }
-        network.LocalIpList()->OnListChoice(loopback);
+        if (!PickFromDropList(*network.LocalIpList(), loopback))
+            return 1;
         CProgressDlg &progress = *window.ProgressDlg();
         if (!QTest::qWaitFor([&] { return progress.isVisible(); }, 3000)) {
             std::fprintf(stderr, "the search showed no progress window\n");
@@ -228,7 +244,20 @@ int ShootOpenedWindow(const QString &which, const QString &language, const QStri
             return 1;
         if (!QTest::qWaitForWindowExposed(&box))
             return 1;
-        box.OnDropListSelect(CBOXDialog::kListResolution, kCustomResolutionIndex);
+        // The operator chooses the custom resolution.
+        CDropButton *list = nullptr;
+        for (CDropButton *b : box.findChildren<CDropButton *>())
+            if (b->ControlIdValue() == CBOXDialog::kListResolution)
+                list = b;
+        if (!list)
+            return 1;
+        CDropButton &resolutions = *list;
+        int custom = -1;
+        for (int i = 0; i < resolutions.List()->GetCount(); ++i)
+            if (resolutions.List()->GetItemData(i) == std::uint32_t(kCustomResolutionIndex))
+                custom = i;
+        if (custom < 0 || !PickFromDropList(resolutions, custom))
+            return 1;
         return tools::ProgramShot::SaveWhenPlaced(box, out);
     }
     if (which != u"blending" && which != u"gamma") {
