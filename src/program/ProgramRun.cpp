@@ -13,7 +13,7 @@ int RunProgram(int &argc, char **argv, const std::function<void(COrrin_SlateDlg 
     // Its thread ends long before the application object does.
     std::shared_future<void> fontConfiguration = LoadFontConfiguration();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orrin Slate"));
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     COrrin_SlateApp app;
     return app.InitInstance([](AppServices &services) { return BuildProgram(services).window; }, shown,
                             std::move(fontConfiguration));

@@ -7,6 +7,9 @@ namespace slate {
 class AppServices;
 class COrrin_SlateDlg;
 
+// The application's name: the title of a window without a caption of its own.
+inline constexpr char kProgramName[] = "Orrin Slate";
+
 // Runs the whole program as main.cpp does: the application object made on
 // argc and argv (fontconfig loading meanwhile), the start-up's settings and
 // language, the services, the program (BuildProgram), shown, until its window

@@ -4,6 +4,7 @@
 #include "device/files/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -60,7 +61,10 @@ void DressMessageBox(QMessageBox &box)
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         QFont titleFont = box.font();
         titleFont.setBold(true);
-        const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kMessageBoxTitleRoom;
+        // Without a caption the window manager shows the application's name.
+        const QString title =
+            box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + kMessageBoxTitleRoom;
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                       1, grid->columnCount());
     }

@@ -78,12 +78,19 @@ TEST_F(TextFitTest, EveryConnectionWindowInEveryLanguage)
 } // namespace
 
 // A short text made a box too narrow for its title beside the window
-// manager's icon and buttons ("提示" shown as "…").
+// manager's icon and buttons ("提示" shown as "…"). A box without a caption
+// ("Udp connect failed") shows the program's name there.
 TEST(MessageBoxTitleFit, ABoxIsWideEnoughForItsTitle)
 {
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Orrin Slate"));
     const struct {
-        const char *caption, *text;
-    } cases[] = {{"提示", "未连接"}, {"Tips", "OK"}, {"Подсказка", "Нет"}, {"A caption longer than its text", "x"}};
+        const char *caption, *text, *shown;
+    } cases[] = {{"提示", "未连接", "提示"},
+                 {"Tips", "OK", "Tips"},
+                 {"Подсказка", "Нет", "Подсказка"},
+                 {"A caption longer than its text", "x", "A caption longer than its text"},
+                 {"", "Udp connect failed", "Orrin Slate"}};
     for (const auto &c : cases) {
         QMessageBox box(QMessageBox::Information, QString::fromUtf8(c.caption), QString::fromUtf8(c.text),
                         QMessageBox::Ok);
@@ -91,8 +98,10 @@ TEST(MessageBoxTitleFit, ABoxIsWideEnoughForItsTitle)
         box.show();
         QFont titleFont = box.font();
         titleFont.setBold(true);
-        EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kMessageBoxTitleRoom)
-            << c.caption;
+        EXPECT_GE(box.width(),
+                  QFontMetrics(titleFont).horizontalAdvance(QString::fromUtf8(c.shown)) + kMessageBoxTitleRoom)
+            << c.shown;
         box.hide();
     }
+    QCoreApplication::setApplicationName(testName);
 }

@@ -1,62 +1,78 @@
 // Starts the main window in a program folder of its own, lets it settle and
-// writes a picture of it or of one of its dialogs:
+// writes a picture of it or of one of its windows:
 //   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split|switched] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
-// read-back leaves it, in the output and in the layer view. "screen" draws
-// the screen properties panel for a new screen of an LCD wall, "blending"
-// the same panel for an existing screen with blending on, "gamma" its
-// gamma-curve editor alone. "switched" starts in another language with every
-// panel the program registers, switches to the one given from the menu, opens
-// the layer list from the navigation bar and draws the whole screen.
+// read-back leaves it, in the output and in the layer view. "switched" starts
+// in another language with every panel the program registers, switches to
+// the one given from the menu, opens the layer list from the navigation bar
+// and draws the whole screen.
+// The other views open their window as the operator does, in the program
+// started as the operator meets it, and take it where and as large as the
+// program placed it: "network", "com", "password" and "login" from the main
+// menu; "busy" the progress window of a search started in the network
+// window; "screen" the screen properties panel for a new screen of an LCD
+// wall and "blending" the same panel for an existing screen with blending
+// on, each from the canvas's menu, "gamma" the gamma-curve editor in it;
+// "split" the split-pattern picker from the canvas's menu; "navigation" the
+// navigation bar from the screen.
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
 #include "controls/CGdipButton.h"
 #include "device/AppServices.h"
 #include "device/files/LanguageFile.h"
-#include "device/link/CFXSocket.h"
+#include "device/tables/LayerTable.h"
+#include "device/tables/OutputTable.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
+#include "program/ProgramRun.h"
 #include "shell/BusyDisplay.h"
+#include "shell/CConnectionDlg.h"
 #include "shell/CNetWorkDlg.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/CProgressDlg.h"
-#include "shell/CUserLoginDlg.h"
 #include "shell/MessageBoxes.h"
-#include "shell/CConnectionDlg.h"
 #include "shell/WorkAreaModelLinks.h"
-#include "shell/sync/DeviceModel.h"
-#include "SampleScreens.h"
-#include "device/tables/LayerTable.h"
-#include "device/tables/OutputTable.h"
 #include "shell/menu/MainMenu.h"
+#include "shell/sync/DeviceModel.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CBezierDlg.h"
+#include "workarea/CCell.h"
+#include "workarea/CPictureCtrl.h"
+#include "workarea/CanvasModel.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/CSplitScreenDlg.h"
 #include "ProgramShot.h"
+#include "SampleScreens.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QWindow>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
+using namespace slate;
+
 // Eight screens in two rows of four, seams between them, and layers over
 // them, reported as a read-back reports them.
-void ReportSampleState(slate::DeviceModel &model)
+void ReportSampleState(DeviceModel &model)
 {
-    using namespace slate;
     tools::ReportSampleScreens(model, [](int i, _SCREEN_INFO &screen) {
         screen.leftSeam = screen.rightSeam = 10;
         screen.splitType = i == 1 ? 3 : 0;
@@ -79,6 +95,192 @@ void ReportSampleState(slate::DeviceModel &model)
     emit model.layerWindowsRestored();
 }
 
+// A point of the canvas (its own coordinates) that the operator sees, not
+// under the navigation bar, where `wanted` holds for the item under it
+// (nullptr: none).
+std::optional<QPoint> ShownCanvasPoint(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted)
+{
+    CPaintDlg &dlg = *window.WorkArea()->PaintDlg();
+    QWidget &canvas = dlg.canvas();
+    const QRect shown = canvas.visibleRegion().boundingRect();
+    const CNavigationDlg *bar = window.NavigationBar();
+    const QRect barFrame = bar->isVisible() ? tools::ProgramShot::KnownFrame(*bar).value_or(bar->frameGeometry()) : QRect();
+    for (int y = shown.top() + 10; y < shown.bottom() - 10; y += 8)
+        for (int x = shown.left() + 10; x < shown.right() - 10; x += 8) {
+            const QPoint at(x, y);
+            if (!barFrame.contains(canvas.mapToGlobal(at)) && wanted(dlg.canvas().model().FindCellAt(at)))
+                return at;
+        }
+    return std::nullopt;
+}
+
+// A right click on the canvas as the mouse gives it, and a click on the item
+// `command` of the menu it opens.
+bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted, int command)
+{
+    const std::optional<QPoint> at = ShownCanvasPoint(window, wanted);
+    if (!at) {
+        std::fprintf(stderr, "no place on the canvas to click\n");
+        return false;
+    }
+    QWidget &canvas = window.WorkArea()->PaintDlg()->canvas();
+    QWidget *top = canvas.window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, canvas.mapTo(top, *at));
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
+                         3000)
+        || !QTest::qWaitForWindowExposed(menu)) {
+        std::fprintf(stderr, "the canvas's menu never opened\n");
+        return false;
+    }
+    for (QAction *action : menu->actions())
+        if (action->data().toInt() == command && action->isEnabled()) {
+            const QPoint item = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+            return true;
+        }
+    std::fprintf(stderr, "the canvas's menu has no item %d to click\n", command);
+    menu->close();
+    return false;
+}
+
+// A click on a drop list and a click on its item `row`, as the mouse gives
+// them; false, said, when the list never opened.
+bool PickFromDropList(CDropButton &button, int row)
+{
+    test::ClickAsOperator(&button);
+    if (!QTest::qWaitFor([&] { return button.IsDropped(); }, 3000) || !QTest::qWaitForWindowExposed(button.Popup())) {
+        std::fprintf(stderr, "the drop list never opened\n");
+        return false;
+    }
+    CDropList &list = *button.List();
+    list.scrollToItem(list.item(row)); // as the wheel brings it into view
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    return true;
+}
+
+bool OnScreen(const CCell *cell, PortId port) { return cell && cell->isScreen() && cell->m_nPortId == port; }
+
+// The views of windows the operator opens, in the program started as
+// ProgramShot starts it; 0 when the picture was written.
+int ShootOpenedWindow(const QString &which, const QString &language, const QString &out)
+{
+    tools::ProgramShot program(language);
+    if (!program.Shown())
+        return 1;
+    COrrin_SlateDlg &window = program.Window();
+    // A message the view does not draw (a search that found nothing) is answered.
+    SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+    const auto noPreparation = [](QWidget &) {};
+    if (which == u"com" || which == u"password") {
+        const int item = which == u"com" ? MainMenu::kComConnection : MainMenu::kChangePassword;
+        return tools::ProgramShot::SaveModalWhenPlaced(out, [&] { program.RunMenu(item); }, noPreparation);
+    }
+    if (which == u"login") {
+        // The program's own login dialog, asked for while a password is needed.
+        window.SetLoginPrompt({});
+        const int result = tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { program.RunMenu(MainMenu::kLogin); }, noPreparation);
+        // The close that follows asks for no login.
+        window.SetLoginPrompt([] { return true; });
+        return result;
+    }
+    if (which == u"network") {
+        program.RunMenu(MainMenu::kNetwork);
+        return tools::ProgramShot::SaveWhenPlaced(*window.NetworkDlg(), out);
+    }
+    if (which == u"busy") {
+        // A search from the network window: the operator picks the local
+        // address (loopback: nothing leaves this machine).
+        program.RunMenu(MainMenu::kNetwork);
+        CNetWorkDlg &network = *window.NetworkDlg();
+        if (!QTest::qWaitForWindowExposed(&network))
+            return 1;
+        CDropList &addresses = *network.LocalIpList()->List();
+        int loopback = -1;
+        for (int i = 0; i < addresses.GetCount(); ++i)
+            if (addresses.item(i)->text() == u"127.0.0.1")
+                loopback = i;
+        if (loopback < 0) {
+            std::fprintf(stderr, "no loopback address to search from\n");
+            return 1;
+        }
+        if (!PickFromDropList(*network.LocalIpList(), loopback))
+            return 1;
+        CProgressDlg &progress = *window.ProgressDlg();
+        if (!QTest::qWaitFor([&] { return progress.isVisible(); }, 3000)) {
+            std::fprintf(stderr, "the search showed no progress window\n");
+            return 1;
+        }
+        const int result = tools::ProgramShot::SaveWhenPlaced(progress, out);
+        // The search ends by its own time-out.
+        (void)QTest::qWaitFor([&] { return !network.IsSearching(); }, 15000);
+        return result;
+    }
+    if (which == u"navigation")
+        return tools::ProgramShot::SaveScreenPartWhenPlaced({window.NavigationBar()}, out);
+
+    // The canvas's windows, over the sample wall in the output view.
+    static DeviceModel model(program.Services().inputs(), program.Services().outputs(), program.Services().layers());
+    ConnectWorkAreaToModel(model, *window.WorkArea());
+    ReportSampleState(model);
+    window.OnOutputSetting();
+    constexpr PortId kPort = 0x0201;
+    const auto onScreen = [](const CCell *cell) { return OnScreen(cell, kPort); };
+    if (which == u"split") {
+        if (!RunCanvasCommand(window, onScreen, CPaintDlg::kCmdSplitScreen))
+            return 1;
+        CSplitScreenDlg &picker = *window.WorkArea()->PaintDlg()->SplitPicker();
+        if (!QTest::qWaitForWindowExposed(&picker))
+            return 1;
+        test::ClickAsOperator(&picker, picker.Cell(4).rect.center());
+        return tools::ProgramShot::SaveWhenPlaced(picker, out);
+    }
+    CBOXDialog &box = *window.WorkArea()->BoxDialog();
+    if (which == u"screen") {
+        window.WorkArea()->PaintDlg()->SetLayoutMode(2); // an LCD wall: the seams are shown
+        if (!RunCanvasCommand(window, [](const CCell *cell) { return cell == nullptr; }, CPaintDlg::kCmdNewScreen))
+            return 1;
+        if (!QTest::qWaitForWindowExposed(&box))
+            return 1;
+        // The operator chooses the custom resolution.
+        CDropButton *list = nullptr;
+        for (CDropButton *b : box.findChildren<CDropButton *>())
+            if (b->ControlIdValue() == CBOXDialog::kListResolution)
+                list = b;
+        if (!list)
+            return 1;
+        CDropButton &resolutions = *list;
+        int custom = -1;
+        for (int i = 0; i < resolutions.List()->GetCount(); ++i)
+            if (resolutions.List()->GetItemData(i) == std::uint32_t(kCustomResolutionIndex))
+                custom = i;
+        if (custom < 0 || !PickFromDropList(resolutions, custom))
+            return 1;
+        return tools::ProgramShot::SaveWhenPlaced(box, out);
+    }
+    if (which != u"blending" && which != u"gamma") {
+        std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
+        return 2;
+    }
+    _SCREEN_INFO &screen = *program.Services().outputs().FindOutputByPortId(kPort)->screen;
+    screen.edgeBlend[1] = {1, 1, 22, 2, 1664, 256};
+    screen.userTables[1] = {60, 30, 180, 230};
+    screen.outputWidth = 2560;
+    screen.outputHeight = 1200;
+    screen.resolutionIndex = kCustomResolutionIndex;
+    if (!RunCanvasCommand(window, onScreen, CPaintDlg::kCmdScreenProperty))
+        return 1;
+    if (!QTest::qWaitForWindowExposed(&box))
+        return 1;
+    test::ClickAsOperator(box.control(CBOXDialog::kButtonH2));
+    test::ClickAsOperator(box.control(CBOXDialog::kButtonTable1 + 1));
+    if (which == u"gamma")
+        return tools::ProgramShot::SaveShownPartWhenPlaced(*box.GammaEditor(), out);
+    return tools::ProgramShot::SaveWhenPlaced(box, out);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,143 +297,76 @@ int main(int argc, char **argv)
     const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("main");
     const int delay = argc > 4 ? std::atoi(argv[4]) : 1500;
 
-    QTemporaryDir folder;
-    slate::platform::setProgramFolder(folder.path());
-    slate::COrrin_SlateApp::PrepareServices(QLocale(QLocale::German)); // take the saved language
     const bool switched = which == QLatin1String("switched");
+    // Windows without a caption show the program's name, as RunProgram sets it.
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    if (which != u"main" && which != u"outputs" && which != u"layers" && !switched)
+        return ShootOpenedWindow(which, language, out);
+
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::German)); // take the saved language
     // "switched" starts in another language than the one it switches to.
     const QString first = language == QLatin1String("English") ? QStringLiteral("Chinese") : QStringLiteral("English");
-    slate::InitLanguage(switched ? first : language);
+    InitLanguage(switched ? first : language);
 
     // Nothing leaves this machine: the link binds nothing until a connection is made.
-    slate::LinkSettings quiet;
+    LinkSettings quiet;
     quiet.broadcastAddress = QStringLiteral("127.0.0.1");
-    slate::AppServices services(quiet);
+    AppServices services(quiet);
 
-    slate::SetMessageResponder([](const slate::MessageRequest &) { return QMessageBox::Ok; });
+    SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
     // The whole program, as operators run it.
-    const slate::BuiltProgram program =
-        slate::BuildProgram(services, [](slate::COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
-    slate::COrrin_SlateDlg &window = *program.window;
+    const BuiltProgram program =
+        BuildProgram(services, [](COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
+    COrrin_SlateDlg &window = *program.window;
     window.show();
 
-    // The dialog to draw, shown over the main window.
-    QWidget *target = &window;
-    std::unique_ptr<QWidget> owned;
-    const QString busyText = slate::LoadLangString(u"IDS_SEARCH_MACHINE");
-    if (which == QLatin1String("com") || which == QLatin1String("password")) {
-        // The program's own dialog, from its menu, placed by it.
-        if (!QTest::qWaitForWindowExposed(&window))
-            return 1;
-        QTest::qWait(delay);
-        const int item =
-            which == QLatin1String("com") ? slate::MainMenu::kComConnection : slate::MainMenu::kChangePassword;
-        const int result = slate::tools::ProgramShot::SaveModalWhenPlaced(
-            out,
-            [&] {
-                QAction *action = window.Menu().Item(item);
-                action->setEnabled(true); // as once logged in
-                action->trigger();
-            },
-            [](QWidget &) {});
-        window.OnClose();
-        return result;
-    }
-    if (which == QLatin1String("network")) {
-        target = window.NetworkDlg();
-    } else if (which == QLatin1String("login")) {
-        owned = std::make_unique<slate::CUserLoginDlg>(&services.users(), &window);
-    } else if (which == QLatin1String("busy")) {
-        window.Busy().ShowBusy(true, &busyText);
-        target = window.ProgressDlg();
-    } else if (which == QLatin1String("outputs") || which == QLatin1String("layers")) {
-        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
-        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
+    if (which != u"main") {
+        static DeviceModel model(services.inputs(), services.outputs(), services.layers());
+        ConnectWorkAreaToModel(model, *window.WorkArea());
         ReportSampleState(model);
+    }
+    if (which == QLatin1String("outputs") || which == QLatin1String("layers")) {
         window.ConnectionDlg()->hide(); // as with a processor connected
         auto &canvas = window.WorkArea()->PaintDlg()->canvas();
         if (which == QLatin1String("outputs")) {
             window.OnOutputSetting();
-            window.WorkArea()->PaintDlg()->SelectScreen(slate::PortId(0x0201));
+            window.WorkArea()->PaintDlg()->SelectScreen(PortId(0x0201));
         } else {
             window.OnLayerSetting();
             canvas.model().SelectCell(canvas.model().FindLayer(1));
             canvas.blink().Start(3); // a refused layer: its red frame blinks
         }
-    } else if (which == QLatin1String("split")) {
-        // The split-pattern picker over the canvas, pattern 4 checked.
-        auto *picker = window.WorkArea()->PaintDlg()->SplitPicker();
-        picker->OnLButtonDown(picker->Cell(4).rect.center());
-        target = picker;
-    } else if (which == QLatin1String("navigation")) {
-        window.NavigationBar()->ApplyLanguage();
-        window.NavigationBar()->SetButtonState(slate::kPanelLayerList, false);
-        target = window.NavigationBar();
-    } else if (which == QLatin1String("screen") || which == QLatin1String("blending") ||
-               which == QLatin1String("gamma")) {
-        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
-        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
-        ReportSampleState(model);
-        slate::CBOXDialog *box = window.WorkArea()->BoxDialog();
-        if (which == QLatin1String("screen")) {
-            window.WorkArea()->PaintDlg()->SetLayoutMode(2); // an LCD wall: the seams are shown
-            box->ShowNewScreen();
-            box->OnDropListSelect(slate::CBOXDialog::kListResolution, slate::kCustomResolutionIndex);
-        } else {
-            slate::_SCREEN_INFO &screen = *services.outputs().FindOutputByPortId(0x0201)->screen;
-            screen.edgeBlend[1] = {1, 1, 22, 2, 1664, 256};
-            screen.userTables[1] = {60, 30, 180, 230};
-            screen.outputWidth = 2560;
-            screen.outputHeight = 1200;
-            screen.resolutionIndex = slate::kCustomResolutionIndex;
-            box->ShowScreenProperty(0x0201);
-            box->controlAs<QAbstractButton>(slate::CBOXDialog::kButtonH2)->click();
-            box->controlAs<QAbstractButton>(slate::CBOXDialog::kButtonTable1 + 1)->click();
-        }
-        target = which == QLatin1String("gamma") ? static_cast<QWidget *>(box->GammaEditor()) : box;
-        box->show();
     } else if (switched) {
-        static slate::DeviceModel model(services.inputs(), services.outputs(), services.layers());
-        slate::ConnectWorkAreaToModel(model, *window.WorkArea());
-        ReportSampleState(model);
         window.EnsureLogin();
         window.ConnectionDlg()->hide(); // as with a processor connected
         window.OnLayerSetting();
-        const int item = language == QLatin1String("Chinese")   ? slate::MainMenu::kLanguageChinese
-                         : language == QLatin1String("Russian") ? slate::MainMenu::kLanguageRussian
-                                                                 : slate::MainMenu::kLanguageEnglish;
+        const int item = language == QLatin1String("Chinese")   ? MainMenu::kLanguageChinese
+                         : language == QLatin1String("Russian") ? MainMenu::kLanguageRussian
+                                                                 : MainMenu::kLanguageEnglish;
         window.Menu().Item(item)->trigger();
         window.NavigationBar()->show();
         // The operator clicks a bar the window manager has framed: the list
         // is placed clear of the frame it has then.
-        QElapsedTimer framing;
-        framing.start();
-        while (framing.elapsed() < 3000 && (!window.NavigationBar()->windowHandle()
-                                             || window.NavigationBar()->windowHandle()->frameMargins().isNull()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!QTest::qWaitForWindowExposed(window.NavigationBar())
+            || !tools::ProgramShot::WaitForKnownFrame(*window.NavigationBar()))
+            return 1;
         // A click as the mouse gives it: the press flips the button.
-        QWidget *button = window.NavigationBar()->Button(slate::kPanelLayerList);
+        QWidget *button = window.NavigationBar()->Button(kPanelLayerList);
         const QPointF at = QRectF(button->rect()).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
             QApplication::sendEvent(button, &event);
         }
-    } else if (which != QLatin1String("main")) {
-        std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
-        return 2;
     }
-    if (owned)
-        target = owned.get();
-    target->show();
 
     int status = 1;
     QTimer::singleShot(delay, [&] {
         // The navigation bar and the panels are windows of their own.
-        const QPixmap picture = switched ? QGuiApplication::primaryScreen()->grabWindow(0) : target->grab();
+        const QPixmap picture = switched ? QGuiApplication::primaryScreen()->grabWindow(0) : window.grab();
         status = picture.save(out) ? 0 : 1;
-        owned.reset();
-        window.Busy().ShowBusy(false);
         window.OnClose();
         // Not quit(): it asks every window to close, and a panel that only
         // hides when closed refuses, which keeps the loop running.

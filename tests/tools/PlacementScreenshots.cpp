@@ -14,6 +14,7 @@
 #include "inputs/CIPSIGNALINFODlg.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
+#include "program/ProgramRun.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/CConnectionDlg.h"
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const int delay = argc > 3 ? std::atoi(argv[3]) : 700;
     QDir().mkpath(out.path());
+    // Windows without a caption show the program's name, as RunProgram sets it.
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
 
     QTemporaryDir folder;
     platform::setProgramFolder(folder.path());
@@ -261,7 +264,11 @@ int main(int argc, char **argv)
     shoot(QStringLiteral("message"),
           [&] {
               QTest::mouseClick(bar.Button(kPanelLayerInfo), Qt::LeftButton);
-              ShowMessage(host.Panel(kPanelLayerInfo), QStringLiteral("Udp connect failed"), QString());
+              // The program's text for a failed preview connect; no caption.
+              ShowMessage(host.Panel(kPanelLayerInfo),
+                          ByLanguage(QStringLiteral("Udp connect failed"), QStringLiteral("UDP连接失败"),
+                                     QStringLiteral("Не удалось подключиться по UDP")),
+                          QString());
           },
           [&] { QTest::mouseClick(bar.Button(kPanelAll), Qt::LeftButton); });
 

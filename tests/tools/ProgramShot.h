@@ -10,6 +10,7 @@
 #include "device/files/LanguageFile.h"
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
+#include "program/ProgramRun.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
@@ -40,6 +41,8 @@ class ProgramShot {
 public:
     explicit ProgramShot(const QString &language)
     {
+        // Windows without a caption show the program's name, as RunProgram sets it.
+        QApplication::setApplicationName(QString::fromLatin1(kProgramName));
         platform::setProgramFolder(m_folder.path());
         COrrin_SlateApp::PrepareServices(QLocale(QLocale::German));
         InitLanguage(language);
@@ -121,11 +124,39 @@ public:
             return 1;
         }
         QTest::qWait(delayMs);
+        // A picture before the window manager framed the window is not of
+        // the place the program gave it.
+        if (!WaitForKnownFrame(window))
+            return 1;
         if (!window.grab().save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
         std::fprintf(stderr, "%s %d,%d %dx%d\n", window.metaObject()->className(), window.x(), window.y(),
                      window.width(), window.height());
+        return SaveWholeScreen();
+    }
+
+    // Once the window holding `part` is placed as SaveWhenPlaced waits for
+    // it, saves the part of the screen that shows `part` (what lies over it
+    // included).
+    static int SaveShownPartWhenPlaced(QWidget &part, const QString &out, int delayMs = 700)
+    {
+        QWidget &window = *part.window();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "%s was never shown\n", window.metaObject()->className());
+            return 1;
+        }
+        QTest::qWait(delayMs);
+        if (!WaitForKnownFrame(window))
+            return 1;
+        const QRect shown(part.mapToGlobal(QPoint(0, 0)), part.size());
+        const QPixmap picture =
+            QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+        if (!part.isVisible() || !picture.save(out))
+            return 1;
+        std::printf("%s\n", qPrintable(out));
+        std::fprintf(stderr, "%s %d,%d %dx%d\n", part.metaObject()->className(), shown.x(), shown.y(),
+                     shown.width(), shown.height());
         return SaveWholeScreen();
     }
 
@@ -170,13 +201,9 @@ public:
         }
         QTest::qWait(delayMs);
         for (QWidget *w : windows) {
-            // frameGeometry() may still be the 1x1 frame of a window being framed.
-            std::optional<QRect> frame;
-            if (!QTest::qWaitFor([&] { return (frame = KnownFrame(*w)).has_value(); }, 3000)) {
-                std::fprintf(stderr, "%s: frame not yet known\n", w->metaObject()->className());
+            if (!WaitForKnownFrame(*w))
                 return 1;
-            }
-            part |= *frame;
+            part |= *KnownFrame(*w);
         }
         const QPixmap picture =
             QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height());
@@ -187,14 +214,25 @@ public:
         return SaveWholeScreen();
     }
 
+    // Waits for KnownFrame; false, said, when the frame stays unknown.
+    static bool WaitForKnownFrame(const QWidget &w)
+    {
+        // frameGeometry() may still be the 1x1 frame of a window being framed.
+        if (QTest::qWaitFor([&] { return KnownFrame(w).has_value(); }, 3000))
+            return true;
+        std::fprintf(stderr, "%s: frame not yet known\n", w.metaObject()->className());
+        return false;
+    }
+
     // A window's frame on the screen, from its place and the margins the
-    // window manager drew; nothing while those are not yet known.
+    // window manager drew; nothing while those are not yet known. Without a
+    // window manager (SLATE_WM=none) nothing frames a window.
     static std::optional<QRect> KnownFrame(const QWidget &w)
     {
         const QWindow *handle = w.windowHandle();
         if (!handle || !handle->isExposed())
             return std::nullopt;
-        if (w.windowFlags().testFlag(Qt::FramelessWindowHint))
+        if (w.windowFlags().testFlag(Qt::FramelessWindowHint) || qEnvironmentVariable("SLATE_WM") == u"none")
             return w.geometry();
         const QMargins m = handle->frameMargins();
         if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
