@@ -18,6 +18,7 @@ CConnectionDlg::CConnectionDlg(QWidget *parent) : QWidget(parent)
     resize(DluRect(0, 0, 561, 234).size());
     setAttribute(Qt::WA_OpaquePaintEvent); // its paint covers it: the work area under it is not drawn
     m_background = LoadPngResource(106);
+    m_stretchedBackground.ScaleAhead(m_background, size(), devicePixelRatioF());
 
     // Drawn by paintEvent: a label would copy the decoded picture into a pixmap at start.
     m_picture = Picture();
@@ -79,7 +80,7 @@ void CConnectionDlg::paintEvent(QPaintEvent *)
     if (m_background.isNull())
         painter.fillRect(rect(), ColorFromRef(skin::kBackground));
     else
-        DrawStretched(painter, rect(), m_background);
+        m_stretchedBackground.Draw(painter, rect(), m_background);
     const int half = kTitleStripHeight / 2;
     FillGradientRect(painter, QRect(0, 0, width(), half), ColorFromRef(skin::kFaceUpperStart),
                      ColorFromRef(skin::kFaceUpperEnd), 1);

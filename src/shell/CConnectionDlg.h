@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlIdMap.h"
+#include "controls/StretchedPicture.h"
 
 #include <QFont>
 #include <QImage>
@@ -53,6 +54,9 @@ protected:
 
 private:
     QImage m_background;
+    // The background at the panel's size, scaled on a thread while the
+    // window is built: the first paint copies it.
+    StretchedPicture m_stretchedBackground;
     QImage m_picture;
     QRect m_pictureRect;
     QRect m_home;
