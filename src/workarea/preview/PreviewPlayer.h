@@ -3,28 +3,29 @@
 #include "platform/H264Decoder.h"
 #include "platform/VideoDecoder.h"
 #include "workarea/CellVideoSink.h"
+#include "workarea/preview/PreviewPlayerThreads.h"
 #include "workarea/preview/PreviewVideoSink.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace slate {
 
 // Plays one live-preview stream. A receive thread only puts whole coded
-// frames into the ring; the decode thread decodes every one of them, in
-// order; each picture waits in one slot, where a newer picture takes the
-// place of one not drawn yet, and the render thread draws the waiting picture
-// into the sources panel's outputs and every bound canvas cell. So a slow
-// drawing drops pictures, never coded frames, the picture shown is never more
-// than about two frame intervals and one drawing old, and a stalled drawing
+// frames into the ring; a decode thread decodes every one of them, in order;
+// each picture waits in one slot, where a newer picture takes the place of
+// one not drawn yet, and a render thread draws the waiting picture into the
+// sources panel's outputs and every bound canvas cell. The two threads are
+// shared with the other players of the board pair (PreviewPlayerThreads); a
+// player given none has its own. So a slow drawing drops pictures, never
+// coded frames, the picture shown is never more than about two frame
+// intervals and one round of the pair's drawings old, and a stalled drawing
 // never holds reception up. Start, Stop, the outputs and the bindings belong
 // to the window thread; Start and Stop are guarded, so a second start or a
 // double stop does nothing.
@@ -45,6 +46,8 @@ public:
         std::shared_ptr<PreviewVideoSink> sink;
         // At most one frame decoded, and one picture drawn, per pace.
         std::chrono::milliseconds pace{10};
+        // The threads shared with the other players of the board pair; null: threads of its own.
+        std::shared_ptr<PreviewPlayerThreads> threads;
     };
     // Counts for tests and benchmarks.
     struct Counts {
@@ -68,10 +71,11 @@ public:
     static platform::VideoDecoderConfig DecoderConfigFor(int width, int height);
 
     void Start();
-    // Ends both threads (waiting for a picture being drawn) and frees
-    // everything; never call it from a player thread.
+    // Leaves the threads (waiting for a frame being decoded or a picture
+    // being drawn for this player) and frees everything; never call it from
+    // a player thread.
     void Stop();
-    // Whether the decode thread runs: the receiver hands frames only then.
+    // Whether the player decodes: the receiver hands frames only then.
     bool IsRunning() const { return m_decoding.load(); }
     bool HasDecoder() const;
 
@@ -90,6 +94,7 @@ public:
     Counts counts() const;
 
 private:
+    friend class PreviewPlayerThreads;
     using Clock = std::chrono::steady_clock;
     // A decoded picture, packed (pitch = width), with the time its frame came.
     struct Picture {
@@ -99,11 +104,18 @@ private:
         Clock::time_point arrived;
     };
 
-    void DecodeLoop();
-    // Decodes one frame (or passes it over while paused).
-    void DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
-    void StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
-    void RenderLoop();
+    // The decode thread's step: decodes the next frame (or passes it over
+    // while paused) when there is one and the pace allows it, else lowers
+    // `due` to when it will; whether a frame was taken, `pictures` set when
+    // a picture was stored.
+    bool DecodeNext(Clock::time_point &due, bool &pictures);
+    // Whether a picture was stored.
+    bool DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
+    bool StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
+    // The render thread's step: draws the waiting picture when there is one
+    // and the pace allows it, else lowers `due` to when it will; whether a
+    // picture was taken.
+    bool DrawNext(Clock::time_point &due);
     // Draws a picture into every output and cell; whether any of them took it.
     bool Render(const Picture &picture);
     bool DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
@@ -113,15 +125,14 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::unique_ptr<platform::VideoDecoder> m_decoder; // the decode thread's while it runs
-    std::thread m_decodeThread;
-    std::thread m_renderThread;
+    const std::shared_ptr<PreviewPlayerThreads> m_threads;
     std::atomic<bool> m_decoding{false};
-    std::atomic<bool> m_stop{true};
     std::atomic<bool> m_paused{false};
+    Clock::time_point m_nextDecode; // the decode thread's
+    Clock::time_point m_nextDraw; // the render thread's
 
-    // Coded frames: their own lock, waited on by the decode thread.
+    // Coded frames: their own lock.
     mutable std::mutex m_ringLock;
-    std::condition_variable m_ringWake;
     struct Packet {
         std::size_t size = 0;
         std::vector<std::uint8_t> large; // used when size > kPoolSlotBytes
@@ -139,7 +150,6 @@ private:
     // waiting one under the lock; the render thread swaps the waiting one
     // with its own. No picture is copied twice and none is written while drawn.
     mutable std::mutex m_pictureLock;
-    std::condition_variable m_pictureWake;
     Picture m_decoded; // the decode thread's
     Picture m_waiting;
     bool m_waitingReady = false;
