@@ -129,8 +129,8 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
             else
                 packet.large.assign(frame.begin(), frame.end());
             m_packetBusy[std::size_t(m_nWritePos)] = true;
-            // Only an empty ring can have the decode thread asleep; a busy one
-            // is gone round again before it sleeps.
+            // Only an empty ring can have the threads asleep; a busy one is
+            // gone round again before decoding is left.
             first = m_pending == 0;
             ++m_pending;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
@@ -203,7 +203,7 @@ bool PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock:
     if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
         decoded.uvStride < (decoded.width + 1) / 2)
         return false;
-    // Filled outside the lock: this picture is the decode thread's alone.
+    // Filled outside the lock: this picture is the decoding job's alone.
     Picture &picture = m_decoded;
     const int chromaWidth = (decoded.width + 1) / 2, chromaRows = (rows + 1) / 2;
     CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);

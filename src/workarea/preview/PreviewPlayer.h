@@ -18,13 +18,14 @@
 namespace slate {
 
 // Plays one live-preview stream. A receive thread only puts whole coded
-// frames into the ring; a decode thread decodes every one of them, in order;
-// each picture waits in one slot, where a newer picture takes the place of
-// one not drawn yet, and a render thread draws the waiting picture into the
-// sources panel's outputs and every bound canvas cell. The two threads are
-// shared with the other players of the board pair (PreviewPlayerThreads); a
-// player given none has its own. So a slow drawing drops pictures, never
-// coded frames, the picture shown is never more than about two frame
+// frames into the ring; the decoding job decodes every one of them, in
+// order; each picture waits in one slot, where a newer picture takes the
+// place of one not drawn yet, and the drawing job draws the waiting picture
+// into the sources panel's outputs and every bound canvas cell. The two jobs
+// run on the two threads the player shares with the other players of its
+// board pair (PreviewPlayerThreads; a player given none has two of its own),
+// and decoding never waits for a drawing. So a slow drawing drops pictures,
+// never coded frames, the picture shown is never more than about two frame
 // intervals and one round of the pair's drawings old, and a stalled drawing
 // never holds reception up. Start, Stop, the outputs and the bindings belong
 // to the window thread; Start and Stop are guarded, so a second start or a
@@ -73,14 +74,14 @@ public:
     void Start();
     // Leaves the threads (waiting for a frame being decoded or a picture
     // being drawn for this player) and frees everything; never call it from
-    // a player thread.
+    // one of them.
     void Stop();
     // Whether the player decodes: the receiver hands frames only then.
     bool IsRunning() const { return m_decoding.load(); }
     bool HasDecoder() const;
 
     // A receive thread hands one whole coded frame; it is copied into the
-    // ring and decoded later by the decode thread.
+    // ring and decoded later by the decoding job.
     void PushPacket(std::span<const std::uint8_t> frame);
     void SetPaused(bool paused) { m_paused = paused; }
 
@@ -104,7 +105,7 @@ private:
         Clock::time_point arrived;
     };
 
-    // The decode thread's step: decodes the next frame (or passes it over
+    // The decoding job's step: decodes the next frame (or passes it over
     // while paused) when there is one and the pace allows it, else lowers
     // `due` to when it will; whether a frame was taken, `pictures` set when
     // a picture was stored.
@@ -112,7 +113,7 @@ private:
     // Whether a picture was stored.
     bool DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
     bool StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
-    // The render thread's step: draws the waiting picture when there is one
+    // The drawing job's step: draws the waiting picture when there is one
     // and the pace allows it, else lowers `due` to when it will; whether a
     // picture was taken.
     bool DrawNext(Clock::time_point &due);
@@ -124,12 +125,12 @@ private:
     mutable std::mutex m_control; // Start and Stop
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<platform::VideoDecoder> m_decoder; // the decode thread's while it runs
+    std::unique_ptr<platform::VideoDecoder> m_decoder; // the decoding job's while it runs
     const std::shared_ptr<PreviewPlayerThreads> m_threads;
     std::atomic<bool> m_decoding{false};
     std::atomic<bool> m_paused{false};
-    Clock::time_point m_nextDecode; // the decode thread's
-    Clock::time_point m_nextDraw; // the render thread's
+    Clock::time_point m_nextDecode; // the decoding job's
+    Clock::time_point m_nextDraw; // the drawing job's
 
     // Coded frames: their own lock.
     mutable std::mutex m_ringLock;
@@ -146,16 +147,16 @@ private:
     int m_nReadPos = 0;
     int m_pending = 0; // busy slots, the one being decoded included
 
-    // Pictures: the decode thread fills its own, then swaps it with the
-    // waiting one under the lock; the render thread swaps the waiting one
+    // Pictures: the decoding job fills its own, then swaps it with the
+    // waiting one under the lock; the drawing job swaps the waiting one
     // with its own. No picture is copied twice and none is written while drawn.
     mutable std::mutex m_pictureLock;
-    Picture m_decoded; // the decode thread's
+    Picture m_decoded; // the decoding job's
     Picture m_waiting;
     bool m_waitingReady = false;
-    Picture m_drawing; // the render thread's
+    Picture m_drawing; // the drawing job's
 
-    // Outputs and cells: taken by the render thread only to copy the list
+    // Outputs and cells: taken by the drawing job only to copy the list
     // (into a list of its own).
     mutable std::mutex m_surfaceLock;
     std::array<std::shared_ptr<CellVideoSink>, kOutputs> m_outputs;
