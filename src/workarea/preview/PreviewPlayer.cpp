@@ -206,11 +206,17 @@ bool PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock:
     // Filled outside the lock: this picture is the decoding job's alone.
     Picture &picture = m_decoded;
     const int chromaWidth = (decoded.width + 1) / 2, chromaRows = (rows + 1) / 2;
-    CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);
-    CopyRows(picture.u, decoded.u, decoded.uvStride, chromaWidth, chromaRows);
-    CopyRows(picture.v, decoded.v, decoded.uvStride, chromaWidth, chromaRows);
-    picture.width = decoded.width;
-    picture.height = rows;
+    // The decoder's planes held cost no copy (nor the cache a copy fills).
+    picture.kept = decoded.keep ? decoded.keep() : nullptr;
+    if (picture.kept) {
+        picture.planes = {decoded.y, decoded.u, decoded.v, decoded.yStride, decoded.uvStride, decoded.width, rows};
+    } else {
+        CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);
+        CopyRows(picture.u, decoded.u, decoded.uvStride, chromaWidth, chromaRows);
+        CopyRows(picture.v, decoded.v, decoded.uvStride, chromaWidth, chromaRows);
+        picture.planes = {picture.y.data(), picture.u.data(), picture.v.data(), decoded.width, chromaWidth,
+                          decoded.width,    rows};
+    }
     picture.arrived = arrived;
     bool replaced = false;
     {
@@ -220,6 +226,8 @@ bool PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock:
         std::swap(m_decoded, m_waiting);
         m_waitingReady = true;
     }
+    // The decoder's buffers of a picture replaced or drawn go back at once.
+    m_decoded.kept.reset();
     if (replaced) {
         std::lock_guard counts(m_countLock);
         ++m_counts.picturesDropped;
@@ -251,6 +259,7 @@ bool PreviewPlayer::DrawNext(Clock::time_point &due)
         m_counts.lastPictureAge = age;
         m_counts.pictureAgeTotal += age;
     }
+    m_drawing.kept.reset();
     return true;
 }
 
@@ -266,9 +275,7 @@ bool PreviewPlayer::Render(const Picture &picture)
             if (s)
                 m_drawList.push_back(s);
     }
-    const int chromaWidth = (picture.width + 1) / 2;
-    const platform::YuvPlanes planes{picture.y.data(), picture.u.data(), picture.v.data(), picture.width,
-                                     chromaWidth,      picture.width,    picture.height};
+    const platform::YuvPlanes &planes = picture.planes;
     // An unbound cell still held here is drawn under its own mutex, and draws
     // nothing once its window is gone.
     bool drawn = false;

@@ -97,11 +97,12 @@ public:
 private:
     friend class PreviewPlayerThreads;
     using Clock = std::chrono::steady_clock;
-    // A decoded picture, packed (pitch = width), with the time its frame came.
+    // A decoded picture with the time its frame came: the decoder's own
+    // planes, held, or a packed copy (pitch = width) when it cannot lend them.
     struct Picture {
+        std::shared_ptr<const void> kept;
         std::vector<std::uint8_t> y, u, v;
-        int width = 0;
-        int height = 0;
+        platform::YuvPlanes planes;
         Clock::time_point arrived;
     };
 
@@ -149,7 +150,8 @@ private:
 
     // Pictures: the decoding job fills its own, then swaps it with the
     // waiting one under the lock; the drawing job swaps the waiting one
-    // with its own. No picture is copied twice and none is written while drawn.
+    // with its own. No picture is copied more than once and none is written
+    // while drawn.
     mutable std::mutex m_pictureLock;
     Picture m_decoded; // the decoding job's
     Picture m_waiting;

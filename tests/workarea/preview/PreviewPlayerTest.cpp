@@ -38,7 +38,7 @@ public:
         std::vector<std::uint8_t> y(std::size_t(stride * rows), data.empty() ? 0 : data[0]);
         std::vector<std::uint8_t> uv(std::size_t(stride / 2 * ((rows + 1) / 2)), 128);
         for (int i = 0; i < pictures; ++i)
-            onPicture({y.data(), uv.data(), uv.data(), stride, stride / 2, width, rows, cropBottom});
+            onPicture({y.data(), uv.data(), uv.data(), stride, stride / 2, width, rows, cropBottom, nullptr});
         return true;
     }
 };
