@@ -8,7 +8,8 @@
 namespace slate::platform {
 
 // One decoded 4:2:0 picture as the decoder holds it: planes are valid only
-// during the callback, unless kept. width and height are the decoded size.
+// during the callback, unless kept. width and height are the decoded
+// (cropped) size.
 struct DecodedPicture {
     const std::uint8_t *y = nullptr;
     const std::uint8_t *u = nullptr;

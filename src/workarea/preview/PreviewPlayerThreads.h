@@ -17,8 +17,8 @@ class PreviewPlayer;
 // everything there was draws the pictures itself when nobody draws, while
 // the pictures are still in its cache; meanwhile decoding is free, and a
 // frame that comes wakes the other thread to decode it, so a stalled drawing
-// never holds decoding up. A thread still decoding after two rounds hands
-// the pictures to the other one. So frames that come together (a board sends
+// never holds decoding up. A thread still decoding after 5 ms hands the
+// pictures to the other one. So frames that come together (a board sends
 // its streams' frames at one clock) cost one wake, not two per frame, and the
 // pair's drawings never contend. The threads sleep while there is nothing to
 // do; they run while a player is added and end when the last one is removed.
