@@ -88,7 +88,7 @@ void BM_PlayerDecodeAndCopy(benchmark::State &state)
 {
     const auto &frames = Clip().frames;
     auto sink = std::make_shared<CountingSink>();
-    PreviewPlayer player({platform::H264DecoderFactory(), sink, 0ms});
+    PreviewPlayer player({platform::H264DecoderFactory(), sink, 0ms, nullptr});
     player.SetPictureSize(352, 240);
     auto output = std::make_shared<CellVideoSink>(0);
     output->window = 1;
@@ -125,13 +125,16 @@ void FeedOneSecond(std::size_t &i, int streams, Feed &&feed)
 }
 
 // Nine players, one second per iteration, after a first second of warm-up
-// (decoders and buffers made).
+// (decoders and buffers made). They share their threads, as the nine streams
+// of one board do in the program.
 void BM_NineStreamsAt30Fps(benchmark::State &state)
 {
     auto sink = std::make_shared<CountingSink>();
+    const auto threads = std::make_shared<PreviewPlayerThreads>();
     std::vector<std::unique_ptr<PreviewPlayer>> players;
     for (int p = 0; p < 9; ++p) {
-        players.push_back(std::make_unique<PreviewPlayer>(PreviewPlayer::Settings{platform::H264DecoderFactory(), sink, 10ms}));
+        players.push_back(
+            std::make_unique<PreviewPlayer>(PreviewPlayer::Settings{platform::H264DecoderFactory(), sink, 10ms, threads}));
         auto output = std::make_shared<CellVideoSink>(p);
         output->window = 1;
         players.back()->SetPictureSize(352, 240);
@@ -212,7 +215,7 @@ void BM_PictureAgeAt25FpsWithSlowDraws(benchmark::State &state)
     constexpr int kFrames = 250;
     const auto &frames = Clip().frames;
     for (auto _ : state) {
-        PreviewPlayer player({platform::H264DecoderFactory(), std::make_shared<SlowSink>(draw), 10ms});
+        PreviewPlayer player({platform::H264DecoderFactory(), std::make_shared<SlowSink>(draw), 10ms, nullptr});
         player.SetPictureSize(352, 240);
         auto output = std::make_shared<CellVideoSink>(0);
         output->window = 1;

@@ -373,8 +373,8 @@ private:
 // the sources panel of its work area (shown, as the navigation bar shows
 // it) previews them in its tiles; beside it nine bare libavcodec decoders.
 // Both are fed the same frames, one per stream every 33 ms, from this thread
-// (which stands for the receive threads: the players decode and draw on
-// threads of their own). A round is twelve blocks of ten frames per stream,
+// (which stands for the receive thread: the players decode and draw on the
+// two threads of their board pair). A round is twelve blocks of ten frames per stream,
 // panel and bare alternating, the side that starts alternating from round to
 // round, so a change of the machine's load falls on both; its ratio is the
 // CPU time of the panel's blocks over the bare ones', the process's and the

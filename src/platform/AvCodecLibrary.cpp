@@ -64,7 +64,8 @@ AvCodecLibrary *LoadAvCodec()
                           codec.Resolve(api.packetFree, "av_packet_free") &&
                           util.Resolve(api.frameAlloc, "av_frame_alloc") &&
                           util.Resolve(api.frameFree, "av_frame_free") &&
-                          util.Resolve(api.frameUnref, "av_frame_unref");
+                          util.Resolve(api.frameUnref, "av_frame_unref") &&
+                          util.Resolve(api.frameRef, "av_frame_ref");
     return complete ? &api : nullptr;
 }
 

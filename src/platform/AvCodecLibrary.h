@@ -24,6 +24,7 @@ struct AvCodecLibrary {
     decltype(&av_frame_alloc) frameAlloc = nullptr;
     decltype(&av_frame_free) frameFree = nullptr;
     decltype(&av_frame_unref) frameUnref = nullptr;
+    decltype(&av_frame_ref) frameRef = nullptr;
 };
 
 // Loaded once; null when a library or one of the functions is missing.

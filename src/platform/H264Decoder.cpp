@@ -71,6 +71,19 @@ bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallba
             picture.uvStride = f->linesize[1];
             picture.width = f->width;
             picture.height = f->height;
+            // Another reference to the frame's buffers: the decoder takes
+            // fresh ones from its pool while these are held, and never
+            // writes into a picture it has given out.
+            picture.keep = [av = &m_av, f]() -> std::shared_ptr<const void> {
+                AVFrame *held = av->frameAlloc();
+                if (held && av->frameRef(held, f) == 0)
+                    return std::shared_ptr<const void>(held, [av](const void *p) {
+                        auto *frame = static_cast<AVFrame *>(const_cast<void *>(p));
+                        av->frameFree(&frame);
+                    });
+                av->frameFree(&held);
+                return nullptr;
+            };
             onPicture(picture);
         }
         m_av.frameUnref(m_frame);

@@ -25,6 +25,7 @@ SdlLibrary *LoadSdl()
                           library.Resolve(api.updateYuvTexture, "SDL_UpdateYUVTexture") &&
                           library.Resolve(api.renderSetScale, "SDL_RenderSetScale") &&
                           library.Resolve(api.renderClear, "SDL_RenderClear") &&
+                          library.Resolve(api.getRendererOutputSize, "SDL_GetRendererOutputSize") &&
                           library.Resolve(api.renderCopy, "SDL_RenderCopy") &&
                           library.Resolve(api.renderPresent, "SDL_RenderPresent") &&
                           library.Resolve(api.pumpEvents, "SDL_PumpEvents") &&

@@ -19,6 +19,7 @@ struct SdlLibrary {
     decltype(&SDL_UpdateYUVTexture) updateYuvTexture = nullptr;
     decltype(&SDL_RenderSetScale) renderSetScale = nullptr;
     decltype(&SDL_RenderClear) renderClear = nullptr;
+    decltype(&SDL_GetRendererOutputSize) getRendererOutputSize = nullptr;
     decltype(&SDL_RenderCopy) renderCopy = nullptr;
     decltype(&SDL_RenderPresent) renderPresent = nullptr;
     decltype(&SDL_PumpEvents) pumpEvents = nullptr;

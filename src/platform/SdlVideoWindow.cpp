@@ -136,7 +136,12 @@ bool SdlVideoWindow::Draw(const YuvPlanes &planes, SdlRect update, SdlRect sourc
         sdl.updateYuvTexture(m_shownTexture, &all, small.y, small.yPitch, small.u, small.uvPitch, small.v,
                              small.uvPitch);
         sdl.renderSetScale(m_renderer, 1.0f, 1.0f);
-        sdl.renderClear(m_renderer);
+        // A picture that covers the whole window leaves nothing to clear
+        // (a fill of the window's every pixel, a tenth of the drawing).
+        int outputWidth = 0, outputHeight = 0;
+        if (sdl.getRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0 || shown.x > 0 || shown.y > 0 ||
+            shown.x + shown.w < outputWidth || shown.y + shown.h < outputHeight)
+            sdl.renderClear(m_renderer);
         sdl.renderCopy(m_renderer, m_shownTexture, &all, &shown);
     } else {
         if (hasPicture)

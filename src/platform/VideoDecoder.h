@@ -8,7 +8,8 @@
 namespace slate::platform {
 
 // One decoded 4:2:0 picture as the decoder holds it: planes are valid only
-// during the callback. width and height are the decoded (cropped) size.
+// during the callback, unless kept. width and height are the decoded
+// (cropped) size.
 struct DecodedPicture {
     const std::uint8_t *y = nullptr;
     const std::uint8_t *u = nullptr;
@@ -18,6 +19,10 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     int cropBottom = 0; // rows at the bottom not to be shown
+    // Set when the decoder can lend its planes: what it returns (null when
+    // it could not) keeps them valid and unchanged until it is let go, on
+    // any thread, the decoder's end included.
+    std::function<std::shared_ptr<const void>()> keep;
 };
 
 // What the preview player asks of a decoder.

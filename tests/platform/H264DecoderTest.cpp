@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace slate;
 using namespace slate::platform;
@@ -34,6 +36,43 @@ TEST(H264Decoder, DecodesTheClipFrameByFrame)
         pictures += now;
     }
     EXPECT_EQ(pictures, 20);
+}
+
+// A picture kept beyond its callback stays as it was while the decoder goes
+// on (with a band of noise, every frame writes every buffer it is given), and
+// outlives the decoder.
+TEST(H264Decoder, AKeptPictureStaysAsDecodedWhileLaterFramesAre)
+{
+    const auto clip = sim::SimPreviewClip::Make(30, 5, 10, 352, 240, 48);
+    ASSERT_EQ(clip.frames.size(), 30u);
+    auto decoder = H264Decoder::Create({22, 15, 16});
+    ASSERT_TRUE(decoder);
+    std::shared_ptr<const void> kept;
+    DecodedPicture picture;
+    std::vector<std::uint8_t> asDecoded;
+    const auto rows = [](const DecodedPicture &p) {
+        std::vector<std::uint8_t> bytes;
+        for (int r = 0; r < p.height; ++r)
+            bytes.insert(bytes.end(), p.y + std::ptrdiff_t(r) * p.yStride, p.y + std::ptrdiff_t(r) * p.yStride + p.width);
+        for (int r = 0; r < (p.height + 1) / 2; ++r)
+            for (const std::uint8_t *plane : {p.u, p.v})
+                bytes.insert(bytes.end(), plane + std::ptrdiff_t(r) * p.uvStride,
+                             plane + std::ptrdiff_t(r) * p.uvStride + (p.width + 1) / 2);
+        return bytes;
+    };
+    ASSERT_TRUE(decoder->Decode(clip.frames[0], [&](const DecodedPicture &p) {
+        ASSERT_TRUE(p.keep);
+        kept = p.keep();
+        picture = p;
+        asDecoded = rows(p);
+    }));
+    ASSERT_TRUE(kept);
+    for (std::size_t i = 1; i < clip.frames.size(); ++i)
+        EXPECT_TRUE(decoder->Decode(clip.frames[i], [](const DecodedPicture &) {}));
+    EXPECT_EQ(rows(picture), asDecoded);
+    decoder.reset();
+    EXPECT_EQ(rows(picture), asDecoded);
+    kept.reset();
 }
 
 TEST(H264Decoder, RecoversAfterBytesThatAreNoH264)

@@ -23,7 +23,11 @@ void CopyRows(std::vector<std::uint8_t> &to, const std::uint8_t *from, int strid
 
 } // namespace
 
-PreviewPlayer::PreviewPlayer(Settings settings) : m_settings(std::move(settings)) {}
+PreviewPlayer::PreviewPlayer(Settings settings)
+    : m_settings(std::move(settings)),
+      m_threads(m_settings.threads ? m_settings.threads : std::make_shared<PreviewPlayerThreads>())
+{
+}
 
 PreviewPlayer::~PreviewPlayer() { Stop(); }
 
@@ -50,37 +54,28 @@ void PreviewPlayer::Start()
     std::lock_guard lock(m_control);
     if (!m_decoder && m_settings.decoderFactory)
         m_decoder = m_settings.decoderFactory(DecoderConfigFor(m_width, m_height));
-    if (m_decoder && !m_decodeThread.joinable()) {
+    if (m_decoder && !m_decoding) {
         {
             std::lock_guard ring(m_ringLock);
             if (!m_pool)
                 m_pool = std::make_unique_for_overwrite<std::uint8_t[]>(kRingSlots * kPoolSlotBytes);
-            m_stop = false;
             m_decoding = true;
         }
-        m_decodeThread = std::thread([this] { DecodeLoop(); });
-        m_renderThread = std::thread([this] { RenderLoop(); });
+        m_nextDecode = m_nextDraw = Clock::time_point::min();
+        m_threads->Add(*this);
     }
 }
 
 void PreviewPlayer::Stop()
 {
     std::lock_guard lock(m_control);
-    if (m_decodeThread.joinable()) {
+    if (m_decoding) {
         {
             std::lock_guard ring(m_ringLock);
             m_decoding = false;
-            m_stop = true;
         }
-        m_ringWake.notify_all();
-        {
-            // Taken so the render thread cannot miss the stop between its look and its wait.
-            std::lock_guard pictures(m_pictureLock);
-        }
-        m_pictureWake.notify_all();
-        m_decodeThread.join();
-        // A picture being drawn is finished first.
-        m_renderThread.join();
+        // A frame being decoded and a picture being drawn are finished first.
+        m_threads->Remove(*this);
         {
             // A receive thread may still hand a frame over (and see it dropped).
             std::lock_guard ring(m_ringLock);
@@ -118,7 +113,7 @@ void PreviewPlayer::Stop()
 void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
 {
     const auto arrived = Clock::now();
-    bool wake = false;
+    bool first = false;
     {
         std::lock_guard ring(m_ringLock);
         if (m_decoding && m_pool && !m_packetBusy[std::size_t(m_nWritePos)]) {
@@ -134,9 +129,9 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
             else
                 packet.large.assign(frame.begin(), frame.end());
             m_packetBusy[std::size_t(m_nWritePos)] = true;
-            // Only an empty ring can have the decode thread asleep; a busy one
-            // finds the frame when it is done.
-            wake = m_pending == 0;
+            // Only an empty ring can have the threads asleep; a busy one is
+            // gone round again before decoding is left.
+            first = m_pending == 0;
             ++m_pending;
             m_nWritePos = (m_nWritePos + 1) % kRingSlots;
         } else {
@@ -145,8 +140,8 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
             return;
         }
     }
-    if (wake)
-        m_ringWake.notify_one();
+    if (first)
+        m_threads->FramesWaiting();
 }
 
 std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
@@ -157,62 +152,71 @@ std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
     return {m_pool.get() + std::size_t(slot) * kPoolSlotBytes, packet.size};
 }
 
-void PreviewPlayer::DecodeLoop()
+bool PreviewPlayer::DecodeNext(Clock::time_point &due, bool &pictures)
 {
+    std::unique_lock ring(m_ringLock);
+    const int slot = m_nReadPos;
+    if (!m_decoding || !m_packetBusy[std::size_t(slot)])
+        return false;
     // At most one frame per pace, counted from the start of the last one: a
     // decode that takes long does not push the next one later still.
-    Clock::time_point next = Clock::time_point::min();
-    std::unique_lock ring(m_ringLock);
-    for (;;) {
-        // Asleep until a frame or the stop arrives: an idle player never wakes.
-        m_ringWake.wait(ring, [this] { return m_stop || m_packetBusy[std::size_t(m_nReadPos)]; });
-        if (m_stop)
-            break;
-        if (Clock::now() < next && m_ringWake.wait_until(ring, next, [this] { return m_stop.load(); }))
-            break;
-        next = Clock::now() + m_settings.pace;
-        const int slot = m_nReadPos;
-        // The slot stays busy while it is decoded, so the receive side leaves it alone.
-        const std::span<const std::uint8_t> packet = PacketBytes(slot);
-        const Clock::time_point arrived = m_packets[std::size_t(slot)].arrived;
-        ring.unlock();
-        DecodeFrame(packet, arrived);
-        ring.lock();
-        // A large frame's own buffer is kept for the next one, a huge one goes.
-        Packet &used = m_packets[std::size_t(slot)];
-        if (used.large.capacity() > kKeptPacketBytes)
-            std::vector<std::uint8_t>().swap(used.large);
-        used.size = 0;
-        m_packetBusy[std::size_t(slot)] = false;
-        --m_pending;
-        m_nReadPos = (slot + 1) % kRingSlots;
+    const Clock::time_point now = Clock::now();
+    if (now < m_nextDecode) {
+        due = std::min(due, m_nextDecode);
+        return false;
     }
+    m_nextDecode = now + m_settings.pace;
+    // The slot stays busy while it is decoded, so the receive side leaves it alone.
+    const std::span<const std::uint8_t> packet = PacketBytes(slot);
+    const Clock::time_point arrived = m_packets[std::size_t(slot)].arrived;
+    ring.unlock();
+    if (DecodeFrame(packet, arrived))
+        pictures = true;
+    ring.lock();
+    // A large frame's own buffer is kept for the next one, a huge one goes.
+    Packet &used = m_packets[std::size_t(slot)];
+    if (used.large.capacity() > kKeptPacketBytes)
+        std::vector<std::uint8_t>().swap(used.large);
+    used.size = 0;
+    m_packetBusy[std::size_t(slot)] = false;
+    --m_pending;
+    m_nReadPos = (slot + 1) % kRingSlots;
+    return true;
 }
 
-void PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived)
+bool PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived)
 {
     if (m_paused)
-        return;
-    const bool ok =
-        m_decoder->Decode(frame, [this, arrived](const platform::DecodedPicture &p) { StorePicture(p, arrived); });
+        return false;
+    bool stored = false;
+    const bool ok = m_decoder->Decode(frame, [this, arrived, &stored](const platform::DecodedPicture &p) {
+        stored = StorePicture(p, arrived) || stored;
+    });
     std::lock_guard counts(m_countLock);
     ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
+    return stored;
 }
 
-void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived)
+bool PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived)
 {
     const int rows = decoded.height - std::clamp(decoded.cropBottom, 0, decoded.height);
     if (rows <= 0 || decoded.width <= 0 || decoded.yStride < decoded.width ||
         decoded.uvStride < (decoded.width + 1) / 2)
-        return;
-    // Filled outside the lock: this picture is the decode thread's alone.
+        return false;
+    // Filled outside the lock: this picture is the decoding job's alone.
     Picture &picture = m_decoded;
     const int chromaWidth = (decoded.width + 1) / 2, chromaRows = (rows + 1) / 2;
-    CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);
-    CopyRows(picture.u, decoded.u, decoded.uvStride, chromaWidth, chromaRows);
-    CopyRows(picture.v, decoded.v, decoded.uvStride, chromaWidth, chromaRows);
-    picture.width = decoded.width;
-    picture.height = rows;
+    // The decoder's planes held cost no copy (nor the cache a copy fills).
+    picture.kept = decoded.keep ? decoded.keep() : nullptr;
+    if (picture.kept) {
+        picture.planes = {decoded.y, decoded.u, decoded.v, decoded.yStride, decoded.uvStride, decoded.width, rows};
+    } else {
+        CopyRows(picture.y, decoded.y, decoded.yStride, decoded.width, rows);
+        CopyRows(picture.u, decoded.u, decoded.uvStride, chromaWidth, chromaRows);
+        CopyRows(picture.v, decoded.v, decoded.uvStride, chromaWidth, chromaRows);
+        picture.planes = {picture.y.data(), picture.u.data(), picture.v.data(), decoded.width, chromaWidth,
+                          decoded.width,    rows};
+    }
     picture.arrived = arrived;
     bool replaced = false;
     {
@@ -222,40 +226,41 @@ void PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock:
         std::swap(m_decoded, m_waiting);
         m_waitingReady = true;
     }
+    // The decoder's buffers of a picture replaced or drawn go back at once.
+    m_decoded.kept.reset();
     if (replaced) {
         std::lock_guard counts(m_countLock);
         ++m_counts.picturesDropped;
-    } else {
-        // The render thread may be asleep only when nothing was waiting.
-        m_pictureWake.notify_one();
     }
+    return true;
 }
 
-void PreviewPlayer::RenderLoop()
+bool PreviewPlayer::DrawNext(Clock::time_point &due)
 {
-    Clock::time_point next = Clock::time_point::min();
-    std::unique_lock pictures(m_pictureLock);
-    for (;;) {
-        m_pictureWake.wait(pictures, [this] { return m_stop || m_waitingReady; });
-        if (m_stop)
-            break;
+    {
+        std::lock_guard pictures(m_pictureLock);
+        if (!m_waitingReady)
+            return false;
         // At most one picture per pace; a picture that comes meanwhile takes
         // the place of the waiting one, so the newest is drawn.
-        if (Clock::now() < next && m_pictureWake.wait_until(pictures, next, [this] { return m_stop.load(); }))
-            break;
-        next = Clock::now() + m_settings.pace;
+        const Clock::time_point now = Clock::now();
+        if (now < m_nextDraw) {
+            due = std::min(due, m_nextDraw);
+            return false;
+        }
+        m_nextDraw = now + m_settings.pace;
         std::swap(m_waiting, m_drawing);
         m_waitingReady = false;
-        pictures.unlock();
-        if (!m_paused && Render(m_drawing)) {
-            const auto age = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_drawing.arrived);
-            std::lock_guard counts(m_countLock);
-            ++m_counts.picturesDrawn;
-            m_counts.lastPictureAge = age;
-            m_counts.pictureAgeTotal += age;
-        }
-        pictures.lock();
     }
+    if (!m_paused && Render(m_drawing)) {
+        const auto age = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_drawing.arrived);
+        std::lock_guard counts(m_countLock);
+        ++m_counts.picturesDrawn;
+        m_counts.lastPictureAge = age;
+        m_counts.pictureAgeTotal += age;
+    }
+    m_drawing.kept.reset();
+    return true;
 }
 
 bool PreviewPlayer::Render(const Picture &picture)
@@ -270,9 +275,7 @@ bool PreviewPlayer::Render(const Picture &picture)
             if (s)
                 m_drawList.push_back(s);
     }
-    const int chromaWidth = (picture.width + 1) / 2;
-    const platform::YuvPlanes planes{picture.y.data(), picture.u.data(), picture.v.data(), picture.width,
-                                     chromaWidth,      picture.width,    picture.height};
+    const platform::YuvPlanes &planes = picture.planes;
     // An unbound cell still held here is drawn under its own mutex, and draws
     // nothing once its window is gone.
     bool drawn = false;

@@ -3,28 +3,30 @@
 #include "platform/H264Decoder.h"
 #include "platform/VideoDecoder.h"
 #include "workarea/CellVideoSink.h"
+#include "workarea/preview/PreviewPlayerThreads.h"
 #include "workarea/preview/PreviewVideoSink.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace slate {
 
 // Plays one live-preview stream. A receive thread only puts whole coded
-// frames into the ring; the decode thread decodes every one of them, in
+// frames into the ring; the decoding job decodes every one of them, in
 // order; each picture waits in one slot, where a newer picture takes the
-// place of one not drawn yet, and the render thread draws the waiting picture
-// into the sources panel's outputs and every bound canvas cell. So a slow
-// drawing drops pictures, never coded frames, the picture shown is never more
-// than about two frame intervals and one drawing old, and a stalled drawing
+// place of one not drawn yet, and the drawing job draws the waiting picture
+// into the sources panel's outputs and every bound canvas cell. The two jobs
+// run on the two threads the player shares with the other players of its
+// board pair (PreviewPlayerThreads; a player given none has two of its own),
+// and decoding never waits for a drawing. So a slow drawing drops pictures,
+// never coded frames, the picture shown is never more than about two frame
+// intervals and one round of the pair's drawings old, and a stalled drawing
 // never holds reception up. Start, Stop, the outputs and the bindings belong
 // to the window thread; Start and Stop are guarded, so a second start or a
 // double stop does nothing.
@@ -45,6 +47,8 @@ public:
         std::shared_ptr<PreviewVideoSink> sink;
         // At most one frame decoded, and one picture drawn, per pace.
         std::chrono::milliseconds pace{10};
+        // The threads shared with the other players of the board pair; null: threads of its own.
+        std::shared_ptr<PreviewPlayerThreads> threads;
     };
     // Counts for tests and benchmarks.
     struct Counts {
@@ -68,15 +72,16 @@ public:
     static platform::VideoDecoderConfig DecoderConfigFor(int width, int height);
 
     void Start();
-    // Ends both threads (waiting for a picture being drawn) and frees
-    // everything; never call it from a player thread.
+    // Leaves the threads (waiting for a frame being decoded or a picture
+    // being drawn for this player) and frees everything; never call it from
+    // one of them.
     void Stop();
-    // Whether the decode thread runs: the receiver hands frames only then.
+    // Whether the player decodes: the receiver hands frames only then.
     bool IsRunning() const { return m_decoding.load(); }
     bool HasDecoder() const;
 
     // A receive thread hands one whole coded frame; it is copied into the
-    // ring and decoded later by the decode thread.
+    // ring and decoded later by the decoding job.
     void PushPacket(std::span<const std::uint8_t> frame);
     void SetPaused(bool paused) { m_paused = paused; }
 
@@ -90,20 +95,29 @@ public:
     Counts counts() const;
 
 private:
+    friend class PreviewPlayerThreads;
     using Clock = std::chrono::steady_clock;
-    // A decoded picture, packed (pitch = width), with the time its frame came.
+    // A decoded picture with the time its frame came: the decoder's own
+    // planes, held, or a packed copy (pitch = width) when it cannot lend them.
     struct Picture {
+        std::shared_ptr<const void> kept;
         std::vector<std::uint8_t> y, u, v;
-        int width = 0;
-        int height = 0;
+        platform::YuvPlanes planes;
         Clock::time_point arrived;
     };
 
-    void DecodeLoop();
-    // Decodes one frame (or passes it over while paused).
-    void DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
-    void StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
-    void RenderLoop();
+    // The decoding job's step: decodes the next frame (or passes it over
+    // while paused) when there is one and the pace allows it, else lowers
+    // `due` to when it will; whether a frame was taken, `pictures` set when
+    // a picture was stored.
+    bool DecodeNext(Clock::time_point &due, bool &pictures);
+    // Whether a picture was stored.
+    bool DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
+    bool StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
+    // The drawing job's step: draws the waiting picture when there is one
+    // and the pace allows it, else lowers `due` to when it will; whether a
+    // picture was taken.
+    bool DrawNext(Clock::time_point &due);
     // Draws a picture into every output and cell; whether any of them took it.
     bool Render(const Picture &picture);
     bool DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
@@ -112,16 +126,15 @@ private:
     mutable std::mutex m_control; // Start and Stop
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<platform::VideoDecoder> m_decoder; // the decode thread's while it runs
-    std::thread m_decodeThread;
-    std::thread m_renderThread;
+    std::unique_ptr<platform::VideoDecoder> m_decoder; // the decoding job's while it runs
+    const std::shared_ptr<PreviewPlayerThreads> m_threads;
     std::atomic<bool> m_decoding{false};
-    std::atomic<bool> m_stop{true};
     std::atomic<bool> m_paused{false};
+    Clock::time_point m_nextDecode; // the decoding job's
+    Clock::time_point m_nextDraw; // the drawing job's
 
-    // Coded frames: their own lock, waited on by the decode thread.
+    // Coded frames: their own lock.
     mutable std::mutex m_ringLock;
-    std::condition_variable m_ringWake;
     struct Packet {
         std::size_t size = 0;
         std::vector<std::uint8_t> large; // used when size > kPoolSlotBytes
@@ -135,17 +148,17 @@ private:
     int m_nReadPos = 0;
     int m_pending = 0; // busy slots, the one being decoded included
 
-    // Pictures: the decode thread fills its own, then swaps it with the
-    // waiting one under the lock; the render thread swaps the waiting one
-    // with its own. No picture is copied twice and none is written while drawn.
+    // Pictures: the decoding job fills its own, then swaps it with the
+    // waiting one under the lock; the drawing job swaps the waiting one
+    // with its own. No picture is copied more than once and none is written
+    // while drawn.
     mutable std::mutex m_pictureLock;
-    std::condition_variable m_pictureWake;
-    Picture m_decoded; // the decode thread's
+    Picture m_decoded; // the decoding job's
     Picture m_waiting;
     bool m_waitingReady = false;
-    Picture m_drawing; // the render thread's
+    Picture m_drawing; // the drawing job's
 
-    // Outputs and cells: taken by the render thread only to copy the list
+    // Outputs and cells: taken by the drawing job only to copy the list
     // (into a list of its own).
     mutable std::mutex m_surfaceLock;
     std::array<std::shared_ptr<CellVideoSink>, kOutputs> m_outputs;

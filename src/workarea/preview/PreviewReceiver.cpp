@@ -156,8 +156,13 @@ PreviewReceiver::Cycle PreviewReceiver::SetBoardInfo(const _BOARD_INFO &record, 
         for (auto &p : m_players)
             p->Stop();
         m_players.clear();
-        for (int i = 0; i < needed; ++i)
-            m_players.push_back(std::make_unique<PreviewPlayer>(m_settings.player));
+        // The players of a board pair share their decode and render threads.
+        PreviewPlayer::Settings settings = m_settings.player;
+        for (int i = 0; i < needed; ++i) {
+            if (i % kPreviewStreamsPerPair == 0)
+                settings.threads = std::make_shared<PreviewPlayerThreads>();
+            m_players.push_back(std::make_unique<PreviewPlayer>(settings));
+        }
     }
     m_boards.AssignAddresses(processorIp, deviceInfo);
     m_boards.AssignStreams();

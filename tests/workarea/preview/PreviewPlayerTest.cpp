@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -30,15 +32,27 @@ public:
     int pictures = 1;
     int width = 352, height = 240, cropBottom = 0, stride = 384;
     std::function<void(std::uint8_t)> onFrame; // the first byte of each frame decoded
+    struct Planes {
+        std::vector<std::uint8_t> y, uv;
+    };
+    // When set, the planes are lent, as the real decoder does, and shown to it.
+    std::function<void(const std::shared_ptr<Planes> &)> onLend;
     bool Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture) override
     {
         if (onFrame && !data.empty())
             onFrame(data[0]);
         const int rows = height + cropBottom;
-        std::vector<std::uint8_t> y(std::size_t(stride * rows), data.empty() ? 0 : data[0]);
-        std::vector<std::uint8_t> uv(std::size_t(stride / 2 * ((rows + 1) / 2)), 128);
+        auto planes = std::make_shared<Planes>();
+        planes->y.assign(std::size_t(stride * rows), data.empty() ? 0 : data[0]);
+        planes->uv.assign(std::size_t(stride / 2 * ((rows + 1) / 2)), 128);
+        std::function<std::shared_ptr<const void>()> keep;
+        if (onLend) {
+            onLend(planes);
+            keep = [planes] { return std::shared_ptr<const void>(planes); };
+        }
         for (int i = 0; i < pictures; ++i)
-            onPicture({y.data(), uv.data(), uv.data(), stride, stride / 2, width, rows, cropBottom});
+            onPicture({planes->y.data(), planes->uv.data(), planes->uv.data(), stride, stride / 2, width, rows,
+                       cropBottom, keep});
         return true;
     }
 };
@@ -47,6 +61,7 @@ struct Drawn {
     const CellVideoSink *surface;
     int width, height, yPitch;
     std::uint8_t firstLuma;
+    const std::uint8_t *y;
 };
 
 class RecordingSink : public PreviewVideoSink {
@@ -58,7 +73,7 @@ public:
         if (onDraw)
             onDraw();
         std::lock_guard lock(m_lock);
-        drawn.push_back({&surface, p.width, p.height, p.yPitch, p.y[0]});
+        drawn.push_back({&surface, p.width, p.height, p.yPitch, p.y[0], p.y});
         return !declines;
     }
     std::vector<Drawn> Take()
@@ -343,6 +358,147 @@ TEST(PreviewPlayer, UnbindDuringARender)
     player.Stop();
     EXPECT_EQ(sink->Take().size(), 1u);
     EXPECT_EQ(cell->window, 0u);
+}
+
+// A decoder that lends its planes: the picture is drawn from them with their
+// stride, no copy made, and they go back to the decoder once drawn.
+TEST(PreviewPlayer, DrawsTheDecodersLentPlanesAndGivesThemBack)
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<FakeDecoder::Planes>> lent;
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer player(FakeSettings(
+        [&](FakeDecoder &d) {
+            d.onLend = [&](const std::shared_ptr<FakeDecoder::Planes> &planes) {
+                std::lock_guard guard(lock);
+                lent.push_back(planes);
+            };
+        },
+        sink));
+    player.SetOutput(0, Surface(0));
+    player.Start();
+    player.PushPacket(kFrameByte);
+    ASSERT_TRUE(test::Eventually([&] { return player.counts().picturesDrawn == 1; }));
+    const auto givenBack = [&] {
+        std::lock_guard guard(lock);
+        return lent.size() == 1 && lent[0].expired();
+    };
+    EXPECT_TRUE(test::Eventually(givenBack)) << "the decoder's planes were held after the drawing";
+    player.Stop();
+    const auto drawn = sink->Take();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].yPitch, 384); // the decoder's stride
+    EXPECT_EQ(drawn[0].width, 352);
+    EXPECT_EQ(drawn[0].firstLuma, 7);
+}
+
+// The players of one board pair share two threads. Frames pushed to several
+// players in bursts, as a board sends them, are all decoded in each player's
+// order, and each player ends showing its newest picture.
+TEST(PreviewPlayer, PlayersSharingThreadsDecodeEveryFrameInOrderAndShowTheNewest)
+{
+    constexpr int kPlayers = 3, kFrames = 40;
+    std::mutex lock;
+    std::array<std::vector<int>, kPlayers> seen;
+    auto sink = std::make_shared<RecordingSink>();
+    const auto threads = std::make_shared<PreviewPlayerThreads>();
+    std::vector<std::unique_ptr<PreviewPlayer>> players;
+    std::vector<std::shared_ptr<CellVideoSink>> outputs;
+    for (int p = 0; p < kPlayers; ++p) {
+        PreviewPlayer::Settings settings = FakeSettings(
+            [&, p](FakeDecoder &d) {
+                d.onFrame = [&, p](std::uint8_t b) {
+                    std::lock_guard guard(lock);
+                    seen[std::size_t(p)].push_back(b);
+                };
+            },
+            sink);
+        settings.threads = threads;
+        players.push_back(std::make_unique<PreviewPlayer>(settings));
+        outputs.push_back(Surface(p));
+        players.back()->SetOutput(0, outputs.back());
+        players.back()->Start();
+    }
+    const auto decoded = [&](int count) {
+        for (const auto &player : players)
+            if (player->counts().framesDecoded != count)
+                return false;
+        return true;
+    };
+    std::vector<int> pushed;
+    for (int i = 1; i <= kFrames; ++i) {
+        const std::uint8_t frame[] = {std::uint8_t(i)};
+        for (const auto &player : players)
+            player->PushPacket(frame);
+        pushed.push_back(i);
+        if (i % 9 == 0) { // now and then every ring runs empty before the next burst
+            ASSERT_TRUE(test::Eventually([&] { return decoded(i); }));
+        }
+    }
+    ASSERT_TRUE(test::Eventually([&] { return decoded(kFrames); }));
+    const auto newestShown = [&] {
+        std::array<int, kPlayers> last{};
+        for (const Drawn &d : sink->Take())
+            for (int p = 0; p < kPlayers; ++p)
+                if (d.surface == outputs[std::size_t(p)].get())
+                    last[std::size_t(p)] = d.firstLuma;
+        return std::all_of(last.begin(), last.end(), [](int luma) { return luma == kFrames; });
+    };
+    EXPECT_TRUE(test::Eventually(newestShown));
+    for (const auto &player : players) {
+        player->Stop();
+        EXPECT_EQ(player->counts().framesDropped, 0);
+    }
+    std::lock_guard guard(lock);
+    for (const auto &frames : seen)
+        EXPECT_EQ(frames, pushed);
+}
+
+// While one player's drawing stalls, the frames of every player of the pair
+// are still decoded, and another player's stop does not wait for it.
+TEST(PreviewPlayer, PlayersSharingThreadsAreNotHeldUpByOneStalledDrawing)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    std::promise<void> stalled, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    sink->onDraw = [&] {
+        if (first.exchange(false)) {
+            stalled.set_value();
+            released.wait();
+        }
+    };
+    PreviewPlayer::Settings settings = FakeSettings([](FakeDecoder &) {}, sink);
+    settings.threads = std::make_shared<PreviewPlayerThreads>();
+    PreviewPlayer stalling(settings), other(settings);
+    stalling.SetOutput(0, Surface(0));
+    other.SetOutput(0, Surface(1));
+    stalling.Start();
+    other.Start();
+    stalling.PushPacket(kFrameByte);
+    stalled.get_future().wait(); // its first picture's drawing has begun, and stays
+    constexpr int kFrames = 5;
+    for (int i = 0; i < kFrames; ++i) {
+        stalling.PushPacket(kFrameByte);
+        other.PushPacket(kFrameByte);
+    }
+    const bool allDecoded = test::Eventually([&] {
+        return stalling.counts().framesDecoded == kFrames + 1 && other.counts().framesDecoded == kFrames;
+    });
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        other.Stop();
+        stopped = true;
+    });
+    const bool stopReturned = test::Eventually([&] { return stopped.load(); });
+    release.set_value();
+    stopper.join();
+    EXPECT_TRUE(allDecoded) << "decoding waited for a drawing";
+    EXPECT_TRUE(stopReturned) << "a stop waited for another player's drawing";
+    ASSERT_TRUE(test::Eventually([&] { return stalling.counts().picturesDrawn == 2; }));
+    stalling.Stop();
+    EXPECT_EQ(stalling.counts().picturesDropped, kFrames - 1);
+    EXPECT_EQ(other.counts().picturesDrawn, 0); // the drawing was taken while it ran
 }
 
 bool Near(QRgb pixel, const sim::ClipColour &c)

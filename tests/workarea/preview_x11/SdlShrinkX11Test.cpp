@@ -85,4 +85,41 @@ TEST(SdlShrinkX11, ATileShowsThePartAskedForAtItsSize)
     }
 }
 
+// A shrunk picture that covers only part of the tile leaves the rest black,
+// not what an earlier picture that covered the whole tile left there.
+TEST(SdlShrinkX11, APictureOverPartOfTheTileLeavesTheRestBlack)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(platform::SdlVideoAvailable());
+    QWidget host;
+    host.resize(200, 120);
+    CellVideoWidget tile(-1, &host);
+    tile.setGeometry(10, 20, 88, 80);
+    tile.show();
+    host.show();
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
+    const HalvesPicture picture;
+    auto window = platform::SdlVideoWindow::FromNativeHandle(tile.winId(), 352, 240, {});
+    ASSERT_TRUE(window);
+    const float scaleX = 88.0f / 352.0f, scaleY = 80.0f / 240.0f;
+    const auto pixels = [&] {
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(tile.winId()).toImage();
+        return image.size() == QSize(88, 80) ? std::vector<QRgb>{image.pixel(22, 40), image.pixel(66, 40)}
+                                             : std::vector<QRgb>{};
+    };
+    // The whole tile: red, then green.
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        window->Draw(picture.planes(), {0, 0, 352, 240}, {0, 0, 352, 240}, {0, 0, 352, 240}, scaleX, scaleY);
+        const auto p = pixels();
+        return !p.empty() && Reddish(p[0]) && Greenish(p[1]);
+    }));
+    // The whole picture into the tile's left half: the right half is cleared.
+    const bool cleared = test::EventuallyWithEvents([&] {
+        window->Draw(picture.planes(), {0, 0, 352, 240}, {0, 0, 352, 240}, {0, 0, 176, 240}, scaleX, scaleY);
+        const auto p = pixels();
+        return !p.empty() && qRed(p[1]) < 30 && qGreen(p[1]) < 30 && qBlue(p[1]) < 30;
+    });
+    EXPECT_TRUE(cleared);
+}
+
 } // namespace
