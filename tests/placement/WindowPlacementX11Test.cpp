@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace slate {
@@ -307,6 +308,57 @@ TEST_F(WindowPlacementX11Test, TheMultiPreviewPanelScrollsToItsPortStrip)
     ASSERT_TRUE(panel->rect().contains(port)) << Where(*panel);
     ASSERT_TRUE(test::ClickAsOperator(panel, port.center()));
     EXPECT_EQ(panel->Editor().SelectedPort(), 0);
+}
+
+// The main window restored or moved back while the input list is open
+// (opened maximised, or moved): the list follows the work area to the place
+// an opening there gives it, beside the navigation bar, never over the band
+// below the work area or past its side.
+TEST_F(WindowPlacementX11Test, TheOpenInputListFollowsTheWorkAreaWhenTheMainWindowChanges)
+{
+    Start(QStringLiteral("Russian"));
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    const QRect restored = window->geometry();
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+        << Where(*list);
+    const QRect home = list->geometry();
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+    // The window manager's maximise or move is done, and the work area laid out for it.
+    const auto settled = [&](const std::function<bool()> &done) {
+        return test::EventuallyWithEvents([&] { return done() && Host().width() == window->width(); });
+    };
+    const auto maximised = [&] { return window->isMaximized() && FrameOf(*window) == UsableArea(); };
+    const auto movedRight = [&] { return window->geometry() == restored.translated(100, 0); };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> done;
+    } cases[] = {
+        {"maximised", [&] { window->showMaximized(); }, maximised},
+        {"moved right", [&] { window->move(window->pos() + QPoint(100, 0)); }, movedRight},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " on " << UsableArea().width() << "x" << UsableArea().height());
+        c.change();
+        ASSERT_TRUE(settled(c.done)) << "main window at " << Where(*window);
+        ClickBar(kPanelInputInfo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+            << Where(*list);
+        window->showNormal();
+        window->setGeometry(restored);
+        ASSERT_TRUE(settled([&] { return !window->isMaximized() && window->geometry() == restored; }))
+            << "main window at " << Where(*window);
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return list->geometry() == home; }))
+            << Where(*list) << ", opened there at " << home.x() << "," << home.y() << " " << home.width() << "x"
+            << home.height();
+        ClickBar(kPanelInputInfo);
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+    }
 }
 
 // A panel the operator moved aside is shown again where it was left, not at
