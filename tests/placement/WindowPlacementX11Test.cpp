@@ -310,6 +310,37 @@ TEST_F(WindowPlacementX11Test, TheMultiPreviewPanelScrollsToItsPortStrip)
     EXPECT_EQ(panel->Editor().SelectedPort(), 0);
 }
 
+// Beside the navigation bar on a screen narrower than the input list's cells
+// (a row of four inputs), the list takes the room up to the screen's edge, so
+// its fourth column is in sight as far as the screen allows.
+TEST_F(WindowPlacementX11Test, TheInputListTakesTheRoomBesideTheBarUpToItsCells)
+{
+    prepare();
+    InitLanguage(language);
+    startWindow();
+    ShowProgram();
+    InputTable &inputs = services->inputs();
+    inputs.AllocInputTable(4);
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const _PORT_INFO port{MakePortId(int(i), 1, 0x1000), i, 4, {}};
+        inputs.SetInputPortInfo(port);
+        Host().AddInputPort(port);
+        list->LayoutInputCells(port);
+    }
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+        << Where(*list);
+    const int fourthRight = list->CellClientRect(3).right();
+    const auto roomTaken = [&] {
+        return list->width() > fourthRight + 1 || FrameOf(*list).right() == UsableArea().right();
+    };
+    EXPECT_TRUE(test::EventuallyWithEvents(roomTaken))
+        << Where(*list) << ", its fourth column ending at " << fourthRight;
+}
+
 // The main window restored or moved back while the input list is open
 // (opened maximised, or moved): the list follows the work area to the place
 // an opening there gives it, beside the navigation bar, never over the band
