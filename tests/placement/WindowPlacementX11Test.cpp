@@ -3,8 +3,10 @@
 // and each window of the main menu lies in the screen's usable area, clear of
 // the menu bar and of the navigation bar, in each language; the panels and
 // the input signal window stay above the band below the work area, scrolling
-// where the room is smaller than their layout; a panel the operator moved
-// comes back where it was left; a message box asked from a panel lies centred
+// where the room is smaller than their layout; the input list takes the room
+// beside the bar up to its cells and follows the work area when the main
+// window is restored or moved; a panel the operator moved comes back where it
+// was left; a message box asked from a panel lies centred
 // over it; and the bar stays in front of the main window, also while a modal
 // dialog of it is open.
 #include "shell/ShellFixture.h"
