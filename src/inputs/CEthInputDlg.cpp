@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace slate {
@@ -102,6 +103,9 @@ QFont FittedPanelFont(const QStringList &texts, int width)
             return font;
     }
 }
+
+// Room kept inside a camera cell's frame, either side of its text.
+constexpr int kCellTextMargin = 6;
 
 QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
 
@@ -420,12 +424,32 @@ void CEthInputDlg::paintEvent(QPaintEvent *)
     DrawPanelCaption(painter, width(), m_strTitle);
 }
 
+QFont CEthInputDlg::CellFont()
+{
+    // Sixteen cells in a grid that gives way beside the navigation bar are
+    // narrower than an address in the panel's font: one font for all cells,
+    // small enough for the widest of their texts.
+    const _ETHPORT_INFO *port = Boards().Selected();
+    if (!port)
+        return PanelFont();
+    QStringList texts{m_strNoCamera, m_strSignalOff};
+    int width = std::numeric_limits<int>::max();
+    for (int i = 0; i < Boards().CellCount(); ++i) {
+        if (m_rcCells[std::size_t(i)].isEmpty())
+            continue;
+        width = std::min(width, m_rcCells[std::size_t(i)].width() - kCellTextMargin);
+        if (const std::uint8_t camera = port->cellCameras[std::size_t(i)])
+            texts << CameraAddressText(port->addressPrefix, camera);
+    }
+    return width == std::numeric_limits<int>::max() ? PanelFont() : FittedPanelFont(texts, width);
+}
+
 void CEthInputDlg::PaintCells(QPainter &painter)
 {
     const _ETHPORT_INFO *port = Boards().Selected();
     if (!port)
         return;
-    painter.setFont(PanelFont());
+    painter.setFont(CellFont());
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < Boards().CellCount(); ++i) {
         const QRect cell = m_rcCells[std::size_t(i)];

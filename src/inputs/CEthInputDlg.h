@@ -102,6 +102,8 @@ public:
     QRect IpRect(int j) const { return m_rcIps[std::size_t(j)]; }
     QRect MaskRect(int j) const { return m_rcMasks[std::size_t(j)]; }
     QRect CellRect(int i) const { return m_rcCells[std::size_t(i)]; }
+    // The font of the camera cells' texts: every text fits its cell.
+    QFont CellFont();
     QRect IndicatorRect(int k) const { return m_rcIndicators[std::size_t(k)]; }
     QRect PictureRect(int k) const { return m_rcPictures[std::size_t(k)]; }
     QRect SelectAllRect() const { return m_rcSelectAll; }

@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kInfoBackgroundPicture = 106;
 constexpr int kWheelStep = 30;
+constexpr int kScrollBarWidth = 16;
+// The cells' outer frames and the 2-pixel line right of them.
+constexpr int kBesideCells = 3;
 
 QRect ToDrawn(const EdgeRect &r) { return QRect(r.left, r.top, r.width() - 1, r.height() - 1); }
 
@@ -100,7 +103,7 @@ void CIPInfoDlg::LayoutRects()
 void CIPInfoDlg::SetScrollRange(const EdgeRect &content)
 {
     // Each bar takes room from the other direction, so a second look decides.
-    constexpr int kBar = 16;
+    constexpr int kBar = kScrollBarWidth;
     bool vertical = content.bottom > height();
     bool horizontal = content.right > width() - (vertical ? kBar : 0);
     vertical = content.bottom > height() - (horizontal ? kBar : 0);
@@ -175,6 +178,15 @@ void CIPInfoDlg::ApplyLanguage()
     else if (const QString loaded = LoadLangString(u"IDS_INPUTLIST_TITLE"); !loaded.isEmpty())
         title = loaded;
     SetPaintedText(this, m_strTitle, title, PanelCaptionTextRect(width(), m_strTitle, title));
+}
+
+QSize CIPInfoDlg::sizeHint() const
+{
+    const EdgeRect content = m_list.Layout().Extent();
+    if (content.right <= 0)
+        return QWidget::sizeHint();
+    return QSize(content.right + kBesideCells + (m_bScrollShown ? kScrollBarWidth : 0),
+                 content.bottom + kBesideCells);
 }
 
 QRect CIPInfoDlg::CellClientRect(int cell) const

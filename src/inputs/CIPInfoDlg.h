@@ -66,6 +66,9 @@ public:
     void ClickAt(QPoint clientPoint);
     // Where a cell is drawn now, in client pixels.
     QRect CellClientRect(int cell) const;
+    // As wide as its cells and the line beside them: beside the navigation
+    // bar the list is widened into the room the screen has, up to this.
+    QSize sizeHint() const override;
 
 signals:
     void buttonStateChanged(bool released);

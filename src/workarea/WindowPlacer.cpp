@@ -216,6 +216,30 @@ void WindowPlacer::Place(QWidget *window)
         QMetaObject::invokeMethod(m_navigationBar.data(), &QWidget::raise, Qt::QueuedConnection);
 }
 
+void WindowPlacer::FollowWorkArea()
+{
+    m_followPending = false;
+    if (!m_host || !m_mainWindow || !m_mainWindow->isVisible() || m_mainWindow->isMinimized())
+        return;
+    const QRect area = GlobalRect(m_host);
+    if (area == m_workArea)
+        return;
+    m_workArea = area;
+    std::vector<QPointer<QWidget>> windows;
+    for (const PanelPlace &place : m_panelPlaces)
+        if (place.window && place.window->isVisible() && !MovedByOperator(place.window))
+            windows.emplace_back(place.window);
+    // A window of a panel (the input signal window) keeps its place, inside
+    // the work area's new top and bottom.
+    for (QWidget *owned : m_mainWindow->findChildren<QWidget *>())
+        if (owned->isWindow() && owned->isVisible() && !PanelTypeOf(m_host, owned) && IsOurs(owned)
+            && OwnedByPanel(owned))
+            windows.emplace_back(owned);
+    for (const QPointer<QWidget> &window : windows)
+        if (window && !window->isMinimized())
+            Place(window);
+}
+
 bool WindowPlacer::OwnedByPanel(const QWidget *window) const
 {
     for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget())
@@ -294,7 +318,15 @@ bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
             Place(static_cast<QWidget *>(watched));
         break;
     case QEvent::Move:
-    case QEvent::Resize: Settled(static_cast<QWidget *>(watched), event->spontaneous()); break;
+    case QEvent::Resize:
+        Settled(static_cast<QWidget *>(watched), event->spontaneous());
+        // Once the main window's layout has settled (a maximise moves and
+        // sizes it in several steps), the panels follow the work area.
+        if ((watched == m_mainWindow || watched == m_host) && !m_followPending) {
+            m_followPending = true;
+            QMetaObject::invokeMethod(this, &WindowPlacer::FollowWorkArea, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::Hide:
         Unsettle(static_cast<QWidget *>(watched));
         // The window manager hands the front to the main window when one of

@@ -53,6 +53,10 @@ private:
     void Settled(QWidget *window, bool reported);
     bool MovedByOperator(const QWidget *window) const;
     bool OwnedByPanel(const QWidget *window) const;
+    // The work area moved or changed its size (the main window maximised,
+    // restored, moved or laid out again): the shown panels still where the
+    // program put them, and the shown windows of panels, are placed again.
+    void FollowWorkArea();
 
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_menuBar;
@@ -67,6 +71,8 @@ private:
         bool home = true;
     };
     std::vector<PanelPlace> m_panelPlaces;
+    QRect m_workArea;
+    bool m_followPending = false;
 };
 
 } // namespace slate

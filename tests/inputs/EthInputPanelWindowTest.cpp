@@ -12,6 +12,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
+#include "inputs/EthAddressText.h"
 #include "inputs/EthInputPanelRegistration.h"
 #include "inputs/EthInputState.h"
 #include "platform/Workbook.h"
@@ -368,6 +369,55 @@ TEST_F(EthInputPanelWindow, ThePanelTextsFollowTheLanguage)
         EXPECT_EQ(list->item(0, 3)->text(), QString::fromUtf8(c.on));
         EXPECT_EQ(list->item(1, 3)->text(), QString::fromUtf8(c.off));
         EXPECT_EQ(list->item(2, 3)->text(), QString::fromUtf8(c.on));
+    }
+}
+
+// Beside the navigation bar the camera grid gives way first: in its narrowest
+// width its sixteen cells are narrower than an address in the panel's font.
+// Every cell's text fits its cell there, in each language.
+TEST_F(EthInputPanelWindow, EachCameraCellTextFitsItsCellInTheNarrowestGrid)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->OnUploadData();
+    const auto &ports = EthInputStateOf(window->WorkArea())->Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].ready && ports[0].cellCameras[1] == 21; },
+                                30000))
+        << DebugText();
+    OpenPanelByNavigation();
+    ASSERT_FALSE(HasFatalFailure());
+    panel()->resize(panel()->minimumSize());
+    ASSERT_TRUE(test::ClickAsOperator(panel(), panel()->PictureRect(3).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->Boards().CellCount() == 16; }, 10000)) << DebugText();
+    const struct {
+        int item;
+        const char *noCamera;
+        const char *signalOff;
+    } cases[] = {
+        {MainMenu::kLanguageRussian, "Нет камеры", "Нет сигнала"},
+        {MainMenu::kLanguageChinese, "无摄像机", "无信号"},
+        {MainMenu::kLanguageEnglish, "No Camera", "Signal Off"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.noCamera);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(c.item)));
+        const QFontMetrics metrics(panel()->CellFont());
+        QStringList texts{QString::fromUtf8(c.noCamera), QString::fromUtf8(c.signalOff)};
+        const _ETHPORT_INFO &port = ports[std::size_t(panel()->Boards().SelectedPort())];
+        for (int i = 0; i < 16; ++i)
+            if (port.cellCameras[std::size_t(i)])
+                texts << CameraAddressText(port.addressPrefix, port.cellCameras[std::size_t(i)]);
+        ASSERT_GT(texts.size(), 2);
+        const QString drawn = test::DrawnTexts(*panel()).join(QString());
+        for (int i = 0; i < 16; ++i) {
+            const QRect cell = panel()->CellRect(i);
+            ASSERT_FALSE(cell.isEmpty()) << i;
+            for (const QString &text : texts)
+                EXPECT_LE(metrics.horizontalAdvance(text), cell.width() - 2)
+                    << text.toStdString() << " in cell " << i << " " << cell.width() << " wide";
+        }
+        for (const QString &text : texts)
+            EXPECT_TRUE(drawn.contains(text)) << text.toStdString();
     }
 }
 

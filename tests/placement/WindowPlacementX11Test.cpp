@@ -3,8 +3,10 @@
 // and each window of the main menu lies in the screen's usable area, clear of
 // the menu bar and of the navigation bar, in each language; the panels and
 // the input signal window stay above the band below the work area, scrolling
-// where the room is smaller than their layout; a panel the operator moved
-// comes back where it was left; a message box asked from a panel lies centred
+// where the room is smaller than their layout; the input list takes the room
+// beside the bar up to its cells and follows the work area when the main
+// window is restored or moved; a panel the operator moved comes back where it
+// was left; a message box asked from a panel lies centred
 // over it; and the bar stays in front of the main window, also while a modal
 // dialog of it is open.
 #include "shell/ShellFixture.h"
@@ -38,6 +40,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace slate {
@@ -307,6 +310,88 @@ TEST_F(WindowPlacementX11Test, TheMultiPreviewPanelScrollsToItsPortStrip)
     ASSERT_TRUE(panel->rect().contains(port)) << Where(*panel);
     ASSERT_TRUE(test::ClickAsOperator(panel, port.center()));
     EXPECT_EQ(panel->Editor().SelectedPort(), 0);
+}
+
+// Beside the navigation bar on a screen narrower than the input list's cells
+// (a row of four inputs), the list takes the room up to the screen's edge, so
+// its fourth column is in sight as far as the screen allows.
+TEST_F(WindowPlacementX11Test, TheInputListTakesTheRoomBesideTheBarUpToItsCells)
+{
+    prepare();
+    InitLanguage(language);
+    startWindow();
+    ShowProgram();
+    InputTable &inputs = services->inputs();
+    inputs.AllocInputTable(4);
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const _PORT_INFO port{MakePortId(int(i), 1, 0x1000), i, 4, {}};
+        inputs.SetInputPortInfo(port);
+        Host().AddInputPort(port);
+        list->LayoutInputCells(port);
+    }
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+        << Where(*list);
+    const int fourthRight = list->CellClientRect(3).right();
+    const auto roomTaken = [&] {
+        return list->width() > fourthRight + 1 || FrameOf(*list).right() == UsableArea().right();
+    };
+    EXPECT_TRUE(test::EventuallyWithEvents(roomTaken))
+        << Where(*list) << ", its fourth column ending at " << fourthRight;
+}
+
+// The main window restored or moved back while the input list is open
+// (opened maximised, or moved): the list follows the work area to the place
+// an opening there gives it, beside the navigation bar, never over the band
+// below the work area or past its side.
+TEST_F(WindowPlacementX11Test, TheOpenInputListFollowsTheWorkAreaWhenTheMainWindowChanges)
+{
+    Start(QStringLiteral("Russian"));
+    auto *list = qobject_cast<CIPInfoDlg *>(Host().Panel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    const QRect restored = window->geometry();
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+        << Where(*list);
+    const QRect home = list->geometry();
+    ClickBar(kPanelInputInfo);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+    // The window manager's maximise or move is done, and the work area laid out for it.
+    const auto settled = [&](const std::function<bool()> &done) {
+        return test::EventuallyWithEvents([&] { return done() && Host().width() == window->width(); });
+    };
+    const auto maximised = [&] { return window->isMaximized() && FrameOf(*window) == UsableArea(); };
+    const auto movedRight = [&] { return window->geometry() == restored.translated(100, 0); };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> done;
+    } cases[] = {
+        {"maximised", [&] { window->showMaximized(); }, maximised},
+        {"moved right", [&] { window->move(window->pos() + QPoint(100, 0)); }, movedRight},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " on " << UsableArea().width() << "x" << UsableArea().height());
+        c.change();
+        ASSERT_TRUE(settled(c.done)) << "main window at " << Where(*window);
+        ClickBar(kPanelInputInfo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*list) && InsideWorkArea(*list); }))
+            << Where(*list);
+        window->showNormal();
+        window->setGeometry(restored);
+        ASSERT_TRUE(settled([&] { return !window->isMaximized() && window->geometry() == restored; }))
+            << "main window at " << Where(*window);
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return list->geometry() == home; }))
+            << Where(*list) << ", opened there at " << home.x() << "," << home.y() << " " << home.width() << "x"
+            << home.height();
+        ClickBar(kPanelInputInfo);
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+    }
 }
 
 // A panel the operator moved aside is shown again where it was left, not at
