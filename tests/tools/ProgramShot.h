@@ -119,16 +119,7 @@ public:
     // a picture of it and prints the path; 0 when the picture was written.
     static int SaveWhenPlaced(QWidget &window, const QString &out, int delayMs = 700)
     {
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "%s was never shown\n", window.metaObject()->className());
-            return 1;
-        }
-        QTest::qWait(delayMs);
-        // A picture before the window manager framed the window is not of
-        // the place the program gave it.
-        if (!WaitForKnownFrame(window))
-            return 1;
-        if (!window.grab().save(out))
+        if (!WaitUntilPlaced(window, delayMs) || !window.grab().save(out))
             return 1;
         std::printf("%s\n", qPrintable(out));
         std::fprintf(stderr, "%s %d,%d %dx%d\n", window.metaObject()->className(), window.x(), window.y(),
@@ -141,13 +132,7 @@ public:
     // included).
     static int SaveShownPartWhenPlaced(QWidget &part, const QString &out, int delayMs = 700)
     {
-        QWidget &window = *part.window();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "%s was never shown\n", window.metaObject()->className());
-            return 1;
-        }
-        QTest::qWait(delayMs);
-        if (!WaitForKnownFrame(window))
+        if (!WaitUntilPlaced(*part.window(), delayMs))
             return 1;
         const QRect shown(part.mapToGlobal(QPoint(0, 0)), part.size());
         const QPixmap picture =
@@ -158,6 +143,18 @@ public:
         std::fprintf(stderr, "%s %d,%d %dx%d\n", part.metaObject()->className(), shown.x(), shown.y(),
                      shown.width(), shown.height());
         return SaveWholeScreen();
+    }
+
+    // Shown, drawn and framed by the window manager: a picture before the
+    // framing is not of the place the program gave it.
+    static bool WaitUntilPlaced(QWidget &window, int delayMs)
+    {
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "%s was never shown\n", window.metaObject()->className());
+            return false;
+        }
+        QTest::qWait(delayMs);
+        return WaitForKnownFrame(window);
     }
 
     // With SLATE_SHOT_SCREEN set, a picture of the whole screen there too,
