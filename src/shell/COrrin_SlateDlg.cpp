@@ -183,15 +183,13 @@ void COrrin_SlateDlg::Init()
     m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    // Fitting its captions loads several fonts: the main window paints first,
-    // while a thread fits them for the bar's show.
+    // Fitting its captions loads several fonts: a thread fits them while the
+    // window is shown, for the bar's show that follows (setVisible).
     m_bNavigationPending = true;
     if (m_workArea)
         NavigationBar()->FitCaptionsAhead();
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || m_bPainted)
-            OpenNavigationBar();
-    });
+    // Not shown: the bar opens all the same.
+    QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
@@ -419,8 +417,16 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
-    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
-        QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
+}
+
+void COrrin_SlateDlg::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // The bar opens as soon as the window is shown, before either paints: the
+    // X server answers each round trip of its window's making at once, where
+    // after the window's first picture went to it each waits for its copy.
+    if (visible && isVisible())
+        OpenNavigationBar();
 }
 
 void COrrin_SlateDlg::OpenNavigationBar()

@@ -245,6 +245,10 @@ signals:
     // The window closed after its orderly end: the program ends.
     void closed();
 
+public:
+    // Shows the navigation bar with the window.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -310,7 +314,6 @@ private:
 
     int m_nTitlePhase = 0;
     bool m_bInitialised = false;
-    bool m_bPainted = false;
     bool m_bNavigationPending = false;
 
     QRect m_rcClient;
