@@ -46,6 +46,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -184,12 +185,15 @@ void COrrin_SlateDlg::Init()
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
     // Fitting its captions loads several fonts: a thread fits them while the
-    // window is shown, for the bar's show that follows (setVisible).
+    // window is shown, for the bar's show at its first expose (eventFilter);
+    // when they are not fitted by then the main window paints first.
     m_bNavigationPending = true;
     if (m_workArea)
         NavigationBar()->FitCaptionsAhead();
-    // Not shown: the bar opens all the same.
-    QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || m_bPainted)
+            OpenNavigationBar();
+    });
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
@@ -417,16 +421,30 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
+    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
+        QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
 }
 
 void COrrin_SlateDlg::setVisible(bool visible)
 {
     QDialog::setVisible(visible);
-    // The bar opens as soon as the window is shown, before either paints: the
-    // X server answers each round trip of its window's making at once, where
-    // after the window's first picture went to it each waits for its copy.
-    if (visible && isVisible())
-        OpenNavigationBar();
+    if (visible && m_bNavigationPending && !m_bPainted && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool COrrin_SlateDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's first expose, before its first paint: the window manager
+    // has placed it (the bar lies over its work area). The bar opens here
+    // when its captions are fitted: on X11 each round trip of its window's
+    // making is answered at once, where after the window's first picture
+    // went to the X server each waited for the server's copy of it.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (m_bNavigationPending && !m_bPainted && m_workArea && NavigationBar()->CaptionsMeasuredAhead())
+            OpenNavigationBar();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void COrrin_SlateDlg::OpenNavigationBar()

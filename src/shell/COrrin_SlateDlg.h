@@ -246,10 +246,11 @@ signals:
     void closed();
 
 public:
-    // Shows the navigation bar with the window.
+    // Watches the window's first expose, where the navigation bar opens when it can.
     void setVisible(bool visible) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -314,6 +315,7 @@ private:
 
     int m_nTitlePhase = 0;
     bool m_bInitialised = false;
+    bool m_bPainted = false;
     bool m_bNavigationPending = false;
 
     QRect m_rcClient;
