@@ -2,8 +2,8 @@
 
 // What the window programs of the idle and start-up figures share: the
 // process's own CPU time and context switches (all threads, ended ones too),
-// and the run's timeline: print "shown" with the resident memory and the
-// window's size once every window the operator sees at start-up has painted
+// and the run's timeline: print "shown" with the resident memory, the
+// window's size and the window thread's CPU time once every window the operator sees at start-up has painted
 // for the first time, then after a settling pause measure an idle stretch
 // and print it.
 
@@ -47,6 +47,16 @@ inline long MemoryKb(const char *field = "VmRSS")
         if (line.startsWith(name))
             return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// The calling thread's CPU time in µs, from the scheduler's own count (ns;
+// getrusage counts in ticks).
+inline long ThreadCpuUs()
+{
+    QFile sched(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!sched.open(QIODevice::ReadOnly))
+        return 0;
+    return sched.readAll().split(' ').value(0).toLong() / 1000;
 }
 
 // Calls `painted` once, on the event loop turn after the last of `windows`
@@ -105,8 +115,9 @@ inline void ScheduleRun(QWidget &window, const RunOptions &options, std::functio
     alsoDrawn.insert(alsoDrawn.begin(), &window);
     new FirstPaint(alsoDrawn, [options, afterShown, shown = &window] {
         const QSize size = shown->size();
-        std::printf("shown rss_kb=%ld peak_kb=%ld size=%dx%d\n", MemoryKb("VmRSS"), MemoryKb("VmHWM"), size.width(),
-                    size.height());
+        // The window thread's CPU time too: a start-up slower than its CPU time waited.
+        std::printf("shown rss_kb=%ld peak_kb=%ld size=%dx%d thread_cpu_us=%ld\n", MemoryKb("VmRSS"), MemoryKb("VmHWM"),
+                    size.width(), size.height(), ThreadCpuUs());
         std::fflush(stdout);
         if (afterShown)
             afterShown();

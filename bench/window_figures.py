@@ -15,6 +15,9 @@ addresses found free at the time (no fixed address or display):
     every work-area panel open, the first switch to Chinese, then switches
     beside one setText per changed text, interleaved in one process, over
     --language-runs runs, each started in English;
+  - xrequests (xcb only): the X requests each start-up sends to the complete window, the window
+    thread's waits for the X server's replies, and the server's CPU time, counted by
+    bench/support/XcbTrace.cpp loaded into each program (LD_PRELOAD; the counting slows them);
   - start-up with a large Info.ini (--big-mb of extra sections) beside the
     same start-up with the usual one, and the peak memory of each;
   - idle: CPU time and context switches over --idle-seconds, a window that
@@ -23,7 +26,7 @@ addresses found free at the time (no fixed address or display):
     runs of each.
 
   bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--idle-runs 3] [--big-mb 60]
-      [--only startup,big,idle,language] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
+      [--only startup,xrequests,big,idle,language] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
 """
 import argparse
 import os
@@ -103,30 +106,112 @@ class Platform:
             self.xvfb.wait()
 
 
-def run(platform, cmd, timeout=600):
-    """Seconds to the complete window, the MB resident then and their peak (and its size), the output lines."""
+def server_cpu_ms(platform):
+    """The X server's CPU time so far in ms (0 offscreen)."""
+    if not platform.xvfb:
+        return 0.0
+    with open("/proc/%d/schedstat" % platform.xvfb.pid) as f:
+        return int(f.read().split()[0]) / 1e6
+
+
+def run(platform, cmd, timeout=600, env=None):
+    """Seconds to the complete window, the MB resident then and their peak (and its size), the output lines.
+    On xcb, memory also holds the X server's CPU ms from the launch to the complete window ("server_ms")
+    and to the end of the run ("server_run_ms": once the program has gone and the server is idle)."""
+    server_start = server_cpu_ms(platform)
     start = time.monotonic()
-    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=platform.env)
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=env or platform.env)
     shown_at, memory, lines = None, {}, []
     for line in p.stdout:
         line = line.strip()
         if line.startswith("shown") and shown_at is None:
             shown_at = time.monotonic() - start
+            memory["server_ms"] = server_cpu_ms(platform) - server_start
             for field in line.split()[1:]:
                 name, _, value = field.partition("=")
-                memory[name] = value if name == "size" else int(value) / 1024.0
+                if name == "size":
+                    memory[name] = value
+                elif name == "thread_cpu_us":
+                    memory["thread_cpu_ms"] = int(value) / 1000.0
+                else:
+                    memory[name] = int(value) / 1024.0
         lines.append(line)
     p.wait(timeout=timeout)
+    if platform.xvfb:
+        # The server tears the program's windows down after it has gone.
+        time.sleep(0.1)
+        memory["server_run_ms"] = server_cpu_ms(platform) - server_start
     return shown_at, memory, lines
+
+
+# Core requests counted by name; the rest by extension and minor opcode.
+CORE_REQUESTS = {1: "CreateWindow", 2: "ChangeWindowAttributes", 8: "MapWindow", 12: "ConfigureWindow",
+                 18: "ChangeProperty", 20: "GetProperty", 43: "GetInputFocus", 53: "CreatePixmap", 72: "PutImage"}
+
+
+def xcb_trace(path, shown_at, window_thread=None):
+    """What a run's trace (bench/support/XcbTrace.cpp) holds up to the complete window: requests by
+    kind, the window thread's waits for a reply (count, ms, the longest and who asked), flushes."""
+    requests, waits, flushes, longest = {}, [], 0, (0.0, "")
+    with open(path) as f:
+        lines = [line.split() for line in f]
+    if not lines:
+        return None
+    window_thread = window_thread or (lines[0][3] if lines[0][0] in "WF" else lines[0][2])
+    for line in lines:
+        kind, t = line[0], int(line[1]) / 1e9
+        if t > shown_at:
+            break
+        if kind == "R":
+            ext, opcode = line[3], int(line[4])
+            name = CORE_REQUESTS.get(opcode, "other") if ext == "-" else "%s:%d" % (ext, opcode)
+            if ext == "MIT-SHM" and opcode == 3:
+                name = "ShmPutImage"
+            requests[name] = requests.get(name, 0) + 1
+            requests["all"] = requests.get("all", 0) + 1
+        elif kind == "W" and line[3] == window_thread:
+            ms = int(line[2]) / 1e6
+            waits.append(ms)
+            if ms > longest[0]:
+                longest = (ms, " < ".join(line[4:7]))
+        elif kind == "F" and line[3] == window_thread:
+            flushes += 1
+    return {"requests": requests, "waits": len(waits), "waited_ms": sum(waits), "longest": longest,
+            "flushes": flushes}
+
+
+def xrequests(platform, commands, runs, preload):
+    """X requests and waits to the complete window, each command run `runs` times with the tracer."""
+    results = {name: [] for name in commands}
+    trace_dir = tempfile.mkdtemp(prefix="slate-xcb-")
+    try:
+        for round_ in range(runs):
+            order = list(commands.items())
+            random.shuffle(order)
+            for name, cmd in order:
+                path = os.path.join(trace_dir, "%s-%d.trace" % (name, round_))
+                env = dict(platform.env, LD_PRELOAD=preload, SLATE_XCB_TRACE=path)
+                start = time.monotonic()
+                t, memory, lines = run(platform, cmd, env=env)
+                if t is None:
+                    raise RuntimeError("no complete window from %s: %s" % (cmd, lines[-3:]))
+                figures = xcb_trace(path, start + t)
+                figures["server_ms"] = memory.get("server_ms", 0.0)
+                figures["server_run_ms"] = memory.get("server_run_ms", 0.0)
+                results[name].append(figures)
+    finally:
+        shutil.rmtree(trace_dir, ignore_errors=True)
+    return results
 
 
 def spread(values, digits=0):
     return "/".join("%.*f" % (digits, v) for v in (min(values), statistics.median(values), max(values)))
 
 
-def startup(platform, commands, runs, field="rss_kb"):
+def startup(platform, commands, runs, field="rss_kb", server=None):
     """Interleaved runs of each command, in a shuffled order each round: start-up ms and a memory
-    figure in MB per command."""
+    figure in MB per command; `server`, when given, gets the X server's CPU ms per command (to the
+    complete window, and the whole run)."""
     times = {name: [] for name in commands}
     rss = {name: [] for name in commands}
     for _ in range(runs):
@@ -138,6 +223,9 @@ def startup(platform, commands, runs, field="rss_kb"):
                 raise RuntimeError("no complete window from %s: %s" % (cmd, lines[-3:]))
             times[name].append(t * 1000.0)
             rss[name].append(memory.get(field, 0.0))
+            if server is not None:
+                server.setdefault(name, []).append((memory.get("server_ms", 0.0), memory.get("server_run_ms", 0.0),
+                                                    memory.get("thread_cpu_ms", 0.0)))
     return times, rss
 
 
@@ -168,13 +256,43 @@ def figures(platform, a, build, procsim):
         if "startup" in only:
             print("[%s] start-up to the complete window (navigation bar drawn), ms min/median/max over %d "
                   "interleaved runs, beside a one-label window of %s (%s):" % (platform.name, a.runs, size, load()))
+            server = {}
             times, rss = startup(platform, {"bare": bare + ["--size", size], "main": [main_window, "--folder", folder]},
-                                 a.runs)
+                                 a.runs, server=server)
             for name in ("bare", "main"):
                 print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name], 1)))
+            for name in ("bare", "main"):
+                print("  %-12s window thread CPU %s ms to the complete window" %
+                      (name, spread([c for _, _, c in server[name]], 1)))
+            if platform.xvfb:
+                for name in ("bare", "main"):
+                    print("  %-12s X server CPU %s ms to the complete window, %s ms in the whole run" %
+                          (name, spread([s for s, _, _ in server[name]], 1), spread([r for _, r, _ in server[name]], 1)))
             ratios = [m / b for m, b in zip(times["main"], times["bare"])]
             print("  main / bare per round: %s x (min/median/max)" % spread(ratios, 2))
             print("  RSS main - bare per round: %s MB" % spread([m - b for m, b in zip(rss["main"], rss["bare"])], 1))
+            print("  (%s at the end)" % load())
+        if "xrequests" in only and platform.xvfb:
+            preload = os.path.join(build, "bench", "libXcbTrace.so")
+            print("[%s] X requests to the complete window, min/median/max over %d interleaved runs of each "
+                  "with bench/support/XcbTrace.cpp loaded (%s):" % (platform.name, a.runs, load()))
+            results = xrequests(platform, {"bare": bare + ["--size", size],
+                                           "main": [main_window, "--folder", folder]}, a.runs, preload)
+            for name in ("bare", "main"):
+                r = results[name]
+                kinds = sorted({k for x in r for k in x["requests"]}, key=lambda k: (k != "all", k))
+                print("  %s:" % name)
+                print("    requests  " + ", ".join("%s %s" % (k, spread([x["requests"].get(k, 0) for x in r]))
+                                              for k in kinds if k in ("all", "other") or k in CORE_REQUESTS.values()
+                                              or k == "ShmPutImage"))
+                print("    window thread: %s waits for a reply, %s ms waited, %s flushes" %
+                      (spread([x["waits"] for x in r]), spread([x["waited_ms"] for x in r], 1),
+                       spread([x["flushes"] for x in r])))
+                print("    X server CPU %s ms to the complete window, %s ms in the whole run" %
+                      (spread([x["server_ms"] for x in r], 1), spread([x["server_run_ms"] for x in r], 1)))
+                worst = max(r, key=lambda x: x["longest"][0])["longest"]
+                print("    longest wait %s ms (median of the runs' longest %.1f): %s" %
+                      ("%.1f" % worst[0], statistics.median([x["longest"][0] for x in r]), worst[1]))
             print("  (%s at the end)" % load())
         if "big" in only:
             big = make_folder(peer, a.big_mb)
