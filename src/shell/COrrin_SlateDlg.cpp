@@ -46,7 +46,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <utility>
 
@@ -184,9 +183,8 @@ void COrrin_SlateDlg::Init()
     m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    // Fitting its captions loads several fonts: a thread fits them while the
-    // window is shown, for the bar's show at its first expose (eventFilter);
-    // when they are not fitted by then the main window paints first.
+    // Fitting its captions loads several fonts: the main window paints first,
+    // while a thread fits them for the bar's show.
     m_bNavigationPending = true;
     if (m_workArea)
         NavigationBar()->FitCaptionsAhead();
@@ -423,28 +421,6 @@ void COrrin_SlateDlg::paintEvent(QPaintEvent *)
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
     if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
         QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
-}
-
-void COrrin_SlateDlg::setVisible(bool visible)
-{
-    QDialog::setVisible(visible);
-    if (visible && m_bNavigationPending && !m_bPainted && windowHandle())
-        windowHandle()->installEventFilter(this);
-}
-
-bool COrrin_SlateDlg::eventFilter(QObject *watched, QEvent *event)
-{
-    // The window's first expose, before its first paint: the window manager
-    // has placed it (the bar lies over its work area). The bar opens here
-    // when its captions are fitted: on X11 each round trip of its window's
-    // making is answered at once, where after the window's first picture
-    // went to the X server each waited for the server's copy of it.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        if (m_bNavigationPending && !m_bPainted && m_workArea && NavigationBar()->CaptionsMeasuredAhead())
-            OpenNavigationBar();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void COrrin_SlateDlg::OpenNavigationBar()

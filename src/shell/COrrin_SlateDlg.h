@@ -245,12 +245,7 @@ signals:
     // The window closed after its orderly end: the program ends.
     void closed();
 
-public:
-    // Watches the window's first expose, where the navigation bar opens when it can.
-    void setVisible(bool visible) override;
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

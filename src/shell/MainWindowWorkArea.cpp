@@ -22,8 +22,6 @@
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
-#include <QBackingStore>
-
 namespace slate {
 
 MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppServices &services, StateSync &sync,
@@ -117,11 +115,6 @@ void MainWindowWorkArea::ShowNavigationBar()
     m_navigation->move(m_host->mapToGlobal(QPoint(0, kTopInDialogUnits * 13 / 8)));
     m_navigation->show();
     m_navigation->raise();
-    // Its picture's memory made now, not at its first paint: on X11 that is a
-    // round trip, which after the main window's first picture would wait for
-    // the server's copy of it.
-    if (QBackingStore *store = m_navigation->backingStore())
-        store->resize(m_navigation->size());
 }
 
 void MainWindowWorkArea::Place(const QRect &rect, int buttonsLeft)

@@ -60,8 +60,6 @@ public:
     // bar's show to find them fitted (the window thread meanwhile shows and
     // paints the main window).
     void FitCaptionsAhead();
-    // True when the captions' sizes measured ahead are in: a show waits for no thread.
-    bool CaptionsMeasuredAhead() const { return m_fittedSizes.MeasuredAhead(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

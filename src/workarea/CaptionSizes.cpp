@@ -2,8 +2,6 @@
 
 #include <QFontMetrics>
 
-#include <chrono>
-
 namespace slate {
 
 int FittedCaptionPixelSize(const QFont &font, const QString &caption, int buttonWidth)
@@ -45,11 +43,6 @@ int CaptionSizes::SizeOf(const Caption &caption)
     if (size == 0)
         size = FittedCaptionPixelSize(m_font, caption.first, caption.second);
     return size;
-}
-
-bool CaptionSizes::MeasuredAhead() const
-{
-    return !m_ahead.valid() || m_ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void CaptionSizes::TakeMeasured()

@@ -33,8 +33,6 @@ public:
     const QFont &Font() const { return m_font; }
     // Measures on a thread those of `captions` not yet measured.
     void MeasureAhead(std::vector<Caption> captions);
-    // True when no measuring ahead is still running: SizeOf waits for nothing.
-    bool MeasuredAhead() const;
     // The fitted pixel size; measured here if not measured before.
     int SizeOf(const Caption &caption);
 

@@ -6,7 +6,6 @@
 #include "device/tables/OutputTable.h"
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/sync/DeviceModel.h"
-#include "support/Eventually.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -170,19 +169,17 @@ TEST_F(WorkAreaTabsTest, ReadBackStateShowsOnTheCanvasAndEditsReachTheRecords)
     services->layers().InitLayers();
 }
 
-// Fitting the bar's captions loads several fonts on a thread: once they are
-// fitted the bar opens at the main window's first expose, before the main
-// window paints (on X11 its window's round trips then wait for no copy of the
-// main window's picture); at the first turn of the event loop when the main
-// window is not shown, as the other tests here find it.
-TEST_F(WorkAreaTabsTest, TheNavigationBarOpensBeforeTheMainWindowPaintsOnceItsCaptionsAreFitted)
+// Fitting the bar's captions loads several fonts: the main window paints
+// first, then the bar opens (at the first turn of the event loop when the
+// main window is not shown, as the other tests here find it).
+TEST_F(WorkAreaTabsTest, TheNavigationBarOpensOnceTheMainWindowHasPainted)
 {
     CNavigationDlg &nav = *window->NavigationBar();
-    ASSERT_TRUE(slate::test::Eventually([&nav] { return nav.CaptionsMeasuredAhead(); }));
     FirstPaintAndShow seen(*window, nav);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.order.size() == 2; }));
-    EXPECT_EQ(seen.order, (std::vector<std::string>{"shown", "painted"}));
+    EXPECT_FALSE(nav.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&nav] { return nav.isVisible(); }));
+    EXPECT_EQ(seen.order, (std::vector<std::string>{"painted", "shown"}));
 }
 
 // The navigation bar fits its captions once it shows, and again on a language
