@@ -101,6 +101,16 @@ struct Depth {
     Depth &operator=(const Depth &) = delete;
 };
 
+// A wait for a reply that began at `start`, with who waited.
+void Waited(long long start)
+{
+    if (TraceFd() < 0)
+        return;
+    char head[96];
+    std::snprintf(head, sizeof head, "W %lld %lld %ld", start, Now() - start, Tid());
+    Line(head + Callers());
+}
+
 void Request(const xcb_protocol_request_t *request, bool withStacks)
 {
     if (t_depth > 0 || TraceFd() < 0)
@@ -158,11 +168,7 @@ void *xcb_wait_for_reply(xcb_connection_t *c, unsigned int request, xcb_generic_
     static auto next = Next<void *(*)(xcb_connection_t *, unsigned int, xcb_generic_error_t **)>("xcb_wait_for_reply");
     const long long start = Now();
     void *reply = next(c, request, e);
-    if (TraceFd() >= 0) {
-        char head[96];
-        std::snprintf(head, sizeof head, "W %lld %lld %ld", start, Now() - start, Tid());
-        Line(head + Callers());
-    }
+    Waited(start);
     return reply;
 }
 
@@ -171,11 +177,7 @@ void *xcb_wait_for_reply64(xcb_connection_t *c, uint64_t request, xcb_generic_er
     static auto next = Next<void *(*)(xcb_connection_t *, uint64_t, xcb_generic_error_t **)>("xcb_wait_for_reply64");
     const long long start = Now();
     void *reply = next(c, request, e);
-    if (TraceFd() >= 0) {
-        char head[96];
-        std::snprintf(head, sizeof head, "W %lld %lld %ld", start, Now() - start, Tid());
-        Line(head + Callers());
-    }
+    Waited(start);
     return reply;
 }
 
