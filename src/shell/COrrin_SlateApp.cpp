@@ -62,7 +62,8 @@ LinkSettings COrrin_SlateApp::ReadLinkSettings()
 }
 
 int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook &shown,
-                                  std::shared_future<void> fontConfiguration)
+                                  std::shared_future<void> fontConfiguration,
+                                  std::unique_ptr<ApplicationFaceAhead> faceAhead)
 {
     // The session's end (SIGTERM) takes the orderly way out of Exit, without
     // its question; one that comes before the window exists ends it once made.
@@ -75,7 +76,7 @@ int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook
     });
     QApplication::setStyle(new ApplicationStyle);
     // Prepares the first paint's fonts and picture meanwhile.
-    const StartupWarmUp warmUp(std::move(fontConfiguration));
+    const StartupWarmUp warmUp(std::move(fontConfiguration), std::move(faceAhead));
     bool fontSet = false;
     const auto setFont = [&] {
         if (!std::exchange(fontSet, true))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/link/CFXSocket.h"
+#include "shell/ApplicationFaceAhead.h"
 
 #include <QLocale>
 #include <QString>
@@ -34,9 +35,11 @@ public:
     using ShownHook = std::function<void(COrrin_SlateDlg &, AppServices &)>;
     // Runs the whole program; the exit code of the event loop.
     // `fontConfiguration`: LoadFontConfiguration started before the
-    // application object, when it was.
+    // application object, when it was; `faceAhead`: started while the
+    // application object was made, when it was.
     int InitInstance(const WindowMaker &makeWindow, const ShownHook &shown = {},
-                     std::shared_future<void> fontConfiguration = {});
+                     std::shared_future<void> fontConfiguration = {},
+                     std::unique_ptr<ApplicationFaceAhead> faceAhead = {});
 };
 
 } // namespace slate

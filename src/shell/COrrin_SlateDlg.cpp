@@ -417,10 +417,10 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
+    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
+        OpenNavigationBar();
     QPainter painter(this);
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
-    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
-        QTimer::singleShot(0, this, [this] { OpenNavigationBar(); });
 }
 
 void COrrin_SlateDlg::OpenNavigationBar()

@@ -22,6 +22,8 @@
 #include "workarea/WorkAreaPanelRegistry.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
+#include <QBackingStore>
+
 namespace slate {
 
 MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppServices &services, StateSync &sync,
@@ -115,6 +117,8 @@ void MainWindowWorkArea::ShowNavigationBar()
     m_navigation->move(m_host->mapToGlobal(QPoint(0, kTopInDialogUnits * 13 / 8)));
     m_navigation->show();
     m_navigation->raise();
+    if (QBackingStore *store = m_navigation->backingStore())
+        store->resize(m_navigation->size());
 }
 
 void MainWindowWorkArea::Place(const QRect &rect, int buttonsLeft)
