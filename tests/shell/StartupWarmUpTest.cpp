@@ -41,3 +41,22 @@ TEST(StartupWarmUp, ResolvesTheApplicationFontsFaceAsTheWindowThreadWould)
         EXPECT_FALSE(warmUp.ApplicationFace().isEmpty());
     }
 }
+
+// A face thread started earlier (while the application object was made) is
+// kept only while the application font is the one it resolves: one started
+// for another font leaves the face of the font the window has.
+TEST(StartupWarmUp, TakesAFaceStartedEarlierOnlyForTheSameFont)
+{
+    const QFont usual = QGuiApplication::font();
+    QFont other = usual;
+    other.setFamilies({QStringLiteral("Monospace")});
+    for (const bool sameFont : {true, false}) {
+        SCOPED_TRACE(sameFont ? "the same font" : "the font changed since");
+        if (!sameFont)
+            QGuiApplication::setFont(other);
+        auto ahead = std::make_unique<ApplicationFaceAhead>(LoadFontConfiguration());
+        QGuiApplication::setFont(usual);
+        const StartupWarmUp warmUp({}, std::move(ahead));
+        EXPECT_EQ(warmUp.ApplicationFace(), ResolvedFontFace(QGuiApplication::font()));
+    }
+}
