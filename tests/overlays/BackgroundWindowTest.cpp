@@ -415,9 +415,11 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
             if (button->GetChecked()) {
                 ASSERT_TRUE(test::ClickAsOperator(button));
             }
-            ASSERT_TRUE(test::ClickAsOperator(button));
-            ASSERT_TRUE(test::EventuallyWithEvents(
-                [&] { return services->link().IsTcpConnected() && window->IsConnected() && button->GetChecked(); }));
+            // The link coming up reads the processor back: its outputs are
+            // emptied a moment before the read goes out, and in again only
+            // once the processor got it and the read ended.
+            ASSERT_NO_FATAL_FAILURE(ConnectTcpByClick());
+            ASSERT_TRUE(test::EventuallyWithEvents([&] { return window->IsConnected() && button->GetChecked(); }));
             ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
         }
         // Whatever the link's coming up read back is in again.
