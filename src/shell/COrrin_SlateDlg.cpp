@@ -417,6 +417,10 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
+    // The bar opens here, placed over the work area the window manager has
+    // shown by now, before this picture goes to the display server: on X11
+    // each round trip of the bar's making sent after it would wait for the
+    // server's copy of it.
     if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
         OpenNavigationBar();
     QPainter painter(this);

@@ -117,6 +117,9 @@ void MainWindowWorkArea::ShowNavigationBar()
     m_navigation->move(m_host->mapToGlobal(QPoint(0, kTopInDialogUnits * 13 / 8)));
     m_navigation->show();
     m_navigation->raise();
+    // Its picture's memory made now, not at its first paint: that is a round
+    // trip to the display server too (the main window's first paint is still
+    // going on, see COrrin_SlateDlg::paintEvent).
     if (QBackingStore *store = m_navigation->backingStore())
         store->resize(m_navigation->size());
 }
