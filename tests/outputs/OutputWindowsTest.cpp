@@ -103,13 +103,6 @@ struct OutputWindows : LinkedWindowFixture {
         link->SetConnected(true);
     }
 
-    // Shown and complete, the navigation bar drawn too, as the operator first sees it.
-    void ShowWholeWindow()
-    {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
-    }
-
     // What a read-back would have stored: the ports, the signals and the screens.
     void FillProgramTables()
     {
@@ -500,8 +493,7 @@ bool InSight(const QWidget *widget)
 // button 144, clicked, switches matrix input 144 onto matrix output 3.
 TEST_F(OutputWindows, TheSourcesPanelReachesEveryMatrixInputButton)
 {
-    ShowWholeWindow();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
     RouteToASelectedLayer(*this);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(kPanelSources)));
@@ -541,8 +533,7 @@ TEST_F(OutputWindows, TheSourcesPanelReachesEveryMatrixInputButton)
 // do, in the matrix settings and in the sources panel.
 TEST_F(OutputWindows, AChosenMatrixInputsNumberStandsOutOfItsFace)
 {
-    ShowWholeWindow();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
     RouteToASelectedLayer(*this);
     ASSERT_FALSE(HasFatalFailure());
     CMartixSettingDlg *matrix = outputs->MatrixWindow();
@@ -646,8 +637,7 @@ TEST_F(OutputWindows, MatrixSettingStaysUsableAcrossLanguageSwitches)
 // nothing came, and the matrix still works afterwards.
 TEST_F(OutputWindows, AutoConfigurationOutlivesAPeerThatAnswersBadly)
 {
-    ShowWholeWindow();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
     window->MenuReplies().OnReplyMatrixPresent(ByteReply{4});
     window->Menu().UpdateItemStates();
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kMatrixSetting)));

@@ -482,8 +482,7 @@ TEST_F(ProjectWindowTest, AfterAnOpenTheWindowsShowWhatAFullRepaintWould)
 {
     start();
     window->Status().Stop(); // its lamps blink on a timer
-    window->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar() && window->NavigationBar()->isVisible(); }));
+    ASSERT_TRUE(showWholeWindow());
     for (int type = 0; type < kPanelCount; ++type) {
         ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(type))) << type;
         ASSERT_TRUE(QTest::qWaitFor([&] {

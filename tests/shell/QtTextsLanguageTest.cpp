@@ -6,7 +6,6 @@
 #include "device/files/SettingsFile.h"
 #include "shell/QtTranslations.h"
 #include "shell/menu/MainMenu.h"
-#include "workarea/CNavigationDlg.h"
 #include "support/MenuClicks.h"
 
 #include <QDialogButtonBox>
@@ -38,8 +37,7 @@ TEST_F(QtTextsLanguageTest, QtsOwnTextsFollowTheLanguageFromTheStartAndAtEachSwi
 {
     prepare(QLocale(QLocale::Chinese, QLocale::China));
     startWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
+    ASSERT_TRUE(showWholeWindow());
     ASSERT_EQ(GetCurLanguage(), QStringLiteral("Chinese"));
     EXPECT_EQ(CancelText(), QStringLiteral("取消"));
 

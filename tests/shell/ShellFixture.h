@@ -8,6 +8,7 @@
 #include "shell/COrrin_SlateApp.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/MessageBoxes.h"
+#include "workarea/CNavigationDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,14 @@ struct ShellFixture : ::testing::Test {
         overlays = built.overlays;
         // As an operator does first: the work area waits for the login.
         window->EnsureLogin();
+    }
+
+    // Shown and complete, the navigation bar drawn too, as the operator first
+    // sees it: true once it is (a click before it may meet the bar's show).
+    bool showWholeWindow()
+    {
+        window->show();
+        return QTest::qWaitFor([this] { return window->NavigationBar() && window->NavigationBar()->isVisible(); });
     }
 
     // Runs on the window before its start-up (Init), after the subsystems joined it.

@@ -19,8 +19,7 @@ struct ShownWindowFixture : ShellFixture {
         ShellFixture::SetUp();
         prepare();
         startWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->NavigationBar()->isVisible(); }));
+        ASSERT_TRUE(showWholeWindow());
     }
     COPInfoDlg &host() { return *window->WorkArea(); }
     bool SwitchByMenu(int item) { return test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)); }
