@@ -10,7 +10,10 @@ addresses found free at the time (no fixed address or display):
     then, beside a one-label window of the main window's size (as its first
     run printed it); bare and main window interleaved, in a shuffled order each
     round, min/median/max, and min/median/max of the per-round ratios (main /
-    bare of the same round);
+    bare of the same round); beside them the floor, the one-label window
+    with only what the complete window is made of (BareWindow --menu --bar:
+    a menu bar, and the navigation bar's window with its captions, opened
+    in the first paint), to tell the two windows' own cost from the program's;
   - language: the program's own figure (MainWindowRun --language-rounds):
     every work-area panel open, the first switch to Chinese, then switches
     beside one setText per changed text, interleaved in one process, over
@@ -256,20 +259,25 @@ def figures(platform, a, build, procsim):
         if "startup" in only:
             print("[%s] start-up to the complete window (navigation bar drawn), ms min/median/max over %d "
                   "interleaved runs, beside a one-label window of %s (%s):" % (platform.name, a.runs, size, load()))
+            print("  (floor: the one-label window with a menu bar and a second window with the bar's ten captions "
+                  "opened in its first paint, nothing else)")
             server = {}
-            times, rss = startup(platform, {"bare": bare + ["--size", size], "main": [main_window, "--folder", folder]},
-                                 a.runs, server=server)
-            for name in ("bare", "main"):
+            sides = ("bare", "floor", "main")
+            times, rss = startup(platform, {"bare": bare + ["--size", size],
+                                            "floor": bare + ["--size", size, "--menu", "--bar"],
+                                            "main": [main_window, "--folder", folder]}, a.runs, server=server)
+            for name in sides:
                 print("  %-12s %s ms   RSS %s MB" % (name, spread(times[name]), spread(rss[name], 1)))
-            for name in ("bare", "main"):
+            for name in sides:
                 print("  %-12s window thread CPU %s ms to the complete window" %
                       (name, spread([c for _, _, c in server[name]], 1)))
             if platform.xvfb:
-                for name in ("bare", "main"):
+                for name in sides:
                     print("  %-12s X server CPU %s ms to the complete window, %s ms in the whole run" %
                           (name, spread([s for s, _, _ in server[name]], 1), spread([r for _, r, _ in server[name]], 1)))
-            ratios = [m / b for m, b in zip(times["main"], times["bare"])]
-            print("  main / bare per round: %s x (min/median/max)" % spread(ratios, 2))
+            for top, base in (("main", "bare"), ("floor", "bare"), ("main", "floor")):
+                ratios = [m / b for m, b in zip(times[top], times[base])]
+                print("  %s / %s per round: %s x (min/median/max)" % (top, base, spread(ratios, 2)))
             print("  RSS main - bare per round: %s MB" % spread([m - b for m, b in zip(rss["main"], rss["bare"])], 1))
             print("  (%s at the end)" % load())
         if "xrequests" in only and platform.xvfb:
