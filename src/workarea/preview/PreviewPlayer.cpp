@@ -21,6 +21,21 @@ void CopyRows(std::vector<std::uint8_t> &to, const std::uint8_t *from, int strid
                     std::size_t(width));
 }
 
+// At most one job per pace, counted from the start of the last one: a job
+// that takes long does not push the next one later still. False, with `due`
+// brought forward to the next start, while the pace has not passed.
+bool StartPaced(std::chrono::steady_clock::time_point &next, std::chrono::steady_clock::duration pace,
+                std::chrono::steady_clock::time_point &due)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next) {
+        due = std::min(due, next);
+        return false;
+    }
+    next = now + pace;
+    return true;
+}
+
 } // namespace
 
 PreviewPlayer::PreviewPlayer(Settings settings)
@@ -158,14 +173,8 @@ bool PreviewPlayer::DecodeNext(Clock::time_point &due, bool &pictures)
     const int slot = m_nReadPos;
     if (!m_decoding || !m_packetBusy[std::size_t(slot)])
         return false;
-    // At most one frame per pace, counted from the start of the last one: a
-    // decode that takes long does not push the next one later still.
-    const Clock::time_point now = Clock::now();
-    if (now < m_nextDecode) {
-        due = std::min(due, m_nextDecode);
+    if (!StartPaced(m_nextDecode, m_settings.pace, due))
         return false;
-    }
-    m_nextDecode = now + m_settings.pace;
     // The slot stays busy while it is decoded, so the receive side leaves it alone.
     const std::span<const std::uint8_t> packet = PacketBytes(slot);
     const Clock::time_point arrived = m_packets[std::size_t(slot)].arrived;
@@ -241,14 +250,10 @@ bool PreviewPlayer::DrawNext(Clock::time_point &due)
         std::lock_guard pictures(m_pictureLock);
         if (!m_waitingReady)
             return false;
-        // At most one picture per pace; a picture that comes meanwhile takes
-        // the place of the waiting one, so the newest is drawn.
-        const Clock::time_point now = Clock::now();
-        if (now < m_nextDraw) {
-            due = std::min(due, m_nextDraw);
+        // A picture that comes meanwhile takes the place of the waiting one,
+        // so the newest is drawn.
+        if (!StartPaced(m_nextDraw, m_settings.pace, due))
             return false;
-        }
-        m_nextDraw = now + m_settings.pace;
         std::swap(m_waiting, m_drawing);
         m_waitingReady = false;
     }
