@@ -145,9 +145,6 @@ void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocke
         guarded->SetPortCount(count);
         timers->OnPortsSetUpAgain(guarded->Boards().PortCount());
     });
-    if (CUpdateDlg *update = window.UpdateDlg())
-        update->SetInputBoardAddresses(
-            [guarded](PortId port) { return guarded ? guarded->GetPortIpText(port) : QString(); });
 
     std::vector<ReplyRoute> routes;
     routes.push_back(Route<_ETHPORT_INFO>(RPL_ETH_DEVICE_LIST, window, [guarded](const _ETHPORT_INFO &r) {
@@ -173,6 +170,17 @@ void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocke
             guarded->OnCamerasRemoved(r);
     }));
     window.AddReplyRoutes(std::move(routes));
+}
+
+void GiveFirmwareInputAddresses(COrrin_SlateDlg &window)
+{
+    CUpdateDlg *update = window.UpdateDlg();
+    EthInputState *state = EthInputStateOf(window.WorkArea());
+    if (!update || !state)
+        return;
+    QPointer<EthInputState> guarded(state);
+    update->SetInputBoardAddresses(
+        [guarded](PortId port) { return guarded ? guarded->GetPortIpText(port) : QString(); });
 }
 
 } // namespace slate

@@ -1,6 +1,7 @@
 #include "program/ProgramBuild.h"
 
 #include "device/files/SettingsFile.h"
+#include "inputs/EthInputPanelRegistration.h"
 #include "inputs/InputPanels.h"
 #include "layers/LayerPanelRegistration.h"
 #include "outputs/MainWindowOutputs.h"
@@ -42,6 +43,7 @@ BuiltProgram BuildProgram(AppServices &services, const std::function<void(COrrin
     if (beforeInit)
         beforeInit(window);
     window.Init();
+    GiveFirmwareInputAddresses(window);
     built.outputs->ConnectMenu();
     built.projects->ConnectMenu();
     built.overlays->ConnectMenu();

@@ -10,6 +10,8 @@ void ConnectDialogsToModel(DeviceModel &model, CUpdateDlg &update, CSystemInfoDl
 {
     QObject::connect(&model, &DeviceModel::firmwareSlotListsReset, &update, &CUpdateDlg::ResetSlotLists);
     QObject::connect(&model, &DeviceModel::deviceDataCleared, &update, &CUpdateDlg::FillOutputSlots);
+    // The clearing emptied both lists; the inputs reported before it stay.
+    QObject::connect(&model, &DeviceModel::deviceDataCleared, &update, &CUpdateDlg::FillInputSlots);
     QObject::connect(&model, &DeviceModel::deviceDataCleared, &status, &CSystemInfoDlg::ClearVersionTexts);
     QObject::connect(&model, &DeviceModel::inputPortsComplete, &update, &CUpdateDlg::FillInputSlots);
 }

@@ -324,6 +324,11 @@ void CUpdateDlg::SetTables(const InputTable *inputs, const OutputTable *outputs)
 
 void CUpdateDlg::FillInputSlots()
 {
+    // The input report may come again without a clearing between: the list
+    // is made anew, never appended twice.
+    m_slotRows[SlotIndex(BoardKind::Input)].clear();
+    if (m_built)
+        m_listInputs->setRowCount(0);
     if (!m_inputs)
         return;
     for (const FirmwareSlotRow &row : InputSlotRows(*m_inputs))

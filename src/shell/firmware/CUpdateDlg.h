@@ -80,7 +80,7 @@ public:
 
     void ApplyLanguage();
     void ResetSlotLists();
-    void FillInputSlots();  // appends the input table's slots
+    void FillInputSlots();  // lists the input table's slots anew
     void FillOutputSlots(); // appends the output table's slots
     // The program's end: stops and joins every firmware thread.
     void Shutdown();

@@ -315,12 +315,20 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
     const auto &p = frame.params();
     switch (frame.id()) {
     case CMD_GET_DEVICE_INFO: {
-        // Five bytes a preview board: its port index, and in the last byte
-        // the last part of its address (port index + 234 here).
+        // Five bytes a network board: its port index, and in the last byte
+        // the last part of its address (port index + 234 here). The boards
+        // are the preview boards reported, else the Ethernet outputs.
+        std::vector<std::uint8_t> boards;
+        for (const SimBoardStreams &board : m_state.previewBoards)
+            boards.push_back(board.portIndex);
+        if (boards.empty())
+            for (const SimOutput &output : m_state.outputs)
+                if (PortTypeMaskOf(output.id) == PortType::OutEthernet)
+                    boards.push_back(std::uint8_t(PortIndexOf(output.id)));
         CommandFrame::Params info{};
-        for (std::size_t b = 0; b < m_state.previewBoards.size() && b < 4; ++b) {
-            info[5 * b] = m_state.previewBoards[b].portIndex;
-            info[5 * b + 4] = std::uint8_t(m_state.previewBoards[b].portIndex + 234);
+        for (std::size_t b = 0; b < boards.size() && b < 4; ++b) {
+            info[5 * b] = boards[b];
+            info[5 * b + 4] = std::uint8_t(boards[b] + 234);
         }
         return {BytesOf(CommandFrame::build(RPL_DEVICE_INFO, info))};
     }
