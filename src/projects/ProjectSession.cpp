@@ -116,6 +116,12 @@ bool ProjectSession::SaveAtShutdown(const QString &path)
         log(QStringLiteral("Project not saved at close, a file job still runs: ") + path);
         return false;
     }
+    if (fullLoadsUnapplied_ > 0) {
+        // The model is not yet what the file holds: saved now, it would
+        // replace the project with what was there before its load.
+        log(QStringLiteral("Project not saved at close, its load had not ended: ") + path);
+        return false;
+    }
     log(path);
     const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}));
     if (!ok)
@@ -154,10 +160,12 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
     // Made here, filled on the worker, applied back here: a reader is only
     // ever used by one thread at a time.
     auto readers = std::make_shared<std::vector<ProjectSectionRegistry::Reader>>(registry_.NewReaders({path, kind}));
-    queue_.Post([post = hop_->poster(), self = this, path, readers, end, withBusy, done] {
+    const bool posted = queue_.Post([post = hop_->poster(), self = this, path, readers, end, withBusy, done] {
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
         post([self, path, readers, result, end, withBusy, done] {
                 ProjectSessionHooks &hooks = self->hooks_;
+                if (end == LoadEnd::Full)
+                    --self->fullLoadsUnapplied_;
                 if (!result->opened) {
                     if (end == LoadEnd::Full)
                         self->incomplete_.insert(path);
@@ -204,6 +212,9 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 emit self->loadFinished(path, true);
         });
     });
+    // Its answer comes on this thread, so never before this count.
+    if (posted && end == LoadEnd::Full)
+        ++fullLoadsUnapplied_;
 }
 
 void ProjectSession::report(const QString &path, const ProjectLoadReport &report) const

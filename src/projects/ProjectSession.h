@@ -50,7 +50,8 @@ public:
     // A save without the progress window (the state before a scene preview).
     void SaveInBackground(const QString &path, bool setCurrent);
     // The close: waits for what is queued (at most closeWait), then saves on
-    // the window thread; false, writing nothing, when a job still runs.
+    // the window thread; false, writing nothing, when a job still runs or a
+    // full load read its file but was not applied yet.
     [[nodiscard]] bool SaveAtShutdown(const QString &path);
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
@@ -99,6 +100,7 @@ private:
     ProjectSessionHooks hooks_;
     int busyJobs_ = 0;
     QSet<QString> incomplete_; // see ReadIncompletely
+    int fullLoadsUnapplied_ = 0; // posted, their answer not yet applied
     std::chrono::milliseconds closeWait_ = kCloseWait;
     bool shutDown_ = false;
     ThreadHop *hop_ = new ThreadHop(this); // the worker's answers to this thread

@@ -292,6 +292,32 @@ TEST_F(ProjectSessionTest, TheCloseDuringAStuckJobEndsAndWritesNothing)
     jobs_.Drain();
 }
 
+// The close comes after the load read its file but before the window thread
+// applied what it read (the session ended right after the start): the model
+// is still the one from before, and saved it would replace the project.
+TEST_F(ProjectSessionTest, TheCloseBeforeALoadWasAppliedWritesNothing)
+{
+    const QByteArray old = utf16File(QStringLiteral("[Record]\r\nValue=old\r\n"));
+    ASSERT_TRUE(writeAll(path("a.pro"), old));
+    record_->value = QStringLiteral("before the load");
+    session_->LoadProject(path("a.pro"), QStringLiteral("Opening the file..."));
+    jobs_.Drain(); // read; its answer waits for this thread's events
+    EXPECT_FALSE(session_->SaveAtShutdown(path("a.pro")));
+    EXPECT_EQ(readAll(path("a.pro")), old);
+    EXPECT_TRUE(log_.join(u'\n').contains(QStringLiteral("its load had not ended")));
+}
+
+// Once the load is applied the close saves as ever.
+TEST_F(ProjectSessionTest, TheCloseAfterALoadWasAppliedSaves)
+{
+    ASSERT_TRUE(writeAll(path("a.pro"), utf16File(QStringLiteral("[Record]\r\nValue=old\r\n"))));
+    session_->LoadProject(path("a.pro"), QStringLiteral("Opening the file..."));
+    ASSERT_TRUE(waitLoad());
+    record_->value = QStringLiteral("at close");
+    EXPECT_TRUE(session_->SaveAtShutdown(path("a.pro")));
+    EXPECT_EQ(readAll(path("a.pro")), utf16File(QStringLiteral("[Record]\r\nValue=at close\r\n")));
+}
+
 // A damaged file loads what it can, says so once, and is marked not to be
 // written over at the close without asking; a later good save lifts that.
 TEST_F(ProjectSessionTest, ADamagedFileIsToldAndGuarded)
