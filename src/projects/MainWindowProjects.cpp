@@ -169,17 +169,27 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             m_scheduleRunner->Shutdown();
         if (m_scheduleEditor)
             m_scheduleEditor->ClearTasks();
+        // With nobody to answer (the session ends) the file stays as it is.
+        const bool unattended = m_window.IsEndingUnattended();
         // A file the program could not read whole is the operator's to give up.
-        if (m_session->ReadIncompletely(path)
-            && ShowMessage(&m_window, ProjectTexts::OverwriteIncompleteAtClose(path), ProjectTexts::Caption(),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
-                   != QMessageBox::Yes) {
-            m_session->Shutdown();
-            return;
+        if (m_session->ReadIncompletely(path)) {
+            const QString question = ProjectTexts::OverwriteIncompleteAtClose(path);
+            const QMessageBox::StandardButton answer =
+                unattended ? AnswerUnattended(question, QMessageBox::No)
+                           : ShowMessage(&m_window, question, ProjectTexts::Caption(),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+            if (answer != QMessageBox::Yes) {
+                m_session->Shutdown();
+                return;
+            }
         }
         // The program still ends, but the operator learns the project was not kept.
-        if (!m_session->SaveAtShutdown(path) && !path.isEmpty())
-            ShowMessage(&m_window, ProjectTexts::SaveFailed(path), ProjectTexts::Caption());
+        if (!m_session->SaveAtShutdown(path) && !path.isEmpty()) {
+            if (unattended)
+                AnswerUnattended(ProjectTexts::SaveFailed(path));
+            else
+                ShowMessage(&m_window, ProjectTexts::SaveFailed(path), ProjectTexts::Caption());
+        }
         return;
     }
     // The current project with its scene list; any other file (the state

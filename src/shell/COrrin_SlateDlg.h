@@ -185,6 +185,8 @@ public:
     // then the window closes.
     void EndWithoutAsking();
     bool IsShutDown() const { return m_close->IsShutDown(); }
+    // Ending without the operator (EndWithoutAsking): nothing on the way out may ask.
+    bool IsEndingUnattended() const { return m_close->IsUnattended(); }
     // Replies refused because they reached the window off its thread.
     int RepliesRefusedOffThread() const { return m_routes->RefusedOffThread(); }
 

@@ -52,8 +52,10 @@ bool MainWindowClose::Ask()
 
 void MainWindowClose::EndWithoutAsking()
 {
-    if (!m_shutDown)
-        ShutDown();
+    if (m_shutDown)
+        return;
+    m_unattended = true;
+    ShutDown();
 }
 
 void MainWindowClose::ShutDown()
@@ -73,8 +75,12 @@ void MainWindowClose::ShutDown()
         m_dialogs->NetworkModel().StopListener();
 
     const QString project = CurrentProjectFile();
-    if (!Settings().WriteProjectFilePath(project))
-        ShowMessage(&m_window, SettingsNotSavedText(), MainWindowTexts::Tips());
+    if (!Settings().WriteProjectFilePath(project)) {
+        if (m_unattended)
+            AnswerUnattended(SettingsNotSavedText());
+        else
+            ShowMessage(&m_window, SettingsNotSavedText(), MainWindowTexts::Tips());
+    }
     m_hooks.saveProject(project);
 
     m_timers.StopAll();

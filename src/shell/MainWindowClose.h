@@ -33,8 +33,12 @@ public:
     // False when the operator kept the window open.
     bool Ask();
     // The same end without the login or the question (the session ends).
+    // Nobody is there to answer: whatever it would ask takes the answer that
+    // keeps files as they are, and whatever it would tell goes to the log.
     void EndWithoutAsking();
     bool IsShutDown() const { return m_shutDown; }
+    // The end came without the operator (EndWithoutAsking).
+    bool IsUnattended() const { return m_unattended; }
 
 private:
     void ShutDown();
@@ -47,6 +51,7 @@ private:
     MainWindowWorkArea *m_workArea = nullptr;
     StatusArea *m_status = nullptr;
     bool m_shutDown = false;
+    bool m_unattended = false;
 };
 
 } // namespace slate

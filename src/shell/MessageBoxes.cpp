@@ -1,6 +1,7 @@
 #include "shell/MessageBoxes.h"
 
 #include "controls/DarkStyleSheets.h"
+#include "device/files/CommandLog.h"
 #include "device/files/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -81,6 +82,17 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
     if (topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton AnswerUnattended(const QString &text, QMessageBox::StandardButton answer)
+{
+    const char *taken = answer == QMessageBox::No       ? "No"
+                        : answer == QMessageBox::Cancel ? "Cancel"
+                        : answer == QMessageBox::Yes    ? "Yes"
+                                                        : "OK";
+    LogCommandText(QStringLiteral("Message not shown, nobody to answer (taken: %1): %2")
+                       .arg(QLatin1String(taken), text.simplified()));
+    return answer;
 }
 
 void SetMessageResponder(MessageResponder r)

@@ -46,6 +46,12 @@ void ShowMessageLater(QWidget *owner, const QString &text, const QString &captio
 // Asks Yes or No the same way, later; a Yes runs onYes.
 void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes);
 
+// For a box nobody is there to answer (the session ends): nothing is shown,
+// the text goes to the command log as one line with the answer taken, and
+// that answer is returned.
+QMessageBox::StandardButton AnswerUnattended(const QString &text,
+                                             QMessageBox::StandardButton answer = QMessageBox::Ok);
+
 // Replaces the real boxes (tests); an empty responder restores them.
 void SetMessageResponder(MessageResponder responder);
 

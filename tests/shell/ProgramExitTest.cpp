@@ -7,10 +7,15 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 #include "platform/TerminationSignal.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectSession.h"
+#include "projects/ProjectTexts.h"
+#include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+#include "support/ReadOnlyFolder.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -21,11 +26,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <csignal>
+#include <future>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -57,6 +64,24 @@ QStringList FilesUnder(const QString &folder)
     return files;
 }
 
+// A project file's bytes as the program writes them: UTF-16LE with the mark.
+QByteArray ProjectBytes(const QString &text)
+{
+    return QByteArray("\xFF\xFE", 2) + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct ProgramExitTest : ShellFixture {
     QString previousStyle = QApplication::style()->name();
 
@@ -65,6 +90,63 @@ struct ProgramExitTest : ShellFixture {
         ShellFixture::TearDown();
         // The program sets its own style; the tests after this one keep theirs.
         QApplication::setStyle(QStyleFactory::create(previousStyle));
+    }
+
+    // The settings the program starts with: no search of a real network.
+    void writeSettings(const QString &extra = {})
+    {
+        ASSERT_TRUE(WriteBytes(path("Info.ini"), ("[NetWork]\nBroadcast=127.0.0.1\n" + extra).toUtf8()));
+    }
+
+    // What a run of the program as the application runs it (InitInstance) is
+    // given: `beforeBuild` on its services before the window is made, `built`
+    // on the program right after, `shown` once shown.
+    struct Run {
+        std::function<void(AppServices &)> beforeBuild;
+        std::function<void(BuiltProgram &)> built;
+        std::function<void(COrrin_SlateDlg &)> shown;
+    };
+    struct RunEnd {
+        int exitCode = -1;
+        bool hung = false;
+    };
+    RunEnd runProgram(const Run &run)
+    {
+        RunEnd end;
+        QTimer hangGuard; // only ends a loop that would never end
+        hangGuard.setSingleShot(true);
+        QObject::connect(&hangGuard, &QTimer::timeout, [&end] {
+            end.hung = true;
+            QCoreApplication::exit(1);
+        });
+        const auto makeWindow = [&run](AppServices &services) {
+            if (run.beforeBuild)
+                run.beforeBuild(services);
+            BuiltProgram built =
+                BuildProgram(services, [](COrrin_SlateDlg &w) { w.SetLoginPrompt([] { return true; }); });
+            if (run.built)
+                run.built(built);
+            return std::move(built.window);
+        };
+        const auto shown = [&](COrrin_SlateDlg &window, AppServices &) {
+            hangGuard.start(60s);
+            if (run.shown)
+                run.shown(window);
+        };
+        COrrin_SlateApp app;
+        end.exitCode = app.InitInstance(makeWindow, shown);
+        // The turn of the loop the program ended in ends, as before a next
+        // start: what a test changes in the files meanwhile is read anew.
+        QCoreApplication::sendPostedEvents();
+        return end;
+    }
+
+    // The session's end as the desktop sends it; the boxes asked for until now are counted.
+    std::size_t boxesBeforeSignal = 0;
+    void endTheSession()
+    {
+        boxesBeforeSignal = messages.size();
+        ASSERT_EQ(::raise(SIGTERM), 0);
     }
 };
 
@@ -127,6 +209,104 @@ TEST_F(ProgramExitTest, ExitWithSeveralPanelsOpenEndsTheEventLoop)
     EXPECT_TRUE(QFile::exists(project));
 }
 
+// The session ends (SIGTERM) where the close would ask or tell something:
+// nobody is there to answer, so nothing is shown, the files stay as they
+// were, the command log holds what would have been said, and the program
+// ends with status 0.
+TEST_F(ProgramExitTest, TheSessionsEndAsksNothingAndKeepsTheFiles)
+{
+    QDir().mkpath(path("shows"));
+    const QByteArray intact = ProjectBytes("[ScreenType]\r\nType=LCD_SCREEN\r\n");
+    const QByteArray cut = ProjectBytes("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE");
+    enum class Moment { LoadEnded, Shown };
+    struct Case {
+        const char *name;
+        QString project; // the start-up project; empty: none yet
+        std::function<bool(const QString &)> make;
+        Moment moment;
+        bool loadHeld; // a file job that does not end holds the start-up load
+        bool settingsReadOnly;
+        std::function<QString(const QString &project)> logged;
+    };
+    const std::vector<Case> cases = {
+        {"a project cut in half", path("shows/cut.pro"), [&](const QString &p) { return WriteBytes(p, cut); },
+         Moment::LoadEnded, false, false, ProjectTexts::OverwriteIncompleteAtClose},
+        {"a project too large to open",
+         path("shows/huge.pro"),
+         [](const QString &p) {
+             QFile huge(p);
+             return huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30); // sparse
+         },
+         Moment::LoadEnded, false, false, ProjectTexts::OverwriteIncompleteAtClose},
+        {"a load still running", path("shows/held.pro"), [&](const QString &p) { return WriteBytes(p, intact); },
+         Moment::Shown, true, false, ProjectTexts::SaveFailed},
+        {"settings not writable", QString(), nullptr, Moment::Shown, false, true,
+         [](const QString &) { return SettingsNotSavedText(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.make) {
+            ASSERT_TRUE(c.make(c.project));
+        }
+        writeSettings(c.project.isEmpty() ? QString() : "[Project]\nFilePath=" + c.project + "\n");
+        const qint64 projectSize = c.project.isEmpty() ? -1 : QFileInfo(c.project).size();
+        const QByteArray projectBefore = projectSize >= 0 && projectSize < (1 << 20) ? ReadBytes(c.project) : QByteArray();
+        QByteArray settingsBefore;
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        bool releasedOnce = false;
+        const auto releaseHeld = [&] {
+            if (!std::exchange(releasedOnce, true))
+                release.set_value();
+        };
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        const qsizetype logBefore = CommandLogText(folder.path()).size();
+
+        Run run;
+        if (c.loadHeld)
+            run.beforeBuild = [released](AppServices &services) {
+                ASSERT_TRUE(services.jobs().Post([released] { released.wait(); }));
+            };
+        run.built = [&](BuiltProgram &built) {
+            // The held job goes once the window is closed, not before.
+            QObject::connect(built.window.get(), &COrrin_SlateDlg::closed, built.window.get(), releaseHeld);
+            if (c.moment == Moment::LoadEnded)
+                QObject::connect(&built.projects->Session(), &ProjectSession::loadFinished, built.window.get(),
+                                 [this] { endTheSession(); }, Qt::SingleShotConnection);
+        };
+        run.shown = [&](COrrin_SlateDlg &) {
+            if (c.settingsReadOnly) {
+                settingsBefore = ReadBytes(path("Info.ini"));
+                readOnly = std::make_unique<ReadOnlyFolder>(folder.path());
+            }
+            if (c.moment == Moment::Shown)
+                endTheSession();
+        };
+        const RunEnd end = runProgram(run);
+        readOnly.reset();
+        releaseHeld();
+
+        EXPECT_FALSE(end.hung);
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(messages.size(), boxesBeforeSignal)
+            << (messages.empty() ? std::string() : messages.back().text.toStdString());
+        const QString log = CommandLogText(folder.path()).mid(logBefore);
+        EXPECT_TRUE(log.contains(c.logged(c.project).simplified())) << log.toStdString();
+        EXPECT_TRUE(log.contains("Exit System .")) << log.toStdString();
+        if (!c.project.isEmpty()) {
+            EXPECT_EQ(QFileInfo(c.project).size(), projectSize);
+            if (!projectBefore.isEmpty()) {
+                EXPECT_EQ(ReadBytes(c.project), projectBefore);
+            }
+        }
+        if (c.settingsReadOnly) {
+            EXPECT_EQ(ReadBytes(path("Info.ini")), settingsBefore);
+        }
+        messages.clear();
+        boxesBeforeSignal = 0;
+    }
+}
+
 // The handler only writes a byte; the call comes from the event loop, once
 // for signals that came together, and the previous handling is back after.
 TEST(TerminationSignalTest, ASignalBecomesOneCallFromTheEventLoop)
@@ -151,52 +331,78 @@ TEST(TerminationSignalTest, ASignalBecomesOneCallFromTheEventLoop)
 }
 
 // The real program in a program folder of its own: SIGTERM ends it with
-// status 0 by its orderly close, the project and the settings written whole.
+// status 0 by its orderly close, the files written whole. Its start-up
+// project damaged, the close asks nobody whether to write over it (nobody
+// would answer): the file stays as it was.
 TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
 {
     const QString program = QCoreApplication::applicationDirPath() + "/orrin-slate";
     if (!QFile::exists(program))
         GTEST_SKIP() << "the program is not built beside the tests";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    {
-        // No search of a real network from a test.
-        QFile settings(home.filePath("Info.ini"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[NetWork]\nBroadcast=127.0.0.1\n");
-    }
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("ORRIN_SLATE_HOME", home.path());
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(30000));
-    // Its window is up once the start-up has logged.
-    const bool up = test::Eventually([&] {
-        return process.state() != QProcess::Running || CommandLogText(home.path()).contains("Init System .");
-    }, 120s);
-    ASSERT_TRUE(up && process.state() == QProcess::Running) << "the program did not come up";
-
-    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(process.waitForFinished(60000)) << "SIGTERM did not end the program";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-
-    // The orderly end: the log closed last, the path saved, the project whole
-    // and nothing half-written left beside it.
-    EXPECT_TRUE(CommandLogText(home.path()).contains("Exit System ."));
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    const QString project = "Project/" + today + "/" + today + ".pro";
-    EXPECT_EQ(SettingsFile(home.filePath("Info.ini")).ProjectFilePath(), home.filePath(project));
-    QFile saved(home.filePath(project));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
-    EXPECT_TRUE(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).contains("[")) << "no section";
-    const QStringList projectFiles = FilesUnder(home.filePath("Project"));
-    EXPECT_EQ(projectFiles, QStringList{today + "/" + today + ".pro"});
+    const QByteArray damaged =
+        ProjectBytes("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE");
+    struct Case {
+        const char *name;
+        bool damagedProject;
+        const char *upWhenLogged; // the moment to end the session
+    };
+    const Case cases[] = {{"first start", false, "Init System ."},
+                          {"a damaged start-up project, its notice open", true, "Project damaged"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString project =
+            c.damagedProject ? home.filePath("shows/main.pro") : home.filePath("Project/" + today + "/" + today + ".pro");
+        // No search of a real network from a test.
+        QByteArray settings = "[NetWork]\nBroadcast=127.0.0.1\n";
+        if (c.damagedProject) {
+            ASSERT_TRUE(QDir().mkpath(home.filePath("shows")));
+            ASSERT_TRUE(WriteBytes(project, damaged));
+            settings += "[Project]\nFilePath=" + project.toUtf8() + "\n";
+        }
+        ASSERT_TRUE(WriteBytes(home.filePath("Info.ini"), settings));
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("ORRIN_SLATE_HOME", home.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        const bool up = test::Eventually([&] {
+            return process.state() != QProcess::Running || CommandLogText(home.path()).contains(c.upWhenLogged);
+        }, 120s);
+        ASSERT_TRUE(up && process.state() == QProcess::Running) << "the program did not come up";
+
+        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+        // A bound on the wait for its end, which a question nobody answers would hold.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+
+        // The orderly end: the log closed last, the path saved, the project
+        // whole and nothing half-written left beside it.
+        const QString log = CommandLogText(home.path());
+        EXPECT_TRUE(log.contains("Exit System ."));
+        EXPECT_EQ(SettingsFile(home.filePath("Info.ini")).ProjectFilePath(), project);
+        const QByteArray bytes = ReadBytes(project);
+        if (c.damagedProject) {
+            EXPECT_EQ(bytes, damaged);
+            EXPECT_TRUE(log.contains("nobody to answer (taken: No)")) << log.toStdString();
+            EXPECT_EQ(FilesUnder(home.filePath("shows")), QStringList{"main.pro"});
+        } else {
+            EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+            EXPECT_TRUE(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).contains("["))
+                << "no section";
+            EXPECT_EQ(FilesUnder(home.filePath("Project")), QStringList{today + "/" + today + ".pro"});
+        }
+    }
 }
 
 } // namespace
