@@ -10,6 +10,7 @@
 #include "projects/MainWindowProjects.h"
 #include "projects/ProjectSession.h"
 #include "projects/ProjectTexts.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "support/Eventually.h"
@@ -304,6 +305,79 @@ TEST_F(ProgramExitTest, TheSessionsEndAsksNothingAndKeepsTheFiles)
         }
         messages.clear();
         boxesBeforeSignal = 0;
+    }
+}
+
+// The session ends while the Exit question is open: the close goes on at
+// once, and the answer that comes after it neither asks again nor ends the
+// window a second time; the program ends once, in order.
+TEST_F(ProgramExitTest, TheSessionsEndUnderTheExitQuestionEndsTheProgramOnce)
+{
+    enum class Way { Menu, CloseBox };
+    struct Case {
+        const char *name;
+        Way way;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {{"File > Exit, then OK", Way::Menu, QMessageBox::Ok},
+                          {"the close box, then Cancel", Way::CloseBox, QMessageBox::Cancel}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings();
+        int saves = 0;
+        bool closed = false;
+        QString stepFailed;
+        SetMessageResponder([&](const MessageRequest &request) {
+            messages.push_back(request);
+            if (request.text != MainWindowTexts::Exit())
+                return QMessageBox::Ok;
+            // The question's own event loop runs while it is shown: the
+            // signal's call comes in there.
+            endTheSession();
+            if (!test::EventuallyWithEvents([&closed] { return closed; }))
+                stepFailed = "the signal did not end the window under the question";
+            return c.answer;
+        });
+        Run run;
+        run.built = [&](BuiltProgram &built) {
+            QObject::connect(built.window.get(), &COrrin_SlateDlg::saveProjectRequested, [&saves] { ++saves; });
+            QObject::connect(built.window.get(), &COrrin_SlateDlg::closed, [&closed] { closed = true; });
+        };
+        run.shown = [&](COrrin_SlateDlg &window) {
+            QTimer::singleShot(0, &window, [&c, &window, &stepFailed] {
+                // As the operator first sees it: a click before may meet the bar's show.
+                if (!test::EventuallyWithEvents([&window] { return window.NavigationBar()->isVisible(); }))
+                    stepFailed = "the navigation bar never opened";
+                else if (c.way == Way::CloseBox)
+                    window.close();
+                else if (!test::ClickMenuItem(window.Menu().Bar(), window.Menu().Item(MainMenu::kExit)))
+                    stepFailed = "File > Exit could not be clicked";
+                if (!stepFailed.isEmpty())
+                    QCoreApplication::exit(2);
+            });
+        };
+        const qsizetype logBefore = CommandLogText(folder.path()).size();
+        const RunEnd end = runProgram(run);
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return QMessageBox::Ok;
+        });
+
+        ASSERT_TRUE(stepFailed.isEmpty()) << stepFailed.toStdString();
+        EXPECT_FALSE(end.hung);
+        EXPECT_EQ(end.exitCode, 0);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.size(), 1u) << messages.back().text.toStdString(); // the question only
+        EXPECT_EQ(saves, 1);
+        const QString log = CommandLogText(folder.path()).mid(logBefore);
+        qsizetype at = 0;
+        for (const char *entry : {"ResetAll", "CloseSocket", "FREE CIOCP", "FREE MiddleHandler", "Exit System ."}) {
+            const qsizetype next = log.indexOf(entry, at);
+            EXPECT_GE(next, at) << entry;
+            at = next;
+        }
+        EXPECT_EQ(log.count("Exit System ."), 1);
+        messages.clear();
     }
 }
 
