@@ -411,8 +411,13 @@ TEST(TerminationSignalTest, ASignalBecomesOneCallFromTheEventLoop)
 TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
 {
     const QString program = QCoreApplication::applicationDirPath() + "/orrin-slate";
+#ifdef SLATE_PROGRAM_BESIDE_TESTS
+    // The build makes it there: missing, a build step is.
+    ASSERT_TRUE(QFile::exists(program)) << "the program is not built beside the tests: " << program.toStdString();
+#else
     if (!QFile::exists(program))
         GTEST_SKIP() << "the program is not built beside the tests";
+#endif
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     const QByteArray damaged =
         ProjectBytes("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE");
