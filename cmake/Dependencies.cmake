@@ -21,9 +21,13 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # Qt reads fonts through it; the start-up loads its configuration early (shell/StartupWarmUp).
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The X server asked directly where a window is (workarea/WindowSystemPlace).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 if(SLATE_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Window tests under a window manager press and move the server's own pointer.
+  pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
   include(GoogleTest)
 endif()
 if(SLATE_BUILD_BENCH)

@@ -553,10 +553,7 @@ QFont CEthInputDlg::PortTextFont() const
 
 void CEthInputDlg::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frameGeometry()), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
+    const PanelFrameHit hit = PanelFrameHitAt(*this, event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
         return;
     if (event->button() != Qt::LeftButton || !Boards().HasPorts()) {

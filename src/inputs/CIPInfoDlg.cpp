@@ -206,11 +206,7 @@ void CIPInfoDlg::ClickAt(QPoint clientPoint)
 
 void CIPInfoDlg::mousePressEvent(QMouseEvent *event)
 {
-    const QRect frame = frameGeometry();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frame), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
+    const PanelFrameHit hit = PanelFrameHitAt(*this, event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
         return;
     if (event->button() == Qt::LeftButton)

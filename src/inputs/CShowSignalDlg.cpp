@@ -614,10 +614,7 @@ void CShowSignalDlg::mousePressEvent(QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     // The caption strip moves the panel, its edges size it (the matrix input
     // buttons need more than the strip's height for all five rows).
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(EdgeRect::fromQRect(frameGeometry()),
-                                                   EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-                                                   event->globalPosition().toPoint());
+    const PanelFrameHit hit = PanelFrameHitAt(*this, event->globalPosition().toPoint());
     if (hit != PanelFrameHit::Default && StartFrameDrag(this, hit))
         return;
     m_pressPoint = p;

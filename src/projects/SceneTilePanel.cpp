@@ -232,10 +232,7 @@ void SceneTilePanel::changeEvent(QEvent *event)
 
 void SceneTilePanel::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit = CaptionlessNcHitTest(
-        EdgeRect::fromQRect(frameGeometry()), EdgeRect::fromSize(origin.x(), origin.y(), width(), kPanelCaptionHeight),
-        event->globalPosition().toPoint());
+    const PanelFrameHit hit = PanelFrameHitAt(*this, event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton && StartFrameDrag(this, hit))
         return;
     if (event->button() == Qt::LeftButton)

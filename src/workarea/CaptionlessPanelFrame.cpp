@@ -46,6 +46,14 @@ PanelFrameHit CaptionlessNcHitTest(const EdgeRect &w, const EdgeRect &captionStr
     return PanelFrameHit::Default;
 }
 
+PanelFrameHit PanelFrameHitAt(const QWidget &panel, QPoint globalPoint)
+{
+    const QPoint origin = panel.mapToGlobal(QPoint(0, 0));
+    return CaptionlessNcHitTest(EdgeRect::fromSize(origin.x(), origin.y(), panel.width(), panel.height()),
+                                EdgeRect::fromSize(origin.x(), origin.y(), panel.width(), kPanelCaptionHeight),
+                                globalPoint);
+}
+
 void PostCloseOnCommand(QWidget *panel)
 {
     if (panel)
@@ -58,11 +66,7 @@ bool StartFrameDragAt(QWidget *panel, QPoint globalPoint, Qt::MouseButton button
 {
     if (!panel || button != Qt::LeftButton)
         return false;
-    const QPoint origin = panel->mapToGlobal(QPoint(0, 0));
-    const PanelFrameHit hit =
-        CaptionlessNcHitTest(EdgeRect::fromQRect(panel->frameGeometry()),
-                             EdgeRect::fromSize(origin.x(), origin.y(), panel->width(), kPanelCaptionHeight), globalPoint);
-    return StartFrameDragFrom(panel, hit, globalPoint);
+    return StartFrameDragFrom(panel, PanelFrameHitAt(*panel, globalPoint), globalPoint);
 }
 
 bool IsPanelCloseKey(int key)

@@ -34,6 +34,12 @@ enum class PanelFrameHit { Default, Caption, Left, Right, Top, Bottom, TopLeft, 
 // inward), then the caption strip (empty windows have none), else Default.
 PanelFrameHit CaptionlessNcHitTest(const EdgeRect &window, const EdgeRect &captionStrip, QPoint p);
 
+// What a point (screen coordinates) of a top-level panel touches. Its window
+// rectangle is its own: the panels have no frame of the window system, and
+// the one the toolkit reads while the window manager frames them can be a
+// 1x1 frame at the window's corner for as long as the panel is shown.
+PanelFrameHit PanelFrameHitAt(const QWidget &panel, QPoint globalPoint);
+
 // Asks the panel to close through its own close handling (the work-area
 // panels hide themselves); never destroys it.
 void PostCloseOnCommand(QWidget *panel);

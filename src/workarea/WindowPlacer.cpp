@@ -2,6 +2,7 @@
 
 #include "workarea/COPInfoDlg.h"
 #include "workarea/PanelPlacement.h"
+#include "workarea/WindowSystemPlace.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -79,6 +80,15 @@ WindowPlacer::WindowPlacer(const Parts &parts, QObject *parent)
     // own: events of other windows and of other threads never come here.
     if (!m_mainWindow)
         return;
+    // A report reaches the toolkit even where it changes nothing a widget
+    // hears of (the place the window last heard of), so each is seen here:
+    // once the toolkit has taken it, the window's place is checked.
+    m_reports = std::make_unique<WindowSystemReports>([this](WId id) {
+        for (const Settling &entry : m_settling)
+            if (entry.window && entry.window->internalWinId() == id)
+                QMetaObject::invokeMethod(
+                    this, [this, window = entry.window] { Verify(window); }, Qt::QueuedConnection);
+    });
     Watch(m_mainWindow);
     for (QWidget *child : m_mainWindow->findChildren<QWidget *>())
         Watch(child);
@@ -259,41 +269,92 @@ void WindowPlacer::Settle(QWidget *window)
 {
     Unsettle(window);
     m_settling.push_back({window, window->geometry()});
-    // Its exposure ends the wait: the window system reports its place before.
+    // Its exposure tells the window manager has framed it.
     if (QWindow *handle = window->windowHandle())
         handle->installEventFilter(this);
 }
 
 void WindowPlacer::Unsettle(const QWidget *window)
 {
-    std::erase_if(m_settling, [window](const auto &entry) { return !entry.first || entry.first == window; });
+    std::erase_if(m_settling, [window](const Settling &entry) { return !entry.window || entry.window == window; });
 }
 
-void WindowPlacer::Settled(QWidget *window, bool reported)
+void WindowPlacer::Settled(QWidget *window, const QEvent &event)
 {
     const auto it = std::find_if(m_settling.begin(), m_settling.end(),
-                                 [window](const auto &entry) { return entry.first == window; });
+                                 [window](const Settling &entry) { return entry.window == window; });
     if (it == m_settling.end())
         return;
-    if (!reported) {
-        // The program moved or sized it again (a box fitting its text).
-        it->second = window->geometry();
-        for (PanelPlace &place : m_panelPlaces)
-            if (place.window == window)
-                place.placed = window->geometry();
+    if (event.spontaneous()) {
+        Verify(window);
         return;
     }
-    const QRect asked = it->second;
-    m_settling.erase(it);
-    // The first place the window system reports after a show can be one read
-    // while the window manager was still framing the window (its frame not
-    // yet moved from the screen's corner, or not yet sized), and no later
-    // report corrects it: the window is where it was put, but the program
-    // would map its points (popups, boxes centred over it, drops) from the
-    // wrong place. Asked once more, the window manager answers with the
-    // place it really has.
-    if (window->geometry() != asked)
-        window->setGeometry(asked);
+    // The program moved or sized it again. A size changes only the size
+    // asked for: the place may be a stale report's. Once shown, a move by the
+    // program is watched at its new place but leaves the panel's recorded
+    // place alone (it counts as moved from there, as by the operator).
+    if (event.type() == QEvent::Move)
+        it->asked.moveTopLeft(window->geometry().topLeft());
+    else
+        it->asked.setSize(window->size());
+    if (!it->exposed)
+        for (PanelPlace &place : m_panelPlaces)
+            if (place.window == window)
+                place.placed = it->asked;
+}
+
+void WindowPlacer::Verify(QWidget *window)
+{
+    const auto it = std::find_if(m_settling.begin(), m_settling.end(),
+                                 [window](const Settling &entry) { return window && entry.window == window; });
+    if (it == m_settling.end())
+        return;
+    const QRect asked = it->asked;
+    // Where the program maps the window's points from (drop lists, caption
+    // hits, boxes centred over it): the place the window last heard of,
+    // which the widget's own geometry need not show.
+    const QPoint known = window->mapToGlobal(QPoint(0, 0));
+    const bool agreed = known == window->geometry().topLeft();
+    // The toolkit reads a window's place when it handles a report, and a
+    // report handled while the window manager was still framing the window
+    // reads the frame at the screen's corner; no report follows when the
+    // frame is then moved, however late the stale one came (after the first
+    // paint too). Asked for its place once more, the window manager answers
+    // after its framing: the toolkit takes the place at once and the answer
+    // confirms it. Before the exposure that is done once at the first
+    // differing report, so nothing placed meanwhile (a box centred over the
+    // window) takes the corner.
+    if (!it->exposed && !it->askedAgain && (known != asked.topLeft() || !agreed || window->size() != asked.size())) {
+        it->askedAgain = true;
+        AskAgain(window, asked);
+        return;
+    }
+    const std::optional<QPoint> server = WindowSystemPlace(window);
+    if (!server) {
+        Unsettle(window); // no other word to take
+        return;
+    }
+    if (*server == known && agreed) {
+        // Framed, and really elsewhere than asked: the operator or the window
+        // manager moved it, and its reports are right from now on.
+        if (it->exposed && known != asked.topLeft())
+            Unsettle(window);
+        return;
+    }
+    // Where the server has the window as it was put, it is asked for again;
+    // elsewhere it is still being framed or being moved, and a later report
+    // or the exposure tells.
+    if (*server == asked.topLeft())
+        AskAgain(window, asked);
+}
+
+void WindowPlacer::AskAgain(QWidget *window, const QRect &wanted)
+{
+    // The size asked for too: a report read mid-framing can carry an old one.
+    window->setGeometry(wanted);
+    // The window's own idea may differ where the widget's does not.
+    if (QWindow *handle = window->windowHandle(); handle && handle->geometry() != wanted)
+        handle->setGeometry(wanted);
 }
 
 bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
@@ -301,10 +362,15 @@ bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType()) {
         // The window system's own window of a placed window.
         if (auto *handle = qobject_cast<QWindow *>(watched); handle && event->type() == QEvent::Expose
-                                                             && handle->isExposed())
-            std::erase_if(m_settling, [handle](const auto &entry) {
-                return !entry.first || entry.first->windowHandle() == handle;
+                                                             && handle->isExposed()) {
+            const auto it = std::find_if(m_settling.begin(), m_settling.end(), [handle](const Settling &entry) {
+                return entry.window && entry.window->windowHandle() == handle;
             });
+            if (it != m_settling.end() && !it->exposed) {
+                it->exposed = true;
+                Verify(it->window);
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -319,7 +385,7 @@ bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        Settled(static_cast<QWidget *>(watched), event->spontaneous());
+        Settled(static_cast<QWidget *>(watched), *event);
         // Once the main window's layout has settled (a maximise moves and
         // sizes it in several steps), the panels follow the work area.
         if ((watched == m_mainWindow || watched == m_host) && !m_followPending) {

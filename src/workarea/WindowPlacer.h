@@ -4,14 +4,17 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace slate {
 
 class COPInfoDlg;
+class WindowSystemReports;
 
 // Places the main window's own windows as they are shown: a work-area panel
 // where its type has its place in the work area, any other window where it
@@ -45,12 +48,23 @@ protected:
 private:
     bool IsOurs(const QWidget *window) const;
     void Watch(QWidget *widget);
-    // A window just placed waits for the window system's first report of
-    // where it is (Settled: reported, or else moved by the program); its
-    // exposure or a hide ends the wait.
+    // A window just placed is watched while shown: the program moving it
+    // again changes the place asked for; a report of the window system, as
+    // the toolkit takes it, or its first exposure has its place checked
+    // against the server's (Verify). A hide ends the watch, and so does a
+    // report, after the exposure, of a place the window really has elsewhere
+    // (the operator moved it).
+    struct Settling {
+        QPointer<QWidget> window;
+        QRect asked;
+        bool exposed = false;
+        bool askedAgain = false;
+    };
     void Settle(QWidget *window);
     void Unsettle(const QWidget *window);
-    void Settled(QWidget *window, bool reported);
+    void Settled(QWidget *window, const QEvent &event);
+    void Verify(QWidget *window);
+    void AskAgain(QWidget *window, const QRect &wanted);
     bool MovedByOperator(const QWidget *window) const;
     bool OwnedByPanel(const QWidget *window) const;
     // The work area moved or changed its size (the main window maximised,
@@ -62,7 +76,8 @@ private:
     QPointer<QWidget> m_menuBar;
     QPointer<COPInfoDlg> m_host;
     QPointer<QWidget> m_navigationBar;
-    std::vector<std::pair<QPointer<QWidget>, QRect>> m_settling;
+    std::vector<Settling> m_settling;
+    std::unique_ptr<WindowSystemReports> m_reports;
     // Where each work-area panel was last put (its client rectangle), and
     // whether that was its home or the place the operator had given it.
     struct PanelPlace {

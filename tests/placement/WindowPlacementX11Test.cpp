@@ -11,6 +11,7 @@
 // dialog of it is open.
 #include "shell/ShellFixture.h"
 
+#include "controls/CDropButton.h"
 #include "controls/CGdipButton.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/UserStore.h"
@@ -18,9 +19,12 @@
 #include "device/tables/OutputTable.h"
 #include "inputs/CIPInfoDlg.h"
 #include "inputs/CIPSIGNALINFODlg.h"
+#include "layers/CLayerInfoDlg.h"
+#include "layers/CMediaInfoDlg.h"
 #include "outputs/CLEDWndInfoDlg.h"
 #include "outputs/CMPIPDlg.h"
 #include "placement/ProgramWindows.h"
+#include "placement/ServerPointer.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
@@ -29,6 +33,7 @@
 #include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CaptionlessPanelFrame.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -416,6 +421,145 @@ TEST_F(WindowPlacementX11Test, APanelMovedAsideComesBackWhereItWasLeft)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; }))
             << Where(*panel) << " round " << round;
+    }
+}
+
+// Layer Information's "Background Mode" box.
+CDropButton *BackModeBox(CMediaInfoDlg &side)
+{
+    for (CDropButton *box : side.LayerInfo().findChildren<CDropButton *>())
+        if (box->ControlIdValue() == CLayerInfoDlg::kDropBackMode)
+            return box;
+    return nullptr;
+}
+
+// Each captionless panel, freshly opened from the navigation bar, is used
+// where the screen shows it, with the server's own pointer as the operator's
+// mouse: Layer Information's "Background Mode" list opens under its box, and
+// the first drag of the caption strip moves the panel by the pointer's travel.
+// The window manager's report of where a panel is can be one it gave while
+// still framing the panel (the frame at the screen's corner); it comes as
+// the window manager frames the panel, or late, after the first paint.
+struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithParamInterface<bool> {
+    test::ServerPointer server;
+
+    // A report of the window at the screen's corner, as a window system gives one.
+    void ReportCornerPlace(QWidget &panel)
+    {
+        test::SentReportWatch report(panel);
+        ASSERT_TRUE(server.ReportPlace(panel, QPoint(0, 0)));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return report.Seen(); }));
+    }
+
+    // The program maps the panel's points from where the screen shows it.
+    void ExpectKnownWhereShown(QWidget &panel)
+    {
+        const auto known = [&] { return server.PlaceOf(panel) == panel.mapToGlobal(QPoint(0, 0)); };
+        EXPECT_TRUE(test::EventuallyWithEvents(known))
+            << "the screen shows " << Where(panel) << ", the program maps it from "
+            << panel.mapToGlobal(QPoint(0, 0)).x() << "," << panel.mapToGlobal(QPoint(0, 0)).y();
+    }
+
+    // The operator's click where the screen shows the drop list's box: the
+    // list opens on the screen under it.
+    void ExpectDropListUnderItsBox(CDropButton &box)
+    {
+        const std::optional<QPoint> boxAt = server.ScreenPointOf(box, QPoint(0, 0));
+        ASSERT_TRUE(boxAt);
+        server.MoveTo(*boxAt + box.rect().center());
+        server.Press();
+        server.Release();
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return box.IsDropped(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.Popup()));
+        // Its one-pixel frame starts on the box's last row.
+        const QPoint wanted = *boxAt + QPoint(-1, box.height() - 1);
+        EXPECT_EQ(server.PlaceOf(*box.Popup()), wanted)
+            << "the list of a box at " << boxAt->x() << "," << boxAt->y() << " opened at " << box.Popup()->x() << ","
+            << box.Popup()->y();
+        box.HideDropList();
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !box.IsDropped(); }));
+    }
+
+    // The operator presses the caption strip where the screen shows it and
+    // drags: the window manager moves the panel by the pointer's travel.
+    void ExpectCaptionDragMoves(QWidget &panel)
+    {
+        const std::optional<QPoint> start = server.PlaceOf(panel);
+        ASSERT_TRUE(start);
+        // A point of the strip clear of its corners, of any control on it and
+        // of the navigation bar in front of it.
+        std::optional<QPoint> grip;
+        for (int x = kPanelCornerReach + 10; x < panel.width() - kPanelCornerReach && !grip; x += 10)
+            if (const QPoint at(x, kPanelCaptionHeight / 2); !panel.childAt(at) && server.Shows(panel, *start + at))
+                grip = QPoint(x, kPanelCaptionHeight / 2);
+        ASSERT_TRUE(grip) << Where(panel) << " has no free point on its caption strip";
+        const QSize size = panel.size();
+        // Towards the screen's middle: the window manager holds a window back
+        // at the screen's edges.
+        const QPoint middle = UsableArea().center() - QRect(*start, size).center();
+        const QPoint travel(middle.x() < 0 ? -40 : 40, middle.y() < 0 ? -30 : 30);
+        server.MoveTo(*start + *grip);
+        test::GrabWatch grab(panel);
+        server.Press();
+        const bool started = test::EventuallyWithEvents([&] { return grab.Taken(); });
+        if (started)
+            server.MoveTo(*start + *grip + travel);
+        server.Release();
+        ASSERT_TRUE(started) << "a press on the caption strip of " << Where(panel) << " started nothing";
+        const auto moved = [&] {
+            return server.PlaceOf(panel) == *start + travel && panel.geometry() == QRect(*start + travel, size);
+        };
+        EXPECT_TRUE(test::EventuallyWithEvents(moved))
+            << "dragged from " << start->x() << "," << start->y() << " " << size.width() << "x" << size.height()
+            << " by " << travel.x() << "," << travel.y() << ": " << Where(panel);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Reports, WindowPlacementX11FreshPanelTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "ReportedLate" : "AsFramed";
+                         });
+
+TEST_P(WindowPlacementX11FreshPanelTest, ADropListOpensUnderItsBoxAndTheFirstCaptionDragMovesThePanel)
+{
+    ASSERT_TRUE(server.Usable());
+    Start();
+    const PanelType panels[] = {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes,     kPanelInputInfo, kPanelSceneSwitch,
+                                kPanelMultiPreview, kPanelNetworkInputs, kPanelLayerList, kPanelSources};
+    for (const PanelType type : panels) {
+        SCOPED_TRACE(testing::Message() << "panel " << type << " on " << UsableArea().width() << "x"
+                                        << UsableArea().height());
+        QWidget *panel = Host().Panel(type);
+        ASSERT_NE(panel, nullptr);
+        ClickBar(type);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        ASSERT_TRUE(server.WindowManagerDone());
+        if (GetParam())
+            ReportCornerPlace(*panel);
+        ExpectKnownWhereShown(*panel);
+        if (type == kPanelLayerInfo) {
+            auto *side = qobject_cast<CMediaInfoDlg *>(panel);
+            ASSERT_TRUE(side);
+            auto *box = BackModeBox(*side);
+            ASSERT_TRUE(box);
+            // Scrolled into sight as the operator scrolls, where the panel is short.
+            auto *pages = side->findChild<QScrollArea *>();
+            ASSERT_TRUE(pages);
+            QScrollBar *bar = pages->verticalScrollBar();
+            const auto inSight = [&] {
+                const QRect shown(box->mapTo(pages->viewport(), QPoint(0, 0)), box->size());
+                return pages->viewport()->rect().contains(shown);
+            };
+            for (int click = 0; click < 200 && !inSight() && bar->isVisible() && bar->value() < bar->maximum(); ++click)
+                ASSERT_TRUE(test::ClickAsOperator(bar, QPoint(bar->width() / 2, bar->height() - 3)));
+            ASSERT_TRUE(inSight());
+            ExpectDropListUnderItsBox(*box);
+        }
+        ExpectCaptionDragMoves(*panel);
+        if (HasFailure())
+            return; // the first panel misjudged says it all, the others would wait as long
+        ClickBar(type);
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
     }
 }
 
