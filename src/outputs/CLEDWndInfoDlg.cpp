@@ -368,7 +368,7 @@ void CLEDWndInfoDlg::ApplyWallEdit(int editId)
     edit->end(false);
 }
 
-void CLEDWndInfoDlg::ApplyLevelEdit(int editId)
+void CLEDWndInfoDlg::ApplyLevelEdit(int editId, bool entered)
 {
     auto *edit = controlAs<CSmartEdit_bmpSlider>(editId);
     // A text that is no number sends nothing; the edit shows its value again.
@@ -379,11 +379,12 @@ void CLEDWndInfoDlg::ApplyLevelEdit(int editId)
     }
     const int value = LeadingInt(edit->text());
     const int clamped = editId == kEditTime ? ClampTimeAdjust(value) : ClampShownLevel(value);
-    // Only a value other than the one shown goes out: focus passing through
-    // the edits must not send the shown screen's levels to every output.
+    // Left unchanged, nothing goes out: focus passing through the edits must
+    // not send the shown screen's levels to every output. Enter sends the
+    // value shown: with "Select All" it gives every output that level.
     const bool changed = clamped != edit->GetValue();
     edit->SetValue(clamped);
-    if (!changed)
+    if (!changed && !entered)
         return;
     SendOutputAdjust(editId == kEditTime         ? OutputAdjustKind::Time
                      : editId == kEditBrightness ? OutputAdjustKind::Brightness
@@ -398,19 +399,19 @@ bool CLEDWndInfoDlg::eventFilter(QObject *watched, QEvent *event)
     const int id = widget ? ControlId(widget) : -1;
     if (!IsWallEdit(id) && !IsLevelEdit(id))
         return QWidget::eventFilter(watched, event);
-    auto apply = [this, id] { IsWallEdit(id) ? ApplyWallEdit(id) : ApplyLevelEdit(id); };
+    auto apply = [this, id](bool entered) { IsWallEdit(id) ? ApplyWallEdit(id) : ApplyLevelEdit(id, entered); };
     switch (event->type()) {
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            apply();
+            apply(true);
             return true;
         }
         if (key == Qt::Key_Escape)
             return true;
         break;
     }
-    case QEvent::FocusOut: apply(); break;
+    case QEvent::FocusOut: apply(false); break;
     case QEvent::Wheel: {
         if (!IsWallEdit(id))
             break;
@@ -422,7 +423,7 @@ bool CLEDWndInfoDlg::eventFilter(QObject *watched, QEvent *event)
             && (delta == 120 || delta == -120)) {
             auto *edit = static_cast<QLineEdit *>(widget);
             edit->setText(QString::number(LeadingInt(edit->text()) + (delta > 0 ? 1 : -1)));
-            apply();
+            apply(false);
         }
         return true;
     }

@@ -111,7 +111,9 @@ private:
     void CreateControls();
     void PlaceControls();
     void ApplyWallEdit(int editId);
-    void ApplyLevelEdit(int editId);
+    // entered: by Enter, which sends the value even when unchanged; left
+    // unchanged, the edit sends nothing.
+    void ApplyLevelEdit(int editId, bool entered);
     bool PageEvent(QEvent *event);
     std::optional<int> TileUnder(QPoint point) const;
     bool OnShownPage(QPoint globalPoint) const;

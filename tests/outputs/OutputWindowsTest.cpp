@@ -48,6 +48,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace slate;
@@ -259,13 +260,12 @@ TEST_F(OutputWindows, PassingThroughTheLevelEditsSendsNothing)
         return n;
     };
     const int before = levelFrames();
-    // Clicked into each edit in turn and out again, then Enter on one and a Tab.
+    // Clicked into each edit in turn and out again, then left by a Tab.
     for (QWidget *edit : {brightness, contrast, time, panel->control(CLEDWndInfoDlg::kEditLeft)}) {
         ASSERT_TRUE(test::ClickAsOperator(edit));
         ASSERT_TRUE(edit->hasFocus());
     }
     ASSERT_TRUE(test::ClickAsOperator(contrast));
-    QTest::keyClick(panel->windowHandle(), Qt::Key_Return);
     QTest::keyClick(panel->windowHandle(), Qt::Key_Tab);
     ASSERT_FALSE(contrast->hasFocus());
     ASSERT_TRUE(SentFramesArrived());
@@ -287,6 +287,69 @@ TEST_F(OutputWindows, PassingThroughTheLevelEditsSendsNothing)
     ASSERT_TRUE(SentFramesArrived());
     EXPECT_EQ(levelFrames(), before + 1);
     EXPECT_EQ(simScreen(0).contrast, 76);
+}
+
+// With "Select All" ticked, Enter in a level edit sends the level shown to
+// every output, changed or not: the operator gives every output the selected
+// screen's level. The same edit left unchanged sends nothing.
+TEST_F(OutputWindows, EnterWithSelectAllGivesEveryOutputTheShownLevel)
+{
+    CLEDWndInfoDlg *panel = nullptr;
+    OpenOutputInformation(*this, panel);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        int edit;
+        QString shown;
+        std::uint16_t command;
+        std::uint16_t sim::SimScreen::*level;
+        int held;
+    };
+    const Case cases[] = {
+        {CLEDWndInfoDlg::kEditBrightness, QStringLiteral("30"), CMD_SET_OUTPUT_ADJUST, &sim::SimScreen::brightness, 76},
+        {CLEDWndInfoDlg::kEditContrast, QStringLiteral("40"), CMD_SET_OUTPUT_ADJUST, &sim::SimScreen::contrast, 102},
+        {CLEDWndInfoDlg::kEditTime, QStringLiteral("500"), CMD_SET_OUTPUT_TIME_ADJUST, &sim::SimScreen::timeAdjust, 500},
+    };
+    // Screen 1 gets levels of its own; screen 2 keeps 50, 50 and 0.
+    for (const Case &c : cases)
+        TypeInto(panel->control(c.edit), c.shown);
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(std::begin(cases), std::end(cases),
+                           [&](const Case &c) { return simScreen(0).*c.level == c.held; });
+    }));
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->SelectAllRect().center()));
+    ASSERT_TRUE(panel->Model().SelectAll());
+    ASSERT_TRUE(test::ClickAsOperator(panel->Page(), panel->TileRect(0).center()));
+    const auto framesOf = [this](std::uint16_t command) {
+        const std::vector<CommandFrame> frames = processor.Frames();
+        return std::count_if(frames.begin(), frames.end(), [&](const CommandFrame &f) { return f.id() == command; });
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.edit);
+        QWidget *edit = panel->control(c.edit);
+        ASSERT_EQ(qobject_cast<QLineEdit *>(edit)->text(), c.shown);
+        ASSERT_NE(simScreen(1).*c.level, c.held);
+        const auto before = framesOf(c.command);
+
+        // Clicked into and left unchanged: nothing goes out.
+        ASSERT_TRUE(test::ClickAsOperator(edit));
+        ASSERT_TRUE(test::ClickAsOperator(panel->control(CLEDWndInfoDlg::kEditName)));
+        ASSERT_FALSE(edit->hasFocus());
+        ASSERT_TRUE(SentFramesArrived());
+        EXPECT_EQ(framesOf(c.command), before);
+        EXPECT_NE(simScreen(1).*c.level, c.held);
+
+        // Enter on the same value: one command for all outputs.
+        ASSERT_TRUE(test::ClickAsOperator(edit));
+        QTest::keyClick(panel->windowHandle(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return simScreen(1).*c.level == c.held; }));
+        EXPECT_EQ(simScreen(0).*c.level, c.held);
+        ASSERT_TRUE(SentFramesArrived());
+        EXPECT_EQ(framesOf(c.command), before + 1);
+    }
+    EXPECT_EQ(services->outputs().at(1)->screen->brightness, 76);
+    EXPECT_EQ(services->outputs().at(1)->screen->contrast, 102);
+    EXPECT_EQ(services->outputs().at(1)->screen->timeAdjust, 500);
 }
 
 // A wall edit whose text is no number, left or entered, changes nothing: the
