@@ -107,6 +107,13 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
         // The load left the work area in no view: the loaded layers show.
         window.OnLayerSetting();
     };
+    // The screens laid over the canvas stand in front of its layers until a
+    // view is chosen: the output view, then the layer view, so view, band and
+    // canvas agree and the operator's next drag takes a layer.
+    hooks.overlayLoaded = [&window] {
+        window.OnOutputSetting();
+        window.OnLayerSetting();
+    };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
 

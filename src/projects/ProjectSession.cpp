@@ -197,6 +197,8 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 }
                 if (end == LoadEnd::Full && hooks.projectLoaded)
                     hooks.projectLoaded();
+                if (end != LoadEnd::Full && hooks.overlayLoaded)
+                    hooks.overlayLoaded();
                 if (hooks.applying)
                     hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();

@@ -27,6 +27,9 @@ struct ProjectSessionHooks {
     std::function<void()> sendProjectLoaded; // 0x0105 [5] to the processor
     std::function<void()> resetAll;          // the model emptied before a full load
     std::function<void()> projectLoaded;     // a full load ended: the live preview follows the board switch
+    // A file laid over the model was applied (a scene, a preset's file): the
+    // work area shows it as after a full load, in the layer view.
+    std::function<void()> overlayLoaded;
     // true before a read file is applied (and the model emptied), false once
     // it is: what the window shows of the model follows once, at the end.
     std::function<void(bool applying)> applying;
