@@ -12,6 +12,7 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/CanvasLabels.h"
 #include "workarea/CanvasLayerSends.h"
+#include "workarea/WindowCover.h"
 
 #include <QMetaMethod>
 #include <QWidget>
@@ -371,6 +372,10 @@ bool LayerList::OverCanvas(QPoint globalPoint, QPoint *canvasPoint) const
         return false;
     QWidget *view = m_canvas->viewport();
     if (!view->rect().contains(view->mapFromGlobal(globalPoint)))
+        return false;
+    // Only where the canvas is the topmost window: a layer opened under the
+    // navigation bar or a panel would open hidden behind it.
+    if (CoveredByOwnWindowAt(view, globalPoint))
         return false;
     if (canvasPoint)
         *canvasPoint = m_canvas->canvas().mapFromGlobal(globalPoint);

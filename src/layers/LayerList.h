@@ -132,6 +132,8 @@ public:
     int DropRowOnCanvas(int row, QPoint globalPoint);
     // The cursor a drag shows at a global point: arrow over the canvas, no-entry elsewhere.
     Qt::CursorShape DropCursorAt(QPoint globalPoint) const;
+    // The shown canvas is the topmost window at the point (no other window
+    // of the program lies over it there).
     bool OverCanvas(QPoint globalPoint, QPoint *canvasPoint = nullptr) const;
 
 signals:

@@ -336,6 +336,58 @@ TEST_F(SourcePanelWindow, ADropOnTheShownEthernetPanelOpensNoLayerBeneathIt)
     EXPECT_TRUE(canvas.model().FindLayer(39));
 }
 
+// A source dropped where another window of the program lies over a screen of
+// the canvas (the navigation bar, a captionless work-area panel) shows no
+// drop and opens no layer hidden behind that window; on the bare canvas the
+// same drop opens the layer.
+TEST_F(SourcePanelWindow, ADropOnAnotherWindowOverTheCanvasOpensNoLayerBeneathIt)
+{
+    FreeTheLowerScreen();
+    ReadBack();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<QPoint> onScreen = ScreenCentre();
+    ASSERT_TRUE(onScreen);
+    const QPoint target = *onScreen;
+    CNavigationDlg *bar = window->NavigationBar();
+    bar->show(); // as after the main window's first paint
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(ClickAsOperator(bar->Button(kPanelOutputInfo)));
+    QWidget *outputInfo = window->WorkArea()->Panel(kPanelOutputInfo);
+    ASSERT_TRUE(outputInfo && outputInfo->isVisible());
+    const int tile = TileOf(0x1002);
+    ASSERT_GE(tile, 0);
+
+    struct Case {
+        const char *name;
+        QWidget *over;
+    };
+    for (const Case &c : {Case{"the navigation bar", bar}, Case{"the output information panel", outputInfo}}) {
+        SCOPED_TRACE(c.name);
+        const QPoint home = c.over->pos();
+        c.over->move(target - QPoint(c.over->width() / 2, c.over->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.over->frameGeometry().contains(target); }, 5000));
+
+        const std::size_t before = processor.Frames().size();
+        EXPECT_EQ(DragTile(tile, target), Qt::ForbiddenCursor);
+        ASSERT_TRUE(SentFramesArrived());
+        const std::vector<CommandFrame> sent = processor.Frames();
+        for (std::size_t i = before; i < sent.size(); ++i)
+            EXPECT_NE(sent[i].id(), CMD_SET_LAYER_WINDOW) << "frame " << i;
+        EXPECT_FALSE(Canvas().model().FindLayer(39));
+        EXPECT_FALSE(services->layers().FindLayer(39)->isOpen());
+        EXPECT_EQ(processorModel.State().layers[39].on, 0);
+
+        c.over->move(home);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.over->frameGeometry().contains(target); }, 5000));
+    }
+
+    EXPECT_EQ(DragTile(tile, target), Qt::ArrowCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[39].on == 1; }, 10000));
+    EXPECT_TRUE(Canvas().model().FindLayer(39));
+}
+
 // The drag picture, a window of the panel's own, is on show.
 bool DragPictureShown(const CShowSignalDlg &panel)
 {
