@@ -189,6 +189,12 @@ public:
     bool IsEndingUnattended() const { return m_close->IsUnattended(); }
     // Replies refused because they reached the window off its thread.
     int RepliesRefusedOffThread() const { return m_routes->RefusedOffThread(); }
+    // Tests: the connect button's results pass through hold (see MainWindowWorkArea).
+    void SetTcpResultHold(MainWindowWorkArea::TcpResultHold hold)
+    {
+        if (m_workArea)
+            m_workArea->SetTcpResultHold(std::move(hold));
+    }
 
 public slots:
     // "Login": the login itself and nothing more.

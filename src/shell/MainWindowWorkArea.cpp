@@ -151,16 +151,22 @@ void MainWindowWorkArea::OpenTcpLink(bool open, std::function<void(bool ok)> don
     ++*m_tcpOpenings;
     link.ConnectTcp(address, port, kTcpConnectTimeoutMs,
                     [post = m_tcpHop->poster(), host = m_host, &link, openings = m_tcpOpenings, address, port,
-                     done = std::move(done)](bool ok) {
-                        post([host, &link, openings, ok, address, port, done] {
-                            --*openings;
-                            host->SetConnectPressed(ok && link.IsTcpConnected());
-                            if (!ok)
-                                ShowMessageLater(host->window(),
-                                                 LoadLangString(u"IDS_TCP_NOT_ACCEPTED").arg(address).arg(port),
-                                                 LoadLangString(u"IDS_TIPS"));
-                            if (done)
-                                done(ok);
+                     hold = m_tcpResultHold, done = std::move(done)](bool ok) {
+                        post([host, &link, openings, ok, address, port, hold, done] {
+                            auto show = [host, &link, openings, ok, address, port, done] {
+                                --*openings;
+                                host->SetConnectPressed(ok && link.IsTcpConnected());
+                                if (!ok)
+                                    ShowMessageLater(host->window(),
+                                                     LoadLangString(u"IDS_TCP_NOT_ACCEPTED").arg(address).arg(port),
+                                                     LoadLangString(u"IDS_TIPS"));
+                                if (done)
+                                    done(ok);
+                            };
+                            if (hold)
+                                hold(std::move(show));
+                            else
+                                show();
                         });
                     });
 }

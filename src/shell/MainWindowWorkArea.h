@@ -70,6 +70,11 @@ public:
     // link is gone (the processor closed or reset it). One being opened
     // shows its own result.
     void ShowTcpLinkState();
+    // Tests: an opening's result, arrived on this thread, is handed to hold,
+    // which shows it on the button when it runs it (after a link-down that
+    // came meanwhile, say).
+    using TcpResultHold = std::function<void(std::function<void()> show)>;
+    void SetTcpResultHold(TcpResultHold hold) { m_tcpResultHold = std::move(hold); }
 
 private:
     void ConnectCanvasToServices(StateSync &sync, const Hooks &hooks);
@@ -81,6 +86,7 @@ private:
     ThreadHop *m_tcpHop; // the TCP connect's result back to the host's thread
     // Connects whose result has not reached this thread (shared with the results on their way).
     std::shared_ptr<int> m_tcpOpenings = std::make_shared<int>(0);
+    TcpResultHold m_tcpResultHold;
     std::unique_ptr<LayerTableCanvasList> m_canvasLayers;
     std::unique_ptr<WindowPlacer> m_placer;
 };

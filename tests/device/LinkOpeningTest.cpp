@@ -96,6 +96,26 @@ TEST_F(LinkOpening, NoWorkerPoolNoLink)
     EXPECT_EQ(AsySocket::Create(nullptr, {}), nullptr);
 }
 
+// A valid address, but no socket can be made for it (the worker pool has
+// ended): the link that was up is reported down, and the caller told.
+TEST_F(LinkOpening, ATcpSocketThatCannotBeMadeReportsTheLinkDown)
+{
+    link->SetConnected(true);
+    pool.Stop();
+    linkStates.clear();
+    int calls = 0;
+    bool result = true;
+    EXPECT_FALSE(link->ConnectTcp(QStringLiteral("127.0.0.1"), kTcpLinkPort, kTcpConnectTimeoutMs, [&](bool ok) {
+        ++calls;
+        result = ok;
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(States(), std::vector<bool>{false});
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_FALSE(link->IsTcpConnected());
+}
+
 TEST_F(LinkOpening, LossOfAPortThatIsNotTheLinksChangesNothing)
 {
     link->SetLinkType(CFXSocket::Serial);

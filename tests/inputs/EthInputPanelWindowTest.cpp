@@ -591,26 +591,29 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
         return std::vector<sim::Answer>{};
     });
     const std::size_t framesBefore = processor.Frames().size();
-    auto listAsked = [&](PortId port) {
+    auto listAsks = [&](PortId port) {
         const auto frames = processor.Frames();
-        return std::any_of(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(), [port](const CommandFrame &f) {
+        return std::count_if(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(), [port](const CommandFrame &f) {
             return f.id() == CMD_ETH_DEVICE_LIST && f.params()[0] == (port & 0xFF) && f.params()[1] == (port >> 8);
         });
     };
     QSignalSpy cleared(&window->Sync().Model(), &DeviceModel::deviceDataCleared);
 
     window->OnUploadData();
-    // The port query after the input report: addresses come, lists are asked.
+    // The port query after the input report: each board answers its address
+    // and "ready", and the ready asks the address once more; each address
+    // asks the list. Both rounds are through before the clearing, so no
+    // address is still on its way to refill a port the clearing set up.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             // The simulator calls the responders under its own lock: its
             // frames are read with ours let go.
             {
                 std::lock_guard guard(held->lock);
-                if (held->reports.empty() || held->lists.size() < 3)
+                if (held->reports.empty() || held->lists.size() < 6)
                     return false;
             }
-            return listAsked(0x3000) && listAsked(0x3001);
+            return listAsks(0x3000) >= 2 && listAsks(0x3001) >= 2;
         },
         20000))
         << DebugText();

@@ -1,6 +1,7 @@
 // The preset panel's name boxes as an operator opens them, and the panel's
 // end with the program.
 #include "controls/CMyEdit.h"
+#include "device/files/SettingsFile.h"
 #include "projects/CPresetRenameDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/PresetCommands.h"
@@ -39,20 +40,33 @@ TEST_F(PresetPanel, ALongNameShowsItsBeginning)
 }
 
 // Ended (as at the session's end) while a name is being typed: the edit's
-// focus-out saves into the preset commands, so the panel must not outlive them.
+// focus-out saves into the preset commands, so the panel must not outlive
+// them; and the focus-out of the panel going is no rename, so the name
+// typed and never confirmed is not stored.
 TEST_F(PresetPanel, EndsBeforeThePresetCommandsItSavesInto)
 {
     CPresetRenameDlg *panel = open();
     ASSERT_NE(panel, nullptr);
+    const QString stored = Settings().PresetName(4);
     panel->activateWindow();
-    panel->NameEdit(5)->setFocus();
-    QTest::keyClicks(panel->NameEdit(5), QStringLiteral("Matinee"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    CMyEdit *edit = panel->NameEdit(5);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Matinee"));
+    ASSERT_EQ(edit->text(), QStringLiteral("Matinee"));
     QPointer<CPresetRenameDlg> watched(panel);
     bool panelLeftBehind = false;
     QObject::connect(projects, &QObject::destroyed, [&] { panelLeftBehind = !watched.isNull(); });
+    // The edit loses its focus as the panel goes.
+    bool focusOut = false;
+    QObject::connect(edit, &CMyEdit::editKillFocus, [&] { focusOut = true; });
     window.reset();
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(panelLeftBehind);
+    EXPECT_TRUE(focusOut);
+    EXPECT_EQ(Settings().PresetName(4).toStdString(), stored.toStdString());
 }
 
 } // namespace

@@ -4,9 +4,15 @@
 // shows it.
 #include "shell/sync/LinkedWindowFixture.h"
 
+#include "device/link/CFXSocket.h"
+#include "device/protocol/CommandIds.h"
 #include "device/tables/LayerTable.h"
+#include "outputs/MainWindowOutputs.h"
+#include "outputs/ORX_OPGroupDlg.h"
+#include "outputs/ORX_OutputGroupDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ProjectSession.h"
+#include "shell/menu/MainMenu.h"
 #include "sim/procsim/ProcessorState.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -17,6 +23,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 
 namespace slate {
 namespace {
@@ -78,6 +85,19 @@ struct HeldInputWindow : testing_support::LinkedWindowFixture {
     bool ProcessorHolds(int layer, int left)
     {
         return QTest::qWaitFor([&] { return processorModel.State().layers[std::size_t(layer)].left == left; }, 5000);
+    }
+
+    // A save runs, holding the operator's input until it ends (before its
+    // progress window would show); `during` runs while it holds.
+    void WhileASaveHolds(const std::function<void()> &during)
+    {
+        QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
+        projects->Session().SaveProjectWithProgress(path(QStringLiteral("held.pro")), true);
+        ASSERT_TRUE(window->Busy().IsHeld());
+        during();
+        ASSERT_TRUE(window->Busy().IsHeld()) << "the input came after the save";
+        ASSERT_TRUE(saved.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 5000));
     }
 };
 
@@ -142,6 +162,68 @@ TEST_F(HeldInputWindow, ADragLetGoWhileASaveRunsEndsThere)
     EXPECT_TRUE(ProcessorHolds(id, left)) << "the processor has " << processorModel.State().layers[std::size_t(id)].left
                                           << ", the canvas shows " << left;
     EXPECT_EQ(services->layers().FindLayer(id)->HS, left);
+}
+
+// The operator presses and lets go while a save holds input: the hold keeps
+// the press, and the release with it. Widgets that act on a release alone
+// never see it: an output group's row does not list its outputs, and the
+// canvas does not send its selected layer to the processor, as each does at
+// the release once the save is over.
+TEST_F(HeldInputWindow, AReleaseGoesWithThePressTheHoldKept)
+{
+    const CCell *cell = PressableLayer();
+    ASSERT_TRUE(cell);
+    const int id = cell->m_nLayerId;
+    const QPoint centre = cell->m_rcCanvas.normalized().toQRect().center();
+    Mouse(QEvent::MouseButtonPress, centre);
+    Mouse(QEvent::MouseButtonRelease, centre);
+    CPaintDlg *paint = window->WorkArea()->PaintDlg();
+    ASSERT_EQ(paint->LayerList()->SelectedLayer(), id);
+
+    // The mouse on an output group's row.
+    window->Menu().Trigger(MainMenu::kOutputManagement);
+    ORX_OutputGroupDlg *groups = outputs->GroupWindow();
+    ASSERT_TRUE(groups && groups->isVisible());
+    ORX_OPGroupDlg &outputList = groups->OutputList();
+    ASSERT_FALSE(outputList.isVisible());
+    const QPoint row = groups->RowRect(1).center();
+    WhileASaveHolds([&] {
+        QTest::mousePress(groups, Qt::LeftButton, {}, row);
+        QTest::mouseRelease(groups, Qt::LeftButton, {}, row);
+        EXPECT_FALSE(outputList.isVisible());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(outputList.isVisible());
+    QTest::mousePress(groups, Qt::LeftButton, {}, row);
+    QTest::mouseRelease(groups, Qt::LeftButton, {}, row);
+    EXPECT_TRUE(outputList.isVisible()) << "the same press and release once the save is over";
+    EXPECT_EQ(outputList.CurrentGroup(), 1);
+
+    // An arrow key on the canvas: the layer goes out as it is let go. What
+    // the link still had on its way has reached the processor first.
+    const CFXSocket &link = services->link();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.PendingCommands() == 0 && link.PacedSends() == 0; }, 5000));
+    auto layerSends = [&] {
+        const auto frames = processor.Frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const CommandFrame &f) { return f.id() == CMD_SET_LAYER_WINDOW; });
+    };
+    const auto sentBefore = layerSends();
+    const int left = services->layers().FindLayer(id)->HS;
+    WhileASaveHolds([&] {
+        QTest::keyPress(paint, Qt::Key_Right);
+        QTest::keyRelease(paint, Qt::Key_Right);
+        EXPECT_EQ(services->layers().FindLayer(id)->HS, left);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyPress(paint, Qt::Key_Right);
+    QTest::keyRelease(paint, Qt::Key_Right);
+    const int moved = services->layers().FindLayer(id)->HS;
+    EXPECT_GT(moved, left) << "the same press and release once the save is over";
+    // The processor has the layer where the program has it, sent once:
+    // nothing went out during the save.
+    EXPECT_TRUE(ProcessorHolds(id, moved));
+    EXPECT_EQ(layerSends(), sentBefore + 1);
 }
 
 } // namespace

@@ -431,6 +431,59 @@ TEST_F(LinkOnLoopback, TheConnectButtonLetsGoWhenTheProcessorDropsTheTcpLink)
     tcp.Stop();
 }
 
+// The processor drops the TCP link before or after the opening's result
+// reaches the window (the result held on its way, so each order is the one
+// run): while the opening waits, a link-down leaves the button as the
+// operator pressed it; the result then shows what is left of the link.
+TEST_F(LinkOnLoopback, TheConnectButtonShowsTheLinkAsItIsWhenTheResultArrives)
+{
+    sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
+    ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
+    std::vector<std::function<void()>> results;
+    window->SetTcpResultHold([&results](std::function<void()> show) { results.push_back(std::move(show)); });
+    auto linkUpHandled = [&] { return window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll); };
+
+    const struct {
+        const char *name;
+        bool dropFirst;
+    } cases[] = {{"dropped after the result", false}, {"dropped before the result", true}};
+    std::size_t accepted = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        ASSERT_FALSE(connect->GetChecked());
+        ASSERT_TRUE(test::ClickAsOperator(connect));
+        ++accepted;
+        // Connected, its link-up handled and its result held.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return tcp.Accepted() == accepted && linkUpHandled() && results.size() == 1; }, 5000));
+        ASSERT_TRUE(services->link().IsTcpConnected());
+        EXPECT_TRUE(connect->GetChecked()); // as the operator pressed it
+
+        if (c.dropFirst) {
+            tcp.CloseConnections();
+            // The link-down handled while the opening still waits for its result.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !linkUpHandled(); }, 5000));
+            ASSERT_FALSE(services->link().IsTcpConnected());
+            EXPECT_TRUE(connect->GetChecked());
+            results.front()();
+            EXPECT_FALSE(connect->GetChecked());
+        } else {
+            results.front()();
+            EXPECT_TRUE(connect->GetChecked());
+            tcp.CloseConnections();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !linkUpHandled(); }, 5000));
+            EXPECT_FALSE(connect->GetChecked());
+        }
+        EXPECT_EQ(results.size(), 1u);
+    }
+    tcp.Stop();
+}
+
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)
 {
     connectLink();
