@@ -159,6 +159,12 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
         m_threads->FramesWaiting();
 }
 
+bool PreviewPlayer::HasFramesWaiting() const
+{
+    std::lock_guard ring(m_ringLock);
+    return m_pending > 0;
+}
+
 std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
 {
     const Packet &packet = m_packets[std::size_t(slot)];

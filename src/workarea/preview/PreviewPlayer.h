@@ -124,6 +124,8 @@ private:
     // Draws a picture into every output and cell; whether any of them took it.
     bool Render(const Picture &picture);
     bool DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
+    // Whether frames wait in the ring (the threads look when the player joins them).
+    bool HasFramesWaiting() const;
 
     const Settings m_settings;
     mutable std::mutex m_control; // Start and Stop
