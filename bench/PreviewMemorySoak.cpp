@@ -22,6 +22,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -226,10 +227,13 @@ int main(int argc, char **argv)
             total.framesDropped += c.framesDropped;
             total.picturesDrawn += c.picturesDrawn;
         }
-        std::printf("minute %2d: RSS %6.1f MB (peak %6.1f MB); frames decoded %d, refused or failed %d, dropped %d; "
-                    "pictures %d\n",
+        // What the program holds of it: the heap's bytes in use, glibc's own figure.
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("minute %2d: RSS %6.1f MB (peak %6.1f MB, heap in use %6.1f MB); frames decoded %d, refused or "
+                    "failed %d, dropped %d; pictures %d\n",
                     minute, double(StatusKb("VmRSS")) / 1024.0, double(StatusKb("VmHWM")) / 1024.0,
-                    total.framesDecoded, total.decodeErrors, total.framesDropped, total.picturesDrawn);
+                    double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), total.framesDecoded, total.decodeErrors,
+                    total.framesDropped, total.picturesDrawn);
         std::fflush(stdout);
         return double(StatusKb("VmRSS")) / 1024.0;
     };
