@@ -50,6 +50,22 @@ QString ImagePath(const QString &file) { return GetExePath() + QStringLiteral("I
 
 EdgeRect Grown(const EdgeRect &r, int by) { return r.grown(by, by, by, by); }
 
+// A tile's preview fills its window: the sink takes the window's size, and
+// what the drawing made for another size goes (the next picture makes it
+// anew). A panel is built before it is placed, so previews started then
+// got the size it was built with.
+void FitPreviewSink(CellVideoSink &sink, const EdgeRect &icon)
+{
+    std::lock_guard lock(sink.mutex());
+    if (sink.width == icon.width() && sink.height == icon.height())
+        return;
+    sink.width = icon.width();
+    sink.height = icon.height();
+    sink.scaleX = float(icon.width()) / float(kPreviewFrameWidth);
+    sink.scaleY = float(icon.height()) / float(kPreviewFrameHeight);
+    sink.resources.reset();
+}
+
 } // namespace
 
 CShowSignalDlg::CShowSignalDlg(InputTable &inputs, QWidget *parent) : CShowSignalDlg(inputs, nullptr, parent) {}
@@ -255,8 +271,10 @@ void CShowSignalDlg::LayoutTiles()
     m_nTilesPerPage = slate::TilesPerPage(m_bPreviewMode, client);
     m_rects = LayoutSourceTiles(TileCount(), m_bPreviewMode, client);
     for (int t = 0; t < TileCount(); ++t)
-        if (CellVideoWidget *w = PreviewWindow(t))
+        if (CellVideoWidget *w = PreviewWindow(t)) {
             w->setGeometry(m_rects[std::size_t(t)].icon.toQRect());
+            FitPreviewSink(*w->sink(), m_rects[std::size_t(t)].icon);
+        }
 }
 
 void CShowSignalDlg::LayoutPageButtons()
@@ -435,9 +453,12 @@ void CShowSignalDlg::MarkTile(int tile, bool marked)
 
 void CShowSignalDlg::RepaintTile(int tile)
 {
-    if (tile >= 0 && tile < int(m_rects.size()))
-        update(Grown(m_rects[std::size_t(tile)].hit, 2).toQRect().united(
-            Grown(m_rects[std::size_t(tile)].icon, 2).toQRect()));
+    if (tile < 0 || tile >= int(m_rects.size()))
+        return;
+    const SourceTileRects &r = m_rects[std::size_t(tile)];
+    // The toggle box lies beside the picture, outside the tile's hit rectangle.
+    update(Grown(r.hit, 2).toQRect().united(Grown(r.icon, 2).toQRect()));
+    update(PreviewToggleBox(r.label).toQRect());
 }
 
 QString CShowSignalDlg::TilePictureFile(int tile) const
@@ -753,6 +774,15 @@ void CShowSignalDlg::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     const QPoint p = event->position().toPoint();
     const auto [first, end] = PageRange(m_nCurPage);
+    for (int t = first; t < end; ++t) {
+        // A toggle box clicked again soon after is clicked all the same: the
+        // second press comes as this double click.
+        if (m_bPreviewMode && m_previews[std::size_t(t)].toggleAvailable &&
+            PreviewToggleBox(m_rects[std::size_t(t)].label).contains(p)) {
+            mousePressEvent(event);
+            return;
+        }
+    }
     for (int t = first; t < end; ++t)
         if (m_rects[std::size_t(t)].name.contains(p) && IsWholeTile(m_tiles[std::size_t(t)].kind))
             StartRename(t);
@@ -892,14 +922,11 @@ void CShowSignalDlg::SetUpOutput(int tile, int stream, int output, bool shownOnP
     {
         std::lock_guard lock(sink->mutex());
         sink->window = std::uintptr_t(p.window->winId());
-        sink->width = icon.width();
-        sink->height = icon.height();
         sink->update = sink->dest = sink->full = VideoRect{};
         sink->source = VideoRect{region.left, region.top, region.width(), region.height()};
-        sink->scaleX = float(icon.width()) / float(kPreviewFrameWidth);
-        sink->scaleY = float(icon.height()) / float(kPreviewFrameHeight);
         sink->live = true;
     }
+    FitPreviewSink(*sink, icon);
     player->SetPictureSize(kPreviewFrameWidth, kPreviewFrameHeight);
     player->SetOutput(output, sink);
     p.window->setVisible(m_bPreviewMode && shownOnPage);
@@ -977,10 +1004,14 @@ bool CShowSignalDlg::SwitchPreviewOff(int tile)
     const int stream = m_players ? m_players->FindPreviewStream(id) : -1;
     if (stream < 0) {
         m_previews[std::size_t(tile)].on = false;
+        RepaintTile(tile);
         return false;
     }
     StopPlayer(stream);
+    // The tile keeps its toggle box: the operator may switch it on again.
+    const bool toggle = m_previews[std::size_t(tile)].toggleAvailable;
     ClosePreview(tile);
+    m_previews[std::size_t(tile)].toggleAvailable = toggle;
     if (m_showCanvasPreview)
         m_showCanvasPreview(id, false);
     m_players->boards().BindPreviewStream(stream, kNoPort);

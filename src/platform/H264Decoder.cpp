@@ -17,21 +17,33 @@ std::unique_ptr<H264Decoder> H264Decoder::Create(const VideoDecoderConfig &confi
     const AVCodec *codec = av ? av->findDecoder(AV_CODEC_ID_H264) : nullptr;
     if (!codec)
         return nullptr;
-    std::unique_ptr<H264Decoder> decoder(new H264Decoder(*av));
-    decoder->m_context = av->allocContext(codec);
+    std::unique_ptr<H264Decoder> decoder(new H264Decoder(*av, *codec, config));
     decoder->m_frame = av->frameAlloc();
     decoder->m_packet = av->packetAlloc();
-    if (!decoder->m_context || !decoder->m_frame || !decoder->m_packet)
-        return nullptr;
-    AVCodecContext *c = decoder->m_context;
-    // The size is a hint; the stream's own headers decide.
-    c->width = config.widthMacroblocks * 16;
-    c->height = config.heightMacroblocks * 16;
-    c->thread_count = 1;
-    c->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    if (av->open(c, codec, nullptr) < 0)
+    if (!decoder->m_frame || !decoder->m_packet || !decoder->OpenContext())
         return nullptr;
     return decoder;
+}
+
+bool H264Decoder::OpenContext()
+{
+    m_av.freeContext(&m_context);
+    m_context = m_av.allocContext(&m_codec);
+    if (!m_context)
+        return false;
+    AVCodecContext *c = m_context;
+    // The size is a hint; the stream's own headers decide.
+    c->width = m_config.widthMacroblocks * 16;
+    c->height = m_config.heightMacroblocks * 16;
+    // No picture buffer beyond the bound, whatever gets past the parameter sets' check.
+    c->max_pixels = std::int64_t(kBounds.maxWidth) * kBounds.maxHeight;
+    c->thread_count = 1;
+    c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (m_av.open(c, &m_codec, nullptr) < 0) {
+        m_av.freeContext(&m_context);
+        return false;
+    }
+    return true;
 }
 
 H264Decoder::~H264Decoder()
@@ -41,23 +53,41 @@ H264Decoder::~H264Decoder()
     m_av.freeContext(&m_context);
 }
 
+bool H264Decoder::Failed()
+{
+    // What broken frames made it keep goes with the old context; pictures
+    // given out hold their own references.
+    if (++m_failures >= kFailuresBeforeRenewal) {
+        m_failures = 0;
+        ++m_renewals;
+        OpenContext();
+    }
+    return false;
+}
+
 bool H264Decoder::Decode(std::span<const std::uint8_t> data, const PictureCallback &onPicture)
 {
     if (data.empty())
         return true;
+    if (!m_context && !OpenContext())
+        return false;
+    if (!H264SequenceSizesWithin(data, kBounds))
+        return Failed();
     m_packet->data = const_cast<std::uint8_t *>(data.data());
     m_packet->size = int(data.size());
     const int sent = m_av.sendPacket(m_context, m_packet);
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (sent < 0 && sent != AVERROR(EAGAIN))
-        return false;
+        return Failed();
     for (;;) {
         const int got = m_av.receiveFrame(m_context, m_frame);
-        if (got == AVERROR(EAGAIN))
+        if (got == AVERROR(EAGAIN)) {
+            m_failures = 0;
             return true;
+        }
         if (got < 0)
-            return false; // end of stream or a decoding error: the loop ends
+            return Failed(); // end of stream or a decoding error: the loop ends
         const AVFrame *f = m_frame;
         // Only planar 4:2:0 is drawn; another layout would be read past its planes.
         if ((f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) && f->width > 0 &&

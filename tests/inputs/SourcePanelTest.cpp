@@ -14,7 +14,9 @@
 #include "workarea/WorkAreaTypes.h"
 #include "workarea/preview/PreviewReceiver.h"
 
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using namespace slate;
 using namespace slate::test;
@@ -307,6 +309,15 @@ struct SourcePreviewTest : SourcePanelTest {
         QTest::mouseClick(sources.get(), Qt::LeftButton, {},
                           PreviewToggleBox(sources->TileRects(tile).label).toQRect().center());
     }
+
+    // The tile's toggle box as the panel shows it once the repaints asked for are done.
+    QImage ShownBox(int tile)
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        const QImage shown = sources->windowHandle()->screen()->grabWindow(sources->winId()).toImage();
+        return shown.copy(PreviewToggleBox(sources->TileRects(tile).label).toQRect());
+    }
 };
 
 TEST_F(SourcePreviewTest, StreamsTheProcessorReportedShowWithoutAClick)
@@ -346,6 +357,23 @@ TEST_F(SourcePreviewTest, OnBindsAFreeStreamAndTellsTheBoardOffSendsNothing)
     const auto acknowledged = link->QueueCounters().acceptedCommands;
     QApplication::processEvents();
     EXPECT_EQ(link->QueueCounters().acceptedCommands, acknowledged) << "switching off sends nothing";
+}
+
+// A preview on whose input has lost its stream (a later report gave the
+// stream to no input): a click switches it off, nothing more, and its box
+// shows it off.
+TEST_F(SourcePreviewTest, APreviewWhoseStreamWentGoesOffAndItsBoxShowsIt)
+{
+    ASSERT_TRUE(sources->PreviewOn(0));
+    const QImage shownOn = ShownBox(0);
+    receiver->boards().BindPreviewStream(0, kNoPort);
+    PressToggle(0);
+    EXPECT_FALSE(sources->PreviewOn(0));
+    const QImage shown = ShownBox(0);
+    sources->repaint();
+    EXPECT_TRUE(shown == ShownBox(0)) << "the box still shows the preview on";
+    EXPECT_FALSE(shown == shownOn);
+    EXPECT_TRUE(FramesOf(CMD_SET_INPUT_PREVIEW).empty());
 }
 
 TEST_F(SourcePreviewTest, NoFreeStreamLeavesTheTileOff)

@@ -32,6 +32,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -503,6 +504,103 @@ TEST_F(SourcePanelWindow, ATilesPreviewShowsTheBoardsPicturesAndStopsCleanly)
     for (int p = 0; p < preview.receiver().playerCount(); ++p)
         EXPECT_FALSE(preview.receiver().player(p)->IsRunning()) << "player " << p;
     EXPECT_EQ(preview.receiver().runningPairs(), 0);
+}
+
+// A tile's toggle box as the panel's window shows it, once the repaints
+// asked for are done: the window's pixels as its backing store holds them.
+QImage ShownToggleBox(CShowSignalDlg &panel, int tile)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    QWidget *top = panel.window();
+    const QImage shown = top->windowHandle()->screen()->grabWindow(top->winId()).toImage();
+    return shown.copy(PreviewToggleBox(panel.TileRects(tile).label).toQRect().translated(panel.mapTo(top, QPoint())));
+}
+
+// A tile's preview goes on and off as often as the operator clicks its box,
+// two clicks close together (the second comes as a double click) included:
+// each time on tells the board (0x0151) and starts the player, each time off
+// stops it and sends nothing, and the box always shows the preview's state.
+TEST_F(SourcePanelWindow, ATilesPreviewGoesOnAndOffAsOftenAsItsBoxIsClicked)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
+    WorkAreaPreview &preview = window->WorkArea()->Preview();
+    CShowSignalDlg *panel = Panel();
+    const int tile = TileOf(kSwitchedInput);
+    ASSERT_GE(tile, 0);
+    ASSERT_FALSE(panel->PreviewOn(tile));
+    const QPoint box = PreviewToggleBox(panel->TileRects(tile).label).toQRect().center();
+    PreviewPlayer *player = preview.receiver().player(1); // the first free stream
+    struct Step {
+        const char *clicks;
+        bool quick;
+        bool on;
+        int told; // 0x0151 sent so far
+    };
+    const Step steps[] = {
+        {"on", false, true, 1},
+        {"off", false, false, 1},
+        {"on again", false, true, 2},
+        {"off again", false, false, 2},
+        {"on a third time", false, true, 3},
+        {"off and on at once", true, true, 4},
+        {"off", false, false, 4},
+        {"on and off at once", true, false, 5},
+    };
+    std::optional<QImage> shownOn, shownOff;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.clicks);
+        ASSERT_TRUE(step.quick ? test::DoubleClickAsOperator(panel, box) : ClickAsOperator(panel, box));
+        EXPECT_EQ(panel->PreviewOn(tile), step.on);
+        EXPECT_EQ(player->IsRunning(), step.on);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processorModel.InputPreviewCommands() == step.told; }, 10000))
+            << processorModel.InputPreviewCommands() << " sent";
+        const QImage shown = ShownToggleBox(*panel, tile);
+        panel->repaint();
+        EXPECT_TRUE(shown == ShownToggleBox(*panel, tile)) << "the box shows the state before the click";
+        (step.on ? shownOn : shownOff) = shown;
+    }
+    ASSERT_TRUE(shownOn && shownOff);
+    EXPECT_NE(*shownOn, *shownOff);
+    EXPECT_EQ(processorModel.State().previewBoards[0].streams[1], kSwitchedInput);
+}
+
+// The panel is made, at the width it is built with, when decoding starts
+// after the read-back, and placed at the work area's width when the operator
+// opens it. A preview started before then fills its tile as placed, the
+// whole picture across the whole tile, and so after any later resize.
+TEST_F(SourcePanelWindow, APreviewStartedBeforeThePanelWasPlacedFillsItsTile)
+{
+    window->resize(1200, window->height()); // a work area narrower than eight full tiles
+    ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
+    CShowSignalDlg *panel = Panel();
+    const int tile = TileOf(kPreviewedInput);
+    ASSERT_TRUE(panel->PreviewOn(tile));
+    PreviewPlayer *player = window->WorkArea()->Preview().receiver().player(panel->PreviewStream(tile));
+    ASSERT_TRUE(player);
+    const auto fillsItsTile = [&] {
+        const QSize tileSize = panel->TileRects(tile).icon.toQRect().size();
+        EXPECT_EQ(panel->PreviewWindow(tile)->size(), tileSize);
+        // Pictures drawn after the panel took its size.
+        const int drawn = player->counts().picturesDrawn;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player->counts().picturesDrawn >= drawn + 2; }, 10000));
+        const QImage shown = PaintedPreviewSink::Snapshot(*panel->PreviewWindow(tile)->sink());
+        EXPECT_EQ(shown.size(), tileSize);
+        // The crop shows the picture's flat part across the tile: no black
+        // where the picture stopped short.
+        for (const int x : {0, shown.width() / 2, shown.width() - 1})
+            EXPECT_NE(shown.pixel(x, shown.height() - 2), qRgb(0, 0, 0)) << "column " << x << " of " << shown.width();
+    };
+    {
+        SCOPED_TRACE("placed");
+        fillsItsTile();
+    }
+    for (const int width : {1366, 900}) {
+        SCOPED_TRACE(testing::Message() << "resized to " << width);
+        panel->resize(width, panel->height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->width() == width; }, 5000));
+        fillsItsTile();
+    }
 }
 
 // Live previews on a panel of the width a screen leaves it, down to a narrow

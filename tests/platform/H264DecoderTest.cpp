@@ -1,6 +1,7 @@
 // The H.264 layer: a clip made by the encoder decodes to pictures of its size
 // with the decoder's strides; bytes that are no H.264 end the loop, and the
-// next intra frame decodes again.
+// next intra frame decodes again; sizes beyond what a board sends are refused,
+// and a decoder whose frames keep failing is made anew.
 #include "platform/AvCodecLog.h"
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
@@ -8,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace slate;
 using namespace slate::platform;
@@ -92,6 +96,131 @@ TEST(H264Decoder, RecoversAfterBytesThatAreNoH264)
     EXPECT_GE(pictures, 1);
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The NAL units of an Annex B frame, each with its start code.
+std::vector<Bytes> NalUnits(const Bytes &frame)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 2 < frame.size(); ++i)
+        if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1) {
+            starts.push_back(i > 0 && frame[i - 1] == 0 ? i - 1 : i);
+            i += 2;
+        }
+    std::vector<Bytes> units;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        units.emplace_back(frame.begin() + std::ptrdiff_t(starts[k]),
+                           frame.begin() + std::ptrdiff_t(k + 1 < starts.size() ? starts[k + 1] : frame.size()));
+    return units;
+}
+
+bool IsSequenceParameterSet(const Bytes &unit)
+{
+    const std::size_t header = unit[2] == 1 ? 3 : 4;
+    return unit.size() > header && (unit[header] & 0x1F) == 7;
+}
+
+// An intra frame given the sequence parameter set of another frame.
+Bytes WithSetOf(const Bytes &intra, const Bytes &other)
+{
+    Bytes out;
+    for (const Bytes &unit : NalUnits(other))
+        if (IsSequenceParameterSet(unit))
+            out = unit;
+    for (const Bytes &unit : NalUnits(intra))
+        if (!IsSequenceParameterSet(unit))
+            out.insert(out.end(), unit.begin(), unit.end());
+    return out;
+}
+
+// One 4096 x 2304 picture, more than a board sends (made once: its
+// encoding takes a while).
+const sim::SimPreviewClip &LargeClip()
+{
+    static const sim::SimPreviewClip clip = sim::SimPreviewClip::Make(1, 1, 1, 4096, 2304);
+    return clip;
+}
+
+// This process's resident memory in bytes.
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A frame whose parameter set declares more than a board sends (an intra
+// frame of the stream given the set of a 4096 x 2304 picture) is refused
+// before libavcodec takes that size: no picture, nothing allocated for it.
+// A 1920 x 1080 picture, the bound, still decodes, and so does the stream's
+// next intra frame.
+TEST(H264Decoder, RefusesAParameterSetDeclaringMoreThanTheBound)
+{
+    const auto clip = sim::SimPreviewClip::Make(11, 5, 10);
+    const sim::SimPreviewClip &large = LargeClip();
+    const auto full = sim::SimPreviewClip::Make(1, 1, 1, 1920, 1080);
+    ASSERT_EQ(clip.frames.size(), 11u);
+    ASSERT_EQ(large.frames.size(), 1u);
+    ASSERT_EQ(full.frames.size(), 1u);
+    auto decoder = H264Decoder::Create({22, 15, 16});
+    ASSERT_TRUE(decoder);
+    ASSERT_TRUE(decoder->Decode(clip.frames[0], [](const DecodedPicture &) {}));
+
+    const Bytes declaringMore = WithSetOf(clip.frames[0], large.frames[0]);
+    const long before = ResidentBytes();
+    int pictures = 0;
+    EXPECT_FALSE(decoder->Decode(declaringMore, [&](const DecodedPicture &) { ++pictures; }));
+    const long grown = ResidentBytes() - before;
+    EXPECT_EQ(pictures, 0);
+    EXPECT_LT(grown, 1920 * 1088 * 3 / 2) << "bytes taken for the frame refused";
+
+    const auto decodesAs = [&](const Bytes &frame, int width, int height) {
+        int shown = 0;
+        const bool ok = decoder->Decode(frame, [&](const DecodedPicture &p) {
+            EXPECT_EQ(p.width, width);
+            EXPECT_EQ(p.height, height);
+            ++shown;
+        });
+        return ok && shown == 1;
+    };
+    EXPECT_TRUE(decodesAs(full.frames[0], 1920, 1080));
+    EXPECT_TRUE(decodesAs(clip.frames[10], 352, 240));
+}
+
+// Frames that keep failing make the decoder anew, with nothing of what they
+// made it keep; a frame decoded between them starts the count again. The
+// stream goes on at its next intra frame, which brings its parameter sets.
+TEST(H264Decoder, IsMadeAnewWhenFramesKeepFailing)
+{
+    const auto clip = sim::SimPreviewClip::Make(11, 5, 10);
+    const sim::SimPreviewClip &large = LargeClip();
+    ASSERT_EQ(clip.frames.size(), 11u);
+    ASSERT_EQ(large.frames.size(), 1u);
+    const Bytes failing = WithSetOf(clip.frames[0], large.frames[0]);
+    auto decoder = H264Decoder::Create({22, 15, 16});
+    ASSERT_TRUE(decoder);
+    const auto fail = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            EXPECT_FALSE(decoder->Decode(failing, [](const DecodedPicture &) {}));
+    };
+    fail(H264Decoder::kFailuresBeforeRenewal - 1);
+    EXPECT_TRUE(decoder->Decode(clip.frames[0], [](const DecodedPicture &) {}));
+    fail(H264Decoder::kFailuresBeforeRenewal - 1);
+    EXPECT_EQ(decoder->renewals(), 0);
+    fail(1);
+    EXPECT_EQ(decoder->renewals(), 1);
+    int pictures = 0;
+    EXPECT_TRUE(decoder->Decode(clip.frames[10], [&](const DecodedPicture &p) {
+        EXPECT_EQ(p.width, 352);
+        ++pictures;
+    }));
+    EXPECT_EQ(pictures, 1);
+}
+
 } // namespace
 
 namespace {
@@ -105,7 +234,7 @@ TEST(H264Decoder, ItsOwnLogNeverReachesStderr)
     SetAvCodecLogSink([](const char *) { ++g_decoderLines; });
     auto decoder = H264Decoder::Create({22, 15, 16});
     ASSERT_TRUE(decoder);
-    std::vector<std::uint8_t> garbage = {0, 0, 0, 1, 0x67, 0xFF, 0xFF, 0xFF, 0x13, 0x37, 0, 0, 1, 0x68, 0xFF, 0xEE,
+    std::vector<std::uint8_t> garbage = {0, 0, 0, 1, 0x68, 0xFF, 0xFF, 0xFF, 0x13, 0x37, 0, 0, 1, 0x68, 0xFF, 0xEE,
                                          0, 0, 1,    0x65, 0xFF, 0xFF, 0x13, 0x37, 0,    0, 1, 0x41, 9,    9};
     testing::internal::CaptureStderr();
     for (int i = 0; i < 50; ++i)

@@ -159,6 +159,12 @@ void PreviewPlayer::PushPacket(std::span<const std::uint8_t> frame)
         m_threads->FramesWaiting();
 }
 
+bool PreviewPlayer::HasFramesWaiting() const
+{
+    std::lock_guard ring(m_ringLock);
+    return m_pending > 0;
+}
+
 std::span<const std::uint8_t> PreviewPlayer::PacketBytes(int slot) const
 {
     const Packet &packet = m_packets[std::size_t(slot)];
@@ -179,8 +185,9 @@ bool PreviewPlayer::DecodeNext(Clock::time_point &due, bool &pictures)
     const std::span<const std::uint8_t> packet = PacketBytes(slot);
     const Clock::time_point arrived = m_packets[std::size_t(slot)].arrived;
     ring.unlock();
-    if (DecodeFrame(packet, arrived))
-        pictures = true;
+    bool stored = false;
+    const FrameFate fate = DecodeFrame(packet, arrived, stored);
+    pictures = pictures || stored;
     ring.lock();
     // A large frame's own buffer is kept for the next one, a huge one goes.
     Packet &used = m_packets[std::size_t(slot)];
@@ -190,20 +197,24 @@ bool PreviewPlayer::DecodeNext(Clock::time_point &due, bool &pictures)
     m_packetBusy[std::size_t(slot)] = false;
     --m_pending;
     m_nReadPos = (slot + 1) % kRingSlots;
+    ring.unlock();
+    // Counted once its slot is free: a frame counted has left the ring.
+    if (fate != FrameFate::PassedOver) {
+        std::lock_guard counts(m_countLock);
+        ++(fate == FrameFate::Decoded ? m_counts.framesDecoded : m_counts.decodeErrors);
+    }
     return true;
 }
 
-bool PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived)
+PreviewPlayer::FrameFate PreviewPlayer::DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived,
+                                                    bool &stored)
 {
     if (m_paused)
-        return false;
-    bool stored = false;
+        return FrameFate::PassedOver;
     const bool ok = m_decoder->Decode(frame, [this, arrived, &stored](const platform::DecodedPicture &p) {
         stored = StorePicture(p, arrived) || stored;
     });
-    std::lock_guard counts(m_countLock);
-    ++(ok ? m_counts.framesDecoded : m_counts.decodeErrors);
-    return stored;
+    return ok ? FrameFate::Decoded : FrameFate::Failed;
 }
 
 bool PreviewPlayer::StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived)

@@ -53,6 +53,7 @@ public:
     // Counts for tests and benchmarks.
     struct Counts {
         int framesDropped = 0; // ring full or not decoding
+        // Decoded or refused by the decoder, each counted once its ring slot is free.
         int framesDecoded = 0;
         int decodeErrors = 0;
         int picturesDropped = 0; // a newer picture came before it was drawn
@@ -111,8 +112,10 @@ private:
     // `due` to when it will; whether a frame was taken, `pictures` set when
     // a picture was stored.
     bool DecodeNext(Clock::time_point &due, bool &pictures);
-    // Whether a picture was stored.
-    bool DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived);
+    // What became of a frame taken from the ring.
+    enum class FrameFate { PassedOver, Decoded, Failed };
+    // `stored` set when a picture was stored.
+    FrameFate DecodeFrame(std::span<const std::uint8_t> frame, Clock::time_point arrived, bool &stored);
     bool StorePicture(const platform::DecodedPicture &decoded, Clock::time_point arrived);
     // The drawing job's step: draws the waiting picture when there is one
     // and the pace allows it, else lowers `due` to when it will; whether a
@@ -121,6 +124,8 @@ private:
     // Draws a picture into every output and cell; whether any of them took it.
     bool Render(const Picture &picture);
     bool DrawInto(CellVideoSink &surface, const platform::YuvPlanes &planes);
+    // Whether frames wait in the ring (the threads look when the player joins them).
+    bool HasFramesWaiting() const;
 
     const Settings m_settings;
     mutable std::mutex m_control; // Start and Stop

@@ -30,6 +30,8 @@ PreviewPlayerThreads::~PreviewPlayerThreads()
 void PreviewPlayerThreads::Add(PreviewPlayer &player)
 {
     std::lock_guard control(m_control);
+    if (m_beforeAdding)
+        m_beforeAdding();
     {
         std::lock_guard lock(m_lock);
         m_players.push_back(&player);
@@ -38,6 +40,18 @@ void PreviewPlayerThreads::Add(PreviewPlayer &player)
     for (std::thread &thread : m_threads)
         if (!thread.joinable())
             thread = std::thread([this] { Work(); });
+    // A frame that came between the player's start and now woke the threads
+    // before the player was theirs, and the frames after it wake nobody
+    // while it waits: they are looked at now.
+    if (player.HasFramesWaiting())
+        FramesWaiting();
+}
+
+bool PreviewPlayerThreads::Idle()
+{
+    std::lock_guard lock(m_lock);
+    return m_sleeping == 2 && m_signalled == 0 && !m_frames && !m_pictures &&
+           m_decodeDue == Clock::time_point::max() && m_drawDue == Clock::time_point::max();
 }
 
 void PreviewPlayerThreads::Remove(PreviewPlayer &player)

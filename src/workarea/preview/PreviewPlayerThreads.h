@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     // A player's empty ring got a frame.
     void FramesWaiting();
 
+    // Whether both threads sleep with nothing to do (tests wait for it).
+    bool Idle();
+    // Runs in Add before a player joins, its frames already taken (a test
+    // holds a start open there).
+    void SetBeforeAdding(std::function<void()> hook) { m_beforeAdding = std::move(hook); }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -72,6 +79,7 @@ private:
     int m_signalled = 0; // woken threads not running yet
     int m_removing = 0; // Removes waiting for a job to leave their player
     bool m_stop = false;
+    std::function<void()> m_beforeAdding;
     std::thread m_threads[2];
 };
 

@@ -145,7 +145,9 @@ void SimPreviewBoard::Send(std::vector<std::vector<std::uint8_t>> datagrams)
     auto nth = [this](int every) { return every > 0 && m_datagramCount % every == every - 1; };
     for (std::size_t i = 0; i < datagrams.size(); ++i) {
         ++m_datagramCount;
-        if (nth(m_settings.reorderEvery) && i + 1 < datagrams.size())
+        // Only continuations change places: a frame's first datagram stays
+        // first (a continuation before it belongs to no frame yet and is lost).
+        if (nth(m_settings.reorderEvery) && i >= 1 && i + 1 < datagrams.size())
             std::swap(datagrams[i], datagrams[i + 1]);
         if (nth(m_settings.dropEvery))
             continue;

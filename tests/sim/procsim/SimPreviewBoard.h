@@ -19,8 +19,9 @@ namespace slate::sim {
 // A simulated Ethernet output board streaming live previews: it answers the
 // start datagram with a confirm and then sends the clip, frame after frame, on
 // each of its streams in the boards' datagram format, looping the clip. It can
-// spoil its datagrams: every n-th dropped, sent twice, swapped with the next,
-// or cut short (0 = never).
+// spoil its datagrams: every n-th dropped, sent twice, swapped with the next
+// of its frame (continuations only, the first stays first), or cut short
+// (0 = never).
 class SimPreviewBoard {
 public:
     struct Settings {

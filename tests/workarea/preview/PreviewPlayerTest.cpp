@@ -454,6 +454,38 @@ TEST(PreviewPlayer, PlayersSharingThreadsDecodeEveryFrameInOrderAndShowTheNewest
         EXPECT_EQ(frames, pushed);
 }
 
+// A player started beside a running player of its pair that has no frames:
+// a frame that comes after its start and before it has joined the shared
+// threads wakes them while they do not have it yet, and they go back to
+// sleep. The frames after it come to a ring that is not empty and wake
+// nobody, so joining must look at the frames already there.
+TEST(PreviewPlayer, AFrameThatCameBeforeThePlayerJoinedItsThreadsIsDecoded)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    PreviewPlayer::Settings settings = FakeSettings([](FakeDecoder &) {}, sink);
+    const auto threads = std::make_shared<PreviewPlayerThreads>();
+    settings.threads = threads;
+    PreviewPlayer idle(settings), player(settings);
+    idle.Start();
+    bool slept = false;
+    threads->SetBeforeAdding([&] {
+        player.PushPacket(kFrameByte);
+        // The wake it gave is spent on the idle player alone.
+        slept = test::Eventually([&] { return threads->Idle(); });
+    });
+    player.SetOutput(0, Surface(0));
+    player.Start();
+    threads->SetBeforeAdding({});
+    ASSERT_TRUE(slept);
+    for (int i = 0; i < 3; ++i)
+        player.PushPacket(kFrameByte);
+    EXPECT_TRUE(test::Eventually([&] { return player.counts().framesDecoded == 4; }))
+        << player.counts().framesDecoded << " of 4 frames decoded";
+    EXPECT_TRUE(test::Eventually([&] { return player.counts().picturesDrawn >= 1; }));
+    player.Stop();
+    idle.Stop();
+}
+
 // While one player's drawing stalls, the frames of every player of the pair
 // are still decoded, and another player's stop does not wait for it.
 TEST(PreviewPlayer, PlayersSharingThreadsAreNotHeldUpByOneStalledDrawing)

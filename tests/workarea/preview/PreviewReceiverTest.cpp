@@ -114,13 +114,23 @@ TEST_P(PreviewReceiverStreams, FramesReachTheBoundCell)
     rig.Play();
     PreviewPlayer *player = rig.receiver->player(0);
     ASSERT_TRUE(test::Eventually([&] { return player->counts().picturesDrawn >= 10; }));
-    const auto counts = player->counts();
-    const int handed = counts.framesDecoded + counts.decodeErrors + counts.framesDropped;
+    // Twice round the clip: its frames are not all as many datagrams long,
+    // so the second time round the spoiling meets each frame at other ones.
+    ASSERT_TRUE(test::Eventually([&] { return rig.board->framesSent() >= 2 * int(ReceiverClip().frames.size()); }));
+    rig.board->Pause(true);
+    const auto handed = [player] {
+        const auto counts = player->counts();
+        return counts.framesDecoded + counts.decodeErrors + counts.framesDropped;
+    };
     if (spoil.drop || spoil.truncate) {
         // Frames with holes are never handed on; the decoder conceals the
         // missing ones, so the colours are not checked.
-        EXPECT_LT(handed, rig.board->framesSent());
+        EXPECT_LT(handed(), rig.board->framesSent());
     } else {
+        // Datagrams sent twice or out of their order lose no frame: once
+        // the board is quiet, each frame sent has come whole.
+        EXPECT_TRUE(test::Eventually([&] { return handed() == rig.board->framesSent(); }))
+            << handed() << " of " << rig.board->framesSent() << " frames came whole";
         EXPECT_TRUE(NearPalette(PaintedPreviewSink::Snapshot(*rig.cell).pixel(176, 180)));
     }
     rig.receiver->StopAllDecode();
