@@ -149,7 +149,11 @@ TEST_F(MpipWindow, TheOperatorLaysOutAUserLayoutAndTheProcessorHoldsIt)
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->LayoutBoxRect(kMpipUserLayout).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Held().layout == kMpipUserLayout; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports >= 18; }, 5000));
-    const auto frames = processor.Frames();
+    // The link's state polls may fall between them.
+    std::vector<CommandFrame> frames;
+    for (const CommandFrame &f : processor.Frames())
+        if (f.id() != CMD_GET_DEVICE_STATE)
+            frames.push_back(f);
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[frames.size() - 2].id(), CMD_SET_MPIP_LAYOUT);
     EXPECT_EQ(frames.back().id(), CMD_GET_MPIP_WINDOW);
