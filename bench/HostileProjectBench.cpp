@@ -5,8 +5,9 @@
 // child is the whole program (BuildProgram), offscreen unless QT_QPA_PLATFORM
 // says otherwise.
 //
-//   HostileProjectBench [folder]   (default: a temporary folder; the files are
-//                                   up to 64 MiB each, and one sparse 1 GiB)
+//   HostileProjectBench [folder [part of a case's name]]
+//       folder: default a temporary folder; the files are up to 64 MiB each,
+//       and one sparse 1 GiB. With a name, only the cases whose names hold it.
 #include "QuietLink.h"
 #include "device/AppServices.h"
 #include "platform/ProgramFolder.h"
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -57,6 +59,22 @@ bool writeLines(const QString &path, qint64 count, const std::function<QByteArra
     }
     file.write(chunk);
     return true;
+}
+
+// One section and one entry line of `chars` characters in all, no "=" in
+// it, in pieces of a million.
+bool writeLongLine(const QString &path, qint64 chars)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("[LAYER-0]\n") < 0)
+        return false;
+    constexpr qint64 kPiece = 1000000;
+    const QByteArray piece(kPiece, 'x');
+    for (qint64 left = chars; left > 0; left -= kPiece) {
+        if (file.write(piece.constData(), std::min(left, kPiece)) < 0)
+            return false;
+    }
+    return file.write("\nLAYERID=0\n") >= 0;
 }
 
 long peakKb()
@@ -162,12 +180,19 @@ int main(int argc, char **argv)
              QFile f(p);
              return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30);
          }},
+        {"one line of 1 M characters", "line1.pro", [](const QString &p) { return writeLongLine(p, 1000000); }},
+        {"one line of 4 M characters", "line4.pro", [](const QString &p) { return writeLongLine(p, 4000000); }},
+        {"one line of 16 M characters", "line16.pro", [](const QString &p) { return writeLongLine(p, 16000000); }},
+        {"one line of 60 M characters", "line60.pro", [](const QString &p) { return writeLongLine(p, 60000000); }},
         {"a FIFO nobody writes to", "fifo.pro",
          [](const QString &p) { return mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
     };
     std::printf("%-46s %10s %8s %9s %9s %8s %5s %s\n", "case", "file MB", "CPU s", "RSS0 MB", "peak MB", "log B",
                 "msgs", "read");
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Case &c : cases) {
+        if (!only.isEmpty() && !QString::fromUtf8(c.name).contains(only))
+            continue;
         const QString path = folder + QLatin1Char('/') + c.file;
         QFile::remove(path);
         if (!c.make(path)) {

@@ -111,6 +111,11 @@ bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read)
             read.error == platform::WorkbookError::TooLarge
                 ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
                        "он больше, чем читает программа (не более 10000 строк)")
+            : read.error == platform::WorkbookError::TooManyParts
+                ? Lang("it is made of more parts than a workbook has (at most %1)",
+                       "文件包含的部分多于工作簿应有的数量(最多 %1 个)",
+                       "в нём больше частей, чем бывает в книге (не более %1)")
+                      .arg(platform::WorkbookLimits{}.maxPackageEntries)
             : read.error == platform::WorkbookError::TextTooLong
                 ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
                        "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",

@@ -25,6 +25,9 @@ struct WorkbookLimits {
     // What parsing the parts held at once may cost (their nodes and
     // attributes), estimated from their markup before they are parsed.
     qint64 maxParseBytes = 128 * 1024 * 1024;
+    // The entries of an .xlsx package (a workbook has a few dozen parts):
+    // each part is looked for through all of them.
+    int maxPackageEntries = 10000;
     int maxRows = 10000;                     // the last used row
     int maxColumns = 5;                      // columns kept: 1 .. maxColumns (maxRows × maxColumns slots at most)
     int maxSharedStrings = 200000;
@@ -40,6 +43,7 @@ enum class WorkbookError {
     Unreadable,    // the file cannot be opened or read
     NotAWorkbook,  // neither an .xlsx package nor an .xls file, or a required part is missing or damaged
     TooLarge,      // over one of the limits on its size, rows or structure
+    TooManyParts,  // an .xlsx package of more entries than WorkbookLimits::maxPackageEntries
     TextTooLong,   // a kept cell, or all of them together, over the limits on text
     ReaderUnavailable, // the program's .xls reader is missing or cannot be started
     ModuleUnavailable, // the program's workbook module is missing or cannot be loaded (WorkbookModule.h)

@@ -22,7 +22,7 @@ struct WorkbookModuleApi {
 
 // Raised whenever the table or the types it passes change: a module of
 // another build gives no table.
-inline constexpr int kWorkbookModuleVersion = 1;
+inline constexpr int kWorkbookModuleVersion = 2;
 // The module's one exported function: its table for that version, or null.
 inline constexpr char kWorkbookModuleEntry[] = "slate_workbook_module";
 using WorkbookModuleEntry = const WorkbookModuleApi *(*)(int version);

@@ -76,14 +76,14 @@ QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool d
 {
     QStringList parts;
     if (damaged)
-        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, or parts it declares are missing). "
+        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, a line too long, or parts it declares are missing). "
                                            "What could be read was loaded; the file is not written over at the "
                                            "close unless you agree.")
                                 .arg(path),
-                            QStringLiteral("工程 %1 已损坏（文件不完整，或缺少其声明的内容）。已加载可读取的部分；"
+                            QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行，或缺少其声明的内容）。已加载可读取的部分；"
                                            "关闭时未经您同意不会覆盖该文件。")
                                 .arg(path),
-                            QStringLiteral("Проект %1 повреждён (обрезан или в нём нет заявленных частей). "
+                            QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка или нет заявленных частей). "
                                            "Загружено то, что удалось прочитать; при закрытии файл не будет "
                                            "перезаписан без вашего согласия.")
                                 .arg(path));

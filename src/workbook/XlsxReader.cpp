@@ -470,6 +470,8 @@ WorkbookRead ReadXlsx(const QString &path, const WorkbookLimits &limits)
     if (!zip)
         return XlsxRefused(zipError == ZIP_ER_OPEN || zipError == ZIP_ER_READ ? WorkbookError::Unreadable
                                                                           : WorkbookError::NotAWorkbook);
+    if (zip_get_num_entries(zip.get(), 0) > limits.maxPackageEntries)
+        return XlsxRefused(WorkbookError::TooManyParts);
     qint64 budget = limits.maxParseBytes;
     std::string sheetPart;
     {

@@ -1,12 +1,17 @@
 // Random bytes as a project file: the reader routes every line without fault,
 // entries keep the line rules, and the screen and layer readers keep their
-// bounds.
+// bounds. A first byte with its top bit set stretches the text's last line
+// to 4,096 characters or a power of two times that, up to 4 million: the
+// reader must take time in proportion to a line's length (a time-out shows
+// it) and tell an overlong line as damage.
 #include "device/files/ProjectReader.h"
 #include "device/files/TextFile.h"
 #include "layers/LayerProjectSection.h"
 #include "platform/LegacyCodePage.h"
 #include "workarea/ScreenProjectSections.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +35,24 @@ public:
     long entries = 0;
 };
 
+// The last line (after the last "\n") repeated in place until it holds
+// `length` characters, and ended; true when it is then longer than a line
+// the reader takes.
+bool StretchLastLine(QString &text, qsizetype length)
+{
+    const qsizetype start = text.lastIndexOf(u'\n') + 1;
+    if (start == text.size())
+        return false;
+    text.reserve(start + length + 2);
+    while (text.size() - start < length) {
+        const qsizetype have = text.size() - start;
+        text.append(QStringView(text).sliced(start, std::min(have, length - have)));
+    }
+    const bool overlong = length - (text.back() == u'\r' ? 1 : 0) > ProjectReader::kMaxLineChars;
+    text.append(QLatin1String("\r\n"));
+    return overlong;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -39,7 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const char *const codePages[] = {"CP1252", "CP936", "CP1251"};
     platform::setLegacyCodePage(codePages[data[0] % 3]);
     const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    const QString text = DecodeText(bytes).text;
+    QString text = DecodeText(bytes).text;
+    bool overlong = false;
+    if ((data[0] & 0x80) && size >= 3) {
+        // Each trailing one bit of the next two bytes doubles the length:
+        // mostly a few thousand characters, now and then millions.
+        const unsigned bits = data[1] | unsigned(data[2]) << 8;
+        overlong = StretchLastLine(text, qsizetype(4096) << std::min(std::countr_one(bits), 10));
+    }
 
     CheckingReader checker;
     ScreenSectionsReader screens;
@@ -71,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ProjectLoadReport layerReport;
     layerReader.ReadText(text, layerReport);
     layerReader.Finish(layerReport);
+    // Only the line reader tells the layers' damage, and the text ends with
+    // its line.
+    if (overlong && layerReport.Damage().isEmpty())
+        std::abort();
     layers.Apply(layerReport);
     return 0;
 }

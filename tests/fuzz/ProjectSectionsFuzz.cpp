@@ -50,6 +50,49 @@ void CheckLogo(const _LOGO_INFO &logo)
         std::abort();
 }
 
+// The model a load fills, made once: building the owners, their sections
+// and the tables for every input cost more than reading it. Reset puts back
+// what a fresh program holds.
+struct Model {
+    InputTable inputs;
+    OutputTable outputs;
+    MatrixRouting routing{inputs, [](std::uint16_t, const CommandFrame::Params &) {}};
+    OutputGroups groups;
+    int layoutMode = 0;
+    std::shared_ptr<LogoProjectSection> logos = std::make_shared<LogoProjectSection>(outputs, CheckLogo);
+    ProjectSectionRegistry registry;
+
+    Model()
+    {
+        registry.Register(std::make_shared<ScreenTypeSection>([this] { return layoutMode; },
+                                                              [this](int mode) { layoutMode = mode; }));
+        registry.Register(std::make_shared<InputProjectSection>(inputs, InputLoadHooks{}));
+        registry.Register(std::make_shared<SceneListSection>([] { return QStringList(); }, CheckSceneNames));
+        MpipProjectSection::Hooks mpip;
+        mpip.editor = [] { return nullptr; };
+        registry.Register(std::make_shared<MpipProjectSection>(outputs, mpip));
+        registry.Register(logos);
+        registry.Register(std::make_shared<MatrixSection>([this] { return &routing; }, [] {}));
+        registry.Register(std::make_shared<OutputGroupSection>([this] { return &groups; }, [] {}));
+    }
+
+    // sized: the tables as a processor's reports would have left them.
+    void Reset(bool sized)
+    {
+        inputs.FreeInputTable();
+        outputs = OutputTable();
+        routing.LoadFromProject(kMatrixPortCount, 0, {});
+        groups.ResetGroups();
+        layoutMode = 0;
+        // The logo records kept from the last input go, as at a project opened anew.
+        logos->NewReader({QString(), ProjectLoadKind::Full});
+        if (sized) {
+            inputs.AllocInputTable(8);
+            outputs.AllocOutputTable(8);
+        }
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -64,29 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     const QString text = DecodeText(bytes).text;
 
-    InputTable inputs;
-    OutputTable outputs;
-    if (data[0] & 0x20) {
-        inputs.AllocInputTable(8);
-        outputs.AllocOutputTable(8);
-    }
-    MatrixRouting routing(inputs, [](std::uint16_t, const CommandFrame::Params &) {});
-    OutputGroups groups;
-    int layoutMode = 0;
+    static Model model;
+    model.Reset(data[0] & 0x20);
 
-    ProjectSectionRegistry registry;
-    registry.Register(std::make_shared<ScreenTypeSection>([&layoutMode] { return layoutMode; },
-                                                          [&layoutMode](int mode) { layoutMode = mode; }));
-    registry.Register(std::make_shared<InputProjectSection>(inputs, InputLoadHooks{}));
-    registry.Register(std::make_shared<SceneListSection>([] { return QStringList(); }, CheckSceneNames));
-    MpipProjectSection::Hooks mpip;
-    mpip.editor = [] { return nullptr; };
-    registry.Register(std::make_shared<MpipProjectSection>(outputs, mpip));
-    registry.Register(std::make_shared<LogoProjectSection>(outputs, CheckLogo));
-    registry.Register(std::make_shared<MatrixSection>([&routing] { return &routing; }, [] {}));
-    registry.Register(std::make_shared<OutputGroupSection>([&groups] { return &groups; }, [] {}));
-
-    std::vector<ProjectSectionRegistry::Reader> readers = registry.NewReaders({QString(), kind});
+    std::vector<ProjectSectionRegistry::Reader> readers = model.registry.NewReaders({QString(), kind});
     LayerGroupMasks masks{};
     readers.push_back({LayerGroupSectionsReader::Families(),
                        std::make_unique<LayerGroupSectionsReader>(
@@ -97,15 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (auto &reader : readers)
         reader.reader->Apply(report);
 
-    if (layoutMode < 0 || layoutMode > 2)
+    if (model.layoutMode < 0 || model.layoutMode > 2)
         std::abort();
-    if (inputs.count() > std::size_t(kProjectMaxCount) || outputs.count() > std::size_t(kProjectMaxCount))
+    if (model.inputs.count() > std::size_t(kProjectMaxCount) || model.outputs.count() > std::size_t(kProjectMaxCount))
         std::abort();
+    const MatrixRouting &routing = model.routing;
     if (routing.InputCount() < 0 || routing.InputCount() > kMatrixPortCount || routing.OutputCount() < 0
         || routing.OutputCount() > kMatrixPortCount)
         std::abort();
     for (int g = 0; g < kOutputGroupCount; ++g)
-        if (groups.Members(g).size() > std::size_t(kProjectMaxCount))
+        if (model.groups.Members(g).size() > std::size_t(kProjectMaxCount))
             std::abort();
     return 0;
 }

@@ -25,11 +25,15 @@
 #include "sim/procsim/SimEthernetBoards.h"
 #include "sim/procsim/StateReports.h"
 #include "support/DrawnTexts.h"
+#include "support/FileDialogAnswer.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+#include "support/StoredZip.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -647,6 +651,70 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
     ASSERT_TRUE(saved->count() > 0 || saved->wait(10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.ExportsWritten() > written; }, 10000));
     EXPECT_EQ(StoredListRows().join('\n').toStdString(), StoredRowTexts().join('\n').toStdString());
+}
+
+// A workbook whose package holds 300,000 entries beside the parts of an
+// empty sheet: the operator's import from the panel is refused with a
+// message in the operator's language, and the camera list stays as it was.
+TEST_F(EthInputPanelStoredList, AWorkbookOfTooManyPartsIsRefusedAndTheListKept)
+{
+    EthInputState &state = State();
+    const auto &ports = state.Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ports.size() == 2 && state.Boards().ListComplete(0) && state.Boards().ListComplete(1)
+                   && state.ImportsPending() == 0 && !window->Sync().ReadBack().Reading();
+        },
+        30000))
+        << DebugText();
+    const QString stored = QStringLiteral("storedA20 storedA21 storedA22");
+    ASSERT_EQ(ports[0].userNames.join(' '), stored);
+    const int storedRows = state.Boards().ImportedCells().rows;
+    ASSERT_EQ(storedRows, int(StoredRows().size()));
+
+    const QString picked = path("many-parts.xlsx");
+    {
+        QFile file(picked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray workbook =
+            R"(<workbook xmlns:r="r"><sheets><sheet name="sheet1" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray rels =
+            R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)";
+        const QByteArray zip = test::StoredZip({{"xl/workbook.xml", workbook},
+                                                {"xl/_rels/workbook.xml.rels", rels},
+                                                {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}},
+                                               300000);
+        ASSERT_EQ(file.write(zip), zip.size());
+    }
+
+    ASSERT_TRUE(showWholeWindow());
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kLanguageRussian)));
+    ASSERT_NO_FATAL_FAILURE(OpenPanelByNavigation());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    QTableWidget *list = panel()->List();
+    const auto names = [list] {
+        QStringList texts;
+        for (int row = 0; row < list->rowCount(); ++row)
+            texts << (list->item(row, 1) ? list->item(row, 1)->text() : QString());
+        return texts;
+    };
+    const QStringList shown = names();
+    ASSERT_FALSE(shown.isEmpty());
+
+    const std::size_t told = messages.size();
+    test::FileDialogAnswer answer(picked);
+    auto *import = panel()->controlAs<QAbstractButton>(CEthInputDlg::kButtonImport);
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(import); }, 10000));
+    ASSERT_TRUE(test::ClickAsOperator(import));
+    ASSERT_EQ(answer.Answered(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.ImportsPending() == 0 && !window->Busy().IsShown(); }, 30000));
+    ASSERT_EQ(messages.size(), told + 1);
+    EXPECT_EQ(messages.back().text.toStdString(),
+              "Список камер many-parts.xlsx не прочитан: в нём больше частей, чем бывает в книге (не более 10000).");
+    EXPECT_EQ(state.Boards().ImportedCells().rows, storedRows);
+    EXPECT_EQ(ports[0].userNames.join(' '), stored);
+    EXPECT_EQ(names(), shown);
 }
 
 // A project saved while one board does not answer keeps the layout the last

@@ -339,6 +339,35 @@ TEST(Workbook, HostileFilesAreRefusedWithinBoundedMemory)
     EXPECT_EQ(ReadWorkbook(dir.filePath("missing.xlsx")).error, WorkbookError::Missing);
 }
 
+// Every part is looked for through all the package's entries: a package of
+// more than a workbook has is refused before any is looked for, whatever the
+// parts say. The limit lowered here; a workbook's parts at the limit read.
+TEST(Workbook, APackageOfMoreEntriesThanAWorkbookHasIsRefused)
+{
+    QTemporaryDir dir;
+    WorkbookLimits limits;
+    limits.maxPackageEntries = 8;
+    const std::string sheet =
+        R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>192.168.1.10</t></is></c></row>)"
+        R"(</sheetData></worksheet>)";
+    for (const int padding : {5, 6}) {
+        std::vector<std::pair<std::string, std::string>> parts{
+            {"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}, {"xl/worksheets/sheet1.xml", sheet}};
+        for (int k = 0; k < padding; ++k)
+            parts.emplace_back("pad/" + std::to_string(k), std::string());
+        const QString path = dir.filePath(QStringLiteral("padded-%1.xlsx").arg(padding));
+        WritePackage(path, parts);
+        const WorkbookRead read = ReadWorkbook(path, limits);
+        if (parts.size() <= std::size_t(limits.maxPackageEntries)) {
+            EXPECT_EQ(read.error, WorkbookError::None) << parts.size();
+            EXPECT_EQ(read.sheet.cells.Text(1, 1), u"192.168.1.10") << parts.size();
+        } else {
+            EXPECT_EQ(read.error, WorkbookError::TooManyParts) << parts.size();
+            EXPECT_TRUE(read.sheet.cells.IsEmpty()) << parts.size();
+        }
+    }
+}
+
 TEST(Workbook, CellsOfOneSharedStringShareOneText)
 {
     QTemporaryDir dir;

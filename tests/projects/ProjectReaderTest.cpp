@@ -102,23 +102,63 @@ TEST(ProjectReaderTest, LineRules)
     expectEntries(cases);
 }
 
-TEST(ProjectReaderTest, OverlongLinesArriveInPieces)
+// No save writes a line longer than the limit: such a line is damage, told
+// and left out whole (read in pieces, its middle made up entries); under a
+// header that long nothing is read until the next header. The lines around
+// it are read.
+TEST(ProjectReaderTest, OverlongLinesAreToldAndLeftOut)
 {
-    const QString value(ProjectReader::kMaxLineChars * 2 + 10, QLatin1Char('v'));
-    const QStringList entries = read(QStringLiteral("[LAYER-0]\r\nK=") + value + QStringLiteral("\r\nZ=1\r\n"),
-                                     {"LAYER"});
-    // The pieces after the first have no "=": entries with an empty key, of
-    // which the first counts.
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0].size(), QStringLiteral("LAYER/0 ").size() + ProjectReader::kMaxLineChars);
-    EXPECT_EQ(entries.last(), QStringLiteral("LAYER/0 Z=1"));
-
-    // An "=" beyond the first piece splits the piece it falls in.
-    const QString key(ProjectReader::kMaxLineChars + 5, QLatin1Char('k'));
-    const QStringList split = read(QStringLiteral("[LAYER-0]\r\n") + key + QStringLiteral("=v\r\n"), {"LAYER"});
-    ASSERT_EQ(split.size(), 2);
-    EXPECT_EQ(split[0], QStringLiteral("LAYER/0 ="));
-    EXPECT_EQ(split[1], QStringLiteral("LAYER/0 kkkkk=v"));
+    const qsizetype limit = ProjectReader::kMaxLineChars;
+    const QString over(limit + 1, QLatin1Char('v'));
+    // A few million characters: read in pieces, each piece searched the
+    // rest of the line for its "=".
+    const QString huge(3 * 1000 * 1000, QLatin1Char('x'));
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList expected;
+        QString seam; // of the looked-up section 4660
+        int overlong;
+    };
+    const std::vector<Case> cases = {
+        {"a line of the limit is read", "[LAYER-0]\r\nK=" + QString(limit - 2, QLatin1Char('v')) + "\r\nZ=1\r\n",
+         {"LAYER/0 K=" + QString(limit - 2, QLatin1Char('v')), "LAYER/0 Z=1"}, {}, 0},
+        {"its line end is not counted", "[LAYER-0]\r\n" + QString(limit, QLatin1Char('k')) + "\r\n",
+         {"LAYER/0 ="}, {}, 0},
+        {"one character more is left out", "[LAYER-0]\r\nA=1\r\nK=" + over + "\r\nZ=1\r\n",
+         {"LAYER/0 A=1", "LAYER/0 Z=1"}, {}, 1},
+        {"an equals sign past the limit makes no entry", "[LAYER-0]\r\n" + over + "=v\r\nZ=1\r\n",
+         {"LAYER/0 Z=1"}, {}, 1},
+        {"a line of millions", "[LAYER-0]\r\n" + huge + "\r\nZ=1\r\n", {"LAYER/0 Z=1"}, {}, 1},
+        {"the last line, without its end", "[LAYER-0]\r\nZ=1\r\nK=" + over, {"LAYER/0 Z=1"}, {}, 1},
+        {"a header: its lines are not read, the next header's are",
+         "[LAYER-0]\r\nA=1\r\n[LAYER-1]" + over + "\r\nB=2\r\n[LAYER-2]\r\nC=3\r\n",
+         {"LAYER/0 A=1", "LAYER/2 C=3"}, {}, 1},
+        {"a looked-up section's long line", "[4660]\r\nLEFTSEAM=" + over + "\r\nLEFTSEAM=3\r\n", {}, "3", 1},
+        {"a looked-up section's long header", "[4660]" + over + "\r\nLEFTSEAM=3\r\n", {}, {}, 1},
+        {"each is counted", "[LAYER-0]\r\n" + over + "\r\n" + over + "\r\nZ=1\r\n", {"LAYER/0 Z=1"}, {}, 2},
+    };
+    for (const Case &c : cases) {
+        RecordingReader recorder;
+        ProjectReader reader;
+        reader.AddReader({"LAYER"}, &recorder);
+        ProjectLoadReport report;
+        reader.ReadText(c.text, report);
+        reader.Finish(report);
+        EXPECT_EQ(recorder.entries, c.expected) << c.name;
+        EXPECT_EQ(recorder.finishedSeam, c.seam) << c.name;
+        EXPECT_EQ(report.SkippedCount(), 0) << c.name;
+        const QStringList damage = report.Damage().filter(QStringLiteral("characters left out"));
+        if (c.overlong == 0) {
+            EXPECT_TRUE(damage.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(damage.size(), 1) << c.name;
+        EXPECT_TRUE(damage[0].contains(QString::number(limit))) << c.name;
+        if (c.overlong > 1) {
+            EXPECT_TRUE(damage[0].startsWith(QString::number(c.overlong))) << c.name;
+        }
+    }
 }
 
 // Keys and values of every length, so that the "=" and the line end fall

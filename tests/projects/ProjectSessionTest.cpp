@@ -322,17 +322,34 @@ TEST_F(ProjectSessionTest, TheCloseAfterALoadWasAppliedSaves)
 // written over at the close without asking; a later good save lifts that.
 TEST_F(ProjectSessionTest, ADamagedFileIsToldAndGuarded)
 {
-    ASSERT_TRUE(writeAll(path("cut.pro"), utf16File(QStringLiteral("[Record]\r\nValue=x\r\nBog"))));
-    session_->LoadProject(path("cut.pro"), QString());
-    ASSERT_TRUE(waitLoad());
-    EXPECT_EQ(record_->value, QStringLiteral("x"));
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(QStringLiteral("is damaged")));
-    EXPECT_TRUE(log_.join(u'\n').contains(QStringLiteral("ends in the middle of a line")));
-    EXPECT_TRUE(session_->ReadIncompletely(path("cut.pro")));
-    session_->SaveProjectWithProgress(path("cut.pro"), true);
-    ASSERT_TRUE(waitSaves(1));
-    EXPECT_FALSE(session_->ReadIncompletely(path("cut.pro")));
+    struct Case {
+        const char *file;
+        QString text;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"cut.pro", QStringLiteral("[Record]\r\nValue=x\r\nBog"), "ends in the middle of a line"},
+        // Its first part must not count as the first value.
+        {"long.pro", QStringLiteral("[Record]\r\nValue=") + QString(100000, QLatin1Char('v'))
+                         + QStringLiteral("\r\nValue=x\r\n"),
+         "a line of more than 4095 characters left out"},
+    };
+    for (const Case &c : cases) {
+        messages_.clear();
+        log_.clear();
+        record_->value.clear();
+        ASSERT_TRUE(writeAll(path(c.file), utf16File(c.text)));
+        session_->LoadProject(path(c.file), QString());
+        ASSERT_TRUE(waitLoad()) << c.file;
+        EXPECT_EQ(record_->value, QStringLiteral("x")) << c.file;
+        ASSERT_EQ(messages_.size(), 1) << c.file;
+        EXPECT_TRUE(messages_[0].contains(QStringLiteral("is damaged"))) << c.file;
+        EXPECT_TRUE(log_.join(u'\n').contains(QString::fromUtf8(c.logged))) << c.file;
+        EXPECT_TRUE(session_->ReadIncompletely(path(c.file))) << c.file;
+        session_->SaveProjectWithProgress(path(c.file), true);
+        ASSERT_TRUE(waitSaves(1)) << c.file;
+        EXPECT_FALSE(session_->ReadIncompletely(path(c.file))) << c.file;
+    }
 }
 
 TEST_F(ProjectSessionTest, AFloodOfSkippedEntriesLogsAFewAndCounts)

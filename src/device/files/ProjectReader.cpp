@@ -210,40 +210,55 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
         const bool found = marks.end >= 0;
         const qsizetype end = found ? marks.end : size;
         QStringView whole(data + start, end - start);
-        // The first piece of an overlong line holds its "=" only when it
-        // stands within that piece.
-        qsizetype equals = marks.mark < 0 ? -1 : marks.mark - start;
+        const qsizetype equals = marks.mark < 0 ? -1 : marks.mark - start;
         start = found ? end + 1 : size;
         if (whole.endsWith(u'\r'))
             whole.chop(1);
         if (!found && !whole.isEmpty())
             report.Damaged(QStringLiteral("the file ends in the middle of a line"));
+        if (whole.size() > kMaxLineChars) [[unlikely]] {
+            overlongLine(whole, report);
+            continue;
+        }
         const char16_t first = whole.isEmpty() ? u'x' : whole.front().unicode();
         if (!lookingUp_.empty()
             && (!lookups_.empty() || first == u'[' || ((first <= u' ' || first >= 0x80) && QChar::isSpace(first)))) {
-            // A header of one piece is read by the line rules first; the
-            // profile then takes the name they found (header()). Neither
-            // calls a reader's Entry or Lookup at a header, so the order
-            // tells nothing.
-            if (first == u'[' && whole.size() <= kMaxLineChars)
+            // A header is read by the line rules first; the profile then
+            // takes the name they found (header()). Neither calls a reader's
+            // Entry or Lookup at a header, so the order tells nothing.
+            if (first == u'[')
                 profileHeader_ = true;
             else
                 profileLine(whole, equals, report);
         }
-        if (whole.size() <= kMaxLineChars) [[likely]] {
-            line(whole, equals, report);
-            continue;
-        }
-        // An overlong line comes in pieces, as the old line reader gave it.
-        do {
-            const QStringView piece = whole.left(kMaxLineChars);
-            line(piece, equals < piece.size() ? equals : -1, report);
-            whole = whole.size() > kMaxLineChars ? whole.sliced(kMaxLineChars) : QStringView();
-            equals = IndexOf(whole, u'=');
-        } while (!whole.isEmpty());
+        line(whole, equals, report);
     }
     if (keysOverLimit_ > 0)
         reportKeysOverLimit(report);
+    if (overlongLines_ > 0) {
+        report.Damaged(overlongLines_ == 1
+                           ? QStringLiteral("a line of more than %1 characters left out").arg(kMaxLineChars)
+                           : QStringLiteral("%1 lines of more than %2 characters left out")
+                                 .arg(overlongLines_)
+                                 .arg(kMaxLineChars));
+        overlongLines_ = 0;
+    }
+}
+
+void ProjectReader::overlongLine(QStringView text, ProjectLoadReport &report)
+{
+    ++overlongLines_;
+    if (!text.startsWith(u'['))
+        return;
+    // A header: the lines under it belong to no section that can be named.
+    if (keysOverLimit_ > 0)
+        reportKeysOverLimit(report);
+    endSection();
+    run_ = nullptr;
+    inRun_ = false;
+    route_ = nullptr;
+    skipLines_ = true;
+    lookups_.clear();
 }
 
 qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLoadReport &report)

@@ -23,7 +23,8 @@ namespace slate {
 // "]" (to the end of the line when there is none). Any other line is an
 // entry: key before the first "=", value after it, nothing trimmed; a line
 // without "=" is an entry with empty key and value. A line longer than
-// kMaxLineChars arrives as several lines. Within one section a key given twice
+// kMaxLineChars is damage: it is left out and told, and when it is a header,
+// so are the lines under it. Within one section a key given twice
 // counts once, the first; a section name given twice counts once, the first
 // (the profile rule). Sections a reader looks up by name (LooksUp) reach it
 // in the same pass, as a profile would find them.
@@ -50,6 +51,7 @@ public:
 private:
     // equals: where the first "=" of the line stands, -1 when none.
     void line(QStringView line, qsizetype equals, ProjectLoadReport &report);
+    void overlongLine(QStringView line, ProjectLoadReport &report);
     void header(QStringView line, ProjectLoadReport &report);
     void entry(QStringView line, qsizetype equals, ProjectLoadReport &report);
     // equals: where the first "=" of the line stands, -1 when none.
@@ -168,6 +170,7 @@ private:
     NumberBits digitSections_; // names of digits alone, by their number
     NameSet keysSeen_;
     qint64 keysOverLimit_ = 0;
+    qint64 overlongLines_ = 0; // left out, told once at the end
 
     // What a line beyond its key may take and still go the quick way: "=",
     // nine characters of a number, "\r\n".

@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's own file dialogs answered as an operator answers them: once
+// a dialog shows, the file is put in its name box and the dialog accepted
+// (rejected for an empty name), from the dialog's own event loop.
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPointer>
+
+#include <utility>
+
+namespace slate::test {
+
+class FileDialogAnswer : public QObject {
+public:
+    explicit FileDialogAnswer(QString file) : m_file(std::move(file)) { qApp->installEventFilter(this); }
+    ~FileDialogAnswer() override { qApp->removeEventFilter(this); }
+    // The next dialog gets this file.
+    void SetFile(QString file) { m_file = std::move(file); }
+    // The dialogs answered so far.
+    int Answered() const { return m_answered; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QFileDialog *>(watched);
+        if (!dialog)
+            return false;
+        // Behind the show: the dialog runs its loop by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog = QPointer<QFileDialog>(dialog)] {
+                if (!dialog || !dialog->isVisible())
+                    return;
+                ++m_answered;
+                if (m_file.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile(m_file);
+                // As its Open button does (the slot is not public).
+                QMetaObject::invokeMethod(dialog, "accept");
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString m_file;
+    int m_answered = 0;
+};
+
+} // namespace slate::test
