@@ -140,7 +140,7 @@ struct PaintedArea : QObject {
     ~PaintedArea() override { QApplication::instance()->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        if (!watched->isWidgetType() || event->type() != QEvent::Paint) // the thread hops' events unread
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         QWidget *window = widget->window();

@@ -24,10 +24,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show)
-            return false;
+        // The receiver first: events posted from other threads (the thread
+        // hops) are handed over inside the toolkit, where the thread checker
+        // cannot see it, so they are not read at all.
         auto *dialog = qobject_cast<QFileDialog *>(watched);
-        if (!dialog)
+        if (!dialog || event->type() != QEvent::Show)
             return false;
         // Behind the show: the dialog runs its loop by then.
         QMetaObject::invokeMethod(
