@@ -615,13 +615,17 @@ TEST_F(EthPanelLoopback, AnAccountSetWhileTheStoredListIsReadIsWrittenWithTheSto
 }
 
 // An export to a file of the operator's choice: beside it lie the operator's
-// own copies, whatever they are named, and the temporary a killed export of
-// it left. The export removes the killed one's temporary alone.
+// own copies, whatever they are named, the temporary a killed export of it
+// left, and the temporary of an export of it still at work (another running
+// copy of the program). The export removes the killed one's temporary alone,
+// and the other export ends.
 TEST_F(EthPanelLoopback, AnExportRemovesOnlyWhatKilledExportsOfItsFileLeftBehind)
 {
     ASSERT_TRUE(fillPorts());
     const QString chosen = folder.filePath("chosen/cameras.xlsx");
     ASSERT_TRUE(QDir().mkpath(folder.filePath("chosen")));
+    test::HeldWrite stillWriting(chosen);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
     const QString killed = test::LeaveKilledWrite(chosen);
     ASSERT_FALSE(killed.isEmpty());
     QStringList kept;
@@ -639,8 +643,10 @@ TEST_F(EthPanelLoopback, AnExportRemovesOnlyWhatKilledExportsOfItsFileLeftBehind
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));
     EXPECT_EQ(platform::ReadWorkbook(chosen).error, platform::WorkbookError::None);
     EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 // The status log keeps the newest lines, without the control codes a

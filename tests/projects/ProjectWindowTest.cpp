@@ -564,8 +564,9 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
 }
 
 // Beside the project lie the operator's own copies, whatever they are
-// named, and the temporary a killed save of it left: the operator's save
-// removes the killed save's temporary alone.
+// named, the temporary a killed save of it left, and the temporary of a save
+// of it still at work (another running copy of the program): the operator's
+// save removes the killed save's temporary alone, and the other save ends.
 TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 {
     start();
@@ -576,6 +577,8 @@ TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
     const QString project = path("walls/Hall/Hall.pro");
     ASSERT_EQ(CurrentProjectFile(), project);
 
+    test::HeldWrite stillWriting(project);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
     const QString killed = test::LeaveKilledWrite(project);
     ASSERT_FALSE(killed.isEmpty());
     QStringList kept;
@@ -592,8 +595,10 @@ TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
     ASSERT_EQ(saved.first().at(0).toString(), project);
     ASSERT_TRUE(saved.first().at(1).toBool());
     EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)

@@ -88,13 +88,16 @@ TEST_F(StartupTest, MissingLastProjectIsCreatedAndOfferedForLoading)
 
 // At start-up the program removes what killed writes of its settings, its
 // camera list and the last project left beside them, and nothing else: not
-// the operator's copies, whatever they are named.
+// the operator's copies, whatever they are named, nor the temporary of a
+// save another running copy of the program is still writing.
 TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
 {
     const QString project = path("walls/Hall.pro");
     ASSERT_TRUE(QDir().mkpath(path("walls")));
     writeInfoIni(project, QStringLiteral("\uFEFF"));
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
+    test::HeldWrite stillWriting(project);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
     QStringList killed;
     QStringList kept;
     for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project}) {
@@ -113,6 +116,8 @@ TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)

@@ -1,8 +1,9 @@
 #pragma once
 
-// A write of the program's own stopped where it would replace its file, its
-// temporary made and filled: its program killed there (what a crash or a
-// kill leaves).
+// Writes of the program's own stopped where they would replace their file,
+// their temporary made and filled: one held open on a thread (a write still
+// at work, as another running copy of the program has one), one whose
+// program was killed there (what a crash or a kill leaves).
 
 #include "device/files/TextFile.h"
 #include "platform/FileReplacement.h"
@@ -17,6 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 namespace slate::test {
 
@@ -63,5 +66,51 @@ inline QString LeaveKilledWrite(const QString &path)
     const QString temporary = QFile::decodeName(lines.last());
     return QFile::exists(temporary) ? temporary : QString();
 }
+
+// The program's write of path held open on a thread of its own, its
+// temporary made and filled, until released.
+class HeldWrite {
+public:
+    explicit HeldWrite(const QString &path)
+    {
+        std::promise<QString> made;
+        std::future<QString> temporary = made.get_future();
+        m_thread = std::thread([this, path, made = std::move(made)]() mutable {
+            bool reached = false;
+            platform::SetBeforeReplaceHook([&](const QString &file) {
+                reached = true;
+                made.set_value(file);
+                m_release.wait();
+            });
+            m_written = WriteAsTheProgramDoes(path);
+            platform::SetBeforeReplaceHook({});
+            if (!reached)
+                made.set_value(QString());
+        });
+        m_temporary = temporary.get();
+    }
+    ~HeldWrite() { Release(); }
+    HeldWrite(const HeldWrite &) = delete;
+    HeldWrite &operator=(const HeldWrite &) = delete;
+
+    // Empty when the write ended before its replace.
+    QString Temporary() const { return m_temporary; }
+    // Lets it go on; whether it replaced the file.
+    bool Release()
+    {
+        if (m_thread.joinable()) {
+            m_gate.set_value();
+            m_thread.join();
+        }
+        return m_written;
+    }
+
+private:
+    std::promise<void> m_gate;
+    std::shared_future<void> m_release = m_gate.get_future().share();
+    std::thread m_thread;
+    QString m_temporary;
+    bool m_written = false;
+};
 
 } // namespace slate::test
