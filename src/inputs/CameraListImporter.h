@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 
 namespace slate {
 
@@ -31,13 +34,24 @@ public:
     // program is ending).
     bool Request(const QString &path, Done done);
     // Reads asked for whose results have not been handed over (window thread).
-    int Pending() const { return m_pending; }
+    int Pending() const { return int(m_waiting.size()); }
+    // Waits until every read asked for has ended, at most until deadline,
+    // and hands over at once, in order, those that have (the hop's hand-over
+    // goes with the window at the end). True when none is left.
+    bool HandOverEnded(std::chrono::steady_clock::time_point deadline);
 
 private:
+    struct Shared;
+    void HandOverReady();
+
     JobQueue &m_jobs;
     ThreadHop::Poster m_back;
     Reader m_reader;
-    int m_pending = 0;
+    std::shared_ptr<Shared> m_shared;
+    // The reads asked for and not handed over, in order: their ids and
+    // what takes their results (window thread).
+    std::deque<std::pair<std::uint64_t, Done>> m_waiting;
+    std::uint64_t m_nextId = 0;
 };
 
 } // namespace slate

@@ -1,14 +1,17 @@
 #include "inputs/EthInputState.h"
 
 #include "device/JobQueue.h"
+#include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/link/ThreadHop.h"
 #include "platform/WorkbookModule.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace slate {
@@ -289,8 +292,18 @@ std::optional<EthProjectSnapshot> EthInputState::CaptureProjectSnapshot()
 
 void EthInputState::StopExport()
 {
+    const auto deadline = std::chrono::steady_clock::now() + m_stopWait;
+    // The end: nobody is left to show what a read taken now changes.
+    const QSignalBlocker quiet(this);
+    // An export waiting for the own list's read is written once it has
+    // ended; its hand-over through the hop would go with the window.
+    if (m_bExportWaiting && m_importer)
+        m_importer->HandOverEnded(deadline);
+    if (m_bExportWaiting)
+        LogCommandText(QStringLiteral("Camera list not written at the close: the stored list was still being read\n"));
     if (m_exporter)
-        m_exporter->Stop();
+        m_exporter->Stop(std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                     deadline - std::chrono::steady_clock::now())));
 }
 
 // ---------------------------------------------------------------- messages

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,8 +102,12 @@ public:
     // The copy a project save writes; it also writes the camera list. None
     // without ports.
     std::optional<EthProjectSnapshot> CaptureProjectSnapshot();
-    // Stops the export (what was asked for is written first).
+    // Stops the export: what was asked for is written first, an export
+    // waiting for the own list's read once that read has ended; both within
+    // the stop's wait.
     void StopExport();
+    static constexpr std::chrono::milliseconds kStopWait{5000};
+    void SetStopWait(std::chrono::milliseconds wait) { m_stopWait = wait; }
     int ExportsWritten() const { return m_exporter ? m_exporter->Written() : 0; }
     void OnExportDone(const QString &path, const QString &error);
 
@@ -151,6 +156,7 @@ private:
     bool m_bExportWaiting = false;
     QPointer<QWidget> m_messageOwner;
     bool m_bLegacyListRead = false;
+    std::chrono::milliseconds m_stopWait = kStopWait;
 };
 
 } // namespace slate

@@ -79,18 +79,11 @@ struct WorkbookValue {
 
 // Writes rows (row 1 first, column A first) into a new .xlsx workbook with one
 // sheet of that name, to a temporary file beside path, synced to the disk,
-// that then replaces path in one step; the file is readable by its owner
-// only. What interrupted writes of path left beside it is removed first. Texts are written as
-// texts, never as formulas. False, with path unchanged and *error told, when
-// it cannot be written.
+// that then replaces path in one step (FileReplacement); the file is readable
+// by its owner only. Texts are written as texts, never as formulas. False,
+// with path unchanged and *error told, when it cannot be written.
 [[nodiscard]] bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
                    QString *error = nullptr);
-
-// Removes what interrupted writes of path left beside it (a write goes to
-// "<name>.XXXXXX.tmp" first); the number of files removed. With
-// changedBefore given, only those last changed before it (a write still at
-// work on its own is left alone).
-int RemoveStaleWorkbookTemporaries(const QString &path, const QDateTime &changedBefore = {});
 
 // The text a number cell gives.
 QString WorkbookNumberText(double value);

@@ -6,14 +6,13 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "device/files/TextFile.h"
 #include "shell/COrrin_SlateDlg.h"
 #include "shell/DefaultFiles.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StartupWarmUp.h"
+#include "platform/FileReplacement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignal.h"
-#include "platform/Workbook.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -25,9 +24,9 @@ namespace slate {
 
 void COrrin_SlateApp::PrepareServices(const QLocale &system, const std::function<void()> &beforeMessage)
 {
-    TextFile::RemoveStaleSaves(GetExePath(), {QStringLiteral("Info.ini"), QStringLiteral("Defaults.ini")});
-    // The camera list's (CEthInputDlg), written beside it under another name first.
-    platform::RemoveStaleWorkbookTemporaries(GetExePath() + QStringLiteral("UserIpList.xlsx"));
+    // What killed writes of the settings and of the camera list (CEthInputDlg) left.
+    for (const char *file : {"Info.ini", "Defaults.ini", "UserIpList.xlsx"})
+        platform::RemoveLeftTemporaries(GetExePath() + QLatin1String(file));
     const DefaultFilesResult defaults = InstallDefaultFiles(GetExePath());
     const QString infoIni = GetExePath() + QStringLiteral("Info.ini");
     const DamagedSettings damaged = SetAsideDamagedSettings(infoIni, QDateTime::currentDateTime());

@@ -3,11 +3,11 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
+#include "platform/FileReplacement.h"
 #include "shell/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace slate {
 
@@ -33,10 +33,9 @@ StartupProject OpenStartupProject(const QDate &today)
 {
     StartupProject project = ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), today);
     SetCurrentProjectFile(project.path);
-    // Saves cut off by a crash leave "name.pro.XXXXXX" beside the project.
-    const QFileInfo file(project.path);
+    // What saves cut off by a crash or a kill left beside the project.
     if (!project.path.isEmpty())
-        TextFile::RemoveStaleSaves(file.absolutePath(), {file.fileName()});
+        platform::RemoveLeftTemporaries(project.path);
     return project;
 }
 

@@ -1,10 +1,12 @@
 #include "FileFixture.h"
 
 #include "device/files/TextFile.h"
+#include "support/LeftFiles.h"
 
 #include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slate;
 
@@ -143,21 +145,41 @@ TEST_F(TextFileTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
     EXPECT_TRUE(QFileInfo(path("Info.ini")).isSymLink());
 }
 
-TEST_F(TextFileTest, StaleSavesOfTheProgramsOwnFilesAreRemoved)
+// A write removes what killed writes of its file left beside it, and none
+// of the operator's own copies, however they are named.
+TEST_F(TextFileTest, AWriteRemovesOnlyWhatKilledWritesOfItsFileLeft)
 {
-    const struct {
-        const char *name;
+    writeBytes(path("Info.ini"), "old");
+    const QString marker = QStringLiteral(".orrin-slate-save-");
+    struct Case {
+        QString name;
         bool removed;
-    } files[] = {
-        {"Info.ini.a1B2c3", true},   {"Info.ini.XyZ9Qw", true},  {"Defaults.ini.000000", true},
-        {"Info.ini", false},         {"Info.ini.backup", false}, {"Info.ini.a1B2c", false},
-        {"Other.ini.a1B2c3", false}, {"Info.ini.a1B2c3d", false}, {"Info.ini.a1-2c3", false},
     };
-    for (const auto &f : files)
-        writeBytes(path(f.name), "x");
-    EXPECT_EQ(TextFile::RemoveStaleSaves(QFileInfo(path("Info.ini")).absolutePath(), {"Info.ini", "Defaults.ini"}), 3);
-    for (const auto &f : files)
-        EXPECT_EQ(QFile::exists(path(f.name)), !f.removed) << f.name;
+    std::vector<Case> cases = {
+        {"Info.ini" + marker + "a1B2c3", true},
+        {"Info.ini" + marker + "XyZ9Qw", true},
+        {"Defaults.ini" + marker + "a1B2c3", false},
+    };
+    for (const QString &ending : test::OperatorCopyEndings())
+        cases.push_back({"Info.ini" + ending, false});
+    for (const Case &c : cases)
+        ASSERT_TRUE(test::Leave(path(c.name))) << c.name.toStdString();
+    ASSERT_TRUE(TextFile::WriteBytes(path("Info.ini"), "new"));
+    EXPECT_EQ(readBytes(path("Info.ini")), QByteArray("new"));
+    for (const Case &c : cases)
+        EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name.toStdString();
+}
+
+// A file the operator made read-only is not replaced.
+TEST_F(TextFileTest, AReadOnlyFileIsNotWrittenOver)
+{
+    writeBytes(path("Hall.pro"), "keep");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Hall.pro")).constData(), 0444), 0);
+    if (::access(QFile::encodeName(path("Hall.pro")).constData(), W_OK) == 0)
+        GTEST_SKIP() << "run with rights over every file";
+    EXPECT_FALSE(TextFile::WriteBytes(path("Hall.pro"), "new"));
+    EXPECT_EQ(readBytes(path("Hall.pro")), QByteArray("keep"));
+    EXPECT_EQ(QFileInfo(path("Hall.pro")).absoluteDir().entryList({"Hall.pro*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList{"Hall.pro"});
 }
 
 // Nothing that is not a regular file is read, and nothing waits for the

@@ -21,13 +21,14 @@
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimEthernetBoards.h"
 #include "support/LeftFiles.h"
+#include "support/StoppedWrites.h"
 #include "support/OperatorClicks.h"
 #include "sim/procsim/SimulatorLink.h"
 
 #include <QAbstractButton>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -613,23 +614,26 @@ TEST_F(EthPanelLoopback, AnAccountSetWhileTheStoredListIsReadIsWrittenWithTheSto
     EXPECT_EQ(users.join(' ').toStdString(), "stored2 typed stored4");
 }
 
-// An export to a folder of the operator's choice removes what an export of
-// that file cut off before left beside it, and nothing else.
-TEST_F(EthPanelLoopback, AnExportRemovesTheTemporariesAnEarlierOneLeftBesideItsFile)
+// An export to a file of the operator's choice: beside it lie the operator's
+// own copies, whatever they are named, the temporary a killed export of it
+// left, and the temporary of an export of it still at work (another running
+// copy of the program). The export removes the killed one's temporary alone,
+// and the other export ends.
+TEST_F(EthPanelLoopback, AnExportRemovesOnlyWhatKilledExportsOfItsFileLeftBehind)
 {
     ASSERT_TRUE(fillPorts());
     const QString chosen = folder.filePath("chosen/cameras.xlsx");
     ASSERT_TRUE(QDir().mkpath(folder.filePath("chosen")));
-    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const test::LeftFile cases[] = {
-        {"left by a cut-off export", chosen + ".Ab3dE9.tmp", hourAgo, true},
-        {"of an export still writing", chosen + ".Kp2Wq7.tmp", QDateTime::currentDateTimeUtc().addSecs(3600), false},
-        {"of another file", folder.filePath("chosen/other.xlsx.Ab3dE9.tmp"), hourAgo, false},
-        {"not named as the writer names them", chosen + ".Ab3dE9x.tmp", hourAgo, false},
-        {"the operator's own", chosen + ".old", hourAgo, false},
-    };
-    for (const auto &c : cases)
-        ASSERT_TRUE(test::Leave(c)) << c.what;
+    test::HeldWrite stillWriting(chosen);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    const QString killed = test::LeaveKilledWrite(chosen);
+    ASSERT_FALSE(killed.isEmpty());
+    QStringList kept;
+    for (const QString &ending : test::OperatorCopyEndings())
+        kept << chosen + ending;
+    kept << folder.filePath("chosen/other.xlsx") + QFileInfo(killed).fileName().mid(QStringLiteral("cameras.xlsx").size());
+    for (const QString &file : kept)
+        ASSERT_TRUE(test::Leave(file)) << file.toStdString();
     picked = chosen;
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -638,8 +642,11 @@ TEST_F(EthPanelLoopback, AnExportRemovesTheTemporariesAnEarlierOneLeftBesideItsF
     ASSERT_TRUE(test::ClickAsOperator(exportButton));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State().FileExportsPending() == 0; }, 20000));
     EXPECT_EQ(platform::ReadWorkbook(chosen).error, platform::WorkbookError::None);
-    for (const auto &c : cases)
-        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.what;
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 // The status log keeps the newest lines, without the control codes a

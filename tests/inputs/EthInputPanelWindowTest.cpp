@@ -538,6 +538,64 @@ TEST_F(EthInputPanelHeldJobs, AProjectSavedBeforeTheStoredListIsReadKeepsItsAcco
     EXPECT_EQ(StoredListRows().join('\n').toStdString(), StoredRowTexts().join('\n').toStdString());
 }
 
+// The program closed while the stored camera list is still being read
+// after the operator set an account in the panel: the export that waits for
+// the read is written at the close, with the operator's account and every
+// stored one. The read ends within the close's wait for the project queue,
+// or only after it, within the export's own stop.
+struct EthInputPanelClosedDuringTheRead : EthInputPanelHeldJobs, testing::WithParamInterface<bool> {};
+
+TEST_P(EthInputPanelClosedDuringTheRead, TheExportWaitingForTheStoredListIsWrittenAtTheClose)
+{
+    const bool readEndsInTheProjectWait = GetParam();
+    const auto &ports = State().Boards().Ports();
+    ASSERT_TRUE(FirstReadBackEnded());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ports.size() == 2 && State().Boards().ListComplete(0) && State().Boards().ListComplete(1); },
+        30000))
+        << DebugText();
+    ASSERT_GT(State().ImportsPending(), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenPanelByNavigation());
+
+    QTableWidget *list = panel()->List();
+    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_TRUE(test::DoubleClickAsOperator(list->viewport(), list->visualItemRect(list->item(1, 1)).center()));
+    CMyEdit *edit = panel()->CellEdit();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClicks(edit, "operator");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(ports[0].userNames[1], "operator");
+    // The account set, password and all, stays over the stored one.
+    const QString password = ports[0].passwords[1];
+    ASSERT_TRUE(State().ExportWaiting());
+
+    // The waits are the test's: as long as the read takes, or none for the project.
+    projects->Session().SetCloseWait(readEndsInTheProjectWait ? std::chrono::minutes(5) : std::chrono::milliseconds(0));
+    State().SetStopWait(std::chrono::minutes(5));
+    // The read goes on as the operator confirms the end.
+    SetMessageResponder([this](const MessageRequest &) {
+        Release();
+        return QMessageBox::Ok;
+    });
+    // The close box; the window goes as the program's loop ends, with
+    // nothing handed over after the close.
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(window->IsShutDown());
+    window.reset();
+    services->jobs().Drain();
+
+    QStringList expected = StoredRowTexts();
+    expected[1] = "127.0.35.21 operator " + password;
+    EXPECT_EQ(StoredListRows().join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadEnds, EthInputPanelClosedDuringTheRead, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "WithinTheProjectWait" : "AfterTheProjectWait";
+                         });
+
 // The read-back's port query answered before its output report: the boards'
 // addresses went into the ports that the output report's clearing then set
 // up again, and their camera lists came after it. Those lists have no

@@ -2,6 +2,7 @@
 // an independent reader, older .xls files read, hostile files refused.
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
+#include "support/LeftFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,20 +440,25 @@ TEST(Workbook, NumbersGiveTheirShortestText)
     }
 }
 
-TEST(Workbook, TemporariesOfInterruptedWritesAreRemoved)
+// A write removes what killed writes of that workbook left beside it (they
+// hold passwords), and nothing an operator keeps there.
+TEST(Workbook, AWriteRemovesOnlyWhatKilledWritesOfItsFileLeft)
 {
     QTemporaryDir dir;
     const QString list = dir.filePath("UserIpList.xlsx");
-    const QStringList left = {"UserIpList.xlsx.a1B2c3.tmp", "UserIpList.xlsx.QWERTY.tmp", "UserIpList.xlsx.000000.tmp"};
-    const QStringList kept = {"UserIpList.xlsx", "UserIpList.xlsx.a1B2c3", "UserIpList.xlsx.a1B2c34.tmp",
-                              "Other.xlsx.a1B2c3.tmp", "UserIpList.xlsx.a1-2c3.tmp", "userIpList.xlsx.a1B2c3.tmp"};
+    const QString marker = QStringLiteral(".orrin-slate-save-");
+    QStringList left = {"UserIpList.xlsx" + marker + "a1B2c3", "UserIpList.xlsx" + marker + "QWERTY"};
+    QStringList kept = {"Other.xlsx" + marker + "a1B2c3", "userIpList.xlsx" + marker + "a1B2c3"};
+    for (const QString &ending : slate::test::OperatorCopyEndings())
+        kept << "UserIpList.xlsx" + ending;
     for (const QString &name : left + kept)
-        WriteBytes(dir.filePath(name), "x");
-    QFile::link(dir.filePath("UserIpList.xlsx"), dir.filePath("UserIpList.xlsx.LiNk00.tmp"));
-    EXPECT_EQ(RemoveStaleWorkbookTemporaries(list), 3);
-    QStringList expected = kept + QStringList{"UserIpList.xlsx.LiNk00.tmp"};
+        ASSERT_TRUE(slate::test::Leave(dir.filePath(name)));
+    ASSERT_TRUE(QFile::link(dir.filePath("Other.xlsx" + marker + "a1B2c3"),
+                            dir.filePath("UserIpList.xlsx" + marker + "LiNk00")));
+    ASSERT_TRUE(WriteWorkbook(list, "sheet1", CameraRows()));
+    QStringList expected = kept + QStringList{"UserIpList.xlsx", "UserIpList.xlsx" + marker + "LiNk00"};
     expected.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST(Workbook, AFailedWriteKeepsTheOldFile)

@@ -13,6 +13,7 @@
 #include "support/BoardReports.h"
 #include "support/ButtonLook.h"
 #include "support/LeftFiles.h"
+#include "support/StoppedWrites.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "shell/StatusArea.h"
@@ -34,7 +35,6 @@
 #include "workarea/ScreenProjectSections.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -563,9 +563,11 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
     EXPECT_FALSE(QFileInfo::exists(path("walls/Hall/Hall/Hall.pro")));
 }
 
-// Saves cut off in earlier runs left their temporaries beside the project:
-// the next save of that file removes them, and nothing else.
-TEST_F(ProjectWindowTest, ASaveRemovesWhatCutOffSavesOfItsFileLeftBehind)
+// Beside the project lie the operator's own copies, whatever they are
+// named, the temporary a killed save of it left, and the temporary of a save
+// of it still at work (another running copy of the program): the operator's
+// save removes the killed save's temporary alone, and the other save ends.
+TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 {
     start();
     QDir().mkpath(path("walls"));
@@ -574,25 +576,29 @@ TEST_F(ProjectWindowTest, ASaveRemovesWhatCutOffSavesOfItsFileLeftBehind)
     ASSERT_TRUE(waitSave());
     const QString project = path("walls/Hall/Hall.pro");
     ASSERT_EQ(CurrentProjectFile(), project);
-    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const test::LeftFile cases[] = {
-        {"left by a cut-off save", project + ".Ab3dE9", hourAgo, true},
-        {"left by another", project + ".q7Rt2Z", hourAgo, true},
-        {"of a save still writing", project + ".Kp2Wq7", QDateTime::currentDateTimeUtc().addSecs(3600), false},
-        {"a word, not a save's tail", project + ".backup", hourAgo, false},
-        {"not named as a save names them", project + ".Ab3dE9x", hourAgo, false},
-        {"of another file", path("walls/Hall/other.pro.Ab3dE9"), hourAgo, false},
-    };
-    for (const auto &c : cases)
-        ASSERT_TRUE(test::Leave(c)) << c.what;
+
+    test::HeldWrite stillWriting(project);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    const QString killed = test::LeaveKilledWrite(project);
+    ASSERT_FALSE(killed.isEmpty());
+    QStringList kept;
+    for (const QString &ending : test::OperatorCopyEndings())
+        kept << project + ending;
+    kept << path("walls/Hall/other.pro") + QFileInfo(killed).fileName().mid(QStringLiteral("Hall.pro").size());
+    for (const QString &file : kept)
+        ASSERT_TRUE(test::Leave(file)) << file.toStdString();
+
     projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
     QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
     window->Menu().Trigger(MainMenu::kSaveProject);
     ASSERT_TRUE(saved.count() > 0 || saved.wait(5000));
     ASSERT_EQ(saved.first().at(0).toString(), project);
     ASSERT_TRUE(saved.first().at(1).toBool());
-    for (const auto &c : cases)
-        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.what;
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)
@@ -718,12 +724,13 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
         const QString file = path("shows/main.pro");
         QFile::remove(file);
         ASSERT_TRUE(c.make(file));
-        // A save cut off by a crash, left beside it, goes at the start.
-        ASSERT_TRUE(test::writeAll(file + QStringLiteral(".a1B2c3"), QByteArray("half")));
+        // What a save killed mid-write left beside it goes at the start.
+        const QString left = file + QStringLiteral(".orrin-slate-save-a1B2c3");
+        ASSERT_TRUE(test::writeAll(left, QByteArray("half")));
         const QByteArray before = QFileInfo(file).size() < (1 << 20) ? test::readAll(file) : QByteArray();
         const qint64 sizeBefore = QFileInfo(file).size();
         start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
-        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".a1B2c3")));
+        EXPECT_FALSE(QFile::exists(left));
         QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
         ASSERT_TRUE(waitLoad(loaded));
         ASSERT_EQ(messages.size(), 1u);

@@ -6,7 +6,9 @@
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
 #include "shell/ProjectFile.h"
+#include "support/LeftFiles.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StoppedWrites.h"
 
 #include <QApplication>
 #include <QDate>
@@ -82,6 +84,40 @@ TEST_F(StartupTest, MissingLastProjectIsCreatedAndOfferedForLoading)
     QFile file(project);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"));
+}
+
+// At start-up the program removes what killed writes of its settings, its
+// camera list and the last project left beside them, and nothing else: not
+// the operator's copies, whatever they are named, nor the temporary of a
+// save another running copy of the program is still writing.
+TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
+{
+    const QString project = path("walls/Hall.pro");
+    ASSERT_TRUE(QDir().mkpath(path("walls")));
+    writeInfoIni(project, QStringLiteral("\uFEFF"));
+    writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
+    test::HeldWrite stillWriting(project);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    QStringList killed;
+    QStringList kept;
+    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project}) {
+        killed << test::LeaveKilledWrite(file);
+        ASSERT_FALSE(killed.back().isEmpty()) << file.toStdString();
+        for (const QString &ending : test::OperatorCopyEndings())
+            kept << file + ending;
+    }
+    for (const QString &file : kept)
+        ASSERT_TRUE(test::Leave(file)) << file.toStdString();
+
+    prepare();
+    startWindow();
+    ASSERT_EQ(CurrentProjectFile(), project);
+    for (const QString &file : killed)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    EXPECT_TRUE(stillWriting.Release());
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)

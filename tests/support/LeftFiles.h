@@ -1,33 +1,31 @@
 #pragma once
 
-#include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace slate::test {
 
-// A file an earlier run may have left beside one the program writes, and
-// whether the program's clean-up is to remove it.
-struct LeftFile {
-    const char *what;
-    QString file;
-    QDateTime changed;
-    bool removed;
-};
-
-// The file put there as that run left it: a few bytes, last changed at its
-// time.
-inline ::testing::AssertionResult Leave(const LeftFile &left)
+// Endings operators give their own copies beside a file ("Hall.pro.Backup",
+// "cams.xlsx.draft2.tmp"): dates, versions, words, random-looking tails.
+// None of them is the program's to remove.
+inline QStringList OperatorCopyEndings()
 {
-    QFile file(left.file);
+    return {".241215", ".Backup",  ".OLD001", ".v2old1", ".draft2",      ".2024v1",      ".copy01",
+            ".Ab3dE9", ".backup",  ".bak",    ".orig",   ".old",         "~",            ".tmp",
+            ".20241215", ".backup.tmp", ".draft2.tmp", ".Ab3dE9.tmp", ".orrin-slate-save"};
+}
+
+// A file put where an earlier run or the operator left it, holding a few bytes.
+inline ::testing::AssertionResult Leave(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return ::testing::AssertionFailure() << "cannot write " << left.file.toStdString();
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
     if (!(file.write("left") == 4 && file.flush()))
-        return ::testing::AssertionFailure() << "cannot fill " << left.file.toStdString();
-    if (!file.setFileTime(left.changed, QFileDevice::FileModificationTime))
-        return ::testing::AssertionFailure() << "cannot date " << left.file.toStdString();
+        return ::testing::AssertionFailure() << "cannot fill " << path.toStdString();
     return ::testing::AssertionSuccess();
 }
 

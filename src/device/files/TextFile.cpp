@@ -1,13 +1,12 @@
 #include "device/files/TextFile.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/LegacyCodePage.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -193,20 +192,11 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
     const QFileInfo target(path);
     if (target.isSymLink())
         return false;
-    // What an interrupted save of this file left beside it goes now.
-    RemoveStaleSaves(target.absolutePath(), {target.fileName()}, QDateTime::currentDateTimeUtc());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A file the operator made read-only stays as it is.
+    if (target.exists() && !target.isWritable())
         return false;
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    platform::FileReplacement file(path);
+    return file.Open(permissions) && file.Write(bytes) && file.Commit();
 }
 
 TextFile::NewFile TextFile::CreateEmptyUtf16(const QString &path)
@@ -231,33 +221,6 @@ bool TextFile::WriteUtf16Lines(const QString &path, const QStringList &lines)
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
     return WriteBytes(path, EncodeUtf16LeWithMark(text));
-}
-
-int TextFile::RemoveStaleSaves(const QString &folder, const QStringList &names, const QDateTime &changedBefore)
-{
-    // A save writes "<name>.XXXXXX" beside the file and renames it over the
-    // file; an interrupted one leaves it behind. Six letters of one case are
-    // more likely a word ("Info.ini.backup") than a save's random tail.
-    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    static const QRegularExpression word(QStringLiteral("^\\.([a-z]{6}|[A-Z]{6})$"));
-    const QDir dir(folder);
-    int removed = 0;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        const QString fileName = entry.fileName();
-        for (const QString &name : names) {
-            if (fileName.size() != name.size() + 7 || !fileName.startsWith(name))
-                continue;
-            const QString suffix = fileName.mid(name.size());
-            if (!tail.match(suffix).hasMatch() || word.match(suffix).hasMatch() || entry.isSymLink())
-                continue;
-            if (changedBefore.isValid() && entry.lastModified() >= changedBefore)
-                continue;
-            if (QFile::remove(entry.filePath()))
-                ++removed;
-        }
-    }
-    return removed;
 }
 
 } // namespace slate

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -79,9 +78,10 @@ public:
     static std::optional<DecodedText> Read(const QString &path);
     static std::optional<QStringList> ReadLines(const QString &path);
 
-    // Replaces the file in one step; the old file stays when anything fails.
-    // With permissions given they are set on the new file. A symbolic link in
-    // the file's place is not written through: false.
+    // Replaces the file in one step (platform::FileReplacement); the old file
+    // stays when anything fails. With permissions given they are set on the
+    // new file, else it keeps the old one's. A symbolic link in the file's
+    // place is not written through, nor a file that may not be written: false.
     [[nodiscard]] static bool WriteBytes(const QString &path, const QByteArray &bytes,
                            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // A new text file holding only the UTF-16LE byte-order mark (an empty
@@ -90,12 +90,6 @@ public:
     [[nodiscard]] static NewFile CreateEmptyUtf16(const QString &path);
     // Each line is written followed by CR LF.
     static bool WriteUtf16Lines(const QString &path, const QStringList &lines);
-
-    // Removes the temporary files that interrupted saves of `names` left in
-    // `folder`; returns how many. With changedBefore given, only those last
-    // changed before it (a save still writing its own is left alone).
-    static int RemoveStaleSaves(const QString &folder, const QStringList &names,
-                                const QDateTime &changedBefore = {});
 };
 
 } // namespace slate
