@@ -79,33 +79,10 @@ long StatusKb(const char *key)
     return -1;
 }
 
-// The NAL units of an Annex B frame, each with its start code.
-std::vector<Bytes> NalUnits(const Bytes &frame)
-{
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i + 2 < frame.size(); ++i)
-        if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1) {
-            starts.push_back(i > 0 && frame[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    std::vector<Bytes> units;
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : frame.size();
-        units.emplace_back(frame.begin() + std::ptrdiff_t(starts[k]), frame.begin() + std::ptrdiff_t(end));
-    }
-    return units;
-}
-
-int NalType(const Bytes &unit)
-{
-    const std::size_t header = unit.size() > 3 && unit[2] == 1 ? 3 : 4;
-    return unit.size() > header ? unit[header] & 0x1F : -1;
-}
-
 Bytes SequenceParameterSet(const Bytes &frame)
 {
-    for (const Bytes &unit : NalUnits(frame))
-        if (NalType(unit) == 7)
+    for (const Bytes &unit : sim::NalUnits(frame))
+        if (sim::NalType(unit) == 7)
             return unit;
     return {};
 }
@@ -169,8 +146,8 @@ private:
         if (m_sets.empty() || m_intra.empty())
             return Random(100);
         Bytes out = m_sets[std::size_t(Between(0, int(m_sets.size()) - 1))];
-        for (const Bytes &unit : NalUnits(*m_intra[std::size_t(Between(0, int(m_intra.size()) - 1))]))
-            if (NalType(unit) != 7)
+        for (const Bytes &unit : sim::NalUnits(*m_intra[std::size_t(Between(0, int(m_intra.size()) - 1))]))
+            if (sim::NalType(unit) != 7)
                 out.insert(out.end(), unit.begin(), unit.end());
         return out;
     }

@@ -498,6 +498,20 @@ struct EthInputPanelHeldJobs : EthInputPanelWindow {
         if (!std::exchange(released, true))
             gate.set_value();
     }
+    // The boards' lists in, the window shown, the stored list's read still
+    // held behind the job.
+    void ShowWhileTheStoredListIsRead()
+    {
+        const auto &ports = State().Boards().Ports();
+        ASSERT_TRUE(FirstReadBackEnded());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ports.size() == 2 && State().Boards().ListComplete(0) && State().Boards().ListComplete(1); },
+            30000))
+            << DebugText();
+        ASSERT_GT(State().ImportsPending(), 0);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
     void TearDown() override
     {
         Release();
@@ -518,14 +532,7 @@ struct EthInputPanelSilentBoard : EthInputPanelWindow {
 TEST_F(EthInputPanelHeldJobs, AProjectSavedBeforeTheStoredListIsReadKeepsItsAccounts)
 {
     const auto &ports = State().Boards().Ports();
-    ASSERT_TRUE(FirstReadBackEnded());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ports.size() == 2 && State().Boards().ListComplete(0) && State().Boards().ListComplete(1); },
-        30000))
-        << DebugText();
-    ASSERT_GT(State().ImportsPending(), 0);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowWhileTheStoredListIsRead());
 
     const int written = State().ExportsWritten();
     const auto saved = SaveProjectAsOperator(CurrentProjectFile());
@@ -549,14 +556,7 @@ TEST_P(EthInputPanelClosedDuringTheRead, TheExportWaitingForTheStoredListIsWritt
 {
     const bool readEndsInTheProjectWait = GetParam();
     const auto &ports = State().Boards().Ports();
-    ASSERT_TRUE(FirstReadBackEnded());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ports.size() == 2 && State().Boards().ListComplete(0) && State().Boards().ListComplete(1); },
-        30000))
-        << DebugText();
-    ASSERT_GT(State().ImportsPending(), 0);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowWhileTheStoredListIsRead());
     ASSERT_NO_FATAL_FAILURE(OpenPanelByNavigation());
 
     QTableWidget *list = panel()->List();

@@ -611,7 +611,6 @@ TEST_F(SourcePanelWindow, APreviewStartedBeforeThePanelWasPlacedFillsItsTile)
 TEST_F(SourcePanelWindow, EachPreviewTilesPictureNameAndToggleStayInItsOwnTile)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWithPreviewRunning());
-    WorkAreaPreview &preview = window->WorkArea()->Preview();
     CShowSignalDlg *panel = Panel();
     ASSERT_TRUE(panel->PreviewMode());
 

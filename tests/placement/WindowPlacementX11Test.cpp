@@ -51,6 +51,11 @@
 namespace slate {
 namespace {
 
+// Every panel of the navigation bar.
+constexpr PanelType kEveryPanel[] = {kPanelLayerInfo,     kPanelOutputInfo,    kPanelScenes,
+                                     kPanelInputInfo,     kPanelSceneSwitch,   kPanelMultiPreview,
+                                     kPanelNetworkInputs, kPanelLayerList,     kPanelSources};
+
 struct WindowPlacementX11Test : testing_support::ShellFixture {
     QString language = QStringLiteral("English");
 
@@ -177,9 +182,7 @@ TEST_P(WindowPlacementX11LanguageTest, EachPanelOpensOnTheScreenClearOfTheMenuAn
     ASSERT_TRUE(UsableArea().contains(FrameOf(Bar())));
     ASSERT_FALSE(FrameOf(Bar()).intersects(MenuBar()));
     ASSERT_TRUE(window->geometry().intersects(FrameOf(Bar()))) << "the bar lies over the work area";
-    const PanelType panels[] = {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes,     kPanelInputInfo, kPanelSceneSwitch,
-                                kPanelMultiPreview, kPanelNetworkInputs, kPanelLayerList, kPanelSources};
-    for (const PanelType type : panels) {
+    for (const PanelType type : kEveryPanel) {
         SCOPED_TRACE(testing::Message() << "panel " << type << " on " << UsableArea().width() << "x"
                                         << UsableArea().height());
         QWidget *panel = Host().Panel(type);
@@ -524,9 +527,7 @@ TEST_P(WindowPlacementX11FreshPanelTest, ADropListOpensUnderItsBoxAndTheFirstCap
 {
     ASSERT_TRUE(server.Usable());
     Start();
-    const PanelType panels[] = {kPanelLayerInfo, kPanelOutputInfo, kPanelScenes,     kPanelInputInfo, kPanelSceneSwitch,
-                                kPanelMultiPreview, kPanelNetworkInputs, kPanelLayerList, kPanelSources};
-    for (const PanelType type : panels) {
+    for (const PanelType type : kEveryPanel) {
         SCOPED_TRACE(testing::Message() << "panel " << type << " on " << UsableArea().width() << "x"
                                         << UsableArea().height());
         QWidget *panel = Host().Panel(type);

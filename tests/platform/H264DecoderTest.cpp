@@ -98,36 +98,16 @@ TEST(H264Decoder, RecoversAfterBytesThatAreNoH264)
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The NAL units of an Annex B frame, each with its start code.
-std::vector<Bytes> NalUnits(const Bytes &frame)
-{
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i + 2 < frame.size(); ++i)
-        if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1) {
-            starts.push_back(i > 0 && frame[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    std::vector<Bytes> units;
-    for (std::size_t k = 0; k < starts.size(); ++k)
-        units.emplace_back(frame.begin() + std::ptrdiff_t(starts[k]),
-                           frame.begin() + std::ptrdiff_t(k + 1 < starts.size() ? starts[k + 1] : frame.size()));
-    return units;
-}
-
-bool IsSequenceParameterSet(const Bytes &unit)
-{
-    const std::size_t header = unit[2] == 1 ? 3 : 4;
-    return unit.size() > header && (unit[header] & 0x1F) == 7;
-}
+bool IsSequenceParameterSet(const Bytes &unit) { return sim::NalType(unit) == 7; }
 
 // An intra frame given the sequence parameter set of another frame.
 Bytes WithSetOf(const Bytes &intra, const Bytes &other)
 {
     Bytes out;
-    for (const Bytes &unit : NalUnits(other))
+    for (const Bytes &unit : sim::NalUnits(other))
         if (IsSequenceParameterSet(unit))
             out = unit;
-    for (const Bytes &unit : NalUnits(intra))
+    for (const Bytes &unit : sim::NalUnits(intra))
         if (!IsSequenceParameterSet(unit))
             out.insert(out.end(), unit.begin(), unit.end());
     return out;

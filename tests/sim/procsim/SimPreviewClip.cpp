@@ -97,4 +97,26 @@ SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop
     return clip;
 }
 
+std::vector<std::vector<std::uint8_t>> NalUnits(const std::vector<std::uint8_t> &frame)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 2 < frame.size(); ++i)
+        if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1) {
+            starts.push_back(i > 0 && frame[i - 1] == 0 ? i - 1 : i);
+            i += 2;
+        }
+    std::vector<std::vector<std::uint8_t>> units;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : frame.size();
+        units.emplace_back(frame.begin() + std::ptrdiff_t(starts[k]), frame.begin() + std::ptrdiff_t(end));
+    }
+    return units;
+}
+
+int NalType(const std::vector<std::uint8_t> &unit)
+{
+    const std::size_t header = unit.size() > 3 && unit[2] == 1 ? 3 : 4;
+    return unit.size() > header ? unit[header] & 0x1F : -1;
+}
+
 } // namespace slate::sim

@@ -25,4 +25,9 @@ struct SimPreviewClip {
                                int height = 240, int noiseRows = 0);
 };
 
+// The NAL units of an Annex B frame, each with its start code.
+std::vector<std::vector<std::uint8_t>> NalUnits(const std::vector<std::uint8_t> &frame);
+// A unit's type (7: sequence parameter set), -1 for one too short to have one.
+int NalType(const std::vector<std::uint8_t> &unit);
+
 } // namespace slate::sim
