@@ -260,6 +260,19 @@ void ReadBackSequence::OnLayersComplete()
     EndRead({});
 }
 
+bool ReadBackSequence::OnLinkLost()
+{
+    bool waiting = false;
+    for (int id : {kTimerReadBack, kTimerAfterDeviceInfo, kTimerPowerUp, kTimerPreviewStart, kTimerRoundQuiet}) {
+        waiting = waiting || timers_.isActive(id);
+        timers_.stop(id);
+    }
+    model_.readBackTally.End();
+    if (waiting && ui_.endBusy)
+        ui_.endBusy();
+    return waiting;
+}
+
 QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
 {
     // A long list is cut: the operator needs its size and its start.

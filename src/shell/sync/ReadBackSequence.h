@@ -65,6 +65,9 @@ public:
     void OnLayersComplete();
     // A report of the state was taken.
     void OnReportTaken();
+    // The link went down: whatever the read-back waits for ends now. True
+    // when it was waiting (the caller tells the operator).
+    bool OnLinkLost();
 
     // Tests on a real link shorten the protocol's waits.
     void SetTiming(const Timing &timing) { timing_ = timing; }

@@ -292,4 +292,25 @@ TEST_F(ReadBackTest, AReadThatBringsNothingEndsAtItsTimeOut)
     EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
 }
 
+// The link goes: whatever the read waits for ends at once, and the caller
+// learns that it was waiting.
+TEST_F(ReadBackTest, ALostLinkEndsTheReadAtOnce)
+{
+    EXPECT_FALSE(readBack.OnLinkLost());
+    for (int waitedMs : {1000, 3000}) {
+        SCOPED_TRACE(waitedMs);
+        ui.busyEnded = 0;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(waitedMs); // before the read goes out, and after
+        const int reads = ReadAllsSent();
+        EXPECT_TRUE(readBack.OnLinkLost());
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_EQ(ui.busyEnded, 1);
+        timers.advance(120000);
+        EXPECT_EQ(ReadAllsSent(), reads);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(readBack.OnLinkLost());
+    }
+}
+
 } // namespace
