@@ -260,6 +260,18 @@ void BackgroundUpload::SkipSlot(const QString &text)
     NextSlot();
 }
 
+bool BackgroundUpload::OnLinkLost()
+{
+    if (!running_)
+        return false;
+    timers_.kill(kTimerAck);
+    timers_.kill(kTimerErase);
+    timers_.kill(kTimerHeaderPause);
+    pending_ = false;
+    EndRun();
+    return true;
+}
+
 void BackgroundUpload::EndRun()
 {
     phase_ = Phase::Idle;

@@ -91,6 +91,9 @@ public:
     void OnEraseDone(int portIndex, int card, int slot, bool erased);
     void OnUploadStatus(int status, std::int64_t offset);
     void OnTimer(int id);
+    // The link went down: the run ends at once, no slot after it started
+    // (each would wait out its erase). True when one was running.
+    bool OnLinkLost();
 
     // For tests and the progress.
     bool ChunkPending() const { return pending_; }

@@ -2,6 +2,7 @@
 
 #include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
 #include "device/protocol/ReplyIds.h"
@@ -105,6 +106,11 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     connect(&window.Sync().Model(), &DeviceModel::outputPortAdded, this,
             [&panel](const _PORT_INFO &port) { panel.UpdateOutputPages(port); });
     connect(&window, &COrrin_SlateDlg::backgroundLoadEnded, this, [&panel] { panel.OnLoadAnswered(); });
+    // Pictures still to go would each wait out their erase.
+    connect(&window, &COrrin_SlateDlg::linkLost, this, [&window, &panel] {
+        if (panel.Upload().OnLinkLost())
+            ShowMessageLater(&window, LoadLangString(u"IDS_LINK_LOST_WAIT"), ByLanguage("Tips", "系统提示", "Подсказка"));
+    });
     auto *panelTexts =
         new RelabelOnShow(m_panel, [this] { m_panel->ApplyLanguage(); }, RelabelOnShow::Texts::Current);
     window.RegisterLanguageRelabel([this, panelTexts](bool) {

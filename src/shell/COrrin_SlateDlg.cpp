@@ -6,6 +6,7 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -89,8 +90,11 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     m_timers.Handle(kTimerWatchdog, [this] {
-        if (!IsSerialLink())
-            UpdateLinkIndicator(0);
+        if (IsSerialLink() || !IsConnected())
+            return;
+        UpdateLinkIndicator(0);
+        // A processor fallen silent answers nothing more.
+        EndWaitsForLostLink();
     });
     m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
     CreateStateSync();
@@ -490,6 +494,37 @@ void COrrin_SlateDlg::ReportLinkDown()
 {
     if (m_workArea)
         m_workArea->ShowTcpLinkState();
+    // Opening another link reports the old one down first; only a link that
+    // is still down when the report is handled is lost.
+    if (!m_services.link().IsConnected())
+        EndWaitsForLostLink();
+}
+
+void COrrin_SlateDlg::EndWaitsForLostLink()
+{
+    if (IsShutDown() || !m_busy)
+        return;
+    const bool writeCut = m_sync->WriteBack().OnLinkLost();
+    const bool readCut = m_sync->ReadBack().OnLinkLost();
+    const bool loadCut = m_menuHandlers && m_menuHandlers->OnLinkLost();
+    // A caption or remark upload ends as unanswered; its panel says so.
+    m_bitmapUploads->OnLinkLost();
+    const bool waitCut = m_busy->WaitsForProcessor() && m_busy->IsShown();
+    if (waitCut) {
+        m_busy->End();
+        // A logo command's panel takes input again, as after the guard.
+        emit backgroundLoadEnded();
+    }
+    emit linkLost();
+    QString text;
+    if (writeCut)
+        text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+    else if (readCut)
+        text = LoadLangString(u"IDS_LINK_LOST_READ");
+    else if (waitCut || loadCut)
+        text = LoadLangString(u"IDS_LINK_LOST_WAIT");
+    if (!text.isEmpty())
+        ShowMessageLater(this, text, MainWindowTexts::Tips());
 }
 
 void COrrin_SlateDlg::ReArmWatchdog()

@@ -250,6 +250,8 @@ signals:
     void backgroundLoadEnded();
     // The operator logged out: windows that change the processor close.
     void loggedOut();
+    // The link went down: what waits for the processor's answer ends now.
+    void linkLost();
     // The window closed after its orderly end: the program ends.
     void closed();
 
@@ -279,6 +281,9 @@ private:
     void OnTitleTick();
     void CreateStateSync();
     void CreateLogin();
+    // The link is gone: every wait for the processor ends, and the operator
+    // is told once what was cut.
+    void EndWaitsForLostLink();
 
     // ReplyHandlerHost
     bool IsWorkerRunning() const override { return m_bInitialised && !IsShutDown(); }

@@ -116,6 +116,33 @@ TEST_F(BackgroundUploadTest, ResendsOffsetZeroFourTimesAndOthersFiveThenGivesUp)
     EXPECT_FALSE(h.upload.Running());
 }
 
+// The link goes: the run ends at once, in whatever phase, and no slot after
+// it waits out its erase.
+TEST_F(BackgroundUploadTest, ALostLinkEndsTheRunAtOnce)
+{
+    EXPECT_FALSE(h.upload.OnLinkLost());
+    const auto a = Job(0, 0, Picture("a.bmp", {1000, 3, 24}));
+    const auto b = Job(1, 0, Picture("b.bmp", {1000, 3, 24}));
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phase);
+        const int finished = h.finished;
+        h.upload.Start({a, b});
+        if (phase > 0)
+            Erased(a);
+        if (phase > 1)
+            h.Fire(BackgroundUpload::kTimerHeaderPause);
+        const std::size_t chunks = h.chunks.size();
+        EXPECT_TRUE(h.upload.OnLinkLost());
+        EXPECT_FALSE(h.upload.Running());
+        EXPECT_TRUE(h.armed.empty());
+        EXPECT_EQ(h.finished, finished + 1);
+        EXPECT_EQ(h.chunks.size(), chunks);
+        EXPECT_FALSE(h.upload.OnLinkLost());
+    }
+    EXPECT_EQ(h.EndCommands(), 0);
+    EXPECT_TRUE(h.messages.empty()); // the window says it once
+}
+
 TEST_F(BackgroundUploadTest, WrongAcknowledgementsLeaveTheChunkPending)
 {
     const auto job = Job(0, 0, Picture("a.bmp", {1000, 3, 24}));

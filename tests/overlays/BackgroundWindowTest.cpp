@@ -340,16 +340,6 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
         const auto offsets = store.ChunkOffsets();
         return std::count(offsets.begin(), offsets.end(), offset);
     };
-    // The ack waits run out for the chunk at 1344 until the slot is skipped.
-    auto ackWaitsRunOut = [&] {
-        if (!test::EventuallyWithEvents([&] { return chunksAt(1344) >= 1; }))
-            return false;
-        for (int fires = 0; fires < 10 && Panel().Model().Upload().Running(); ++fires)
-            if (!test::EventuallyWithEvents([&] { return Panel().IsTimerActive(BackgroundUpload::kTimerAck); }) ||
-                !fire(BackgroundUpload::kTimerAck))
-                return false;
-        return !Panel().Model().Upload().Running();
-    };
     const QString name = Panel().NameField(0)->text();
     struct Case {
         const char *name;
@@ -374,15 +364,17 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
              return true;
          },
          {}},
+        // The link's loss ends the upload at once: a slot after it would
+        // only wait out its erase.
         {"the TCP link drops in the middle",
          [&] { store.SetChunkAnswerAt(1344, Chunk::Drop, 1); },
          [&] {
              if (!test::EventuallyWithEvents([&] { return chunksAt(1344) >= 1; }))
                  return false;
              tcp.ResetConnections();
-             return ackWaitsRunOut();
+             return test::EventuallyWithEvents([&] { return !Panel().Model().Upload().Running(); });
          },
-         QStringLiteral("The Output Port:%1 Send Data Time Out, skip this port!").arg(name)},
+         QStringLiteral("The link to the processor was lost: what it was doing did not finish.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

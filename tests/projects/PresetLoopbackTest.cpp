@@ -123,7 +123,11 @@ TEST_F(PresetLoopback, ARecallReadBackRestoresTheStoredLayout)
     // The canvas shows the wall once the read-back the operator starts has ended.
     const int reads = processorModel.ReadAllRequests();
     window->Sync().ReadBack().RestAllAndGetData();
-    ASSERT_TRUE(ReadBackDone(reads + 1));
+    // Reports of the recall still coming in may end the read's first round
+    // early; it then asks again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return processorModel.ReadAllRequests() > reads && !window->Sync().ReadBack().Reading(); }, 30000));
+    EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
     EXPECT_EQ(openLayers(), kOpenLayers);
 }

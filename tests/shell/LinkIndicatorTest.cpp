@@ -83,6 +83,8 @@ TEST_F(WatchdogTest, BusyDisplayEndsWithAMessageWhenTheProcessorStopsAnswering)
 {
     prepare();
     startWindow();
+    // The link stays up meanwhile: its loss would end the display first.
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerWatchdog, kGuardMs);
     window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply busy;
     busy.deviceState = 1;

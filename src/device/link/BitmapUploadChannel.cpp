@@ -189,6 +189,12 @@ void BitmapUploadChannel::SendPending()
         m_ops.sendChunk(m_offset, m_length, m_chunk);
 }
 
+void BitmapUploadChannel::OnLinkLost()
+{
+    if (Busy())
+        Finish(BitmapUploadOutcome::NoAnswer, false);
+}
+
 void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
 {
     StopTimer();

@@ -94,6 +94,9 @@ public:
     // The upload's own sends are out: a go held back starts the chunks now,
     // a later one at once.
     void ReleaseGo();
+    // The link went down: an upload under way gives up at once, as when no
+    // answer came (no end command, the picture is not whole).
+    void OnLinkLost();
 
     // Chunks sent so far, resends included (for the progress of a long upload).
     int ChunksSent() const { return m_chunksSent; }

@@ -78,6 +78,18 @@ void MenuHandlers::OnBackgroundLoadTimedOut()
     ShowMessage(m_owner, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
 }
 
+bool MenuHandlers::OnLinkLost()
+{
+    if (!m_bLoadingBackground)
+        return false;
+    m_bLoadingBackground = 0;
+    m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
+    m_host.Busy().SetBusyState(0);
+    if (m_hooks.backgroundLoaded)
+        m_hooks.backgroundLoaded();
+    return true;
+}
+
 bool MenuHandlers::LoadBackground(bool connected)
 {
     if (!connected)

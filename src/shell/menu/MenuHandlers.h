@@ -40,6 +40,8 @@ public:
     // The processor never answered the load: the busy display ends and the
     // operator is told.
     void OnBackgroundLoadTimedOut();
+    // The link went down: a background load waited for ends. True when one did.
+    bool OnLinkLost();
     bool IsLoadingBackground() const { return m_bLoadingBackground != 0; }
 
 private:

@@ -55,6 +55,7 @@ void DeviceModel::ClearDeviceData()
     mpipOutputs = 0;
     normalOutputs = kMaxOutputs;
     portTypeReplies = 0;
+    readBackTally.ForgetScreens();
     emit deviceDataCleared();
 }
 

@@ -11,6 +11,7 @@
 #include "device/tables/PortInfo.h"
 #include "device/tables/ScreenInfo.h"
 #include "device/tables/SignalInfo.h"
+#include "shell/sync/ReadBackTally.h"
 
 #include <QObject>
 
@@ -48,6 +49,8 @@ public:
     int ethPreviewReplyCount = 0;
     int ethPreviewOutputCount = 0;
     bool poweredUpRead = false;
+    // What the read-back under way asked for and what of it came.
+    ReadBackTally readBackTally;
     // The project whose sections name reported screens; none when empty.
     std::function<QString()> projectFile;
 

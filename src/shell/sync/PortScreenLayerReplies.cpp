@@ -34,10 +34,19 @@ void PortScreenLayerReplies::rearm()
 {
     if (hooks_.rearmWatchdog)
         hooks_.rearmWatchdog();
+    if (hooks_.reportTaken)
+        hooks_.reportTaken();
 }
 
 void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 {
+    ReadBackTally &tally = model_.readBackTally;
+    // A read-back asking again takes only what did not come before.
+    if (tally.Rereading() && tally.HasInputPort(port.index)) {
+        rearm();
+        return;
+    }
+    tally.NoteInputPort(port.index, port.total);
     InputTable &inputs = model_.inputs();
     if (inputs.empty())
         inputs.AllocInputTable(int(port.total));
@@ -55,10 +64,17 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 
 void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
 {
-    if (port.index == 0) {
+    ReadBackTally &tally = model_.readBackTally;
+    if (tally.Rereading() && tally.OutputListStored()) {
+        rearm();
+        return;
+    }
+    // A read-back asking again adds to the list that came so far.
+    if (port.index == 0 && !tally.Rereading()) {
         pendingOutputs_.clear();
         outputsLeftOut_ = 0;
     }
+    tally.NoteOutputPort(port.index, port.total);
     const auto sameIndex = [&port](const _PORT_INFO &kept) { return kept.index == port.index; };
     if (std::none_of(pendingOutputs_.begin(), pendingOutputs_.end(), sameIndex)) {
         // The first 72 screen outputs, and the other outputs up to their own bound.
@@ -70,7 +86,10 @@ void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
         else
             ++outputsLeftOut_;
     }
-    if (port.isLast())
+    // A list with gaps waits for the read-back's next round; without one it
+    // is stored as it came.
+    const bool whole = !tally.Counting() || tally.OutputPortsWhole();
+    if ((port.isLast() || (tally.Rereading() && whole)) && (whole || !tally.MoreRoundsLeft()))
         finishOutputList(port.total);
     rearm();
 }
@@ -85,6 +104,9 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
 {
     std::vector<_PORT_INFO> list;
     list.swap(pendingOutputs_);
+    // A read-back's later round may have filled a gap after the records behind it.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const _PORT_INFO &a, const _PORT_INFO &b) { return a.index < b.index; });
     const int leftOut = std::max(outputsLeftOut_, int(reported) - int(list.size()));
     outputsLeftOut_ = 0;
     // What was kept is the list: numbered again from 0, so its last entry ends it.
@@ -107,6 +129,7 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
         LogRefused(QStringLiteral("%1 of %2 outputs beyond what the program keeps").arg(leftOut).arg(reported));
         emit outputsLeftOut(leftOut, int(reported));
     }
+    model_.readBackTally.NoteOutputListStored();
     if (total == 0)
         return;
     model_.ClearDeviceData();
@@ -212,6 +235,7 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
     if (!output) {
         LogRefused(QStringLiteral("screen of unknown output 0x%1").arg(report.outputPort, 4, 16, QLatin1Char('0')));
     } else if (report.onOff == 1) {
+        model_.readBackTally.NoteScreen(report.outputPortId());
         if (model_.newScreens < kMaxNewScreens) {
             _SCREEN_INFO screen = report;
             if (output->screen) {
@@ -238,12 +262,15 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
             model_.outputs().UpdateOutputScreenInfo(screen);
             emit model_.screenReported(screen);
         }
-    } else if (output->screen) {
-        _SCREEN_INFO screen = report;
-        screen.id = output->screen->id;
-        screen.canvasItem = output->screen->canvasItem;
-        nameScreen(screen);
-        emit model_.screenReported(screen);
+    } else {
+        model_.readBackTally.NoteScreen(report.outputPortId());
+        if (output->screen) {
+            _SCREEN_INFO screen = report;
+            screen.id = output->screen->id;
+            screen.canvasItem = output->screen->canvasItem;
+            nameScreen(screen);
+            emit model_.screenReported(screen);
+        }
     }
     emit model_.outputViewRequested();
     rearm();
@@ -273,6 +300,7 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     }
     layer.area4k = NormalisedLayerArea(layer.source, layer.area4k);
     CopyLayerInfo(model_.layerSnapshot[std::size_t(layer.id)], layer);
+    model_.readBackTally.NoteLayer(layer.id, reply.total, layer.isOpen() && !IsNoPort(reply.layer.sourcePort()));
     if (layer.id + 1 == reply.total) {
         model_.ApplyLayerSnapshot();
         if (hooks_.layersComplete)
@@ -339,12 +367,15 @@ void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
 void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 {
     rearm();
+    // Only a screen has them: its output's screen report is due too.
+    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputEdgeBlending(reply);
 }
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
 {
     rearm();
+    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputGammaPoints(reply);
 }
 

@@ -35,6 +35,9 @@ public:
         std::function<void(int ms)> holdReplies;
         // The last layer record arrived and the snapshot is applied.
         std::function<void()> layersComplete;
+        // A report of the processor's state was taken (the read-back's round
+        // is not over while they come).
+        std::function<void()> reportTaken;
     };
 
     explicit PortScreenLayerReplies(DeviceModel &model, Hooks hooks = {}, QObject *parent = nullptr);

@@ -1,6 +1,10 @@
 #include "shell/sync/ReadBackSequence.h"
 
 #include "shell/MessageBoxes.h"
+#include "device/files/LanguageFile.h"
+#include "device/tables/PortName.h"
+
+#include <QStringList>
 
 namespace slate {
 
@@ -104,10 +108,72 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     // Zeroed before the read goes out: every screen report counts from here.
     model_.newScreens = 0;
     model_.screenReports = 0;
+    round_ = 1;
+    model_.readBackTally.Begin(kReadRounds == 1);
+    timers_.stop(kTimerRoundQuiet);
     link_.send(CMD_READ_DATA, {kReadAll});
     if (ui_.showProgress)
         ui_.showProgress(text, onlyIfHidden);
     timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
+}
+
+void ReadBackSequence::OnReportTaken()
+{
+    if (Reading())
+        timers_.start(kTimerRoundQuiet, timing_.roundQuietMs, [this] { EndRound(false); });
+}
+
+void ReadBackSequence::EndRound(bool lastLayerCame)
+{
+    timers_.stop(kTimerRoundQuiet);
+    const ReadBackTally::Missing missing = model_.readBackTally.Missed();
+    if (!missing.empty() && round_ < kReadRounds) {
+        AskAgain();
+        return;
+    }
+    timers_.stop(kTimerReadBack);
+    model_.readBackTally.End();
+    // What came of the layers is shown, the last record or not.
+    if (!lastLayerCame)
+        model_.ApplyLayerSnapshot();
+    EndRead(missing);
+}
+
+void ReadBackSequence::AskAgain()
+{
+    ++round_;
+    model_.readBackTally.NextRound(round_ == kReadRounds);
+    model_.ethPreviewReplyCount = 0;
+    model_.ethPreviewOutputCount = 0;
+    if (ui_.log)
+        ui_.log(QStringLiteral("ConnectSyncData:ReadAgain %1").arg(round_));
+    link_.send(CMD_READ_DATA, {kReadAll});
+    timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
+}
+
+void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
+{
+    if (!missing.empty()) {
+        // Never shown as read: the operator is told what is not there.
+        const QString text = IncompleteText(missing, model_.outputs());
+        if (ui_.log)
+            ui_.log(QStringLiteral("ConnectSyncData:Incomplete ") + text);
+        if (ui_.endBusy)
+            ui_.endBusy();
+        if (ui_.message)
+            ui_.message(text, TipsCaption());
+        return;
+    }
+    // On a network link with Ethernet outputs the live preview's start ends
+    // the busy display later.
+    const bool serial = link_.isSerial && link_.isSerial();
+    if (serial || !hasEthernetOutput()) {
+        if (ui_.endBusy)
+            ui_.endBusy();
+        return;
+    }
+    // Boards that never report must not leave the window disabled.
+    timers_.start(kTimerPreviewStart, timing_.previewStartWaitMs, [this] { OnPreviewStartTimeout(); });
 }
 
 void ReadBackSequence::OnPowerUpPoll()
@@ -126,6 +192,13 @@ void ReadBackSequence::OnPowerUpPoll()
 
 void ReadBackSequence::OnReadTimeout()
 {
+    // Something came: the round is over, and what is missing is asked for again.
+    if (model_.readBackTally.AnythingCame()) {
+        EndRound(false);
+        return;
+    }
+    timers_.stop(kTimerRoundQuiet);
+    model_.readBackTally.End();
     if (ui_.endBusy)
         ui_.endBusy();
     if (ui_.message)
@@ -179,17 +252,64 @@ bool ReadBackSequence::hasEthernetOutput() const
 
 void ReadBackSequence::OnLayersComplete()
 {
-    // On a network link with Ethernet outputs the live preview's start ends
-    // the busy display later.
-    const bool serial = link_.isSerial && link_.isSerial();
-    timers_.stop(kTimerReadBack);
-    if (serial || !hasEthernetOutput()) {
-        if (ui_.endBusy)
-            ui_.endBusy();
+    if (Reading()) {
+        EndRound(true);
         return;
     }
-    // Boards that never report must not leave the window disabled.
-    timers_.start(kTimerPreviewStart, timing_.previewStartWaitMs, [this] { OnPreviewStartTimeout(); });
+    // The reports of a recalled preset: they end as a whole read does.
+    EndRead({});
+}
+
+bool ReadBackSequence::OnLinkLost()
+{
+    bool waiting = false;
+    for (int id : {kTimerReadBack, kTimerAfterDeviceInfo, kTimerPowerUp, kTimerPreviewStart, kTimerRoundQuiet}) {
+        waiting = waiting || timers_.isActive(id);
+        timers_.stop(id);
+    }
+    model_.readBackTally.End();
+    if (waiting && ui_.endBusy)
+        ui_.endBusy();
+    return waiting;
+}
+
+QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+{
+    // A long list is cut: the operator needs its size and its start.
+    constexpr int kNamedAtMost = 12;
+    const auto numbers = [](const std::vector<int> &items, int firstNumber) {
+        QStringList named;
+        for (int item : items) {
+            if (named.size() == kNamedAtMost) {
+                named << QStringLiteral("...");
+                break;
+            }
+            named << QString::number(item + firstNumber);
+        }
+        return named.join(QStringLiteral(", "));
+    };
+    QStringList lines;
+    lines << LoadLangString(u"IDS_READ_INCOMPLETE");
+    if (missing.noInputPorts)
+        lines << LoadLangString(u"IDS_READ_NO_INPUTS");
+    if (!missing.outputPorts.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_OUTPUTS").arg(numbers(missing.outputPorts, 1));
+    if (!missing.inputPorts.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_INPUTS").arg(numbers(missing.inputPorts, 1));
+    if (!missing.screens.empty()) {
+        QStringList named;
+        for (const auto &[index, card] : missing.screens) {
+            const _OUTPUT_INFO *output = outputs.FindOutputByPort(index, card);
+            named << (output && output->port ? GetOutputPortName(output->port->id)
+                                             : QStringLiteral("%1/%2").arg(index).arg(card));
+        }
+        lines << LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(named.join(QStringLiteral(", ")));
+    }
+    if (!missing.layers.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_LAYERS")
+                     .arg(missing.layers.size())
+                     .arg(numbers(missing.layers, 1));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace slate

@@ -19,14 +19,26 @@ struct ReadBackTiming {
     // After the read, how long the Ethernet outputs' live preview may take to
     // start and end the busy display.
     int previewStartWaitMs = 15000;
+    // A round of the read is over when no report came for this long (its
+    // last layer record may be the one lost).
+    int roundQuietMs = 5000;
 };
 
 // Reads the processor's state back: 0x0250, a 3 s continuation, then
 // 0x0185 (read all) once the processor is powered up; the replies refill the
-// model and the last layer record, or the 60 s time-out, ends it.
+// model and the last layer record, a quiet spell or the 60 s time-out ends a
+// round. What is missing then is asked for again, up to kReadRounds in all;
+// what is still missing after them is told, never shown as read.
 class ReadBackSequence {
 public:
-    enum TimerId : int { kTimerReadBack = 2, kTimerPowerUp = 4, kTimerAfterDeviceInfo = 7002, kTimerPreviewStart = 7005 };
+    enum TimerId : int {
+        kTimerReadBack = 2,
+        kTimerPowerUp = 4,
+        kTimerAfterDeviceInfo = 7002,
+        kTimerPreviewStart = 7005,
+        kTimerRoundQuiet = 7006,
+    };
+    static constexpr int kReadRounds = 3;
     static constexpr std::uint8_t kReadAll = 0xFF;
     static constexpr int kDeviceInfoWaitMs = 3000;
     static constexpr int kReadTimeoutMs = 60000;
@@ -51,13 +63,21 @@ public:
     void OpenPresetFromDevice();
     // The last layer record arrived (the snapshot is applied already).
     void OnLayersComplete();
+    // A report of the state was taken.
+    void OnReportTaken();
+    // The link went down: whatever the read-back waits for ends now. True
+    // when it was waiting (the caller tells the operator).
+    bool OnLinkLost();
 
     // Tests on a real link shorten the protocol's waits.
     void SetTiming(const Timing &timing) { timing_ = timing; }
 
     bool Reading() const { return timers_.isActive(kTimerReadBack); }
     bool WaitingForDeviceInfo() const { return timers_.isActive(kTimerAfterDeviceInfo); }
+    int Round() const { return round_; }
     static QString GettingDataText();
+    // What a read-back that ended incomplete tells the operator.
+    static QString IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
 
 private:
     void ResetAndGetData();
@@ -66,6 +86,10 @@ private:
     void OnPowerUpPoll();
     void OnReadTimeout();
     void OnPreviewStartTimeout();
+    // A round ended: ask again for what is missing, or end the read.
+    void EndRound(bool lastLayerCame);
+    void AskAgain();
+    void EndRead(const ReadBackTally::Missing &missing);
     bool hasEthernetOutput() const;
 
     DeviceModel &model_;
@@ -73,6 +97,7 @@ private:
     SyncTimers &timers_;
     SyncUi &ui_;
     Timing timing_;
+    int round_ = 0;
 };
 
 } // namespace slate

@@ -9,7 +9,7 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
     : timers_(owner), ui_(std::move(ui)), link_(std::move(link)), model_(inputs, outputs, layers)
 {
     replies_.setHooks({ui_.rearmWatchdog, [this](int ms) { queue_.Hold(ms); },
-                       [this] { readBack_.OnLayersComplete(); }});
+                       [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); }});
 }
 
 } // namespace slate

@@ -28,6 +28,8 @@ public:
     WriteBackSequence &WriteBack() { return writeBack_; }
     PortScreenLayerReplies &Replies() { return replies_; }
     ReplyHoldQueue &Queue() { return queue_; }
+    // The sequences' timers; tests fire them instead of waiting.
+    QtSyncTimers &Timers() { return timers_; }
     std::vector<ReplyRoute> Routes() { return StateSyncReplyRoutes(replies_, writeBack_); }
 
 private:

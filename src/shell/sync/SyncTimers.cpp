@@ -37,6 +37,18 @@ void QtSyncTimers::stop(int id)
     jobs_.erase(id);
 }
 
+bool QtSyncTimers::fire(int id)
+{
+    if (!isActive(id))
+        return false;
+    timers_[id]->stop();
+    auto job = std::move(jobs_[id]);
+    jobs_.erase(id);
+    if (job)
+        job();
+    return true;
+}
+
 bool QtSyncTimers::isActive(int id) const
 {
     auto it = timers_.find(id);

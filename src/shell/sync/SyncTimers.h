@@ -28,6 +28,9 @@ public:
     void start(int id, int ms, std::function<void()> job) override;
     void stop(int id) override;
     bool isActive(int id) const override;
+    // Runs an armed timer's job now, as its time-out would (tests move the
+    // clock on instead of waiting); false when it is not armed.
+    bool fire(int id);
 
 private:
     QTimer *timer(int id);

@@ -1,5 +1,7 @@
 #include "shell/sync/WriteBackSequence.h"
 
+#include "device/files/LanguageFile.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 
 namespace slate {
@@ -50,15 +52,74 @@ void WriteBackSequence::SendAreas4K()
 
 void WriteBackSequence::OpenWhenSettled(std::uint8_t exchange)
 {
+    const bool opens = exchange == kDownload || exchange == kOutputSettings;
     // The exchange frame goes out directly; it waits until the queued
     // frames were acknowledged (or given up), so it never overtakes them.
     if (link_.commandsSettled && !link_.commandsSettled()) {
+        if (opens)
+            opening_ = Exchange(exchange);
         timers_.start(kTimerSettle, kSettlePollMs, [this, exchange] { OpenWhenSettled(exchange); });
         return;
     }
-    if (exchange == kDownload || exchange == kOutputSettings)
+    if (opens) {
+        opening_ = kNone;
         open_ = Exchange(exchange);
+    }
     link_.send(CMD_DATA_EXCHANGE, {exchange});
+    // The end of an output download one command at a time is confirmed
+    // only when its busy display waits for it.
+    if (opens || (exchange == kOutputDownloadEnd && outputEndAwaited_))
+        AwaitAnswer();
+}
+
+bool WriteBackSequence::Writing() const
+{
+    return open_ != kNone || opening_ != kNone || outputEndAwaited_ || !stage_.Idle();
+}
+
+void WriteBackSequence::AwaitAnswer()
+{
+    timers_.start(kTimerExchangeAnswer, exchangeAnswerMs_, [this] { OnAnswerTimeout(); });
+}
+
+void WriteBackSequence::Reset()
+{
+    timers_.stop(kTimerSettle);
+    timers_.stop(kTimerExchangeAnswer);
+    stage_.Clear();
+    open_ = kNone;
+    opening_ = kNone;
+    outputEndAwaited_ = false;
+    tableSent_ = false;
+}
+
+void WriteBackSequence::OnAnswerTimeout()
+{
+    const bool cut = tableSent_;
+    const bool exchange = open_ != kNone;
+    const bool displayGone = ui_.progressVisible && !ui_.progressVisible();
+    Reset();
+    // The output download's display was ended by the processor's job done:
+    // nothing waits any more.
+    if (!exchange && displayGone)
+        return;
+    EndBusy();
+    if (!ui_.message)
+        return;
+    // An exchange stopped half way: the processor holds part of what was sent.
+    if (cut)
+        ui_.message(LoadLangString(u"IDS_WRITE_NO_ANSWER"), MainWindowTexts::Tips());
+    else
+        ui_.message(MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
+}
+
+bool WriteBackSequence::OnLinkLost()
+{
+    const bool writing = Writing();
+    Reset();
+    if (writing)
+        EndBusy();
+    return writing;
 }
 
 void WriteBackSequence::OpenOutputSettingsExchange()
@@ -88,20 +149,26 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
     switch (sub) {
     case kDownload:
         // Only inside an exchange this program opened; a repeat resends.
-        if (open_ == kDownload)
+        if (open_ == kDownload) {
+            AwaitAnswer();
+            tableSent_ = true;
             AnswerDownload(result);
+        }
         break;
     case kOutputSettings:
-        if (open_ == kOutputSettings)
+        if (open_ == kOutputSettings) {
+            AwaitAnswer();
+            tableSent_ = true;
             AnswerOutputSettings(result);
+        }
         break;
     case kExchangeEnd:
         if (result == 0) {
-            open_ = kNone;
+            Reset();
             EndBusy();
             model_.outputs().ClearOutputCaptionFlags();
         } else if (result == 255) {
-            open_ = kNone;
+            Reset();
             EndBusy();
             if (ui_.message)
                 ui_.message(ByLanguage(QStringLiteral("Scence Data Error！"), QStringLiteral("场景数据错误!"),
@@ -110,7 +177,7 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
         }
         break;
     case kDone:
-        open_ = kNone;
+        Reset();
         EndBusy();
         break;
     case kReadBack:
@@ -154,6 +221,7 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
+    outputEndAwaited_ = true;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),
                                     QStringLiteral("Запись настроек выходов...")),

@@ -17,10 +17,14 @@ namespace slate {
 // output-settings exchange (0x0105 [7]) is answered the same way.
 class WriteBackSequence {
 public:
-    enum TimerId : int { kTimerSettle = 7003 };
+    enum TimerId : int { kTimerSettle = 7003, kTimerExchangeAnswer = 7007 };
     static constexpr int kSettlePollMs = 20;
+    // How long the processor may take to answer a step of an exchange (a
+    // table taken, the end confirmed) before the write-back is told as cut.
+    static constexpr int kExchangeAnswerMs = 30000;
     enum Exchange : std::uint8_t {
         kNone = 0,
+        kOutputDownloadEnd = 1,
         kExchangeEnd = 4,
         kDownload = 5,
         kOutputEnd = 6,
@@ -48,8 +52,15 @@ public:
     void OpenProjectLoadedExchange();
     void OnReplyDataExchange(const DataExchangeReply &reply);
     void SendOutputSettings();
+    // The link went down: a write-back under way is cut. True when one was
+    // (the caller tells the operator that the processor holds part of it).
+    bool OnLinkLost();
 
     Exchange OpenExchange() const { return open_; }
+    // Writing: an exchange open or about to open, or a download's end awaited.
+    bool Writing() const;
+    // Tests on a real link shorten the wait for the processor's answers.
+    void SetExchangeAnswerMs(int ms) { exchangeAnswerMs_ = ms; }
     SceneSendStage &Stage() { return stage_; }
 
     // The seven tables of the exchange.
@@ -67,6 +78,11 @@ private:
     void AnswerDownload(std::uint8_t result);
     void AnswerOutputSettings(std::uint8_t result);
     void EndBusy();
+    // The processor's answer to what was just sent is due.
+    void AwaitAnswer();
+    void OnAnswerTimeout();
+    // Nothing of a write-back is under way any more.
+    void Reset();
 
     DeviceModel &model_;
     SyncLink &link_;
@@ -75,6 +91,13 @@ private:
     ReadBackSequence &readBack_;
     SceneSendStage stage_;
     Exchange open_ = kNone;
+    // An exchange waiting for the queued frames before it opens.
+    Exchange opening_ = kNone;
+    // "Set Output Setting..." waits for the end of its download.
+    bool outputEndAwaited_ = false;
+    // Part of the layout went to the processor in the open exchange.
+    bool tableSent_ = false;
+    int exchangeAnswerMs_ = kExchangeAnswerMs;
 };
 
 } // namespace slate

@@ -28,7 +28,7 @@ struct RepliesTest : ::testing::Test {
     std::vector<int> holds;
     int layersComplete = 0;
     PortScreenLayerReplies replies{model,
-                                   {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }}};
+                                   {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }, {}}};
 
     void reportPorts(int inputCount, int outputCount)
     {
@@ -232,6 +232,76 @@ TEST_F(RepliesTest, OutputLevelsReachTheScreen)
     EXPECT_EQ(outputs.at(1)->screen->contrast, 90);
     EXPECT_EQ(outputs.at(1)->adjust->brightness, 300);
     EXPECT_FALSE(outputs.at(0)->adjust);
+}
+
+// A read-back asking again takes only the port records that did not come,
+// and an output list with a gap waits for the read that fills it; in the
+// last read it is stored as it came.
+TEST_F(RepliesTest, AReadAskingAgainFillsTheGapsOfThePortLists)
+{
+    QSignalSpy inputsAdded(&model, &DeviceModel::inputPortAdded);
+    QSignalSpy cleared(&model, &DeviceModel::deviceDataCleared);
+    ReadBackTally &tally = model.readBackTally;
+    tally.Begin(false);
+    for (int i : {0, 2})
+        replies.OnReplyInputPortInfo(Port(MakePortId(i, 0, PortType::Dvi), i, 3));
+    for (int i : {0, 2})
+        replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, 3));
+    EXPECT_EQ(inputsAdded.count(), 2);
+    EXPECT_TRUE(outputs.empty()); // a list with a gap is not stored yet
+    EXPECT_EQ(cleared.count(), 0);
+    EXPECT_EQ(tally.Missed().inputPorts, (std::vector<int>{1}));
+    EXPECT_EQ(tally.Missed().outputPorts, (std::vector<int>{1}));
+
+    tally.NextRound(false);
+    for (int i : {0, 1, 2}) {
+        replies.OnReplyInputPortInfo(Port(MakePortId(i, 0, PortType::Dvi), i, 3));
+        replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, 3));
+    }
+    EXPECT_EQ(inputsAdded.count(), 3); // port 1 alone was new
+    ASSERT_EQ(outputs.count(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(outputs.at(i)->port->id, MakePortId(std::uint8_t(i), 0, 0));
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_TRUE(tally.Missed().inputPorts.empty());
+    EXPECT_TRUE(tally.Missed().outputPorts.empty());
+    tally.End();
+
+    // The last read of a read-back stores what came.
+    outputs.FreeOutputTable();
+    tally.Begin(true);
+    for (int i : {0, 2})
+        replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, 3));
+    EXPECT_EQ(outputs.count(), 2u);
+    EXPECT_EQ(tally.Missed().outputPorts, (std::vector<int>{1}));
+}
+
+// The screens a read-back expects are those its blending and gamma reports
+// name; one whose own report is lost is missing, and a clear of the device
+// data forgets the screens reported before it.
+TEST_F(RepliesTest, AScreenNamedByItsSettingsButNotReportedIsMissing)
+{
+    ReadBackTally &tally = model.readBackTally;
+    tally.Begin(false);
+    reportPorts(1, 3);
+    replies.OnReplyScreen(screenOn(0));
+    for (int i : {0, 1}) {
+        EdgeBlendingReply blending;
+        blending.portIndex = i;
+        replies.OnReplyEdgeBlending(blending);
+    }
+    GammaCurveReply gamma;
+    gamma.portIndex = 2;
+    replies.OnReplyGammaCurve(gamma);
+    EXPECT_EQ(tally.Missed().screens, (std::vector<ReadBackTally::Port>{{1, 0}, {2, 0}}));
+    replies.OnReplyScreen(screenOn(1));
+    EXPECT_EQ(tally.Missed().screens, (std::vector<ReadBackTally::Port>{{2, 0}}));
+    model.ClearDeviceData();
+    EXPECT_EQ(tally.Missed().screens.size(), 3u);
+    tally.End();
+    // Reports outside a read-back count for nothing.
+    replies.OnReplyScreen(screenOn(2));
+    EXPECT_EQ(tally.Missed().screens.size(), 3u);
 }
 
 } // namespace

@@ -1,15 +1,20 @@
 #include "shell/sync/ReadBackSequence.h"
 
+#include "shell/ShellFixture.h"
 #include "shell/sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 using namespace slate;
 using namespace slate::test;
 
 namespace {
 
-struct ReadBackTest : ::testing::Test {
+// A program folder with the language files: the sequence's messages are read from them.
+struct ReadBackTest : testing_support::ShellFixture {
     InputTable inputs;
     OutputTable outputs;
     LayerTable layers;
@@ -25,6 +30,34 @@ struct ReadBackTest : ::testing::Test {
             ++ui.resets;
             model.ResetAll(release);
         };
+    }
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+    }
+
+    // The records a read-all asks for, as the reply handlers note them: the
+    // ports (-1 in `lost`: none) and every layer but those in `lost`, the
+    // first open on an input.
+    void RecordsCame(std::set<int> lost = {})
+    {
+        ReadBackTally &tally = model.readBackTally;
+        if (!lost.count(-1)) {
+            tally.NoteInputPort(0, 1);
+            tally.NoteOutputPort(0, 1);
+            tally.NoteOutputListStored();
+        }
+        for (int id = 0; id < kLayerCount; ++id)
+            if (!lost.count(id))
+                tally.NoteLayer(id, kLayerCount, id == 0);
+    }
+
+    int ReadAllsSent() const
+    {
+        const auto ids = link.ids();
+        return int(std::count(ids.begin(), ids.end(), CMD_READ_DATA));
     }
 };
 
@@ -71,6 +104,7 @@ TEST_F(ReadBackTest, ReadAllFollowsDeviceInfoAfterThreeSecondsWithCountersZeroed
     EXPECT_TRUE(model.poweredUpRead);
     EXPECT_TRUE(readBack.Reading());
 
+    RecordsCame();
     readBack.OnLayersComplete();
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(ui.busyEnded, 1);
@@ -111,6 +145,7 @@ TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)
         readBack.StartGetData(QStringLiteral("reading"));
         timers.advance(3000);
         ASSERT_TRUE(ui.progressShown);
+        RecordsCame();
         readBack.OnLayersComplete();
         EXPECT_TRUE(ui.progressShown);
         EXPECT_EQ(ui.busyEnded, 0);
@@ -158,6 +193,124 @@ TEST_F(ReadBackTest, ARepeatedRequestStartsOverWithOneRead)
     timers.advance(3000);
     EXPECT_EQ(link.ids(), (std::vector<std::uint16_t>{0x0250, 0x0250, 0x0185}));
     EXPECT_EQ(link.sent[2].at, 4000);
+}
+
+// What a round lacks is asked for again, up to three reads in all; what the
+// reads still lack then is told, and the read is never shown as whole.
+TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::set<int>> lostByRound; // -1: the output ports
+        int reads;
+        QString told;
+    };
+    const Case cases[] = {
+        {"whole at once", {{}}, 1, {}},
+        {"a layer filled by the second read", {{7}, {}}, 2, {}},
+        {"the ports filled by the third read", {{-1, 3}, {-1}, {}}, 3, {}},
+        {"a layer lost three times", {{7, 9}, {7}, {7}}, 3,
+         "The processor's state was read incompletely, even after asking again. Not read:\n- layers 8 (1 in all)"},
+        {"no port in three reads, though a layer shows an input", {{-1}, {-1}, {-1}}, 3,
+         "The processor's state was read incompletely, even after asking again. Not read:\n"
+         "- its input ports (none was reported, though its layers show inputs)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.readBackTally.End();
+        link.sent.clear();
+        ui.messages.clear();
+        ui.busyEnded = 0;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(3000);
+        for (const std::set<int> &lost : c.lostByRound) {
+            ASSERT_TRUE(readBack.Reading());
+            RecordsCame(lost);
+            readBack.OnLayersComplete();
+        }
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_EQ(ReadAllsSent(), c.reads);
+        EXPECT_EQ(ui.busyEnded, 1);
+        EXPECT_EQ(ui.messages, c.told.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.told});
+        timers.advance(120000);
+        EXPECT_EQ(ReadAllsSent(), c.reads);
+    }
+}
+
+// The round's last layer record may be the one lost: the round ends once no
+// report came for a while, and the layers that came are shown.
+TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
+{
+    int layersShown = 0;
+    QObject::connect(&model, &DeviceModel::layerWindowsRestored, [&] { ++layersShown; });
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    RecordsCame({kLayerCount - 1});
+    readBack.OnReportTaken();
+    timers.advance(ReadBackTiming().roundQuietMs - 1);
+    readBack.OnReportTaken(); // a late report: the round goes on
+    timers.advance(ReadBackTiming().roundQuietMs - 1);
+    EXPECT_EQ(ReadAllsSent(), 1);
+    timers.advance(1);
+    EXPECT_EQ(ReadAllsSent(), 2);
+    EXPECT_EQ(layersShown, 0);
+
+    // The second read brings the last record with the rest.
+    RecordsCame();
+    readBack.OnLayersComplete();
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Three reads that lose it end with what came shown, and the operator told.
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    for (int round = 0; round < ReadBackSequence::kReadRounds; ++round) {
+        RecordsCame({kLayerCount - 1});
+        readBack.OnReportTaken();
+        timers.advance(ReadBackTiming().roundQuietMs);
+    }
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_EQ(layersShown, 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].endsWith("- layers 432 (1 in all)"));
+}
+
+// A later read that brings nothing ends at its time-out as a round; a read
+// that brought nothing at all says the processor did not answer.
+TEST_F(ReadBackTest, AReadThatBringsNothingEndsAtItsTimeOut)
+{
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    RecordsCame({5});
+    readBack.OnLayersComplete();
+    ASSERT_EQ(ReadAllsSent(), 2);
+    timers.advance(ReadBackTiming().readTimeoutMs);
+    EXPECT_EQ(ReadAllsSent(), 3);
+    timers.advance(ReadBackTiming().readTimeoutMs);
+    EXPECT_FALSE(readBack.Reading());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
+}
+
+// The link goes: whatever the read waits for ends at once, and the caller
+// learns that it was waiting.
+TEST_F(ReadBackTest, ALostLinkEndsTheReadAtOnce)
+{
+    EXPECT_FALSE(readBack.OnLinkLost());
+    for (int waitedMs : {1000, 3000}) {
+        SCOPED_TRACE(waitedMs);
+        ui.busyEnded = 0;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(waitedMs); // before the read goes out, and after
+        const int reads = ReadAllsSent();
+        EXPECT_TRUE(readBack.OnLinkLost());
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_EQ(ui.busyEnded, 1);
+        timers.advance(120000);
+        EXPECT_EQ(ReadAllsSent(), reads);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(readBack.OnLinkLost());
+    }
 }
 
 } // namespace

@@ -186,10 +186,12 @@ struct StateSyncHarness {
         ui.isLinkUp = [] { return true; };
         ui.isPoweredUp = [] { return true; };
         ui.endBusy = [this] { ++busyEnded; };
-        replies.setHooks({{}, [this, holdMs](int) { queue.Hold(holdMs); }, [this] {
+        replies.setHooks({{}, [this, holdMs](int) { queue.Hold(holdMs); },
+                          [this] {
                               ++readsCompleted;
                               readBack.OnLayersComplete();
-                          }});
+                          },
+                          [this] { readBack.OnReportTaken(); }});
     }
 
     // fastPacing: the link's pauses shortened to 1 ms (tests); false keeps s's own.

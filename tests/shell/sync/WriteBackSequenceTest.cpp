@@ -1,8 +1,11 @@
 #include "shell/sync/WriteBackSequence.h"
 
+#include "shell/ShellFixture.h"
 #include "shell/sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace slate;
 using namespace slate::test;
@@ -156,6 +159,144 @@ TEST_F(WriteBackTest, LayerPackagesArePacedAndTakenFromTheSnapshot)
     EXPECT_EQ(times.back(), 400);
     const auto &first = link.sent[1].package;
     EXPECT_EQ(first.data[12] | first.data[13] | first.data[14] | first.data[15], 0);
+}
+
+// The processor stops answering half way: the write-back is told as cut
+// once an answer is overdue, and nothing after that is sent.
+struct WriteBackTimeOutTest : testing_support::ShellFixture {
+    InputTable inputs;
+    OutputTable outputs;
+    LayerTable layers;
+    DeviceModel model{inputs, outputs, layers};
+    ManualTimers timers;
+    RecordingLink link{timers};
+    RecordingUi ui;
+    ReadBackSequence readBack{model, link.link, timers, ui.ui};
+    WriteBackSequence writeBack{model, link.link, timers, ui.ui, readBack};
+
+    // The messages are read from the program folder's language files.
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        prepare();
+    }
+    void reply(int sub, int result) { writeBack.OnReplyDataExchange(DataExchangeReply{{sub, result, 0}}); }
+};
+
+TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
+{
+    const QString cut = "The processor stopped answering during the download: it now holds only part of the "
+                        "project. Download the data again.";
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+        std::vector<QString> told;
+    };
+    const Case cases[] = {
+        {"a download after its first table",
+         [&] {
+             writeBack.OnDownloadData();
+             reply(5, 255);
+         },
+         {cut}},
+        {"a download never opened by the processor", [&] { writeBack.OnDownloadData(); },
+         {"The processor did not answer."}},
+        {"output settings whose end is never confirmed",
+         [&] {
+             writeBack.SendOutputSettings();
+             writeBack.SendExchangeWhenSettled(WriteBackSequence::kOutputDownloadEnd);
+         },
+         {"The processor did not answer."}},
+        {"output settings ended by the processor's job done",
+         [&] {
+             writeBack.SendOutputSettings();
+             writeBack.SendExchangeWhenSettled(WriteBackSequence::kOutputDownloadEnd);
+             ui.ui.endBusy();
+         },
+         {}},
+        {"the canvas's Send, which nobody waits for",
+         [&] { writeBack.SendExchangeWhenSettled(WriteBackSequence::kOutputDownloadEnd); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        c.start();
+        timers.advance(WriteBackSequence::kExchangeAnswerMs - 1);
+        EXPECT_TRUE(ui.messages.empty());
+        timers.advance(1);
+        EXPECT_EQ(ui.messages, c.told);
+        EXPECT_FALSE(ui.progressShown);
+        EXPECT_FALSE(writeBack.Writing());
+        // A late answer starts nothing.
+        const std::size_t sent = link.sent.size();
+        reply(5, 0);
+        reply(7, 255);
+        timers.advance(1000);
+        EXPECT_EQ(link.sent.size(), sent);
+    }
+}
+
+// Every answer of the processor gives it the whole time again.
+TEST_F(WriteBackTimeOutTest, EachAnswerStartsTheWaitAgain)
+{
+    writeBack.OnDownloadData();
+    for (int result : {255, 0, 5, 2, 3, 6, 1}) {
+        timers.advance(WriteBackSequence::kExchangeAnswerMs - 1);
+        reply(5, result);
+    }
+    timers.advance(WriteBackSequence::kExchangeAnswerMs - 1);
+    reply(5, 4);
+    timers.advance(WriteBackSequence::kExchangeAnswerMs - 1);
+    reply(4, 0);
+    timers.advance(10 * WriteBackSequence::kExchangeAnswerMs);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(writeBack.Writing());
+}
+
+// The link goes: a write-back under way, at whatever step, is cut (the caller
+// tells the operator), and nothing of it is sent afterwards.
+TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)
+{
+    EXPECT_FALSE(writeBack.OnLinkLost());
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"waiting for the queued frames before it opens",
+         [&] {
+             link.settled = false;
+             writeBack.OnDownloadData();
+         }},
+        {"opened", [&] { writeBack.OnDownloadData(); }},
+        {"tables still going out",
+         [&] {
+             for (int i = 0; i < kLayerCount; ++i) {
+                 _LAYER_INFO layer;
+                 layer.id = i;
+                 layer.onOff = 1;
+                 layers.ApplyLayer(&layer);
+             }
+             writeBack.OnDownloadData();
+             reply(5, 5);
+         }},
+        {"output settings waiting for their end", [&] { writeBack.SendOutputSettings(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        link.settled = true;
+        ASSERT_TRUE(writeBack.Writing());
+        const std::size_t sent = link.sent.size();
+        const int ended = ui.busyEnded;
+        EXPECT_TRUE(writeBack.OnLinkLost());
+        EXPECT_FALSE(writeBack.Writing());
+        EXPECT_EQ(ui.busyEnded, ended + 1);
+        timers.advance(10 * WriteBackSequence::kExchangeAnswerMs);
+        EXPECT_EQ(link.sent.size(), sent);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(writeBack.OnLinkLost());
+    }
 }
 
 } // namespace

@@ -220,6 +220,9 @@ std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
     } else if (action == 0) {
         if (m_presets[std::size_t(index)])
             m_state = *m_presets[std::size_t(index)];
+        // The host cleared its model for the recall: the recalled state is
+        // reported as a read-all reports it, and then the job is done.
+        answers = PackReplies(ReadAllReports(m_state));
         answers.push_back(BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
     } else {
         return {};
@@ -345,7 +348,7 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             return {ExchangeReply(p[0], 255)};
         case 1: // the end of a download of output settings one command at a time
             ++m_outputDownloadsEnded;
-            return {};
+            return {ExchangeReply(8, 0)};
         case 3: // "Delete All Layers" on the canvas
             for (SimLayer &layer : m_state.layers)
                 layer.on = 0;

@@ -35,9 +35,10 @@ using SimFade = std::array<std::uint8_t, 3>;
 // and refuses with 0x0107 a layer beyond its slots or one that would cover a
 // screen with more layers than its output shows (2 to 12 by the output's
 // type); stores its state as one of
-// sixteen presets and recalls it (0x010E), reporting the preset mask and job
-// done. Thread-safe: the simulator's threads
-// and the test read it alike.
+// sixteen presets and recalls it (0x010E), reporting the preset mask, then
+// on a recall the recalled ports, screens and layers as a read-all does, and
+// job done; acknowledges the end of an output download (0x0105 [1]) with
+// (8, 0). Thread-safe: the simulator's threads and the test read it alike.
 class ProcessorModel {
 public:
     // How the processor answers an upload's start (0x0223): go, refused, or not at all.

@@ -6,6 +6,7 @@
 
 #include <asio/post.hpp>
 
+#include <algorithm>
 #include <future>
 
 namespace slate::sim {
@@ -17,6 +18,24 @@ constexpr std::uint16_t kSearch = 0x8080;
 bool IsLoopback(const asio::ip::address_v4 &address)
 {
     return (address.to_uint() >> 24) == 127;
+}
+
+// FNV-1a over the answer's bytes.
+std::uint64_t AnswerHash(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (std::uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
+// A well-spread number from a hash and a count (splitmix64's finisher).
+std::uint64_t SpreadHash(std::uint64_t hash, std::uint32_t count)
+{
+    std::uint64_t z = hash + 0x9E3779B97F4A7C15ull * (std::uint64_t(count) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
 } // namespace
@@ -115,6 +134,17 @@ void ProcessorSimulator::SetFault(Fault fault, int count, std::chrono::milliseco
     m_fault = fault;
     m_faultCount = count;
     m_delay = delay;
+    m_faultPercent = -1;
+}
+
+void ProcessorSimulator::SetFaultRate(Fault fault, int percent, std::uint32_t seed, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_lock);
+    m_fault = fault;
+    m_delay = delay;
+    m_faultPercent = std::clamp(percent, 0, 100);
+    m_faultSeed = seed;
+    m_answersSeen.clear();
 }
 
 SimState ProcessorSimulator::State() const
@@ -226,9 +256,15 @@ void ProcessorSimulator::OnDatagram(std::vector<std::uint8_t> bytes, const Endpo
         SendAnswer(std::move(a), from);
 }
 
-ProcessorSimulator::FaultChoice ProcessorSimulator::TakeFault()
+ProcessorSimulator::FaultChoice ProcessorSimulator::TakeFault(std::span<const std::uint8_t> answer)
 {
     std::lock_guard lock(m_lock);
+    if (m_faultPercent >= 0) {
+        const std::uint64_t hash = AnswerHash(answer);
+        const std::uint32_t sent = m_answersSeen[hash]++;
+        const bool spoiled = SpreadHash(hash ^ m_faultSeed, sent) % 100 < std::uint64_t(m_faultPercent);
+        return {spoiled ? m_fault : Fault::None, m_delay};
+    }
     const Fault fault = m_faultCount != 0 ? m_fault : Fault::None;
     if (m_faultCount > 0 && fault != Fault::None)
         --m_faultCount;
@@ -237,7 +273,7 @@ ProcessorSimulator::FaultChoice ProcessorSimulator::TakeFault()
 
 void ProcessorSimulator::SendAnswer(std::vector<std::uint8_t> bytes, const Endpoint &to)
 {
-    const auto [fault, delay] = TakeFault();
+    const auto [fault, delay] = TakeFault(bytes);
     switch (fault) {
     case Fault::Drop:
         return;

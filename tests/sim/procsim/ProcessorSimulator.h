@@ -71,13 +71,19 @@ public:
     PackageResponder CaptionResponder() const;
     // Applies to the next `count` answers (all when negative).
     void SetFault(Fault fault, int count = -1, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Applies to about `percent` of the answers from now on, in place of
+    // SetFault's. Which ones follows from `seed`, an answer's bytes and how
+    // often the same bytes went out before, so a run spoils the same answers
+    // whatever polls and acknowledgements come between them.
+    void SetFaultRate(Fault fault, int percent, std::uint32_t seed,
+                      std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // The fault for the next answer, counted off; the serial side spoils its
     // answers by the same knobs.
     struct FaultChoice {
         Fault fault = Fault::None;
         std::chrono::milliseconds delay{0};
     };
-    FaultChoice TakeFault();
+    FaultChoice TakeFault(std::span<const std::uint8_t> answer);
     SimState State() const;
     void SetState(const SimState &state);
 
@@ -125,6 +131,9 @@ private:
     Fault m_fault = Fault::None;
     int m_faultCount = 0;
     std::chrono::milliseconds m_delay{0};
+    int m_faultPercent = -1; // negative: by count
+    std::uint32_t m_faultSeed = 0;
+    std::map<std::uint64_t, std::uint32_t> m_answersSeen; // by the answer's hash
     std::vector<Received> m_received;
     std::size_t m_answersSent = 0;
 };

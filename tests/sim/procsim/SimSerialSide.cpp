@@ -79,7 +79,7 @@ void SimSerialSide::Read()
 void SimSerialSide::WriteAnswer(std::vector<std::uint8_t> bytes)
 {
     using Fault = ProcessorSimulator::Fault;
-    const auto [fault, delay] = m_processor.TakeFault();
+    const auto [fault, delay] = m_processor.TakeFault(bytes);
     switch (fault) {
     case Fault::Drop:
         return;

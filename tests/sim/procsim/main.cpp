@@ -7,6 +7,9 @@
 // write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
 //                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
+//                 [--fault-rate PERCENT [--seed N]]
+// A fault spoils every answer, or with --fault-rate about that share of them,
+// the same ones for the same seed.
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
@@ -35,7 +38,7 @@ void OnSignal(int) { g_stop = 1; }
 int Usage()
 {
     std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] [--state FILE] "
-                         "[--drop | --corrupt | --duplicate | --delay MS]\n");
+                         "[--drop | --corrupt | --duplicate | --delay MS] [--fault-rate PERCENT [--seed N]]\n");
     return 2;
 }
 } // namespace
@@ -47,6 +50,8 @@ int main(int argc, char **argv)
     int tcpPort = 61213;
     auto fault = ProcessorSimulator::Fault::None;
     int delayMs = 0;
+    int faultPercent = -1;
+    unsigned long seed = 0;
     std::string statePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -68,10 +73,14 @@ int main(int argc, char **argv)
         else if (arg == "--delay" && hasValue) {
             fault = ProcessorSimulator::Fault::Delay;
             delayMs = std::atoi(argv[++i]);
-        } else
+        } else if (arg == "--fault-rate" && hasValue)
+            faultPercent = std::atoi(argv[++i]);
+        else if (arg == "--seed" && hasValue)
+            seed = std::strtoul(argv[++i], nullptr, 10);
+        else
             return Usage();
     }
-    if (port < 0 || port > 65535 || tcpPort < 0 || tcpPort > 65535)
+    if (port < 0 || port > 65535 || tcpPort < 0 || tcpPort > 65535 || faultPercent > 100)
         return Usage();
 
     // A processor that is powered up and idle, and answers the host's poll:
@@ -97,7 +106,10 @@ int main(int argc, char **argv)
     backgrounds.Install(sim); // after the model: reading a thumbnail chains to its read-all
     captions.Install(sim);    // after the model: remark uploads chain to it
     sim.AnswerDeviceStatePolls();
-    sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
+    if (faultPercent >= 0)
+        sim.SetFaultRate(fault, faultPercent, std::uint32_t(seed), std::chrono::milliseconds(delayMs));
+    else
+        sim.SetFault(fault, -1, std::chrono::milliseconds(delayMs));
     if (!sim.Start()) {
         std::fprintf(stderr, "slate-procsim: cannot listen on %s:%d (loopback addresses only)\n", address.c_str(),
                      port);

@@ -1,0 +1,58 @@
+#pragma once
+
+// The canvas's context menu as an operator opens it: a right click where an
+// item lies, and a click on one of the menu's items.
+#include "shell/COrrin_SlateDlg.h"
+#include "workarea/CCell.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace slate::testing_support {
+
+// A point of the canvas, in its own coordinates, where `wanted` holds for the
+// cell there (nullptr: none).
+inline std::optional<QPoint> CanvasPointWhere(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted)
+{
+    CPaintDlg &dlg = *window.WorkArea()->PaintDlg();
+    const QRect shown = dlg.canvas().visibleRegion().boundingRect();
+    for (int y = shown.top() + 10; y < shown.bottom() - 10; y += 8)
+        for (int x = shown.left() + 10; x < shown.right() - 10; x += 8)
+            if (wanted(dlg.canvas().model().FindCellAt(QPoint(x, y))))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// A right click on the canvas where `wanted` holds, and a click on the item
+// `command` of the menu it opens; false when any step could not be taken.
+inline bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted, int command)
+{
+    const std::optional<QPoint> at = CanvasPointWhere(window, wanted);
+    if (!at)
+        return false;
+    QWidget &canvas = window.WorkArea()->PaintDlg()->canvas();
+    QWidget *top = canvas.window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, canvas.mapTo(top, *at));
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
+                         5000)
+        || !QTest::qWaitForWindowExposed(menu))
+        return false;
+    for (QAction *action : menu->actions())
+        if (action->data().toInt() == command && action->isEnabled()) {
+            const QPoint item = menu->actionGeometry(action).center();
+            QTest::mouseMove(menu, item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+            return true;
+        }
+    menu->close();
+    return false;
+}
+
+} // namespace slate::testing_support

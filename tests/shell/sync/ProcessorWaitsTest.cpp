@@ -1,0 +1,129 @@
+// Busy displays that wait for the processor's answer, in the real main
+// window against the simulated processor: each ends with a message when the
+// answer does not come within its time-out, and at once when the link goes.
+#include "CanvasClicks.h"
+#include "LinkedWindowFixture.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/protocol/CommandIds.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/MainTimerIds.h"
+#include "shell/sync/StateSync.h"
+#include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+// The window shown, linked, its first read-back over: where the operator starts.
+struct ShownLinkedWindow : LinkedWindowFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartLinkedWindow(sim::SmallWallState());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(showWholeWindow());
+        BringLinkUp();
+        ASSERT_TRUE(FirstReadBackEnded());
+    }
+
+    // The processor takes the command `id` but keeps its answer where
+    // `unanswered` holds.
+    void Withhold(std::uint16_t id, std::function<bool(const CommandFrame &)> unanswered)
+    {
+        sim::ProcessorSimulator::Responder answer = processor.ResponderFor(id);
+        processor.SetResponder(id, [answer, unanswered](const CommandFrame &f, const sim::SimState &s) {
+            std::vector<sim::Answer> answers = answer(f, s);
+            if (unanswered(f))
+                answers.clear();
+            return answers;
+        });
+    }
+
+    // The processor falls silent; the watchdog's 35 s are over.
+    void ProcessorFallsSilent()
+    {
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        ASSERT_TRUE(window->IsTimerActive(MainTimerIds::kTimerWatchdog));
+        window->OnTimer(MainTimerIds::kTimerWatchdog);
+        EXPECT_FALSE(window->IsConnected());
+    }
+};
+
+struct OutputSettingsUnanswered : ShownLinkedWindow {
+    void SetUp() override
+    {
+        ShownLinkedWindow::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // A processor that takes the download but never confirms its end.
+        Withhold(CMD_DATA_EXCHANGE, [](const CommandFrame &f) { return f.params()[0] == 1; });
+    }
+
+    // "Download Output Settings" from a screen's menu, as the operator chooses it.
+    void DownloadFromTheScreensMenu()
+    {
+        ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->PaintDlg()->ViewMode() == CPaintDlg::kViewOutputs; }));
+        ASSERT_TRUE(RunCanvasCommand(*window, [](const CCell *cell) { return cell && cell->isScreen(); },
+                                     CPaintDlg::kCmdDownloadOutputSettings));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Busy().IsShown(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.OutputDownloadsEnded() == 1; }, 10000));
+        EXPECT_FALSE(test::TakesInput(window.get()));
+    }
+};
+
+TEST_F(OutputSettingsUnanswered, TheBusyDisplayEndsWithAMessageAtItsTimeOut)
+{
+    DownloadFromTheScreensMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer); }, 5000));
+    messages.clear();
+    window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(window.get()); }));
+    EXPECT_FALSE(window->Busy().IsShown());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The processor did not answer."));
+}
+
+// Silent past the watchdog while the display waits: the lamp goes down and
+// the wait ends with it, at once.
+TEST_F(OutputSettingsUnanswered, AProcessorFallenSilentEndsTheWaitWithTheLink)
+{
+    DownloadFromTheScreensMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(window.get()); }));
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_FALSE(window->Sync().WriteBack().Writing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_WRITE"));
+}
+
+// "Open Preset..." waits for the processor's reports of the recalled preset;
+// a processor fallen silent ends it at once.
+TEST_F(ShownLinkedWindow, AnOpenPresetWaitEndsWithTheLink)
+{
+    Withhold(CMD_PRESET, [](const CommandFrame &) { return true; });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kLoadPresetFirst + 2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Busy().IsShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.PresetCommands().size() == 1; }, 10000));
+    EXPECT_FALSE(test::TakesInput(window.get()));
+    messages.clear();
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(window.get()); }));
+    EXPECT_FALSE(window->Busy().IsShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_WAIT"));
+}
+
+} // namespace
