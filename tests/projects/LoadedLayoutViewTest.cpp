@@ -212,8 +212,9 @@ TEST_F(LoadedLayoutView, EveryLoadEndsInTheLayerViewTheBandMarks)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !loads.isEmpty() || processorModel.ReadAllRequests() > readBacks; }, 10000));
         ASSERT_TRUE(Settled());
-        if (!loads.isEmpty())
+        if (!loads.isEmpty()) {
             EXPECT_TRUE(loads.first().at(1).toBool());
+        }
         ExpectTheLayerViewTakesADrag();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(SentFramesArrived());
