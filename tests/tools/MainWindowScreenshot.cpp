@@ -35,6 +35,7 @@
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
+#include "support/CanvasClicks.h"
 #include "support/OperatorClicks.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/CBezierDlg.h"
@@ -123,26 +124,11 @@ bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CC
         std::fprintf(stderr, "no place on the canvas to click\n");
         return false;
     }
-    QWidget &canvas = window.WorkArea()->PaintDlg()->canvas();
-    QWidget *top = canvas.window();
-    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, canvas.mapTo(top, *at));
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
-                         3000)
-        || !QTest::qWaitForWindowExposed(menu)) {
-        std::fprintf(stderr, "the canvas's menu never opened\n");
+    if (!testing_support::ChooseFromCanvasMenu(window, *at, command)) {
+        std::fprintf(stderr, "the canvas's menu did not open or has no item %d to click\n", command);
         return false;
     }
-    for (QAction *action : menu->actions())
-        if (action->data().toInt() == command && action->isEnabled()) {
-            const QPoint item = menu->actionGeometry(action).center();
-            QTest::mouseMove(menu, item);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
-            return true;
-        }
-    std::fprintf(stderr, "the canvas's menu has no item %d to click\n", command);
-    menu->close();
-    return false;
+    return true;
 }
 
 // A click on a drop list and a click on its item `row`, as the mouse gives

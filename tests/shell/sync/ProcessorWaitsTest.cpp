@@ -1,7 +1,7 @@
 // Busy displays that wait for the processor's answer, in the real main
 // window against the simulated processor: each ends with a message when the
 // answer does not come within its time-out, and at once when the link goes.
-#include "CanvasClicks.h"
+#include "support/CanvasClicks.h"
 #include "LinkedWindowFixture.h"
 
 #include "device/files/LanguageFile.h"

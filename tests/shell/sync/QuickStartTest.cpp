@@ -3,7 +3,7 @@
 // Connection > Network; then a preset saved and loaded again, and "Download
 // Output Settings" from a screen's menu. Each wait that the simulator leaves
 // unanswered keeps the program busy or empty, so each is met here.
-#include "CanvasClicks.h"
+#include "support/CanvasClicks.h"
 #include "shell/ModalDriver.h"
 #include "shell/ShellFixture.h"
 

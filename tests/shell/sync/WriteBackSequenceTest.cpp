@@ -21,7 +21,8 @@ _PORT_INFO WrittenPort(PortId id, int index, int total)
     return port;
 }
 
-struct WriteBackTest : ::testing::Test {
+// The write-back with the read-back it ends in, on a recorded link.
+struct WriteBackParts {
     InputTable inputs;
     OutputTable outputs;
     LayerTable layers;
@@ -33,6 +34,9 @@ struct WriteBackTest : ::testing::Test {
     WriteBackSequence writeBack{model, link.link, timers, ui.ui, readBack};
 
     void reply(int sub, int result) { writeBack.OnReplyDataExchange(DataExchangeReply{{sub, result, 0}}); }
+};
+
+struct WriteBackTest : ::testing::Test, WriteBackParts {
     void openLayers(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -163,24 +167,13 @@ TEST_F(WriteBackTest, LayerPackagesArePacedAndTakenFromTheSnapshot)
 
 // The processor stops answering half way: the write-back is told as cut
 // once an answer is overdue, and nothing after that is sent.
-struct WriteBackTimeOutTest : testing_support::ShellFixture {
-    InputTable inputs;
-    OutputTable outputs;
-    LayerTable layers;
-    DeviceModel model{inputs, outputs, layers};
-    ManualTimers timers;
-    RecordingLink link{timers};
-    RecordingUi ui;
-    ReadBackSequence readBack{model, link.link, timers, ui.ui};
-    WriteBackSequence writeBack{model, link.link, timers, ui.ui, readBack};
-
+struct WriteBackTimeOutTest : testing_support::ShellFixture, WriteBackParts {
     // The messages are read from the program folder's language files.
     void SetUp() override
     {
         ShellFixture::SetUp();
         prepare();
     }
-    void reply(int sub, int result) { writeBack.OnReplyDataExchange(DataExchangeReply{{sub, result, 0}}); }
 };
 
 TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)

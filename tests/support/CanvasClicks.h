@@ -29,16 +29,14 @@ inline std::optional<QPoint> CanvasPointWhere(COrrin_SlateDlg &window, const std
     return std::nullopt;
 }
 
-// A right click on the canvas where `wanted` holds, and a click on the item
-// `command` of the menu it opens; false when any step could not be taken.
-inline bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted, int command)
+// A right click on the canvas at `at` (its own coordinates) and a click on
+// the item `command` of the menu it opens; false when the menu did not open
+// or has no such item enabled.
+inline bool ChooseFromCanvasMenu(COrrin_SlateDlg &window, QPoint at, int command)
 {
-    const std::optional<QPoint> at = CanvasPointWhere(window, wanted);
-    if (!at)
-        return false;
     QWidget &canvas = window.WorkArea()->PaintDlg()->canvas();
     QWidget *top = canvas.window();
-    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, canvas.mapTo(top, *at));
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, canvas.mapTo(top, at));
     QMenu *menu = nullptr;
     if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
                          5000)
@@ -53,6 +51,13 @@ inline bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(c
         }
     menu->close();
     return false;
+}
+
+// The same where `wanted` holds; false when no such place is shown.
+inline bool RunCanvasCommand(COrrin_SlateDlg &window, const std::function<bool(const CCell *)> &wanted, int command)
+{
+    const std::optional<QPoint> at = CanvasPointWhere(window, wanted);
+    return at && ChooseFromCanvasMenu(window, *at, command);
 }
 
 } // namespace slate::testing_support
