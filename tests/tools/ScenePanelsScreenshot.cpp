@@ -3,11 +3,16 @@
 // operator opens it (navigation bar, main menu, the scenes panel's add
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
-//       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed]
-// (the last three: the project load's report, the question at the close and
-// a save that found no file, as the program's message boxes)
+//       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed|
+//        readincomplete|linklost]
+// (the last five: the project load's report, the question at the close, a
+// save that found no file, a read-back that stayed incomplete and a download
+// cut by a lost link, as the program's message boxes)
 #include "ProgramShot.h"
 
+#include "device/files/LanguageFile.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/sync/ReadBackSequence.h"
 #include "controls/CGdipButton.h"
 #include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
@@ -39,7 +44,7 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|"
-                             "projectsavefailed]\n");
+                             "projectsavefailed|readincomplete|linklost]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -89,6 +94,18 @@ int main(int argc, char **argv)
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
+    }
+    if (which == "readincomplete" || which == "linklost") {
+        QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+        if (which == "readincomplete") {
+            ReadBackTally::Missing missing;
+            missing.outputPorts = {2, 5};
+            for (int layer = 88; layer < 122; ++layer)
+                missing.layers.push_back(layer);
+            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
+        }
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
     }
     if (which == "editor") {
         program.RunMenu(MainMenu::kCustomSchedule);
