@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 
 #include <utility>
@@ -65,13 +66,16 @@ int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook
                                   std::unique_ptr<ApplicationFaceAhead> faceAhead)
 {
     // The session's end (SIGTERM) takes the orderly way out of Exit, without
-    // its question; one that comes before the window exists ends it once made.
+    // its question; one that comes before the window exists ends it once made,
+    // and closes a start-up notice open meanwhile (nobody is there to read it).
     COrrin_SlateDlg *running = nullptr;
     bool endRequested = false;
     const platform::TerminationSignal termination([&running, &endRequested] {
         endRequested = true;
         if (running)
             running->EndWithoutAsking();
+        else if (auto *notice = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            notice->reject();
     });
     QApplication::setStyle(new ApplicationStyle);
     // Prepares the first paint's fonts and picture meanwhile.

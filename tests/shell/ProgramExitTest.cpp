@@ -424,10 +424,12 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
     struct Case {
         const char *name;
         bool damagedProject;
-        const char *upWhenLogged; // the moment to end the session
+        bool damagedSettings;     // their notice comes before the window
+        const char *upWhenLogged; // the moment to end the session; none: the settings set aside
     };
-    const Case cases[] = {{"first start", false, "Init System ."},
-                          {"a damaged start-up project, its notice open", true, "Project damaged"}};
+    const Case cases[] = {{"first start", false, false, "Init System ."},
+                          {"a damaged start-up project, its notice open", true, false, "Project damaged"},
+                          {"damaged settings, their notice open", false, true, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
@@ -441,6 +443,8 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
             ASSERT_TRUE(WriteBytes(project, damaged));
             settings += "[Project]\nFilePath=" + project.toUtf8() + "\n";
         }
+        if (c.damagedSettings)
+            settings.prepend(QByteArray("\0\x01\x02", 3)); // no text: set aside at the start, and told
         ASSERT_TRUE(WriteBytes(home.filePath("Info.ini"), settings));
 
         QProcess process;
@@ -451,8 +455,10 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program, {});
         ASSERT_TRUE(process.waitForStarted(30000));
+        const auto setAside = [&] { return QDir(home.path()).entryList({"Info.ini.damaged-*"}); };
         const bool up = test::Eventually([&] {
-            return process.state() != QProcess::Running || CommandLogText(home.path()).contains(c.upWhenLogged);
+            return process.state() != QProcess::Running
+                   || (c.upWhenLogged ? CommandLogText(home.path()).contains(c.upWhenLogged) : !setAside().isEmpty());
         }, 120s);
         ASSERT_TRUE(up && process.state() == QProcess::Running) << "the program did not come up";
 
@@ -476,6 +482,9 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
             EXPECT_TRUE(log.contains("nobody to answer (taken: No)")) << log.toStdString();
             EXPECT_EQ(FilesUnder(home.filePath("shows")), QStringList{"main.pro"});
         } else {
+            if (c.damagedSettings) {
+                EXPECT_EQ(setAside().size(), 1); // the operator's file is kept
+            }
             EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
             EXPECT_TRUE(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).contains("["))
                 << "no section";
