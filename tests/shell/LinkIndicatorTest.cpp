@@ -304,6 +304,16 @@ struct LinkOnLoopback : ShellFixture {
         startWindow(s);
     }
 
+    // The window shown, its link's peer the simulator: the connect button is
+    // the operator's next step.
+    void ShowWithTcp(sim::SimTcpSide &tcp)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    }
+
     std::vector<sim::ProcessorSimulator::Clock::time_point> polls() const
     {
         std::vector<sim::ProcessorSimulator::Clock::time_point> at;
@@ -406,10 +416,7 @@ TEST_F(LinkOnLoopback, OverTcpTheLampWaitsForTheProcessorsFirstReply)
 TEST_F(LinkOnLoopback, TheConnectButtonLetsGoWhenTheProcessorDropsTheTcpLink)
 {
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
-    ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    ASSERT_NO_FATAL_FAILURE(ShowWithTcp(tcp));
     CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
     const struct {
         const char *name;
@@ -440,10 +447,7 @@ TEST_F(LinkOnLoopback, TheConnectButtonLetsGoWhenTheProcessorDropsTheTcpLink)
 TEST_F(LinkOnLoopback, TheConnectButtonShowsTheLinkAsItIsWhenTheResultArrives)
 {
     sim::SimTcpSide tcp{processor, "127.0.0.2", 0};
-    ASSERT_NO_FATAL_FAILURE(StartWithTcp(tcp));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    services->link().SetPeerIp(QStringLiteral("127.0.0.2"));
+    ASSERT_NO_FATAL_FAILURE(ShowWithTcp(tcp));
     CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
     std::vector<std::function<void()>> results;
     window->SetTcpResultHold([&results](std::function<void()> show) { results.push_back(std::move(show)); });
