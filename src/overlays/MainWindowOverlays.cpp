@@ -15,6 +15,7 @@
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProjectFile.h"
 #include "shell/UploadHandlers.h"
@@ -49,7 +50,7 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
         if (window.IsConnected())
             return true;
         ShowMessage(&window, ByLanguage("System is not Connection", "系统无连接", "Система не подключена"),
-                    ByLanguage("Tips", "系统提示", "Подсказка"), QMessageBox::Ok, QMessageBox::NoIcon, true);
+                    MainWindowTexts::Tips(), QMessageBox::Ok, QMessageBox::NoIcon, true);
         return false;
     };
     BackgroundPanelHooks hooks;
@@ -109,7 +110,7 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     // Pictures still to go would each wait out their erase.
     connect(&window, &COrrin_SlateDlg::linkLost, this, [&window, &panel] {
         if (panel.Upload().OnLinkLost())
-            ShowMessageLater(&window, LoadLangString(u"IDS_LINK_LOST_WAIT"), ByLanguage("Tips", "系统提示", "Подсказка"));
+            ShowMessageLater(&window, LoadLangString(u"IDS_LINK_LOST_WAIT"), MainWindowTexts::Tips());
     });
     auto *panelTexts =
         new RelabelOnShow(m_panel, [this] { m_panel->ApplyLanguage(); }, RelabelOnShow::Texts::Current);

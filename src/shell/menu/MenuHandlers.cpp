@@ -49,7 +49,7 @@ void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
         const QString text = reply.value == 0
                                  ? ByLanguage("Load Background OK", "加载背景成功", "Фон загружен")
                                  : ByLanguage("Load Background Failed", "加载背景失败", "Фон не загружен");
-        ShowMessage(m_owner, text, ByLanguage("Tips", "系统提示", "Подсказка"));
+        ShowMessage(m_owner, text, MainWindowTexts::Tips());
     }
     if (m_hooks.backgroundLoaded)
         m_hooks.backgroundLoaded();
