@@ -285,7 +285,7 @@ TEST_F(StartupTest, OverlongSettingsLinesAreSetAsideAndTheRestStaysInUse)
     const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
     ASSERT_EQ(kept.size(), 1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.startsWith(u"В файле настроек были строки длиннее 4095 символов"_qs))
+    EXPECT_TRUE(messages[0].text.startsWith(u"В файле настроек были строки длиннее 4095 символов;"_qs))
         << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.contains(kept[0]));
     QFile keptFile(path(kept[0]));
