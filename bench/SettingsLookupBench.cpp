@@ -1,7 +1,9 @@
-// Settings and language lookups, a language relabel of the main window, and
-// the settings' part of start-up with a large Info.ini beside one read, decode
-// and line split of it, on the files the program installs in a fresh program
-// folder. The cases run in turns (every case once per round, the large file's
+// Settings and language lookups, a language relabel of the main window, a
+// settings write beside a few files and beside 2,000, and the settings' part
+// of start-up with a large Info.ini beside one read, decode and line split of
+// it, on the files the program installs in a fresh program folder; the peak
+// memory of a start-up with a large Info.ini, and of one with a single line
+// as long and a setting written after it. The cases run in turns (every case once per round, the large file's
 // two in rounds of their own) so that a change of load on the machine hits
 // them alike; each round starts a new turn of the event loop, so a lookup
 // pays for looking at the file as in the program. Prints min/median/max of
@@ -17,9 +19,12 @@
 #include "platform/ProgramFolder.h"
 #include "program/ProgramBuild.h"
 #include "shell/COrrin_SlateApp.h"
+#include "shell/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -43,6 +48,14 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The process's peak resident memory from here on starts at what it holds now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // The process's peak resident memory in MB (VmHWM).
@@ -122,8 +135,22 @@ int main(int argc, char **argv)
     const QByteArray infoIniName = QFile::encodeName(infoIni);
     const QString bigIni = big.filePath(QStringLiteral("Info.ini"));
 
+    // A settings file beside 2,000 others: a write must not cost more for them.
+    QTemporaryDir crowded;
+    for (int n = 0; n < 2000; ++n) {
+        QFile other(crowded.filePath(QStringLiteral("Hall %1.pro").arg(n)));
+        if (!other.open(QIODevice::WriteOnly))
+            std::abort();
+    }
+    const SettingsFile fewBeside(infoIni);
+    const SettingsFile manyBeside(crowded.filePath(QStringLiteral("Info.ini")));
+    const auto beside = [](const QString &file) {
+        return std::to_string(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    };
+
     constexpr int kLookups = 100000;
     constexpr int kRelabels = 50;
+    constexpr int kWrites = 20;
     std::vector<Case> cases;
     cases.push_back({"settings lookup", "us", kLookups, [] {
                          if (Settings().NetworkIp().isEmpty())
@@ -143,6 +170,12 @@ int main(int argc, char **argv)
                              std::abort();
                      }, {}});
     cases.push_back({"relabel of the main window", "ms", kRelabels, [&window] { window.ApplyLanguageTexts(); }, {}});
+    int writes = 0;
+    for (const SettingsFile *file : {&fewBeside, &manyBeside})
+        cases.push_back({"settings write, " + beside(file->path()) + " files beside", "ms", kWrites, [file, &writes] {
+                             if (!file->Write(QStringLiteral("Bench"), QStringLiteral("n"), QString::number(++writes)))
+                                 std::abort();
+                         }, {}});
     // What start-up does with the settings, a lookup that finds no section
     // (which looks through the whole file) included.
     Case startUp{"settings start-up, " + std::to_string(bigMb) + " MB Info.ini", "ms", 1, [&] {
@@ -165,9 +198,35 @@ int main(int argc, char **argv)
     cases.push_back(startUp);
     cases.push_back(readDecodeSplit);
 
+    resetPeak();
     const double peakBefore = peakMb();
     startUp.run(); // the first start-up with the large file, for its peak
     const double peakGrowth = peakMb() - peakBefore;
+    // The first start-up with one line as long: set aside, told.
+    QTemporaryDir oneLine;
+    setFolder(oneLine.path());
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates)); // installs the defaults
+    {
+        QFile file(oneLine.filePath(QStringLiteral("Info.ini")));
+        if (!file.open(QIODevice::WriteOnly) || file.write("[Setting]\r\nLanguage=English\r\nJunk=") < 0
+            || file.write(QByteArray(qsizetype(bigMb) * 1024 * 1024, 'x')) < 0 || file.write("\r\n") < 0)
+            std::abort();
+    }
+    int told = 0;
+    SetMessageResponder([&told](const MessageRequest &) {
+        ++told;
+        return QMessageBox::Ok;
+    });
+    resetPeak();
+    const double oneLineBefore = peakMb();
+    COrrin_SlateApp::PrepareServices(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool written = Settings().WriteNetworkIp(QStringLiteral("127.0.0.2"));
+    const double oneLineGrowth = peakMb() - oneLineBefore;
+    if (!written || Settings().Language() != QLatin1String("English"))
+        std::abort();
+    SetMessageResponder({});
+    setFolder(small.path());
+    SetInfoIniPath(infoIni);
     if (!filter.empty())
         std::erase_if(cases, [&filter](const Case &c) { return c.name.find(filter) == std::string::npos; });
     for (Case &c : cases)
@@ -201,5 +260,8 @@ int main(int argc, char **argv)
                     median(startUp.name) / median(readDecodeSplit.name));
     std::printf("peak memory growth over the first start-up with the large file: %.0f MB (file %d MB)\n", peakGrowth,
                 bigMb);
+    std::printf("peak memory growth over the first start-up with one line of %d MB and a setting written: %.0f MB "
+                "(%s)\n",
+                bigMb, oneLineGrowth, told == 1 ? "told" : "not told");
     return 0;
 }

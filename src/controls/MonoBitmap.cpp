@@ -1,9 +1,10 @@
 #include "controls/MonoBitmap.h"
 
+#include "platform/FileReplacement.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -96,14 +97,8 @@ bool SaveBitmapAsMonoBmp(const QImage &image, const QString &path)
     const QByteArray bytes = EncodeMonoBmp(image);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    platform::FileReplacement file(path);
+    return file.Open() && file.Write(bytes) && file.Commit();
 }
 
 } // namespace slate

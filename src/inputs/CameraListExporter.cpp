@@ -1,12 +1,23 @@
 #include "inputs/CameraListExporter.h"
 
 #include "device/JobQueue.h"
+#include "device/files/FileWriteFailureText.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 
 namespace slate {
+
+bool WriteCameraList(const QString &path, const std::vector<std::vector<platform::WorkbookValue>> &rows, QString *error)
+{
+    platform::FileWriteFailure failure;
+    if (platform::WriteWorkbook(path, QStringLiteral("sheet1"), rows, error, &failure))
+        return true;
+    if (failure && error)
+        *error = FileWriteFailureText(failure);
+    return false;
+}
 
 // Kept alive by the queued job as well: a job still queued after the
 // owner's time-out still finds it.
@@ -32,7 +43,7 @@ struct CameraListExporter::Shared {
             pending.reset();
             guard.unlock();
             QString error;
-            if (!platform::WriteWorkbook(job.path, QStringLiteral("sheet1"), job.rows, &error) && error.isEmpty())
+            if (!WriteCameraList(job.path, job.rows, &error) && error.isEmpty())
                 error = QStringLiteral("?");
             guard.lock();
             ++written;

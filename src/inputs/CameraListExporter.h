@@ -13,6 +13,11 @@ namespace slate {
 
 class JobQueue;
 
+// Writes the camera list as the program keeps it; false with *error told,
+// why a file could not be replaced in the operator's language.
+[[nodiscard]] bool WriteCameraList(const QString &path, const std::vector<std::vector<platform::WorkbookValue>> &rows,
+                                   QString *error);
+
 // Writes the camera-list workbook on the program's job queue, so the window
 // never waits on the disk. Requests made while one is written are folded
 // into the next one (the newest rows win). Stop lets what is still asked for

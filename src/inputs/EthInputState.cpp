@@ -218,9 +218,7 @@ void EthInputState::ExportFile(const QString &path)
         return;
     auto write = m_services.writeWorkbook;
     if (!write)
-        write = [](const QString &file, const CameraListExporter::Rows &rows, QString *error) {
-            return platform::WriteWorkbook(file, QStringLiteral("sheet1"), rows, error);
-        };
+        write = WriteCameraList;
     const auto ended = [this, path](const QString &error) {
         --m_fileExportsPending;
         if (m_services.endBusy)

@@ -51,7 +51,7 @@ public:
         std::function<void()> endBusy;
         // Reads a workbook on the job queue; none: platform::ReadWorkbook.
         CameraListImporter::Reader readWorkbook;
-        // Writes the operator's export on the job queue; none: platform::WriteWorkbook.
+        // Writes the operator's export on the job queue; none: WriteCameraList.
         std::function<bool(const QString &path, const CameraListExporter::Rows &rows, QString *error)> writeWorkbook;
         EthInputBoards::CameraDefaults cameraDefaults;
     };

@@ -9,12 +9,30 @@
 
 namespace slate::platform {
 
-// A file replaced whole. The new content goes to a temporary of the
-// program's own beside it, "<name>.orrin-slate-save-" and six letters or
-// digits, a name no operator gives a file; it stays locked while the write
-// lasts (the kernel lets the lock go when the program dies), is synced to
-// the disk and renamed over the file. Anything that fails leaves the file as
-// it was and takes the temporary away.
+// Why a file could not be replaced.
+struct FileWriteFailure {
+    enum class Kind {
+        None,
+        ReadOnly,   // the file's mode lets nobody write it, or not this program
+        NotAFile,   // a folder stands in its place
+        BrokenLink, // a symbolic link in its place leads to no file
+        Busy,       // every temporary name of it is held by other writes
+        System,     // the system refused a step: `error`
+    };
+    Kind kind = Kind::None;
+    int error = 0; // errno, for System
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+// A file replaced whole. A symbolic link in its place is written through:
+// its target is replaced, beside it, and the link stays. The new content goes
+// to a temporary of the program's own beside the file, "<name>.orrin-slate-save-"
+// and one of a few tails of six letters or digits, a name no operator gives a
+// file (a name too long to take that ending gives way to its start and a
+// digest of it); it stays locked while the write lasts (the kernel lets the
+// lock go when the program dies), gets the old file's owner and group where
+// the system lets it, is synced to the disk and renamed over the file.
+// Anything that fails leaves the file as it was and takes the temporary away.
 class FileReplacement {
 public:
     explicit FileReplacement(const QString &path);
@@ -23,32 +41,40 @@ public:
     FileReplacement &operator=(const FileReplacement &) = delete;
 
     // Makes the temporary, empty, after removing what killed writes of the
-    // file left beside it. It gets the given permissions, else the file's
-    // own when there is one (owner-only until then), else the usual ones. An
-    // existing file that may not be written, or a folder, is refused.
+    // file left at the names it may take. It gets the given permissions,
+    // else the file's own when there is one (owner-only until then), else
+    // the usual ones. A file whose mode lets nobody write it, or not this
+    // program, a folder, and a link that leads to no file are refused.
     [[nodiscard]] bool Open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // Where others may write the content by name (the workbook module).
     QString TemporaryPath() const { return m_temporary; }
     [[nodiscard]] bool Write(QByteArrayView bytes);
     // The content on the disk, then in the file's place.
     [[nodiscard]] bool Commit();
-    // Why the last step failed.
+    // Why the last step failed, in English (the log); Failure for the operator.
     QString ErrorString() const { return m_error; }
+    FileWriteFailure Failure() const { return m_failure; }
 
 private:
     void Discard();
-    bool Fail(const QString &what);
+    bool Fail(FileWriteFailure::Kind kind, int error = 0);
 
     QString m_path;
+    QString m_target; // the file replaced: m_path, or where a link there leads
     QString m_temporary;
     int m_fd = -1;
     QString m_error;
+    FileWriteFailure m_failure;
 };
 
 // Removes what killed writes of path left beside it: the program's own
-// temporaries of that file that no write holds locked. Nothing else, however
-// it is named. The number removed.
+// temporaries of that file, of any tail, that no write holds locked. Nothing
+// else, however it is named. It lists the folder: the start-up's clean-up,
+// once a run; a write looks only at the names it may take. The number removed.
 int RemoveLeftTemporaries(const QString &path);
+
+// Tests: how many folders RemoveLeftTemporaries has listed in this process.
+int FoldersListed();
 
 // Tests: runs on this thread's writes once the content is in the temporary
 // and before it replaces the file, with the temporary's path (to hold a write

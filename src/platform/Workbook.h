@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
 #include "platform/WorkbookCells.h"
 
 #include <QDateTime>
@@ -81,9 +82,10 @@ struct WorkbookValue {
 // sheet of that name, to a temporary file beside path, synced to the disk,
 // that then replaces path in one step (FileReplacement); the file is readable
 // by its owner only. Texts are written as texts, never as formulas. False,
-// with path unchanged and *error told, when it cannot be written.
+// with path unchanged and *error told, when it cannot be written; *failure
+// says why where the file could not be replaced.
 [[nodiscard]] bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
-                   QString *error = nullptr);
+                   QString *error = nullptr, FileWriteFailure *failure = nullptr);
 
 // The text a number cell gives.
 QString WorkbookNumberText(double value);

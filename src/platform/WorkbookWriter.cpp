@@ -15,10 +15,18 @@ void Tell(QString *error, const QString &text)
         *error = text;
 }
 
+bool Refused(const FileReplacement &file, QString *error, FileWriteFailure *failure)
+{
+    Tell(error, file.ErrorString());
+    if (failure)
+        *failure = file.Failure();
+    return false;
+}
+
 } // namespace
 
 bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vector<std::vector<WorkbookValue>> &rows,
-                   QString *error)
+                   QString *error, FileWriteFailure *failure)
 {
     const WorkbookModuleApi *module = WorkbookModule();
     if (!module) {
@@ -28,17 +36,11 @@ bool WriteWorkbook(const QString &path, const QString &sheetName, const std::vec
     // Owner-only from the start (it holds passwords); the library writes into
     // this file by name and keeps its permissions.
     FileReplacement file(path);
-    if (!file.Open(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        Tell(error, file.ErrorString());
-        return false;
-    }
+    if (!file.Open(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Refused(file, error, failure);
     if (!module->writeXlsx(file.TemporaryPath(), sheetName, rows, error))
         return false;
-    if (!file.Commit()) {
-        Tell(error, file.ErrorString());
-        return false;
-    }
-    return true;
+    return file.Commit() || Refused(file, error, failure);
 }
 
 } // namespace slate::platform

@@ -2,6 +2,7 @@
 
 #include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
+#include "device/files/FileWriteFailureText.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/AppServices.h"
@@ -191,11 +192,13 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             }
         }
         // The program still ends, but the operator learns the project was not kept.
-        if (!m_session->SaveAtShutdown(path) && !path.isEmpty()) {
+        platform::FileWriteFailure failure;
+        if (!m_session->SaveAtShutdown(path, &failure) && !path.isEmpty()) {
+            const QString told = ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
             if (unattended)
-                AnswerUnattended(ProjectTexts::SaveFailed(path));
+                AnswerUnattended(told);
             else
-                ShowMessage(&m_window, ProjectTexts::SaveFailed(path), ProjectTexts::Caption());
+                ShowMessage(&m_window, told, ProjectTexts::Caption());
         }
         return;
     }

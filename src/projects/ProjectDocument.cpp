@@ -14,11 +14,12 @@ void FillProjectDocument(IniDoc &doc, const std::vector<ProjectSectionWrite> &wr
     doc.DropKeys(IsCameraPasswordKey);
 }
 
-bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes)
+bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes,
+                      platform::FileWriteFailure *failure)
 {
     IniDoc doc;
     FillProjectDocument(doc, writes);
-    return doc.WriteFile(path);
+    return doc.WriteFile(path, failure);
 }
 
 void ParseProjectText(QStringView text, std::vector<ProjectSectionRegistry::Reader> &readers,

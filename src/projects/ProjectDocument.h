@@ -2,6 +2,7 @@
 
 #include "device/files/ProjectSection.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "platform/FileReplacement.h"
 
 #include <QString>
 
@@ -12,9 +13,11 @@ namespace slate {
 class IniDoc;
 
 // The save worker's part: the captured writes fill one document, which
-// replaces the file whole (false, the old file kept, when it cannot).
+// replaces the file whole (false, the old file kept and why in failure, when
+// it cannot).
 void FillProjectDocument(IniDoc &doc, const std::vector<ProjectSectionWrite> &writes);
-[[nodiscard]] bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes);
+[[nodiscard]] bool WriteProjectFile(const QString &path, const std::vector<ProjectSectionWrite> &writes,
+                                    platform::FileWriteFailure *failure = nullptr);
 
 struct ProjectParseResult {
     bool opened = false; // false: the file could not be read, nothing was parsed

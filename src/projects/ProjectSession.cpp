@@ -3,6 +3,8 @@
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectTexts.h"
 
+#include "device/files/FileWriteFailureText.h"
+
 #include "shell/ProjectFile.h"
 
 #include <QFileInfo>
@@ -78,8 +80,9 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     // waiting for answers into nothing.
     queue_.Post([post = hop_->poster(), self = this, path, writes, setCurrent, withBusy] {
         const bool existed = QFileInfo::exists(path);
-        const bool ok = WriteProjectFile(path, *writes);
-        post([self, path, ok, existed, setCurrent, withBusy] {
+        platform::FileWriteFailure failure;
+        const bool ok = WriteProjectFile(path, *writes, &failure);
+        post([self, path, ok, existed, failure, setCurrent, withBusy] {
             if (withBusy)
                 self->busyOff(true);
             if (ok) {
@@ -91,8 +94,10 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
                     SetCurrentProjectFile(path);
             } else {
                 self->log(QStringLiteral("Project save failed: ") + path);
+                const QString why = FileWriteFailureText(failure);
                 if (self->hooks_.message)
-                    self->hooks_.message(existed ? ProjectTexts::SaveFailed(path) : ProjectTexts::SaveFailedNoFile(path));
+                    self->hooks_.message(existed ? ProjectTexts::SaveFailed(path, why)
+                                                 : ProjectTexts::SaveFailedNoFile(path, why));
             }
             emit self->saveFinished(path, ok);
         });
@@ -106,7 +111,7 @@ bool ProjectSession::PostFileWrite(std::function<void()> write)
     return queue_.Post(std::move(write));
 }
 
-bool ProjectSession::SaveAtShutdown(const QString &path)
+bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure)
 {
     Shutdown();
     if (path.isEmpty())
@@ -123,7 +128,7 @@ bool ProjectSession::SaveAtShutdown(const QString &path)
         return false;
     }
     log(path);
-    const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}));
+    const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}), failure);
     if (!ok)
         log(QStringLiteral("Project save failed: ") + path);
     return ok;

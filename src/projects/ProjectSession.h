@@ -4,6 +4,7 @@
 #include "device/protocol/CommandFrame.h"
 #include "device/JobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
+#include "platform/FileReplacement.h"
 
 #include <QObject>
 #include <QSet>
@@ -54,8 +55,9 @@ public:
     void SaveInBackground(const QString &path, bool setCurrent);
     // The close: waits for what is queued (at most closeWait), then saves on
     // the window thread; false, writing nothing, when a job still runs or a
-    // full load read its file but was not applied yet.
-    [[nodiscard]] bool SaveAtShutdown(const QString &path);
+    // full load read its file but was not applied yet, and false with why in
+    // failure when the file could not be written.
+    [[nodiscard]] bool SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure = nullptr);
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);

@@ -31,16 +31,26 @@ QString Caption()
     return ByLanguage(QStringLiteral("Tips"), QStringLiteral("系统提示"), QStringLiteral("Подсказка"));
 }
 
-QString SaveFailed(const QString &path)
+QString SaveFailed(const QString &path, const QString &why)
 {
+    if (!why.isEmpty())
+        return ByLanguage(QStringLiteral("The project could not be saved to %1: %2. The file there was kept as it was."),
+                          QStringLiteral("工程无法保存到 %1：%2。原文件保持不变。"),
+                          QStringLiteral("Не удалось сохранить проект в %1: %2. Прежний файл оставлен без изменений."))
+            .arg(path, why);
     return ByLanguage(QStringLiteral("The project could not be saved to %1. The file there was kept as it was."),
                       QStringLiteral("工程无法保存到 %1，原文件保持不变。"),
                       QStringLiteral("Не удалось сохранить проект в %1. Прежний файл оставлен без изменений."))
         .arg(path);
 }
 
-QString SaveFailedNoFile(const QString &path)
+QString SaveFailedNoFile(const QString &path, const QString &why)
 {
+    if (!why.isEmpty())
+        return ByLanguage(QStringLiteral("The project could not be saved to %1: %2."),
+                          QStringLiteral("工程无法保存到 %1：%2。"),
+                          QStringLiteral("Не удалось сохранить проект в %1: %2."))
+            .arg(path, why);
     return ByLanguage(QStringLiteral("The project could not be saved to %1."), QStringLiteral("工程无法保存到 %1。"),
                       QStringLiteral("Не удалось сохранить проект в %1."))
         .arg(path);

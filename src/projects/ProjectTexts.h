@@ -11,8 +11,9 @@ QString Saving();
 QString Opening();
 QString Loading();
 QString Caption();
-QString SaveFailed(const QString &path);
-QString SaveFailedNoFile(const QString &path);
+// why: the reason (FileWriteFailureText), or empty when none is known.
+QString SaveFailed(const QString &path, const QString &why = {});
+QString SaveFailedNoFile(const QString &path, const QString &why = {});
 QString SplitTypeNotWritten(const QString &path);
 QString ReadFailed(const QString &path);
 QString SectionsSkipped(int count);

@@ -43,6 +43,12 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system, const std::function
     if (damaged.outcome == DamagedSettings::KeptAside)
         ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_KEPT_ASIDE").arg(QDir::toNativeSeparators(damaged.keptAs)),
                     caption, QMessageBox::Ok, QMessageBox::Warning);
+    else if (damaged.outcome == DamagedSettings::LinesLeftOut)
+        ShowMessage(nullptr,
+                    LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
+                        .arg(kMaxSettingsLineChars)
+                        .arg(QDir::toNativeSeparators(damaged.keptAs)),
+                    caption, QMessageBox::Ok, QMessageBox::Warning);
     else if (damaged.outcome == DamagedSettings::Unreadable)
         ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_UNREADABLE").arg(QDir::toNativeSeparators(infoIni)),
                     caption, QMessageBox::Ok, QMessageBox::Warning);

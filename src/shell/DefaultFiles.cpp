@@ -1,11 +1,11 @@
 #include "shell/DefaultFiles.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 
 static void initDefaultFiles()
 {
@@ -30,9 +30,8 @@ DefaultFilesResult InstallDefaultFiles(const QString &programFolder)
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile in(source);
-        QSaveFile out(target);
-        const bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-                            && out.write(in.readAll()) == in.size() && out.commit();
+        platform::FileReplacement out(target);
+        const bool copied = in.open(QIODevice::ReadOnly) && out.Open() && out.Write(in.readAll()) && out.Commit();
         (copied ? result.copied : result.failed) << relative;
     }
     return result;

@@ -2,9 +2,11 @@
 #include "controls/HugePageImage.h"
 #include "controls/MonoBitmap.h"
 #include "controls/StretchedPicture.h"
+#include "support/StoppedWrites.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -188,6 +190,21 @@ TEST(MonoBitmap, FailedWriteIsReportedAndKeepsOldFile)
     const QString path = dir.path() + "/Remarks.BMP";
     ASSERT_TRUE(SaveBitmapAsMonoBmp(img, path));
     EXPECT_EQ(QFile(path).size(), 62 + 8 * 4);
+}
+
+// Written as every file of the program is: what a write cut off by a kill
+// left beside the picture goes at its next write.
+TEST(MonoBitmap, AWriteRemovesWhatAKilledWriteLeft)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Remarks.BMP";
+    const QString killed = test::LeaveUnheldTemporary(path);
+    ASSERT_FALSE(killed.isEmpty());
+    ASSERT_TRUE(SaveBitmapAsMonoBmp(img, path));
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Remarks.BMP"});
 }
 
 } // namespace

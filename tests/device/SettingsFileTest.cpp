@@ -56,6 +56,45 @@ TEST_F(SettingsFileTest, OnlyAFileOfNoTextIsSetAside)
     EXPECT_EQ(readBytes(path("Info.ini.damaged-20261213-010203")), garbage);
 }
 
+// Only a line longer than any setting is damage; the file is written anew
+// without it in its own encoding, and what stood under an overlong header
+// goes with it up to the next header.
+TEST_F(SettingsFileTest, OnlyLinesLongerThanAnySettingAreLeftOut)
+{
+    const QString fits = QStringLiteral("K=") + QString(4093, QLatin1Char('v')); // 4095 characters
+    const QString over = fits + QLatin1Char('v');
+    const QString header = QLatin1Char('[') + QString(4095, QLatin1Char('S')) + QLatin1Char(']');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QByteArray after; // empty: left as it was
+    } cases[] = {
+        {"at the limit", ("[A]\r\n" + fits + "\r\n").toUtf8(), {}},
+        {"past it", ("[A]\r\n" + over + "\r\nB=1\r\n").toUtf8(), "[A]\r\nB=1\r\n"},
+        {"the last line, without its end", ("[A]\r\nB=1\r\n" + over).toUtf8(), "[A]\r\nB=1\r\n"},
+        {"an overlong header", ("[A]\r\nB=1\r\n" + header + "\r\nC=2\r\n[D]\r\nE=3\r\n").toUtf8(),
+         "[A]\r\nB=1\r\n[D]\r\nE=3\r\n"},
+        {"UTF-16", utf16("[A]\r\n" + over + "\r\nB=1\r\n"), utf16(u"[A]\r\nB=1\r\n"_qs)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(folder()).entryList({"Info.ini*"}))
+            QFile::remove(path(name));
+        writeBytes(path("Info.ini"), c.bytes);
+        const DamagedSettings result = SetAsideDamagedSettings(path("Info.ini"), now);
+        if (c.after.isEmpty()) {
+            EXPECT_EQ(result.outcome, DamagedSettings::None);
+            EXPECT_EQ(readBytes(path("Info.ini")), c.bytes);
+            continue;
+        }
+        EXPECT_EQ(result.outcome, DamagedSettings::LinesLeftOut);
+        EXPECT_EQ(readBytes(result.keptAs), c.bytes);
+        EXPECT_EQ(readBytes(path("Info.ini")), c.after);
+        EXPECT_TRUE(isOwnerOnly(path("Info.ini")));
+        EXPECT_EQ(Settings().Read(u"A", u"B"), "1");
+    }
+}
+
 TEST_F(SettingsFileTest, ADamagedFileThatCannotBeMovedIsNeverWritten)
 {
     const QByteArray garbage = QByteArray("[authority]\r\npassword=") + QByteArray("\0\x01\x02", 3);

@@ -2,6 +2,7 @@
 
 #include "device/files/TextFile.h"
 #include "support/LeftFiles.h"
+#include "support/StoppedWrites.h"
 
 #include <QDir>
 
@@ -136,48 +137,50 @@ TEST_F(TextFileTest, MissingOrUnwritablePathsFail)
     EXPECT_FALSE(TextFile::WriteUtf16Lines(path("no/such/folder/out.txt"), {"x"}));
 }
 
-TEST_F(TextFileTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
+// A link in the file's place is written through, as editors do: the file
+// it leads to is replaced and the link stays.
+TEST_F(TextFileTest, ALinkInPlaceOfTheFileIsWrittenThrough)
 {
-    writeBytes(path("target.ini"), "keep");
-    ASSERT_TRUE(QFile::link(path("target.ini"), path("Info.ini")));
-    EXPECT_FALSE(TextFile::WriteBytes(path("Info.ini"), "new"));
-    EXPECT_EQ(readBytes(path("target.ini")), QByteArray("keep"));
-    EXPECT_TRUE(QFileInfo(path("Info.ini")).isSymLink());
+    writeBytes(path("shared/target.ini"), "keep");
+    ASSERT_TRUE(QFile::link(path("shared/target.ini"), path("Info.ini")));
+    EXPECT_TRUE(TextFile::WriteBytes(path("Info.ini"), "new"));
+    EXPECT_EQ(readBytes(path("shared/target.ini")), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(path("Info.ini")).symLinkTarget(), path("shared/target.ini"));
 }
 
-// A write removes what killed writes of its file left beside it, and none
-// of the operator's own copies, however they are named.
+// A write removes what killed writes of its file left beside it, and
+// neither the temporary of a write of it still at work nor anything the
+// operator keeps there, however it is named.
 TEST_F(TextFileTest, AWriteRemovesOnlyWhatKilledWritesOfItsFileLeft)
 {
     writeBytes(path("Info.ini"), "old");
-    const QString marker = QStringLiteral(".orrin-slate-save-");
-    struct Case {
-        QString name;
-        bool removed;
-    };
-    std::vector<Case> cases = {
-        {"Info.ini" + marker + "a1B2c3", true},
-        {"Info.ini" + marker + "XyZ9Qw", true},
-        {"Defaults.ini" + marker + "a1B2c3", false},
-    };
+    test::HeldWrite stillWriting(path("Info.ini"));
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    const QString killed = test::LeaveUnheldTemporary(path("Info.ini"));
+    ASSERT_FALSE(killed.isEmpty());
+    QStringList kept = {path("Defaults.ini") + QFileInfo(killed).fileName().mid(8)};
     for (const QString &ending : test::OperatorCopyEndings())
-        cases.push_back({"Info.ini" + ending, false});
-    for (const Case &c : cases)
-        ASSERT_TRUE(test::Leave(path(c.name))) << c.name.toStdString();
+        kept << path("Info.ini" + ending);
+    for (const QString &file : kept)
+        ASSERT_TRUE(test::Leave(file)) << file.toStdString();
     ASSERT_TRUE(TextFile::WriteBytes(path("Info.ini"), "new"));
     EXPECT_EQ(readBytes(path("Info.ini")), QByteArray("new"));
-    for (const Case &c : cases)
-        EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
 }
 
-// A file the operator made read-only is not replaced.
+// A file the operator made read-only is not replaced, whoever runs the
+// program, and the write says why.
 TEST_F(TextFileTest, AReadOnlyFileIsNotWrittenOver)
 {
     writeBytes(path("Hall.pro"), "keep");
     ASSERT_EQ(::chmod(QFile::encodeName(path("Hall.pro")).constData(), 0444), 0);
-    if (::access(QFile::encodeName(path("Hall.pro")).constData(), W_OK) == 0)
-        GTEST_SKIP() << "run with rights over every file";
-    EXPECT_FALSE(TextFile::WriteBytes(path("Hall.pro"), "new"));
+    platform::FileWriteFailure failure;
+    EXPECT_FALSE(TextFile::WriteBytes(path("Hall.pro"), "new", std::nullopt, &failure));
+    EXPECT_EQ(failure.kind, platform::FileWriteFailure::Kind::ReadOnly);
     EXPECT_EQ(readBytes(path("Hall.pro")), QByteArray("keep"));
     EXPECT_EQ(QFileInfo(path("Hall.pro")).absoluteDir().entryList({"Hall.pro*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList{"Hall.pro"});
 }

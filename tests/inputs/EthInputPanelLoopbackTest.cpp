@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace slate;
 
 namespace {
@@ -131,7 +133,7 @@ struct EthPanelLoopback : testing::Test {
             return reader ? reader(path) : platform::ReadWorkbook(path);
         };
         services.writeWorkbook = [this](const QString &path, const CameraListExporter::Rows &rows, QString *error) {
-            return writer ? writer(path, rows, error) : platform::WriteWorkbook(path, "sheet1", rows, error);
+            return writer ? writer(path, rows, error) : WriteCameraList(path, rows, error);
         };
         panel = std::make_unique<CEthInputDlg>(jobs, services);
         panel->resize(1400, 760);
@@ -439,7 +441,7 @@ TEST_F(EthPanelLoopback, AnImportIsReadOffTheWindowThreadWhileThePanelGoesOn)
 // The operator's export is written on the job queue: the click returns at
 // once with the busy display holding input, the panel goes on taking the
 // boards' reports while the write waits, and its end is told, a failed write
-// as a failure, with nothing left where the file was to be.
+// as a failure and why, with what was there before left as it was.
 TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
 {
     EnglishTexts english;
@@ -449,13 +451,23 @@ TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
     QAbstractButton *exportButton = ButtonReading(*panel, "Export");
     ASSERT_NE(exportButton, nullptr);
 
+    const auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A list the operator made read-only.
+    const QString readOnly = folder.filePath("kept.xlsx");
+    ASSERT_TRUE(test::Leave(readOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     const struct {
         const char *name;
         QString file;
         bool written;
+        const char *why;
     } cases[] = {
-        {"written", folder.filePath("cameras.xlsx"), true},
-        {"into a folder that is not there", folder.filePath("gone/cameras.xlsx"), false},
+        {"written", folder.filePath("cameras.xlsx"), true, ""},
+        {"into a folder that is not there", folder.filePath("gone/cameras.xlsx"), false, "its folder does not exist"},
+        {"over a read-only list", readOnly, false, "the file is read-only"},
     };
     std::uint8_t reported = 70;
     for (const auto &c : cases) {
@@ -468,9 +480,10 @@ TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
                 writtenOnWindowThread = true;
             else
                 gate.Wait();
-            return platform::WriteWorkbook(path, "sheet1", rows, error);
+            return WriteCameraList(path, rows, error);
         };
         picked = c.file;
+        const QByteArray before = QFile::exists(c.file) ? bytesOf(c.file) : QByteArray();
         told.clear();
         workHeld.clear();
         workEnded = 0;
@@ -498,9 +511,9 @@ TEST_F(EthPanelLoopback, AnExportIsWrittenOffTheWindowThreadAndItsOutcomeTold)
             EXPECT_EQ(read.error, platform::WorkbookError::None);
             EXPECT_EQ(read.sheet.lastRow, 3 + 25 + 26 + 60);
         } else {
-            EXPECT_TRUE(told[0].startsWith("The camera list could not be written to " + c.file + ": "))
-                << told[0].toStdString();
-            EXPECT_FALSE(QFile::exists(c.file));
+            EXPECT_EQ(told[0], "The camera list could not be written to " + c.file + ": " + c.why);
+            EXPECT_EQ(QFile::exists(c.file), !before.isEmpty());
+            EXPECT_EQ(bytesOf(c.file), before);
         }
     }
 }

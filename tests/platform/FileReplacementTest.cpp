@@ -3,6 +3,7 @@
 #include "platform/FileReplacement.h"
 
 #include "support/LeftFiles.h"
+#include "support/StoppedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slate;
 using namespace slate::platform;
@@ -119,7 +123,7 @@ TEST_F(FileReplacementTest, TheCleanUpRemovesOnlyTemporariesNoWriteHolds)
     };
     std::vector<Case> cases = {
         {"Info.ini" + marker + "a1B2c3", true}, // its write was killed: nobody holds it
-        {"Info.ini" + marker + "000000", true},
+        {"Info.ini" + marker + "999999", true},
         {"Info.ini" + marker + "a1B2c", false},
         {"Info.ini" + marker + "a1B2c34", false},
         {"Info.ini" + marker + "a1-2c3", false},
@@ -185,6 +189,142 @@ TEST_F(FileReplacementTest, TheHookRunsWithTheContentInTheTemporaryBeforeTheRepl
     ASSERT_TRUE(replaced);
     EXPECT_EQ(seen, "new");
     EXPECT_EQ(fileThen, "left");
+    EXPECT_EQ(Read(file), "new");
+}
+
+// Names up to the folder's limit, however long their characters: each file
+// is replaced, through a temporary whose name fits the folder and is whole
+// characters; files that share a long start get temporaries of their own;
+// and what a killed write of one left is removed at its next write, while a
+// write of it still at work keeps its temporary.
+TEST_F(FileReplacementTest, EveryNameAFolderTakesCanBeReplaced)
+{
+    const auto named = [](const QString &start, qsizetype bytes) {
+        QString name = start;
+        while (QFile::encodeName(name).size() + 4 < bytes)
+            name += QLatin1Char('a');
+        return name + QStringLiteral(".pro");
+    };
+    const QString chinese(82, QChar(0x5899)); // 246 bytes
+    const QStringList names = {
+        named({}, 231), named({}, 232), named({}, 248), named({}, 255),
+        chinese + QStringLiteral(".pro"),
+        QString(77, QChar(0x5899)) + QStringLiteral(".pro"),
+        QString(83, QChar(0x5899)) + QStringLiteral(".p"), // 251 bytes
+        QStringLiteral("a") + chinese + QStringLiteral(".pro"), // the cut falls inside a character
+        QStringLiteral("ab") + chinese + QStringLiteral(".pro"),
+    };
+    std::set<QString> temporaries;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = path(name);
+        ASSERT_TRUE(test::Leave(file));
+        QString seen;
+        SetBeforeReplaceHook([&seen](const QString &temporary) { seen = temporary; });
+        const bool replaced = Replace(file, "new");
+        SetBeforeReplaceHook({});
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(Read(file), "new");
+        const QByteArray seenName = QFile::encodeName(QFileInfo(seen).fileName());
+        EXPECT_LE(seenName.size(), 255);
+        EXPECT_EQ(QFile::encodeName(QFile::decodeName(seenName)), seenName); // whole characters
+        EXPECT_TRUE(temporaries.insert(seen).second);
+
+        test::HeldWrite stillWriting(file);
+        ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+        const QString killed = test::LeaveUnheldTemporary(file);
+        ASSERT_FALSE(killed.isEmpty());
+        EXPECT_NE(killed, stillWriting.Temporary());
+        ASSERT_TRUE(Replace(file, "again"));
+        EXPECT_FALSE(QFileInfo::exists(killed));
+        EXPECT_TRUE(QFileInfo::exists(stillWriting.Temporary()));
+        EXPECT_TRUE(stillWriting.Release());
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    EXPECT_TRUE(Entries().isEmpty());
+}
+
+// A file whose mode lets nobody write it is the operator's choice, for every
+// account: it is refused and stays as it was, root or not.
+TEST_F(FileReplacementTest, AReadOnlyFileIsRefusedAndKept)
+{
+    const struct {
+        mode_t mode;
+        bool replaced;
+    } cases[] = {{0444, false}, {0400, false}, {0, false}, {0200, true}, {0644, true}, {0464, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString file = path("Hall.pro");
+        ASSERT_TRUE(test::Leave(file));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        FileReplacement replacement(file);
+        const bool replaced = replacement.Open() && replacement.Write("new") && replacement.Commit();
+        EXPECT_EQ(replaced, c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::ReadOnly);
+            EXPECT_EQ(Mode(file), c.mode);
+        }
+        EXPECT_EQ(Read(file), c.replaced ? "new" : "left");
+        EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+// A link in the file's place is written through: its target is replaced
+// beside itself, keeping its permissions, and the link stays. A link that
+// leads to no file is refused and says so.
+TEST_F(FileReplacementTest, ALinkIsWrittenThroughToItsTarget)
+{
+    ASSERT_TRUE(QDir().mkpath(path("shared")));
+    ASSERT_TRUE(QDir().mkpath(path("walls")));
+    const QString target = path("shared/Hall.pro");
+    ASSERT_TRUE(test::Leave(target));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString link = path("walls/Hall.pro");
+    ASSERT_TRUE(QFile::link(target, link));
+    // A link to the link: written through both.
+    ASSERT_TRUE(QFile::link(link, path("walls/Hall2.pro")));
+    for (const QString &written : {link, path("walls/Hall2.pro")}) {
+        ASSERT_TRUE(Replace(written, written.toUtf8()));
+        EXPECT_EQ(Read(target), written.toUtf8());
+        EXPECT_EQ(Mode(target), mode_t(0640));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+        EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Hall.pro"});
+        EXPECT_EQ(QDir(path("walls")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"Hall.pro", "Hall2.pro"}));
+    }
+
+    ASSERT_TRUE(QFile::link(path("shared/gone.pro"), path("walls/gone.pro")));
+    ASSERT_TRUE(QFile::link(path("walls/loop2.pro"), path("walls/loop1.pro")));
+    ASSERT_TRUE(QFile::link(path("walls/loop1.pro"), path("walls/loop2.pro")));
+    for (const char *name : {"walls/gone.pro", "walls/loop1.pro"}) {
+        SCOPED_TRACE(name);
+        FileReplacement replacement(path(name));
+        EXPECT_FALSE(replacement.Open());
+        EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::BrokenLink);
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("shared/gone.pro")));
+}
+
+// The replaced file stays whose it was: its owner and group where the
+// system lets the program give them (root), its group where the saver is in
+// it.
+TEST_F(FileReplacementTest, TheFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file away";
+    const QString file = path("Hall.pro");
+    ASSERT_TRUE(test::Leave(file));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    ASSERT_TRUE(Replace(file, "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid_t(4321));
+    EXPECT_EQ(info.st_gid, gid_t(8765));
+    EXPECT_EQ(Mode(file), mode_t(0664));
     EXPECT_EQ(Read(file), "new");
 }
 

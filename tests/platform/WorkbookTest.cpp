@@ -3,6 +3,7 @@
 #include "platform/CompoundFileCheck.h"
 #include "platform/Workbook.h"
 #include "support/LeftFiles.h"
+#include "support/StoppedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -441,24 +442,51 @@ TEST(Workbook, NumbersGiveTheirShortestText)
 }
 
 // A write removes what killed writes of that workbook left beside it (they
-// hold passwords), and nothing an operator keeps there.
+// hold passwords), and neither the temporary of a write of it still at work
+// nor anything an operator keeps there.
 TEST(Workbook, AWriteRemovesOnlyWhatKilledWritesOfItsFileLeft)
 {
     QTemporaryDir dir;
     const QString list = dir.filePath("UserIpList.xlsx");
-    const QString marker = QStringLiteral(".orrin-slate-save-");
-    QStringList left = {"UserIpList.xlsx" + marker + "a1B2c3", "UserIpList.xlsx" + marker + "QWERTY"};
-    QStringList kept = {"Other.xlsx" + marker + "a1B2c3", "userIpList.xlsx" + marker + "a1B2c3"};
+    ASSERT_TRUE(WriteWorkbook(list, "sheet1", CameraRows()));
+    slate::test::HeldWrite stillWriting(list);
+    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    const QString killed = slate::test::LeaveUnheldTemporary(list);
+    ASSERT_FALSE(killed.isEmpty());
+    const QString tail = QFileInfo(killed).fileName().mid(QStringLiteral("UserIpList.xlsx").size());
+    QStringList kept = {"Other.xlsx" + tail, "userIpList.xlsx" + tail};
     for (const QString &ending : slate::test::OperatorCopyEndings())
         kept << "UserIpList.xlsx" + ending;
-    for (const QString &name : left + kept)
+    for (const QString &name : kept)
         ASSERT_TRUE(slate::test::Leave(dir.filePath(name)));
-    ASSERT_TRUE(QFile::link(dir.filePath("Other.xlsx" + marker + "a1B2c3"),
-                            dir.filePath("UserIpList.xlsx" + marker + "LiNk00")));
     ASSERT_TRUE(WriteWorkbook(list, "sheet1", CameraRows()));
-    QStringList expected = kept + QStringList{"UserIpList.xlsx", "UserIpList.xlsx" + marker + "LiNk00"};
-    expected.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), expected);
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(stillWriting.Release());
+    EXPECT_EQ(ReadWorkbook(list).error, WorkbookError::None);
+}
+
+// A workbook the operator made read-only is not replaced, and the write says why.
+TEST(Workbook, AReadOnlyWorkbookIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath("cams.xlsx");
+    ASSERT_TRUE(slate::test::Leave(list));
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0444), 0);
+    QString error;
+    FileWriteFailure failure;
+    EXPECT_FALSE(WriteWorkbook(list, "sheet1", CameraRows(), &error, &failure));
+    EXPECT_EQ(failure.kind, FileWriteFailure::Kind::ReadOnly);
+    EXPECT_FALSE(error.isEmpty());
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "left");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"cams.xlsx"});
 }
 
 TEST(Workbook, AFailedWriteKeepsTheOldFile)

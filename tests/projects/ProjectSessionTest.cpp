@@ -104,32 +104,40 @@ TEST_F(ProjectSessionTest, SavesAskedWhileOneRunsAreEachWrittenToTheirOwnPath)
     EXPECT_FALSE(busy_);
 }
 
+// Each failed save keeps what was there and says why.
 TEST_F(ProjectSessionTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
-    // The file in place is a link: it is not written through, and what it
-    // points to stays as it was.
     const QByteArray old = utf16File(QStringLiteral("[Record]\r\nValue=old\r\n"));
-    ASSERT_TRUE(writeAll(path("target.pro"), old));
-    ASSERT_TRUE(QFile::link(path("target.pro"), path("link.pro")));
+    ASSERT_TRUE(writeAll(path("readonly.pro"), old));
+    ASSERT_TRUE(QFile::setPermissions(path("readonly.pro"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(path("gone.pro"), path("link.pro")));
     struct Case {
         QString path;
+        QString told;
         QString kept;
     };
-    const Case cases[] = {{path("link.pro"), path("target.pro")},
-                          {path("missing-folder/x.pro"), QString()}};
+    const Case cases[] = {
+        {path("readonly.pro"),
+         QStringLiteral("The project could not be saved to %1: the file is read-only. The file there was kept as it was."),
+         path("readonly.pro")},
+        {path("link.pro"), QStringLiteral("The project could not be saved to %1: it is a link that leads to no file."), {}},
+        {path("missing-folder/x.pro"), QStringLiteral("The project could not be saved to %1: its folder does not exist."), {}},
+    };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         messages_.clear();
         record_->value = QStringLiteral("new");
         session_->SaveProjectWithProgress(c.path, false);
         ASSERT_TRUE(waitSaves(1));
         EXPECT_FALSE(lastSaveOk_);
-        ASSERT_EQ(messages_.size(), 1);
-        EXPECT_TRUE(messages_[0].contains(c.path));
+        EXPECT_EQ(messages_, QStringList{c.told.arg(c.path)});
         EXPECT_FALSE(busy_);
         if (!c.kept.isEmpty()) {
             EXPECT_EQ(readAll(c.kept), old);
         }
     }
+    EXPECT_TRUE(QFileInfo(path("link.pro")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("gone.pro")));
 }
 
 TEST_F(ProjectSessionTest, TheCloseSaveIntoAReadOnlyFolderKeepsTheOldFile)
@@ -240,7 +248,8 @@ TEST_F(ProjectSessionTest, AFailedSaveAsKeepsThePreviousProjectCurrent)
     EXPECT_EQ(CurrentProjectFile(), path("old.pro"));
     ASSERT_EQ(messages_.size(), 1);
     // There was no file: nothing was "kept as it was".
-    EXPECT_EQ(messages_[0], QStringLiteral("The project could not be saved to %1.").arg(path("missing-folder/x.pro")));
+    EXPECT_EQ(messages_[0], QStringLiteral("The project could not be saved to %1: its folder does not exist.")
+                                .arg(path("missing-folder/x.pro")));
 }
 
 // Files no load can read: each ends the load with a message, at once, and

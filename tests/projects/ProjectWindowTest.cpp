@@ -51,6 +51,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace slate {
@@ -566,7 +567,8 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
 // Beside the project lie the operator's own copies, whatever they are
 // named, the temporary a killed save of it left, and the temporary of a save
 // of it still at work (another running copy of the program): the operator's
-// save removes the killed save's temporary alone, and the other save ends.
+// save removes the killed save's temporary alone, looking for it by name
+// without reading the folder, and the other save ends.
 TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 {
     start();
@@ -590,15 +592,101 @@ TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 
     projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
     QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
+    const int listed = platform::FoldersListed();
     window->Menu().Trigger(MainMenu::kSaveProject);
     ASSERT_TRUE(saved.count() > 0 || saved.wait(5000));
     ASSERT_EQ(saved.first().at(0).toString(), project);
     ASSERT_TRUE(saved.first().at(1).toBool());
+    EXPECT_EQ(platform::FoldersListed(), listed);
     EXPECT_FALSE(QFile::exists(killed));
     EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_TRUE(stillWriting.Release());
+}
+
+// Projects named as long as a folder takes, in any script: Save Project
+// keeps each, with nothing of its own left beside it, and so does the close.
+TEST_F(ProjectWindowTest, ProjectsWithTheLongestNamesAreSaved)
+{
+    start();
+    QDir().mkpath(path("walls"));
+    // File names of 238, 247 and 248 bytes.
+    const QStringList titles = {QString(78, QChar(0x5899)), QString(81, QChar(0x5899)), QString(244, QLatin1Char('h'))};
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const QString chosen = path("walls/") + title + QStringLiteral(".pro");
+        projects->Commands().Hooks().chooseSaveFile = [chosen] { return chosen; };
+        setLayoutMode(2);
+        window->Menu().Trigger(MainMenu::kSaveProject);
+        ASSERT_TRUE(waitSave());
+        const QString saved = path("walls/") + title + QLatin1Char('/') + title + QStringLiteral(".pro");
+        EXPECT_TRUE(fileText(saved).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+        EXPECT_EQ(CurrentProjectFile(), saved);
+        EXPECT_EQ(QDir(QFileInfo(saved).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(saved).fileName()});
+    }
+    EXPECT_TRUE(messages.empty());
+    setLayoutMode(1);
+    ASSERT_TRUE(window->OnClose());
+    EXPECT_TRUE(fileText(CurrentProjectFile()).startsWith(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_DIFFERENT\r\n")));
+}
+
+// A project kept as a link to a file elsewhere (a shared folder): Save
+// Project writes the file it leads to, which keeps its owner, group and
+// mode, and the link stays; onto a read-only file it says why and leaves it.
+TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
+{
+    start();
+    QDir().mkpath(path("shared"));
+    QDir().mkpath(path("walls"));
+    const QString target = path("shared/Hall.pro");
+    ASSERT_TRUE(test::writeAll(target, test::utf16File(QStringLiteral("[ScreenType]\r\nType=LED_SCREEN_SAME\r\n"))));
+    const QByteArray native = QFile::encodeName(target);
+    ASSERT_EQ(::chmod(native.constData(), 0664), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(native.constData(), 4321, 8765), 0);
+    }
+    const QString link = path("walls/Hall.pro");
+    ASSERT_TRUE(QFile::link(target, link));
+    const auto stat = [&native] {
+        struct stat info {};
+        ::stat(native.constData(), &info);
+        return info;
+    };
+    const auto entries = [this](const char *folder) {
+        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    projects->Commands().Hooks().chooseSaveFile = [link] { return link; };
+
+    setLayoutMode(2);
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(fileText(target).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(CurrentProjectFile(), link);
+    EXPECT_EQ(stat().st_mode & 0777, 0664u);
+    if (root) {
+        EXPECT_EQ(stat().st_uid, uid_t(4321));
+        EXPECT_EQ(stat().st_gid, gid_t(8765));
+    }
+    EXPECT_EQ(entries("shared"), QStringList{"Hall.pro"});
+    EXPECT_EQ(entries("walls"), QStringList{"Hall.pro"});
+
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    const QByteArray before = test::readAll(target);
+    setLayoutMode(0);
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: the file is read-only. "
+                                                         "The file there was kept as it was.")
+                                              .arg(link)});
+    EXPECT_EQ(test::readAll(target), before);
+    EXPECT_EQ(stat().st_mode & 0777, 0444u);
+    EXPECT_EQ(entries("shared"), QStringList{"Hall.pro"});
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
 }
 
 TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)

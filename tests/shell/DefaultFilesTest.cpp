@@ -1,4 +1,5 @@
 #include "shell/DefaultFiles.h"
+#include "support/StoppedWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,4 +36,19 @@ TEST(DefaultFiles, LandInsideTheFolderWithOrWithoutItsSlashAndKeepEditedCopies)
         // Nothing beside the folder.
         EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("home")});
     }
+}
+
+// The copies are written as every file of the program is: what a copy cut
+// off by a kill left beside its file goes at the next copy.
+TEST(DefaultFiles, ACopyRemovesWhatAKilledCopyLeft)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("Language"))));
+    const QString english = folder.filePath(QStringLiteral("Language/English.ini"));
+    const QString killed = test::LeaveUnheldTemporary(english);
+    ASSERT_FALSE(killed.isEmpty());
+    ASSERT_TRUE(QFile::remove(english));
+    const DefaultFilesResult result = InstallDefaultFiles(folder.path());
+    EXPECT_TRUE(result.copied.contains(QStringLiteral("Language/English.ini")));
+    EXPECT_FALSE(QFile::exists(killed));
 }

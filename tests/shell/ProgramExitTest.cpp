@@ -240,7 +240,7 @@ TEST_F(ProgramExitTest, TheSessionsEndAsksNothingAndKeepsTheFiles)
          },
          Moment::LoadEnded, false, false, ProjectTexts::OverwriteIncompleteAtClose},
         {"a load still running", path("shows/held.pro"), [&](const QString &p) { return WriteBytes(p, intact); },
-         Moment::Shown, true, false, ProjectTexts::SaveFailed},
+         Moment::Shown, true, false, [](const QString &p) { return ProjectTexts::SaveFailed(p); }},
         {"settings not writable", QString(), nullptr, Moment::Shown, false, true,
          [](const QString &) { return SettingsNotSavedText(); }},
     };

@@ -261,6 +261,48 @@ TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)
     EXPECT_EQ(Settings().Language(), "English"); // a fresh file on the defaults
 }
 
+// A settings file with lines longer than any setting (a 60-million-character
+// one, say; 5,000 characters make the point): they are left out, and the
+// lines under an overlong header with them, the other settings stay in use,
+// and the operator is told, in their language, where the file as it was is
+// kept.
+TEST_F(StartupTest, OverlongSettingsLinesAreSetAsideAndTheRestStaysInUse)
+{
+    const QString overlong(5000, QLatin1Char('x'));
+    const QString project = path("shows/main.pro");
+    const QByteArray before = (QStringLiteral("[Setting]\r\nLanguage=Russian\r\nJunk=") + overlong
+                               + QStringLiteral("\r\n[NetWork]\r\nIP=127.0.0.2\r\n[") + overlong
+                               // Under the overlong header: no key of [NetWork].
+                               + QStringLiteral("]\r\nBroadcast=127.0.0.9\r\n[Project]\r\nFilePath=") + project
+                               + QStringLiteral("\r\n"))
+                                  .toUtf8();
+    {
+        QFile file(path("Info.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    prepare(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(u"В файле настроек были строки длиннее 4095 символов;"_qs))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(kept[0]));
+    QFile keptFile(path(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), before);
+
+    startWindow();
+    EXPECT_EQ(GetCurLanguage(), "Russian");
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
+    EXPECT_TRUE(Settings().Read(u"NetWork", u"Broadcast").isEmpty());
+    EXPECT_EQ(CurrentProjectFile(), project);
+    ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
+    EXPECT_LT(QFileInfo(path("Info.ini")).size(), 1000);
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.3");
+    EXPECT_EQ(Settings().Language(), "Russian");
+}
+
 // The start-up sets the application font once the warm-up has resolved it;
 // a message shown before that waits for it, so its text gets the same faces.
 TEST_F(StartupTest, TheFontIsSetBeforeAStartUpMessageAndOnlyThen)

@@ -8,6 +8,7 @@
 #include "device/files/TextFile.h"
 #include "platform/FileReplacement.h"
 #include "platform/Workbook.h"
+#include "support/LeftFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -112,5 +113,17 @@ private:
     QString m_temporary;
     bool m_written = false;
 };
+
+// What a killed write of path leaves, without a program to kill: a file at
+// the name the next write of it takes, that no write holds. Empty when none
+// could be made.
+inline QString LeaveUnheldTemporary(const QString &path)
+{
+    HeldWrite write(path);
+    const QString temporary = write.Temporary();
+    if (temporary.isEmpty() || !write.Release() || !Leave(temporary))
+        return {};
+    return temporary;
+}
 
 } // namespace slate::test

@@ -10,7 +10,9 @@
 // cut by a lost link, as the program's message boxes)
 #include "ProgramShot.h"
 
+#include "device/files/FileWriteFailureText.h"
 #include "device/files/LanguageFile.h"
+#include "device/files/SettingsFile.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "controls/CGdipButton.h"
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|"
-                             "projectsavefailed|readincomplete|linklost]\n");
+                             "projectsavefailed|readincomplete|linklost|settingslines]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -90,13 +92,18 @@ int main(int argc, char **argv)
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
         } else if (which == "projectsavefailed") {
-            text = ProjectTexts::SaveFailedNoFile(QStringLiteral("/media/usb/Shows/New/New.pro"));
+            text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
+                                            FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly}));
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
-    if (which == "readincomplete" || which == "linklost") {
+    if (which == "readincomplete" || which == "linklost" || which == "settingslines") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+        if (which == "settingslines")
+            text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
+                       .arg(kMaxSettingsLineChars)
+                       .arg(QStringLiteral("/opt/orrin-slate/Info.ini.damaged-20261213-010203"));
         if (which == "readincomplete") {
             ReadBackTally::Missing missing;
             missing.outputPorts = {2, 5};

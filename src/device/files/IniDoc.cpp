@@ -290,10 +290,10 @@ bool IniDoc::SaveFile(const QString &path) const
     return written;
 }
 
-bool IniDoc::WriteFile(const QString &path) const
+bool IniDoc::WriteFile(const QString &path, platform::FileWriteFailure *failure) const
 {
     std::lock_guard lock(ProfileFileLock(path));
-    const bool written = TextFile::WriteBytes(path, Utf16LeWithMark());
+    const bool written = TextFile::WriteBytes(path, Utf16LeWithMark(), std::nullopt, failure);
     ForgetCachedProfile(path);
     return written;
 }

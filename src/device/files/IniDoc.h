@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -39,8 +41,8 @@ public:
 
     // Replaces the file with the document alone: the mark FF FE, then the
     // lines. Written to a temporary file and renamed over the old one, so on
-    // failure (false) the old file stays whole.
-    [[nodiscard]] bool WriteFile(const QString &path) const;
+    // failure (false, and why in failure) the old file stays whole.
+    [[nodiscard]] bool WriteFile(const QString &path, platform::FileWriteFailure *failure = nullptr) const;
 
     // Removes every key for which drop is true, from every section.
     void DropKeys(const std::function<bool(const QString &key)> &drop);

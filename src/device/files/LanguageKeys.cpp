@@ -45,8 +45,9 @@ QStringList LanguageKeys()
         keys.append(QString::fromLatin1(key));
     // Messages of the start-up and of the connection windows.
     for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
-                            "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG", "IDS_SEARCH_MACHINE",
-                            "IDS_NET_NOTHING_FOUND", "IDS_NET_NO_CHANNEL", "IDS_LOCK_LAYERS", "IDS_TCP_NOT_ACCEPTED"})
+                            "IDS_SETTINGS_LINES_LEFT_OUT", "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG",
+                            "IDS_SEARCH_MACHINE", "IDS_NET_NOTHING_FOUND", "IDS_NET_NO_CHANNEL", "IDS_LOCK_LAYERS",
+                            "IDS_TCP_NOT_ACCEPTED"})
         keys.append(QString::fromLatin1(key));
     // Reading and writing the processor's state.
     for (const char *key : {"IDS_READ_INCOMPLETE", "IDS_READ_NO_INPUTS", "IDS_READ_MISSING_OUTPUTS",

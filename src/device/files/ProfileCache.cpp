@@ -215,6 +215,14 @@ std::optional<bool> CachedProfileIsText(const QString &path)
     return file->isText;
 }
 
+std::optional<bool> CachedProfileHasLineLongerThan(const QString &path, qsizetype chars)
+{
+    const auto file = held(path);
+    if (!file)
+        return std::nullopt;
+    return file->index->HasLineLongerThan(chars);
+}
+
 void ForgetCachedProfile(const QString &path)
 {
     std::lock_guard lock(cache().lock);

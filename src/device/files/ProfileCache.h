@@ -25,6 +25,10 @@ std::optional<QString> CachedProfileValue(const QString &path, QStringView secti
 // missing file counts as text.
 std::optional<bool> CachedProfileIsText(const QString &path);
 
+// Whether a line of the file is longer than chars characters, read into the
+// cache when it is not held; nullopt when it exists but cannot be read.
+std::optional<bool> CachedProfileHasLineLongerThan(const QString &path, qsizetype chars);
+
 // Drops the parsed file: the program has just written, moved or removed it.
 void ForgetCachedProfile(const QString &path);
 

@@ -73,6 +73,23 @@ std::optional<QString> ProfileIndex::Value(QStringView sectionName, QStringView 
     return found->second;
 }
 
+bool ProfileIndex::HasLineLongerThan(qsizetype chars) const
+{
+    if (text_.size() <= chars)
+        return false;
+    const QStringView text = text_;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype next = 0;
+        QStringView line = lineAt(text, start, next);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.size() > chars)
+            return true;
+        start = next;
+    }
+    return false;
+}
+
 ProfileIndex::Section *ProfileIndex::findSection(QStringView name) const
 {
     if (const auto found = sections_.find(name); found != sections_.end())

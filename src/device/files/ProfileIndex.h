@@ -36,6 +36,8 @@ public:
     ProfileIndex &operator=(const ProfileIndex &) = delete;
 
     std::optional<QString> Value(QStringView section, QStringView key) const;
+    // Whether a line (without its line end) is longer than chars characters.
+    bool HasLineLongerThan(qsizetype chars) const;
 
 private:
     using Keys = std::unordered_map<QString, QString, FoldedNameHash, FoldedNameEqual>;

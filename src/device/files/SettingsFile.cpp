@@ -5,6 +5,7 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/ProfileCache.h"
+#include "device/files/TextFile.h"
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
@@ -21,6 +22,56 @@ platform::Guarded<QString> g_strInfoIni;
 QString presetSection(int index)
 {
     return QStringLiteral("PRESET%1").arg(index);
+}
+
+// A name beside path that nothing holds yet, for a damaged file kept aside.
+QString DamagedName(const QString &path, const QDateTime &now)
+{
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    return name;
+}
+
+// The text without its lines longer than kMaxSettingsLineChars; an overlong
+// header takes the lines under it along, as the project reader leaves them
+// out, so none of them counts in another section.
+QString WithoutOverlongLines(QStringView text)
+{
+    QString kept;
+    bool underOverlongHeader = false;
+    ForEachTextLine(text, [&](QStringView line) {
+        const bool header = ParseProfileLine(line).kind == ProfileLine::Section;
+        if (header)
+            underOverlongHeader = line.size() > kMaxSettingsLineChars;
+        if (line.size() <= kMaxSettingsLineChars && !underOverlongHeader) {
+            kept += line;
+            kept += u"\r\n";
+        }
+        return true;
+    });
+    return kept;
+}
+
+// Keeps the file as it was at keptAs and writes it anew without its overlong
+// lines; None, with the file as it was, when either cannot be done.
+DamagedSettings LeaveOutOverlongLines(const QString &path, const QString &keptAs)
+{
+    // The cached text goes before the file is read again: one copy at a time.
+    ForgetCachedProfile(path);
+    std::optional<DecodedText> decoded = TextFile::Read(path);
+    if (!decoded)
+        return {};
+    decoded->text = WithoutOverlongLines(decoded->text);
+    const QByteArray bytes = ProfileFile(*decoded).Encode();
+    if (!QFile::rename(path, keptAs))
+        return {};
+    if (!TextFile::WriteBytes(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QFile::rename(keptAs, path);
+        return {};
+    }
+    return {DamagedSettings::LinesLeftOut, keptAs};
 }
 
 } // namespace
@@ -100,12 +151,12 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
         return {};
     std::lock_guard lock(ProfileFileLock(path));
     // Read into the cache: the lookups that follow use this one read.
-    if (CachedProfileIsText(path).value_or(false))
-        return {};
-    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString keptAs = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(keptAs); ++n)
-        keptAs = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (CachedProfileIsText(path).value_or(false)) {
+        if (!CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
+            return {};
+        return LeaveOutOverlongLines(path, DamagedName(path, now));
+    }
+    const QString keptAs = DamagedName(path, now);
     if (!QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};
     ForgetCachedProfile(path);

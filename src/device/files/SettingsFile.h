@@ -49,12 +49,17 @@ SettingsFile Settings();
 // there as a hash). Read only.
 SettingsFile DefaultSettings();
 
-// What start-up did with a settings file it could not use.
+// A settings line longer than this is damage, as a project's is: no setting
+// is that long.
+inline constexpr qsizetype kMaxSettingsLineChars = 4095;
+
+// What start-up did with a settings file it could not use whole.
 struct DamagedSettings {
     enum Outcome {
-        None,       // missing, or read as text: in use
-        KeptAside,  // renamed to keptAs; the defaults apply
-        Unreadable, // could not be renamed: read as far as it goes, never written
+        None,         // missing, or read as text: in use
+        KeptAside,    // renamed to keptAs; the defaults apply
+        Unreadable,   // could not be renamed: read as far as it goes, never written
+        LinesLeftOut, // renamed to keptAs and written anew without its overlong lines
     };
     Outcome outcome = None;
     QString keptAs;
@@ -63,7 +68,9 @@ struct DamagedSettings {
 // A settings file that exists but cannot be read, or whose bytes are no text,
 // is renamed to "<name>.damaged-<yyyyMMdd-hhmmss>" beside it, so the operator
 // keeps its bytes and the program starts on the defaults instead of rewriting
-// a file it could not read.
+// a file it could not read. One with lines longer than kMaxSettingsLineChars
+// is renamed so too and written anew without them (a header's lines go with
+// it), so its other settings stay in use and nothing is lost.
 DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now);
 
 // The current language: the one InitLanguage chose for this run, else as the

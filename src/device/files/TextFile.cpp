@@ -1,6 +1,5 @@
 #include "device/files/TextFile.h"
 
-#include "platform/FileReplacement.h"
 #include "platform/LegacyCodePage.h"
 #include "platform/RegularFile.h"
 
@@ -186,17 +185,14 @@ std::optional<QStringList> TextFile::ReadLines(const QString &path)
 }
 
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
-                          std::optional<QFileDevice::Permissions> permissions)
+                          std::optional<QFileDevice::Permissions> permissions, platform::FileWriteFailure *failure)
 {
-    // A save would write through a link to wherever it points.
-    const QFileInfo target(path);
-    if (target.isSymLink())
-        return false;
-    // A file the operator made read-only stays as it is.
-    if (target.exists() && !target.isWritable())
-        return false;
     platform::FileReplacement file(path);
-    return file.Open(permissions) && file.Write(bytes) && file.Commit();
+    if (file.Open(permissions) && file.Write(bytes) && file.Commit())
+        return true;
+    if (failure)
+        *failure = file.Failure();
+    return false;
 }
 
 TextFile::NewFile TextFile::CreateEmptyUtf16(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
@@ -78,12 +80,13 @@ public:
     static std::optional<DecodedText> Read(const QString &path);
     static std::optional<QStringList> ReadLines(const QString &path);
 
-    // Replaces the file in one step (platform::FileReplacement); the old file
-    // stays when anything fails. With permissions given they are set on the
-    // new file, else it keeps the old one's. A symbolic link in the file's
-    // place is not written through, nor a file that may not be written: false.
+    // Replaces the file in one step (platform::FileReplacement, which says
+    // what it refuses); the old file stays when anything fails, and failure
+    // says why. With permissions given they are set on the new file, else it
+    // keeps the old one's.
     [[nodiscard]] static bool WriteBytes(const QString &path, const QByteArray &bytes,
-                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+                                         std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+                                         platform::FileWriteFailure *failure = nullptr);
     // A new text file holding only the UTF-16LE byte-order mark (an empty
     // project), its folder made first. A file already there is left alone.
     enum class NewFile { Created, Exists, Failed };

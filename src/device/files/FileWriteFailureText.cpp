@@ -1,0 +1,50 @@
+#include "device/files/FileWriteFailureText.h"
+
+#include "device/files/SettingsFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace slate {
+
+QString FileWriteFailureText(const platform::FileWriteFailure &failure)
+{
+    using Kind = platform::FileWriteFailure::Kind;
+    switch (failure.kind) {
+    case Kind::None:
+        return {};
+    case Kind::ReadOnly:
+        return ByLanguage("the file is read-only", "该文件为只读", "файл доступен только для чтения");
+    case Kind::NotAFile:
+        return ByLanguage("a folder has that name", "该名称属于一个文件夹", "это имя носит папка");
+    case Kind::BrokenLink:
+        return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
+                          "это ссылка, которая не ведёт ни к какому файлу");
+    case Kind::Busy:
+        return ByLanguage("other saves of it are still at work", "该文件的其他保存仍在进行",
+                          "другие сохранения этого файла ещё не закончены");
+    case Kind::System:
+        break;
+    }
+    switch (failure.error) {
+    case EACCES:
+    case EPERM:
+        return ByLanguage("the program may not write in its folder", "程序无权写入其所在文件夹",
+                          "программе запрещена запись в его папку");
+    case ENOSPC:
+    case EDQUOT:
+        return ByLanguage("the disk is full", "磁盘已满", "диск заполнен");
+    case EROFS:
+        return ByLanguage("the disk can only be read", "磁盘为只读", "диск доступен только для чтения");
+    case ENOENT:
+    case ENOTDIR:
+        return ByLanguage("its folder does not exist", "其所在文件夹不存在", "его папка не существует");
+    case ENAMETOOLONG:
+        return ByLanguage("the name is too long", "名称过长", "имя слишком длинное");
+    default:
+        return ByLanguage("the system reports: %1", "系统报告：%1", "система сообщает: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(failure.error)));
+    }
+}
+
+} // namespace slate
