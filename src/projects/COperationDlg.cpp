@@ -113,6 +113,7 @@ void COperationDlg::OpenScene(int index)
     update();
     const QString name = List().Names()[index];
     if (m_nMode == kModePreview) {
+        EnterView();
         List().Preview(name, [host = m_host](bool opened) {
             if (opened && host.setPreviewLoaded)
                 host.setPreviewLoaded(true);

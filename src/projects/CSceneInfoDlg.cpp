@@ -137,6 +137,7 @@ void CSceneInfoDlg::LoadForLook(int index)
     if (index < 0 || index >= List().Count())
         return;
     List().Select(index);
+    EnterView();
     // The flag is set only when the file was read.
     List().Preview(List().Names()[index], [sink = m_previewLoaded](bool opened) {
         if (opened && sink)

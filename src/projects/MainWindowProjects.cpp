@@ -115,6 +115,11 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
         window.OnOutputSetting();
         window.OnLayerSetting();
     };
+    // A look talks to no processor: the operator stays in the view chosen.
+    hooks.lookLoaded = [&window] {
+        if (COPInfoDlg *workArea = window.WorkArea())
+            workArea->ShowViewOnCanvas();
+    };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
     m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
 
@@ -154,8 +159,14 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
 
     connect(&window, &COrrin_SlateDlg::loadProjectRequested, this,
             [this](const QString &path) { m_session->LoadProject(path, ProjectTexts::Loading()); });
-    connect(&window, &COrrin_SlateDlg::reloadProjectRequested, this,
-            [this](const QString &path) { m_session->ReloadProject(path); });
+    // The state before a scene preview, brought back: a file that is not
+    // there any more is told, not taken for the layout restored.
+    connect(&window, &COrrin_SlateDlg::reloadProjectRequested, this, [this, &window](const QString &path) {
+        m_session->ReloadProject(path, [&window, path](bool opened) {
+            if (!opened)
+                ShowMessage(&window, ProjectTexts::ReadFailed(path), ProjectTexts::Caption());
+        });
+    });
     // Direct: the close needs its save done before the signal returns.
     connect(&window, &COrrin_SlateDlg::saveProjectRequested, this, &MainWindowProjects::onSaveRequested,
             Qt::DirectConnection);

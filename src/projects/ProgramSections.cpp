@@ -31,6 +31,29 @@
 
 namespace slate {
 
+namespace {
+
+// The output ports a load put into the table reach the windows as the
+// processor's output report does: in table order, numbered again so that the
+// last one ends the list (the work area then counts the multi-preview outputs
+// and the multi-preview editor takes its ports).
+void AnnounceLoadedOutputPorts(DeviceModel &model)
+{
+    std::vector<_PORT_INFO> ports;
+    for (const _OUTPUT_INFO &output : model.outputs().entries())
+        if (output.port)
+            ports.push_back(*output.port);
+    const auto total = std::uint32_t(ports.size());
+    for (std::uint32_t i = 0; i < total; ++i) {
+        _PORT_INFO port = ports[i];
+        port.index = i;
+        port.total = total;
+        emit model.outputPortAdded(port);
+    }
+}
+
+} // namespace
+
 void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &window, AppServices &services)
 {
     // Registered before the window's start-up makes its work area: each call
@@ -52,9 +75,9 @@ void RegisterProgramSections(ProjectSectionRegistry &registry, COrrin_SlateDlg &
                                           },
                                           [&model](const _SIGNAL_INFO &signal) { emit model.inputSignalChanged(signal); }}));
     registry.Register(std::make_shared<OutputPortsSection>(services.outputs()));
-    registry.Register(std::make_shared<ScreensSection>(services.outputs(), [canvas](const ProjectScreens &loaded) {
+    registry.Register(std::make_shared<ScreensSection>(services.outputs(), [canvas, &model](const ProjectScreens &loaded) {
         if (canvas())
-            canvas()->LoadProjectScreens(loaded);
+            canvas()->LoadProjectScreens(loaded, [&model] { AnnounceLoadedOutputPorts(model); });
     }));
     registry.Register(std::make_shared<LayerProjectSection>(services.layers(), [canvas](std::span<const _LAYER_INFO> layers) {
         if (canvas())

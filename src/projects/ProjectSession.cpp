@@ -202,8 +202,10 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 }
                 if (end == LoadEnd::Full && hooks.projectLoaded)
                     hooks.projectLoaded();
-                if (end != LoadEnd::Full && hooks.overlayLoaded)
+                if (end == LoadEnd::OverlayWithExchange && hooks.overlayLoaded)
                     hooks.overlayLoaded();
+                if (end == LoadEnd::Overlay && hooks.lookLoaded)
+                    hooks.lookLoaded();
                 if (hooks.applying)
                     hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();

@@ -28,9 +28,14 @@ struct ProjectSessionHooks {
     std::function<void()> sendProjectLoaded; // 0x0105 [5] to the processor
     std::function<void()> resetAll;          // the model emptied before a full load
     std::function<void()> projectLoaded;     // a full load ended: the live preview follows the board switch
-    // A file laid over the model was applied (a scene, a preset's file): the
-    // work area shows it as after a full load, in the layer view.
+    // A file laid over the model for use was applied (a scene switched to, a
+    // preset's file): the work area shows it as after a full load, in the
+    // layer view.
     std::function<void()> overlayLoaded;
+    // A file laid over the model for a look was applied (a scene previewed,
+    // or the state before the preview brought back): the work area shows it
+    // in the view it is in.
+    std::function<void()> lookLoaded;
     // true before a read file is applied (and the model emptied), false once
     // it is: what the window shows of the model follows once, at the end.
     std::function<void(bool applying)> applying;
@@ -61,8 +66,9 @@ public:
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);
-    // A scene, preset or preview file laid over the model; done (if set)
-    // learns on the window thread whether the file could be read.
+    // A scene file laid over the model for a look, or the state before it
+    // brought back; done (if set) learns on the window thread whether the
+    // file could be read.
     void ReloadProject(const QString &path, std::function<void(bool opened)> done = {});
     // The same with the progress window; when it was read and the link is up
     // the processor is told (its exchange ends the busy state), else the busy

@@ -18,8 +18,11 @@ namespace {
 
 void ConnectTilePanel(COPInfoDlg &host, SceneTilePanel *panel)
 {
+    const PanelType type = panel->Type();
     QObject::connect(panel, &SceneTilePanel::buttonStateChanged, &host,
-                     [&host, type = panel->Type()](bool released) { host.ReportPanelState(type, released); });
+                     [&host, type](bool released) { host.ReportPanelState(type, released); });
+    QObject::connect(panel, &SceneTilePanel::closed, &host, [&host, type] { host.ScenePanelClosed(type); });
+    panel->SetViewEntry([&host, type] { host.EnterScenePanelView(type); });
 }
 
 QWidget *BuildScenesPanel(COPInfoDlg &host, SceneList &list)

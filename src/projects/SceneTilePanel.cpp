@@ -221,6 +221,7 @@ void SceneTilePanel::closeEvent(QCloseEvent *event)
     event->ignore();
     hide();
     emit buttonStateChanged(true);
+    emit closed();
 }
 
 void SceneTilePanel::changeEvent(QEvent *event)

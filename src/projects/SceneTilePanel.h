@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace slate {
 
@@ -63,12 +64,17 @@ public:
     int SlotAt(QPoint p) const;
     QRect SlotTile(int slot) const { return m_grid.Tile(slot); }
     void Relayout();
+    // What makes the work area show this panel's view, asked before a scene
+    // is loaded for a look (the view's entry keeps the state to go back to).
+    void SetViewEntry(std::function<void()> enter) { m_enterView = std::move(enter); }
     // After a relabelling: the header's controls placed for their captions
     // and the header strip repainted; the tiles stay as they are.
     void RelayoutHeader();
 
 signals:
     void buttonStateChanged(bool released);
+    // Closed by the operator (its close button), not minimised.
+    void closed();
 
 protected:
     virtual int SlotCount() const = 0;
@@ -81,6 +87,11 @@ protected:
     virtual void OnSlotClicked(int slot, QPoint p) { (void)slot, (void)p; }
     virtual void OnSlotDoubleClicked(int slot, QPoint p) { (void)slot, (void)p; }
 
+    void EnterView() const
+    {
+        if (m_enterView)
+            m_enterView();
+    }
     // A scene's picture at (tile left + 8, tile top) and its name wrapped in
     // the box below the tile.
     void PaintSceneTile(QPainter &painter, const QRect &tile, const QString &picture, const QString &name,
@@ -112,6 +123,7 @@ private:
     CButtonST *m_nextPage = nullptr;
     CGdipButton *m_btnClose = nullptr;
     QRect m_rcPageLabel;
+    std::function<void()> m_enterView;
     QHash<QString, QImage> m_pictures; // loaded once per file, never per paint
     StretchedPicture m_background;
 };

@@ -12,7 +12,6 @@
 #include "workarea/LazyScreenPanel.h"
 #include "workarea/CPaintDlg.h"
 #include "workarea/SceneFileName.h"
-#include "workarea/ViewModeSwitch.h"
 #include "workarea/preview/WorkAreaPreview.h"
 
 #include <QLabel>
@@ -164,6 +163,8 @@ void COPInfoDlg::ShowPanel(bool show, PanelType type)
         for (QWidget *panel : m_panels)
             if (panel)
                 panel->hide();
+        if (IsSceneView(m_views.current))
+            SetViewMode(ViewAfterScenePanelClosed(m_views, false));
         return;
     }
     // Hiding a panel never made makes none.
@@ -172,11 +173,27 @@ void COPInfoDlg::ShowPanel(bool show, PanelType type)
         return;
     if (!show) {
         panel->hide();
+        ScenePanelClosed(type);
         return;
     }
     if (panel->isMinimized())
         panel->showNormal();
     panel->show();
+    EnterScenePanelView(type);
+}
+
+void COPInfoDlg::EnterScenePanelView(PanelType type)
+{
+    if (const int view = ViewOfScenePanel(type); view >= 0)
+        SetViewMode(view);
+}
+
+void COPInfoDlg::ScenePanelClosed(PanelType type)
+{
+    if (ViewOfScenePanel(type) != m_views.current)
+        return;
+    const QWidget *other = BuiltPanel(type == kPanelScenes ? kPanelSceneSwitch : kPanelScenes);
+    SetViewMode(ViewAfterScenePanelClosed(m_views, other && other->isVisible()));
 }
 
 void COPInfoDlg::EnablePanels(bool enable)
@@ -226,7 +243,7 @@ void COPInfoDlg::SetScenePreviewActive(bool active, const QString &indicator)
 
 void COPInfoDlg::SetViewMode(int mode)
 {
-    const ViewModeSteps steps = PlanViewModeChange(m_nViewMode, mode, ScenePreviewLoaded());
+    const ViewModeSteps steps = PlanViewModeChange(m_views.current, mode, ScenePreviewLoaded());
     if (!steps.changes)
         return;
     const QRegion separatorsBefore = SeparatorArea();
@@ -239,28 +256,31 @@ void COPInfoDlg::SetViewMode(int mode)
     }
     if (steps.clearPreviewFlags)
         SetScenePreviewLoaded(false, false);
-    if (steps.showLayerPreviews >= 0)
-        m_pPaintDlg->ShowLayerPreviews(steps.showLayerPreviews == 1);
     if (steps.saveUserPreState && m_hooks.savePreviewState)
         m_hooks.savePreviewState(UserPreFile());
 
-    m_nPrevViewMode = m_nViewMode;
-    m_nViewMode = mode;
-
-    CanvasModel &model = m_pPaintDlg->canvas().model();
-    if (mode == kViewLayerSetting || mode == kViewScenesSetting || mode == kViewScenesSwitch) {
-        const bool preview = mode == kViewLayerSetting ? m_pPaintDlg->LayerPreview() : true;
-        for (const auto &cell : model.items())
-            if (cell->isLayer())
-                cell->m_bPreviewMode = preview;
-        m_pPaintDlg->canvas().update();
-    }
-    m_pPaintDlg->SetViewMode(mode);
+    m_views = AfterViewChange(m_views, mode);
+    ShowViewOnCanvas();
     emit viewModeChanged(mode);
     // Of the host's own paint only the separators follow the view; panels
     // shown, hidden or moved repaint where they were and are by themselves.
     // A whole repaint would paint every panel and the canvas's scroll bars again.
     update(separatorsBefore + SeparatorArea());
+}
+
+void COPInfoDlg::ShowViewOnCanvas()
+{
+    const int mode = m_views.current;
+    m_pPaintDlg->SetViewMode(mode);
+    if (const int previews = LayerPreviewsShownIn(mode); previews >= 0)
+        m_pPaintDlg->ShowLayerPreviews(previews == 1);
+    if (mode == kViewLayerSetting || IsSceneView(mode)) {
+        const bool preview = mode == kViewLayerSetting ? m_pPaintDlg->LayerPreview() : true;
+        for (const auto &cell : m_pPaintDlg->canvas().model().items())
+            if (cell->isLayer())
+                cell->m_bPreviewMode = preview;
+        m_pPaintDlg->canvas().update();
+    }
 }
 
 void COPInfoDlg::AddInputPort(const _PORT_INFO &record)
@@ -360,13 +380,13 @@ constexpr int kSeparatorPen = 2;
 std::vector<QLine> COPInfoDlg::SeparatorLines() const
 {
     std::vector<QLine> lines;
-    const QWidget *side = m_nViewMode == kViewLayerSetting    ? BuiltPanel(kPanelLayerInfo)
-                          : m_nViewMode == kViewOutputSetting ? BuiltPanel(kPanelOutputInfo)
-                                                              : nullptr;
+    const int mode = m_views.current;
+    const QWidget *side = mode == kViewLayerSetting    ? BuiltPanel(kPanelLayerInfo)
+                          : mode == kViewOutputSetting ? BuiltPanel(kPanelOutputInfo)
+                                                       : nullptr;
     const QWidget *sources = BuiltPanel(kPanelSources);
-    const bool horizontal = m_nViewMode == kViewLayerSetting || m_nViewMode == kViewOutputSetting
-                            || m_nViewMode == kViewScenesSetting || m_nViewMode == kViewInputSetting
-                            || m_nViewMode == kViewMultiPreview;
+    const bool horizontal = mode == kViewLayerSetting || mode == kViewOutputSetting || mode == kViewScenesSetting
+                            || mode == kViewInputSetting || mode == kViewMultiPreview;
     if (side && side->isVisible())
         lines.emplace_back(side->x() - 1, side->y(), side->x() - 1, side->y() + side->height());
     if (horizontal && sources && sources->isVisible())

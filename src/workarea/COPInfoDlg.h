@@ -4,6 +4,7 @@
 #include "device/tables/PortInfo.h"
 #include "device/tables/SignalInfo.h"
 #include "workarea/PortReportCounts.h"
+#include "workarea/ViewModeSwitch.h"
 #include "workarea/WorkAreaMessages.h"
 #include "workarea/WorkAreaTypes.h"
 
@@ -102,13 +103,23 @@ public:
     void SetCanvasRect(const QRect &rect);
     QRect CanvasRect() const { return m_rcCanvas; }
 
-    int ViewMode() const { return m_nViewMode; }
-    int PreviousViewMode() const { return m_nPrevViewMode; }
+    int ViewMode() const { return m_views.current; }
+    int PreviousViewMode() const { return m_views.previous; }
     void SetViewMode(int mode);
-    // The multi-preview and network-input panels go back to the previous view.
-    void RestorePreviousViewMode() { m_nViewMode = m_nPrevViewMode; }
+    // The multi-preview and network-input panels go back to the previous
+    // view; a scene view is left only through SetViewMode.
+    void RestorePreviousViewMode() { m_views = AfterGoingBack(m_views); }
     // The model reset: no view.
-    void ResetViewMode() { m_nViewMode = kViewNone; }
+    void ResetViewMode() { m_views.current = kViewNone; }
+    // The scenes panel and the scene switch panel show their views: opened,
+    // or loading a scene for a look, the work area enters the panel's view;
+    // the panel of the current view closed, it leaves it (for the other
+    // scene panel's view while that is shown), asking about a loaded preview.
+    void EnterScenePanelView(PanelType type);
+    void ScenePanelClosed(PanelType type);
+    // The canvas shows the current view again (a file laid over it for a
+    // look: its items are made anew).
+    void ShowViewOnCanvas();
     // Whether the scene panel or the scene switch panel has a scene preview loaded.
     void SetScenePreviewLoaded(bool scenes, bool sceneSwitch);
     bool ScenePreviewLoaded() const { return m_bScenesPreview || m_bSwitchPreview; }
@@ -197,8 +208,7 @@ private:
     bool m_panelsEnabled = true;
     WorkAreaHostHooks m_hooks;
     QRect m_rcCanvas;
-    int m_nViewMode = kViewNone;
-    int m_nPrevViewMode = kViewNone;
+    ViewHistory m_views;
     bool m_bScenesPreview = false;
     bool m_bSwitchPreview = false;
     bool m_bScenePreviewActive = false;

@@ -451,7 +451,7 @@ private:
 
 } // namespace
 
-void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
+void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded, const std::function<void()> &portsStored)
 {
     if (m_outputs.empty() && loaded.outputCount && *loaded.outputCount > 0) {
         const int count = *loaded.outputCount;
@@ -459,6 +459,8 @@ void CPaintDlg::LoadProjectScreens(const ProjectScreens &loaded)
         for (const auto &[n, port] : loaded.ports)
             if (n >= 0 && n < count)
                 m_outputs.SetOutputPortInfo(_PORT_INFO{port, std::uint32_t(n), std::uint32_t(count), QString()});
+        if (portsStored)
+            portsStored();
     }
     // The screens placed one by one, the views refreshed once: the screen
     // panel shows the last screen shown, as it would after each in turn.

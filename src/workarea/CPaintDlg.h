@@ -132,8 +132,10 @@ public:
     // The split type of every screen item, in canvas order.
     std::vector<std::pair<PortId, int>> SplitTypesInCanvasOrder() const;
     // The ports and screens a project file gave: the output table is made
-    // from its ports when it is empty, and every screen is added.
-    void LoadProjectScreens(const ProjectScreens &loaded);
+    // from its ports when it is empty, and every screen is added. A table so
+    // made is handed to portsStored before the screens come (they mark their
+    // ports in the lists those ports fill).
+    void LoadProjectScreens(const ProjectScreens &loaded, const std::function<void()> &portsStored = {});
 
     // --- output settings
     // Every screen's settings, taken from the output table now.

@@ -3,11 +3,12 @@
 // operator opens it (navigation bar, main menu, the scenes panel's add
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
-//       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed|
-//        readincomplete|linklost]
-// (the last five: the project load's report, the question at the close, a
-// save that found no file, a read-back that stayed incomplete and a download
-// cut by a lost link, as the program's message boxes)
+//       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
+//        projectsavefailed|readincomplete|linklost]
+// ("previewleave": the question when the scene switch panel is closed after
+// a preview; the last five: the project load's report, the question at the
+// close, a save that found no file, a read-back that stayed incomplete and a
+// download cut by a lost link, as the program's message boxes)
 #include "ProgramShot.h"
 
 #include "device/files/FileWriteFailureText.h"
@@ -45,8 +46,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|"
-                             "projectsavefailed|readincomplete|linklost|settingslines]\n");
+                             "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
+                             "projectclose|projectsavefailed|readincomplete|linklost|settingslines]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -151,6 +152,14 @@ int main(int argc, char **argv)
             if (auto *name = qobject_cast<CSceneNameDlg *>(&prompt))
                 name->NameEdit()->setText(QStringLiteral("Keynote"));
         });
+    }
+    if (which == "previewleave") {
+        // A scene previewed, then the panel closed from the navigation bar.
+        program.OpenPanel(kPanelSceneSwitch);
+        SceneSwitchPanel(&program.Host())->OnPreviewButton();
+        program.Host().SetScenePreviewLoaded(false, true);
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { program.OpenPanel(kPanelSceneSwitch); }, [](QWidget &) {});
     }
     if (which == "switch") {
         program.OpenPanel(kPanelSceneSwitch);

@@ -78,7 +78,8 @@ TEST_F(WorkAreaHostTest, ScenesSaveTheStateAndLeavingAPreviewAsks)
     EXPECT_TRUE(reloaded.empty());
     EXPECT_FALSE(host->ScenePreviewLoaded());
     EXPECT_EQ(host->ViewMode(), kViewInputSetting);
-    EXPECT_EQ(host->PreviousViewMode(), kViewScenesSwitch);
+    // The view the scene views were entered from.
+    EXPECT_EQ(host->PreviousViewMode(), kViewOutputSetting);
 
     host->SetViewMode(kViewScenesSetting);
     host->SetScenePreviewLoaded(true, false);

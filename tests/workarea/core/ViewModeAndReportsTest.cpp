@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace slate;
 
 namespace {
@@ -39,6 +41,40 @@ TEST(ViewModeSwitch, StepsPerChange)
         EXPECT_EQ(s.saveUserPreState, c.save) << c.name;
         EXPECT_EQ(s.showLayerPreviews, c.layerPreviews) << c.name;
     }
+}
+
+// Views chosen one after another from the start (no view): where the
+// multi-preview panel's close goes back to, and where closing the panel of
+// a scene view leads with the other scene panel hidden.
+TEST(ViewHistory, TheSceneViewsCountAsOneVisit)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> views;
+        int previous, afterGoingBack, afterScenePanels;
+    } cases[] = {
+        {"plain views", {0, 1}, 0, 0, kViewOutputSetting},
+        {"within the scene views", {0, 2, 4}, 2, 4, 0},
+        {"scenes left for another view", {1, 2, 4, 3}, 1, 1, 1},
+        {"scenes left for the view they came from", {1, 5, 2, 5}, 1, 1, 5},
+        {"the multi-preview view after scenes", {0, 2, 5}, 0, 0, 0},
+        {"entered from no view", {2}, kViewNone, 2, kViewOutputSetting},
+        {"entered from a view that would not ask", {0, 6, 4}, 6, 4, kViewOutputSetting},
+    };
+    for (const auto &c : cases) {
+        ViewHistory history;
+        for (int view : c.views)
+            history = AfterViewChange(history, view);
+        EXPECT_EQ(history.current, c.views.back()) << c.name;
+        EXPECT_EQ(history.previous, c.previous) << c.name;
+        EXPECT_EQ(AfterGoingBack(history).current, c.afterGoingBack) << c.name;
+        EXPECT_EQ(ViewAfterScenePanelClosed(history, false), c.afterScenePanels) << c.name;
+    }
+    ViewHistory scenes = AfterViewChange(AfterViewChange({}, 1), kViewScenesSetting);
+    EXPECT_EQ(ViewAfterScenePanelClosed(scenes, true), kViewScenesSwitch);
+    scenes = AfterViewChange(scenes, kViewScenesSwitch);
+    EXPECT_EQ(ViewAfterScenePanelClosed(scenes, true), kViewScenesSetting);
+    EXPECT_EQ(ViewAfterScenePanelClosed(scenes, false), kViewOutputSetting);
 }
 
 TEST(PortReportCounts, ASecondReportStartsAgain)
