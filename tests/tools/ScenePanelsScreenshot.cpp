@@ -4,11 +4,12 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|readincomplete|linklost]
+//        projectsavefailed|readincomplete|linklost|settingslines]
 // ("previewleave": the question when the scene switch panel is closed after
-// a preview; the last five: the project load's report, the question at the
-// close, a save that found no file, a read-back that stayed incomplete and a
-// download cut by a lost link, as the program's message boxes)
+// a preview; the last six: the project load's report, the question at the
+// close, a save that failed, a read-back that stayed incomplete, a download
+// cut by a lost link and settings lines set aside at start, as the program's
+// message boxes)
 #include "ProgramShot.h"
 
 #include "device/files/FileWriteFailureText.h"
