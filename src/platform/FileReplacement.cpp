@@ -98,6 +98,16 @@ QByteArray WrittenFile(const QString &path, int &error)
     struct stat named {};
     if (::lstat(native.constData(), &named) != 0 || !S_ISLNK(named.st_mode))
         return native;
+    // As the kernel's protected links: in a sticky folder anyone may write, a
+    // link is followed only when the saver or the folder's owner made it, or
+    // another account could aim a save at any file the saver may write.
+    struct stat folder {};
+    const QByteArray folderName = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
+    if (::stat(folderName.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+        named.st_uid != ::geteuid() && named.st_uid != folder.st_uid) {
+        error = EPERM;
+        return {};
+    }
     char *resolved = ::realpath(native.constData(), nullptr);
     if (!resolved) {
         error = errno;
@@ -195,7 +205,9 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions)
     int linkError = 0;
     const QByteArray target = WrittenFile(m_path, linkError);
     if (target.isEmpty())
-        return Fail(linkError == ENOENT || linkError == ELOOP || linkError == ENOTDIR ? Kind::BrokenLink : Kind::System,
+        return Fail(linkError == EPERM                                                    ? Kind::ForeignLink
+                    : linkError == ENOENT || linkError == ELOOP || linkError == ENOTDIR ? Kind::BrokenLink
+                                                                                        : Kind::System,
                     linkError);
     m_target = QFile::decodeName(target);
     struct stat existing {};

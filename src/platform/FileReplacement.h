@@ -16,6 +16,7 @@ struct FileWriteFailure {
         ReadOnly,   // the file's mode lets nobody write it, or not this program
         NotAFile,   // a folder stands in its place
         BrokenLink, // a symbolic link in its place leads to no file
+        ForeignLink, // a link another account left in a folder anyone may write
         Busy,       // every temporary name of it is held by other writes
         System,     // the system refused a step: `error`
     };
@@ -25,7 +26,8 @@ struct FileWriteFailure {
 };
 
 // A file replaced whole. A symbolic link in its place is written through:
-// its target is replaced, beside it, and the link stays. The new content goes
+// its target is replaced, beside it, and the link stays (not a link another
+// account left in a sticky folder anyone may write). The new content goes
 // to a temporary of the program's own beside the file, "<name>.orrin-slate-save-"
 // and one of a few tails of six letters or digits, a name no operator gives a
 // file (a name too long to take that ending gives way to its start and a

@@ -308,6 +308,37 @@ TEST_F(FileReplacementTest, ALinkIsWrittenThroughToItsTarget)
     EXPECT_FALSE(QFileInfo::exists(path("shared/gone.pro")));
 }
 
+// In a sticky folder anyone may write, a link another account left is not
+// followed: it could aim the save at any file the saver may write. The
+// saver's own link there is.
+TEST_F(FileReplacementTest, ALinkAnotherAccountLeftInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another account needs root";
+    ASSERT_TRUE(QDir().mkpath(path("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    const QString target = path("settings.ini");
+    ASSERT_TRUE(test::Leave(target));
+    const QByteArray before = Read(target);
+    const struct {
+        const char *name;
+        uid_t owner;
+        bool followed;
+    } cases[] = {{"shared/foreign.pro", 4321, false}, {"shared/own.pro", ::geteuid(), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(target, path(c.name)));
+        ASSERT_EQ(::lchown(QFile::encodeName(path(c.name)).constData(), c.owner, gid_t(-1)), 0);
+        FileReplacement replacement(path(c.name));
+        const bool opened = replacement.Open() && replacement.Write("new") && replacement.Commit();
+        EXPECT_EQ(opened, c.followed);
+        EXPECT_EQ(Read(target), c.followed ? QByteArray("new") : before);
+        if (!c.followed)
+            EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::ForeignLink);
+        EXPECT_TRUE(QFileInfo(path(c.name)).isSymLink());
+    }
+}
+
 // The replaced file stays whose it was: its owner and group where the
 // system lets the program give them (root), its group where the saver is in
 // it.

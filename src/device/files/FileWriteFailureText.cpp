@@ -20,6 +20,9 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
     case Kind::BrokenLink:
         return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
                           "это ссылка, которая не ведёт ни к какому файлу");
+    case Kind::ForeignLink:
+        return ByLanguage("it is a link another account made in a shared folder", "它是其他账户在共享文件夹中创建的链接",
+                          "это ссылка, созданная другой учётной записью в общей папке");
     case Kind::Busy:
         return ByLanguage("other saves of it are still at work", "该文件的其他保存仍在进行",
                           "другие сохранения этого файла ещё не закончены");
