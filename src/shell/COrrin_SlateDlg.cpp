@@ -465,9 +465,16 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
 
 void COrrin_SlateDlg::OfferReadBackAfterLostSends()
 {
-    // Asked after the reply handler has returned: the box's loop never runs inside it.
-    AskLater(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-             [this] { m_sync->ReadBack().RestAllAndGetData(); });
+    // Asked after the reply handler has returned: the box's loop never runs
+    // inside it. Only while the link is up: a link lost meanwhile is read
+    // back when it returns, and a read asked for now would only be refused.
+    AskLater(
+        this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+        [this] {
+            if (IsConnected())
+                m_sync->ReadBack().RestAllAndGetData();
+        },
+        [this] { return IsConnected(); });
 }
 
 void COrrin_SlateDlg::OnTitleTick()

@@ -56,9 +56,9 @@ void LinkHandlers::OnPackageSent()
     m_host.ReportPackageSent();
 }
 
-void LinkHandlers::OnSendsGivenUp()
+void LinkHandlers::OnSendsGivenUp(const SendsGivenUp &givenUp)
 {
-    if (m_toldGivenUp)
+    if (!givenUp.changesLost || m_toldGivenUp || !m_host.Status().IsLinkUp())
         return;
     m_toldGivenUp = true;
     m_host.OfferReadBackAfterLostSends();

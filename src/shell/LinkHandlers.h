@@ -25,9 +25,11 @@ public:
     // The lamp went up or down.
     void OnLampChanged(bool up);
     void OnPackageSent();
-    // Told once, until the link comes up again: changes may not have reached
-    // the processor, and a read-back shows what it holds.
-    void OnSendsGivenUp();
+    // Changes among them are told once, until the link comes up again: they
+    // may not have reached the processor, and a read-back shows what it
+    // holds. Questions alone lost change nothing there, and a link that is
+    // down is read back when it returns: neither is asked about.
+    void OnSendsGivenUp(const SendsGivenUp &givenUp);
     void OnDeviceFound(const DeviceFound &found);
     void OnReplyNetworkConfig(const ReplyRecord &record);
 

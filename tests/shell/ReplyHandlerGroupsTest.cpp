@@ -5,6 +5,7 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/RawReplies.h"
 #include "device/protocol/ReplyIds.h"
+#include "device/protocol/ReplyKeys.h"
 #include "shell/LinkHandlers.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StatusHandlers.h"
@@ -129,14 +130,30 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     EXPECT_EQ(host.linkIndicator, 0);
 }
 
-TEST_F(Groups, GivenUpSendsAreOfferedOnceUntilTheLinkComesUpAgain)
+TEST_F(Groups, GivenUpChangesAreOfferedOnceUntilTheLinkComesUpAgain)
 {
-    link.OnSendsGivenUp();
-    link.OnSendsGivenUp();
+    host.status.SetLinkUp(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostSendOffers, 1);
     link.OnLinkState(LinkState{true});
-    link.OnSendsGivenUp();
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostSendOffers, 2);
+}
+
+// Lost questions changed nothing on the processor; a link that is down is
+// read back when it returns: neither offers a read-back.
+TEST_F(Groups, GivenUpQuestionsOrALinkDownOfferNothing)
+{
+    host.status.SetLinkUp(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
+    EXPECT_EQ(host.lostSendOffers, 0);
+    host.status.SetLinkUp(false);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostSendOffers, 0);
+    host.status.SetLinkUp(true); // still untold
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostSendOffers, 1);
 }
 
 // Device states after a link-up, and what they start.
