@@ -693,10 +693,19 @@ void COrrin_SlateDlg::LoadBackground()
 
 void COrrin_SlateDlg::OpenTcpLink(std::function<void(bool ok)> done)
 {
-    if (m_workArea)
-        m_workArea->OpenTcpLink(true, std::move(done));
-    else if (done)
-        done(false);
+    if (!m_workArea) {
+        if (done)
+            done(false);
+        return;
+    }
+    // For the upload alone: the processor is not read back as it comes up.
+    m_linkHandlers->ExpectUploadLink(true);
+    m_workArea->OpenTcpLink(true, [this, done = std::move(done)](bool ok) {
+        if (!ok)
+            m_linkHandlers->ExpectUploadLink(false);
+        if (done)
+            done(ok);
+    });
 }
 
 } // namespace slate

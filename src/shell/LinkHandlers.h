@@ -22,6 +22,11 @@ public:
     LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status);
 
     void OnLinkState(const LinkState &state);
+    // The TCP link is being opened for a picture upload: when it comes up
+    // beside a link that answers already, it asks nothing and starts no
+    // read-back (which would empty the model under the upload). False once
+    // the opening failed.
+    void ExpectUploadLink(bool expected) { m_uploadLinkExpected = expected; }
     // The lamp went up or down.
     void OnLampChanged(bool up);
     void OnPackageSent();
@@ -43,6 +48,7 @@ private:
     bool m_toldGivenUp = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    bool m_uploadLinkExpected = false;
 };
 
 } // namespace slate
