@@ -117,7 +117,7 @@ void COrrin_SlateDlg::CreateStateSync()
     m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
-    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().ReadAfterLinkOpened(); });
+    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
             [this](int index) { m_dialogs->ShowLayerError(index); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::outputsLeftOut, this, [this](int leftOut, int reported) {
