@@ -17,6 +17,7 @@
 #include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "device/tables/TextTables.h"
+#include "overlays/BackgroundUpload.h"
 #include "projects/CCustomScheduleDlg.h"
 #include "projects/COperationDlg.h"
 #include "projects/CPresetRenameDlg.h"
@@ -95,8 +96,25 @@ int main(int argc, char **argv)
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
-    if (which == "readincomplete" || which == "linklost") {
+    if (which == "readincomplete" || which == "linklost" || which == "writenoanswer" || which == "cutask"
+        || which == "bkglinklost") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        if (which == "writenoanswer")
+            text = LoadLangString(u"IDS_WRITE_NO_ANSWER");
+        if (which == "cutask") {
+            text = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        }
+        if (which == "bkglinklost") {
+            const QString folder = QStringLiteral("/home/operator/Shows/Foyer/");
+            std::vector<BackgroundUploadJob> notStored;
+            for (int slot = 0; slot < 3; ++slot)
+                notStored.push_back({0, slot, 0, QStringLiteral("1-DVI A(A1)"),
+                                     folder + QStringLiteral("Foyer-morning-%1.bmp").arg(slot + 1)});
+            notStored.push_back({1, 0, 1, QStringLiteral("2-DVI A(A2)"), folder + QStringLiteral("Logo.bmp")});
+            text = LinkLostBackgroundsText(notStored);
+        }
         if (which == "readincomplete") {
             ReadBackTally::Missing missing;
             missing.outputPorts = {2, 5};
@@ -105,7 +123,7 @@ int main(int argc, char **argv)
             text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
-            out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
+            out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), buttons); }, [](QWidget &) {});
     }
     if (which == "editor") {
         program.RunMenu(MainMenu::kCustomSchedule);
