@@ -42,9 +42,10 @@ QString LinkLostBackgroundsText(const std::vector<BackgroundUploadJob> &notStore
 {
     // A long list is cut: the operator needs its size and its start.
     constexpr std::size_t kNamedAtMost = 12;
-    QStringList lines{ByLanguage(QStringLiteral("The link to the processor was lost: these background pictures were not stored:"),
-                                 QStringLiteral("与机器的连接已断开：以下底图未保存："),
-                                 QStringLiteral("Связь с устройством потеряна: эти фоновые изображения не сохранены:"))};
+    QStringList lines{
+        ByLanguage(QStringLiteral("The link to the processor was lost: these background pictures were not stored:"),
+                   QStringLiteral("与机器的连接已断开：以下底图未保存："),
+                   QStringLiteral("Связь с устройством потеряна: эти фоновые изображения не сохранены:"))};
     for (std::size_t i = 0; i < notStored.size(); ++i) {
         if (i == kNamedAtMost) {
             lines << ByLanguage(QStringLiteral("- and %1 more"), QStringLiteral("- 另有 %1 张"),

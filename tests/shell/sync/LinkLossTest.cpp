@@ -185,7 +185,8 @@ struct CutDownload : SerialLinkLoss, ::testing::WithParamInterface<QMessageBox::
     }
     static int OpenLayersIn(const sim::ProcessorState &state)
     {
-        return int(std::count_if(state.layers.begin(), state.layers.end(), [](const sim::SimLayer &l) { return l.on; }));
+        return int(
+            std::count_if(state.layers.begin(), state.layers.end(), [](const sim::SimLayer &l) { return l.on; }));
     }
 };
 
@@ -276,7 +277,8 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CutDownload, ::testing::Values(QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel),
+INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,
+                         ::testing::Values(QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel),
                          [](const ::testing::TestParamInfo<QMessageBox::StandardButton> &info) {
                              return info.param == QMessageBox::Yes  ? std::string("DownloadAgain")
                                     : info.param == QMessageBox::No ? std::string("ReadTheProcessor")
