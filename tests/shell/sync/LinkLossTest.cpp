@@ -269,8 +269,9 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     // File > Exit: the project is saved with the layout the answer left.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     const QString project = CurrentProjectFile();
+    ASSERT_FALSE(QFile::exists(project)); // first written by the close
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
     QFile file(project);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
     const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
