@@ -4,10 +4,12 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|name|editor|runner|projectdamaged|projectclose|projectsavefailed|
-//        readincomplete|linklost]
-// (the last five: the project load's report, the question at the close, a
-// save that found no file, a read-back that stayed incomplete and a download
-// cut by a lost link, as the program's message boxes)
+//        readincomplete|linklost|cutask|writenoanswer|bkglinklost]
+// (projectdamaged to linklost: the project load's report, the question at
+// the close, a save that found no file, a read-back that stayed incomplete and
+// a download cut by a lost link; cutask, writenoanswer and bkglinklost: the
+// question after a cut download, the download's overdue answer and a
+// background upload cut by the link; all as the program's message boxes)
 #include "ProgramShot.h"
 
 #include "device/files/LanguageFile.h"
@@ -96,16 +98,27 @@ int main(int argc, char **argv)
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
-    if (which == "readincomplete" || which == "linklost" || which == "writenoanswer" || which == "cutask"
-        || which == "bkglinklost") {
+    if (which == "readincomplete" || which == "linklost") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        if (which == "readincomplete") {
+            ReadBackTally::Missing missing;
+            missing.outputPorts = {2, 5};
+            for (int layer = 88; layer < 122; ++layer)
+                missing.layers.push_back(layer);
+            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
+        }
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
+    }
+    // The messages of cut work: the question after a cut download, the
+    // write-back's overdue answer, a background upload cut by the link.
+    if (which == "cutask" || which == "writenoanswer" || which == "bkglinklost") {
+        QString text = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        if (which != "cutask")
+            buttons = QMessageBox::Ok;
         if (which == "writenoanswer")
             text = LoadLangString(u"IDS_WRITE_NO_ANSWER");
-        if (which == "cutask") {
-            text = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
-            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        }
         if (which == "bkglinklost") {
             const QString folder = QStringLiteral("/home/operator/Shows/Foyer/");
             std::vector<BackgroundUploadJob> notStored;
@@ -114,13 +127,6 @@ int main(int argc, char **argv)
                                      folder + QStringLiteral("Foyer-morning-%1.bmp").arg(slot + 1)});
             notStored.push_back({1, 0, 1, QStringLiteral("2-DVI A(A2)"), folder + QStringLiteral("Logo.bmp")});
             text = LinkLostBackgroundsText(notStored);
-        }
-        if (which == "readincomplete") {
-            ReadBackTally::Missing missing;
-            missing.outputPorts = {2, 5};
-            for (int layer = 88; layer < 122; ++layer)
-                missing.layers.push_back(layer);
-            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), buttons); }, [](QWidget &) {});
