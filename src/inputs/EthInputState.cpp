@@ -6,6 +6,7 @@
 #include "device/link/ThreadHop.h"
 #include "platform/WorkbookModule.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -105,11 +106,26 @@ void EthInputState::OnCamerasRemoved(const RawReply32 &reply)
 
 QString EthInputState::CameraListPath() const { return m_services.dataFolder + QLatin1String(kOwnCameraListFile); }
 
-bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read)
+bool EthInputState::NewOwnListProblem(const QString &path, platform::WorkbookError error)
 {
+    const QFileInfo file(path);
+    const QString problem = QStringLiteral("%1|%2|%3|%4")
+                                .arg(path)
+                                .arg(int(error))
+                                .arg(file.size())
+                                .arg(file.lastModified().toMSecsSinceEpoch());
+    return std::exchange(m_ownListProblem, problem) != problem;
+}
+
+bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read, ReadOf of)
+{
+    if (of == ReadOf::OwnList && read.error == platform::WorkbookError::None)
+        m_ownListProblem.clear();
     if (read.error == platform::WorkbookError::Missing)
         return false;
     if (read.error != platform::WorkbookError::None) {
+        if (of == ReadOf::OwnList && !NewOwnListProblem(path, read.error))
+            return false;
         const QString why =
             read.error == platform::WorkbookError::TooLarge
                 ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
@@ -199,10 +215,10 @@ void EthInputState::TakeOwnCameraList(const QString &path, platform::WorkbookRea
     // A file imported since: the cells hold newer.
     if (stamp != m_cellsStamp) {
         if (read.error != platform::WorkbookError::None)
-            TakeImport(path, std::move(read)); // still told why
+            TakeImport(path, std::move(read), ReadOf::OwnList); // still told why
         return;
     }
-    if (!TakeImport(path, std::move(read)))
+    if (!TakeImport(path, std::move(read), ReadOf::OwnList))
         return;
     // The lists that came while it was read take its accounts, as they would
     // have had it been read first; an account the operator set meanwhile stays.

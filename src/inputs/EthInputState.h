@@ -134,9 +134,14 @@ signals:
     void waitLeft();
 
 private:
+    enum class ReadOf { OperatorsFile, OwnList };
     // The cells of a read taken; false, with the operator told why (but for
-    // a file that is not there), when the read failed.
-    bool TakeImport(const QString &path, platform::WorkbookRead read);
+    // a file that is not there), when the read failed. The own list's failure
+    // is told once for the file as it is: the ports are set up, and the list
+    // read, more than once a read-back.
+    bool TakeImport(const QString &path, platform::WorkbookRead read, ReadOf of = ReadOf::OperatorsFile);
+    // True the first time this failure of the own list is met for the file as it is now.
+    bool NewOwnListProblem(const QString &path, platform::WorkbookError error);
     // The program's own list read; stamp: m_cellsStamp when it was asked for.
     void TakeOwnCameraList(const QString &path, platform::WorkbookRead read, int stamp);
 
@@ -156,6 +161,8 @@ private:
     bool m_bExportWaiting = false;
     QPointer<QWidget> m_messageOwner;
     bool m_bLegacyListRead = false;
+    // The own list's failure last told (file, error, size, time); empty since a read of it went well.
+    QString m_ownListProblem;
     std::chrono::milliseconds m_stopWait = kStopWait;
 };
 

@@ -5,6 +5,7 @@
 #include "overlays/BackgroundCommands.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace slate {
 
@@ -35,6 +36,31 @@ QString BackgroundFileProblem(const QString &path)
     if (!ReadBmpInfo(file))
         return fileProblemText(path);
     return {};
+}
+
+QString LinkLostBackgroundsText(const std::vector<BackgroundUploadJob> &notStored)
+{
+    // A long list is cut: the operator needs its size and its start.
+    constexpr std::size_t kNamedAtMost = 12;
+    QStringList lines{
+        ByLanguage(QStringLiteral("The link to the processor was lost: these background pictures were not stored:"),
+                   QStringLiteral("与机器的连接已断开：以下底图未保存："),
+                   QStringLiteral("Связь с устройством потеряна: эти фоновые изображения не сохранены:"))};
+    for (std::size_t i = 0; i < notStored.size(); ++i) {
+        if (i == kNamedAtMost) {
+            lines << ByLanguage(QStringLiteral("- and %1 more"), QStringLiteral("- 另有 %1 张"),
+                                QStringLiteral("- и ещё %1"))
+                         .arg(notStored.size() - kNamedAtMost);
+            break;
+        }
+        const BackgroundUploadJob &job = notStored[i];
+        lines << ByLanguage(QStringLiteral("- %1, index %2: %3"), QStringLiteral("- %1，图号 %2：%3"),
+                            QStringLiteral("- %1, номер %2: %3"))
+                     .arg(job.name)
+                     .arg(job.slot + 1)
+                     .arg(QFileInfo(job.path).fileName());
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 BackgroundUpload::BackgroundUpload(BackgroundUploadLink link, OverlayTimers timers, BackgroundUploadView view)
@@ -260,16 +286,18 @@ void BackgroundUpload::SkipSlot(const QString &text)
     NextSlot();
 }
 
-bool BackgroundUpload::OnLinkLost()
+std::vector<BackgroundUploadJob> BackgroundUpload::OnLinkLost()
 {
     if (!running_)
-        return false;
+        return {};
+    std::vector<BackgroundUploadJob> notStored{current_};
+    notStored.insert(notStored.end(), jobs_.begin(), jobs_.end());
     timers_.kill(kTimerAck);
     timers_.kill(kTimerErase);
     timers_.kill(kTimerHeaderPause);
     pending_ = false;
     EndRun();
-    return true;
+    return notStored;
 }
 
 void BackgroundUpload::EndRun()

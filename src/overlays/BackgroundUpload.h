@@ -92,8 +92,9 @@ public:
     void OnUploadStatus(int status, std::int64_t offset);
     void OnTimer(int id);
     // The link went down: the run ends at once, no slot after it started
-    // (each would wait out its erase). True when one was running.
-    bool OnLinkLost();
+    // (each would wait out its erase). The slots not stored, the one under
+    // way first; none when no run was going on.
+    std::vector<BackgroundUploadJob> OnLinkLost();
 
     // For tests and the progress.
     bool ChunkPending() const { return pending_; }
@@ -143,5 +144,9 @@ private:
 // The file's problem for the operator, or empty when it is a bitmap the
 // processor takes.
 QString BackgroundFileProblem(const QString &path);
+
+// What the operator is told of the slots a lost link left without their
+// pictures: each slot and its file.
+QString LinkLostBackgroundsText(const std::vector<BackgroundUploadJob> &notStored);
 
 } // namespace slate

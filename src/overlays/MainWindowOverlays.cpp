@@ -109,8 +109,9 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     connect(&window, &COrrin_SlateDlg::backgroundLoadEnded, this, [&panel] { panel.OnLoadAnswered(); });
     // Pictures still to go would each wait out their erase.
     connect(&window, &COrrin_SlateDlg::linkLost, this, [&window, &panel] {
-        if (panel.Upload().OnLinkLost())
-            ShowMessageLater(&window, LoadLangString(u"IDS_LINK_LOST_WAIT"), MainWindowTexts::Tips());
+        const std::vector<BackgroundUploadJob> notStored = panel.Upload().OnLinkLost();
+        if (!notStored.empty())
+            ShowMessageLater(&window, LinkLostBackgroundsText(notStored), MainWindowTexts::Tips());
     });
     auto *panelTexts =
         new RelabelOnShow(m_panel, [this] { m_panel->ApplyLanguage(); }, RelabelOnShow::Texts::Current);

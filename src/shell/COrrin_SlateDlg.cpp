@@ -117,7 +117,7 @@ void COrrin_SlateDlg::CreateStateSync()
     m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
                                          m_services.inputs(), m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
-    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadBack().ReadAfterLinkOpened(); });
+    connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
             [this](int index) { m_dialogs->ShowLayerError(index); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::outputsLeftOut, this, [this](int leftOut, int reported) {
@@ -465,9 +465,16 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
 
 void COrrin_SlateDlg::OfferReadBackAfterLostSends()
 {
-    // Asked after the reply handler has returned: the box's loop never runs inside it.
-    AskLater(this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-             [this] { m_sync->ReadBack().RestAllAndGetData(); });
+    // Asked after the reply handler has returned: the box's loop never runs
+    // inside it. Only while the link is up: a link lost meanwhile is read
+    // back when it returns, and a read asked for now would only be refused.
+    AskLater(
+        this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
+        [this] {
+            if (IsConnected())
+                m_sync->ReadBack().RestAllAndGetData();
+        },
+        [this] { return IsConnected(); });
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -686,10 +693,19 @@ void COrrin_SlateDlg::LoadBackground()
 
 void COrrin_SlateDlg::OpenTcpLink(std::function<void(bool ok)> done)
 {
-    if (m_workArea)
-        m_workArea->OpenTcpLink(true, std::move(done));
-    else if (done)
-        done(false);
+    if (!m_workArea) {
+        if (done)
+            done(false);
+        return;
+    }
+    // For the upload alone: the processor is not read back as it comes up.
+    m_linkHandlers->ExpectUploadLink(true);
+    m_workArea->OpenTcpLink(true, [this, done = std::move(done)](bool ok) {
+        if (!ok)
+            m_linkHandlers->ExpectUploadLink(false);
+        if (done)
+            done(ok);
+    });
 }
 
 } // namespace slate

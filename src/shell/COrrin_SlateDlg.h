@@ -213,8 +213,9 @@ public slots:
     void ShowAboutBox();
     // Starts a background load (the background panel's call).
     void LoadBackground();
-    // Opens the TCP link that carries pictures, as the work area's connect
-    // button does; done(ok) on this thread once the processor answered.
+    // Opens the TCP link that carries pictures for an upload, as the work
+    // area's connect button does but reading nothing back; done(ok) on this
+    // thread once the processor answered.
     void OpenTcpLink(std::function<void(bool ok)> done);
     // A click on the status lamps: the system status window.
     void ShowSystemInfo() { m_dialogs->ShowSystemInfo(); }

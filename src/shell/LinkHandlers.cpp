@@ -6,6 +6,8 @@
 #include "shell/StatusArea.h"
 #include "shell/StatusHandlers.h"
 
+#include <utility>
+
 namespace slate {
 
 LinkHandlers::LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status) : m_host(host), m_status(status) {}
@@ -20,6 +22,8 @@ void LinkHandlers::AskDeviceState()
 void LinkHandlers::OnLinkState(const LinkState &state)
 {
     if (state.up) {
+        if (std::exchange(m_uploadLinkExpected, false) && m_host.Status().IsLinkUp())
+            return;
         m_toldGivenUp = false;
         // A second link (TCP beside UDP) may open while the lamp is up already.
         m_openedUnanswered = !m_host.Status().IsLinkUp();
@@ -27,6 +31,7 @@ void LinkHandlers::OnLinkState(const LinkState &state)
         return;
     }
     m_openedUnanswered = false;
+    m_uploadLinkExpected = false;
     // A closed link has nothing to poll or watch, lamp shown or not.
     m_host.KillTimer(ReplyHandlerHost::kTimerDevicePoll);
     m_host.KillTimer(ReplyHandlerHost::kTimerWatchdog);
@@ -56,9 +61,9 @@ void LinkHandlers::OnPackageSent()
     m_host.ReportPackageSent();
 }
 
-void LinkHandlers::OnSendsGivenUp()
+void LinkHandlers::OnSendsGivenUp(const SendsGivenUp &givenUp)
 {
-    if (m_toldGivenUp)
+    if (!givenUp.changesLost || m_toldGivenUp || !m_host.Status().IsLinkUp())
         return;
     m_toldGivenUp = true;
     m_host.OfferReadBackAfterLostSends();

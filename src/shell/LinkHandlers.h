@@ -22,12 +22,19 @@ public:
     LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status);
 
     void OnLinkState(const LinkState &state);
+    // The TCP link is being opened for a picture upload: when it comes up
+    // beside a link that answers already, it asks nothing and starts no
+    // read-back (which would empty the model under the upload). False once
+    // the opening failed.
+    void ExpectUploadLink(bool expected) { m_uploadLinkExpected = expected; }
     // The lamp went up or down.
     void OnLampChanged(bool up);
     void OnPackageSent();
-    // Told once, until the link comes up again: changes may not have reached
-    // the processor, and a read-back shows what it holds.
-    void OnSendsGivenUp();
+    // Changes among them are told once, until the link comes up again: they
+    // may not have reached the processor, and a read-back shows what it
+    // holds. Questions alone lost change nothing there, and a link that is
+    // down is read back when it returns: neither is asked about.
+    void OnSendsGivenUp(const SendsGivenUp &givenUp);
     void OnDeviceFound(const DeviceFound &found);
     void OnReplyNetworkConfig(const ReplyRecord &record);
 
@@ -41,6 +48,7 @@ private:
     bool m_toldGivenUp = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    bool m_uploadLinkExpected = false;
 };
 
 } // namespace slate

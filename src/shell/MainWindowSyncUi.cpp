@@ -1,7 +1,9 @@
 #include "shell/MainWindowSyncUi.h"
 
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/menu/MainMenu.h"
@@ -45,6 +47,20 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
         }
     };
     ui.log = [](const QString &text) { LogCommandText(text); };
+    ui.askAfterCutDownload = [window](std::function<void(CutDownloadChoice)> answered) {
+        QMetaObject::invokeMethod(
+            window,
+            [window, answered = std::move(answered)] {
+                // Escape or the window's close decide nothing: the layout stays.
+                const QMessageBox::StandardButton answer =
+                    ShowMessage(window, LoadLangString(u"IDS_CUT_DOWNLOAD_ASK"), MainWindowTexts::Tips(),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                answered(answer == QMessageBox::Yes  ? CutDownloadChoice::DownloadAgain
+                         : answer == QMessageBox::No ? CutDownloadChoice::ReadProcessor
+                                                     : CutDownloadChoice::Later);
+            },
+            Qt::QueuedConnection);
+    };
     ui.clearVersionTexts = [host] {
         if (CSystemInfoDlg *status = host->SystemInfo())
             status->ClearVersionTexts();

@@ -57,7 +57,7 @@ std::vector<ReplyRoute> MainWindowReplyRoutes(const ReplyHandlerGroups &groups)
         // link
         {KEY_LINK_STATE, As(link, &LinkHandlers::OnLinkState)},
         {KEY_PACKAGE_SENT, Arrival(link, &LinkHandlers::OnPackageSent)},
-        {KEY_SENDS_GIVEN_UP, Arrival(link, &LinkHandlers::OnSendsGivenUp)},
+        {KEY_SENDS_GIVEN_UP, As(link, &LinkHandlers::OnSendsGivenUp)},
         {KEY_DEVICE_FOUND, As(link, &LinkHandlers::OnDeviceFound)},
         {RPL_NETWORK_CONFIG, Any(link, &LinkHandlers::OnReplyNetworkConfig)},
         // status

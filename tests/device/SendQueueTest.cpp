@@ -47,6 +47,7 @@ struct Timeline {
     std::vector<std::int64_t> sendings;
     bool gaveUp = false;
     std::int64_t gaveUpAt = -1;
+    bool changesLost = false;
 };
 
 Timeline RunSteps(SendQueue &queue, std::int64_t from, std::int64_t to)
@@ -59,6 +60,7 @@ Timeline RunSteps(SendQueue &queue, std::int64_t from, std::int64_t to)
         if (step.gaveUp && !t.gaveUp) {
             t.gaveUp = true;
             t.gaveUpAt = now;
+            t.changesLost = step.changesLost;
         }
     }
     return t;
@@ -135,6 +137,46 @@ TEST(SendQueue, ResendsThreeTimesThenEmptiesBothQueues)
     EXPECT_EQ(queue.PendingPackages(), 0);
     EXPECT_TRUE(queue.Stopped());
     EXPECT_EQ(queue.counters().lostInGiveUp, 3u);
+}
+
+// A give-up says whether a change was among what it emptied: questions
+// alone lost, the processor holds what the program shows.
+TEST(SendQueue, AGiveUpTellsWhetherAChangeWasLost)
+{
+    const auto with = [](std::uint16_t id, std::uint8_t third) {
+        CommandFrame::Params params = CommandFrame::blankParams();
+        params[2] = third;
+        return CommandFrame::build(id, params);
+    };
+    const struct {
+        const char *name;
+        std::vector<CommandFrame> commands;
+        bool package;
+        bool changesLost;
+    } cases[] = {
+        {"the read-back's questions", {Command(0x0250), Command(0x0185, 0xFF)}, false, false},
+        {"the Ethernet boards' questions",
+         {Command(0x0175), with(0x0176, 0x00), with(0x0170, 0x01), with(0x0171, 0x01), with(0x0173, 0x01),
+          with(0x0177, 0x01)},
+         false, false},
+        {"an input's timing asked", {with(0x010C, 0xFF)}, false, false},
+        {"an input's timing set", {with(0x010C, 0xFE)}, false, true},
+        {"a board's address set", {with(0x0171, 0x00)}, false, true},
+        {"a layer moved behind a question", {Command(0x0250), Command(0x0100, 1)}, false, true},
+        {"a scene package", {Command(0x0185, 0xFF)}, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SendQueue queue;
+        for (const CommandFrame &command : c.commands)
+            ASSERT_TRUE(queue.EnqueueCommand(command));
+        if (c.package) {
+            ASSERT_TRUE(queue.EnqueuePackage(Scene(2)));
+        }
+        const auto t = RunSteps(queue, 0, 20000);
+        ASSERT_TRUE(t.gaveUp);
+        EXPECT_EQ(t.changesLost, c.changesLost);
+    }
 }
 
 TEST(SendQueue, FirstEnqueueAfterGiveUpRestartsTheSenderAtOnce)

@@ -56,6 +56,8 @@ struct EthInputPanelWindow : LinkedWindowFixture {
     // (StoredRows); whether SetUp waits for the first read-back.
     std::set<PortId> silent;
     bool storedList = false;
+    // A stored camera list longer than the program reads.
+    bool oversizeList = false;
     bool waitFirstReadBack = true;
 
     // The stored camera list: an account for each camera of both ports.
@@ -82,6 +84,12 @@ struct EthInputPanelWindow : LinkedWindowFixture {
         ShellFixture::SetUp();
         if (storedList) {
             ASSERT_TRUE(platform::WriteWorkbook(path("UserIpList.xlsx"), "sheet1", StoredRows()));
+        }
+        if (oversizeList) {
+            const std::vector<platform::WorkbookValue> row{platform::WorkbookValue::Text("127.0.35.20")};
+            const std::vector<std::vector<platform::WorkbookValue>> rows(
+                std::size_t(platform::WorkbookLimits{}.maxRows + 1), row);
+            ASSERT_TRUE(platform::WriteWorkbook(path("UserIpList.xlsx"), "sheet1", rows));
         }
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
@@ -477,6 +485,10 @@ struct EthInputPanelStoredList : EthInputPanelWindow {
     EthInputPanelStoredList() { storedList = true; }
 };
 
+struct EthInputPanelOversizeList : EthInputPanelWindow {
+    EthInputPanelOversizeList() { oversizeList = true; }
+};
+
 // The program's job queue held from its start, as a long job holds it: the
 // stored camera list is read only once the test lets the queue go.
 struct EthInputPanelHeldJobs : EthInputPanelWindow {
@@ -773,6 +785,41 @@ TEST_F(EthInputPanelStoredList, AWorkbookOfTooManyPartsIsRefusedAndTheListKept)
     EXPECT_EQ(state.Boards().ImportedCells().rows, storedRows);
     EXPECT_EQ(ports[0].userNames.join(' '), stored);
     EXPECT_EQ(names(), shown);
+}
+
+// The stored camera list is longer than the program reads: the connect's
+// read-back sets the Ethernet ports up at its input report and again at its
+// output report's clearing, and each reads the list; the operator is told
+// once, and again only when the file has changed.
+TEST_F(EthInputPanelOversizeList, AStoredListTooLongToReadIsToldOnce)
+{
+    EthInputState &state = State();
+    const auto settled = [&] {
+        return state.Boards().Ports().size() == 2 && state.ImportsPending() == 0
+               && !window->Sync().ReadBack().Reading() && !window->Busy().IsShown();
+    };
+    const auto toldTooLong = [&] {
+        return std::count_if(messages.begin(), messages.end(), [](const MessageRequest &m) {
+            return m.text.startsWith(QStringLiteral("The camera list UserIpList.xlsx was not read: it is larger"));
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
+    EXPECT_EQ(toldTooLong(), 1);
+
+    // Read again, unchanged: nothing new to tell.
+    window->OnUploadData();
+    ASSERT_TRUE(ReadBackDone(2));
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
+    EXPECT_EQ(toldTooLong(), 1);
+
+    // Another file of that name: it is told.
+    const std::vector<std::vector<platform::WorkbookValue>> longer(
+        std::size_t(platform::WorkbookLimits{}.maxRows + 2), {platform::WorkbookValue::Text("127.0.35.21")});
+    ASSERT_TRUE(platform::WriteWorkbook(path("UserIpList.xlsx"), "sheet1", longer));
+    window->OnUploadData();
+    ASSERT_TRUE(ReadBackDone(3));
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
+    EXPECT_EQ(toldTooLong(), 2);
 }
 
 // A project saved while one board does not answer keeps the layout the last

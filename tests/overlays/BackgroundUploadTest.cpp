@@ -117,12 +117,13 @@ TEST_F(BackgroundUploadTest, ResendsOffsetZeroFourTimesAndOthersFiveThenGivesUp)
 }
 
 // The link goes: the run ends at once, in whatever phase, and no slot after
-// it waits out its erase.
+// it waits out its erase; the slots it leaves without their pictures are
+// named, the one under way first.
 TEST_F(BackgroundUploadTest, ALostLinkEndsTheRunAtOnce)
 {
-    EXPECT_FALSE(h.upload.OnLinkLost());
+    EXPECT_TRUE(h.upload.OnLinkLost().empty());
     const auto a = Job(0, 0, Picture("a.bmp", {1000, 3, 24}));
-    const auto b = Job(1, 0, Picture("b.bmp", {1000, 3, 24}));
+    const auto b = Job(1, 2, Picture("b.bmp", {1000, 3, 24}));
     for (int phase = 0; phase < 3; ++phase) {
         SCOPED_TRACE(phase);
         const int finished = h.finished;
@@ -132,15 +133,22 @@ TEST_F(BackgroundUploadTest, ALostLinkEndsTheRunAtOnce)
         if (phase > 1)
             h.Fire(BackgroundUpload::kTimerHeaderPause);
         const std::size_t chunks = h.chunks.size();
-        EXPECT_TRUE(h.upload.OnLinkLost());
+        const auto notStored = h.upload.OnLinkLost();
+        ASSERT_EQ(notStored.size(), 2u);
+        EXPECT_EQ(notStored[0].path, a.path);
+        EXPECT_EQ(notStored[1].path, b.path);
         EXPECT_FALSE(h.upload.Running());
         EXPECT_TRUE(h.armed.empty());
         EXPECT_EQ(h.finished, finished + 1);
         EXPECT_EQ(h.chunks.size(), chunks);
-        EXPECT_FALSE(h.upload.OnLinkLost());
+        EXPECT_TRUE(h.upload.OnLinkLost().empty());
     }
     EXPECT_EQ(h.EndCommands(), 0);
     EXPECT_TRUE(h.messages.empty()); // the window says it once
+    EXPECT_EQ(LinkLostBackgroundsText({a, b}).toStdString(),
+              "The link to the processor was lost: these background pictures were not stored:\n"
+              "- Out0, index 1: a.bmp\n"
+              "- Out1, index 3: b.bmp");
 }
 
 TEST_F(BackgroundUploadTest, WrongAcknowledgementsLeaveTheChunkPending)

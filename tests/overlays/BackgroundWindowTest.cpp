@@ -29,6 +29,7 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <future>
@@ -267,6 +268,48 @@ TEST_F(BackgroundWindowTest, TheQuestionOpensThePictureLinkAndTheUploadFollows)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+// The picture link the panel's question opens is for the upload alone: the
+// processor is not read back as it comes up, and the model is not emptied
+// under the upload. Lost in the middle, it is told once, naming the picture
+// that was not stored.
+TEST_F(BackgroundWindowTest, ThePictureLinkOpenedForAnUploadReadsNothingBackAndItsLossNamesThePicture)
+{
+    ASSERT_TRUE(tcp.Start());
+    Start({0x0800});
+    AnswerYes();
+    const QString file = folder.filePath("wide.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({700, 3, 24}))); // five chunks
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ASSERT_FALSE(services->link().IsTcpConnected());
+    // The second chunk is never acknowledged: the upload waits there.
+    store.SetChunkAnswerAt(1344, sim::SimBackgrounds::ChunkAnswer::Drop, 1);
+    const int reads = processorModel.ReadAllRequests();
+    QSignalSpy emptied(&window->Sync().Model(), &DeviceModel::allScreensDeleted);
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    // The link came up before the upload began, and the processor answered
+    // the state asked for then before it answered the erase.
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        const auto offsets = store.ChunkOffsets();
+        return std::count(offsets.begin(), offsets.end(), 1344u) >= 1;
+    }));
+    ASSERT_EQ(messages.size(), 1u); // the question that opened the link
+    EXPECT_EQ(emptied.count(), 0);
+
+    tcp.ResetConnections();
+    ASSERT_TRUE(test::EventuallyWithEvents(
+        [&] { return !Panel().Model().Upload().Running() && messages.size() > 1 && !window->Busy().IsShown(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2u) << messages.back().text.toStdString();
+    EXPECT_EQ(messages[1].text,
+              QStringLiteral("The link to the processor was lost: these background pictures were not stored:\n"
+                             "- %1, index 2: wide.bmp")
+                  .arg(Panel().NameField(0)->text()));
+    EXPECT_EQ(processorModel.ReadAllRequests(), reads);
+    EXPECT_EQ(emptied.count(), 0);
+}
+
 // A processor without a TCP listener: the operator is told, from the panel's
 // question and from the work area's button alike; the selections stay, and
 // the UDP link goes on as it was.
@@ -374,7 +417,9 @@ TEST_F(BackgroundWindowTest, PeerFaultsEndTheUploadAndTheLinksStillWork)
              tcp.ResetConnections();
              return test::EventuallyWithEvents([&] { return !Panel().Model().Upload().Running(); });
          },
-         QStringLiteral("The link to the processor was lost: what it was doing did not finish.")},
+         QStringLiteral("The link to the processor was lost: these background pictures were not stored:\n"
+                        "- %1, index 2: wide.bmp")
+             .arg(name)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

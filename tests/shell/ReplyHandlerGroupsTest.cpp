@@ -5,6 +5,7 @@
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/RawReplies.h"
 #include "device/protocol/ReplyIds.h"
+#include "device/protocol/ReplyKeys.h"
 #include "shell/LinkHandlers.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StatusHandlers.h"
@@ -129,14 +130,61 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     EXPECT_EQ(host.linkIndicator, 0);
 }
 
-TEST_F(Groups, GivenUpSendsAreOfferedOnceUntilTheLinkComesUpAgain)
+TEST_F(Groups, GivenUpChangesAreOfferedOnceUntilTheLinkComesUpAgain)
 {
-    link.OnSendsGivenUp();
-    link.OnSendsGivenUp();
+    host.status.SetLinkUp(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostSendOffers, 1);
     link.OnLinkState(LinkState{true});
-    link.OnSendsGivenUp();
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostSendOffers, 2);
+}
+
+// The TCP link opened for an upload beside a link that answers asks nothing
+// and leaves the device state as it was, so no read-back follows; an opening
+// that failed, or a link that came up while the lamp was down, is a link's
+// coming up as ever.
+TEST_F(Groups, TheUploadsOwnLinkAsksNothingAndReadsNothingBack)
+{
+    route(RPL_DEVICE_STATE, State(0));
+    ASSERT_EQ(host.linkIndicator, 1);
+    host.status.SetLinkUp(true);
+    host.sent.clear();
+    link.ExpectUploadLink(true);
+    link.OnLinkState(LinkState{true});
+    EXPECT_TRUE(host.sent.empty());
+    route(RPL_DEVICE_STATE, State(0));
+    EXPECT_EQ(host.readBacks, 0);
+
+    link.ExpectUploadLink(true);
+    link.ExpectUploadLink(false); // the opening failed
+    link.OnLinkState(LinkState{true});
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].first, CMD_GET_DEVICE_STATE);
+    route(RPL_DEVICE_STATE, State(0));
+    EXPECT_EQ(host.readBacks, 1);
+
+    host.status.SetLinkUp(false);
+    link.ExpectUploadLink(true);
+    link.OnLinkState(LinkState{true});
+    route(RPL_DEVICE_STATE, State(0));
+    EXPECT_EQ(host.readBacks, 2);
+}
+
+// Lost questions changed nothing on the processor; a link that is down is
+// read back when it returns: neither offers a read-back.
+TEST_F(Groups, GivenUpQuestionsOrALinkDownOfferNothing)
+{
+    host.status.SetLinkUp(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
+    EXPECT_EQ(host.lostSendOffers, 0);
+    host.status.SetLinkUp(false);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostSendOffers, 0);
+    host.status.SetLinkUp(true); // still untold
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostSendOffers, 1);
 }
 
 // Device states after a link-up, and what they start.

@@ -4,12 +4,14 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|readincomplete|linklost|settingslines]
+//        projectsavefailed|readincomplete|linklost|settingslines|cutask|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
-// a preview; the last six: the project load's report, the question at the
-// close, a save that failed, a read-back that stayed incomplete, a download
-// cut by a lost link and settings lines set aside at start, as the program's
-// message boxes)
+// a preview; projectdamaged to settingslines: the project load's report, the
+// question at the close, a save that failed, a read-back that stayed
+// incomplete, a download cut by a lost link and settings lines set aside at
+// start; cutask, writenoanswer and bkglinklost: the question after a cut
+// download, the download's overdue answer and a background upload cut by the
+// link; all as the program's message boxes)
 #include "ProgramShot.h"
 
 #include "device/files/FileWriteFailureText.h"
@@ -21,6 +23,7 @@
 #include "controls/CListCtrlCl.h"
 #include "controls/CMyEdit.h"
 #include "device/tables/TextTables.h"
+#include "overlays/BackgroundUpload.h"
 #include "projects/CCustomScheduleDlg.h"
 #include "projects/COperationDlg.h"
 #include "projects/CPresetRenameDlg.h"
@@ -48,7 +51,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|readincomplete|linklost|settingslines]\n");
+                             "projectclose|projectsavefailed|readincomplete|linklost|settingslines|cutask|writenoanswer|"
+                             "bkglinklost]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -115,6 +119,27 @@ int main(int argc, char **argv)
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
+    }
+    // The messages of cut work: the question after a cut download, the
+    // write-back's overdue answer, a background upload cut by the link.
+    if (which == "cutask" || which == "writenoanswer" || which == "bkglinklost") {
+        QString text = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        if (which != "cutask")
+            buttons = QMessageBox::Ok;
+        if (which == "writenoanswer")
+            text = LoadLangString(u"IDS_WRITE_NO_ANSWER");
+        if (which == "bkglinklost") {
+            const QString folder = QStringLiteral("/home/operator/Shows/Foyer/");
+            std::vector<BackgroundUploadJob> notStored;
+            for (int slot = 0; slot < 3; ++slot)
+                notStored.push_back({0, slot, 0, QStringLiteral("1-DVI A(A1)"),
+                                     folder + QStringLiteral("Foyer-morning-%1.bmp").arg(slot + 1)});
+            notStored.push_back({1, 0, 1, QStringLiteral("2-DVI A(A2)"), folder + QStringLiteral("Logo.bmp")});
+            text = LinkLostBackgroundsText(notStored);
+        }
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), buttons); }, [](QWidget &) {});
     }
     if (which == "editor") {
         program.RunMenu(MainMenu::kCustomSchedule);

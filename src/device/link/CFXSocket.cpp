@@ -204,7 +204,7 @@ void CFXSocket::UdpSendStep()
     }
     if (step.gaveUp) {
         LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
-        m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{});
+        m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{step.changesLost});
     }
 }
 

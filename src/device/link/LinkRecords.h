@@ -20,8 +20,10 @@ struct PackageSent {
 };
 
 // The send queue gave up: frames went unacknowledged four times and both
-// queues were emptied, so the processor may not hold what the program shows.
+// queues were emptied. With changes among them, the processor may not hold
+// what the program shows; questions alone lost changed nothing there.
 struct SendsGivenUp {
+    bool changesLost = false;
     friend bool operator==(const SendsGivenUp &, const SendsGivenUp &) = default;
 };
 

@@ -1,5 +1,7 @@
 #include "device/link/SendQueue.h"
 
+#include "device/protocol/CommandQueries.h"
+
 #include <algorithm>
 
 namespace slate {
@@ -42,12 +44,19 @@ bool SendQueue::EnqueuePackage(const LargePackage &package)
     return true;
 }
 
-void SendQueue::GiveUp()
+bool SendQueue::GiveUp()
 {
-    for (bool busy : m_cmdBusy)
+    bool changesLost = false;
+    for (std::size_t i = 0; i < m_cmdBusy.size(); ++i) {
+        if (!m_cmdBusy[i])
+            continue;
+        ++m_counters.lostInGiveUp;
+        changesLost = changesLost || !OnlyAsks(m_cmdQueue[i]);
+    }
+    for (bool busy : m_pkgBusy) {
         m_counters.lostInGiveUp += busy ? 1 : 0;
-    for (bool busy : m_pkgBusy)
-        m_counters.lostInGiveUp += busy ? 1 : 0;
+        changesLost = changesLost || busy;
+    }
     ++m_counters.giveUps;
     m_lastSendTick = kNever;
     m_nResendCount = 0;
@@ -57,6 +66,7 @@ void SendQueue::GiveUp()
     m_pkgBusy.fill(false);
     m_bQueueReset = true;
     m_cmdHeadSent = m_pkgHeadSent = false;
+    return changesLost;
 }
 
 void SendQueue::Reset()
@@ -100,7 +110,7 @@ SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
         m_bSenderIdle = true; // the next step sends the same head again
         return result;
     }
-    GiveUp();
+    result.changesLost = GiveUp();
     result.gaveUp = true;
     return result;
 }

@@ -35,6 +35,9 @@ public:
         std::vector<std::uint8_t> send; // the frame or package to put on the wire, or empty
         Kind kind = Kind::None;
         bool gaveUp = false;
+        // Among what the give-up emptied: a frame that changes the processor
+        // (every package, a command that does more than ask).
+        bool changesLost = false;
     };
 
     struct Counters {
@@ -79,7 +82,8 @@ private:
     static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
     void RestartAfterGiveUp();
-    void GiveUp();
+    // Empties both queues; true when a change was among what they held.
+    bool GiveUp();
     void Retire(Kind kind);
 
     mutable std::mutex m_lock;

@@ -49,6 +49,10 @@ public:
     int ethPreviewReplyCount = 0;
     int ethPreviewOutputCount = 0;
     bool poweredUpRead = false;
+    // A download was cut: the processor holds part of it, and the layout the
+    // program shows stays until the operator chooses to download it again or
+    // to read the processor's state.
+    bool downloadCut = false;
     // What the read-back under way asked for and what of it came.
     ReadBackTally readBackTally;
     // The project whose sections name reported screens; none when empty.

@@ -52,6 +52,8 @@ void ReadBackSequence::RestAllAndGetData()
 {
     if (!IsConnected())
         return;
+    // Read as the operator asked: what the processor holds becomes the layout.
+    model_.downloadCut = false;
     ResetAndGetData();
 }
 
@@ -230,6 +232,7 @@ void ReadBackSequence::OpenPresetFromDevice()
                                     QStringLiteral("Загрузка предустановки..."));
     if (!IsConnected())
         return;
+    model_.downloadCut = false;
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
     if (ui_.showProgress)

@@ -31,8 +31,15 @@ public:
     // The sequences' timers; tests fire them instead of waiting.
     QtSyncTimers &Timers() { return timers_; }
     std::vector<ReplyRoute> Routes() { return StateSyncReplyRoutes(replies_, writeBack_); }
+    // The read-back a link's opening or return starts. After a cut download
+    // the operator chooses first: the project downloaded again, the
+    // processor's state read, or neither for now; the layout shown stays
+    // until then.
+    void ReadAfterLinkOpened();
 
 private:
+    void OnCutDownloadChoice(CutDownloadChoice choice);
+
     QtSyncTimers timers_;
     SyncUi ui_;
     SyncLink link_;

@@ -6,6 +6,9 @@
 
 namespace slate {
 
+// The operator's answer after a cut download, once the link is back.
+enum class CutDownloadChoice { DownloadAgain, ReadProcessor, Later };
+
 // What the state-sync sequences ask of the main window. Each may be left
 // empty (tests, a window that does not show that part).
 struct SyncUi {
@@ -26,6 +29,9 @@ struct SyncUi {
     std::function<void(bool releaseBoards)> resetAll;
     std::function<void()> startOutputSettingsJob;
     std::function<void(const QString &text)> log;
+    // Asks, after the reply handler that found the link back has returned,
+    // whether to download the project again or read the processor's state.
+    std::function<void(std::function<void(CutDownloadChoice)> answered)> askAfterCutDownload;
 };
 
 } // namespace slate

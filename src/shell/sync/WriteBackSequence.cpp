@@ -12,6 +12,18 @@ void WriteBackSequence::OnDownloadData()
         return;
     if (!readBack_.IsConnected())
         return;
+    Download();
+}
+
+void WriteBackSequence::DownloadAfterLinkOpened()
+{
+    if (ui_.ensureLogin && !ui_.ensureLogin())
+        return;
+    Download();
+}
+
+void WriteBackSequence::Download()
+{
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
                                     QStringLiteral("Запись данных в устройство...")),
@@ -25,6 +37,7 @@ void WriteBackSequence::OnDownloadData()
 
 void WriteBackSequence::PrepareDownload()
 {
+    model_.downloadCut = false;
     // Copies taken now: edits made while the exchange runs are not sent.
     model_.TakeLayerSnapshot();
     model_.CopyGroupMasks();
@@ -99,6 +112,8 @@ void WriteBackSequence::OnAnswerTimeout()
     const bool exchange = open_ != kNone;
     const bool displayGone = ui_.progressVisible && !ui_.progressVisible();
     Reset();
+    if (cut)
+        model_.downloadCut = true;
     // The output download's display was ended by the processor's job done:
     // nothing waits any more.
     if (!exchange && displayGone)
@@ -117,8 +132,10 @@ bool WriteBackSequence::OnLinkLost()
 {
     const bool writing = Writing();
     Reset();
-    if (writing)
+    if (writing) {
+        model_.downloadCut = true;
         EndBusy();
+    }
     return writing;
 }
 
@@ -134,6 +151,7 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
 
 void WriteBackSequence::OpenProjectLoadedExchange()
 {
+    model_.downloadCut = false;
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();
     model_.CopyGroupMasks();
@@ -221,6 +239,7 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
+    model_.downloadCut = false;
     outputEndAwaited_ = true;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),

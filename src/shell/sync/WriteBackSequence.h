@@ -40,6 +40,9 @@ public:
 
     // "Download Data": login, connection, busy display, then PrepareDownload.
     void OnDownloadData();
+    // The download again, chosen after a cut one as the link opened (the
+    // processor may not have answered yet: the lamp is not asked).
+    void DownloadAfterLinkOpened();
     // Snapshot, 4K areas, and 0x0105 [5] once they are on their way.
     void PrepareDownload();
     // Opens the output-settings exchange (its own job sends the rest first).
@@ -52,8 +55,9 @@ public:
     void OpenProjectLoadedExchange();
     void OnReplyDataExchange(const DataExchangeReply &reply);
     void SendOutputSettings();
-    // The link went down: a write-back under way is cut. True when one was
-    // (the caller tells the operator that the processor holds part of it).
+    // The link went down: a write-back under way is cut, and the model
+    // remembers it (DeviceModel::downloadCut). True when one was (the caller
+    // tells the operator that the processor holds part of it).
     bool OnLinkLost();
 
     Exchange OpenExchange() const { return open_; }
@@ -73,6 +77,7 @@ public:
     void SendLayerGroups();
 
 private:
+    void Download();
     void SendAreas4K();
     void OpenWhenSettled(std::uint8_t exchange);
     void AnswerDownload(std::uint8_t result);

@@ -10,12 +10,17 @@
 #include "shell/CComDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
+#include "sim/procsim/ProcessorState.h"
+#include "shell/ProjectFile.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
 
 using namespace slate;
@@ -30,11 +35,15 @@ struct SerialLinkLoss : ShellFixture {
     sim::ProcessorModel processorModel;
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
     sim::SimSerialSide line{processor};
+    // What the processor holds at the start.
+    sim::ProcessorState wall = sim::SmallWallState();
+    // The line the COM dialog offers.
+    std::string devicePath;
 
     void SetUp() override
     {
         ShellFixture::SetUp();
-        processorModel.SetState(sim::SmallWallState());
+        processorModel.SetState(wall);
         processorModel.Install(processor);
         sim::SimState powered = processor.State();
         powered.deviceState[2] = 1;
@@ -52,9 +61,9 @@ struct SerialLinkLoss : ShellFixture {
         ReadBackTiming quick;
         quick.deviceInfoWaitMs = 300;
         window->Sync().ReadBack().SetTiming(quick);
+        devicePath = line.DevicePath();
         window->SetSerialPortSource([this] {
-            return QList<platform::SerialPortEntry>{
-                {QStringLiteral("COM1"), 1, QString::fromStdString(line.DevicePath())}};
+            return QList<platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, QString::fromStdString(devicePath)}};
         });
         ASSERT_TRUE(showWholeWindow());
     }
@@ -72,6 +81,17 @@ struct SerialLinkLoss : ShellFixture {
         WhenModal<CComDlg>([](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonConnect)); });
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().IsSerialOpen(); }, 5000));
+    }
+
+    // The first read-back over, the link lamp lit: where the operator starts.
+    bool FirstReadBackEnded()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return processorModel.ReadAllRequests() == 1 && !window->Sync().ReadBack().Reading()
+                       && !window->Busy().IsShown() && window->IsConnected();
+            },
+            20000);
     }
 
     bool Told(const QString &text)
@@ -110,12 +130,7 @@ TEST_F(SerialLinkLoss, ADownloadCutOffSaysTheProcessorHoldsPartOfTheProject)
 {
     ConnectFromTheMenu();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return processorModel.ReadAllRequests() == 1 && !window->Sync().ReadBack().Reading()
-                   && !window->Busy().IsShown() && window->IsConnected();
-        },
-        20000));
+    ASSERT_TRUE(FirstReadBackEnded());
     // The processor answers the first table it takes, then nothing more.
     std::atomic<int> tables{0};
     processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
@@ -135,5 +150,140 @@ TEST_F(SerialLinkLoss, ADownloadCutOffSaysTheProcessorHoldsPartOfTheProject)
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::TakesInput(window.get()); }));
     EXPECT_EQ(messages.size(), 1u);
 }
+
+// A download cut by the unplugged line leaves the processor with part of the
+// project; the operator plugs the line in again and connects. The program
+// keeps its layout and asks: Yes downloads the project again, No reads the
+// processor's state, Cancel leaves both for later. The close saves the
+// layout the answer left.
+struct CutDownload : SerialLinkLoss, ::testing::WithParamInterface<QMessageBox::StandardButton> {
+    sim::SimSerialSide secondLine{processor};
+
+    CutDownload()
+    {
+        std::string error;
+        auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+        EXPECT_TRUE(rich) << error;
+        if (rich)
+            wall = *rich;
+    }
+    void TearDown() override
+    {
+        // Both lines answer for the processor: they stop before it does.
+        ShellFixture::TearDown();
+        secondLine.Stop();
+        line.Stop();
+        processor.Stop();
+    }
+
+    int OpenLayers() const
+    {
+        int open = 0;
+        for (const _LAYER_INFO &layer : services->layers().records())
+            open += layer.isOpen() ? 1 : 0;
+        return open;
+    }
+    static int OpenLayersIn(const sim::ProcessorState &state)
+    {
+        return int(
+            std::count_if(state.layers.begin(), state.layers.end(), [](const sim::SimLayer &l) { return l.on; }));
+    }
+};
+
+TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
+{
+    const QMessageBox::StandardButton answer = GetParam();
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    const int layout = OpenLayers();
+    ASSERT_EQ(layout, 40);
+
+    // The processor takes the screens and no more; what it holds then has
+    // no layers yet.
+    std::atomic<int> tables{0};
+    processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
+        return ++tables == 1 ? processorModel.OnScenePackage(package) : std::vector<sim::Answer>{};
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.load() >= 2; }, 10000));
+    sim::ProcessorState part = processorModel.State();
+    for (sim::SimLayer &layer : part.layers)
+        layer.on = 0;
+    processorModel.SetState(part);
+    messages.clear();
+    line.Hangup();
+    ASSERT_TRUE(Told(LoadLangString(u"IDS_LINK_LOST_WRITE")));
+    EXPECT_EQ(OpenLayers(), layout);
+
+    // Plugged in again, a line of its own, and the processor takes what comes.
+    processor.SetPackageResponder([this](std::span<const std::uint8_t, LargePackage::kSize> package) {
+        return processorModel.OnScenePackage(package);
+    });
+    ASSERT_TRUE(secondLine.Start());
+    devicePath = secondLine.DevicePath();
+    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    int asked = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text != question)
+            return QMessageBox::Ok;
+        ++asked;
+        // Asked before anything of the layout went.
+        EXPECT_EQ(OpenLayers(), layout);
+        EXPECT_EQ(request.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return answer;
+    });
+    const std::size_t exchanges = processorModel.ExchangeReplies().size();
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
+    // The processor's answer lights the lamp, read-back or not.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+
+    int saved = layout;
+    switch (answer) {
+    case QMessageBox::Yes:
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto replies = processorModel.ExchangeReplies();
+                return replies.size() > exchanges && replies.back() == std::pair<int, int>{4, 0};
+            },
+            30000));
+        EXPECT_EQ(OpenLayersIn(processorModel.State()), layout);
+        EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+        break;
+    case QMessageBox::No:
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return processorModel.ReadAllRequests() == 2 && !window->Sync().ReadBack().Reading(); }, 20000));
+        saved = 0;
+        break;
+    default:
+        EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+        EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+        break;
+    }
+    EXPECT_EQ(OpenLayers(), saved);
+    EXPECT_EQ(asked, 1);
+
+    // File > Exit: the project is saved with the layout the answer left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    const QString project = CurrentProjectFile();
+    ASSERT_FALSE(QFile::exists(project)); // first written by the close
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,
+                         ::testing::Values(QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel),
+                         [](const ::testing::TestParamInfo<QMessageBox::StandardButton> &info) {
+                             return info.param == QMessageBox::Yes  ? std::string("DownloadAgain")
+                                    : info.param == QMessageBox::No ? std::string("ReadTheProcessor")
+                                                                    : std::string("Later");
+                         });
 
 } // namespace

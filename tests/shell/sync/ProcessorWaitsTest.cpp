@@ -9,8 +9,12 @@
 #include "shell/menu/MainMenu.h"
 #include "shell/MainTimerIds.h"
 #include "shell/sync/StateSync.h"
+#include "sim/procsim/ProcessorState.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+
+#include <algorithm>
+#include <atomic>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -19,10 +23,13 @@ namespace {
 
 // The window shown, linked, its first read-back over: where the operator starts.
 struct ShownLinkedWindow : LinkedWindowFixture {
+    // What the processor holds at the start.
+    sim::ProcessorState wall = sim::SmallWallState();
+
     void SetUp() override
     {
         ShellFixture::SetUp();
-        StartLinkedWindow(sim::SmallWallState());
+        StartLinkedWindow(wall);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(showWholeWindow());
         BringLinkUp();
@@ -124,6 +131,67 @@ TEST_F(ShownLinkedWindow, AnOpenPresetWaitEndsWithTheLink)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_WAIT"));
+}
+
+// On a network link the download is cut by the processor's silence: its
+// answer is overdue, then the watchdog finds it gone. When it answers again,
+// its first state report would read it back; the layout stays and the
+// operator is asked first (here: later).
+struct SilenceCutsTheDownload : ShownLinkedWindow {
+    SilenceCutsTheDownload()
+    {
+        std::string error;
+        auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+        EXPECT_TRUE(rich) << error;
+        if (rich)
+            wall = *rich;
+    }
+    int OpenLayers() const
+    {
+        const auto records = services->layers().records();
+        return int(std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); }));
+    }
+};
+
+TEST_F(SilenceCutsTheDownload, TheProcessorsReturnAsksBeforeReadingIt)
+{
+    const int layout = OpenLayers();
+    ASSERT_EQ(layout, 40);
+    std::atomic<int> tables{0};
+    processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
+        return ++tables == 1 ? processorModel.OnScenePackage(package) : std::vector<sim::Answer>{};
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.load() >= 2; }, 10000));
+    ASSERT_TRUE(window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer));
+    sim::ProcessorState part = processorModel.State();
+    for (sim::SimLayer &layer : part.layers)
+        layer.on = 0;
+    processorModel.SetState(part);
+    messages.clear();
+    window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_WRITE_NO_ANSWER"));
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    int asked = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text != question)
+            return QMessageBox::Ok;
+        ++asked;
+        EXPECT_EQ(OpenLayers(), layout);
+        return QMessageBox::Cancel;
+    });
+    // It answers again: the lamp lights, and its state is asked and reported.
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    BringLinkUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+    EXPECT_EQ(OpenLayers(), layout);
 }
 
 } // namespace

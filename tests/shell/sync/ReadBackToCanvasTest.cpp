@@ -3,6 +3,9 @@
 // screens and layers where their records put them.
 #include "LinkedWindowFixture.h"
 
+#include "device/files/LanguageFile.h"
+#include "shell/MainTimerIds.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/CProgressDlg.h"
 #include "shell/StatusHandlers.h"
 #include "shell/sync/StateSync.h"
@@ -156,29 +159,102 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
 }
 
-// Frames the processor never acknowledges are given up: the operator is told
-// once and offered a read-back, which then runs.
+// Frames the processor never acknowledges are given up. Changes among them
+// are told once, with a read-back offered, which then runs; questions alone
+// changed nothing on the processor and are not asked about, and a link that
+// went down is read back when it returns.
 // Four sendings 300 ms apart: a loaded machine never misses that many acknowledgements.
-using GivenUpFrames = SmallWallWindow<300>;
+struct GivenUpFrames : SmallWallWindow<300> {
+    // The link's sender has handed its give-up to the window, and the window
+    // has handled it, with what that handling left for later.
+    bool GiveUpHandled()
+    {
+        CFXSocket &link = services->link();
+        if (!QTest::qWaitFor([&] { return link.QueueCounters().giveUps >= 1; }, 20000))
+            return false;
+        // The step that gave up ends with its report posted; a send wakes the
+        // sender for the step after it.
+        const std::uint64_t steps = link.SenderThreadSteps();
+        link.SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+        if (!QTest::qWaitFor([&] { return link.SenderThreadSteps() > steps; }, 10000))
+            return false;
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        return true;
+    }
+    // A change the processor never confirms (every layer's border off).
+    void ChangeLost()
+    {
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        services->link().SendCommand(CMD_CLEAR_LAYER_BORDERS, CommandFrame::blankParams());
+    }
+    bool Asked(const MessageRequest &request) const
+    {
+        return request.text == MainWindowTexts::SendsNotConfirmed();
+    }
+};
 
-TEST_F(GivenUpFrames, AreToldOnceWithAReadBackOffered)
+TEST_F(GivenUpFrames, ChangesAreToldOnceWithAReadBackOffered)
 {
     int offers = 0;
     int readsBeforeOffer = -1; // the link's own power-up read-back may have read already
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
-        if (!request.text.contains(QStringLiteral("did not confirm")))
+        if (!Asked(request))
             return QMessageBox::Ok;
         ++offers;
         readsBeforeOffer = processorModel.ReadAllRequests();
         processor.SetFault(sim::ProcessorSimulator::Fault::None);
         return QMessageBox::Yes;
     });
-    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
-    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
-    services->link().SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams());
+    ChangeLost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, 10000));
     // Yes reads the processor back.
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() > readsBeforeOffer; }, 10000));
     EXPECT_EQ(offers, 1);
+}
+
+// The processor falls silent during the read-back that the link's coming up
+// started: the read's questions are given up, and the watchdog then finds
+// the link lost. One box: the read was cut; nothing the operator changed
+// went unconfirmed.
+TEST_F(GivenUpFrames, QuestionsLostWithTheLinkBringTheLinkLostBoxAlone)
+{
+    ASSERT_TRUE(window->Sync().ReadBack().WaitingForDeviceInfo() || window->Sync().ReadBack().Reading());
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    messages.clear();
+    ASSERT_TRUE(GiveUpHandled());
+    EXPECT_TRUE(window->IsConnected()); // the watchdog has not found it silent yet
+
+    window->OnTimer(MainTimerIds::kTimerWatchdog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_READ"));
+}
+
+// The link goes down while the offer is open: its Yes reads nothing and is
+// not refused ("System is not Connection"); the link's return reads it back.
+TEST_F(GivenUpFrames, AnOfferAnsweredAfterTheLinkWentDownDoesNothing)
+{
+    ASSERT_TRUE(ReadBackDone(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    int offers = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (!Asked(request))
+            return QMessageBox::Ok;
+        ++offers;
+        window->OnTimer(MainTimerIds::kTimerWatchdog); // silent past the watchdog meanwhile
+        return QMessageBox::Yes;
+    });
+    messages.clear();
+    ChangeLost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, 10000));
+    ASSERT_TRUE(GiveUpHandled());
+    EXPECT_FALSE(window->IsConnected());
+    for (const MessageRequest &m : messages)
+        EXPECT_TRUE(Asked(m)) << m.text.toStdString();
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+    EXPECT_FALSE(window->Sync().ReadBack().WaitingForDeviceInfo() || window->Sync().ReadBack().Reading());
 }

@@ -179,7 +179,7 @@ struct WriteBackTimeOutTest : testing_support::ShellFixture, WriteBackParts {
 TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
 {
     const QString cut = "The processor stopped answering during the download: it now holds only part of the "
-                        "project. Download the data again.";
+                        "project, and the program keeps the layout it shows. Download the data again.";
     struct Case {
         const char *name;
         std::function<void()> start;
@@ -218,6 +218,8 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
         EXPECT_TRUE(ui.messages.empty());
         timers.advance(1);
         EXPECT_EQ(ui.messages, c.told);
+        // A cut download keeps the layout until the operator chooses.
+        EXPECT_EQ(model.downloadCut, c.told.size() == 1 && c.told[0] == cut);
         EXPECT_FALSE(ui.progressShown);
         EXPECT_FALSE(writeBack.Writing());
         // A late answer starts nothing.
@@ -284,6 +286,7 @@ TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)
         const int ended = ui.busyEnded;
         EXPECT_TRUE(writeBack.OnLinkLost());
         EXPECT_FALSE(writeBack.Writing());
+        EXPECT_TRUE(model.downloadCut);
         EXPECT_EQ(ui.busyEnded, ended + 1);
         timers.advance(10 * WriteBackSequence::kExchangeAnswerMs);
         EXPECT_EQ(link.sent.size(), sent);

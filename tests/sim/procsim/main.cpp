@@ -7,22 +7,22 @@
 // write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
 //                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
-//                 [--fault-rate PERCENT [--seed N]]
+//                 [--fault-rate PERCENT [--seed N]] (with one of the faults)
 // A fault spoils every answer, or with --fault-rate about that share of them,
-// the same ones for the same seed.
+// the same ones for the same seed; a rate needs its fault.
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 #include "sim/procsim/SimBackgrounds.h"
 #include "sim/procsim/SimCaptions.h"
+#include "sim/procsim/SimOptions.h"
 #include "sim/procsim/SimTcpSide.h"
 
 #include <csignal>
 #include <optional>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 using slate::sim::ProcessorSimulator;
 using slate::sim::SimSerialSide;
@@ -38,50 +38,28 @@ void OnSignal(int) { g_stop = 1; }
 int Usage()
 {
     std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] [--state FILE] "
-                         "[--drop | --corrupt | --duplicate | --delay MS] [--fault-rate PERCENT [--seed N]]\n");
+                         "[--drop | --corrupt | --duplicate | --delay MS [--fault-rate PERCENT [--seed N]]]\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string address = "127.0.0.2";
-    int port = 61214;
-    int tcpPort = 61213;
-    auto fault = ProcessorSimulator::Fault::None;
-    int delayMs = 0;
-    int faultPercent = -1;
-    unsigned long seed = 0;
-    std::string statePath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--address" && hasValue)
-            address = argv[++i];
-        else if (arg == "--port" && hasValue)
-            port = std::atoi(argv[++i]);
-        else if (arg == "--tcp-port" && hasValue)
-            tcpPort = std::atoi(argv[++i]);
-        else if (arg == "--state" && hasValue)
-            statePath = argv[++i];
-        else if (arg == "--drop")
-            fault = ProcessorSimulator::Fault::Drop;
-        else if (arg == "--corrupt")
-            fault = ProcessorSimulator::Fault::Corrupt;
-        else if (arg == "--duplicate")
-            fault = ProcessorSimulator::Fault::Duplicate;
-        else if (arg == "--delay" && hasValue) {
-            fault = ProcessorSimulator::Fault::Delay;
-            delayMs = std::atoi(argv[++i]);
-        } else if (arg == "--fault-rate" && hasValue)
-            faultPercent = std::atoi(argv[++i]);
-        else if (arg == "--seed" && hasValue)
-            seed = std::strtoul(argv[++i], nullptr, 10);
-        else
-            return Usage();
-    }
-    if (port < 0 || port > 65535 || tcpPort < 0 || tcpPort > 65535 || faultPercent > 100)
+    std::string error;
+    const auto options = slate::sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        if (!error.empty())
+            std::fprintf(stderr, "slate-procsim: %s\n", error.c_str());
         return Usage();
+    }
+    const std::string &address = options->address;
+    const int port = options->port;
+    const int tcpPort = options->tcpPort;
+    const auto fault = options->fault;
+    const int delayMs = options->delayMs;
+    const int faultPercent = options->faultPercent;
+    const unsigned long seed = options->seed;
+    const std::string &statePath = options->statePath;
 
     // A processor that is powered up and idle, and answers the host's poll:
     // without the answer the host drops the link.
@@ -92,12 +70,12 @@ int main(int argc, char **argv)
     slate::sim::SimCaptions captions;       // likewise
     ProcessorSimulator sim(address, std::uint16_t(port), state);
     {
-        std::string error;
+        std::string stateError;
         const auto loaded = statePath.empty() ? std::optional(slate::sim::SmallWallState())
-                                              : slate::sim::LoadProcessorState(statePath, &error);
+                                              : slate::sim::LoadProcessorState(statePath, &stateError);
         if (!loaded) {
             std::fprintf(stderr, "slate-procsim: %s: %s\n", statePath.empty() ? "small wall" : statePath.c_str(),
-                         error.c_str());
+                         stateError.c_str());
             return 1;
         }
         model.SetState(*loaded);
