@@ -268,9 +268,12 @@ bool WindowPlacer::MovedByOperator(const QWidget *window) const
 void WindowPlacer::Settle(QWidget *window)
 {
     Unsettle(window);
-    m_settling.push_back({window, window->geometry()});
-    // Its exposure tells the window manager has framed it.
-    if (QWindow *handle = window->windowHandle())
+    // Its exposure tells the window manager has framed it; one placed again
+    // while on the screen (following the work area) was framed already, and
+    // no exposure comes.
+    QWindow *handle = window->windowHandle();
+    m_settling.push_back({window, window->geometry(), handle && handle->isExposed()});
+    if (handle)
         handle->installEventFilter(this);
 }
 

@@ -170,6 +170,8 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
             .arg(frame.height())
             .toStdString();
     }
+
+    void ExpectAPanelMovedAsideComesBack(bool workAreaMoved);
 };
 
 struct WindowPlacementX11LanguageTest : WindowPlacementX11Test, testing::WithParamInterface<const char *> {};
@@ -403,8 +405,19 @@ TEST_F(WindowPlacementX11Test, TheOpenInputListFollowsTheWorkAreaWhenTheMainWind
 }
 
 // A panel the operator moved aside is shown again where it was left, not at
-// its place in the work area.
+// its place in the work area: as first placed, and after it followed the
+// work area (placed again while it was already on the screen).
 TEST_F(WindowPlacementX11Test, APanelMovedAsideComesBackWhereItWasLeft)
+{
+    ExpectAPanelMovedAsideComesBack(false);
+}
+
+TEST_F(WindowPlacementX11Test, APanelThatFollowedTheWorkAreaAndWasMovedAsideComesBackWhereItWasLeft)
+{
+    ExpectAPanelMovedAsideComesBack(true);
+}
+
+void WindowPlacementX11Test::ExpectAPanelMovedAsideComesBack(bool workAreaMoved)
 {
     Start();
     QWidget *panel = Host().Panel(kPanelLayerInfo);
@@ -412,6 +425,13 @@ TEST_F(WindowPlacementX11Test, APanelMovedAsideComesBackWhereItWasLeft)
     ClickBar(kPanelLayerInfo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
+    if (workAreaMoved) {
+        // The main window moved: the panel, where it was put, follows.
+        const QPoint before = panel->pos();
+        window->move(window->pos() + QPoint(40, 0));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() != before && PlacedClear(*panel); }))
+            << Where(*panel);
+    }
     const QPoint home = panel->pos();
     // Dragged by its caption 150 pixels to the left: the window manager moves it.
     const QPoint aside = home - QPoint(150, 0);
