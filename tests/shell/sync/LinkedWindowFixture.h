@@ -71,10 +71,11 @@ struct LinkedWindowFixture : ShellFixture {
 
     // The link's first report starts a read-back whose busy display, modal,
     // comes a moment later and holds the window: an operator starts once it
-    // has ended.
-    bool FirstReadBackEnded()
+    // has ended. `reads`: the processor asked that often (a read that lacks
+    // reports asks again).
+    bool FirstReadBackEnded(int reads = 1)
     {
-        return QTest::qWaitFor([&] { return window->IsConnected(); }, 5000) && ReadBackDone(1)
+        return QTest::qWaitFor([&] { return window->IsConnected(); }, 5000) && ReadBackDone(reads)
                && QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000);
     }
 
