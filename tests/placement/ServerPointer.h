@@ -5,6 +5,7 @@
 // button pressed as a mouse does (XTEST), so that the window manager sees them
 // as well as the program, and a round trip through the window manager.
 #include "support/Eventually.h"
+#include "support/PlaceReport.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -77,15 +78,7 @@ public:
         const auto id = xcb_window_t(window.window()->internalWinId());
         if (!id)
             return false;
-        xcb_configure_notify_event_t report{};
-        report.response_type = XCB_CONFIGURE_NOTIFY;
-        report.event = report.window = id;
-        report.x = int16_t(place.x());
-        report.y = int16_t(place.y());
-        report.width = uint16_t(window.width());
-        report.height = uint16_t(window.height());
-        xcb_send_event(m_connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&report));
-        Sync();
+        SendPlaceReport(m_connection, id, QRect(place, window.size()));
         return true;
     }
 
