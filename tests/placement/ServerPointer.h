@@ -29,7 +29,11 @@ public:
         if (xcb_connection_has_error(m_connection) == 0)
             m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
-    ~ServerPointer() { xcb_disconnect(m_connection); }
+    ~ServerPointer()
+    {
+        HoldShift(false);
+        xcb_disconnect(m_connection);
+    }
     ServerPointer(const ServerPointer &) = delete;
     ServerPointer &operator=(const ServerPointer &) = delete;
 
@@ -90,6 +94,20 @@ public:
     }
     void Press() { Button(XCB_BUTTON_PRESS); }
     void Release() { Button(XCB_BUTTON_RELEASE); }
+    // Shift held down or let go, as on the keyboard: a window manager binds
+    // plain presses on a window (to raise it) and takes them first, not
+    // shifted ones.
+    void HoldShift(bool down)
+    {
+        if (down == m_shiftDown)
+            return;
+        if (const xcb_keycode_t shift = KeycodeOf(kShiftLeft)) {
+            xcb_test_fake_input(m_connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+            Sync();
+            m_shiftDown = down;
+        }
+    }
 
     // Returns once the window manager has handled everything asked of it
     // before (a window it was mapping is framed and placed): it answers a
@@ -142,6 +160,24 @@ private:
         return std::nullopt;
     }
 
+    static constexpr xcb_keysym_t kShiftLeft = 0xffe1;
+    xcb_keycode_t KeycodeOf(xcb_keysym_t symbol)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr),
+            &std::free);
+        if (!map)
+            return 0;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+        for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(map.get()); ++i)
+            if (symbols[i] == symbol)
+                return xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        return 0;
+    }
+
     void Button(uint8_t type)
     {
         xcb_test_fake_input(m_connection, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -159,6 +195,7 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
+    bool m_shiftDown = false;
 };
 
 // Sees the window manager take the pointer and keyboard from a window (a
