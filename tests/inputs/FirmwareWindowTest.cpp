@@ -5,10 +5,12 @@
 #include "shell/sync/LinkedWindowFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "device/protocol/ReplyIds.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/SimEthernetBoards.h"
 #include "sim/procsim/SimFirmwareBoard.h"
+#include "sim/procsim/StateReports.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
@@ -21,6 +23,7 @@
 #include <asio/ip/udp.hpp>
 
 #include <chrono>
+#include <set>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -43,6 +46,7 @@ struct FirmwareWindowTest : LinkedWindowFixture {
     asio::ip::udp::socket previewPort{io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.238"), 0)};
     CUpdateDlg *dialog = nullptr;
     QString picked;
+    int firstReads = 1; // the processor asked for its state that often before the operator starts
 
     void SetUp() override
     {
@@ -75,7 +79,7 @@ struct FirmwareWindowTest : LinkedWindowFixture {
         WorkAreaPreview::Config preview;
         preview.boardPort = previewPort.local_endpoint().port();
         window->WorkArea()->Preview().Configure(preview);
-        ASSERT_TRUE(FirstReadBackEnded());
+        ASSERT_TRUE(FirstReadBackEnded(firstReads));
         ASSERT_TRUE(showWholeWindow());
 
         dialog = window->UpdateDlg();
@@ -141,6 +145,34 @@ struct FirmwareWindowTest : LinkedWindowFixture {
         return file;
     }
 };
+
+// The first read loses the last report of the input ports, so the read asks
+// again after the output report's clearing and the inputs are reported a
+// second time, the Ethernet input among them: each input port is listed once.
+struct FirmwareWindowAfterAReread : FirmwareWindowTest {
+    FirmwareWindowAfterAReread()
+    {
+        firstReads = 2;
+        processorModel.LoseFromNextReadAll([](const CommandFrame &f) {
+            const auto &p = f.params();
+            const int total = p[0] | p[1] << 8;
+            const int first = p[2] | p[3] << 8;
+            return f.id() == RPL_INPUT_PORT_INFO && first + sim::kPortsPerReport >= total;
+        });
+    }
+};
+
+TEST_F(FirmwareWindowAfterAReread, ListsEachInputPortOnce)
+{
+    OpenFromMenu();
+    QTableWidget *list = dialog->List(BoardKind::Input);
+    std::set<PortId> listed;
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (const QTableWidgetItem *item = list->item(row, CUpdateDlg::kColSlot))
+            EXPECT_TRUE(listed.insert(PortId(item->data(Qt::UserRole).toInt())).second)
+                << item->text().toStdString() << " listed again in row " << row;
+    EXPECT_EQ(RowsOf(BoardKind::Input, kEthIn).size(), 1u);
+}
 
 struct BoardCase {
     const char *name;

@@ -16,6 +16,7 @@
 #include "shell/BusyDisplay.h"
 #include "shell/CConnectionDlg.h"
 #include "shell/MainTimerIds.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
@@ -182,6 +183,33 @@ TEST_F(BackgroundWindowTest, LoadBackgroundSendsOneVariant)
     EXPECT_EQ(backgroundLoads[1].params()[0], 0xFF);
     EXPECT_EQ(store.LogoCommands().size(), 1u);
     EXPECT_TRUE(Panel().Model().Output(1).entries[1].selected); // kept for a logo load
+}
+
+// "Load Background" against a processor that never answers it: the link
+// going ends the wait at once, the operator is told once, and its time-out
+// has nothing left to end.
+TEST_F(BackgroundWindowTest, AnUnansweredLoadEndsWithTheLink)
+{
+    Start({0x0800});
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSelection));
+    Withhold(CMD_LOAD_BACKGROUND, [](const CommandFrame &) { return true; });
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return FramesOf(CMD_LOAD_BACKGROUND).size() == 1; }));
+    ASSERT_TRUE(window->Busy().IsShown());
+    ASSERT_FALSE(Panel().isEnabled());
+    messages.clear();
+
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(Panel().isEnabled());
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !messages.empty(); }));
+    // Its four minutes over, were it still waiting.
+    if (window->IsTimerActive(MainTimerIds::kTimerBackgroundLoad))
+        window->OnTimer(MainTimerIds::kTimerBackgroundLoad);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text, MainWindowTexts::BackgroundTimeout());
 }
 
 TEST_F(BackgroundWindowTest, ALogoReportIsStoredAndShown)

@@ -274,6 +274,34 @@ TEST_F(CaptionWindowTest, ARefusedUploadIsToldAndEndsTheBusyState)
     EXPECT_TRUE(store.Chunks().empty());
 }
 
+// An upload whose go never comes when the link goes: it ends at once, the
+// busy display with it, the operator is told once, and its wait has nothing
+// left to end.
+TEST_F(CaptionWindowTest, AnUploadUnderWayEndsWithTheLink)
+{
+    Start();
+    ASSERT_TRUE(OpenByClicks());
+    DoubleClickRow(0);
+    store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Silent);
+    ASSERT_TRUE(test::ClickAsOperator(Panel().control(MSubTitleDlg::kPreview)));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return store.Starts() == 1; }));
+    ASSERT_TRUE(window->BitmapUploads().Busy());
+    ASSERT_TRUE(window->Busy().IsShown());
+    messages.clear();
+
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(window->BitmapUploads().Busy());
+    EXPECT_FALSE(window->Busy().IsShown());
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !messages.empty() && Panel().isEnabled(); }));
+    // The waits for its go and its resends over, were it still waiting.
+    for (int wait = 0; wait < 4; ++wait)
+        FireUploadWait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(store.Ends(), 0);
+}
+
 // A processor that answers never, twice, out of order or with garbage, and a
 // link that drops in the middle: each upload ends with the busy display gone,
 // the panel back and, when it was given up, the operator told and no end

@@ -5,6 +5,7 @@
 // button pressed as a mouse does (XTEST), so that the window manager sees them
 // as well as the program, and a round trip through the window manager.
 #include "support/Eventually.h"
+#include "support/PlaceReport.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -28,7 +29,11 @@ public:
         if (xcb_connection_has_error(m_connection) == 0)
             m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
-    ~ServerPointer() { xcb_disconnect(m_connection); }
+    ~ServerPointer()
+    {
+        HoldShift(false);
+        xcb_disconnect(m_connection);
+    }
     ServerPointer(const ServerPointer &) = delete;
     ServerPointer &operator=(const ServerPointer &) = delete;
 
@@ -77,15 +82,7 @@ public:
         const auto id = xcb_window_t(window.window()->internalWinId());
         if (!id)
             return false;
-        xcb_configure_notify_event_t report{};
-        report.response_type = XCB_CONFIGURE_NOTIFY;
-        report.event = report.window = id;
-        report.x = int16_t(place.x());
-        report.y = int16_t(place.y());
-        report.width = uint16_t(window.width());
-        report.height = uint16_t(window.height());
-        xcb_send_event(m_connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&report));
-        Sync();
+        SendPlaceReport(m_connection, id, QRect(place, window.size()));
         return true;
     }
 
@@ -97,6 +94,20 @@ public:
     }
     void Press() { Button(XCB_BUTTON_PRESS); }
     void Release() { Button(XCB_BUTTON_RELEASE); }
+    // Shift held down or let go, as on the keyboard: a window manager binds
+    // plain presses on a window (to raise it) and takes them first, not
+    // shifted ones.
+    void HoldShift(bool down)
+    {
+        if (down == m_shiftDown)
+            return;
+        if (const xcb_keycode_t shift = KeycodeOf(kShiftLeft)) {
+            xcb_test_fake_input(m_connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+            Sync();
+            m_shiftDown = down;
+        }
+    }
 
     // Returns once the window manager has handled everything asked of it
     // before (a window it was mapping is framed and placed): it answers a
@@ -149,6 +160,24 @@ private:
         return std::nullopt;
     }
 
+    static constexpr xcb_keysym_t kShiftLeft = 0xffe1;
+    xcb_keycode_t KeycodeOf(xcb_keysym_t symbol)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr),
+            &std::free);
+        if (!map)
+            return 0;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+        for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(map.get()); ++i)
+            if (symbols[i] == symbol)
+                return xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        return 0;
+    }
+
     void Button(uint8_t type)
     {
         xcb_test_fake_input(m_connection, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -166,6 +195,7 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
+    bool m_shiftDown = false;
 };
 
 // Sees the window manager take the pointer and keyboard from a window (a

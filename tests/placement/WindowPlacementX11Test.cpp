@@ -25,6 +25,7 @@
 #include "outputs/CMPIPDlg.h"
 #include "placement/ProgramWindows.h"
 #include "placement/ServerPointer.h"
+#include "placement/WindowManagerPause.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MessageBoxes.h"
 #include "shell/menu/MainMenu.h"
@@ -456,15 +457,46 @@ CDropButton *BackModeBox(CMediaInfoDlg &side)
     return nullptr;
 }
 
+// Sees a widget's mouse presses handled (the event passed on to it).
+struct PressWatch : QObject {
+    explicit PressWatch(QWidget &widget) : watched(&widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == watched && event->type() == QEvent::MouseButtonPress) {
+            // Handled once this returns and the widget has had it: seen
+            // at the next turn of the event loop.
+            QMetaObject::invokeMethod(this, [this] { handled = true; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    QObject *watched;
+    bool handled = false;
+};
+
+// What the window manager reports of a freshly opened panel after framing it.
+enum class LaterReports {
+    // Nothing: what the placer checks as the panel is framed and first shown.
+    None,
+    // Once, late, the frame at the screen's corner as it read while framing.
+    CornerOnce,
+    // The corner, and the corner again before the window manager has taken
+    // the place the program asked for after the first: the toolkit turns the
+    // second into no move, as the place is the one it last heard of.
+    CornerAgainUnanswered,
+};
+
 // Each captionless panel, freshly opened from the navigation bar, is used
 // where the screen shows it, with the server's own pointer as the operator's
 // mouse: Layer Information's "Background Mode" list opens under its box, and
 // the first drag of the caption strip moves the panel by the pointer's travel.
 // The window manager's report of where a panel is can be one it gave while
 // still framing the panel (the frame at the screen's corner); it comes as
-// the window manager frames the panel, or late, after the first paint.
-struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithParamInterface<bool> {
+// the window manager frames the panel, or late, after the first paint, or
+// again while the window manager is busy (held still, the program's requests
+// waiting, until the operator has pressed the caption).
+struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithParamInterface<LaterReports> {
     test::ServerPointer server;
+    test::WindowManagerPause managerBusy;
 
     // A report of the window at the screen's corner, as a window system gives one.
     void ReportCornerPlace(QWidget &panel)
@@ -472,6 +504,23 @@ struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithP
         test::SentReportWatch report(panel);
         ASSERT_TRUE(server.ReportPlace(panel, QPoint(0, 0)));
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return report.Seen(); }));
+    }
+
+    void ReportLater(QWidget &panel)
+    {
+        switch (GetParam()) {
+        case LaterReports::None: break;
+        case LaterReports::CornerOnce: ReportCornerPlace(panel); break;
+        case LaterReports::CornerAgainUnanswered:
+            ASSERT_TRUE(managerBusy.Hold());
+            ReportCornerPlace(panel);
+            ASSERT_FALSE(HasFatalFailure());
+            ReportCornerPlace(panel);
+            // Shifted, the operator's presses reach the program meanwhile: the
+            // window manager takes plain ones first, and held, would keep them.
+            server.HoldShift(true);
+            break;
+        }
     }
 
     // The program maps the panel's points from where the screen shows it.
@@ -523,7 +572,13 @@ struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithP
         const QPoint travel(middle.x() < 0 ? -40 : 40, middle.y() < 0 ? -30 : 30);
         server.MoveTo(*start + *grip);
         test::GrabWatch grab(panel);
+        PressWatch press(panel);
         server.Press();
+        // The press handled where the program then had the panel; the window
+        // manager, if busy, goes on.
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return press.handled; }));
+        server.HoldShift(false);
+        managerBusy.Resume();
         const bool started = test::EventuallyWithEvents([&] { return grab.Taken(); });
         if (started)
             server.MoveTo(*start + *grip + travel);
@@ -538,14 +593,24 @@ struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithP
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Reports, WindowPlacementX11FreshPanelTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return info.param ? "ReportedLate" : "AsFramed";
+INSTANTIATE_TEST_SUITE_P(Reports, WindowPlacementX11FreshPanelTest,
+                         testing::Values(LaterReports::None, LaterReports::CornerOnce,
+                                         LaterReports::CornerAgainUnanswered),
+                         [](const testing::TestParamInfo<LaterReports> &info) {
+                             switch (info.param) {
+                             case LaterReports::None: return "NoReportAfterTheFraming";
+                             case LaterReports::CornerOnce: return "ACornerReportAfterTheFraming";
+                             case LaterReports::CornerAgainUnanswered: return "TheCornerAgainBeforeTheAnswer";
+                             }
+                             return "";
                          });
 
 TEST_P(WindowPlacementX11FreshPanelTest, ADropListOpensUnderItsBoxAndTheFirstCaptionDragMovesThePanel)
 {
     ASSERT_TRUE(server.Usable());
+    if (GetParam() == LaterReports::CornerAgainUnanswered) {
+        ASSERT_TRUE(managerBusy.Found());
+    }
     Start();
     for (const PanelType type : kEveryPanel) {
         SCOPED_TRACE(testing::Message() << "panel " << type << " on " << UsableArea().width() << "x"
@@ -555,8 +620,8 @@ TEST_P(WindowPlacementX11FreshPanelTest, ADropListOpensUnderItsBoxAndTheFirstCap
         ClickBar(type);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         ASSERT_TRUE(server.WindowManagerDone());
-        if (GetParam())
-            ReportCornerPlace(*panel);
+        ReportLater(*panel);
+        ASSERT_FALSE(HasFatalFailure());
         ExpectKnownWhereShown(*panel);
         if (type == kPanelLayerInfo) {
             auto *side = qobject_cast<CMediaInfoDlg *>(panel);

@@ -1,7 +1,8 @@
 // The H.264 layer: a clip made by the encoder decodes to pictures of its size
 // with the decoder's strides; bytes that are no H.264 end the loop, and the
-// next intra frame decodes again; sizes beyond what a board sends are refused,
-// and a decoder whose frames keep failing is made anew.
+// next intra frame decodes again; sizes, picture buffers and samples beyond
+// what a board sends are refused, and a decoder whose frames keep failing is
+// made anew.
 #include "platform/AvCodecLog.h"
 #include "platform/H264Decoder.h"
 #include "sim/procsim/SimPreviewClip.h"
@@ -10,7 +11,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -169,6 +172,50 @@ TEST(H264Decoder, RefusesAParameterSetDeclaringMoreThanTheBound)
     };
     EXPECT_TRUE(decodesAs(full.frames[0], 1920, 1080));
     EXPECT_TRUE(decodesAs(clip.frames[10], 352, 240));
+}
+
+// What libavcodec's own picture-size bound lets through is refused as well:
+// a 1920 x 1080 stream that keeps more frames of references than a board's
+// picture buffer holds, and samples other than 8-bit 4:2:0. No picture, and
+// the frame counts as failed; the stream's next intra frame decodes.
+TEST(H264Decoder, RefusesWhatTheLibrarysSizeBoundLetsThrough)
+{
+    const auto clip = sim::SimPreviewClip::Make(11, 5, 10);
+    ASSERT_EQ(clip.frames.size(), 11u);
+    struct Case {
+        const char *name;
+        sim::SimPreviewClip declaring;
+        std::function<bool(const H264SequenceSize &)> declares;
+    };
+    const Case cases[] = {
+        {"five frames of references at 1920 x 1080",
+         sim::SimPreviewClip::Make(1, 1, 10, 1920, 1080, 0, {.referenceFrames = 5}),
+         [](const H264SequenceSize &s) { return s.referenceFrames == 5 && s.widthMacroblocks == 120; }},
+        {"4:4:4", sim::SimPreviewClip::Make(1, 1, 1, 352, 240, 0, {.fullChroma = true}),
+         [](const H264SequenceSize &s) { return s.chromaFormat == 3; }},
+        {"10-bit", sim::SimPreviewClip::Make(1, 1, 1, 352, 240, 0, {.bitDepth = 10}),
+         [](const H264SequenceSize &s) { return s.bitDepth == 10; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.declaring.frames.size(), 1u);
+        const Bytes &frame = c.declaring.frames[0];
+        std::optional<H264SequenceSize> declared;
+        for (const Bytes &unit : sim::NalUnits(frame))
+            if (IsSequenceParameterSet(unit))
+                declared = ReadH264SequenceSize(std::span(unit).subspan(unit[2] == 1 ? 4 : 5));
+        ASSERT_TRUE(declared && c.declares(*declared)) << "the encoder made another stream";
+        auto decoder = H264Decoder::Create({22, 15, 16});
+        ASSERT_TRUE(decoder);
+        int pictures = 0;
+        EXPECT_FALSE(decoder->Decode(frame, [&](const DecodedPicture &) { ++pictures; }));
+        EXPECT_EQ(pictures, 0);
+        EXPECT_TRUE(decoder->Decode(clip.frames[10], [&](const DecodedPicture &p) {
+            EXPECT_EQ(p.width, 352);
+            ++pictures;
+        }));
+        EXPECT_EQ(pictures, 1);
+    }
 }
 
 // Frames that keep failing make the decoder anew, with nothing of what they

@@ -105,7 +105,9 @@ TEST(ProjectReaderTest, LineRules)
 // No save writes a line longer than the limit: such a line is damage, told
 // and left out whole (read in pieces, its middle made up entries); under a
 // header that long nothing is read until the next header. The lines around
-// it are read.
+// it are read, and each character is looked at a few times at most, however
+// long its line (a search of the rest of the line for each piece of it made
+// a line of millions take minutes).
 TEST(ProjectReaderTest, OverlongLinesAreToldAndLeftOut)
 {
     const qsizetype limit = ProjectReader::kMaxLineChars;
@@ -130,6 +132,10 @@ TEST(ProjectReaderTest, OverlongLinesAreToldAndLeftOut)
         {"an equals sign past the limit makes no entry", "[LAYER-0]\r\n" + over + "=v\r\nZ=1\r\n",
          {"LAYER/0 Z=1"}, {}, 1},
         {"a line of millions", "[LAYER-0]\r\n" + huge + "\r\nZ=1\r\n", {"LAYER/0 Z=1"}, {}, 1},
+        {"a line of millions, its sign first", "[LAYER-0]\r\nK=" + huge + "\r\nZ=1\r\n", {"LAYER/0 Z=1"}, {}, 1},
+        {"a line of millions, its sign last", "[LAYER-0]\r\n" + huge + "=\r\nZ=1\r\n", {"LAYER/0 Z=1"}, {}, 1},
+        {"a header of millions", "[LAYER-0]\r\nA=1\r\n[LAYER-1" + huge + "]\r\nB=2\r\n", {"LAYER/0 A=1"}, {}, 1},
+        {"a looked-up section's line of millions", "[4660]\r\nLEFTSEAM=" + huge + "\r\nLEFTSEAM=3\r\n", {}, "3", 1},
         {"the last line, without its end", "[LAYER-0]\r\nZ=1\r\nK=" + over, {"LAYER/0 Z=1"}, {}, 1},
         {"a header: its lines are not read, the next header's are",
          "[LAYER-0]\r\nA=1\r\n[LAYER-1]" + over + "\r\nB=2\r\n[LAYER-2]\r\nC=3\r\n",
@@ -147,6 +153,7 @@ TEST(ProjectReaderTest, OverlongLinesAreToldAndLeftOut)
         reader.Finish(report);
         EXPECT_EQ(recorder.entries, c.expected) << c.name;
         EXPECT_EQ(recorder.finishedSeam, c.seam) << c.name;
+        EXPECT_LE(reader.CharactersSearched(), 2 * c.text.size()) << c.name << ": " << reader.CharactersSearched();
         EXPECT_EQ(report.SkippedCount(), 0) << c.name;
         const QStringList damage = report.Damage().filter(QStringLiteral("characters left out"));
         if (c.overlong == 0) {

@@ -2,6 +2,8 @@
 
 #include "shell/BusyDisplay.h"
 #include "controls/CGdipButton.h"
+#include "device/files/LanguageFile.h"
+#include "device/link/IocpPool.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/CProgressDlg.h"
 #include "shell/LinkHandlers.h"
@@ -488,6 +490,37 @@ TEST_F(LinkOnLoopback, TheConnectButtonShowsTheLinkAsItIsWhenTheResultArrives)
         EXPECT_EQ(results.size(), 1u);
     }
     tcp.Stop();
+}
+
+// The TCP link cannot be opened (no socket can be made: the worker pool has
+// ended) while commands go over UDP and are answered: that link stays up,
+// and the operator is told the TCP link was not opened.
+TEST_F(LinkOnLoopback, ATcpLinkThatCannotBeOpenedLeavesTheUdpLinkUp)
+{
+    connectLink();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerDevicePoll, 50); // before the queued link-up arms it
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    int lampDowns = 0;
+    QObject::connect(window.get(), &COrrin_SlateDlg::linkIndicatorChanged, [&](bool up) { lampDowns += up ? 0 : 1; });
+    services->ioPool().Stop();
+
+    CGdipButton *connect = window->WorkArea()->Button(COPInfoDlg::kButtonConnect);
+    ASSERT_TRUE(test::ClickAsOperator(connect));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+    EXPECT_TRUE(services->link().IsConnected());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_TCP_NOT_ACCEPTED")
+                                    .arg(QStringLiteral("127.0.0.2"))
+                                    .arg(services->link().Settings().tcpPort));
+    EXPECT_FALSE(connect->GetChecked());
+    // The processor's answers to the next polls keep the lamp up.
+    const std::size_t polled = polls().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls().size() >= polled + 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_EQ(lampDowns, 0);
 }
 
 TEST_F(LinkOnLoopback, ShutdownWhileTheProcessorKeepsSending)

@@ -52,10 +52,11 @@ void ProjectReader::AddReader(const QStringList &families, ProjectSectionReader 
 
 namespace {
 
-// The first c at or after from, or -1. In line: lines are short, and a call
-// per line into the library's search costs more than the search. Eight
-// characters at a time where the processor compares them so.
-qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+// The first c at or after from, or -1; the characters looked at are added
+// to `searched`. In line: lines are short, and a call per line into the
+// library's search costs more than the search. Eight characters at a time
+// where the processor compares them so.
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype &searched, qsizetype from = 0)
 {
     const char16_t *const data = text.utf16();
     qsizetype i = from;
@@ -63,14 +64,19 @@ qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
     for (; i + 8 <= text.size(); i += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted)))
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted))) {
+            searched += i + 8 - from;
             return i + std::countr_zero(unsigned(hits)) / 2;
+        }
     }
 #endif
     for (; i < text.size(); ++i) {
-        if (data[i] == c)
+        if (data[i] == c) {
+            searched += i + 1 - from;
             return i;
+        }
     }
+    searched += text.size() - from;
     return -1;
 }
 
@@ -83,7 +89,7 @@ struct Marks {
     qsizetype mark = -1;
 };
 template <char16_t End, char16_t Mark>
-Marks FindMarks(QStringView text, qsizetype from)
+Marks FindMarks(QStringView text, qsizetype from, qsizetype &searched)
 {
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
@@ -103,6 +109,7 @@ Marks FindMarks(QStringView text, qsizetype from)
         }
         if (ends) {
             marks.end = i + std::countr_zero(ends) / 2;
+            searched += i + 8 - from;
             return marks;
         }
     }
@@ -110,19 +117,21 @@ Marks FindMarks(QStringView text, qsizetype from)
     for (; i < size; ++i) {
         if (data[i] == End) {
             marks.end = i;
+            searched += i + 1 - from;
             return marks;
         }
         if (data[i] == Mark && marks.mark < 0)
             marks.mark = i;
     }
+    searched += size - from;
     return marks;
 }
 
 // The end of the line that starts at from (its "\n", or the end of the
 // text: -1) and its first "=" (-1 when none).
-inline Marks FindLineMarks(QStringView text, qsizetype from)
+inline Marks FindLineMarks(QStringView text, qsizetype from, qsizetype &searched)
 {
-    return FindMarks<u'\n', u'='>(text, from);
+    return FindMarks<u'\n', u'='>(text, from, searched);
 }
 
 // A line's start against a key of a run, for the lengths keys have with no
@@ -189,7 +198,8 @@ std::uint64_t NewId()
 
 ProjectKey SplitProjectKey(QStringView key)
 {
-    const qsizetype dash = IndexOf(key, u'-');
+    qsizetype searched = 0;
+    const qsizetype dash = IndexOf(key, u'-', searched);
     if (dash < 0)
         return {key, -1};
     return {key.left(dash), LeadingInt(key.sliced(dash + 1))};
@@ -206,7 +216,7 @@ void ProjectReader::ReadText(QStringView text, ProjectLoadReport &report)
             if (start >= size)
                 break;
         }
-        const Marks marks = FindLineMarks(text, start);
+        const Marks marks = FindLineMarks(text, start, searched_);
         const bool found = marks.end >= 0;
         const qsizetype end = found ? marks.end : size;
         QStringView whole(data + start, end - start);
@@ -385,7 +395,7 @@ qsizetype ProjectReader::runEntries(QStringView text, qsizetype start, ProjectLo
         if (i + 1 < size && (data[i] | std::uint32_t(data[i + 1]) << 16) == (u'\r' | std::uint32_t(u'\n') << 16)) {
             newline = i + 1;
         } else if (i >= size || data[i] != u'\n') {
-            newline = IndexOf(text, u'\n', i);
+            newline = IndexOf(text, u'\n', searched_, i);
             if (newline < 0)
                 break;
             // At or after valueStart: a "\r" there would have ended the number.
@@ -554,7 +564,7 @@ void ProjectReader::header(QStringView text, ProjectLoadReport &report)
         reportKeysOverLimit(report);
     endSection();
     // The name runs to the first "]"; a family's to the first "-" in it.
-    const Marks marks = FindMarks<u']', u'-'>(text, 1);
+    const Marks marks = FindMarks<u']', u'-'>(text, 1, searched_);
     section_ = marks.end < 0 ? QStringView(u"") : text.sliced(1, marks.end - 1);
     const qsizetype dash = marks.end < 0 || marks.mark < 0 ? -1 : marks.mark - 1;
     // The number as a save writes it: the same LeadingInt reads.
@@ -668,11 +678,11 @@ bool PlainNameChar(char16_t c)
 }
 
 // equals: where the first "=" of the text stands, -1 when none.
-ProfileLine ParseProjectProfileLine(QStringView text, qsizetype equals)
+ProfileLine ParseProjectProfileLine(QStringView text, qsizetype equals, qsizetype &searched)
 {
     const auto plain = PlainNameChar;
     if (text.startsWith(u'[')) {
-        const qsizetype close = IndexOf(text, u']', 1);
+        const qsizetype close = IndexOf(text, u']', searched, 1);
         if (close > 1 && plain(text[1].unicode()) && plain(text[close - 1].unicode()))
             return ProfileLine{ProfileLine::Section, text.sliced(1, close - 1), {}};
     } else if (!text.isEmpty() && plain(text.front().unicode())) {
@@ -704,7 +714,7 @@ inline void ProjectReader::profileHeader(QStringView text, bool dashed, ProjectL
         }
         return lookUpSection(section_, dashed);
     }
-    profileLine(text, IndexOf(text, u'='), report);
+    profileLine(text, IndexOf(text, u'=', searched_), report);
 }
 
 void ProjectReader::lookUpSection(QStringView name, bool dashed)
@@ -732,9 +742,9 @@ void ProjectReader::lookUpSection(QStringView name, bool dashed)
 
 void ProjectReader::profileLine(QStringView text, qsizetype equals, ProjectLoadReport &report)
 {
-    const ProfileLine parsed = ParseProjectProfileLine(text, equals);
+    const ProfileLine parsed = ParseProjectProfileLine(text, equals, searched_);
     if (parsed.kind == ProfileLine::Section)
-        return lookUpSection(parsed.name, IndexOf(parsed.name, u'-') >= 0);
+        return lookUpSection(parsed.name, IndexOf(parsed.name, u'-', searched_) >= 0);
     if (parsed.kind != ProfileLine::Key || lookups_.empty() || IsCameraPasswordKey(parsed.name))
         return;
     if (!firstLookupKey(parsed.name))

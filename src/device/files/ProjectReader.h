@@ -47,6 +47,9 @@ public:
     void ReadText(QStringView text, ProjectLoadReport &report);
     // Calls Finish on every reader once.
     void Finish(ProjectLoadReport &report);
+    // The characters its searches for line ends and signs have looked at so
+    // far: a few times the text's length, however long its lines.
+    qsizetype CharactersSearched() const { return searched_; }
 
 private:
     // equals: where the first "=" of the line stands, -1 when none.
@@ -77,6 +80,7 @@ private:
     std::vector<ProjectSectionReader *> lookingUp_; // those of order_ that look sections up
     std::vector<ProjectSectionReader *> lookingUpWithDash_; // those of them that may at a "-"
 
+    qsizetype searched_ = 0;
     // The section being read.
     ProjectSectionReader *route_ = nullptr; // who gets its entries
     QStringView section_ = u"";

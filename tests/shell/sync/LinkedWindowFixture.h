@@ -7,6 +7,7 @@
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainTimerIds.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "shell/sync/WriteBackSequence.h"
@@ -71,10 +72,11 @@ struct LinkedWindowFixture : ShellFixture {
 
     // The link's first report starts a read-back whose busy display, modal,
     // comes a moment later and holds the window: an operator starts once it
-    // has ended.
-    bool FirstReadBackEnded()
+    // has ended. `reads`: the processor asked that often (a read that lacks
+    // reports asks again).
+    bool FirstReadBackEnded(int reads = 1)
     {
-        return QTest::qWaitFor([&] { return window->IsConnected(); }, 5000) && ReadBackDone(1)
+        return QTest::qWaitFor([&] { return window->IsConnected(); }, 5000) && ReadBackDone(reads)
                && QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000);
     }
 
@@ -110,6 +112,28 @@ struct LinkedWindowFixture : ShellFixture {
                 return false;
             },
             10000);
+    }
+
+    // The processor takes the command `id` but keeps its answer where
+    // `unanswered` holds.
+    void Withhold(std::uint16_t id, std::function<bool(const CommandFrame &)> unanswered)
+    {
+        sim::ProcessorSimulator::Responder answer = processor.ResponderFor(id);
+        processor.SetResponder(id, [answer, unanswered](const CommandFrame &f, const sim::SimState &s) {
+            std::vector<sim::Answer> answers = answer ? answer(f, s) : std::vector<sim::Answer>{};
+            if (unanswered(f))
+                answers.clear();
+            return answers;
+        });
+    }
+
+    // The processor falls silent; the watchdog's 35 s are over.
+    void ProcessorFallsSilent()
+    {
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        ASSERT_TRUE(window->IsTimerActive(MainTimerIds::kTimerWatchdog));
+        window->OnTimer(MainTimerIds::kTimerWatchdog);
+        EXPECT_FALSE(window->IsConnected());
     }
 
     void TearDown() override

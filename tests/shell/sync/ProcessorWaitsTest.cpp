@@ -7,7 +7,6 @@
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
 #include "shell/menu/MainMenu.h"
-#include "shell/MainTimerIds.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorState.h"
 #include "support/MenuClicks.h"
@@ -34,28 +33,6 @@ struct ShownLinkedWindow : LinkedWindowFixture {
         ASSERT_TRUE(showWholeWindow());
         BringLinkUp();
         ASSERT_TRUE(FirstReadBackEnded());
-    }
-
-    // The processor takes the command `id` but keeps its answer where
-    // `unanswered` holds.
-    void Withhold(std::uint16_t id, std::function<bool(const CommandFrame &)> unanswered)
-    {
-        sim::ProcessorSimulator::Responder answer = processor.ResponderFor(id);
-        processor.SetResponder(id, [answer, unanswered](const CommandFrame &f, const sim::SimState &s) {
-            std::vector<sim::Answer> answers = answer(f, s);
-            if (unanswered(f))
-                answers.clear();
-            return answers;
-        });
-    }
-
-    // The processor falls silent; the watchdog's 35 s are over.
-    void ProcessorFallsSilent()
-    {
-        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
-        ASSERT_TRUE(window->IsTimerActive(MainTimerIds::kTimerWatchdog));
-        window->OnTimer(MainTimerIds::kTimerWatchdog);
-        EXPECT_FALSE(window->IsConnected());
     }
 };
 

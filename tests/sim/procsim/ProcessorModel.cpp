@@ -297,6 +297,12 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
     return {};
 }
 
+void ProcessorModel::LoseFromNextReadAll(std::function<bool(const CommandFrame &)> lost)
+{
+    std::lock_guard lock(m_lock);
+    m_lostFromNextReadAll = std::move(lost);
+}
+
 int ProcessorModel::ReadAllRequests() const
 {
     std::lock_guard lock(m_lock);
@@ -335,11 +341,17 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         }
         return {BytesOf(CommandFrame::build(RPL_DEVICE_INFO, info))};
     }
-    case CMD_READ_DATA:
+    case CMD_READ_DATA: {
         if (p[0] != 0xFF)
             return {};
         ++m_readAll;
-        return PackReplies(ReadAllReports(m_state));
+        std::vector<CommandFrame> reports = ReadAllReports(m_state);
+        if (m_lostFromNextReadAll) {
+            std::erase_if(reports, m_lostFromNextReadAll);
+            m_lostFromNextReadAll = nullptr;
+        }
+        return PackReplies(reports);
+    }
     case CMD_DATA_EXCHANGE:
         switch (p[0]) {
         case kDownload:

@@ -21,6 +21,22 @@ void ToYuv(ClipColour c, std::uint8_t &y, std::uint8_t &u, std::uint8_t &v)
     v = std::uint8_t(((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8) + 128);
 }
 
+// Every sample of a plane's first `rows` rows and `columns` columns set to an
+// 8-bit value, widened to the plane's depth.
+void FillPlane(AVFrame *frame, int plane, int rows, int columns, std::uint8_t value, int bitDepth)
+{
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t *row = frame->data[plane] + std::ptrdiff_t(r) * frame->linesize[plane];
+        if (bitDepth == 8) {
+            std::memset(row, value, std::size_t(columns));
+            continue;
+        }
+        const auto wide = std::uint16_t(value << (bitDepth - 8));
+        for (int c = 0; c < columns; ++c)
+            std::memcpy(row + std::ptrdiff_t(c) * 2, &wide, 2);
+    }
+}
+
 void Collect(AVCodecContext *c, AVPacket *packet, std::vector<std::vector<std::uint8_t>> &out)
 {
     while (avcodec_receive_packet(c, packet) == 0) {
@@ -32,7 +48,7 @@ void Collect(AVCodecContext *c, AVPacket *packet, std::vector<std::vector<std::u
 } // namespace
 
 SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop, int width, int height,
-                                    int noiseRows)
+                                    int noiseRows, const ClipCoding &coding)
 {
     SimPreviewClip clip;
     clip.width = width;
@@ -50,7 +66,13 @@ SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop
     c->height = height;
     c->time_base = {1, 30};
     c->framerate = {30, 1};
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    const bool tenBit = coding.bitDepth == 10;
+    c->pix_fmt = coding.fullChroma ? (tenBit ? AV_PIX_FMT_YUV444P10 : AV_PIX_FMT_YUV444P)
+                                   : (tenBit ? AV_PIX_FMT_YUV420P10 : AV_PIX_FMT_YUV420P);
+    const int chromaWidth = coding.fullChroma ? width : (width + 1) / 2;
+    const int chromaHeight = coding.fullChroma ? height : (height + 1) / 2;
+    if (coding.referenceFrames > 0)
+        c->refs = coding.referenceFrames;
     c->gop_size = gop;
     c->max_b_frames = 0;
     c->thread_count = 1;
@@ -68,16 +90,13 @@ SimPreviewClip SimPreviewClip::Make(int frameCount, int framesPerColour, int gop
             av_frame_make_writable(frame);
             std::uint8_t y, u, v;
             ToYuv(clip.palette[std::size_t(i / framesPerColour) % clip.palette.size()], y, u, v);
-            for (int r = 0; r < height; ++r)
-                std::memset(frame->data[0] + std::ptrdiff_t(r) * frame->linesize[0], y, std::size_t(width));
-            for (int r = 0; r < (height + 1) / 2; ++r) {
-                std::memset(frame->data[1] + std::ptrdiff_t(r) * frame->linesize[1], u, std::size_t(width + 1) / 2);
-                std::memset(frame->data[2] + std::ptrdiff_t(r) * frame->linesize[2], v, std::size_t(width + 1) / 2);
-            }
+            FillPlane(frame, 0, height, width, y, coding.bitDepth);
+            FillPlane(frame, 1, chromaHeight, chromaWidth, u, coding.bitDepth);
+            FillPlane(frame, 2, chromaHeight, chromaWidth, v, coding.bitDepth);
             // A band of noise on top makes every frame span several datagrams;
             // the rest stays flat for the colour checks.
             std::uint32_t noise = 0x9E3779B9u * std::uint32_t(i + 1);
-            for (int r = 0; r < std::min(noiseRows, height); ++r) {
+            for (int r = 0; r < std::min(noiseRows, tenBit ? 0 : height); ++r) {
                 std::uint8_t *row = frame->data[0] + std::ptrdiff_t(r) * frame->linesize[0];
                 for (int col = 0; col < width; ++col) {
                     noise = noise * 1664525u + 1013904223u;

@@ -9,7 +9,6 @@ namespace slate::sim {
 
 namespace {
 
-constexpr int kPortsPerReport = 6;
 constexpr int kLevelsPerReport = 13;
 constexpr int kGroupChunk = 27;
 

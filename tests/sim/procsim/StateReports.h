@@ -8,6 +8,10 @@
 
 namespace slate::sim {
 
+// The ports one port report (0x0120, 0x0121) names: its first bytes give the
+// ports' total and the index of its first.
+inline constexpr int kPortsPerReport = 6;
+
 // The processor's answer to "read all" (0x0185 [0xFF]): ports, signals,
 // 4K timings, screens, output levels, blending, gamma, multi-preview,
 // layer groups and last the layers, whose final record ends the read.

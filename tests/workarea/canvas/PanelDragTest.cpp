@@ -2,25 +2,18 @@
 // system cannot move it (no window manager): it follows the mouse itself.
 #include "workarea/CaptionlessPanelFrame.h"
 
+#include "support/PanelMouse.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 namespace slate {
 namespace {
-
-void SendMouseTo(QWidget &panel, QEvent::Type type, QPoint global)
-{
-    const QPointF local = panel.mapFromGlobal(QPointF(global));
-    QMouseEvent event(type, local, QPointF(global), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-    QApplication::sendEvent(&panel, &event);
-}
 
 TEST(PanelDragTest, APanelFollowsTheMouseFromItsCaptionUntilReleased)
 {
@@ -32,11 +25,11 @@ TEST(PanelDragTest, APanelFollowsTheMouseFromItsCaptionUntilReleased)
     const QPoint pressed = panel.mapToGlobal(QPoint(100, kPanelCaptionHeight / 2));
 
     ASSERT_TRUE(StartFrameDragAt(&panel, pressed, Qt::LeftButton));
-    SendMouseTo(panel, QEvent::MouseMove, pressed + QPoint(60, 40));
+    test::SendMouseTo(panel, QEvent::MouseMove, pressed + QPoint(60, 40));
     EXPECT_EQ(panel.pos(), start + QPoint(60, 40));
-    SendMouseTo(panel, QEvent::MouseButtonRelease, pressed + QPoint(60, 40));
+    test::SendMouseTo(panel, QEvent::MouseButtonRelease, pressed + QPoint(60, 40));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SendMouseTo(panel, QEvent::MouseMove, pressed + QPoint(200, 200));
+    test::SendMouseTo(panel, QEvent::MouseMove, pressed + QPoint(200, 200));
     EXPECT_EQ(panel.pos(), start + QPoint(60, 40));
 
     // A press in the content starts nothing.
