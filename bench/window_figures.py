@@ -372,6 +372,9 @@ def figures(platform, a, build, procsim):
                 columns = range(4 if platform.xvfb else 3)
                 print("  %-24s " % name + "   ".join(spread([f[c] for f in figures_of[name]], (3, 1, 1, 3)[c])
                                                      for c in columns))
+            print("  not connected / blink-only (medians): %.2f x" %
+                  (statistics.median([f[0] for f in figures_of[alone]])
+                   / statistics.median([f[0] for f in figures_of[blink]])))
             for name in (alone, panels):
                 # Per run: the n-th run of each case are neighbours in time.
                 pairs = list(zip(figures_of[name], figures_of[blink]))
