@@ -5,6 +5,8 @@
 // link comes up on the --bind address (default: the first loopback address
 // from 127.0.31.1 on whose command port is free, so several runs on one
 // machine never collide) towards the peer, as after a connection dialog.
+// With --panels (work-area panel types, as "0,1,2") those panels open once the
+// window is complete.
 // With --language-rounds N, once painted: every work-area panel opened, the
 // first switch to Chinese timed, then N interleaved rounds of a switch to
 // the other language beside its baseline, one setText of every text shown
@@ -16,7 +18,7 @@
 // whole window, and what the slowest switch's window thread went through
 // (CPU time, page faults, waits, preemptions) to tell a stall's cause.
 //   MainWindowRun --folder DIR [--connect] [--bind ADDRESS] [--idle-seconds N] [--settle-ms MS]
-//                 [--language-rounds N]
+//                 [--panels TYPES] [--language-rounds N]
 #include "WindowRun.h"
 
 #include "device/AppServices.h"
@@ -371,6 +373,7 @@ int main(int argc, char **argv)
     QString bind;
     bool connect = false;
     int languageRounds = 0;
+    QList<int> panels;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc)
             folder = QString::fromLocal8Bit(argv[++i]);
@@ -378,8 +381,19 @@ int main(int argc, char **argv)
             bind = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--connect") == 0)
             connect = true;
-        else if (std::strcmp(argv[i], "--language-rounds") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--panels") == 0 && i + 1 < argc) {
+            for (const QString &p : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','))) {
+                bool ok = false;
+                const int type = p.toInt(&ok);
+                if (!ok || type < 0 || type >= slate::kPanelCount) {
+                    std::fprintf(stderr, "MainWindowRun: no work-area panel %s\n", qPrintable(p));
+                    return 2;
+                }
+                panels.append(type);
+            }
+        } else if (std::strcmp(argv[i], "--language-rounds") == 0 && i + 1 < argc) {
             languageRounds = std::max(2, std::atoi(argv[++i]));
+        }
     }
     if (folder.isEmpty() || (!bind.isEmpty() && !bind.startsWith(QLatin1String("127.")))) {
         std::fprintf(stderr, "usage: MainWindowRun --folder DIR [--connect] [--bind 127.x.y.z] [--idle-seconds N]\n");
@@ -389,7 +403,10 @@ int main(int argc, char **argv)
 
     const slate::bench::RunOptions options = slate::bench::ParseRunOptions(argc, argv);
     return slate::RunProgram(argc, argv, [&](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
-        slate::bench::ScheduleRun(window, options, [connect, bind, languageRounds, &window, &services] {
+        slate::bench::ScheduleRun(window, options, [connect, bind, languageRounds, panels, &window, &services] {
+            if (slate::COPInfoDlg *host = window.WorkArea())
+                for (int type : panels)
+                    host->ShowPanel(true, slate::PanelType(type));
             if (languageRounds > 0) {
                 LanguageFigures(window, languageRounds);
                 std::_Exit(0);

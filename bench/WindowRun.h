@@ -26,6 +26,7 @@ namespace slate::bench {
 struct Usage {
     double cpuMs = 0;
     long switches = 0;
+    long wakes = 0; // the voluntary switches: sleeps ended, which a busy machine does not add to
 };
 
 inline Usage UsageNow()
@@ -33,7 +34,7 @@ inline Usage UsageNow()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw, u.ru_nvcsw};
 }
 
 // A memory figure of the process in kB: "VmRSS" resident now, "VmHWM" its peak.
@@ -125,11 +126,14 @@ inline void ScheduleRun(QWidget &window, const RunOptions &options, std::functio
             std::_Exit(0);
         }
         QTimer::singleShot(options.settleMs, [options] {
+            // Told, so that a figure of another process (the X server's) takes the same stretch.
+            std::printf("idle-start\n");
+            std::fflush(stdout);
             const Usage start = UsageNow();
             QTimer::singleShot(options.idleSeconds * 1000, [options, start] {
                 const Usage end = UsageNow();
-                std::printf("idle seconds=%d cpu_ms=%.1f switches=%ld\n", options.idleSeconds, end.cpuMs - start.cpuMs,
-                            end.switches - start.switches);
+                std::printf("idle seconds=%d cpu_ms=%.1f switches=%ld wakes=%ld\n", options.idleSeconds,
+                            end.cpuMs - start.cpuMs, end.switches - start.switches, end.wakes - start.wakes);
                 std::fflush(stdout);
                 // No orderly close: it may ask for a login.
                 std::_Exit(0);

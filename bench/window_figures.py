@@ -23,10 +23,12 @@ addresses found free at the time (no fixed address or display):
     bench/support/XcbTrace.cpp loaded into each program (LD_PRELOAD; the counting slows them);
   - start-up with a large Info.ini (--big-mb of extra sections) beside the
     same start-up with the usual one, and the peak memory of each;
-  - idle: CPU time and context switches over --idle-seconds, a window that
-    only blinks a lamp every 300 ms (as the link lamp does), the main window
-    not connected, and connected to the simulator, --idle-runs interleaved
-    runs of each.
+  - idle: CPU time, context switches and wakes (voluntary switches) over
+    --idle-seconds, and on xcb the X server's CPU time over the same stretch,
+    of a window that only blinks a lamp every 300 ms (as the link lamp does),
+    the main window not connected (alone and with three work-area panels
+    open), and connected to the simulator, --idle-runs interleaved runs of
+    each, with the per-run ratios of the main window to the blinking one.
 
   bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--idle-runs 3] [--big-mb 60]
       [--only startup,xrequests,big,idle,language] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
@@ -42,6 +44,8 @@ import tempfile
 import time
 
 PROTOCOL_PORT = 61214
+# The work-area panels open in the idle figure's third case: layer, output and scene lists.
+IDLE_PANELS = "0,1,2"
 STATE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sim", "procsim", "state",
                           "rich.state")
 
@@ -120,11 +124,12 @@ def server_cpu_ms(platform):
 def run(platform, cmd, timeout=600, env=None):
     """Seconds to the complete window, the MB resident then and their peak (and its size), the output lines.
     On xcb, memory also holds the X server's CPU ms from the launch to the complete window ("server_ms")
-    and to the end of the run ("server_run_ms": once the program has gone and the server is idle)."""
+    and to the end of the run ("server_run_ms": once the program has gone and the server is idle), and
+    over the program's idle stretch ("server_idle_ms", from its "idle-start" to its "idle" line)."""
     server_start = server_cpu_ms(platform)
     start = time.monotonic()
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True, env=env or platform.env)
-    shown_at, memory, lines = None, {}, []
+    shown_at, memory, lines, idle_start = None, {}, [], None
     for line in p.stdout:
         line = line.strip()
         if line.startswith("shown") and shown_at is None:
@@ -138,6 +143,10 @@ def run(platform, cmd, timeout=600, env=None):
                     memory["thread_cpu_ms"] = int(value) / 1000.0
                 else:
                     memory[name] = int(value) / 1024.0
+        elif line == "idle-start":
+            idle_start = server_cpu_ms(platform)
+        elif line.startswith("idle ") and idle_start is not None:
+            memory["server_idle_ms"] = server_cpu_ms(platform) - idle_start
         lines.append(line)
     p.wait(timeout=timeout)
     if platform.xvfb:
@@ -233,12 +242,15 @@ def startup(platform, commands, runs, field="rss_kb", server=None):
 
 
 def idle(platform, cmd, seconds):
-    _, _, lines = run(platform, cmd + ["--idle-seconds", str(seconds)])
+    """Over the idle stretch: % of a core, switches/s, wakes/s (voluntary switches) and the X server's
+    % of a core (0 offscreen)."""
+    _, memory, lines = run(platform, cmd + ["--idle-seconds", str(seconds)])
     for line in lines:
         if line.startswith("idle "):
             fields = dict(kv.split("=") for kv in line.split()[1:])
             cpu = float(fields["cpu_ms"]) / (seconds * 10.0)  # percent of one core
-            return cpu, int(fields["switches"]) / seconds
+            return (cpu, int(fields["switches"]) / seconds, int(fields["wakes"]) / seconds,
+                    memory.get("server_idle_ms", 0.0) / (seconds * 10.0))
     raise RuntimeError("no idle figures from %s: %s" % (cmd, lines))
 
 
@@ -328,14 +340,17 @@ def figures(platform, a, build, procsim):
                         print("  " + line)
         if "idle" in only:
             s = a.idle_seconds
+            blink, alone, panels = "blink-only window", "main window, no link", "main window, 3 panels"
             connected = "main window, connected"
-            cases = {"blink-only window": bare + ["--size", size, "--blink"],
-                     "main window, no link": [main_window, "--folder", folder],
+            cases = {blink: bare + ["--size", size, "--blink"],
+                     alone: [main_window, "--folder", folder],
+                     panels: [main_window, "--folder", folder, "--panels", IDLE_PANELS],
                      connected: [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"]}
-            cpu = {name: [] for name in cases}
-            switches = {name: [] for name in cases}
+            figures_of = {name: [] for name in cases}  # (cpu %, switches/s, wakes/s, server cpu %) per run
             for _ in range(a.idle_runs):
-                for name, cmd in cases.items():
+                order = list(cases.items())
+                random.shuffle(order)
+                for name, cmd in order:
                     sim = None
                     if name == connected:
                         # The simulator holds a processor's state, so the read-back
@@ -345,21 +360,29 @@ def figures(platform, a, build, procsim):
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                         time.sleep(0.5)
                     try:
-                        c, w = idle(platform, cmd, s)
+                        figures_of[name].append(idle(platform, cmd, s))
                     finally:
                         if sim:
                             sim.terminate()
                             sim.wait()
-                    cpu[name].append(c)
-                    switches[name].append(w)
-            print("[%s] idle over %d s, %% of a core and switches/s, min/median/max over %d interleaved runs (%s):" %
-                  (platform.name, s, a.idle_runs, load()))
+            print("[%s] idle over %d s, min/median/max over %d interleaved runs (%s): %% of a core, switches/s, "
+                  "wakes/s (voluntary switches)%s:" % (platform.name, s, a.idle_runs, load(),
+                                                       ", the X server's % of a core" if platform.xvfb else ""))
             for name in cases:
-                print("  %-24s %.3f/%.3f/%.3f %%   %.1f/%.1f/%.1f /s" %
-                      ((name,) + tuple(f(cpu[name]) for f in (min, statistics.median, max))
-                       + tuple(f(switches[name]) for f in (min, statistics.median, max))))
+                columns = range(4 if platform.xvfb else 3)
+                print("  %-24s " % name + "   ".join(spread([f[c] for f in figures_of[name]], (3, 1, 1, 3)[c])
+                                                     for c in columns))
             print("  not connected / blink-only (medians): %.2f x" %
-                  (statistics.median(cpu["main window, no link"]) / statistics.median(cpu["blink-only window"])))
+                  (statistics.median([f[0] for f in figures_of[alone]])
+                   / statistics.median([f[0] for f in figures_of[blink]])))
+            for name in (alone, panels):
+                # Per run: the n-th run of each case are neighbours in time.
+                pairs = list(zip(figures_of[name], figures_of[blink]))
+                line = "  %s / blink-only: CPU %s x (per run, min/median/max)" % (
+                    name[len("main window, "):], spread([m[0] / b[0] for m, b in pairs], 2))
+                if platform.xvfb:
+                    line += ", with the X server's %s x" % spread([(m[0] + m[3]) / (b[0] + b[3]) for m, b in pairs], 2)
+                print(line + ", wakes %s x" % spread([m[2] / b[2] for m, b in pairs], 2))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -84,6 +85,13 @@ int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook
             notice->reject();
     });
     QApplication::setStyle(new ApplicationStyle);
+    // Qt's painting hands a large fill or copy (the first paint's backgrounds,
+    // the scroll bars) to its thread pool. Those threads sleep until the next
+    // such paint for as long as the program runs: left to expire (30 s) they
+    // ended in the middle of an idle stretch and the next paint made them again.
+    QThreadPool *paintThreads = QThreadPool::globalInstance();
+    const int paintThreadExpiry = paintThreads->expiryTimeout();
+    paintThreads->setExpiryTimeout(-1);
     // Prepares the first paint's fonts and picture meanwhile.
     const StartupWarmUp warmUp(std::move(fontConfiguration), std::move(faceAhead));
     bool fontSet = false;
@@ -123,6 +131,7 @@ int COrrin_SlateApp::InitInstance(const WindowMaker &makeWindow, const ShownHook
     }
     services.Stop();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    paintThreads->setExpiryTimeout(paintThreadExpiry);
     return exitCode;
 }
 

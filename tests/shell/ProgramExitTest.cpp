@@ -1,6 +1,7 @@
 // The program's end: File > Exit ends the event loop whatever windows are
 // open, and SIGTERM (the desktop session's end) takes the same orderly way
-// out without the question, in the real program run as a process of its own.
+// out without the question, in the real program run as a process of its own;
+// what the run set of Qt's for itself is given back.
 #include "ShellFixture.h"
 
 #include "controls/CGdipButton.h"
@@ -30,10 +31,12 @@
 #include <QStringEncoder>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
 #include <future>
+#include <optional>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -208,6 +211,33 @@ TEST_F(ProgramExitTest, ExitWithSeveralPanelsOpenEndsTheEventLoop)
     EXPECT_EQ(messages[0].text, "Exit");
     EXPECT_EQ(Settings().ProjectFilePath(), project);
     EXPECT_TRUE(QFile::exists(project));
+}
+
+// Qt's painting hands a large fill or copy to Qt's thread pool. Left to Qt,
+// the threads the first paint made ended 30 s later, in the middle of the
+// idle program's stretch, and the next large paint made them again: while the
+// program runs they sleep until needed; after it, Qt's own expiry is back.
+TEST_F(ProgramExitTest, QtPaintThreadsNeverExpireWhileTheProgramRuns)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->expiryTimeout();
+    ASSERT_GE(before, 0) << "Qt's own setting lets idle threads expire";
+    writeSettings();
+    std::optional<int> whileIdle;
+    Run run;
+    run.shown = [&](COrrin_SlateDlg &window) {
+        QTimer::singleShot(0, &window, [&] {
+            // Once the window and its bar have painted, the program idles.
+            if (QTest::qWaitFor([&] { return window.NavigationBar() && window.NavigationBar()->isVisible(); }))
+                whileIdle = pool->expiryTimeout();
+            window.EndWithoutAsking();
+        });
+    };
+    const RunEnd end = runProgram(run);
+    EXPECT_FALSE(end.hung);
+    ASSERT_TRUE(whileIdle.has_value()) << "the window never painted";
+    EXPECT_LT(*whileIdle, 0);
+    EXPECT_EQ(pool->expiryTimeout(), before);
 }
 
 // The session ends (SIGTERM) where the close would ask or tell something:
