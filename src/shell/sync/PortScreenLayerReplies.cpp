@@ -239,9 +239,12 @@ std::map<PortId, std::uint16_t> PortScreenLayerReplies::screenNumbers(PortId rep
         if (output.port)
             list.push_back(output.port->id);
     std::map<PortId, std::uint16_t> numbers;
-    for (PortId port : model_.screenOrder.Ordered(list)) {
+    const ScreenOrder &order = model_.screenOrder;
+    for (PortId port : order.Ordered(list)) {
         const _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(port);
-        if (port == reported || (output && output->screen && output->screen->onOff == 1))
+        const bool shown = output && output->screen && output->screen->onOff == 1;
+        // A screen named but not reported keeps its number free.
+        if (port == reported || shown || !order.Reported(port))
             numbers[port] = std::uint16_t(numbers.size() + 1);
     }
     return numbers;
@@ -421,18 +424,29 @@ void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
     }
 }
 
+void PortScreenLayerReplies::noteScreenSettings(int portIndex, int card)
+{
+    // Only a screen has them: its output's screen report is due too.
+    ReadBackTally &tally = model_.readBackTally;
+    if (!tally.Counting())
+        return;
+    tally.NoteScreenSettings(portIndex, card);
+    const _OUTPUT_INFO *output = model_.outputs().FindOutputByPort(portIndex, card);
+    if (output && output->port && model_.screenOrder.NoteNamed(output->port->id))
+        renumberScreens(screenNumbers(kNoPort));
+}
+
 void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 {
     rearm();
-    // Only a screen has them: its output's screen report is due too.
-    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
+    noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputEdgeBlending(reply);
 }
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
 {
     rearm();
-    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
+    noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputGammaPoints(reply);
 }
 

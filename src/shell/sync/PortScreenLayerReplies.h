@@ -85,6 +85,8 @@ private:
     std::map<PortId, std::uint16_t> screenNumbers(PortId reported) const;
     // The screens whose number changed take it, their names with it.
     void renumberScreens(const std::map<PortId, std::uint16_t> &numbers);
+    // A read-back's blending or gamma report names a screen of that output.
+    void noteScreenSettings(int portIndex, int card);
 
     DeviceModel &model_;
     Hooks hooks_;

@@ -19,7 +19,15 @@ void ScreenOrder::Note(PortId output)
     answers_.back().push_back(output);
 }
 
-bool ScreenOrder::Knows(PortId output) const
+bool ScreenOrder::NoteNamed(PortId output)
+{
+    if (Reported(output) || std::count(named_.begin(), named_.end(), output) != 0)
+        return false;
+    named_.push_back(output);
+    return true;
+}
+
+bool ScreenOrder::Reported(PortId output) const
 {
     return std::any_of(answers_.begin(), answers_.end(), [output](const std::vector<PortId> &answer) {
         return std::count(answer.begin(), answer.end(), output) != 0;
@@ -34,6 +42,8 @@ std::vector<PortId> ScreenOrder::Ordered(const std::vector<PortId> &outputs) con
     // Each answer's neighbours give one screen before another.
     std::map<PortId, std::set<PortId>> after;
     std::map<PortId, int> before;
+    for (PortId port : named_)
+        before.try_emplace(port, 0);
     for (const auto &answer : answers_)
         for (std::size_t k = 0; k < answer.size(); ++k) {
             before.try_emplace(answer[k], 0);

@@ -14,19 +14,27 @@ namespace slate {
 // two screens that came in one answer keep theirs.
 class ScreenOrder {
 public:
-    void Clear() { answers_.clear(); }
+    void Clear()
+    {
+        answers_.clear();
+        named_.clear();
+    }
     // The processor starts another answer (its port list begins again).
     void StartAnswer();
     // A report of a screen shown on `output`, in the answer under way; a
     // screen already in that answer starts another.
     void Note(PortId output);
-    bool Knows(PortId output) const;
-    // The screens reported, in the processor's order. `outputs` is the output
-    // list: where no answer sets two screens apart, its order does.
+    // A screen its output's settings reports name: it keeps its place
+    // whether or not its own report comes. True when it was not known.
+    bool NoteNamed(PortId output);
+    bool Reported(PortId output) const;
+    // The screens reported or named, in the processor's order. `outputs` is
+    // the output list: where no answer sets two screens apart, its order does.
     std::vector<PortId> Ordered(const std::vector<PortId> &outputs) const;
 
 private:
     std::vector<std::vector<PortId>> answers_;
+    std::vector<PortId> named_;
 };
 
 } // namespace slate

@@ -115,6 +115,12 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnCaptionPackage(package); });
 }
 
+void ProcessorModel::LoseReports(ReportFilter lost)
+{
+    std::lock_guard lock(m_lock);
+    m_lostReports = std::move(lost);
+}
+
 void ProcessorModel::SetUploadAnswer(UploadAnswer answer)
 {
     std::lock_guard lock(m_lock);
@@ -335,11 +341,15 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         }
         return {BytesOf(CommandFrame::build(RPL_DEVICE_INFO, info))};
     }
-    case CMD_READ_DATA:
+    case CMD_READ_DATA: {
         if (p[0] != 0xFF)
             return {};
         ++m_readAll;
-        return PackReplies(ReadAllReports(m_state));
+        std::vector<CommandFrame> reports = ReadAllReports(m_state);
+        if (m_lostReports)
+            std::erase_if(reports, [this](const CommandFrame &report) { return m_lostReports(report, m_readAll); });
+        return PackReplies(reports);
+    }
     case CMD_DATA_EXCHANGE:
         switch (p[0]) {
         case kDownload:
