@@ -72,11 +72,13 @@ struct DamagedLinkFixture : LinkedWindowFixture {
             20000);
     }
 
-    // Every request the link sent was acknowledged (none is sent again, so
-    // no more answers are due) and every answer taken.
+    // Every request the program sent reached the processor and was
+    // acknowledged (none is sent again, so no more answers are due), and
+    // every answer was taken.
     bool AllAnswered()
     {
-        return QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
+        return SentFramesArrived()
+               && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
     }
 
     // Each round of the read under way: once all was answered, a round still
@@ -90,7 +92,6 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         while (read.Reading()) {
             const int round = read.Round();
             ASSERT_LE(round, ReadBackSequence::kReadRounds);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= round; }, 20000));
             ASSERT_TRUE(AllAnswered());
             if (read.Reading() && read.Round() == round) {
                 QtSyncTimers &timers = window->Sync().Timers();

@@ -4,7 +4,7 @@
 // the operator what it lacks, naming exactly that and showing none of it.
 //
 // CI runs the seeds below; SLATE_LOSSY_READBACK_SEEDS=FIRST-LAST (or a list,
-// "3,17,40") runs others, e.g. the whole property over 0-99 (README, "Tests").
+// "3,17,40") runs others, e.g. the whole property over 0-99 (README).
 #include "DamagedLinkFixture.h"
 
 #include "shell/sync/StateSyncHarness.h"
@@ -27,9 +27,10 @@ struct LossCase {
 
 std::vector<std::uint32_t> SeedsToRun()
 {
-    // Seeds that lost, before their mends, what ended a read-back unasked
-    // or untold, and a few that end whole.
-    std::vector<std::uint32_t> seeds{0, 1, 2, 3, 4, 5, 6, 7};
+    // Seeds whose losses once ended a read-back with screens made again
+    // under new numbers and nothing told (3, 6, 21: answers to a request
+    // sent again), or with no output port and no word (64); two end whole.
+    std::vector<std::uint32_t> seeds{0, 2, 3, 6, 21, 64};
     const char *asked = std::getenv("SLATE_LOSSY_READBACK_SEEDS");
     if (!asked || !*asked)
         return seeds;
@@ -60,7 +61,7 @@ struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCas
 };
 
 // The processor's screens, by output, under the numbers a read that lost
-// nothing gives them: their order in its output list.
+// nothing gives them: the simulator reports them in output order.
 std::map<PortId, int> ScreenNumbers(const sim::ProcessorState &s)
 {
     std::map<PortId, int> numbers;
