@@ -30,20 +30,18 @@ void ReadBackTally::Begin(bool lastRound)
 {
     *this = ReadBackTally();
     counting_ = true;
-    round_ = 1;
     lastRound_ = lastRound;
 }
 
 void ReadBackTally::NextRound(bool lastRound)
 {
-    ++round_;
     lastRound_ = lastRound;
 }
 
 void ReadBackTally::End()
 {
+    closed_ = closed_ || counting_;
     counting_ = false;
-    closed_ = true;
 }
 
 void ReadBackTally::NoteInputPort(std::uint32_t index, std::uint32_t total)

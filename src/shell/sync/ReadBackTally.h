@@ -51,7 +51,6 @@ public:
     // A read-back ended and nothing has emptied the model since: the reports
     // that still come are its own, answers to a request the link sent again.
     bool Closed() const { return closed_; }
-    int Round() const { return round_; }
     // Another round follows when something is missing at this one's end.
     bool MoreRoundsLeft() const { return counting_ && !lastRound_; }
     // Anything at all came in this read-back.
@@ -64,9 +63,9 @@ public:
     void NoteOutputListStored();
     void NoteScreen(PortId output);
     void NoteScreenSettings(int portIndex, int card);
-    // `open`: the layer shows a window; `showsInput`: on an input's picture. A record whose
-    // source was not among the inputs reported so far (`read` false) is
-    // not read: its slot stays missing.
+    // `open`: the layer shows a window; `showsInput`: on an input's
+    // picture. A record whose source was not among the inputs reported so
+    // far (`read` false) is not read: its slot stays missing.
     void NoteLayer(int id, int total, bool open = false, bool showsInput = false, bool read = true);
     // Mask bytes first..first + count of a layer group.
     void NoteGroupChunk(int group, int first, int count);
@@ -95,7 +94,6 @@ private:
     bool counting_ = false;
     bool closed_ = false;
     bool lastRound_ = true;
-    int round_ = 0;
     bool anything_ = false;
     bool outputListStored_ = false;
     bool layerShowsInput_ = false;

@@ -40,7 +40,8 @@ std::vector<std::uint32_t> SeedsToRun()
     while (std::getline(list, item, ',')) {
         const auto dash = item.find('-');
         const unsigned long first = std::strtoul(item.c_str(), nullptr, 10);
-        const unsigned long last = dash == std::string::npos ? first : std::strtoul(item.c_str() + dash + 1, nullptr, 10);
+        const unsigned long last =
+            dash == std::string::npos ? first : std::strtoul(item.c_str() + dash + 1, nullptr, 10);
         for (unsigned long s = first; s <= last; ++s)
             seeds.push_back(std::uint32_t(s));
     }
@@ -87,7 +88,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(told, model.outputs())) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(told, model.outputs()));
     }
 
     // Ports: each one the model lacks is named, and none it holds.
@@ -116,6 +117,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
     // is named (or its output is), one named is not shown.
     const auto numbers = ScreenNumbers(state);
     std::set<std::pair<int, int>> namedScreens(told.screens.begin(), told.screens.end());
+    int shownScreens = 0;
     for (const auto &o : state.outputs) {
         if (!o.screen || !heldOutputs.count(o.id))
             continue;
@@ -129,12 +131,11 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         ASSERT_TRUE(out->screen) << "screen of output 0x" << std::hex << o.id << " neither shown nor named";
         EXPECT_EQ(out->screen->id, numbers.at(o.id)) << "output 0x" << std::hex << o.id;
         EXPECT_EQ(out->screen->name, DefaultScreenName(numbers.at(o.id)));
-        const auto &h = *std::find_if(held.outputs.begin(), held.outputs.end(), [&](const auto &x) { return x.id == o.id; });
-        ASSERT_TRUE(h.screen);
-        EXPECT_EQ(h.screen->mosaicLeft, o.screen->mosaicLeft);
-        EXPECT_EQ(h.screen->mosaicTop, o.screen->mosaicTop);
-        EXPECT_EQ(h.screen->mosaicWidth, o.screen->mosaicWidth);
-        EXPECT_EQ(h.screen->mosaicHeight, o.screen->mosaicHeight);
+        EXPECT_EQ(out->screen->mosaicLeft, o.screen->mosaicLeft);
+        EXPECT_EQ(out->screen->mosaicTop, o.screen->mosaicTop);
+        EXPECT_EQ(out->screen->mosaicWidth, o.screen->mosaicWidth);
+        EXPECT_EQ(out->screen->mosaicHeight, o.screen->mosaicHeight);
+        ++shownScreens;
     }
 
     // Layers: a slot not named holds the processor's layer, its source
@@ -159,6 +160,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
     }
 
     // The canvas shows what the model holds, nothing else.
+    EXPECT_EQ(CanvasItems(true), shownScreens);
     std::set<int> canvasLayers, openLayers;
     for (std::size_t id = 0; id < held.layers.size(); ++id)
         if (held.layers[id].on)
