@@ -153,7 +153,9 @@ struct FirmwareWindowAfterAReread : FirmwareWindowTest {
     FirmwareWindowAfterAReread()
     {
         firstReads = 2;
-        processorModel.LoseFromNextReadAll([](const CommandFrame &f) {
+        processorModel.LoseReports([](const CommandFrame &f, int read) {
+            if (read != 1)
+                return false;
             const auto &p = f.params();
             const int total = p[0] | p[1] << 8;
             const int first = p[2] | p[3] << 8;

@@ -112,9 +112,11 @@ int main(int argc, char **argv)
                        .arg(QStringLiteral("/opt/orrin-slate/Info.ini.damaged-20261213-010203"));
         if (which == "readincomplete") {
             ReadBackTally::Missing missing;
-            missing.outputPorts = {2, 5};
+            missing.noOutputPorts = true;
+            missing.inputPorts = {2, 5};
             for (int layer = 88; layer < 122; ++layer)
                 missing.layers.push_back(layer);
+            missing.groups = {1, 7};
             text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
         }
         return tools::ProgramShot::SaveModalWhenPlaced(

@@ -22,6 +22,31 @@ void DeviceModel::ResetLayerSnapshot()
     }
 }
 
+void DeviceModel::EmptySnapshotsForRead()
+{
+    for (_LAYER_INFO &layer : layerSnapshot) {
+        _LAYER_INFO empty;
+        empty.id = layer.id;
+        empty.remark = std::move(layer.remark);
+        empty.remarkLeft = layer.remarkLeft;
+        empty.remarkTop = layer.remarkTop;
+        empty.remarkWidth = layer.remarkWidth;
+        empty.remarkHeight = layer.remarkHeight;
+        empty.remarkTextColor = layer.remarkTextColor;
+        empty.remarkBackColor = layer.remarkBackColor;
+        layer = std::move(empty);
+    }
+    groupMaskSnapshot = {};
+}
+
+void DeviceModel::TakeReadGroupMasks()
+{
+    if (!readBackTally.AnyGroupChunk() || groupMasks == groupMaskSnapshot)
+        return;
+    groupMasks = groupMaskSnapshot;
+    emit groupMasksReceived(groupMasks);
+}
+
 void DeviceModel::TakeLayerSnapshot()
 {
     const auto records = layers_.records();
@@ -55,6 +80,8 @@ void DeviceModel::ClearDeviceData()
     mpipOutputs = 0;
     normalOutputs = kMaxOutputs;
     portTypeReplies = 0;
+    // The screens are gone: the ones reported next are counted afresh.
+    newScreens = 0;
     readBackTally.ForgetScreens();
     emit deviceDataCleared();
 }
@@ -72,6 +99,9 @@ void DeviceModel::ResetAll(bool releaseBoards)
     emit ethernetInputsReset();
     outputs_.FreeOutputTable();
     inputs_.FreeInputTable();
+    // What comes next (a read-back, a recalled preset) fills an empty model.
+    readBackTally = ReadBackTally();
+    screenOrder.Clear();
     mpipOutputs = 0;
     portTypeReplies = 0;
     normalOutputs = kMaxOutputs;

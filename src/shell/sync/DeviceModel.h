@@ -12,6 +12,7 @@
 #include "device/tables/ScreenInfo.h"
 #include "device/tables/SignalInfo.h"
 #include "shell/sync/ReadBackTally.h"
+#include "shell/sync/ScreenOrder.h"
 
 #include <QObject>
 
@@ -41,7 +42,7 @@ public:
     // The member masks of the eight layer groups as the group panel keeps them.
     LayerGroupMasks groupMasks{};
 
-    int newScreens = 0;    // screens made from reports since the read-back began
+    int newScreens = 0;    // screens made from reports since the read-back began (or the last clear)
     int screenReports = 0; // all screen reports since then
     int mpipOutputs = 0;   // multi-preview outputs (the scene table's count)
     int normalOutputs = kMaxOutputs;
@@ -55,11 +56,20 @@ public:
     bool downloadCut = false;
     // What the read-back under way asked for and what of it came.
     ReadBackTally readBackTally;
+    // The order of the screens reported since the read-back began.
+    ScreenOrder screenOrder;
     // The project whose sections name reported screens; none when empty.
     std::function<QString()> projectFile;
 
     // Every snapshot record gets its index as id and the remark defaults.
     void ResetLayerSnapshot();
+    // As a read-back begins: every layer slot closed and without a source,
+    // every group mask empty, so what the read does not bring shows nothing
+    // of an earlier one. The remarks stay (the processor never reports them).
+    void EmptySnapshotsForRead();
+    // The group masks a read-back brought, chunks that never came empty,
+    // into the groups the panel shows (when it brought any).
+    void TakeReadGroupMasks();
     // Copies the live layer table (a download's snapshot).
     void TakeLayerSnapshot();
     // The group masks into their snapshot (a download's copy).

@@ -41,8 +41,8 @@ void PortScreenLayerReplies::rearm()
 void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 {
     ReadBackTally &tally = model_.readBackTally;
-    // A read-back asking again takes only what did not come before.
-    if (tally.Rereading() && tally.HasInputPort(port.index)) {
+    // A read-back takes each record once, however often it is answered.
+    if (tally.Closed() || (tally.Counting() && tally.HasInputPort(port.index))) {
         rearm();
         return;
     }
@@ -65,12 +65,16 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
 {
     ReadBackTally &tally = model_.readBackTally;
-    if (tally.Rereading() && tally.OutputListStored()) {
+    if (port.index == 0)
+        model_.screenOrder.StartAnswer();
+    // Stored once a read-back: a list stored again would clear the screens
+    // it read, for reports that may not come again.
+    if (tally.Closed() || (tally.Counting() && tally.OutputListStored())) {
         rearm();
         return;
     }
-    // A read-back asking again adds to the list that came so far.
-    if (port.index == 0 && !tally.Rereading()) {
+    // A read-back's answers add to the list that came so far.
+    if (tally.Counting() ? !tally.AnyOutputPort() : port.index == 0) {
         pendingOutputs_.clear();
         outputsLeftOut_ = 0;
     }
@@ -89,7 +93,7 @@ void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
     // A list with gaps waits for the read-back's next round; without one it
     // is stored as it came.
     const bool whole = !tally.Counting() || tally.OutputPortsWhole();
-    if ((port.isLast() || (tally.Rereading() && whole)) && (whole || !tally.MoreRoundsLeft()))
+    if ((port.isLast() || (tally.Counting() && whole)) && (whole || !tally.MoreRoundsLeft()))
         finishOutputList(port.total);
     rearm();
 }
@@ -228,8 +232,45 @@ void PortScreenLayerReplies::nameScreen(_SCREEN_INFO &screen) const
     screen.name = name.isEmpty() ? DefaultScreenName(screen.id) : name;
 }
 
+std::map<PortId, std::uint16_t> PortScreenLayerReplies::screenNumbers(PortId reported) const
+{
+    std::vector<PortId> list;
+    for (const auto &output : model_.outputs().entries())
+        if (output.port)
+            list.push_back(output.port->id);
+    std::map<PortId, std::uint16_t> numbers;
+    const ScreenOrder &order = model_.screenOrder;
+    for (PortId port : order.Ordered(list)) {
+        const _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(port);
+        const bool shown = output && output->screen && output->screen->onOff == 1;
+        // A screen named but not reported keeps its number free.
+        if (port == reported || shown || !order.Reported(port))
+            numbers[port] = std::uint16_t(numbers.size() + 1);
+    }
+    return numbers;
+}
+
+void PortScreenLayerReplies::renumberScreens(const std::map<PortId, std::uint16_t> &numbers)
+{
+    for (auto &output : model_.outputs().entries()) {
+        if (!output.port || !output.screen)
+            continue;
+        const auto number = numbers.find(output.port->id);
+        if (number == numbers.end() || output.screen->id == number->second)
+            continue;
+        output.screen->id = number->second;
+        nameScreen(*output.screen);
+        emit model_.screenReported(*output.screen);
+    }
+}
+
 void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
 {
+    // A read-back that ended keeps the screens it read.
+    if (model_.readBackTally.Closed()) {
+        rearm();
+        return;
+    }
     ++model_.screenReports;
     _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(report.outputPortId());
     if (!output) {
@@ -238,11 +279,15 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
         model_.readBackTally.NoteScreen(report.outputPortId());
         if (model_.newScreens < kMaxNewScreens) {
             _SCREEN_INFO screen = report;
+            const PortId port = output->port ? output->port->id : report.outputPortId();
+            model_.screenOrder.Note(port);
+            // Numbered by its place in the processor's order, however many
+            // answers it took; the screens after it move up.
+            const auto numbers = screenNumbers(port);
+            screen.id = numbers.at(port);
             if (output->screen) {
-                screen.id = output->screen->id;
                 screen.canvasItem = output->screen->canvasItem;
             } else {
-                screen.id = std::uint16_t(model_.newScreens + 1);
                 screen.canvasItem = nullptr;
                 ++model_.newScreens;
             }
@@ -261,6 +306,7 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
             }
             model_.outputs().UpdateOutputScreenInfo(screen);
             emit model_.screenReported(screen);
+            renumberScreens(numbers);
         }
     } else {
         model_.readBackTally.NoteScreen(report.outputPortId());
@@ -284,6 +330,10 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
         LogRefused(QStringLiteral("layer id %1").arg(layer.id));
         return;
     }
+    ReadBackTally &tally = model_.readBackTally;
+    // A read-back that ended keeps the layers it read.
+    if (tally.Closed())
+        return;
     const _LAYER_INFO &kept = model_.layerSnapshot[std::size_t(layer.id)];
     layer.remark = kept.remark;
     layer.remarkLeft = kept.remarkLeft;
@@ -294,13 +344,19 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     layer.remarkBackColor = kept.remarkBackColor;
     const InputTable &inputs = model_.inputs();
     // A layer without a source (a closed one, say) keeps none.
-    if (!inputs.empty() && !IsNoPort(layer.sourcePort()) && !inputs.FindInputByPortId(layer.sourcePort())) {
+    const bool sourceKnown = IsNoPort(layer.sourcePort()) || inputs.FindInputByPortId(layer.sourcePort());
+    // Its input may be one whose report this read-back lost: the layer is
+    // not read, and asked for again.
+    const bool read = sourceKnown || !tally.Counting() || tally.InputPortsWhole();
+    if (!sourceKnown && read && !inputs.empty()) {
         if (const _INPUT_INFO *first = inputs.FirstInputWithPort())
             layer.source = first->port->id;
     }
     layer.area4k = NormalisedLayerArea(layer.source, layer.area4k);
-    CopyLayerInfo(model_.layerSnapshot[std::size_t(layer.id)], layer);
-    model_.readBackTally.NoteLayer(layer.id, reply.total, layer.isOpen() && !IsNoPort(reply.layer.sourcePort()));
+    if (read)
+        CopyLayerInfo(model_.layerSnapshot[std::size_t(layer.id)], layer);
+    const bool showsInput = layer.isOpen() && !IsNoPort(reply.layer.sourcePort());
+    tally.NoteLayer(layer.id, reply.total, layer.isOpen(), showsInput, read);
     if (layer.id + 1 == reply.total) {
         model_.ApplyLayerSnapshot();
         if (hooks_.layersComplete)
@@ -330,8 +386,12 @@ void PortScreenLayerReplies::OnReplyLayerGroups(const RawReply32 &chunk)
         LogRefused(QStringLiteral("layer group %1 bytes %2..%3").arg(group).arg(first).arg(first + count));
         return;
     }
+    // A read-back that ended keeps the groups it read.
+    if (model_.readBackTally.Closed())
+        return;
     auto &mask = model_.groupMaskSnapshot[std::size_t(group)];
     std::copy_n(chunk.bytes.begin() + 3, count, mask.begin() + first);
+    model_.readBackTally.NoteGroupChunk(group, first, count);
     if (group == kLayerGroupCount - 1 && first + count == kLayerGroupMaskBytes) {
         model_.groupMasks = model_.groupMaskSnapshot;
         emit model_.groupMasksReceived(model_.groupMaskSnapshot);
@@ -364,18 +424,29 @@ void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
     }
 }
 
+void PortScreenLayerReplies::noteScreenSettings(int portIndex, int card)
+{
+    // Only a screen has them: its output's screen report is due too.
+    ReadBackTally &tally = model_.readBackTally;
+    if (!tally.Counting())
+        return;
+    tally.NoteScreenSettings(portIndex, card);
+    const _OUTPUT_INFO *output = model_.outputs().FindOutputByPort(portIndex, card);
+    if (output && output->port && model_.screenOrder.NoteNamed(output->port->id))
+        renumberScreens(screenNumbers(kNoPort));
+}
+
 void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 {
     rearm();
-    // Only a screen has them: its output's screen report is due too.
-    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
+    noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputEdgeBlending(reply);
 }
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
 {
     rearm();
-    model_.readBackTally.NoteScreenSettings(reply.portIndex, reply.card);
+    noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputGammaPoints(reply);
 }
 

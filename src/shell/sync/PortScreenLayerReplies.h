@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace slate {
@@ -79,6 +80,13 @@ private:
     // Not a multi-preview or Ethernet output.
     static bool IsScreenOutput(PortId id);
     void nameScreen(_SCREEN_INFO &screen) const;
+    // The number of each screen shown and of the one `reported` now: its
+    // place among them in the processor's order.
+    std::map<PortId, std::uint16_t> screenNumbers(PortId reported) const;
+    // The screens whose number changed take it, their names with it.
+    void renumberScreens(const std::map<PortId, std::uint16_t> &numbers);
+    // A read-back's blending or gamma report names a screen of that output.
+    void noteScreenSettings(int portIndex, int card);
 
     DeviceModel &model_;
     Hooks hooks_;

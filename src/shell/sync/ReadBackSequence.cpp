@@ -110,6 +110,8 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     // Zeroed before the read goes out: every screen report counts from here.
     model_.newScreens = 0;
     model_.screenReports = 0;
+    model_.screenOrder.Clear();
+    model_.EmptySnapshotsForRead();
     round_ = 1;
     model_.readBackTally.Begin(kReadRounds == 1);
     timers_.stop(kTimerRoundQuiet);
@@ -135,9 +137,10 @@ void ReadBackSequence::EndRound(bool lastLayerCame)
     }
     timers_.stop(kTimerReadBack);
     model_.readBackTally.End();
-    // What came of the layers is shown, the last record or not.
+    // What came of the layers and groups is shown, the last record or not.
     if (!lastLayerCame)
         model_.ApplyLayerSnapshot();
+    model_.TakeReadGroupMasks();
     EndRead(missing);
 }
 
@@ -145,6 +148,7 @@ void ReadBackSequence::AskAgain()
 {
     ++round_;
     model_.readBackTally.NextRound(round_ == kReadRounds);
+    model_.screenOrder.StartAnswer();
     model_.ethPreviewReplyCount = 0;
     model_.ethPreviewOutputCount = 0;
     if (ui_.log)
@@ -295,6 +299,8 @@ QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, 
     lines << LoadLangString(u"IDS_READ_INCOMPLETE");
     if (missing.noInputPorts)
         lines << LoadLangString(u"IDS_READ_NO_INPUTS");
+    if (missing.noOutputPorts)
+        lines << LoadLangString(u"IDS_READ_NO_OUTPUTS");
     if (!missing.outputPorts.empty())
         lines << LoadLangString(u"IDS_READ_MISSING_OUTPUTS").arg(numbers(missing.outputPorts, 1));
     if (!missing.inputPorts.empty())
@@ -312,6 +318,8 @@ QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, 
         lines << LoadLangString(u"IDS_READ_MISSING_LAYERS")
                      .arg(missing.layers.size())
                      .arg(numbers(missing.layers, 1));
+    if (!missing.groups.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(numbers(missing.groups, 1));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -4,10 +4,15 @@
 
 namespace slate {
 
-void ReadBackTally::Counted::Note(std::uint32_t index, std::uint32_t count)
+void ReadBackTally::Counted::NoteTotal(std::uint32_t count)
 {
     any = true;
     total = count;
+}
+
+void ReadBackTally::Counted::Note(std::uint32_t index, std::uint32_t count)
+{
+    NoteTotal(count);
     if (index < count)
         indexes.insert(index);
 }
@@ -25,18 +30,17 @@ void ReadBackTally::Begin(bool lastRound)
 {
     *this = ReadBackTally();
     counting_ = true;
-    round_ = 1;
     lastRound_ = lastRound;
 }
 
 void ReadBackTally::NextRound(bool lastRound)
 {
-    ++round_;
     lastRound_ = lastRound;
 }
 
 void ReadBackTally::End()
 {
+    closed_ = closed_ || counting_;
     counting_ = false;
 }
 
@@ -79,14 +83,29 @@ void ReadBackTally::NoteScreenSettings(int portIndex, int card)
     screenSettings_.insert({portIndex, card});
 }
 
-void ReadBackTally::NoteLayer(int id, int total, bool showsInput)
+void ReadBackTally::NoteLayer(int id, int total, bool open, bool showsInput, bool read)
 {
     if (!counting_)
         return;
     anything_ = true;
+    layerOpen_ = layerOpen_ || open;
     layerShowsInput_ = layerShowsInput_ || showsInput;
-    if (id >= 0 && total > 0)
+    if (id < 0 || total <= 0)
+        return;
+    if (read)
         layers_.Note(std::uint32_t(id), std::uint32_t(total));
+    else // it still tells how many slots the processor reports
+        layers_.NoteTotal(std::uint32_t(total));
+}
+
+void ReadBackTally::NoteGroupChunk(int group, int first, int count)
+{
+    if (!counting_ || group < 0 || group >= kLayerGroupCount || first < 0)
+        return;
+    anything_ = true;
+    anyGroupChunk_ = true;
+    for (int at = first; at < first + count && at < kLayerGroupMaskBytes; ++at)
+        groupBytes_[std::size_t(group)].set(std::size_t(at));
 }
 
 ReadBackTally::Missing ReadBackTally::Missed() const
@@ -94,7 +113,15 @@ ReadBackTally::Missing ReadBackTally::Missed() const
     Missing missing;
     missing.inputPorts = inputs_.Absent();
     missing.outputPorts = outputs_.Absent();
+    // An output list never stored leaves the model without any of it.
+    if (outputs_.any && !outputListStored_) {
+        missing.outputPorts.clear();
+        for (std::uint32_t i = 0; i < outputs_.total; ++i)
+            missing.outputPorts.push_back(int(i));
+    }
     missing.noInputPorts = layerShowsInput_ && !inputs_.any;
+    // A processor with windows or screens has outputs to show them on.
+    missing.noOutputPorts = !outputs_.any && (layerOpen_ || !screens_.empty() || !screenSettings_.empty());
     for (const Port &port : screenSettings_)
         if (screens_.count(port) == 0)
             missing.screens.push_back(port);
@@ -105,6 +132,10 @@ ReadBackTally::Missing ReadBackTally::Missed() const
         for (int id = 0; id < kLayerCount; ++id)
             missing.layers.push_back(id);
     }
+    // A processor that reports its groups reports all eight whole.
+    for (int group = 0; anyGroupChunk_ && group < kLayerGroupCount; ++group)
+        if (!groupBytes_[std::size_t(group)].all())
+            missing.groups.push_back(group);
     return missing;
 }
 

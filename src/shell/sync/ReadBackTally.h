@@ -1,7 +1,10 @@
 #pragma once
 
+#include "device/protocol/SceneEncoder.h"
 #include "device/tables/PortId.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -12,8 +15,10 @@ namespace slate {
 // What a read-back asked for and what of it came, over the rounds in which
 // it asks again: the reports that name their count (input and output ports,
 // layers), the screens that their outputs' settings reports (blending,
-// gamma) name, and the inputs that open layers show: a read whose layers
-// show inputs without a single input port report is not whole either.
+// gamma) name, the layer groups' masks, and the inputs that open layers
+// show: a read whose layers show inputs without a single input port report
+// is not whole either. Once ended, it keeps what it found until the model is
+// emptied or another read-back begins.
 class ReadBackTally {
 public:
     // A port by its index and card, as the settings reports name outputs.
@@ -23,11 +28,14 @@ public:
         std::vector<int> inputPorts;  // indexes in the processor's list
         std::vector<int> outputPorts; // likewise
         bool noInputPorts = false;    // open layers show inputs, not one input port report came
+        bool noOutputPorts = false;   // layers are open or screens reported, not one output port report came
         std::vector<Port> screens;
         std::vector<int> layers;
+        std::vector<int> groups; // by their number from 0
         bool empty() const
         {
-            return inputPorts.empty() && outputPorts.empty() && !noInputPorts && screens.empty() && layers.empty();
+            return inputPorts.empty() && outputPorts.empty() && !noInputPorts && !noOutputPorts && screens.empty()
+                   && layers.empty() && groups.empty();
         }
     };
 
@@ -40,8 +48,9 @@ public:
     void End();
 
     bool Counting() const { return counting_; }
-    // A later round: what came already is taken once.
-    bool Rereading() const { return counting_ && round_ > 1; }
+    // A read-back ended and nothing has emptied the model since: the reports
+    // that still come are its own, answers to a request the link sent again.
+    bool Closed() const { return closed_; }
     // Another round follows when something is missing at this one's end.
     bool MoreRoundsLeft() const { return counting_ && !lastRound_; }
     // Anything at all came in this read-back.
@@ -54,14 +63,21 @@ public:
     void NoteOutputListStored();
     void NoteScreen(PortId output);
     void NoteScreenSettings(int portIndex, int card);
-    // `showsInput`: the layer is open on an input's picture.
-    void NoteLayer(int id, int total, bool showsInput = false);
+    // `open`: the layer shows a window; `showsInput`: on an input's
+    // picture. A record whose source was not among the inputs reported so
+    // far (`read` false) is not read: its slot stays missing.
+    void NoteLayer(int id, int total, bool open = false, bool showsInput = false, bool read = true);
+    // Mask bytes first..first + count of a layer group.
+    void NoteGroupChunk(int group, int first, int count);
     // The device data was cleared: the screens that came before went with it.
     void ForgetScreens() { screens_.clear(); }
 
     bool HasInputPort(std::uint32_t index) const { return inputs_.indexes.count(index) != 0; }
+    bool InputPortsWhole() const { return inputs_.Whole(); }
+    bool AnyOutputPort() const { return outputs_.any; }
     bool OutputPortsWhole() const { return outputs_.Whole(); }
     bool OutputListStored() const { return outputListStored_; }
+    bool AnyGroupChunk() const { return anyGroupChunk_; }
     Missing Missed() const;
 
 private:
@@ -69,22 +85,26 @@ private:
         std::uint32_t total = 0;
         bool any = false;
         std::set<std::uint32_t> indexes;
+        void NoteTotal(std::uint32_t total);
         void Note(std::uint32_t index, std::uint32_t total);
         bool Whole() const { return any && indexes.size() >= total; }
         std::vector<int> Absent() const;
     };
 
     bool counting_ = false;
+    bool closed_ = false;
     bool lastRound_ = true;
-    int round_ = 0;
     bool anything_ = false;
     bool outputListStored_ = false;
     bool layerShowsInput_ = false;
+    bool layerOpen_ = false;
     Counted inputs_;
     Counted outputs_;
     Counted layers_;
     std::set<Port> screens_;
     std::set<Port> screenSettings_;
+    bool anyGroupChunk_ = false;
+    std::array<std::bitset<kLayerGroupMaskBytes>, kLayerGroupCount> groupBytes_{};
 };
 
 } // namespace slate

@@ -251,7 +251,8 @@ TEST_F(RepliesTest, AReadAskingAgainFillsTheGapsOfThePortLists)
     EXPECT_TRUE(outputs.empty()); // a list with a gap is not stored yet
     EXPECT_EQ(cleared.count(), 0);
     EXPECT_EQ(tally.Missed().inputPorts, (std::vector<int>{1}));
-    EXPECT_EQ(tally.Missed().outputPorts, (std::vector<int>{1}));
+    // Not stored, the list is missing whole.
+    EXPECT_EQ(tally.Missed().outputPorts, (std::vector<int>{0, 1, 2}));
 
     tally.NextRound(false);
     for (int i : {0, 1, 2}) {

@@ -51,7 +51,7 @@ struct ReadBackTest : testing_support::ShellFixture {
         }
         for (int id = 0; id < kLayerCount; ++id)
             if (!lost.count(id))
-                tally.NoteLayer(id, kLayerCount, id == 0);
+                tally.NoteLayer(id, kLayerCount, id == 0, id == 0);
     }
 
     int ReadAllsSent() const
@@ -213,7 +213,8 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
          "The processor's state was read incompletely, even after asking again. Not read:\n- layers 8 (1 in all)"},
         {"no port in three reads, though a layer shows an input", {{-1}, {-1}, {-1}}, 3,
          "The processor's state was read incompletely, even after asking again. Not read:\n"
-         "- its input ports (none was reported, though its layers show inputs)"},
+         "- its input ports (none was reported, though its layers show inputs)\n"
+         "- its output ports (none was reported, though it reports layers or screens)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,6 +115,12 @@ void ProcessorModel::Install(ProcessorSimulator &simulator)
         [this](std::span<const std::uint8_t, LargePackage::kSize> package) { return OnCaptionPackage(package); });
 }
 
+void ProcessorModel::LoseReports(ReportFilter lost)
+{
+    std::lock_guard lock(m_lock);
+    m_lostReports = std::move(lost);
+}
+
 void ProcessorModel::SetUploadAnswer(UploadAnswer answer)
 {
     std::lock_guard lock(m_lock);
@@ -297,12 +303,6 @@ std::vector<Answer> ProcessorModel::OnMultiPreview(const CommandFrame &frame)
     return {};
 }
 
-void ProcessorModel::LoseFromNextReadAll(std::function<bool(const CommandFrame &)> lost)
-{
-    std::lock_guard lock(m_lock);
-    m_lostFromNextReadAll = std::move(lost);
-}
-
 int ProcessorModel::ReadAllRequests() const
 {
     std::lock_guard lock(m_lock);
@@ -346,10 +346,8 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
             return {};
         ++m_readAll;
         std::vector<CommandFrame> reports = ReadAllReports(m_state);
-        if (m_lostFromNextReadAll) {
-            std::erase_if(reports, m_lostFromNextReadAll);
-            m_lostFromNextReadAll = nullptr;
-        }
+        if (m_lostReports)
+            std::erase_if(reports, [this](const CommandFrame &report) { return m_lostReports(report, m_readAll); });
         return PackReplies(reports);
     }
     case CMD_DATA_EXCHANGE:

@@ -62,9 +62,10 @@ public:
     // The (action, index) pairs of the preset commands received.
     std::vector<std::pair<int, int>> PresetCommands() const;
 
-    // The next read-all's answer goes without the reports `lost` picks, as
-    // if they were lost on the way; the reads after it are whole.
-    void LoseFromNextReadAll(std::function<bool(const CommandFrame &)> lost);
+    // The reports a read-all leaves out, as though lost on the way: those
+    // `lost` picks, given the report and which read-all it answers (from 1).
+    using ReportFilter = std::function<bool(const CommandFrame &report, int read)>;
+    void LoseReports(ReportFilter lost);
 
     void SetUploadAnswer(UploadAnswer answer);
     // The next `count` chunk acknowledgements (0x0222) are not sent (all when negative).
@@ -108,7 +109,7 @@ private:
     int m_openExchange = 0; // 5 download, 7 output settings, 0 none
     std::vector<std::pair<int, int>> m_exchangeReplies;
     int m_readAll = 0;
-    std::function<bool(const CommandFrame &)> m_lostFromNextReadAll;
+    ReportFilter m_lostReports;
     int m_outputDownloadsEnded = 0;
     UploadAnswer m_uploadAnswer = UploadAnswer::Go;
     int m_dropAcks = 0;

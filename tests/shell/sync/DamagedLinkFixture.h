@@ -1,0 +1,125 @@
+#pragma once
+
+// The real main window reading back a processor (tests/sim/procsim/state/
+// rich.state) a share of whose answers the simulator loses or spoils by a
+// seed, so every run loses the same ones. The rounds of the read end here
+// once every answer that got through is in, as their quiet spell would
+// end them; no real time-out ends one before.
+#include "LinkedWindowFixture.h"
+
+#include "device/protocol/ReplyIds.h"
+#include "shell/StatusHandlers.h"
+#include "shell/sync/StateSync.h"
+#include "workarea/CCell.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+
+namespace slate::testing_support {
+
+struct DamagedLinkFixture : LinkedWindowFixture {
+    using Fault = sim::ProcessorSimulator::Fault;
+    sim::ProcessorState state;
+    int answerMarkers = 0;
+
+    // The window on the rich state, its read-back's rounds left to the test;
+    // `adjust` changes the processor's state first.
+    void StartOnRichState(const std::function<void(sim::ProcessorState &)> &adjust = {})
+    {
+        std::string error;
+        auto loaded = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+        ASSERT_TRUE(loaded) << error;
+        state = *loaded;
+        if (adjust)
+            adjust(state);
+        StartLinkedWindow(state, [](LinkSettings &s) {
+            s.queueTiming.resendAfterMs = 1000;
+            // An acknowledgement lost four times in a row is not what these tests are about.
+            s.queueTiming.maxResends = 20;
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ReadBackTiming timing;
+        timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
+        timing.powerUpPollMs = kQuickProtocolWaitMs;
+        timing.readTimeoutMs = 600000;
+        timing.roundQuietMs = 600000;
+        window->Sync().ReadBack().SetTiming(timing);
+    }
+
+    // `percent` of the processor's answers spoiled as `fault` says, by `seed`;
+    // the link then comes up and its first state report starts the read.
+    void StartWithDamage(Fault fault, int percent, std::uint32_t seed)
+    {
+        StartOnRichState();
+        ASSERT_FALSE(HasFatalFailure());
+        processor.SetFaultRate(fault, percent, seed);
+        BringLinkUp();
+    }
+
+    // Every answer the processor sent so far has been taken by the window:
+    // a marker sent after them, unspoiled, has reached its handler.
+    bool AnswersTaken()
+    {
+        CommandFrame::Params marker{};
+        marker[0] = 0xA5;
+        marker[1] = std::uint8_t(++answerMarkers);
+        const auto frame = CommandFrame::build(RPL_DEVICE_INFO, marker);
+        processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
+        return QTest::qWaitFor(
+            [&] {
+                const auto &info = window->StatusReplies().DeviceInfo();
+                return info[0] == 0xA5 && info[1] == std::uint8_t(answerMarkers);
+            },
+            20000);
+    }
+
+    // Every request the program sent reached the processor and was
+    // acknowledged (none is sent again, so no more answers are due), and
+    // every answer was taken.
+    bool AllAnswered()
+    {
+        return SentFramesArrived()
+               && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
+    }
+
+    // Each round of the read under way: once all was answered, a round still
+    // going ends as its quiet spell, or with nothing come its time-out,
+    // would; then what the link still sent again is answered too.
+    void ReadToItsEnd()
+    {
+        ReadBackSequence &read = window->Sync().ReadBack();
+        // The link's first state report starts the read; with it lost, the next poll's.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read.Reading(); }, 30000));
+        while (read.Reading()) {
+            const int round = read.Round();
+            ASSERT_LE(round, ReadBackSequence::kReadRounds);
+            ASSERT_TRUE(AllAnswered());
+            if (read.Reading() && read.Round() == round) {
+                QtSyncTimers &timers = window->Sync().Timers();
+                const bool ended = timers.fire(ReadBackSequence::kTimerRoundQuiet)
+                                   || timers.fire(ReadBackSequence::kTimerReadBack);
+                ASSERT_TRUE(ended);
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+        ASSERT_TRUE(AllAnswered());
+    }
+
+    CanvasModel &canvas() { return window->WorkArea()->PaintDlg()->canvas().model(); }
+    int CanvasItems(bool screens)
+    {
+        int n = 0;
+        for (const auto &cell : canvas().items())
+            n += cell->isScreen() == screens ? 1 : 0;
+        return n;
+    }
+    static int Screens(const sim::ProcessorState &s)
+    {
+        return int(std::count_if(s.outputs.begin(), s.outputs.end(), [](const auto &o) { return o.screen.has_value(); }));
+    }
+    static int OpenLayers(const sim::ProcessorState &s)
+    {
+        return int(std::count_if(s.layers.begin(), s.layers.end(), [](const auto &l) { return l.on != 0; }));
+    }
+};
+
+} // namespace slate::testing_support

@@ -1,0 +1,317 @@
+// Read-backs from a processor (the simulator on the rich state) that loses
+// chosen reports of its answer, read by the program as the operator starts
+// them: the wall shown is the processor's, its screens under their numbers
+// and its layers with their sources, or what is missing is told by name and
+// nothing of it shown.
+#include "DamagedLinkFixture.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/files/Profile.h"
+#include "device/tables/PortName.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectSession.h"
+#include "shell/menu/MainMenu.h"
+#include "sim/procsim/StateReports.h"
+#include "support/MenuClicks.h"
+
+#include <QSignalSpy>
+
+#include <map>
+#include <set>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+using Lost = sim::ProcessorModel::ReportFilter;
+
+int Le16(const CommandFrame &f, std::size_t at) { return f.params()[at] | f.params()[at + 1] << 8; }
+
+// The report of the screen on `output`; `reads`: in which read-alls (none: every one).
+Lost ScreenReportOf(PortId output, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == RPL_SCREEN && Le16(f, 0) == output && (reads.empty() || reads.count(read));
+    };
+}
+Lost InputPortsFrom(int first, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == RPL_INPUT_PORT_INFO && Le16(f, 2) == first && (reads.empty() || reads.count(read));
+    };
+}
+Lost LayerRecords(std::set<int> ids, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == RPL_LAYER && ids.count(f.params()[28] << 8 | f.params()[30])
+               && (reads.empty() || reads.count(read));
+    };
+}
+Lost GroupChunk(int group, int first, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == RPL_LAYER_GROUPS && f.params()[0] == group && f.params()[1] == first
+               && (reads.empty() || reads.count(read));
+    };
+}
+Lost Either(Lost a, Lost b)
+{
+    return [=](const CommandFrame &f, int read) { return a(f, read) || b(f, read); };
+}
+
+struct ReadBackLosses : DamagedLinkFixture {
+    DeviceModel &model() { return window->Sync().Model(); }
+
+    // The link comes up, its first state report starts the read, and it
+    // runs to its end, the processor losing what `lost` picks.
+    void ConnectLosing(Lost lost)
+    {
+        StartOnRichState();
+        ASSERT_FALSE(HasFatalFailure());
+        processorModel.LoseReports(std::move(lost));
+        BringLinkUp();
+        ReadToItsEnd();
+    }
+
+    // The operator's File > Upload Data, confirmed.
+    void UploadData()
+    {
+        ASSERT_TRUE(showWholeWindow());
+        messages.clear();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+        ASSERT_EQ(messages.size(), 1u); // the confirmation
+        messages.clear();
+        ReadToItsEnd();
+    }
+
+    QString IncompleteMessage(const QStringList &lines)
+    {
+        return (QStringList{LoadLangString(u"IDS_READ_INCOMPLETE")} + lines).join(QLatin1Char('\n'));
+    }
+
+    // Screen number by output, as the model holds them.
+    std::map<PortId, int> ScreenNumbersHeld()
+    {
+        std::map<PortId, int> numbers;
+        for (const auto &o : services->outputs().entries())
+            if (o.port && o.screen)
+                numbers[o.port->id] = o.screen->id;
+        return numbers;
+    }
+    // The canvas's screen labels by output.
+    std::map<PortId, QString> ScreenLabels()
+    {
+        std::map<PortId, QString> labels;
+        for (const auto &cell : canvas().items())
+            if (cell->isScreen())
+                labels[cell->m_nPortId] = cell->m_strLabel.section(QLatin1Char(':'), 0, 0);
+        return labels;
+    }
+    // File > Save Project into the test's folder: each screen section's id by its output.
+    std::map<PortId, int> SavedScreens()
+    {
+        EXPECT_TRUE(showWholeWindow());
+        const QString file = path("walls/Wall.pro");
+        QDir().mkpath(path("walls"));
+        projects->Commands().Hooks().chooseSaveFile = [file] { return file; };
+        QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
+        EXPECT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
+        if (!(saved.count() > 0 || saved.wait(10000)) || !saved.first().at(1).toBool())
+            return {};
+        const QString project = saved.first().at(0).toString();
+        std::map<PortId, int> sections;
+        for (int n = 1; n <= 9; ++n) {
+            const QString section = QStringLiteral("SCREEN-%1").arg(n);
+            const QString source = ReadProfileString(project, section, u"SCREENSRC");
+            if (!source.isEmpty())
+                sections[PortId(source.toInt())] = ReadProfileString(project, section, u"SCREENID").toInt();
+        }
+        return sections;
+    }
+    std::set<int> CanvasLayers()
+    {
+        std::set<int> ids;
+        for (const auto &cell : canvas().items())
+            if (cell->isLayer())
+                ids.insert(cell->m_nLayerId);
+        return ids;
+    }
+};
+
+// A screen report lost while its blending and gamma came: asked for again,
+// and the screens carry the processor's numbers however many reads that
+// took (on the canvas, in the model and in the saved project); lost in every
+// read, it is named, and the others keep their numbers.
+struct LostScreen {
+    const char *name;
+    PortId lost;
+    std::set<int> inReads; // none: every read
+    int reads;
+    std::map<PortId, int> numbers;
+};
+void PrintTo(const LostScreen &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingAScreen : ReadBackLosses, ::testing::WithParamInterface<LostScreen> {};
+
+TEST_P(ReadBackLosingAScreen, ScreensKeepTheProcessorsNumbersAndALostOneIsAskedForAgain)
+{
+    const LostScreen &c = GetParam();
+    ConnectLosing(ScreenReportOf(c.lost, c.inReads));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), c.reads);
+    if (c.numbers.count(c.lost)) {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(GetOutputPortName(c.lost))}));
+    }
+    EXPECT_EQ(ScreenNumbersHeld(), c.numbers);
+    std::map<PortId, QString> labels;
+    for (const auto &[port, number] : c.numbers)
+        labels[port] = DefaultScreenName(number);
+    EXPECT_EQ(ScreenLabels(), labels);
+    EXPECT_EQ(SavedScreens(), c.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackLosingAScreen,
+    ::testing::Values(LostScreen{"FirstInTheFirstRead", 0x0000, {1}, 2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}},
+                      LostScreen{"SecondInEveryRead", 0x0001, {}, 3, {{0x0000, 1}, {0x0002, 3}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The read-back's request sent again by the link brings its answer again
+// after the read has ended: the wall stays what the read took, its screens
+// under their numbers, though the repeat lost one of them.
+TEST_F(ReadBackLosses, AnAnswerRepeatedAfterTheReadChangesNothing)
+{
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto numbers = ScreenNumbersHeld();
+    ASSERT_EQ(numbers.size(), 3u);
+    const auto layersBefore = CanvasLayers();
+    ASSERT_EQ(int(layersBefore.size()), OpenLayers(state));
+
+    std::vector<CommandFrame> repeat = sim::ReadAllReports(state);
+    std::erase_if(repeat, [](const CommandFrame &f) {
+        return ScreenReportOf(0x0000)(f, 1) || LayerRecords({0})(f, 1);
+    });
+    for (const sim::Answer &package : sim::PackReplies(repeat))
+        processor.SendTo(package, processor.Datagrams().back().from);
+    ASSERT_TRUE(AnswersTaken());
+
+    EXPECT_EQ(ScreenNumbersHeld(), numbers);
+    EXPECT_EQ(int(ScreenLabels().size()), 3);
+    EXPECT_EQ(CanvasLayers(), layersBefore);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A layer record that comes while its input's report is lost is not read:
+// asked for again it comes with its own input, and when it never comes again
+// it is named and not shown, never with another input.
+struct LostInput {
+    const char *name;
+    bool layerLostLater;
+};
+void PrintTo(const LostInput &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingAnInput : ReadBackLosses, ::testing::WithParamInterface<LostInput> {};
+
+TEST_P(ReadBackLosingAnInput, ALayerWhoseInputWasNotReportedIsAskedForAgain)
+{
+    constexpr int kLayer = 0; // on input 0x1800, in the first input port report
+    const bool lostLater = GetParam().layerLostLater;
+    const Lost input = InputPortsFrom(0, {1});
+    ConnectLosing(lostLater ? Either(input, LayerRecords({kLayer}, {2, 3})) : input);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), lostLater ? 3 : 2);
+    const _LAYER_INFO &layer = *services->layers().FindLayer(kLayer);
+    if (!lostLater) {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_TRUE(layer.isOpen());
+        EXPECT_EQ(layer.sourcePort(), state.layers[kLayer].source);
+        EXPECT_EQ(CanvasLayers().count(kLayer), 1u);
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLayer + 1)}));
+    EXPECT_FALSE(layer.isOpen());
+    EXPECT_EQ(CanvasLayers().count(kLayer), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAnInput,
+                         ::testing::Values(LostInput{"InTheFirstRead", false},
+                                           LostInput{"InTheFirstReadAndTheLayerInTheOthers", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// After a whole read the processor's layers move; a second read that lacks
+// some of them in every round names them and shows nothing in their slots,
+// not the first read's layers; a layer group it lacks shows nothing of the
+// first read either.
+TEST_F(ReadBackLosses, SlotsASecondReadLacksShowNothingOfTheFirst)
+{
+    const std::set<int> lacked{20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(messages.empty());
+    ASSERT_EQ(CanvasLayers().count(20), 1u);
+    ASSERT_EQ(model().groupMasks, state.groups);
+
+    sim::ProcessorState moved = state;
+    for (int id : lacked)
+        moved.layers[std::size_t(id)].left += 100;
+    processorModel.SetState(moved);
+    processorModel.LoseReports(Either(LayerRecords(lacked), GroupChunk(1, 0)));
+    UploadData();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(10).arg(
+                                     QStringLiteral("21, 22, 23, 24, 25, 26, 27, 28, 29, 30")),
+                                 LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(2)}));
+    for (int id : lacked) {
+        EXPECT_FALSE(services->layers().FindLayer(id)->isOpen()) << id;
+        EXPECT_EQ(CanvasLayers().count(id), 0u) << id;
+    }
+    EXPECT_EQ(CanvasLayers().count(30), 1u);
+    // The group's lost bytes hold all its members: none is shown.
+    EXPECT_EQ(model().groupMasks[1], LayerGroupMasks::value_type{});
+    EXPECT_EQ(model().groupMasks[0], state.groups[0]);
+}
+
+// The layer groups' chunks are counted with the rest: one lost in the first
+// read is asked for again; one lost in every read is named, the other groups
+// shown as read, also when the lost one is the very last chunk.
+struct LostChunk {
+    const char *name;
+    int group, first;
+    std::set<int> inReads; // none: every read
+};
+void PrintTo(const LostChunk &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingAGroupChunk : ReadBackLosses, ::testing::WithParamInterface<LostChunk> {};
+
+TEST_P(ReadBackLosingAGroupChunk, ALayerGroupChunkLostIsAskedForAgainAndNamed)
+{
+    const LostChunk &c = GetParam();
+    ConnectLosing(GroupChunk(c.group, c.first, c.inReads));
+    ASSERT_FALSE(HasFatalFailure());
+    LayerGroupMasks shown = state.groups;
+    if (!c.inReads.empty()) {
+        EXPECT_EQ(processorModel.ReadAllRequests(), 2);
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    } else {
+        EXPECT_EQ(processorModel.ReadAllRequests(), 3);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(c.group + 1)}));
+        std::fill_n(shown[std::size_t(c.group)].begin() + c.first, 27, 0);
+    }
+    EXPECT_EQ(model().groupMasks, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAGroupChunk,
+                         ::testing::Values(LostChunk{"InTheFirstRead", 1, 0, {1}},
+                                           LostChunk{"InEveryRead", 1, 0, {}},
+                                           LostChunk{"TheLastInEveryRead", 7, 27, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
