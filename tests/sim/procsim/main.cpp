@@ -7,9 +7,10 @@
 // write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
 //                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
-//                 [--fault-rate PERCENT [--seed N]]
+//                 [--fault-rate PERCENT [--seed N]] [--paced-serial]
 // A fault spoils every answer, or with --fault-rate about that share of them,
-// the same ones for the same seed.
+// the same ones for the same seed. --paced-serial carries the serial line's
+// bytes no faster than a line at the rate the program set.
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
@@ -38,7 +39,8 @@ void OnSignal(int) { g_stop = 1; }
 int Usage()
 {
     std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] [--state FILE] "
-                         "[--drop | --corrupt | --duplicate | --delay MS] [--fault-rate PERCENT [--seed N]]\n");
+                         "[--drop | --corrupt | --duplicate | --delay MS] [--fault-rate PERCENT [--seed N]] "
+                         "[--paced-serial]\n");
     return 2;
 }
 } // namespace
@@ -53,6 +55,7 @@ int main(int argc, char **argv)
     int faultPercent = -1;
     unsigned long seed = 0;
     std::string statePath;
+    bool pacedSerial = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
             faultPercent = std::atoi(argv[++i]);
         else if (arg == "--seed" && hasValue)
             seed = std::strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--paced-serial")
+            pacedSerial = true;
         else
             return Usage();
     }
@@ -122,6 +127,7 @@ int main(int argc, char **argv)
     else
         std::fprintf(stderr, "slate-procsim: no TCP link on %s:%d\n", address.c_str(), tcpPort);
     SimSerialSide serial(sim);
+    serial.PaceAtLineRate(pacedSerial);
     if (serial.Start())
         std::printf("serial line on %s\n", serial.DevicePath().c_str());
     std::fflush(stdout);
