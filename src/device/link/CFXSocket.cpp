@@ -574,6 +574,11 @@ bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open, i
     }
     m_nLinkType.store(Serial);
     m_bConnected.store(true);
+    // Reported as a network link's opening is: the window asks the device
+    // state until the processor answers, so a line garbled from the start
+    // comes up once it turns sane. Before the first read: a port that fails
+    // at once is reported down after it.
+    ReportLink(true);
 
     IoBuffer *first = port->ReadPool().Acquire();
     if (first)

@@ -147,9 +147,9 @@ public:
     // Opens the serial link: closes the TCP link (reported down) and any
     // serial port held (no pause needed: the port is free once closed); opens the
     // port (COM number as in the settings, or a tty path) at `baud`; binds it
-    // to the worker pool and reads. Success: connected, link type serial, no
-    // link-state report. Failure: not connected, no report, false;
-    // SerialOpenError says why.
+    // to the worker pool and reads. Success: connected, link type serial,
+    // the link reported up (the window then asks the processor's state).
+    // Failure: not connected, no report, false; SerialOpenError says why.
     [[nodiscard]] bool OpenSerial(int portNumber, int baud);
     [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
     // Closes the serial port handle only: the link flags stay as they are.
