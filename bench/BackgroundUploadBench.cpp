@@ -93,14 +93,18 @@ void BM_UploadToSimulator(benchmark::State &state)
     bool pause = false;
     int headers = 0;
     BackgroundUpload upload(
-        BackgroundUploadLink{[&](std::uint16_t id, const CommandFrame::Params &p) {
+        // The header's pause ends below once the processor has the header.
+        BackgroundUploadLink{[&](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
                                  if (id == 0x0135 && p[0] == 0 && p[1] == 0xAA)
                                      ++headers;
                                  link->SendCommand(id, p);
+                                 if (departed)
+                                     departed(link->Now());
                              },
                              [&](int offset, int length, std::span<const std::uint8_t> data) {
                                  link->SendLargePackage(offset, length, data);
-                             }},
+                             },
+                             [&] { return link->Now(); }},
         OverlayTimers{[&](int id, int) { pause = pause || id == BackgroundUpload::kTimerHeaderPause; },
                       [&](int id) {
                           if (id == BackgroundUpload::kTimerHeaderPause)

@@ -26,7 +26,7 @@ std::uint32_t rgbOf(const _LOGO_INFO &logo)
 
 BackgroundPanelModel::BackgroundPanelModel(OutputTable &outputs, BackgroundPanelHooks hooks, OverlayTimers timers)
     : outputs_(outputs), hooks_(std::move(hooks)), timers_(timers),
-      upload_(BackgroundUploadLink{hooks_.sendCommand, hooks_.sendChunk}, timers,
+      upload_(BackgroundUploadLink{hooks_.sendCommand, hooks_.sendChunk, hooks_.now}, timers,
               BackgroundUploadView{
                   hooks_.progress, hooks_.closeProgress, hooks_.message, hooks_.enablePanel,
                   [this](const BackgroundUploadJob &job) {
@@ -278,7 +278,7 @@ void BackgroundPanelModel::OnRowButton(int row, int b, bool checkedNow)
         checkOnly(i, b);
         if (_LOGO_INFO *logo = logoOf(i))
             logo->choice = b;
-        hooks_.sendCommand(CMD_LOAD_BACKGROUND, LoadBackgroundPictureParams(port, b));
+        hooks_.sendCommand(CMD_LOAD_BACKGROUND, LoadBackgroundPictureParams(port, b), {});
     } else if (IsLogoKind(kind)) {
         if (b <= 2)
             state.colourCurrent = false;
@@ -320,12 +320,12 @@ void BackgroundPanelModel::OnSwatch(int row)
         }
         if (IsLogoKind(kind)) {
             for (const auto &params : LogoColourParams(port, r, g, bl))
-                hooks_.sendCommand(CMD_LOGO_SLOTS, params);
+                hooks_.sendCommand(CMD_LOGO_SLOTS, params, {});
             checkOnly(i, kFive);
             for (int k = 0; k < kBackgroundButtons; ++k)
                 state.entries[std::size_t(k)].selected = k == kFive;
         } else {
-            hooks_.sendCommand(CMD_LOAD_BACKGROUND, LoadBackgroundColourParams(port, r, g, bl));
+            hooks_.sendCommand(CMD_LOAD_BACKGROUND, LoadBackgroundColourParams(port, r, g, bl), {});
             checkOnly(i, kBkg);
         }
     } else if (!state.colourCurrent) {
@@ -389,7 +389,7 @@ void BackgroundPanelModel::sendLogoBatches(int mode, const std::vector<LogoSlotT
     if (hooks_.enablePanel)
         hooks_.enablePanel(false);
     for (const auto &params : LogoSlotsParams(mode, triples))
-        hooks_.sendCommand(CMD_LOGO_SLOTS, params);
+        hooks_.sendCommand(CMD_LOGO_SLOTS, params, {});
 }
 
 void BackgroundPanelModel::OnLoadBackground()
@@ -601,7 +601,7 @@ void BackgroundPanelModel::sendReadLogo()
         return;
     const auto [params, pause] = readLogo_.front();
     readLogo_.pop_front();
-    hooks_.sendCommand(CMD_READ_DATA, params);
+    hooks_.sendCommand(CMD_READ_DATA, params, {});
     if (!readLogo_.empty())
         timers_.arm(kTimerReadLogo, pause);
 }

@@ -33,7 +33,10 @@ struct BackgroundPanelHooks {
     std::function<void(std::function<void(bool ok)> done)> openPictureLink;
     // A Yes/No question; onYes runs after a Yes.
     std::function<void(const QString &question, std::function<void()> onYes)> ask;
-    std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
+    // `departed` (may be empty) is told on the window thread once the frame
+    // has left, in the time of `now`, the link's clock.
+    std::function<void(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)> sendCommand;
+    std::function<std::int64_t()> now;
     std::function<void(int offset, int length, std::span<const std::uint8_t> data)> sendChunk;
     std::function<void()> loadBackground;           // 0x0109 [0xFF] with the main window's busy state
     std::function<void(const QString &text)> busy;  // progress text, busy until the processor answers

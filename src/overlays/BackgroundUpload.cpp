@@ -116,7 +116,7 @@ void BackgroundUpload::NextSlot()
 
 void BackgroundUpload::EraseSlot(const BackgroundUploadJob &job)
 {
-    link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundEraseParams(job.port, job.slot));
+    link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundEraseParams(job.port, job.slot), {});
     timers_.arm(kTimerErase, kErasePeriodMs);
     phase_ = Phase::Erasing;
     // Each slot counts its own resends.
@@ -163,9 +163,16 @@ void BackgroundUpload::OnEraseDone(int portIndex, int card, int slot, bool erase
     }
     info_ = *info;
     stream_ = std::make_unique<BmpRowStream>(file_, info_);
-    link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundHeaderParams(current_.port, current_.slot, info_.width, info_.height));
     phase_ = Phase::HeaderPause;
-    timers_.arm(kTimerHeaderPause, kHeaderPauseMs);
+    // The pause lies on the wire: the header may wait its turn in the queue.
+    const std::uint64_t header = ++headers_;
+    auto departed = [this, alive = std::weak_ptr<bool>(alive_), header](std::int64_t departedMs) {
+        if (alive.expired() || header != headers_ || phase_ != Phase::HeaderPause)
+            return;
+        timers_.arm(kTimerHeaderPause, MsLeftAfter(departedMs, kHeaderPauseMs, link_.now ? link_.now() : departedMs));
+    };
+    link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundHeaderParams(current_.port, current_.slot, info_.width, info_.height),
+                      std::move(departed));
 }
 
 void BackgroundUpload::BeginTransfer()
@@ -223,7 +230,7 @@ void BackgroundUpload::Advance()
         if (view_.progress)
             view_.progress(QStringLiteral("%1 100%").arg(texts_.title), totalSteps_, steps_);
         CloseFile();
-        link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundEndParams());
+        link_.sendCommand(CMD_BACKGROUND_UPLOAD, BackgroundEndParams(), {});
         NextSlot();
         return;
     }

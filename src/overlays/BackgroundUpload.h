@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/DepartureNotice.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/tables/PortId.h"
 #include "overlays/BmpPicture.h"
@@ -26,10 +27,13 @@ struct BackgroundUploadJob {
     QString path;
 };
 
-// What the upload sends: commands by the command channel, chunks by TCP.
+// What the upload sends: commands by the command channel, chunks by TCP. A
+// command's notice is told on the window thread once it has left, in the
+// time of `now`, the link's clock.
 struct BackgroundUploadLink {
-    std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
+    std::function<void(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)> sendCommand;
     std::function<void(int offset, int length, std::span<const std::uint8_t> data)> sendChunk;
+    std::function<std::int64_t()> now;
 };
 
 // Timers by id, armed for a period and killed; the owner calls OnTimer when
@@ -65,9 +69,9 @@ public:
     };
     static constexpr int kAckPeriodMs = 2000;
     static constexpr int kErasePeriodMs = 60000;
-    // The header waits out the link's 200 ms spacing before it leaves by the
-    // command channel; the first chunk (by TCP) follows it 200 ms later.
-    static constexpr int kHeaderPauseMs = 400;
+    // The first chunk (by TCP) follows the header (by the command channel,
+    // where it may wait its turn) 200 ms after the header has left.
+    static constexpr int kHeaderPauseMs = 200;
 
     enum class Phase { Idle, Erasing, HeaderPause, Transferring };
 
@@ -139,6 +143,10 @@ private:
     std::array<std::uint8_t, 1344> resend_{};
     int retryCount_ = 0;
     std::int64_t retryOffset_ = 0;
+    // Counts the headers sent: a notice of an earlier one starts no pause.
+    std::uint64_t headers_ = 0;
+    // Gone with the upload: a notice told later does nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The file's problem for the operator, or empty when it is a bitmap the

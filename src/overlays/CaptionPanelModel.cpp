@@ -78,10 +78,24 @@ void CaptionPanelModel::Tell(const QString &text)
         m_hooks.message(text);
 }
 
-void CaptionPanelModel::Send(std::uint16_t id, const CommandFrame::Params &params)
+void CaptionPanelModel::Send(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)
 {
     if (m_hooks.sendCommand)
-        m_hooks.sendCommand(id, params);
+        m_hooks.sendCommand(id, params, std::move(departed));
+    else if (departed)
+        departed(m_hooks.now ? m_hooks.now() : 0);
+}
+
+DepartureNotice CaptionPanelModel::SettingsPauseAfter()
+{
+    m_timers.kill(kTimerSettingsPause);
+    const std::uint64_t frame = ++m_pauseFrame;
+    return [this, alive = std::weak_ptr<bool>(m_alive), frame](std::int64_t departedMs) {
+        if (alive.expired() || frame != m_pauseFrame || m_settingsStep == SettingsStep::None)
+            return;
+        const std::int64_t now = m_hooks.now ? m_hooks.now() : departedMs;
+        m_timers.arm(kTimerSettingsPause, MsLeftAfter(departedMs, kSettingsPauseMs, now));
+    };
 }
 
 bool CaptionPanelModel::MayChange() { return !m_hooks.ensureLogin || m_hooks.ensureLogin(); }
@@ -517,13 +531,13 @@ void CaptionPanelModel::OnPreview()
     request.channel = std::uint8_t(m_channel);
     request.bytes = std::move(*bytes);
     request.holdGo = true; // the first chunk follows the settings
-    request.afterStart = [this] {
-        m_settingsStep = SettingsStep::Outputs;
-        m_timers.arm(kTimerSettingsPause, kSettingsPauseMs);
-    };
+    // Each pause lies on the wire: it counts from the departure of the frame before it.
+    m_settingsStep = SettingsStep::Outputs;
+    request.startDeparted = SettingsPauseAfter();
     request.finished = [this](BitmapUploadOutcome outcome) { UploadFinished(outcome); };
     m_uploading = true;
     if (!m_uploads->Begin(std::move(request))) {
+        m_settingsStep = SettingsStep::None;
         m_uploading = false;
         Tell(m_texts.uploadBusy);
         return;
@@ -541,12 +555,16 @@ void CaptionPanelModel::SendSettingsStep()
     switch (m_settingsStep) {
     case SettingsStep::None:
         return;
-    case SettingsStep::Outputs:
-        for (const CommandFrame::Params &frame : CaptionChannelFrames(std::uint8_t(m_channel), TakeRows(true)))
-            Send(CMD_CAPTION_CHANNEL, frame);
+    case SettingsStep::Outputs: {
         m_settingsStep = SettingsStep::Settings;
-        m_timers.arm(kTimerSettingsPause, kSettingsPauseMs);
+        const auto frames = CaptionChannelFrames(std::uint8_t(m_channel), TakeRows(true));
+        DepartureNotice pause = SettingsPauseAfter();
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            Send(CMD_CAPTION_CHANNEL, frames[i], i + 1 == frames.size() ? std::move(pause) : DepartureNotice{});
+        if (frames.empty())
+            pause(m_hooks.now ? m_hooks.now() : 0);
         return;
+    }
     case SettingsStep::Settings: {
         m_settingsStep = SettingsStep::None;
         const std::size_t channel = std::size_t(m_channel);

@@ -26,7 +26,10 @@ struct CaptionPanelHooks {
     std::function<bool()> ensureLogin; // true when no login is needed or it succeeded
     std::function<bool()> isConnected; // false, after telling the operator, when the link is down
     std::function<bool(PortId)> layerLimitExceeded;
-    std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
+    // `departed` (may be empty) is told on the window thread once the frame
+    // has left, in the time of `now`, the link's clock.
+    std::function<void(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)> sendCommand;
+    std::function<std::int64_t()> now;
     std::function<void(bool show, const QString &text)> busy; // the main window's busy display
     std::function<void(const QString &text)> message;          // told after the current handler returns
     std::function<void(bool enabled)> enablePanel;
@@ -155,7 +158,10 @@ private:
 
     void Changed();
     void Tell(const QString &text);
-    void Send(std::uint16_t id, const CommandFrame::Params &params);
+    void Send(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed = {});
+    // A notice that starts Preview's pause before its next settings step
+    // once the frame it goes with has left.
+    DepartureNotice SettingsPauseAfter();
     bool MayChange();
     void Remeasure();
     void ApplyLowerPositions();
@@ -197,6 +203,10 @@ private:
     int m_scrollOffset = 0;
     bool m_saveEnabled = false;
     std::array<bool, kCaptionChannelCount> m_known{}; // a reply or a full send set the record
+    // Counts the frames whose departure starts a settings pause: only the last one's counts.
+    std::uint64_t m_pauseFrame = 0;
+    // Gone with the model: a notice told later does nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     // Preview's sends after the start command: the outputs, a pause, the settings.
     enum class SettingsStep { None, Outputs, Settings };

@@ -5,6 +5,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/AppServices.h"
 #include "device/link/CFXSocket.h"
+#include "device/link/ThreadHop.h"
 #include "device/protocol/ReplyIds.h"
 #include "device/tables/OutputTable.h"
 #include "overlays/CBasePhotoDlg.h"
@@ -59,7 +60,15 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     hooks.isSerialLink = [link] { return link->GetLinkType() == CFXSocket::Serial; };
     hooks.hasPictureLink = [link] { return link->IsTcpConnected(); };
     hooks.openPictureLink = [&window](std::function<void(bool ok)> done) { window.OpenTcpLink(std::move(done)); };
-    hooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) { link->SendCommand(id, params); };
+    // A frame's departure is told on the window thread, where the panels wait.
+    const ThreadHop::Poster hop = (new ThreadHop(this))->poster();
+    const auto sendCommand = [link, hop](std::uint16_t id, const CommandFrame::Params &params,
+                                         DepartureNotice departed) {
+        link->SendCommand(id, params, TellOnHop(hop, std::move(departed)));
+    };
+    const auto now = [link] { return link->Now(); };
+    hooks.sendCommand = sendCommand;
+    hooks.now = now;
     hooks.sendChunk = [link](int offset, int length, std::span<const std::uint8_t> data) {
         link->SendLargePackage(offset, length, data);
     };
@@ -124,9 +133,8 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     captionHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
     captionHooks.isConnected = isConnected;
     captionHooks.layerLimitExceeded = [&window](PortId port) { return window.IsPortLayerLimitExceeded(port); };
-    captionHooks.sendCommand = [link](std::uint16_t id, const CommandFrame::Params &params) {
-        link->SendCommand(id, params);
-    };
+    captionHooks.sendCommand = sendCommand;
+    captionHooks.now = now;
     captionHooks.busy = [&window](bool show, const QString &text) {
         // The caption's own time-outs end it; no wait for the processor's report.
         if (show)

@@ -20,6 +20,8 @@ void PanelTimers::Arm(int id, int periodMs)
     if (!timer) {
         timer = new QTimer(m_owner);
         timer->setSingleShot(true);
+        // A coarse timer may fire 5 % early: the upload's pauses must not be short.
+        timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, m_owner, [this, id] { m_onTimeout(id); });
     }
     timer->start(periodMs);

@@ -10,7 +10,7 @@ class QTimer;
 
 namespace slate {
 
-// A panel's single-shot timers by id, on the window thread: what its model
+// A panel's single-shot precise timers by id, on the window thread: what its model
 // arms and kills through OverlayTimers. The timers are children of the owner.
 class PanelTimers
 {

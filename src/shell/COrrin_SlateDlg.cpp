@@ -114,8 +114,9 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.busy = [this] { return m_busy.get(); };
     ui.workArea = [this] { return WorkArea(); };
     ui.menu = [this] { return m_menu; };
-    m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)), SyncLink::ForSocket(m_services.link()),
-                                         m_services.inputs(), m_services.outputs(), m_services.layers());
+    m_sync = std::make_unique<StateSync>(this, MainWindowSyncUi(std::move(ui)),
+                                         SyncLink::ForSocket(m_services.link(), this), m_services.inputs(),
+                                         m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,

@@ -17,7 +17,7 @@ class CFXSocket;
 struct ComLinkOps {
     // Closes the TCP link (reported down) and any serial port held, then
     // opens this one at baud; true when the link is up on it (connected,
-    // link type serial, no link-state report).
+    // link type serial, reported up).
     std::function<bool(const platform::SerialPortEntry &port, int baud)> openSerial;
     // Closes the serial port handle only.
     std::function<void()> closeSerial;

@@ -28,20 +28,34 @@ struct UploadChannelTest : ::testing::Test {
     std::vector<BitmapUploadOutcome> outcomes;
     int started = 0;
     int afterStart = 0;
+    // What was sent leaves at once, unless held: then the test tells it.
+    bool holdDepartures = false;
+    std::vector<DepartureNotice> held;
     BitmapUploadChannel channel{Ops()};
+
+    void Depart(DepartureNotice departed)
+    {
+        if (holdDepartures)
+            held.push_back(std::move(departed));
+        else if (departed)
+            departed(now);
+    }
 
     BitmapUploadChannel::Ops Ops()
     {
         BitmapUploadChannel::Ops ops;
-        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) {
+        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
             EXPECT_EQ(id, CMD_BITMAP_UPLOAD_CONTROL);
             commands.push_back(p);
+            Depart(std::move(departed));
         };
-        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data) {
+        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed) {
             chunks.push_back({now, offset, length, {data.begin(), data.end()}});
+            Depart(std::move(departed));
         };
         ops.startTimer = [this](int ms) { deadline = now + ms; };
         ops.stopTimer = [this] { deadline.reset(); };
+        ops.now = [this] { return std::int64_t(now); };
         return ops;
     }
 
@@ -153,6 +167,35 @@ TEST_F(UploadChannelTest, AnUnacknowledgedChunkIsResentAt10_12And14SecondsAndGiv
     Ack(0);
     EXPECT_EQ(chunks.size(), 4u);
     EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// On a 4800-baud line a chunk takes 2.8 s to go out, longer than the wait
+// between resends: each wait counts from when the chunk has left, so no
+// chunk is resent while it is still going out.
+TEST_F(UploadChannelTest, EachWaitCountsFromTheDepartureOfWhatItWaitsOn)
+{
+    constexpr int kChunkOnTheLineMs = 2834;
+    holdDepartures = true;
+    ASSERT_TRUE(channel.Begin(Remark(100)));
+    Advance(15000); // the start command waits its turn: no answer is due yet
+    EXPECT_TRUE(outcomes.empty());
+    ASSERT_EQ(held.size(), 1u);
+    held[0](now);
+    held.clear();
+    Go();
+    std::vector<int> leftAt;
+    for (int sending = 0; sending < 4; ++sending) {
+        ASSERT_EQ(held.size(), 1u);
+        leftAt.push_back(now + kChunkOnTheLineMs);
+        held[0](leftAt.back());
+        held.clear();
+        Advance(20000);
+    }
+    ASSERT_EQ(chunks.size(), 4u);
+    EXPECT_EQ(chunks[1].at - leftAt[0], 10000);
+    EXPECT_EQ(chunks[2].at - leftAt[1], 2000);
+    EXPECT_EQ(chunks[3].at - leftAt[2], 2000);
+    EXPECT_EQ(outcomes, std::vector{BitmapUploadOutcome::TimedOut});
 }
 
 TEST_F(UploadChannelTest, AnAcknowledgementOfAnotherOffsetResetsTheResendsButKeepsWaiting)

@@ -149,6 +149,32 @@ TEST_F(LinkFixture, AckFromThePeerRetiresTheHeadAndDeliversTheDeviceState)
         EXPECT_EQ(decoded[0].params()[i], 0x10 + i);
 }
 
+// A pause or a wait for an answer counts from a frame's departure: a queued
+// frame leaves when the sender sends it (after its spacing, and after the
+// frame before it was acknowledged), a direct one at once; one that never
+// leaves is told too.
+TEST_F(LinkFixture, EachSendIsToldWhenItLeaves)
+{
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    std::vector<std::pair<int, std::int64_t>> told;
+    const auto notice = [&told](int n) { return [&told, n](std::int64_t ms) { told.emplace_back(n, ms); }; };
+    link->SendCommand(0x0100, CommandFrame::blankParams(), notice(0)); // not connected
+    EXPECT_EQ(told, (std::vector<std::pair<int, std::int64_t>>{{0, 0}}));
+
+    link->SetConnected(true);
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = 1;
+    link->SendCommand(0x0100, p, notice(1));
+    link->SendCommand(0x0101, CommandFrame::blankParams(), notice(2));
+    // Direct, but behind the caller's earlier sends.
+    link->SendCommand(CMD_DATA_EXCHANGE, CommandFrame::blankParams(), notice(3));
+    AdvanceTo(1000);
+    Receive(Ack(CommandFrame::build(0x0100, p)), "127.0.0.2");
+    AdvanceTo(1010);
+    // Told after the datagram went, never before it.
+    EXPECT_EQ(told, (std::vector<std::pair<int, std::int64_t>>{{0, 0}, {1, 201}, {3, 401}, {2, 1011}}));
+}
+
 TEST_F(LinkFixture, AckNamingTheDeviceStateDeliversItEvenWithoutAMatch)
 {
     Receive(Ack(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())), "127.0.0.2");

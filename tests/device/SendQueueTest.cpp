@@ -240,3 +240,39 @@ TEST(SendQueue, LateAckAfterTimeOutStillRetiresTheHead)
     EXPECT_EQ(queue.MatchAck(AckFor(frame)), SendQueue::Kind::Command);
     EXPECT_TRUE(queue.Step(3010).send.empty());
 }
+
+// Each frame is told once when it first goes out, and a frame that never
+// goes (dropped at a full slot, emptied by a give-up or a new connection) is
+// told too, so nobody waits for it for ever.
+TEST(SendQueue, EveryFrameIsToldItsDepartureOnce)
+{
+    SendQueue queue;
+    std::vector<std::pair<int, std::int64_t>> told;
+    const auto notice = [&told](int n) { return [&told, n](std::int64_t ms) { told.emplace_back(n, ms); }; };
+    queue.EnqueueCommand(Command(0x0100, 1), notice(1));
+    queue.EnqueuePackage(Scene(2), notice(2));
+    auto step = queue.Step(0);
+    ASSERT_TRUE(step.departed);
+    step.departed(5);
+    queue.MarkSent(5);
+    EXPECT_FALSE(queue.Step(3004).departed); // not yet due again
+    const auto resent = RunSteps(queue, 3010, 3020);
+    ASSERT_EQ(resent.sendings.size(), 1u);
+    EXPECT_EQ(resent.sendings[0], 3020); // time-out 3000 after the departure, resent on the next step
+    // The give-up drops the package before its turn: told, not sent.
+    SendQueue::StepResult last;
+    for (std::int64_t now = 3030; now <= 20000 && !last.gaveUp; now += 10)
+        last = queue.Step(now);
+    ASSERT_TRUE(last.gaveUp);
+    ASSERT_EQ(last.dropped.size(), 1u);
+    last.dropped[0](99);
+    EXPECT_EQ(told, (std::vector<std::pair<int, std::int64_t>>{{1, 5}, {2, 99}}));
+
+    told.clear();
+    queue.EnqueueCommand(Command(0x0100, 3), notice(3));
+    queue.EnqueueCommand(Command(0x0100, 4), notice(4));
+    queue.Step(30000).departed(30000);
+    for (auto &dropped : queue.Reset())
+        dropped(30001);
+    EXPECT_EQ(told, (std::vector<std::pair<int, std::int64_t>>{{3, 30000}, {4, 30001}}));
+}

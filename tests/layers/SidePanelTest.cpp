@@ -48,10 +48,18 @@ struct SidePanelTest : LayerPanelTest {
     {
         LayerPanelTest::SetUp();
         BitmapUploadChannel::Ops ops;
-        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); };
-        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data) {
-            link->SendCaption(offset, length, data);
+        // Waits count on the test's clock from the hand-over.
+        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
+            link->SendCommand(id, p);
+            if (departed)
+                departed(now);
         };
+        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed) {
+            link->SendCaption(offset, length, data);
+            if (departed)
+                departed(now);
+        };
+        ops.now = [this] { return std::int64_t(now); };
         ops.startTimer = [this](int ms) { deadline = now + ms; };
         ops.stopTimer = [this] { deadline.reset(); };
         channel = std::make_unique<BitmapUploadChannel>(ops);

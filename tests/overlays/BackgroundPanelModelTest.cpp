@@ -47,7 +47,11 @@ struct PanelTest : ::testing::Test {
         hooks.isConnected = [this] { return connected; };
         hooks.isSerialLink = [this] { return serial; };
         hooks.hasPictureLink = [this] { return tcp; };
-        hooks.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) { sent.emplace_back(id, p); };
+        hooks.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
+            sent.emplace_back(id, p);
+            if (departed)
+                departed(0);
+        };
         hooks.sendChunk = [](int, int, std::span<const std::uint8_t>) {};
         hooks.loadBackground = [this] { ++loads; };
         hooks.ask = [this](const QString &question, std::function<void()> onYes) {

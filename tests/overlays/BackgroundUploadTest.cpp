@@ -70,6 +70,27 @@ TEST_F(BackgroundUploadTest, OneSlotGoesOutAsEraseHeaderChunksAndEnd)
     EXPECT_TRUE(h.armed.empty());
 }
 
+// The first chunk goes by TCP, the header by the command channel, where it
+// may wait its turn: the pause between them counts from the header's
+// departure, so the chunk never overtakes it.
+TEST_F(BackgroundUploadTest, TheFirstChunkFollowsTheHeadersDepartureBy200Ms)
+{
+    const auto job = Job(0, 0, Picture("h.bmp", {2, 2, 24}));
+    h.holdDepartures = true;
+    h.upload.Start({job});
+    Erased(job);
+    ASSERT_EQ(h.HeaderCommands(), 1);
+    ASSERT_EQ(h.held.size(), 2u); // the erase and the header
+    EXPECT_FALSE(h.Armed(BackgroundUpload::kTimerHeaderPause));
+    h.now = 1000; // the header left a second after it was handed over
+    h.held[1](h.now);
+    ASSERT_TRUE(h.Armed(BackgroundUpload::kTimerHeaderPause));
+    EXPECT_EQ(h.armed[BackgroundUpload::kTimerHeaderPause], 200);
+    EXPECT_TRUE(h.chunks.empty());
+    ASSERT_TRUE(h.Fire(BackgroundUpload::kTimerHeaderPause));
+    EXPECT_EQ(h.chunks.size(), 1u);
+}
+
 TEST_F(BackgroundUploadTest, AShortPictureFillsItsOnlyChunkWithFF)
 {
     const auto job = Job(0, 0, Picture("s.bmp", {2, 2, 24}));

@@ -72,13 +72,29 @@ struct CaptionModelTest : ::testing::Test {
         model.SetTexts(texts);
     }
 
+    // What was sent leaves at once, unless held: then the test tells it.
+    bool holdDepartures = false;
+    std::vector<DepartureNotice> held;
+    void Depart(DepartureNotice departed)
+    {
+        if (holdDepartures)
+            held.push_back(std::move(departed));
+        else if (departed)
+            departed(now);
+    }
+
     BitmapUploadChannel::Ops ChannelOps()
     {
         BitmapUploadChannel::Ops ops;
-        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) { sent.push_back({now, id, p}); };
-        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data) {
-            chunks.push_back({now, offset, length, {data.begin(), data.end()}});
+        ops.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
+            sent.push_back({now, id, p});
+            Depart(std::move(departed));
         };
+        ops.sendChunk = [this](int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed) {
+            chunks.push_back({now, offset, length, {data.begin(), data.end()}});
+            Depart(std::move(departed));
+        };
+        ops.now = [this] { return std::int64_t(now); };
         ops.startTimer = [this](int ms) { deadlines[kChannelTimer] = now + ms; };
         ops.stopTimer = [this] { deadlines.erase(kChannelTimer); };
         return ops;
@@ -88,7 +104,11 @@ struct CaptionModelTest : ::testing::Test {
         CaptionPanelHooks h;
         h.isConnected = [] { return true; };
         h.layerLimitExceeded = [this](PortId p) { return fullOutputs.count(p) != 0; };
-        h.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) { sent.push_back({now, id, p}); };
+        h.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
+            sent.push_back({now, id, p});
+            Depart(std::move(departed));
+        };
+        h.now = [this] { return std::int64_t(now); };
         h.busy = [this](bool show, const QString &text) {
             busy = show;
             busyText = text;
@@ -294,6 +314,34 @@ TEST_F(CaptionModelTest, PreviewSendsTheSettingsBeforeTheFirstChunk)
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(model.SaveEnabled());
     EXPECT_TRUE(messages.empty());
+}
+
+// Preview's 200 ms pauses lie on the wire: each counts from the departure of
+// the frame before it, which may wait its turn or, on a slow line, still be
+// going out.
+TEST_F(CaptionModelTest, PreviewsPausesCountFromTheFramesDepartures)
+{
+    AddOutputs({0x2000});
+    model.OnRowDoubleClick(0);
+    holdDepartures = true;
+    model.OnPreview();
+    ASSERT_EQ(held.size(), 1u); // the start command, still waiting its turn
+    Advance(300);
+    EXPECT_EQ(SentOf(CMD_CAPTION_CHANNEL).size(), 0u);
+    held.back()(now);
+    Advance(199);
+    EXPECT_EQ(SentOf(CMD_CAPTION_CHANNEL).size(), 0u);
+    Advance(1);
+    ASSERT_EQ(SentOf(CMD_CAPTION_CHANNEL).size(), 1u);
+    EXPECT_EQ(SentOf(CMD_CAPTION_CHANNEL)[0].at, 500);
+
+    constexpr int kFrameOnTheLineMs = 82; // 39 bytes at 4800 baud
+    held.back()(now + kFrameOnTheLineMs);
+    Advance(kFrameOnTheLineMs + 199);
+    EXPECT_EQ(SentOf(CMD_CAPTION_SETTINGS).size(), 0u);
+    Advance(1);
+    ASSERT_EQ(SentOf(CMD_CAPTION_SETTINGS).size(), 1u);
+    EXPECT_EQ(SentOf(CMD_CAPTION_SETTINGS)[0].at, 500 + kFrameOnTheLineMs + 200);
 }
 
 TEST_F(CaptionModelTest, UploadTimeline)

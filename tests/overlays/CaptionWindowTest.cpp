@@ -15,6 +15,7 @@
 #include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/LinkedWindowFixture.h"
@@ -85,7 +86,9 @@ struct CaptionWindowTest : testing_support::LinkedWindowFixture {
     bool FireUploadWait()
     {
         BitmapUploadChannel &channel = window->BitmapUploads();
-        if (!channel.TimerArmed())
+        // The wait starts once what it waits on has left, which the link
+        // tells the window thread.
+        if (!test::EventuallyWithEvents([&] { return channel.TimerArmed(); }))
             return false;
         channel.OnTimer();
         return true;
@@ -337,14 +340,17 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         const char *name;
         std::function<void()> fault;
         std::function<bool()> drive; // true once the program has done its part
-        QString told;                // empty: the upload completes
+        std::vector<QString> told;   // what the operator is told, in order; none: the upload completes
     } cases[] = {
         {"the go never comes", [&] { store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Silent); },
-         answerWaitRunsOut, noAnswer},
+         answerWaitRunsOut, {noAnswer}},
         {"every answer garbled", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Corrupt); },
-         answerWaitRunsOut, noAnswer},
+         answerWaitRunsOut, {noAnswer}},
         {"a chunk never acknowledged", [&] { store.SetChunkAnswers(std::vector<Chunk>(8, Chunk::Ignore)); },
-         [&] { return chunkWaitsRunOut(1); }, timeout},
+         [&] { return chunkWaitsRunOut(1); }, {timeout}},
+        // A resent chunk waits in the link's queue behind the copy before it,
+        // which the link gives up after its own resends, and says so; each
+        // wait counts from when its chunk has left.
         {"the link drops after the first chunk",
          [&] { store.SetChunkAnswers({Chunk::Ack, Chunk::Ignore}); },
          [&] {
@@ -353,7 +359,7 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
              processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
              return chunkWaitsRunOut(2);
          },
-         timeout},
+         {MainWindowTexts::SendsNotConfirmed(), timeout}},
         {"every answer twice", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Duplicate); }, [] { return true; }, {}},
         {"acknowledgements out of order and garbage among them",
          [&] { store.SetChunkAnswers({Chunk::Ignore}); },
@@ -381,15 +387,16 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         ASSERT_TRUE(c.drive());
         ASSERT_TRUE(test::EventuallyWithEvents([&] {
             return !window->BitmapUploads().Busy() && Panel().isEnabled() && !window->Busy().IsShown() &&
-                   messages.size() == told + (c.told.isEmpty() ? 0 : 1);
+                   messages.size() == told + c.told.size();
         }));
-        if (!c.told.isEmpty()) {
-            EXPECT_EQ(messages.back().text, c.told);
-        }
+        std::vector<QString> toldNow;
+        for (std::size_t m = told; m < messages.size(); ++m)
+            toldNow.push_back(messages[m].text);
+        EXPECT_EQ(toldNow, c.told);
         processor.SetFault(sim::ProcessorSimulator::Fault::None);
         store.SetUploadAnswer(sim::SimCaptions::UploadAnswer::Go);
         store.SetChunkAnswers({});
-        if (c.told.isEmpty()) {
+        if (c.told.empty()) {
             ASSERT_TRUE(test::EventuallyWithEvents([&] { return store.Ends() > ends && store.ChannelState(0).pictureComplete; }));
         }
         // The link still works: the next upload is complete, its end command
@@ -398,12 +405,12 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         const int endsBefore = store.Ends();
         ASSERT_TRUE(PreviewUploads(0));
         EXPECT_EQ(store.Ends(), endsBefore + 1);
-        if (!c.told.isEmpty()) {
+        if (!c.told.empty()) {
             EXPECT_EQ(endsBefore, ends);
         }
         CaptionBitmapFormat format;
         EXPECT_EQ(store.ChannelState(0).picture, *Model().CaptionBytes(&format, nullptr));
-        EXPECT_EQ(messages.size(), told + (c.told.isEmpty() ? 0 : 1));
+        EXPECT_EQ(messages.size(), told + c.told.size());
     }
     EXPECT_EQ(window->RepliesRefusedOffThread(), 0);
 }

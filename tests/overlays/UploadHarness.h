@@ -26,18 +26,28 @@ struct UploadHarness {
     int finished = 0;
     std::function<void(std::uint16_t, const CommandFrame::Params &)> onCommand;
     std::function<void(int, int, std::span<const std::uint8_t>)> onChunk;
+    // The link's clock; a command leaves at once, unless held: then the test
+    // tells its departure.
+    std::int64_t now = 0;
+    bool holdDepartures = false;
+    std::vector<DepartureNotice> held;
 
     BackgroundUpload upload{
-        BackgroundUploadLink{[this](std::uint16_t id, const CommandFrame::Params &p) {
+        BackgroundUploadLink{[this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
                                  commands.emplace_back(id, p);
                                  if (onCommand)
                                      onCommand(id, p);
+                                 if (holdDepartures)
+                                     held.push_back(std::move(departed));
+                                 else if (departed)
+                                     departed(now);
                              },
                              [this](int offset, int length, std::span<const std::uint8_t> data) {
                                  chunks.push_back({offset, length, {data.begin(), data.end()}});
                                  if (onChunk)
                                      onChunk(offset, length, data);
-                             }},
+                             },
+                             [this] { return now; }},
         OverlayTimers{[this](int id, int ms) { armed[id] = ms; }, [this](int id) { armed.erase(id); }},
         BackgroundUploadView{[this](const QString &t, int r, int p) { progress.emplace_back(t, r, p); },
                              [this] { ++closes; }, [this](const QString &t) { messages.push_back(t); },

@@ -6,6 +6,7 @@
 #include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
 #include "shell/StatusHandlers.h"
+#include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
 
@@ -111,6 +112,27 @@ TEST_F(ComOnPseudoTerminal, ConnectBringsTheSerialLinkUpAndCommandsGoOutOnIt)
     window->OnComConnect();
     EXPECT_FALSE(link->IsSerialOpen());
     EXPECT_FALSE(window->IsConnected());
+}
+
+// Noise on the line from the moment of Connect: the read-back gets nothing
+// and ends; once the line is sane the processor's answer to the device-state
+// poll brings the link up, as on a link that was up before the noise.
+TEST_F(ComOnPseudoTerminal, ALineNoisyFromTheStartComesUpWhenTheNoiseStops)
+{
+    startOnNetwork();
+    ReadBackTiming quick;
+    quick.deviceInfoWaitMs = 100;
+    quick.readTimeoutMs = 1000;
+    window->Sync().ReadBack().SetTiming(quick);
+    line.SetNoise(true);
+    WhenModal<CComDlg>([](CComDlg &dialog) { dialog.OnConnect(); });
+    window->OnComConnect();
+    ASSERT_TRUE(services->link().IsSerialOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineGot(0x0185) && !window->Sync().ReadBack().Reading(); }, 10000));
+    EXPECT_FALSE(window->IsConnected());
+
+    line.SetNoise(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
 }
 
 TEST_F(ComOnPseudoTerminal, PortThatCannotOpenShowsTheLinkDownAndStillStoresThePort)

@@ -190,8 +190,10 @@ TEST_F(NetworkDialogTest, SearchThatConnectsMovesASerialLinkToTheNetwork)
     ASSERT_TRUE(link()->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 115200));
     ASSERT_EQ(link()->GetLinkType(), CFXSocket::Serial);
     dialog->LocalIpList()->OnListChoice(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-    EXPECT_EQ(link()->GetLinkType(), CFXSocket::Network);
+    // The serial line answers too (its opening asks the device state): the
+    // lamp alone does not tell which link is up.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link()->GetLinkType() == CFXSocket::Network; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
     EXPECT_FALSE(link()->IsSerialOpen()); // the port is released
 }
 

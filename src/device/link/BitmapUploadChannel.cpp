@@ -1,6 +1,7 @@
 #include "device/link/BitmapUploadChannel.h"
 
 #include "device/link/CFXSocket.h"
+#include "device/link/ThreadHop.h"
 
 #include <QTimer>
 
@@ -33,13 +34,19 @@ std::unique_ptr<BitmapUploadChannel> BitmapUploadChannel::OnLink(CFXSocket &link
 {
     auto *timer = new QTimer(timerOwner);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // the resends' 2 s are a pause on the wire
+    const ThreadHop::Poster hop = (new ThreadHop(timerOwner))->poster();
     Ops ops;
-    ops.sendCommand = [&link](std::uint16_t id, const CommandFrame::Params &params) { link.SendCommand(id, params); };
-    ops.sendChunk = [&link](int offset, int length, std::span<const std::uint8_t> data) {
-        link.SendCaption(offset, length, data);
+    ops.sendCommand = [&link, hop](std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed) {
+        link.SendCommand(id, params, TellOnHop(hop, std::move(departed)));
+    };
+    ops.sendChunk = [&link, hop](int offset, int length, std::span<const std::uint8_t> data,
+                                 DepartureNotice departed) {
+        link.SendCaption(offset, length, data, TellOnHop(hop, std::move(departed)));
     };
     ops.startTimer = [timer](int ms) { timer->start(ms); };
     ops.stopTimer = [timer] { timer->stop(); };
+    ops.now = [&link] { return link.Now(); };
     auto channel = std::make_unique<BitmapUploadChannel>(std::move(ops));
     QObject::connect(timer, &QTimer::timeout, timer, [raw = channel.get()] { raw->OnTimer(); });
     return channel;
@@ -64,12 +71,27 @@ bool BitmapUploadChannel::Begin(Request request)
     m_retries = 0;
     m_offset = m_length = m_taken = 0;
     m_chunksSent = 0;
+    DepartureNotice departed = WaitAfterDeparture(m_timing.answerWaitMs, m_request.startDeparted);
     if (m_ops.sendCommand)
-        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(m_request.channel, true, m_request.kind));
+        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(m_request.channel, true, m_request.kind),
+                          std::move(departed));
     if (m_request.afterStart)
         m_request.afterStart();
-    StartTimer(m_timing.answerWaitMs);
     return true;
+}
+
+DepartureNotice BitmapUploadChannel::WaitAfterDeparture(int ms, DepartureNotice also)
+{
+    StopTimer();
+    const std::uint64_t send = ++m_waitingSend;
+    return [this, alive = std::weak_ptr<bool>(m_alive), send, ms, also = std::move(also)](std::int64_t departedMs) {
+        if (alive.expired())
+            return;
+        if (also)
+            also(departedMs);
+        if (send == m_waitingSend && Busy())
+            StartTimer(MsLeftAfter(departedMs, ms, m_ops.now ? m_ops.now() : departedMs));
+    };
 }
 
 void BitmapUploadChannel::OnUploadAnswer(const BitmapUploadReply &reply)
@@ -116,6 +138,7 @@ void BitmapUploadChannel::OnChunkAck(const BitmapAckReply &reply)
         return;
     if (m_pending && reply.offset == m_offset) {
         m_pending = false;
+        ++m_waitingSend; // a chunk still to leave waits for nothing more
         StopTimer();
     }
     m_retries = 0;
@@ -161,8 +184,7 @@ void BitmapUploadChannel::OnTimer()
             return;
         }
         ++m_retries;
-        SendPending();
-        StartTimer(m_timing.resendWaitMs);
+        SendPending(m_timing.resendWaitMs);
         return;
     }
 }
@@ -178,15 +200,15 @@ void BitmapUploadChannel::SendNextChunk(bool first)
     std::copy_n(m_request.bytes.begin() + m_taken, m_length, m_chunk.begin());
     m_taken += m_length;
     m_pending = true;
-    SendPending();
-    StartTimer(m_timing.firstAckWaitMs);
+    SendPending(m_timing.firstAckWaitMs);
 }
 
-void BitmapUploadChannel::SendPending()
+void BitmapUploadChannel::SendPending(int ackWaitMs)
 {
     ++m_chunksSent;
+    DepartureNotice departed = WaitAfterDeparture(ackWaitMs);
     if (m_ops.sendChunk)
-        m_ops.sendChunk(m_offset, m_length, m_chunk);
+        m_ops.sendChunk(m_offset, m_length, m_chunk, std::move(departed));
 }
 
 void BitmapUploadChannel::OnLinkLost()
@@ -198,6 +220,7 @@ void BitmapUploadChannel::OnLinkLost()
 void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
 {
     StopTimer();
+    ++m_waitingSend;
     const Request request = std::move(m_request);
     m_request = {};
     m_state = State::Idle;
@@ -206,7 +229,8 @@ void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
     m_retries = 0;
     m_chunk.clear();
     if (sendEnd && m_ops.sendCommand)
-        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(request.channel, false, request.kind));
+        m_ops.sendCommand(CMD_BITMAP_UPLOAD_CONTROL, BitmapUploadControlParams(request.channel, false, request.kind),
+                          {});
     if (request.finished)
         request.finished(outcome);
 }

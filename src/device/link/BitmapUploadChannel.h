@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/DepartureNotice.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/UploadReplies.h"
@@ -45,7 +46,8 @@ struct BitmapUploadTiming {
 // at a time, each acknowledged with its offset, resend an unacknowledged one
 // after 10 s and then every 2 s, give up after three resends (no end command:
 // the picture is not complete), close a complete one with the end command.
-// Replies of another kind, or while nothing runs, are ignored.
+// Each wait counts from when what it waits on has left the wire. Replies of
+// another kind, or while nothing runs, are ignored.
 //
 // One thread (the window thread): the replies arrive through the main
 // window's routes, the timer is the owner's.
@@ -54,12 +56,17 @@ class CFXSocket;
 class BitmapUploadChannel {
 public:
     // What the channel needs of the link and of a one-shot timer: start(ms)
-    // replaces a running timer; the owner calls OnTimer when it fires.
+    // replaces a running timer; the owner calls OnTimer when it fires. A
+    // send's notice is told on the channel's thread once it has left, in
+    // the time of `now`, the link's clock.
     struct Ops {
-        std::function<void(std::uint16_t id, const CommandFrame::Params &params)> sendCommand;
-        std::function<void(int offset, int length, std::span<const std::uint8_t> data)> sendChunk;
+        std::function<void(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)>
+            sendCommand;
+        std::function<void(int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed)>
+            sendChunk;
         std::function<void(int ms)> startTimer;
         std::function<void()> stopTimer;
+        std::function<std::int64_t()> now;
     };
     using Timing = BitmapUploadTiming;
     struct Request {
@@ -68,6 +75,8 @@ public:
         std::vector<std::uint8_t> bytes; // what the chunks carry, in order
         // Right after the start command (a remark's geometry, a caption's settings).
         std::function<void()> afterStart;
+        // The start command has left the wire (a caption's pause counts from it).
+        DepartureNotice startDeparted;
         // The go waits for ReleaseGo: what afterStart began (a caption's
         // settings, paced by timers) goes out before the first chunk.
         bool holdGo = false;
@@ -100,7 +109,8 @@ public:
 
     // Chunks sent so far, resends included (for the progress of a long upload).
     int ChunksSent() const { return m_chunksSent; }
-    // The answer or acknowledgement wait is running (a test fires it through OnTimer).
+    // The answer or acknowledgement wait is running (a test fires it through
+    // OnTimer); it starts when what it waits on has left.
     bool TimerArmed() const { return m_timerArmed; }
 
 private:
@@ -109,10 +119,15 @@ private:
     bool Mine(std::uint8_t kind) const { return Busy() && kind == std::uint8_t(m_request.kind); }
     void StartSending();
     void SendNextChunk(bool first);
-    void SendPending();
+    // Sends the pending chunk; its acknowledgement is awaited `ackWaitMs`
+    // from its departure.
+    void SendPending(int ackWaitMs);
     void Finish(BitmapUploadOutcome outcome, bool sendEnd);
     void StartTimer(int ms);
     void StopTimer();
+    // A notice that starts the wait of `ms` once its send has left, unless
+    // another send came since or the upload ended; `also` is told as well.
+    DepartureNotice WaitAfterDeparture(int ms, DepartureNotice also = {});
 
     Ops m_ops;
     Timing m_timing;
@@ -128,6 +143,10 @@ private:
     int m_retries = 0;
     int m_chunksSent = 0;
     bool m_timerArmed = false;
+    // Counts the sends whose departure starts a wait: only the last one's counts.
+    std::uint64_t m_waitingSend = 0;
+    // Gone with the channel: a notice told later does nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace slate

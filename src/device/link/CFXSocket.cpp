@@ -95,7 +95,20 @@ CFXSocket::~CFXSocket()
 
 // ---------------------------------------------------------------- sending
 
-void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action)
+std::int64_t CFXSocket::DatagramDeparted() const
+{
+    // Read after the datagram was sent, on a clock of whole milliseconds: it
+    // left before the next millisecond begins.
+    return Now() + 1;
+}
+
+void CFXSocket::NeverDeparts(const DepartureNotice &departed) const
+{
+    if (departed)
+        departed(Now());
+}
+
+void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed)
 {
     switch (m_pacer.Schedule(Now(), waitBefore, waitAfter, action)) {
     case SendPacer::Outcome::RunNow:
@@ -107,20 +120,58 @@ void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action)
         break;
     case SendPacer::Outcome::Rejected:
         LogCommandText(QStringLiteral("Send dropped: too many sends waiting\n"));
+        NeverDeparts(departed);
         break;
     }
 }
 
-void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> params)
+void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed,
+                           std::function<void()> logged)
 {
-    if (!m_bConnected.load())
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    const std::size_t size = copy.size();
+    auto write = [this, copy = std::move(copy), departed, logged = std::move(logged)](std::int64_t departedMs) {
+        WriteSerial(copy);
+        if (logged)
+            logged();
+        if (departed)
+            departed(departedMs);
+    };
+    auto scheduled = m_serialLine.Schedule(Now(), size, m_settings.serialSpacingMs, std::move(write));
+    switch (scheduled.outcome) {
+    case SerialLinePacer::Outcome::RunNow:
+        scheduled.run();
+        break;
+    case SerialLinePacer::Outcome::Scheduled:
+        WakeSender();
+        break;
+    case SerialLinePacer::Outcome::Rejected:
+        LogCommandText(QStringLiteral("Send dropped: too many sends waiting\n"));
+        NeverDeparts(departed);
+        break;
+    }
+}
+
+std::int64_t CFXSocket::WireMs(std::size_t bytes) const
+{
+    return GetLinkType() == Serial ? m_serialLine.WireMs(bytes) : 0;
+}
+
+void CFXSocket::ResetSendQueues()
+{
+    for (const DepartureNotice &departed : m_queue.Reset())
+        NeverDeparts(departed);
+}
+
+void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed)
+{
+    if (!m_bConnected.load()) {
+        NeverDeparts(departed);
         return;
+    }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (GetLinkType() == Serial) {
-        Pace(0, m_settings.serialSpacingMs, [this, frame] {
-            WriteSerial(frame.bytes());
-            LogSent(frame.bytes());
-        });
+        PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });
         return;
     }
     if (id == CMD_GET_DEVICE_STATE || id == CMD_DATA_EXCHANGE) {
@@ -128,15 +179,28 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
         // A copy of the parameters: the frame is gone when a paced send runs.
         CommandFrame::Params params{};
         std::copy(frame.params().begin(), frame.params().end(), params.begin());
-        Pace(0, 0, [this, id, params] { SendDirect(id, params); });
+        Pace(
+            0, 0,
+            [this, id, params, departed] {
+                SendDirect(id, params);
+                if (departed)
+                    departed(DatagramDeparted());
+            },
+            departed);
         return;
     }
-    Pace(m_settings.queueSpacingMs, 0, [this, frame] { m_queue.EnqueueCommand(frame); });
+    Pace(
+        m_settings.queueSpacingMs, 0,
+        [this, frame, departed] {
+            if (!m_queue.EnqueueCommand(frame, departed))
+                NeverDeparts(departed);
+        },
+        departed);
 }
 
-void CFXSocket::SendCommand(std::uint16_t id, const CommandFrame::Params &params)
+void CFXSocket::SendCommand(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)
 {
-    SendCommand(id, std::span<const std::uint8_t>(params));
+    SendCommand(id, std::span<const std::uint8_t>(params), std::move(departed));
 }
 
 void CFXSocket::SendDirect(std::uint16_t id, std::span<const std::uint8_t> params)
@@ -146,34 +210,38 @@ void CFXSocket::SendDirect(std::uint16_t id, std::span<const std::uint8_t> param
     LogSent(frame.bytes());
 }
 
-void CFXSocket::SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data)
+void CFXSocket::SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data,
+                          DepartureNotice departed)
 {
-    if (!m_bConnected.load())
+    if (!m_bConnected.load()) {
+        NeverDeparts(departed);
         return;
+    }
     const LargePackage package = LargePackage::buildScene(cmdType, a, b, c, d, data);
     if (GetLinkType() == Serial) {
-        Pace(0, m_settings.serialSpacingMs, [this, package] { WriteSerial(package.bytes()); });
+        PaceSerial(package.bytes(), std::move(departed));
         return;
     }
     LogCommandText(QString::asprintf("SendScene cmdType:%2X\n", unsigned(cmdType)));
-    QueueLargeFrame(package);
+    QueueLargeFrame(package, std::move(departed));
 }
 
-void CFXSocket::SendCaption(int offset, int length, std::span<const std::uint8_t> data)
+void CFXSocket::SendCaption(int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed)
 {
-    if (!m_bConnected.load())
+    if (!m_bConnected.load()) {
+        NeverDeparts(departed);
         return;
+    }
     const LargePackage package =
         LargePackage::buildChunk(LargePackageKind::Caption, std::uint32_t(offset), std::uint16_t(length), data);
     if (GetLinkType() == Serial) {
-        Pace(0, m_settings.serialSpacingMs, [this, package] {
-            WriteSerial(package.bytes());
+        PaceSerial(package.bytes(), std::move(departed), [package] {
             LogCommandText(QStringLiteral("Send CAPTION"));
             LogSent(package.bytes());
         });
         return;
     }
-    QueueLargeFrame(package);
+    QueueLargeFrame(package, std::move(departed));
 }
 
 void CFXSocket::SendLargePackage(int offset, int length, std::span<const std::uint8_t> data)
@@ -183,16 +251,22 @@ void CFXSocket::SendLargePackage(int offset, int length, std::span<const std::ui
     const LargePackage package =
         LargePackage::buildChunk(LargePackageKind::Package, std::uint32_t(offset), std::uint16_t(length), data);
     if (GetLinkType() == Serial) {
-        Pace(0, m_settings.serialSpacingMs, [this, package] { WriteSerial(package.bytes()); });
+        PaceSerial(package.bytes(), {});
         return;
     }
     if (auto tcp = TcpLink())
         tcp->WriteBytes(package.bytes());
 }
 
-void CFXSocket::QueueLargeFrame(const LargePackage &package)
+void CFXSocket::QueueLargeFrame(const LargePackage &package, DepartureNotice departed)
 {
-    Pace(m_settings.queueSpacingMs, 0, [this, package] { m_queue.EnqueuePackage(package); });
+    Pace(
+        m_settings.queueSpacingMs, 0,
+        [this, package, departed] {
+            if (!m_queue.EnqueuePackage(package, departed))
+                NeverDeparts(departed);
+        },
+        departed);
 }
 
 void CFXSocket::UdpSendStep()
@@ -200,8 +274,14 @@ void CFXSocket::UdpSendStep()
     const SendQueue::StepResult step = m_queue.Step(Now());
     if (!step.send.empty()) {
         m_cmdChannel.SendToPeer(step.send);
+        const std::int64_t departed = DatagramDeparted();
+        m_queue.MarkSent(departed);
         LogSent(step.send);
+        if (step.departed)
+            step.departed(departed);
     }
+    for (const DepartureNotice &dropped : step.dropped)
+        NeverDeparts(dropped);
     if (step.gaveUp) {
         LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
         m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{step.changesLost});
@@ -212,6 +292,8 @@ void CFXSocket::SenderStep()
 {
     for (auto &action : m_pacer.TakeDue(Now()))
         action();
+    for (auto &write : m_serialLine.TakeDue(Now()))
+        write();
     UdpSendStep();
 }
 
@@ -232,7 +314,9 @@ std::optional<std::chrono::milliseconds> CFXSocket::SenderSleep() const
     std::optional<std::int64_t> sleepMs;
     if (m_queue.HasWork())
         sleepMs = m_settings.senderStepMs;
-    if (const auto due = m_pacer.NextDue()) {
+    for (const auto due : {m_pacer.NextDue(), m_serialLine.NextDue()}) {
+        if (!due)
+            continue;
         const std::int64_t untilDue = std::max<std::int64_t>(*due - Now(), 0);
         sleepMs = sleepMs ? std::min(*sleepMs, untilDue) : untilDue;
     }
@@ -446,15 +530,15 @@ IocpPool *CFXSocket::IoPool() const
 
 bool CFXSocket::OpenSerial(int portNumber, int baud)
 {
-    return OpenSerialWith([&](CSerialPort &port) { return port.Open(portNumber, baud); });
+    return OpenSerialWith([&](CSerialPort &port) { return port.Open(portNumber, baud); }, baud);
 }
 
 bool CFXSocket::OpenSerialDevice(const QString &devicePath, int baud)
 {
-    return OpenSerialWith([&](CSerialPort &port) { return port.OpenDevice(devicePath, baud); });
+    return OpenSerialWith([&](CSerialPort &port) { return port.OpenDevice(devicePath, baud); }, baud);
 }
 
-bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
+bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open, int baud)
 {
     CloseTcp();
     // A tty is free again once its descriptor is closed (and its exclusive
@@ -480,6 +564,8 @@ bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
     m_serialEvents.SetOwner(this);
     port->AddListener(&m_serialEvents);
     ResetSerialReassembly();
+    // A new line: its writes are timed at its own rate, from now.
+    m_serialLine.SetBaudRate(baud);
     {
         std::lock_guard lock(m_transportLock);
         m_serialPort = port;
@@ -488,6 +574,11 @@ bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open)
     }
     m_nLinkType.store(Serial);
     m_bConnected.store(true);
+    // Reported as a network link's opening is: the window asks the device
+    // state until the processor answers, so a line garbled from the start
+    // comes up once it turns sane. Before the first read: a port that fails
+    // at once is reported down after it.
+    ReportLink(true);
 
     IoBuffer *first = port->ReadPool().Acquire();
     if (first)

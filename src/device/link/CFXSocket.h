@@ -4,6 +4,7 @@
 #include "device/link/AsySocket.h"
 #include "device/link/CSerialPort.h"
 #include "device/link/CallbackTable.h"
+#include "device/link/DepartureNotice.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/CommandIds.h"
 #include "device/link/DeviceSearch.h"
@@ -14,6 +15,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "device/link/SendPacer.h"
 #include "device/link/SendQueue.h"
+#include "device/link/SerialLinePacer.h"
 #include "device/link/StreamReassembler.h"
 #include "device/link/UdpChannel.h"
 
@@ -83,13 +85,19 @@ public:
     CFXSocket &operator=(const CFXSocket &) = delete;
 
     // --- sending (fire-and-forget; nothing happens while not connected)
-    void SendCommand(std::uint16_t id, const CommandFrame::Params &params);
-    void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params);
+    // `departed` is told once the frame has left the wire, or when it never
+    // will (see DepartureNotice), on the thread that sent it.
+    void SendCommand(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed = {});
+    void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
     void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});
-    void SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data);
-    void SendCaption(int offset, int length, std::span<const std::uint8_t> data);
+    void SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data,
+                   DepartureNotice departed = {});
+    void SendCaption(int offset, int length, std::span<const std::uint8_t> data, DepartureNotice departed = {});
     void SendLargePackage(int offset, int length, std::span<const std::uint8_t> data);
-    void QueueLargeFrame(const LargePackage &package);
+    void QueueLargeFrame(const LargePackage &package, DepartureNotice departed = {});
+    // How long `bytes` take on the wire: on a serial line at its rate, on
+    // the network nothing worth counting.
+    std::int64_t WireMs(std::size_t bytes) const;
 
     // One step of the sender: releases the sends whose pause is over, then
     // sends, resends or gives up. The sender thread runs it every senderStepMs
@@ -125,7 +133,7 @@ public:
     // the peer unchanged, when the text is no address the link takes.
     bool SetPeerIp(const QString &text);
     // Empties both send queues (a new connection starts with nothing pending).
-    void ResetSendQueues() { m_queue.Reset(); }
+    void ResetSendQueues();
     QString PeerIp() const { return m_cmdChannel.PeerIpText(); }
     // Opens a search round: the request goes to the broadcast address
     // searchRepeats times, searchSpacingMs apart; the list is emptied after
@@ -139,9 +147,9 @@ public:
     // Opens the serial link: closes the TCP link (reported down) and any
     // serial port held (no pause needed: the port is free once closed); opens the
     // port (COM number as in the settings, or a tty path) at `baud`; binds it
-    // to the worker pool and reads. Success: connected, link type serial, no
-    // link-state report. Failure: not connected, no report, false;
-    // SerialOpenError says why.
+    // to the worker pool and reads. Success: connected, link type serial,
+    // the link reported up (the window then asks the processor's state).
+    // Failure: not connected, no report, false; SerialOpenError says why.
     [[nodiscard]] bool OpenSerial(int portNumber, int baud);
     [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
     // Closes the serial port handle only: the link flags stay as they are.
@@ -182,7 +190,7 @@ public:
     SendQueue::Counters QueueCounters() const { return m_queue.counters(); }
     int PendingCommands() const { return m_queue.PendingCommands(); }
     int PendingPackages() const { return m_queue.PendingPackages(); }
-    std::size_t PacedSends() const { return m_pacer.Pending(); }
+    std::size_t PacedSends() const { return m_pacer.Pending() + m_serialLine.Pending(); }
     const LinkSettings &Settings() const { return m_settings; }
     std::int64_t Now() const { return m_settings.clock(); }
 
@@ -198,12 +206,19 @@ private:
     void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered);
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
-    void Pace(int waitBefore, int waitAfter, SendPacer::Action action);
+    void Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed = {});
+    // A write on the serial line after the one before it has left and its
+    // pause is over; `logged` runs after the write.
+    void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {});
     void WriteSerial(std::span<const std::uint8_t> bytes);
+    // A notice for a send that goes nowhere: told now.
+    void NeverDeparts(const DepartureNotice &departed) const;
+    // When a datagram sent just now has left, never earlier than it did.
+    std::int64_t DatagramDeparted() const;
     std::shared_ptr<LinkTransport> SerialLink() const;
     std::shared_ptr<LinkTransport> TcpLink() const;
     IocpPool *IoPool() const;
-    [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open);
+    [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open, int baud);
     bool CloseSerialPort();
     void OnTcpConnected(AsySocket *socket, bool ok);
     void OnTcpOpenFailed();
@@ -220,6 +235,7 @@ private:
     CallbackTable m_callbacks;
     SendQueue m_queue;
     SendPacer m_pacer;
+    SerialLinePacer m_serialLine;
     DeviceSearch m_search;
     AnswerLimiter m_answers;
     UdpChannel m_cmdChannel;

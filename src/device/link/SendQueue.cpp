@@ -14,7 +14,7 @@ void SendQueue::RestartAfterGiveUp()
     }
 }
 
-bool SendQueue::EnqueueCommand(const CommandFrame &frame)
+bool SendQueue::EnqueueCommand(const CommandFrame &frame, DepartureNotice departed)
 {
     std::lock_guard lock(m_lock);
     RestartAfterGiveUp();
@@ -24,12 +24,13 @@ bool SendQueue::EnqueueCommand(const CommandFrame &frame)
     }
     m_cmdQueue[m_nCmdTail] = frame;
     m_cmdBusy[m_nCmdTail] = true;
+    m_cmdDeparted[m_nCmdTail] = std::move(departed);
     m_nCmdTail = (m_nCmdTail + 1) % kCommandSlots;
     ++m_counters.acceptedCommands;
     return true;
 }
 
-bool SendQueue::EnqueuePackage(const LargePackage &package)
+bool SendQueue::EnqueuePackage(const LargePackage &package, DepartureNotice departed)
 {
     std::lock_guard lock(m_lock);
     RestartAfterGiveUp();
@@ -39,12 +40,33 @@ bool SendQueue::EnqueuePackage(const LargePackage &package)
     }
     m_pkgQueue[m_nPkgTail] = package;
     m_pkgBusy[m_nPkgTail] = true;
+    m_pkgDeparted[m_nPkgTail] = std::move(departed);
     m_nPkgTail = (m_nPkgTail + 1) % kPackageSlots;
     ++m_counters.acceptedPackages;
     return true;
 }
 
-bool SendQueue::GiveUp()
+void SendQueue::Empty(std::vector<DepartureNotice> &dropped)
+{
+    // A head already sent was told at its sending; the others never go.
+    const auto take = [&dropped](auto &notices) {
+        for (DepartureNotice &n : notices) {
+            if (n)
+                dropped.push_back(std::move(n));
+            n = {};
+        }
+    };
+    take(m_cmdDeparted);
+    take(m_pkgDeparted);
+    m_lastSendTick = kNever;
+    m_nResendCount = 0;
+    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
+    m_cmdBusy.fill(false);
+    m_pkgBusy.fill(false);
+    m_cmdHeadSent = m_pkgHeadSent = false;
+}
+
+bool SendQueue::GiveUp(std::vector<DepartureNotice> &dropped)
 {
     bool changesLost = false;
     for (std::size_t i = 0; i < m_cmdBusy.size(); ++i) {
@@ -58,28 +80,20 @@ bool SendQueue::GiveUp()
         changesLost = changesLost || busy;
     }
     ++m_counters.giveUps;
-    m_lastSendTick = kNever;
-    m_nResendCount = 0;
+    Empty(dropped);
     m_bSenderIdle = false;
-    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
-    m_cmdBusy.fill(false);
-    m_pkgBusy.fill(false);
     m_bQueueReset = true;
-    m_cmdHeadSent = m_pkgHeadSent = false;
     return changesLost;
 }
 
-void SendQueue::Reset()
+std::vector<DepartureNotice> SendQueue::Reset()
 {
     std::lock_guard lock(m_lock);
-    m_lastSendTick = kNever;
-    m_nResendCount = 0;
+    std::vector<DepartureNotice> dropped;
+    Empty(dropped);
     m_bSenderIdle = true;
     m_bQueueReset = false;
-    m_nCmdHead = m_nCmdTail = m_nPkgHead = m_nPkgTail = 0;
-    m_cmdBusy.fill(false);
-    m_pkgBusy.fill(false);
-    m_cmdHeadSent = m_pkgHeadSent = false;
+    return dropped;
 }
 
 SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
@@ -91,10 +105,14 @@ SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
             const auto &bytes = m_cmdQueue[m_nCmdHead].bytes();
             result.send.assign(bytes.begin(), bytes.end());
             result.kind = Kind::Command;
+            result.departed = std::move(m_cmdDeparted[m_nCmdHead]);
+            m_cmdDeparted[m_nCmdHead] = {};
         } else if (m_pkgBusy[m_nPkgHead]) {
             const auto &bytes = m_pkgQueue[m_nPkgHead].bytes();
             result.send.assign(bytes.begin(), bytes.end());
             result.kind = Kind::Package;
+            result.departed = std::move(m_pkgDeparted[m_nPkgHead]);
+            m_pkgDeparted[m_nPkgHead] = {};
         } else {
             return result;
         }
@@ -110,9 +128,18 @@ SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
         m_bSenderIdle = true; // the next step sends the same head again
         return result;
     }
-    result.changesLost = GiveUp();
+    result.changesLost = GiveUp(result.dropped);
     result.gaveUp = true;
     return result;
+}
+
+void SendQueue::MarkSent(std::int64_t departedMs)
+{
+    std::lock_guard lock(m_lock);
+    // Only while its acknowledgement is awaited: one that came meanwhile
+    // retired the head, and the next step starts afresh.
+    if (!m_bSenderIdle && m_lastSendTick != kNever)
+        m_lastSendTick = std::max(m_lastSendTick, departedMs);
 }
 
 void SendQueue::Retire(Kind kind)

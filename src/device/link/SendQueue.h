@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/DepartureNotice.h"
 #include "device/protocol/AckPayload.h"
 #include "device/protocol/CommandFrame.h"
 #include "device/protocol/LargePackage.h"
@@ -38,6 +39,10 @@ public:
         // Among what the give-up emptied: a frame that changes the processor
         // (every package, a command that does more than ask).
         bool changesLost = false;
+        // A first sending: told once `send` is on the wire (MarkSent).
+        DepartureNotice departed;
+        // Frames the give-up dropped before their turn came.
+        std::vector<DepartureNotice> dropped;
     };
 
     struct Counters {
@@ -55,19 +60,24 @@ public:
     SendQueue() = default;
     explicit SendQueue(Timing timing) : m_timing(timing) {}
 
-    // False when the slot at the write position still waits: the frame is dropped.
-    bool EnqueueCommand(const CommandFrame &frame);
-    bool EnqueuePackage(const LargePackage &package);
+    // False when the slot at the write position still waits: the frame is
+    // dropped (and `departed` left to the caller).
+    bool EnqueueCommand(const CommandFrame &frame, DepartureNotice departed = {});
+    bool EnqueuePackage(const LargePackage &package, DepartureNotice departed = {});
 
     // One pacing step at time `nowMs`.
     StepResult Step(std::int64_t nowMs);
+    // What the step gave to send has left at `departedMs`: the resend waits
+    // count from then, not from the step.
+    void MarkSent(std::int64_t departedMs);
 
     // Matches an acknowledgement against the frame awaiting it. Returns the
     // queue whose head it retired, or Kind::None.
     Kind MatchAck(const AckPayload &ack);
 
-    // Empties both queues at once, as a new connection starts them afresh.
-    void Reset();
+    // Empties both queues at once, as a new connection starts them afresh;
+    // returns the notices of the frames that never went out.
+    [[nodiscard]] std::vector<DepartureNotice> Reset();
 
     int PendingCommands() const;
     int PendingPackages() const;
@@ -83,15 +93,18 @@ private:
 
     void RestartAfterGiveUp();
     // Empties both queues; true when a change was among what they held.
-    bool GiveUp();
+    bool GiveUp(std::vector<DepartureNotice> &dropped);
+    void Empty(std::vector<DepartureNotice> &dropped);
     void Retire(Kind kind);
 
     mutable std::mutex m_lock;
     Timing m_timing;
     std::array<CommandFrame, kCommandSlots> m_cmdQueue{};
     std::array<bool, kCommandSlots> m_cmdBusy{};
+    std::array<DepartureNotice, kCommandSlots> m_cmdDeparted{};
     std::vector<LargePackage> m_pkgQueue = std::vector<LargePackage>(kPackageSlots);
     std::array<bool, kPackageSlots> m_pkgBusy{};
+    std::array<DepartureNotice, kPackageSlots> m_pkgDeparted{};
     int m_nCmdHead = 0, m_nCmdTail = 0;
     int m_nPkgHead = 0, m_nPkgTail = 0;
     bool m_bSenderIdle = true;

@@ -160,4 +160,11 @@ void ThreadHop::customEvent(QEvent *)
     task(); // may end the owner, and this hop with it
 }
 
+DepartureNotice TellOnHop(const ThreadHop::Poster &hop, DepartureNotice departed)
+{
+    if (!departed)
+        return {};
+    return [hop, departed = std::move(departed)](std::int64_t ms) { hop([departed, ms] { departed(ms); }); };
+}
+
 } // namespace slate

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/link/DepartureNotice.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -67,5 +69,9 @@ private:
     std::shared_ptr<Poster::Inbox> inbox_;
     std::int64_t m_lastReportMs = 0;
 };
+
+// `departed`, told on the hop's thread instead of the link's (dropped once
+// the hop is gone); empty stays empty.
+DepartureNotice TellOnHop(const ThreadHop::Poster &hop, DepartureNotice departed);
 
 } // namespace slate

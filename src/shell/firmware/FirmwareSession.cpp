@@ -86,6 +86,16 @@ bool FirmwareUpload::SendFrame(TimedTcpClient &tcp, std::uint8_t code, std::uint
     return !tcp.Send(frame, m_timing.sendTimeout);
 }
 
+bool FirmwareUpload::AwaitSent(TimedTcpClient &tcp)
+{
+    if (const std::error_code ec = tcp.AwaitSent(m_timing.sendTimeout)) {
+        LogCommandText(QStringLiteral("Firmware: %1 did not take what was sent: %2")
+                           .arg(Describe(), QString::fromStdString(ec.message())));
+        return false;
+    }
+    return true;
+}
+
 FirmwareOutcome FirmwareUpload::Run(const std::function<void(int)> &progress)
 {
     const bool input = m_target.kind == BoardKind::Input;
@@ -111,8 +121,9 @@ FirmwareOutcome FirmwareUpload::Run(const std::function<void(int)> &progress)
         SendFrame(tcp, FirmwareCode::Close);
         return tcp.Stopped() ? FirmwareOutcome::Stopped : FirmwareOutcome::SendFailed;
     }
-    if (!tcp.Pause(m_timing.afterStart))
-        return FirmwareOutcome::Stopped;
+    // The pauses lie on the wire: each counts from when the bytes before it have left.
+    if (!AwaitSent(tcp) || !tcp.Pause(m_timing.afterStart))
+        return tcp.Stopped() ? FirmwareOutcome::Stopped : FirmwareOutcome::SendFailed;
     if (!input && !open())
         return FirmwareOutcome::OpenFailed;
 
@@ -122,8 +133,8 @@ FirmwareOutcome FirmwareUpload::Run(const std::function<void(int)> &progress)
     if (streamed != FirmwareOutcome::Succeeded)
         return streamed;
 
-    if (!tcp.Pause(input ? m_timing.beforeEndInput : m_timing.beforeEndDisplay))
-        return FirmwareOutcome::Stopped;
+    if (!AwaitSent(tcp) || !tcp.Pause(input ? m_timing.beforeEndInput : m_timing.beforeEndDisplay))
+        return tcp.Stopped() ? FirmwareOutcome::Stopped : FirmwareOutcome::SendFailed;
     const auto order = input ? FirmwareFrame::ByteOrder::Little : FirmwareFrame::ByteOrder::Big;
     // A result counts only when it answers the end frame: whatever the board
     // said before (a board that says "success" from the start) is dropped.

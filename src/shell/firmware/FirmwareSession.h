@@ -73,6 +73,9 @@ private:
     FirmwareOutcome Stream(TimedTcpClient &tcp, QFile &file, const std::function<void(int)> &progress,
                            std::uint64_t &sent);
     FirmwareOutcome AwaitResult(TimedTcpClient &tcp);
+    // Until what was sent has left for the board (false, logged, when it
+    // does not within the send time-out).
+    bool AwaitSent(TimedTcpClient &tcp);
     bool SendFrame(TimedTcpClient &tcp, std::uint8_t code, std::uint32_t value = 0,
                    FirmwareFrame::ByteOrder order = FirmwareFrame::ByteOrder::Little);
     QString Describe() const;

@@ -6,7 +6,9 @@
 #include <asio/write.hpp>
 
 #include <array>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 #include <memory>
@@ -157,6 +159,25 @@ void TimedTcpClient::DiscardReceived()
         m_socket.read_some(asio::buffer(sink.data(), std::min(ready, sink.size())), ec);
         if (ec)
             return;
+    }
+}
+
+std::error_code TimedTcpClient::AwaitSent(Duration timeout)
+{
+    // Sent means handed to the kernel; the pieces of a large package may
+    // wait there while the board's window is closed.
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int unsent = 0;
+        if (::ioctl(m_socket.native_handle(), SIOCOUTQNSD, &unsent) != 0)
+            return {errno, std::system_category()};
+        if (unsent == 0)
+            return {};
+        if (m_stop.load())
+            return asio::error::operation_aborted;
+        if (Clock::now() >= deadline)
+            return asio::error::timed_out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

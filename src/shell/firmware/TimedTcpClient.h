@@ -32,6 +32,10 @@ public:
     std::error_code Receive(std::vector<std::uint8_t> &into, std::size_t limit, Duration timeout);
     // Drops what has arrived and not been read, without waiting.
     void DiscardReceived();
+    // Until every byte sent has left the socket for the wire (the kernel
+    // holds none unsent), the time-out passes (timed_out) or the stop flag
+    // is raised (operation_aborted). A pause after a frame counts from here.
+    std::error_code AwaitSent(Duration timeout);
     // Waits, unless stopped first; false when stopped.
     bool Pause(Duration wait);
     void Close();

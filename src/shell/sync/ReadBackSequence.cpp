@@ -2,6 +2,7 @@
 
 #include "shell/MessageBoxes.h"
 #include "device/files/LanguageFile.h"
+#include "device/protocol/LargePackage.h"
 #include "device/tables/PortName.h"
 
 #include <QStringList>
@@ -85,8 +86,9 @@ void ReadBackSequence::StartGetData(const QString &text)
     timers_.stop(kTimerPowerUp);
     if (ui_.disableMatrixSetting)
         ui_.disableMatrixSetting();
-    link_.send(CMD_GET_DEVICE_INFO);
-    timers_.start(kTimerAfterDeviceInfo, timing_.deviceInfoWaitMs, [this, text] { AfterDeviceInfo(text); });
+    // The pause lies on the wire: 0x0250 may wait its turn in the queue.
+    link_.send(CMD_GET_DEVICE_INFO, {},
+               afterDeviceInfo_.Arm(timing_.deviceInfoWaitMs, [this, text] { AfterDeviceInfo(text); }));
 }
 
 void ReadBackSequence::AfterDeviceInfo(const QString &text)
@@ -115,16 +117,26 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     round_ = 1;
     model_.readBackTally.Begin(kReadRounds == 1);
     timers_.stop(kTimerRoundQuiet);
-    link_.send(CMD_READ_DATA, {kReadAll});
+    SendReadAll();
     if (ui_.showProgress)
         ui_.showProgress(text, onlyIfHidden);
-    timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
+}
+
+void ReadBackSequence::SendReadAll()
+{
+    link_.send(CMD_READ_DATA, {kReadAll}, readTimeout_.Arm(timing_.readTimeoutMs, [this] { OnReadTimeout(); }));
+}
+
+int ReadBackSequence::RoundQuietMs() const
+{
+    // On a slow line a report may come inside a package that takes seconds.
+    return timing_.roundQuietMs + int(link_.WireMs(LargePackage::kSize));
 }
 
 void ReadBackSequence::OnReportTaken()
 {
     if (Reading())
-        timers_.start(kTimerRoundQuiet, timing_.roundQuietMs, [this] { EndRound(false); });
+        timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(false); });
 }
 
 void ReadBackSequence::EndRound(bool lastLayerCame)
@@ -135,7 +147,7 @@ void ReadBackSequence::EndRound(bool lastLayerCame)
         AskAgain();
         return;
     }
-    timers_.stop(kTimerReadBack);
+    readTimeout_.Stop();
     model_.readBackTally.End();
     // What came of the layers and groups is shown, the last record or not.
     if (!lastLayerCame)
@@ -153,8 +165,7 @@ void ReadBackSequence::AskAgain()
     model_.ethPreviewOutputCount = 0;
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:ReadAgain %1").arg(round_));
-    link_.send(CMD_READ_DATA, {kReadAll});
-    timers_.start(kTimerReadBack, timing_.readTimeoutMs, [this] { OnReadTimeout(); });
+    SendReadAll();
 }
 
 void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
@@ -198,6 +209,13 @@ void ReadBackSequence::OnPowerUpPoll()
 
 void ReadBackSequence::OnReadTimeout()
 {
+    // Reports still coming: a long answer on a slow line, not a lost one.
+    // Asked again now, the answers would pile up behind it; the quiet spell
+    // after its last report ends the round.
+    if (timers_.isActive(kTimerRoundQuiet)) {
+        readTimeout_.Start(RoundQuietMs(), [this] { OnReadTimeout(); });
+        return;
+    }
     // Something came: the round is over, and what is missing is asked for again.
     if (model_.readBackTally.AnythingCame()) {
         EndRound(false);
@@ -269,8 +287,10 @@ void ReadBackSequence::OnLayersComplete()
 
 bool ReadBackSequence::OnLinkLost()
 {
-    bool waiting = false;
-    for (int id : {kTimerReadBack, kTimerAfterDeviceInfo, kTimerPowerUp, kTimerPreviewStart, kTimerRoundQuiet}) {
+    bool waiting = Reading() || WaitingForDeviceInfo();
+    readTimeout_.Stop();
+    afterDeviceInfo_.Stop();
+    for (int id : {kTimerPowerUp, kTimerPreviewStart, kTimerRoundQuiet}) {
         waiting = waiting || timers_.isActive(id);
         timers_.stop(id);
     }

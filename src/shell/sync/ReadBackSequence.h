@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/protocol/CommandIds.h"
+#include "shell/sync/DepartureTimer.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/SyncLink.h"
 #include "shell/sync/SyncTimers.h"
@@ -20,15 +21,17 @@ struct ReadBackTiming {
     // start and end the busy display.
     int previewStartWaitMs = 15000;
     // A round of the read is over when no report came for this long (its
-    // last layer record may be the one lost).
+    // last layer record may be the one lost), and the time a package takes
+    // on the line more.
     int roundQuietMs = 5000;
 };
 
-// Reads the processor's state back: 0x0250, a 3 s continuation, then
-// 0x0185 (read all) once the processor is powered up; the replies refill the
-// model and the last layer record, a quiet spell or the 60 s time-out ends a
-// round. What is missing then is asked for again, up to kReadRounds in all;
-// what is still missing after them is told, never shown as read.
+// Reads the processor's state back: 0x0250, 3 s after it has left 0x0185
+// (read all) once the processor is powered up; the replies refill the model
+// and the last layer record, a quiet spell or the 60 s time-out (counted from
+// the departure of 0x0185) ends a round, but never one whose reports are
+// still coming. What is missing then is asked for again, up to kReadRounds in
+// all; what is still missing after them is told, never shown as read.
 class ReadBackSequence {
 public:
     enum TimerId : int {
@@ -50,6 +53,8 @@ public:
         : model_(model), link_(link), timers_(timers), ui_(ui), timing_(timing)
     {
     }
+    ReadBackSequence(const ReadBackSequence &) = delete;
+    ReadBackSequence &operator=(const ReadBackSequence &) = delete;
 
     // The main window's connection check: the message when the link is down.
     bool IsConnected();
@@ -72,8 +77,8 @@ public:
     // Tests on a real link shorten the protocol's waits.
     void SetTiming(const Timing &timing) { timing_ = timing; }
 
-    bool Reading() const { return timers_.isActive(kTimerReadBack); }
-    bool WaitingForDeviceInfo() const { return timers_.isActive(kTimerAfterDeviceInfo); }
+    bool Reading() const { return readTimeout_.Active(); }
+    bool WaitingForDeviceInfo() const { return afterDeviceInfo_.Active(); }
     int Round() const { return round_; }
     static QString GettingDataText();
     // What a read-back that ended incomplete tells the operator.
@@ -89,6 +94,10 @@ private:
     // A round ended: ask again for what is missing, or end the read.
     void EndRound(bool lastLayerCame);
     void AskAgain();
+    // 0x0185 (read all), the round's time-out counted from its departure.
+    void SendReadAll();
+    // How long a round waits for its next report.
+    int RoundQuietMs() const;
     void EndRead(const ReadBackTally::Missing &missing);
     bool hasEthernetOutput() const;
 
@@ -97,6 +106,8 @@ private:
     SyncTimers &timers_;
     SyncUi &ui_;
     Timing timing_;
+    DepartureTimer afterDeviceInfo_{timers_, link_, kTimerAfterDeviceInfo};
+    DepartureTimer readTimeout_{timers_, link_, kTimerReadBack};
     int round_ = 0;
 };
 

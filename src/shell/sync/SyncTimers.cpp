@@ -11,6 +11,8 @@ QTimer *QtSyncTimers::timer(int id)
         return it->second;
     auto *t = new QTimer(owner_);
     t->setSingleShot(true);
+    // A coarse timer may fire 5 % early: a protocol pause must never be short.
+    t->setTimerType(Qt::PreciseTimer);
     QObject::connect(t, &QTimer::timeout, owner_, [this, id] {
         // The job may start the same timer again.
         auto job = std::move(jobs_[id]);

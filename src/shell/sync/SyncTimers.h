@@ -21,7 +21,7 @@ public:
     virtual bool isActive(int id) const = 0;
 };
 
-// Single-shot QTimers on the thread of the owner.
+// Single-shot precise QTimers on the thread of the owner.
 class QtSyncTimers : public SyncTimers {
 public:
     explicit QtSyncTimers(QObject *owner) : owner_(owner) {}

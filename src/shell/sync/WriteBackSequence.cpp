@@ -78,11 +78,10 @@ void WriteBackSequence::OpenWhenSettled(std::uint8_t exchange)
         opening_ = kNone;
         open_ = Exchange(exchange);
     }
-    link_.send(CMD_DATA_EXCHANGE, {exchange});
     // The end of an output download one command at a time is confirmed
     // only when its busy display waits for it.
-    if (opens || (exchange == kOutputDownloadEnd && outputEndAwaited_))
-        AwaitAnswer();
+    const bool awaited = opens || (exchange == kOutputDownloadEnd && outputEndAwaited_);
+    link_.send(CMD_DATA_EXCHANGE, {exchange}, awaited ? AwaitAnswer() : DepartureNotice{});
 }
 
 bool WriteBackSequence::Writing() const
@@ -90,15 +89,15 @@ bool WriteBackSequence::Writing() const
     return open_ != kNone || opening_ != kNone || outputEndAwaited_ || !stage_.Idle();
 }
 
-void WriteBackSequence::AwaitAnswer()
+DepartureNotice WriteBackSequence::AwaitAnswer()
 {
-    timers_.start(kTimerExchangeAnswer, exchangeAnswerMs_, [this] { OnAnswerTimeout(); });
+    return answer_.Arm(exchangeAnswerMs_, [this] { OnAnswerTimeout(); });
 }
 
 void WriteBackSequence::Reset()
 {
     timers_.stop(kTimerSettle);
-    timers_.stop(kTimerExchangeAnswer);
+    answer_.Stop();
     stage_.Clear();
     open_ = kNone;
     opening_ = kNone;
@@ -168,16 +167,14 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
     case kDownload:
         // Only inside an exchange this program opened; a repeat resends.
         if (open_ == kDownload) {
-            AwaitAnswer();
             tableSent_ = true;
-            AnswerDownload(result);
+            AnswerDownload(result, AwaitAnswer());
         }
         break;
     case kOutputSettings:
         if (open_ == kOutputSettings) {
-            AwaitAnswer();
             tableSent_ = true;
-            AnswerOutputSettings(result);
+            AnswerOutputSettings(result, AwaitAnswer());
         }
         break;
     case kExchangeEnd:
@@ -206,28 +203,28 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
     }
 }
 
-void WriteBackSequence::AnswerDownload(std::uint8_t result)
+void WriteBackSequence::AnswerDownload(std::uint8_t result, DepartureNotice departed)
 {
     switch (result) {
-    case 255: SendScreenSettings(); break;
-    case 0: SendScreenBlending(); break;
-    case 5: SendLayers(); break;
-    case 2: SendInputSignals(); break;
-    case 3: SendInputs4K(); break;
-    case 6: SendMultiPreview(); break;
-    case 1: SendLayerGroups(); break;
-    case 4: link_.send(CMD_DATA_EXCHANGE, {kExchangeEnd}); break;
-    default: break;
+    case 255: SendScreenSettings(std::move(departed)); break;
+    case 0: SendScreenBlending(std::move(departed)); break;
+    case 5: SendLayers(std::move(departed)); break;
+    case 2: SendInputSignals(std::move(departed)); break;
+    case 3: SendInputs4K(std::move(departed)); break;
+    case 6: SendMultiPreview(std::move(departed)); break;
+    case 1: SendLayerGroups(std::move(departed)); break;
+    case 4: link_.send(CMD_DATA_EXCHANGE, {kExchangeEnd}, std::move(departed)); break;
+    default: departed(link_.Now()); break;
     }
 }
 
-void WriteBackSequence::AnswerOutputSettings(std::uint8_t result)
+void WriteBackSequence::AnswerOutputSettings(std::uint8_t result, DepartureNotice departed)
 {
     switch (result) {
-    case 255: SendScreenSettings(); break;
-    case 0: SendScreenBlending(); break;
-    case 5: link_.send(CMD_DATA_EXCHANGE, {kOutputEnd}); break;
-    default: break;
+    case 255: SendScreenSettings(std::move(departed)); break;
+    case 0: SendScreenBlending(std::move(departed)); break;
+    case 5: link_.send(CMD_DATA_EXCHANGE, {kOutputEnd}, std::move(departed)); break;
+    default: departed(link_.Now()); break;
     }
 }
 
@@ -249,12 +246,33 @@ void WriteBackSequence::SendOutputSettings()
         ui_.startOutputSettingsJob();
 }
 
-void WriteBackSequence::SendScreenSettings() { stage_.Send(EncodeScreenSettings(model_.outputs())); }
-void WriteBackSequence::SendScreenBlending() { stage_.Send(EncodeScreenBlending(model_.outputs())); }
-void WriteBackSequence::SendLayers() { stage_.Send(EncodeLayers(model_.layerSnapshot)); }
-void WriteBackSequence::SendInputSignals() { stage_.Send(EncodeInputSignals(model_.inputs())); }
-void WriteBackSequence::SendInputs4K() { stage_.Send(EncodeInputs4K(model_.inputs())); }
-void WriteBackSequence::SendMultiPreview() { stage_.Send(EncodeMultiPreview(model_.outputs(), model_.mpipOutputs)); }
-void WriteBackSequence::SendLayerGroups() { stage_.Send(EncodeLayerGroups(model_.groupMaskSnapshot)); }
+void WriteBackSequence::SendScreenSettings(DepartureNotice departed)
+{
+    stage_.Send(EncodeScreenSettings(model_.outputs()), std::move(departed));
+}
+void WriteBackSequence::SendScreenBlending(DepartureNotice departed)
+{
+    stage_.Send(EncodeScreenBlending(model_.outputs()), std::move(departed));
+}
+void WriteBackSequence::SendLayers(DepartureNotice departed)
+{
+    stage_.Send(EncodeLayers(model_.layerSnapshot), std::move(departed));
+}
+void WriteBackSequence::SendInputSignals(DepartureNotice departed)
+{
+    stage_.Send(EncodeInputSignals(model_.inputs()), std::move(departed));
+}
+void WriteBackSequence::SendInputs4K(DepartureNotice departed)
+{
+    stage_.Send(EncodeInputs4K(model_.inputs()), std::move(departed));
+}
+void WriteBackSequence::SendMultiPreview(DepartureNotice departed)
+{
+    stage_.Send(EncodeMultiPreview(model_.outputs(), model_.mpipOutputs), std::move(departed));
+}
+void WriteBackSequence::SendLayerGroups(DepartureNotice departed)
+{
+    stage_.Send(EncodeLayerGroups(model_.groupMaskSnapshot), std::move(departed));
+}
 
 } // namespace slate

@@ -2,6 +2,7 @@
 
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/StatusReplies.h"
+#include "shell/sync/DepartureTimer.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/SceneSendStage.h"
@@ -20,7 +21,8 @@ public:
     enum TimerId : int { kTimerSettle = 7003, kTimerExchangeAnswer = 7007 };
     static constexpr int kSettlePollMs = 20;
     // How long the processor may take to answer a step of an exchange (a
-    // table taken, the end confirmed) before the write-back is told as cut.
+    // table taken, the end confirmed) before the write-back is told as cut,
+    // counted from when the step's last frame or package has left the wire.
     static constexpr int kExchangeAnswerMs = 30000;
     enum Exchange : std::uint8_t {
         kNone = 0,
@@ -37,6 +39,8 @@ public:
         : model_(model), link_(link), timers_(timers), ui_(ui), readBack_(readBack), stage_(link, timers)
     {
     }
+    WriteBackSequence(const WriteBackSequence &) = delete;
+    WriteBackSequence &operator=(const WriteBackSequence &) = delete;
 
     // "Download Data": login, connection, busy display, then PrepareDownload.
     void OnDownloadData();
@@ -67,24 +71,28 @@ public:
     void SetExchangeAnswerMs(int ms) { exchangeAnswerMs_ = ms; }
     SceneSendStage &Stage() { return stage_; }
 
-    // The seven tables of the exchange.
-    void SendScreenSettings();
-    void SendScreenBlending();
-    void SendLayers();
-    void SendInputSignals();
-    void SendInputs4K();
-    void SendMultiPreview();
-    void SendLayerGroups();
+    // The seven tables of the exchange; `departed` is told when the table's
+    // last package has left.
+    void SendScreenSettings(DepartureNotice departed = {});
+    void SendScreenBlending(DepartureNotice departed = {});
+    void SendLayers(DepartureNotice departed = {});
+    void SendInputSignals(DepartureNotice departed = {});
+    void SendInputs4K(DepartureNotice departed = {});
+    void SendMultiPreview(DepartureNotice departed = {});
+    void SendLayerGroups(DepartureNotice departed = {});
 
 private:
     void Download();
     void SendAreas4K();
     void OpenWhenSettled(std::uint8_t exchange);
-    void AnswerDownload(std::uint8_t result);
-    void AnswerOutputSettings(std::uint8_t result);
+    // Each sends what answers the step and hands `departed` to it; a step
+    // that sends nothing tells it at once.
+    void AnswerDownload(std::uint8_t result, DepartureNotice departed);
+    void AnswerOutputSettings(std::uint8_t result, DepartureNotice departed);
     void EndBusy();
-    // The processor's answer to what was just sent is due.
-    void AwaitAnswer();
+    // The processor's answer to what goes with the notice is due once it
+    // has left.
+    [[nodiscard]] DepartureNotice AwaitAnswer();
     void OnAnswerTimeout();
     // Nothing of a write-back is under way any more.
     void Reset();
@@ -95,6 +103,7 @@ private:
     SyncUi &ui_;
     ReadBackSequence &readBack_;
     SceneSendStage stage_;
+    DepartureTimer answer_{timers_, link_, kTimerExchangeAnswer};
     Exchange open_ = kNone;
     // An exchange waiting for the queued frames before it opens.
     Exchange opening_ = kNone;

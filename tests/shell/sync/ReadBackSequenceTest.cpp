@@ -112,6 +112,85 @@ TEST_F(ReadBackTest, ReadAllFollowsDeviceInfoAfterThreeSecondsWithCountersZeroed
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The read's waits count from when its frames have left the wire: 0x0250 may
+// wait its turn in the send queue, and on a slow serial line a frame leaves
+// only once its bytes are out, so the link tells a departure still ahead.
+TEST_F(ReadBackTest, ItsWaitsCountFromTheFramesDepartures)
+{
+    struct Case {
+        const char *name;
+        int heldMs;       // how long the frame waits before the link tells its departure
+        int departsInMs;  // how far ahead of that moment the departure lies
+    };
+    const Case cases[] = {
+        {"queued behind other frames", 1200, 0},
+        {"still going out on a 4800-baud line", 0, 82},
+        {"both", 700, 82},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        link.sent.clear();
+        link.holdDepartures = true;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(c.heldMs);
+        const std::int64_t infoLeft = timers.now() + c.departsInMs;
+        ASSERT_EQ(link.held.size(), 1u);
+        link.held[0](infoLeft);
+        link.held.clear();
+        timers.advance(int(infoLeft + 3000 - 1 - timers.now()));
+        EXPECT_EQ(ReadAllsSent(), 0);
+        timers.advance(1);
+        ASSERT_EQ(ReadAllsSent(), 1);
+        EXPECT_EQ(link.sent.back().at, infoLeft + 3000);
+
+        // The read's time-out counts from the departure of 0x0185 likewise.
+        timers.advance(c.heldMs);
+        const std::int64_t readLeft = timers.now() + c.departsInMs;
+        ASSERT_EQ(link.held.size(), 1u);
+        link.held[0](readLeft);
+        link.held.clear();
+        timers.advance(int(readLeft + ReadBackTiming().readTimeoutMs - 1 - timers.now()));
+        EXPECT_TRUE(readBack.Reading());
+        timers.advance(1);
+        EXPECT_FALSE(readBack.Reading());
+    }
+}
+
+// On a slow line a long answer keeps coming past the read's time-out, its
+// reports a package's time apart (11 s at 1200 baud): the read is not asked
+// again while they come; the last record ends it, with one read-all sent.
+TEST_F(ReadBackTest, AReadStillReceivingIsNotAskedAgain)
+{
+    constexpr int kPackageOnTheLineMs = 11334; // 1360 bytes at 1200 baud
+    link.link.wireMs = [](std::size_t bytes) { return (std::int64_t(bytes) * 10 * 1000 + 1199) / 1200; };
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    ASSERT_EQ(ReadAllsSent(), 1);
+    for (int t = 0; t < 2 * ReadBackTiming().readTimeoutMs; t += kPackageOnTheLineMs) {
+        RecordsCame({kLayerCount - 1});
+        readBack.OnReportTaken();
+        timers.advance(kPackageOnTheLineMs);
+    }
+    EXPECT_TRUE(readBack.Reading());
+    EXPECT_EQ(ReadAllsSent(), 1);
+    RecordsCame();
+    readBack.OnLayersComplete();
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_EQ(ReadAllsSent(), 1);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Once the reports stop, the quiet spell (and a package's time more)
+    // ends the round, and what is missing is asked for again.
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    RecordsCame({kLayerCount - 1});
+    readBack.OnReportTaken();
+    timers.advance(ReadBackTiming().roundQuietMs + kPackageOnTheLineMs - 1);
+    EXPECT_EQ(ReadAllsSent(), 2);
+    timers.advance(1);
+    EXPECT_EQ(ReadAllsSent(), 3);
+}
+
 TEST_F(ReadBackTest, SilentProcessorEndsWithTheTimeOut)
 {
     readBack.StartGetData(QStringLiteral("reading"));

@@ -211,10 +211,7 @@ struct StateSyncHarness {
         }
         link = std::make_unique<CFXSocket>(s);
         CFXSocket *raw = link.get();
-        syncLink.sendCommand = [raw](std::uint16_t id, const CommandFrame::Params &p) { raw->SendCommand(id, p); };
-        syncLink.sendScene = [raw](const ScenePackage &p) { raw->SendScene(p.a, p.b, p.c, p.d, int(p.kind), p.data); };
-        syncLink.isSerial = [raw] { return raw->GetLinkType() == CFXSocket::Serial; };
-        syncLink.commandsSettled = [raw] { return raw->PendingCommands() == 0 && raw->PacedSends() == 0; };
+        syncLink = SyncLink::ForSocket(*raw, &receiver);
         for (auto &route : StateSyncReplyRoutes(replies, writeBack)) {
             auto handler = route.handler;
             raw->RegisterCallback(MakeQueuedCallback(&receiver,

@@ -57,22 +57,48 @@ struct SentItem {
     ScenePackage package{};
 };
 
-// A link that records what was sent, when.
+// A link that records what was sent, when. What is sent leaves at once,
+// unless the test holds the departures and tells them itself.
 struct RecordingLink {
     ManualTimers &timers;
     bool serial = false;
     bool settled = true;
+    bool holdDepartures = false;
     std::vector<SentItem> sent;
+    // The held notices, in sending order.
+    std::vector<DepartureNotice> held;
     SyncLink link;
 
     explicit RecordingLink(ManualTimers &t) : timers(t)
     {
-        link.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p) {
+        link.sendCommand = [this](std::uint16_t id, const CommandFrame::Params &p, DepartureNotice departed) {
             sent.push_back({timers.now(), id, p, {}});
+            depart(std::move(departed));
         };
-        link.sendScene = [this](const ScenePackage &p) { sent.push_back({timers.now(), 0, {}, p}); };
+        link.sendScene = [this](const ScenePackage &p, DepartureNotice departed) {
+            sent.push_back({timers.now(), 0, {}, p});
+            depart(std::move(departed));
+        };
         link.isSerial = [this] { return serial; };
         link.commandsSettled = [this] { return settled; };
+        link.now = [this] { return timers.now(); };
+    }
+
+    void depart(DepartureNotice departed)
+    {
+        if (holdDepartures)
+            held.push_back(std::move(departed));
+        else if (departed)
+            departed(timers.now());
+    }
+    // Tells the held notices, in order, that their frames left now.
+    void releaseDepartures()
+    {
+        auto notices = std::move(held);
+        held.clear();
+        for (auto &n : notices)
+            if (n)
+                n(timers.now());
     }
 
     std::vector<std::uint16_t> ids() const

@@ -248,6 +248,47 @@ TEST_F(WriteBackTimeOutTest, EachAnswerStartsTheWaitAgain)
     EXPECT_FALSE(writeBack.Writing());
 }
 
+// On a slow serial line a table takes longer to go out than the processor
+// is given to answer: each package leaves only once the one before it has
+// gone and its pause is over, and the wait for the answer starts when the
+// last one has left.
+TEST_F(WriteBackTimeOutTest, TheAnswerIsAwaitedFromTheLastPackagesDeparture)
+{
+    constexpr int kPackageOnTheLineMs = 2834; // 1360 bytes at 4800 baud
+    for (int i = 0; i < kLayerCount; ++i) {
+        _LAYER_INFO layer;
+        layer.id = i;
+        layer.onOff = 1;
+        layers.ApplyLayer(&layer);
+    }
+    writeBack.OnDownloadData();
+    link.holdDepartures = true;
+    reply(5, 5);
+    std::vector<std::int64_t> sentAt;
+    std::int64_t lastLeft = 0;
+    while (!link.held.empty()) {
+        ASSERT_EQ(link.held.size(), 1u); // one package on the line at a time
+        sentAt.push_back(link.sent.back().at);
+        auto departed = std::move(link.held.front());
+        link.held.clear();
+        lastLeft = timers.now() + kPackageOnTheLineMs;
+        departed(lastLeft);
+        timers.advance(kPackageOnTheLineMs + 40);
+    }
+    ASSERT_EQ(sentAt.size(), 11u);
+    for (std::size_t k = 1; k < sentAt.size(); ++k)
+        EXPECT_EQ(sentAt[k] - sentAt[k - 1], kPackageOnTheLineMs + 40);
+    EXPECT_GT(lastLeft, WriteBackSequence::kExchangeAnswerMs);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(writeBack.Writing());
+
+    timers.advance(int(lastLeft + WriteBackSequence::kExchangeAnswerMs - 1 - timers.now()));
+    EXPECT_TRUE(ui.messages.empty());
+    timers.advance(1);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(writeBack.Writing());
+}
+
 // The link goes: a write-back under way, at whatever step, is cut (the caller
 // tells the operator), and nothing of it is sent afterwards.
 TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)

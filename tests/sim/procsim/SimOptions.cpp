@@ -32,6 +32,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string> &args, 
             o.faultPercent = std::atoi(args[++i].c_str());
         else if (arg == "--seed" && hasValue)
             o.seed = std::strtoul(args[++i].c_str(), nullptr, 10);
+        else if (arg == "--paced-serial")
+            options.pacedSerial = true;
         else
             return std::nullopt;
     }

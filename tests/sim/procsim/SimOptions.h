@@ -18,6 +18,7 @@ struct SimOptions {
     int delayMs = 0;
     int faultPercent = -1; // every answer
     unsigned long seed = 0;
+    bool pacedSerial = false; // the serial line no faster than its rate
 };
 
 // The options, or nullopt with `error` saying what is wrong (empty: only the

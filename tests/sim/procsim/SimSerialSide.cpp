@@ -2,6 +2,8 @@
 
 #include "sim/procsim/IoThread.h"
 
+#include "platform/SerialBaudRate.h"
+
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
@@ -62,23 +64,62 @@ void SimSerialSide::Read()
     m_master.async_read_some(asio::buffer(m_buffer), [this](const std::error_code &ec, std::size_t n) {
         if (ec)
             return; // hung up or stopped
-        {
-            std::lock_guard lock(m_lock);
-            m_bytes += n;
-        }
-        for (auto &unit : m_stream.Feed(std::span<const std::uint8_t>(m_buffer).first(n))) {
-            for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Serial))
-                WriteAnswer(std::move(answer));
-            std::lock_guard lock(m_lock);
-            m_units.push_back(std::move(unit));
-        }
+        const auto bytes = std::span<const std::uint8_t>(m_buffer).first(n);
+        if (m_paced)
+            Arrive({bytes.begin(), bytes.end()});
+        else
+            Take(bytes);
         Read();
     });
+}
+
+void SimSerialSide::Take(std::span<const std::uint8_t> bytes)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_bytes += bytes.size();
+    }
+    for (auto &unit : m_stream.Feed(bytes)) {
+        for (auto &answer : m_processor.AnswersFor(unit, ProcessorSimulator::Side::Serial))
+            WriteAnswer(std::move(answer));
+        std::lock_guard lock(m_lock);
+        m_units.push_back(std::move(unit));
+    }
+}
+
+SimSerialSide::Clock::duration SimSerialSide::WireTime(std::size_t bytes) const
+{
+    return std::chrono::microseconds(platform::serialWireMicros(bytes, platform::currentBaudRate(m_slave)));
+}
+
+void SimSerialSide::At(Clock::time_point when, std::function<void()> job)
+{
+    auto &timer = m_timers.emplace_back(m_io, when);
+    auto it = std::prev(m_timers.end());
+    timer.async_wait([this, it, job = std::move(job)](const std::error_code &ec) {
+        if (!ec)
+            job();
+        m_timers.erase(it);
+    });
+}
+
+void SimSerialSide::Arrive(std::vector<std::uint8_t> bytes)
+{
+    // The read took the bytes from the kernel at once; the processor has
+    // them once the line has carried the last one.
+    m_inFreeAt = std::max(Clock::now(), m_inFreeAt) + WireTime(bytes.size());
+    At(m_inFreeAt, [this, bytes = std::move(bytes)] { Take(bytes); });
 }
 
 void SimSerialSide::WriteAnswer(std::vector<std::uint8_t> bytes)
 {
     using Fault = ProcessorSimulator::Fault;
+    if (m_noise.load()) {
+        for (auto &b : bytes) // lost in the noise
+            b = std::uint8_t(m_random());
+        Write(bytes);
+        return;
+    }
     const auto [fault, delay] = m_processor.TakeFault(bytes);
     switch (fault) {
     case Fault::Drop:
@@ -91,36 +132,73 @@ void SimSerialSide::WriteAnswer(std::vector<std::uint8_t> bytes)
         Write(bytes);
         Write(bytes);
         return;
-    case Fault::Delay: {
-        auto &timer = m_timers.emplace_back(m_io, delay);
-        auto it = std::prev(m_timers.end());
-        timer.async_wait([this, it, bytes = std::move(bytes)](const std::error_code &ec) {
-            if (!ec)
-                Write(bytes);
-            m_timers.erase(it);
-        });
+    case Fault::Delay:
+        At(Clock::now() + delay, [this, bytes = std::move(bytes)] { Write(bytes); });
         return;
-    }
     case Fault::None:
         Write(bytes);
         return;
     }
 }
 
-void SimSerialSide::Write(const std::vector<std::uint8_t> &bytes)
+void SimSerialSide::WriteNow(std::span<const std::uint8_t> bytes)
 {
     std::error_code ignored;
     if (m_master.is_open())
-        asio::write(m_master, asio::buffer(bytes), ignored);
+        asio::write(m_master, asio::buffer(bytes.data(), bytes.size()), ignored);
+}
+
+void SimSerialSide::Write(const std::vector<std::uint8_t> &bytes)
+{
+    if (!m_paced) {
+        WriteNow(bytes);
+        return;
+    }
+    m_outgoing.insert(m_outgoing.end(), bytes.begin(), bytes.end());
+    if (!m_sending)
+        SendPiece();
+}
+
+void SimSerialSide::SendPiece()
+{
+    m_sending = !m_outgoing.empty() && m_master.is_open();
+    if (!m_sending)
+        return;
+    // About 10 ms of the line at a time, each written when its last byte
+    // would have come.
+    const int rate = std::max(platform::currentBaudRate(m_slave), 1);
+    const std::size_t piece =
+        std::min(m_outgoing.size(), std::max<std::size_t>(1, std::size_t(rate) / platform::kSerialBitsPerByte / 100));
+    std::vector<std::uint8_t> bytes(m_outgoing.begin(), m_outgoing.begin() + std::ptrdiff_t(piece));
+    m_outgoing.erase(m_outgoing.begin(), m_outgoing.begin() + std::ptrdiff_t(piece));
+    m_outFreeAt = std::max(Clock::now(), m_outFreeAt) + WireTime(piece);
+    At(m_outFreeAt, [this, bytes = std::move(bytes)] {
+        WriteNow(bytes);
+        SendPiece();
+    });
+}
+
+void SimSerialSide::SetNoise(bool noise)
+{
+    const bool was = m_noise.exchange(noise);
+    if (noise && !was)
+        RunOnIo([this] { NoiseBurst(); });
+}
+
+void SimSerialSide::NoiseBurst()
+{
+    if (!m_noise.load() || !m_master.is_open())
+        return;
+    std::vector<std::uint8_t> bytes(64);
+    for (auto &b : bytes)
+        b = std::uint8_t(m_random());
+    Write(bytes);
+    At(Clock::now() + std::chrono::milliseconds(20), [this] { NoiseBurst(); });
 }
 
 void SimSerialSide::Send(const Answer &bytes)
 {
-    RunOnIo([&] {
-        std::error_code ignored;
-        if (m_master.is_open())
-            asio::write(m_master, asio::buffer(bytes), ignored);
-    });
+    RunOnIo([&] { Write(bytes); });
 }
 
 void SimSerialSide::Hangup()
@@ -128,6 +206,9 @@ void SimSerialSide::Hangup()
     RunOnIo([this] {
         std::error_code ignored;
         m_master.close(ignored);
+        m_outgoing.clear();
+        for (auto &timer : m_timers)
+            timer.cancel();
     });
 }
 

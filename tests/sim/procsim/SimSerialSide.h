@@ -10,8 +10,12 @@
 #include <asio/steady_timer.hpp>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <list>
 #include <cstdint>
+#include <random>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,7 +27,10 @@ namespace slate::sim {
 // The processor's serial side on a pseudo-terminal: the program opens
 // DevicePath() like a COM port. Requests are answered like on the UDP side;
 // nothing is acknowledged (the serial link has no acknowledgements). Its own
-// thread.
+// thread. Paced (PaceAtLineRate), the line carries bytes no faster than a
+// real one at the rate the program set on its end (8N1): what the program
+// writes reaches the processor, and the answers reach the program, a byte
+// time per byte after the line is free.
 class SimSerialSide {
 public:
     explicit SimSerialSide(ProcessorSimulator &processor);
@@ -36,7 +43,12 @@ public:
     // The pseudo-terminal's slave, e.g. "/dev/pts/3".
     std::string DevicePath() const { return m_path; }
 
-    // One write of `bytes` on the line, as given.
+    // Before Start: both directions at the program's rate, as a real line.
+    void PaceAtLineRate(bool paced) { m_paced = paced; }
+    // Noise on the line: while on, every answer is lost in it and bursts of
+    // random bytes reach the program.
+    void SetNoise(bool noise);
+    // One write of `bytes` on the line, as given (paced like the answers).
     void Send(const Answer &bytes);
     // Closes the line: the program's end hangs up.
     void Hangup();
@@ -46,10 +58,25 @@ public:
     std::vector<std::vector<std::uint8_t>> Packages() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void Read();
+    // Takes what the program wrote, as the processor gets it.
+    void Take(std::span<const std::uint8_t> bytes);
+    // Paced: takes it once the line has carried it.
+    void Arrive(std::vector<std::uint8_t> bytes);
     // Writes an answer, spoiled as the processor's fault knobs say.
     void WriteAnswer(std::vector<std::uint8_t> bytes);
+    // Onto the line: at once, or paced behind what is on its way.
     void Write(const std::vector<std::uint8_t> &bytes);
+    void WriteNow(std::span<const std::uint8_t> bytes);
+    // Paced: the next piece of the waiting bytes once the line has carried it.
+    void SendPiece();
+    void NoiseBurst();
+    // How long `bytes` take at the program's rate on its end of the line.
+    Clock::duration WireTime(std::size_t bytes) const;
+    // Runs `job` at `when` on the I/O thread.
+    void At(Clock::time_point when, std::function<void()> job);
     void RunOnIo(const std::function<void()> &job);
 
     ProcessorSimulator &m_processor;
@@ -61,8 +88,17 @@ private:
     std::string m_path;
     SentStream m_stream;
     std::array<std::uint8_t, 4096> m_buffer{};
-    std::list<asio::steady_timer> m_timers; // delayed answers
+    std::list<asio::steady_timer> m_timers; // delayed answers, paced bytes, noise
     std::thread m_thread;
+    bool m_paced = false;
+    std::atomic<bool> m_noise{false};
+    std::mt19937 m_random{7};
+    // Paced: when each direction of the line is free again, and the bytes
+    // waiting to reach the program.
+    Clock::time_point m_inFreeAt{};
+    Clock::time_point m_outFreeAt{};
+    std::deque<std::uint8_t> m_outgoing;
+    bool m_sending = false;
 
     mutable std::mutex m_lock;
     std::vector<std::vector<std::uint8_t>> m_units;

@@ -7,9 +7,11 @@
 // write-back with them.
 //   slate-procsim [--address 127.0.0.2] [--port 61214] [--tcp-port 61213]
 //                 [--state FILE] [--drop|--corrupt|--duplicate|--delay MS]
-//                 [--fault-rate PERCENT [--seed N]] (with one of the faults)
+//                 [--fault-rate PERCENT [--seed N]] (with one of the faults) [--paced-serial]
 // A fault spoils every answer, or with --fault-rate about that share of them,
-// the same ones for the same seed; a rate needs its fault.
+// the same ones for the same seed; a rate needs its fault. --paced-serial
+// carries the serial line's bytes no faster than a line at the rate the
+// program set.
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
@@ -38,7 +40,8 @@ void OnSignal(int) { g_stop = 1; }
 int Usage()
 {
     std::fprintf(stderr, "usage: slate-procsim [--address 127.x.y.z] [--port N] [--tcp-port N] [--state FILE] "
-                         "[--drop | --corrupt | --duplicate | --delay MS [--fault-rate PERCENT [--seed N]]]\n");
+                         "[--drop | --corrupt | --duplicate | --delay MS [--fault-rate PERCENT [--seed N]]] "
+                         "[--paced-serial]\n");
     return 2;
 }
 } // namespace
@@ -100,6 +103,7 @@ int main(int argc, char **argv)
     else
         std::fprintf(stderr, "slate-procsim: no TCP link on %s:%d\n", address.c_str(), tcpPort);
     SimSerialSide serial(sim);
+    serial.PaceAtLineRate(options->pacedSerial);
     if (serial.Start())
         std::printf("serial line on %s\n", serial.DevicePath().c_str());
     std::fflush(stdout);

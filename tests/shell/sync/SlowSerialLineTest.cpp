@@ -1,0 +1,191 @@
+// The real main window on a serial line that carries bytes at the rate the
+// COM dialog set (4800 baud: a 432-layer table takes half a minute), with the
+// protocol's own waits: the read-back and "Download Data" complete, and an
+// unplugged line is still told.
+#include "shell/ModalDriver.h"
+#include "shell/ShellFixture.h"
+
+#include "device/files/LanguageFile.h"
+#include "device/link/IocpPool.h"
+#include "shell/BusyDisplay.h"
+#include "shell/CComDlg.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/StateSync.h"
+#include "sim/procsim/FullWallState.h"
+#include "sim/procsim/ProcessorModel.h"
+#include "sim/procsim/ProcessorSimulator.h"
+#include "sim/procsim/SimSerialSide.h"
+#include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
+
+#include "controls/CMyEdit.h"
+
+#include <atomic>
+
+using namespace slate;
+using namespace slate::testing_support;
+
+namespace {
+
+// A small wall with `layers` open layers: the layers are most of what goes
+// over the line either way.
+sim::ProcessorState LayersOnASmallWall(int layers)
+{
+    sim::ProcessorState state = sim::FullWallState();
+    state.outputs.resize(4);
+    for (std::size_t id = std::size_t(layers); id < state.layers.size(); ++id)
+        state.layers[id] = sim::SimLayer();
+    return state;
+}
+
+struct SlowSerialLine : ShellFixture {
+    static constexpr int kBaud = 4800;
+    // A pool of its own: the process-wide one ends with the first window.
+    IocpPool pool{2};
+    // The model outlives the simulator, whose thread writes into it.
+    sim::ProcessorModel processorModel;
+    sim::ProcessorSimulator processor{"127.0.0.2", 0};
+    sim::SimSerialSide line{processor};
+
+    // The processor holds `state`, the window is shown.
+    void Start(const sim::ProcessorState &state)
+    {
+        processorModel.SetState(state);
+        processorModel.Install(processor);
+        sim::SimState powered = processor.State();
+        powered.deviceState[2] = 1;
+        processor.SetState(powered);
+        processor.AnswerDeviceStatePolls();
+        ASSERT_TRUE(processor.Start());
+        line.PaceAtLineRate(true);
+        ASSERT_TRUE(line.Start());
+        LinkSettings s = quietLink();
+        s.processorPort = processor.Port();
+        s.ioPool = &pool;
+        prepare();
+        startWindow(s);
+        window->SetSerialPortSource([this] {
+            return QList<platform::SerialPortEntry>{
+                {QStringLiteral("COM1"), 1, QString::fromStdString(line.DevicePath())}};
+        });
+        ASSERT_TRUE(showWholeWindow());
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        line.Stop();
+        processor.Stop();
+    }
+
+    // Connection > COM Connection, the rate typed and Connect: the port
+    // opens and its read-back starts.
+    void ConnectFromTheMenu()
+    {
+        WhenModal<CComDlg>([](CComDlg &dialog) {
+            dialog.BaudEdit()->selectAll();
+            QTest::keyClicks(dialog.BaudEdit(), QString::number(kBaud));
+            test::ClickAsOperator(dialog.control(CComDlg::kButtonConnect));
+        });
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().IsSerialOpen(); }, 5000));
+    }
+
+    // The read-back the connection started has ended with the processor's
+    // layers, asked for once.
+    bool ReadBackEnded(int limitMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return processorModel.ReadAllRequests() >= 1 && !window->Sync().ReadBack().Reading()
+                       && !window->Sync().ReadBack().WaitingForDeviceInfo() && !window->Busy().IsShown();
+            },
+            limitMs);
+    }
+
+    bool Told(const QString &text, int limitMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(messages.begin(), messages.end(),
+                                   [&](const MessageRequest &m) { return m.text == text; });
+            },
+            limitMs);
+    }
+
+    std::string FirstMessage() const { return messages.empty() ? std::string() : messages.front().text.toStdString(); }
+
+    // The download has ended as the processor confirmed it, or the operator
+    // was told something first.
+    bool DownloadEndedOrTold(int limitMs)
+    {
+        const auto ended = [&] {
+            const auto replies = processorModel.ExchangeReplies();
+            return !replies.empty() && replies.back() == std::pair<int, int>{4, 0}
+                   && !window->Sync().WriteBack().Writing();
+        };
+        QTest::qWaitFor([&] { return ended() || !messages.empty(); }, limitMs);
+        return ended();
+    }
+};
+
+// 432 layers read back and written back at 4800 baud: each answer is waited
+// for from when the request has left the line, and a read still receiving is
+// not asked again.
+TEST_F(SlowSerialLine, AReadBackAndADownloadOf432LayersComplete)
+{
+    const sim::ProcessorState wall = LayersOnASmallWall(432);
+    Start(wall);
+    ASSERT_FALSE(HasFatalFailure());
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadBackEnded(180000));
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+    const auto records = services->layers().records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); }), 432);
+    EXPECT_TRUE(messages.empty()) << FirstMessage();
+    EXPECT_TRUE(window->IsConnected());
+
+    // The processor is emptied of its layers: the download must fill them.
+    sim::ProcessorState emptied = processorModel.State();
+    for (auto &layer : emptied.layers)
+        layer = sim::SimLayer();
+    processorModel.SetState(emptied);
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    ASSERT_TRUE(DownloadEndedOrTold(180000)) << FirstMessage();
+    EXPECT_EQ(processorModel.State(), wall);
+    EXPECT_TRUE(messages.empty()) << FirstMessage();
+}
+
+// Unplugged while the layer table goes out: the operator is told that the
+// processor holds part of the layout, at once.
+TEST_F(SlowSerialLine, ALineCutInTheMiddleOfADownloadIsTold)
+{
+    // Four packages of layers, over seven seconds.
+    Start(LayersOnASmallWall(150));
+    ASSERT_FALSE(HasFatalFailure());
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadBackEnded(180000));
+    std::atomic<int> packages{0};
+    processor.SetPackageResponder([this, &packages](std::span<const std::uint8_t, LargePackage::kSize> package) {
+        ++packages;
+        return processorModel.OnScenePackage(package);
+    });
+    messages.clear();
+
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    // The screen tables are taken and the first layers have come.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto replies = processorModel.ExchangeReplies();
+            return !replies.empty() && replies.back() == std::pair<int, int>{5, 5} && packages.load() >= 3;
+        },
+        60000));
+    ASSERT_TRUE(window->Sync().WriteBack().Writing());
+    line.Hangup();
+    ASSERT_TRUE(Told(LoadLangString(u"IDS_LINK_LOST_WRITE"), 10000));
+    EXPECT_FALSE(window->Sync().WriteBack().Writing());
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+} // namespace
