@@ -33,7 +33,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string> &args, 
         else if (arg == "--seed" && hasValue)
             o.seed = std::strtoul(args[++i].c_str(), nullptr, 10);
         else if (arg == "--paced-serial")
-            options.pacedSerial = true;
+            o.pacedSerial = true;
         else
             return std::nullopt;
     }
