@@ -4,11 +4,12 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|readincomplete|linklost|settingslines]
+//        projectsavefailed|projectlooknotsaved|readincomplete|linklost|settingslines]
 // ("previewleave": the question when the scene switch panel is closed after
-// a preview; the last six: the project load's report, the question at the
-// close, a save that failed, a read-back that stayed incomplete, a download
-// cut by a lost link and settings lines set aside at start, as the program's
+// a preview; the last seven: the project load's report, the question at the
+// close, a save that failed, a close with a scene preview whose state before
+// it was not to be had, a read-back that stayed incomplete, a download cut
+// by a lost link and settings lines set aside at start, as the program's
 // message boxes)
 #include "ProgramShot.h"
 
@@ -48,7 +49,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|readincomplete|linklost|settingslines]\n");
+                             "projectclose|projectsavefailed|projectlooknotsaved|readincomplete|linklost|"
+                             "settingslines]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -96,6 +98,9 @@ int main(int argc, char **argv)
         } else if (which == "projectsavefailed") {
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
                                             FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly}));
+        } else if (which == "projectlooknotsaved") {
+            text = ProjectTexts::LookNotSavedAtClose(
+                project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
