@@ -203,9 +203,8 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             }
         }
         // The program still ends, but the operator learns the project was not kept.
-        platform::FileWriteFailure failure;
-        if (!m_session->SaveAtShutdown(path, &failure) && !path.isEmpty()) {
-            const QString told = ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
+        const QString told = saveAtClose(path);
+        if (!told.isEmpty() && !path.isEmpty()) {
             if (unattended)
                 AnswerUnattended(told);
             else
@@ -219,6 +218,23 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         m_session->SaveProjectWithProgress(path, true);
     else
         m_session->SaveInBackground(path, false);
+}
+
+QString MainWindowProjects::saveAtClose(const QString &path)
+{
+    platform::FileWriteFailure failure;
+    if (!m_session->HoldsUnkeptLook())
+        return m_session->SaveAtShutdown(path, &failure) ? QString()
+                                                         : ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
+    // A scene loaded for a look was never the operator's layout: the one
+    // kept before it is the project.
+    const QString kept = COPInfoDlg::UserPreFile();
+    switch (m_session->SaveKeptAtShutdown(path, kept, &failure)) {
+    case ProjectSession::KeptSave::Saved: return {};
+    case ProjectSession::KeptSave::KeptUnreadable: return ProjectTexts::LookNotSavedAtClose(path, kept);
+    case ProjectSession::KeptSave::NotSaved: break;
+    }
+    return ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
 }
 
 void MainWindowProjects::ConnectMenu()
@@ -410,8 +426,9 @@ void MainWindowProjects::connectScenes()
             write();
     };
     hooks.reloadScene = [this](const QString &path, std::function<void(bool)> done) {
-        m_session->ReloadProject(path, std::move(done));
+        m_session->LoadForLook(path, std::move(done));
     };
+    connect(m_window.WorkArea(), &COPInfoDlg::scenePreviewKept, m_session.get(), &ProjectSession::KeepLook);
     hooks.loadSceneWithProgress = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
 }

@@ -47,6 +47,8 @@ public:
 
 private:
     void onSaveRequested(const QString &path);
+    // The close's save of the project; what to tell the operator, if anything.
+    QString saveAtClose(const QString &path);
     void connectPresets();
     void connectScenes();
     void connectSchedules();

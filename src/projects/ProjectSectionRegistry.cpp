@@ -28,6 +28,28 @@ std::vector<ProjectSectionWrite> ProjectSectionRegistry::CaptureSave(const Proje
     return writes;
 }
 
+std::vector<ProjectSectionWrite> ProjectSectionRegistry::CaptureSave(const ProjectSaveOptions &options,
+                                                                    ProjectFillStep step) const
+{
+    std::vector<ProjectSectionWrite> writes;
+    for (const auto &owner : owners_) {
+        if (owner->FillStep() != step)
+            continue;
+        if (ProjectSectionWrite write = owner->CaptureSave(options))
+            writes.push_back(std::move(write));
+    }
+    return writes;
+}
+
+QStringList ProjectSectionRegistry::FamiliesFilledAfter(ProjectFillStep step) const
+{
+    QStringList families;
+    for (const auto &owner : owners_)
+        if (owner->FillStep() > step)
+            families += owner->Families();
+    return families;
+}
+
 std::vector<ProjectSectionRegistry::Reader> ProjectSectionRegistry::NewReaders(const ProjectLoadOptions &options) const
 {
     std::vector<Reader> readers;

@@ -16,6 +16,10 @@ public:
     // The captured writes of every owner, in fill order (owners of one step in
     // the order they were registered).
     std::vector<ProjectSectionWrite> CaptureSave(const ProjectSaveOptions &options) const;
+    // Those of the owners of one step only.
+    std::vector<ProjectSectionWrite> CaptureSave(const ProjectSaveOptions &options, ProjectFillStep step) const;
+    // The families read by the owners of the steps filled after `step`.
+    QStringList FamiliesFilledAfter(ProjectFillStep step) const;
 
     struct Reader {
         QStringList families;

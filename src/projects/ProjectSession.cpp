@@ -1,5 +1,6 @@
 #include "projects/ProjectSession.h"
 
+#include "projects/KeptLayout.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectTexts.h"
 
@@ -72,6 +73,9 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     if (shutDown_ || path.isEmpty())
         return;
     log(path);
+    // What the operator makes the project is theirs, a look included.
+    if (setCurrent)
+        lookUnkept_ = false;
     // The copy is taken now: edits made while the file is written are not in it.
     auto writes = std::make_shared<std::vector<ProjectSectionWrite>>(registry_.CaptureSave({path, setCurrent}));
     if (withBusy)
@@ -86,6 +90,7 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
             if (withBusy)
                 self->busyOff(true);
             if (ok) {
+                self->savedWhole_.insert(path);
                 // Saved by the operator's own command: the file is theirs again.
                 self->incomplete_.remove(path);
                 // The file becomes the current project once it holds it; a
@@ -93,6 +98,7 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
                 if (setCurrent)
                     SetCurrentProjectFile(path);
             } else {
+                self->savedWhole_.remove(path);
                 self->log(QStringLiteral("Project save failed: ") + path);
                 const QString why = FileWriteFailureText(failure);
                 if (self->hooks_.message)
@@ -111,7 +117,7 @@ bool ProjectSession::PostFileWrite(std::function<void()> write)
     return queue_.Post(std::move(write));
 }
 
-bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure)
+bool ProjectSession::mayWriteAtShutdown(const QString &path)
 {
     Shutdown();
     if (path.isEmpty())
@@ -128,10 +134,40 @@ bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFail
         return false;
     }
     log(path);
+    return true;
+}
+
+bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure)
+{
+    if (!mayWriteAtShutdown(path))
+        return false;
     const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}), failure);
     if (!ok)
         log(QStringLiteral("Project save failed: ") + path);
     return ok;
+}
+
+ProjectSession::KeptSave ProjectSession::SaveKeptAtShutdown(const QString &path, const QString &kept,
+                                                            platform::FileWriteFailure *failure)
+{
+    if (!mayWriteAtShutdown(path))
+        return KeptSave::NotSaved;
+    // A file left by an earlier save, or one that failed, holds another layout.
+    const KeptLayoutWrite written =
+        savedWhole_.contains(kept)
+            ? WriteProjectFromKeptLayout(path, kept, registry_.CaptureSave({path, true}, ProjectFillStep::Scenes),
+                                         registry_.FamiliesFilledAfter(ProjectFillStep::Scenes), failure)
+            : KeptLayoutWrite::KeptUnreadable;
+    switch (written) {
+    case KeptLayoutWrite::Written: return KeptSave::Saved;
+    case KeptLayoutWrite::KeptUnreadable:
+        log(QStringLiteral("Project left as it was at close, the layout before the scene preview was not read: ")
+            + kept);
+        return KeptSave::KeptUnreadable;
+    case KeptLayoutWrite::WriteFailed: break;
+    }
+    log(QStringLiteral("Project save failed: ") + path);
+    return KeptSave::NotSaved;
 }
 
 void ProjectSession::LoadProject(const QString &path, const QString &busyText)
@@ -142,6 +178,11 @@ void ProjectSession::LoadProject(const QString &path, const QString &busyText)
 void ProjectSession::ReloadProject(const QString &path, std::function<void(bool opened)> done)
 {
     load(path, ProjectLoadKind::Overlay, LoadEnd::Overlay, nullptr, std::move(done));
+}
+
+void ProjectSession::LoadForLook(const QString &path, std::function<void(bool opened)> done)
+{
+    load(path, ProjectLoadKind::Overlay, LoadEnd::Look, nullptr, std::move(done));
 }
 
 void ProjectSession::LoadProjectWithProgress(const QString &path)
@@ -177,7 +218,7 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     self->log(QStringLiteral("Project not readable: ") + path);
                     if (withBusy)
                         self->busyOff(true);
-                    if (end != LoadEnd::Overlay && hooks.message)
+                    if (end != LoadEnd::Overlay && end != LoadEnd::Look && hooks.message)
                         hooks.message(ProjectTexts::ReadFailed(path));
                     if (done)
                         done(false);
@@ -204,8 +245,10 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     hooks.projectLoaded();
                 if (end == LoadEnd::OverlayWithExchange && hooks.overlayLoaded)
                     hooks.overlayLoaded();
-                if (end == LoadEnd::Overlay && hooks.lookLoaded)
+                if ((end == LoadEnd::Overlay || end == LoadEnd::Look) && hooks.lookLoaded)
                     hooks.lookLoaded();
+                // Any other file applied replaces the look.
+                self->lookUnkept_ = end == LoadEnd::Look;
                 if (hooks.applying)
                     hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();

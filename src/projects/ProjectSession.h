@@ -63,17 +63,35 @@ public:
     // full load read its file but was not applied yet, and false with why in
     // failure when the file could not be written.
     [[nodiscard]] bool SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure = nullptr);
+    // The close while the model holds a look never kept: the project written
+    // is the layout kept in `kept` before the look, with the scene list, as
+    // SaveAtShutdown writes. The kept file must be what this session's last
+    // save of it wrote whole; else, or when it cannot be read, the project
+    // stays as it is (KeptUnreadable).
+    enum class KeptSave { Saved, NotSaved, KeptUnreadable };
+    [[nodiscard]] KeptSave SaveKeptAtShutdown(const QString &path, const QString &kept,
+                                              platform::FileWriteFailure *failure = nullptr);
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);
-    // A scene file laid over the model for a look, or the state before it
-    // brought back; done (if set) learns on the window thread whether the
-    // file could be read.
+    // A file laid over the model, the processor not told (the state before a
+    // scene's look brought back); done (if set) learns on the window thread
+    // whether the file could be read.
     void ReloadProject(const QString &path, std::function<void(bool opened)> done = {});
     // The same with the progress window; when it was read and the link is up
     // the processor is told (its exchange ends the busy state), else the busy
     // state ends at once.
     void LoadProjectWithProgress(const QString &path);
+    // A scene laid over the model for a look, as ReloadProject: once applied,
+    // the model holds a look the operator has not kept (HoldsUnkeptLook).
+    void LoadForLook(const QString &path, std::function<void(bool opened)> done = {});
+    // The operator kept the look on leaving it: it is their layout now.
+    void KeepLook() { lookUnkept_ = false; }
+    // A look was applied, and since then no other file was (a project
+    // opened, a file loaded for use, the state before the look brought
+    // back), no save that makes its file the project was asked for, and the
+    // operator did not keep it.
+    bool HoldsUnkeptLook() const { return lookUnkept_; }
 
     // A write into a project file by someone else (a split type written at
     // once), queued behind the saves asked for before it, so neither loses
@@ -98,7 +116,8 @@ signals:
     void loadFinished(const QString &path, bool opened);
 
 private:
-    enum class LoadEnd { Full, Overlay, OverlayWithExchange };
+    enum class LoadEnd { Full, Overlay, Look, OverlayWithExchange };
+    bool mayWriteAtShutdown(const QString &path);
     void load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText,
               std::function<void(bool opened)> done = {});
     void save(const QString &path, bool setCurrent, bool withBusy);
@@ -111,6 +130,8 @@ private:
     ProjectSessionHooks hooks_;
     int busyJobs_ = 0;
     QSet<QString> incomplete_; // see ReadIncompletely
+    QSet<QString> savedWhole_; // files whose last save here was written whole
+    bool lookUnkept_ = false; // see HoldsUnkeptLook
     int fullLoadsUnapplied_ = 0; // posted, their answer not yet applied
     std::chrono::milliseconds closeWait_ = kCloseWait;
     bool shutDown_ = false;

@@ -119,6 +119,16 @@ QString OverwriteIncompleteAtClose(const QString &path)
         .arg(path);
 }
 
+QString LookNotSavedAtClose(const QString &path, const QString &kept)
+{
+    return ByLanguage(QStringLiteral("The scene preview was not saved as the project, and the previous state could "
+                                     "not be restored from %2. The project %1 was kept as it was."),
+                      QStringLiteral("场景预览未保存为工程，且无法从 %2 恢复之前的状态。工程 %1 保持不变。"),
+                      QStringLiteral("Предпросмотр сцены не сохранён как проект, а прежнее состояние не удалось "
+                                     "восстановить из %2. Проект %1 оставлен без изменений."))
+        .arg(path, kept);
+}
+
 QString FileMissing()
 {
     return ByLanguage(QStringLiteral("The File Is Not Existence"), QStringLiteral("文件不存在"),

@@ -20,6 +20,9 @@ QString SectionsSkipped(int count);
 // What a load met: skipped entries, values brought into range, a damaged file.
 QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged);
 QString OverwriteIncompleteAtClose(const QString &path);
+// The close found a scene preview loaded and could not write the state
+// before it (kept in `kept`) as the project instead.
+QString LookNotSavedAtClose(const QString &path, const QString &kept);
 QString FileMissing();
 QString EnterName();
 QString ProjectExists();

@@ -251,7 +251,9 @@ void COPInfoDlg::SetViewMode(int mode)
         const auto answer = m_hooks.ask ? m_hooks.ask(this, m_strPreviewQuestion, m_strPreviewCaption,
                                                       QMessageBox::Ok | QMessageBox::Cancel)
                                         : QMessageBox::Cancel;
-        if (answer == QMessageBox::Ok && m_hooks.reloadProject)
+        if (answer != QMessageBox::Ok)
+            emit scenePreviewKept();
+        else if (m_hooks.reloadProject)
             m_hooks.reloadProject(UserPreFile());
     }
     if (steps.clearPreviewFlags)

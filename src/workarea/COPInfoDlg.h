@@ -168,6 +168,8 @@ public:
 
 signals:
     void viewModeChanged(int mode);
+    // Asked on leaving a scene preview, the operator kept the scene loaded.
+    void scenePreviewKept();
     // The language switch: the panels relabel themselves.
     void languageApplied();
     void sourceListChanged();

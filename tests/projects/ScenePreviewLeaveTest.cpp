@@ -13,9 +13,16 @@
 #include "projects/COperationDlg.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/ProjectTexts.h"
 #include "projects/SceneList.h"
 #include "projects/ScenePanels.h"
+#include "device/files/CommandLog.h"
+#include "device/files/Profile.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/menu/MainMenu.h"
+#include "support/FileDialogAnswer.h"
+#include "support/MenuClicks.h"
 #include "shell/ProjectFile.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "workarea/CCell.h"
@@ -28,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTest>
 #include <QWindow>
 
@@ -269,6 +277,155 @@ TEST_F(ScenePreviewLeft, AStateToGoBackToThatIsGoneIsTold)
     EXPECT_EQ(Layer0(), scene);
     EXPECT_EQ(host()->ViewMode(), kViewOutputSetting);
 }
+
+// The program closed with a scene loaded, as the operator or the session's
+// end closes it: a look is not saved as the project, the operator's layout
+// kept before it is; a scene switched to, or a look the operator kept, is the
+// project. The state before the look not to be had (gone, or its file one an
+// earlier save left), the project stays as it was and the operator learns why.
+enum class Load { Look, Switch, LookThenSwitch }; // a switch: the switch panel's Switch mode
+enum class Close { Exit, CloseBox, SessionEnd };
+enum class Kept { Whole, Gone, NotSaved };
+// What the operator made of a look before the close: nothing, kept it on
+// leaving it (Cancel), saved it as the project (File > Save Project).
+enum class Chosen { Nothing, KeptOnLeaving, SavedAsProject };
+struct CloseCase {
+    const char *name;
+    PanelType panel;
+    Load load;
+    Close close;
+    Kept kept = Kept::Whole;
+    Chosen chosen = Chosen::Nothing;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+
+struct ScenePreviewClose : ScenePreviewLeft, ::testing::WithParamInterface<CloseCase> {
+    void CloseTheProgram(Close close)
+    {
+        switch (close) {
+        case Close::Exit:
+            ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+            break;
+        case Close::CloseBox: window->close(); break;
+        case Close::SessionEnd: window->EndWithoutAsking(); break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 10000));
+    }
+    void SwitchToTheScene()
+    {
+        COperationDlg *sceneSwitch = SceneSwitchPanel(host());
+        QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, sceneSwitch->SlotTile(0).center());
+        ASSERT_TRUE(loads.wait(10000));
+        ASSERT_TRUE(loads.first().at(1).toBool());
+        // The processor takes it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.State().layers[0].left == scene.left(); }, 10000));
+        ASSERT_TRUE(Settled());
+    }
+    // Layer 0 as the saved project holds it.
+    static QRect SavedLayer0(const ProfileFile &project)
+    {
+        const auto value = [&](const char *key) {
+            return project.Value(u"LAYER-0", QString::fromLatin1(key)).value_or(QString()).toInt();
+        };
+        return value("LAYERONOFF") ? QRect(value("LAYERHS"), value("LAYERVS"), value("LAYERHACTIVE"),
+                                           value("LAYERVACTIVE"))
+                                   : QRect();
+    }
+};
+
+TEST_P(ScenePreviewClose, TheProjectSavedIsTheOperatorsLayout)
+{
+    const CloseCase &c = GetParam();
+    const QString kept = COPInfoDlg::UserPreFile();
+    if (c.kept == Kept::NotSaved) {
+        // The panel's first opening left the scene's layout there.
+        ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    OpenFromNavigation(c.panel);
+    ASSERT_TRUE(Settled());
+    if (c.load != Load::Switch) {
+        LookAtTheScene(c.panel);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    if (c.load != Load::Look) {
+        QTest::mouseClick(SceneSwitchPanel(host())->SwitchButton(), Qt::LeftButton);
+        SwitchToTheScene();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(Layer0(), scene);
+    if (c.chosen == Chosen::KeptOnLeaving) {
+        answer = QMessageBox::Cancel;
+        ClickTab(COrrin_SlateDlg::kTabLayer);
+        ASSERT_EQ(asked, QStringList{kQuestion});
+        answer = QMessageBox::Ok;
+    } else if (c.chosen == Chosen::SavedAsProject) {
+        // A new file: no question whether to write over one.
+        const test::FileDialogAnswer chosenFile(path(QStringLiteral("show/mine.pro")));
+        QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
+        ASSERT_TRUE(saves.wait(10000));
+        ASSERT_TRUE(saves.first().at(1).toBool());
+        ASSERT_EQ(CurrentProjectFile(), path(QStringLiteral("show/mine/mine.pro")));
+        ASSERT_TRUE(Settled());
+    }
+    const QString project = CurrentProjectFile();
+    if (c.kept == Kept::Gone) {
+        ASSERT_TRUE(QFile::remove(kept));
+    }
+    const QByteArray projectBefore = test::readAll(project);
+    ASSERT_FALSE(projectBefore.isEmpty()); // the scene list, written when the scene was made
+    const QString logPath = g_pCmdLog.load()->currentPath();
+    const qsizetype logBefore = test::readAll(logPath).size();
+    messages.clear();
+
+    CloseTheProgram(c.close);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString told = ProjectTexts::LookNotSavedAtClose(project, kept);
+    QStringList shown;
+    for (const MessageRequest &m : messages)
+        shown << m.text;
+    QStringList expected;
+    if (c.close != Close::SessionEnd)
+        expected << MainWindowTexts::Exit();
+    if (c.kept != Kept::Whole && c.close != Close::SessionEnd)
+        expected << told;
+    EXPECT_EQ(shown, expected);
+    if (c.kept != Kept::Whole) {
+        EXPECT_EQ(test::readAll(project), projectBefore);
+        if (c.close == Close::SessionEnd) {
+            const QString log = QStringDecoder(QStringDecoder::Utf16LE).decode(test::readAll(logPath).mid(logBefore));
+            EXPECT_TRUE(log.contains(told.simplified())) << log.toStdString();
+        }
+        return;
+    }
+    const std::optional<ProfileFile> saved = ProfileFile::Load(project);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(SavedLayer0(*saved), c.load == Load::Look && c.chosen == Chosen::Nothing ? operators : scene);
+    // The scene list goes with it, where a save puts it.
+    EXPECT_EQ(saved->Value(u"Scene-0", u"FileName"), QStringLiteral("Hall"));
+    const qsizetype scenes = saved->lines().indexOf(QStringLiteral("[Scene-0]"));
+    const qsizetype multiPreview = saved->lines().indexOf(QStringLiteral("[MPREVIEWNUMBER]"));
+    EXPECT_GT(scenes, saved->lines().indexOf(QStringLiteral("[LAYER-0]")));
+    EXPECT_LT(scenes, multiPreview);
+}
+
+const CloseCase kCloseCases[] = {
+    {"LookExit", kPanelScenes, Load::Look, Close::Exit},
+    {"PreviewCloseBox", kPanelSceneSwitch, Load::Look, Close::CloseBox},
+    {"LookSessionEnd", kPanelScenes, Load::Look, Close::SessionEnd},
+    {"SwitchExit", kPanelSceneSwitch, Load::Switch, Close::Exit},
+    {"PreviewThenSwitchSessionEnd", kPanelSceneSwitch, Load::LookThenSwitch, Close::SessionEnd},
+    {"LookKeptOnLeavingExit", kPanelScenes, Load::Look, Close::Exit, Kept::Whole, Chosen::KeptOnLeaving},
+    {"PreviewSavedAsTheProjectCloseBox", kPanelSceneSwitch, Load::Look, Close::CloseBox, Kept::Whole,
+     Chosen::SavedAsProject},
+    {"LookStateBeforeGoneExit", kPanelScenes, Load::Look, Close::Exit, Kept::Gone},
+    {"PreviewStateBeforeNotSavedSessionEnd", kPanelSceneSwitch, Load::Look, Close::SessionEnd, Kept::NotSaved},
+};
+INSTANTIATE_TEST_SUITE_P(Closes, ScenePreviewClose, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace slate

@@ -4,10 +4,12 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|readincomplete|linklost|settingslines|cutask|writenoanswer|bkglinklost]
+//        projectsavefailed|projectlooknotsaved|readincomplete|linklost|settingslines|cutask|
+//        writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
-// question at the close, a save that failed, a read-back that stayed
+// question at the close, a save that failed, a close with a scene preview
+// whose state before it was not to be had, a read-back that stayed
 // incomplete, a download cut by a lost link and settings lines set aside at
 // start; cutask, writenoanswer and bkglinklost: the question after a cut
 // download, the download's overdue answer and a background upload cut by the
@@ -51,8 +53,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|readincomplete|linklost|settingslines|cutask|writenoanswer|"
-                             "bkglinklost]\n");
+                             "projectclose|projectsavefailed|projectlooknotsaved|readincomplete|linklost|"
+                             "settingslines|cutask|writenoanswer|bkglinklost]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -100,6 +102,9 @@ int main(int argc, char **argv)
         } else if (which == "projectsavefailed") {
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
                                             FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly}));
+        } else if (which == "projectlooknotsaved") {
+            text = ProjectTexts::LookNotSavedAtClose(
+                project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
