@@ -584,6 +584,9 @@ void CaptionPanelModel::SendSettingsStep()
 void CaptionPanelModel::UploadFinished(BitmapUploadOutcome outcome)
 {
     m_uploading = false;
+    // An upload ended before its go sends none of the settings still due.
+    m_settingsStep = SettingsStep::None;
+    m_timers.kill(kTimerSettingsPause);
     // The end command has gone (or nothing was sent): the busy display ends
     // here, not only on the processor's job-done report.
     if (m_hooks.busy)

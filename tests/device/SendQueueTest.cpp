@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace slate;
@@ -28,6 +29,12 @@ AckPayload AckFor(const CommandFrame &frame)
     ack.idLow = std::uint8_t(frame.id());
     ack.idHigh = std::uint8_t(frame.id() >> 8);
     return ack;
+}
+
+LargePackage CaptionChunk()
+{
+    std::vector<std::uint8_t> data(LargePackage::kDataSize, 0x22);
+    return LargePackage::buildChunk(LargePackageKind::Caption, 0, std::uint16_t(data.size()), data);
 }
 
 AckPayload AckFor(const LargePackage &package)
@@ -151,19 +158,21 @@ TEST(SendQueue, AGiveUpTellsWhetherAChangeWasLost)
     const struct {
         const char *name;
         std::vector<CommandFrame> commands;
-        bool package;
+        std::optional<LargePackage> package;
         bool changesLost;
     } cases[] = {
-        {"the read-back's questions", {Command(0x0250), Command(0x0185, 0xFF)}, false, false},
+        {"the read-back's questions", {Command(0x0250), Command(0x0185, 0xFF)}, {}, false},
         {"the Ethernet boards' questions",
          {Command(0x0175), with(0x0176, 0x00), with(0x0170, 0x01), with(0x0171, 0x01), with(0x0173, 0x01),
           with(0x0177, 0x01)},
-         false, false},
-        {"an input's timing asked", {with(0x010C, 0xFF)}, false, false},
-        {"an input's timing set", {with(0x010C, 0xFE)}, false, true},
-        {"a board's address set", {with(0x0171, 0x00)}, false, true},
-        {"a layer moved behind a question", {Command(0x0250), Command(0x0100, 1)}, false, true},
-        {"a scene package", {Command(0x0185, 0xFF)}, true, true},
+         {}, false},
+        {"an input's timing asked", {with(0x010C, 0xFF)}, {}, false},
+        {"an input's timing set", {with(0x010C, 0xFE)}, {}, true},
+        {"a board's address set", {with(0x0171, 0x00)}, {}, true},
+        {"a layer moved behind a question", {Command(0x0250), Command(0x0100, 1)}, {}, true},
+        {"a scene package", {Command(0x0185, 0xFF)}, Scene(2), true},
+        // Its upload tells the operator that the caption was not stored.
+        {"a caption chunk", {Command(0x0185, 0xFF)}, CaptionChunk(), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +180,7 @@ TEST(SendQueue, AGiveUpTellsWhetherAChangeWasLost)
         for (const CommandFrame &command : c.commands)
             ASSERT_TRUE(queue.EnqueueCommand(command));
         if (c.package) {
-            ASSERT_TRUE(queue.EnqueuePackage(Scene(2)));
+            ASSERT_TRUE(queue.EnqueuePackage(*c.package));
         }
         const auto t = RunSteps(queue, 0, 20000);
         ASSERT_TRUE(t.gaveUp);

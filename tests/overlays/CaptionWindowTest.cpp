@@ -15,7 +15,6 @@
 #include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "shell/BusyDisplay.h"
-#include "shell/MainWindowTexts.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
 #include "shell/sync/LinkedWindowFixture.h"
@@ -45,7 +44,8 @@ std::uint8_t Pixel(int red, int green, int blue, int alpha)
 struct CaptionWindowTest : testing_support::LinkedWindowFixture {
     sim::SimCaptions store;
     QTemporaryDir dir;
-    void Start()
+    // `adjust` changes the link's settings before the window starts.
+    void Start(const std::function<void(LinkSettings &)> &adjust = {})
     {
         sim::ProcessorState state;
         sim::SimScreen wide;
@@ -55,7 +55,7 @@ struct CaptionWindowTest : testing_support::LinkedWindowFixture {
         state.outputs.push_back({kSdi, wide, std::nullopt});
         state.outputs.push_back({kEthernet, small, std::nullopt});
         state.outputs.push_back({kVga, wide, std::nullopt});
-        StartLinkedWindow(state);
+        StartLinkedWindow(state, adjust);
         store.Install(processor); // after the model: remark uploads still reach it
         OutputTable &outputs = window->Sync().Model().outputs();
         ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() >= 1; }, 20000));
@@ -292,17 +292,23 @@ TEST_F(CaptionWindowTest, AnUploadUnderWayEndsWithTheLink)
     ASSERT_TRUE(window->Busy().IsShown());
     messages.clear();
 
+    const std::size_t sent = processor.Frames().size();
     ProcessorFallsSilent();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(window->BitmapUploads().Busy());
     EXPECT_FALSE(window->Busy().IsShown());
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return !messages.empty() && Panel().isEnabled(); }));
-    // The waits for its go and its resends over, were it still waiting.
-    for (int wait = 0; wait < 4; ++wait)
-        FireUploadWait();
-    QCoreApplication::processEvents();
+    // Its wait has nothing left to end, and the settings due before its go
+    // never leave: a dead link would only give them up and ask about them.
+    EXPECT_FALSE(window->BitmapUploads().TimerArmed());
+    Model().OnTimer(CaptionPanelModel::kTimerSettingsPause);
+    test::RunTimersDueWithin(CaptionPanelModel::kSettingsPauseMs);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(store.Ends(), 0);
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ASSERT_TRUE(SentFramesArrived());
+    for (std::size_t f = sent; f < processor.Frames().size(); ++f)
+        EXPECT_NE(processor.Frames()[f].id(), CMD_CAPTION_CHANNEL);
 }
 
 // A processor that answers never, twice, out of order or with garbage, and a
@@ -311,9 +317,9 @@ TEST_F(CaptionWindowTest, AnUploadUnderWayEndsWithTheLink)
 // command sent; the next upload over the same link is complete.
 TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
 {
-    Start();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The link gives up a chunk after its resends: shorter ones keep the
+    // case brief.
+    Start([](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
     ASSERT_TRUE(OpenByClicks());
     DoubleClickRow(0);
     Panel().TextEdit()->setPlainText(QStringLiteral("Hi"));
@@ -349,8 +355,8 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
         {"a chunk never acknowledged", [&] { store.SetChunkAnswers(std::vector<Chunk>(8, Chunk::Ignore)); },
          [&] { return chunkWaitsRunOut(1); }, {timeout}},
         // A resent chunk waits in the link's queue behind the copy before it,
-        // which the link gives up after its own resends, and says so; each
-        // wait counts from when its chunk has left.
+        // which the link gives up after its own resends; each wait counts
+        // from when its chunk has left. The upload alone tells the operator.
         {"the link drops after the first chunk",
          [&] { store.SetChunkAnswers({Chunk::Ack, Chunk::Ignore}); },
          [&] {
@@ -359,7 +365,7 @@ TEST_F(CaptionWindowTest, PeerFaultsEndTheUploadAndTheLinkStillWorks)
              processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
              return chunkWaitsRunOut(2);
          },
-         {MainWindowTexts::SendsNotConfirmed(), timeout}},
+         {timeout}},
         {"every answer twice", [&] { processor.SetFault(sim::ProcessorSimulator::Fault::Duplicate); }, [] { return true; }, {}},
         {"acknowledgements out of order and garbage among them",
          [&] { store.SetChunkAnswers({Chunk::Ignore}); },

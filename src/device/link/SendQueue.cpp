@@ -6,6 +6,18 @@
 
 namespace slate {
 
+namespace {
+
+// A caption chunk's upload waits on the chunk's acknowledgement and tells
+// the operator itself when it does not come.
+bool ToldByItsUpload(const LargePackage &package)
+{
+    const auto &magic = LargePackage::magic(LargePackageKind::Caption);
+    return std::equal(magic.begin(), magic.end(), package.bytes().begin());
+}
+
+} // namespace
+
 void SendQueue::RestartAfterGiveUp()
 {
     if (m_bQueueReset) {
@@ -75,9 +87,11 @@ bool SendQueue::GiveUp(std::vector<DepartureNotice> &dropped)
         ++m_counters.lostInGiveUp;
         changesLost = changesLost || !OnlyAsks(m_cmdQueue[i]);
     }
-    for (bool busy : m_pkgBusy) {
-        m_counters.lostInGiveUp += busy ? 1 : 0;
-        changesLost = changesLost || busy;
+    for (std::size_t i = 0; i < m_pkgBusy.size(); ++i) {
+        if (!m_pkgBusy[i])
+            continue;
+        ++m_counters.lostInGiveUp;
+        changesLost = changesLost || !ToldByItsUpload(m_pkgQueue[i]);
     }
     ++m_counters.giveUps;
     Empty(dropped);

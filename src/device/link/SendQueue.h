@@ -37,7 +37,8 @@ public:
         Kind kind = Kind::None;
         bool gaveUp = false;
         // Among what the give-up emptied: a frame that changes the processor
-        // (every package, a command that does more than ask).
+        // and whose loss nothing else tells (a scene package, a command that
+        // does more than ask; not a caption chunk, whose upload tells it).
         bool changesLost = false;
         // A first sending: told once `send` is on the wire (MarkSent).
         DepartureNotice departed;
