@@ -2,7 +2,10 @@
 // window's size (--size, as the main window's run printed it; 1150x674, its
 // size with the English menu bar, unless told) with one label in it; with
 // --blink it also blinks a 10x10 lamp every 300 ms, as the main window's
-// link lamp does (the idle baseline).
+// link lamp does (the idle baseline). With --titles N,M it also alternates
+// its title every 5 s between texts of N and M characters, as the main window
+// alternates its banner and the project path (the baseline of what the
+// program must do while idle).
 // With --menu and --bar it is the start-up's floor instead: only what the
 // operator's complete window is made of, with nothing in it. --menu adds a
 // plain menu bar with the main menu's English titles; --bar shows, within
@@ -10,7 +13,7 @@
 // dialog of the window, 253x242) with its ten English captions drawn bold on
 // 108x32 buttons, each at 18 pixels made smaller until it fits, as the bar
 // fits them; "shown" then waits for that window's paint too.
-//   BareWindow [--size WxH] [--blink] [--menu] [--bar] [--idle-seconds N] [--settle-ms MS]
+//   BareWindow [--size WxH] [--blink] [--titles N,M] [--menu] [--bar] [--idle-seconds N] [--settle-ms MS]
 #include "WindowRun.h"
 
 #include <QDialog>
@@ -20,6 +23,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -45,6 +49,29 @@ protected:
 private:
     bool m_on = false;
 };
+
+// A text of `length` characters, different from any other length's.
+QString TitleOfLength(int length)
+{
+    const QString words = QStringLiteral("Orrin Slate window title ");
+    QString title;
+    while (title.size() < length)
+        title += words;
+    title.truncate(length);
+    return title;
+}
+
+void AlternateTitle(QWidget &window, int firstLength, int secondLength)
+{
+    auto *timer = new QTimer(&window);
+    QObject::connect(timer, &QTimer::timeout, &window,
+                     [&window, texts = std::array{TitleOfLength(firstLength), TitleOfLength(secondLength)},
+                      phase = 0]() mutable {
+                         window.setWindowTitle(texts[phase]);
+                         phase = 1 - phase;
+                     });
+    timer->start(5000);
+}
 
 class CaptionButton : public QWidget {
 public:
@@ -120,6 +147,7 @@ int main(int argc, char **argv)
     bool blink = false;
     bool menu = false;
     bool bar = false;
+    int titleLengths[2] = {0, 0};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--blink") == 0)
             blink = true;
@@ -127,6 +155,9 @@ int main(int argc, char **argv)
             menu = true;
         else if (std::strcmp(argv[i], "--bar") == 0)
             bar = true;
+        else if (std::strcmp(argv[i], "--titles") == 0 && i + 1 < argc
+                 && std::sscanf(argv[++i], "%d,%d", &titleLengths[0], &titleLengths[1]) != 2)
+            return 2;
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc
                  && std::sscanf(argv[++i], "%dx%d", &size.rwidth(), &size.rheight()) != 2)
             return 2;
@@ -143,6 +174,8 @@ int main(int argc, char **argv)
     }
     if (blink)
         (new Lamp(&window))->move(size.width() - 80, size.height() - 40);
+    if (titleLengths[0] > 0 && titleLengths[1] > 0)
+        AlternateTitle(window, titleLengths[0], titleLengths[1]);
     const slate::bench::RunOptions options = slate::bench::ParseRunOptions(argc, argv);
     window.show();
     if (bar)

@@ -6,7 +6,8 @@
 // from 127.0.31.1 on whose command port is free, so several runs on one
 // machine never collide) towards the peer, as after a connection dialog.
 // With --panels (work-area panel types, as "0,1,2") those panels open once the
-// window is complete.
+// window is complete. Once shown it prints the lengths of the two titles it
+// alternates (the banner, the project path), for BareWindow --titles.
 // With --language-rounds N, once painted: every work-area panel opened, the
 // first switch to Chinese timed, then N interleaved rounds of a switch to
 // the other language beside its baseline, one setText of every text shown
@@ -27,6 +28,7 @@
 #include "platform/ProgramFolder.h"
 #include "program/ProgramRun.h"
 #include "shell/COrrin_SlateDlg.h"
+#include "shell/ProjectFile.h"
 
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -404,6 +406,10 @@ int main(int argc, char **argv)
     const slate::bench::RunOptions options = slate::bench::ParseRunOptions(argc, argv);
     return slate::RunProgram(argc, argv, [&](slate::COrrin_SlateDlg &window, slate::AppServices &services) {
         slate::bench::ScheduleRun(window, options, [connect, bind, languageRounds, panels, &window, &services] {
+            // The lengths of the two titles the window alternates, for the idle baseline's.
+            std::printf("titles lengths=%d,%d\n", int(slate::COrrin_SlateDlg::kBanner.size()),
+                        int(slate::CurrentProjectFile().size()));
+            std::fflush(stdout);
             if (slate::COPInfoDlg *host = window.WorkArea())
                 for (int type : panels)
                     host->ShowPanel(true, slate::PanelType(type));

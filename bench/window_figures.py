@@ -26,6 +26,9 @@ addresses found free at the time (no fixed address or display):
   - idle: CPU time, context switches and wakes (voluntary switches) over
     --idle-seconds, and on xcb the X server's CPU time over the same stretch,
     of a window that only blinks a lamp every 300 ms (as the link lamp does),
+    the same window also alternating its title every 5 s between texts as long
+    as the main window's banner and project path (what the idle program must
+    do: the reference of the ratios; the lamp-only ratios are printed too),
     the main window not connected (alone and with three work-area panels
     open), and connected to the simulator, --idle-runs interleaved runs of
     each, with the per-run ratios of the main window to the blinking one.
@@ -265,8 +268,10 @@ def figures(platform, a, build, procsim):
     peer = free_loopback("127.0.32")
     folder = make_folder(peer)
     # Installs the default files once, and tells the main window's size.
-    _, first, _ = run(platform, [main_window, "--folder", folder])
+    _, first, first_lines = run(platform, [main_window, "--folder", folder])
     size = first.get("size", "1150x674")
+    # The lengths of the banner and the project path the window's title alternates between.
+    titles = next((line.split("=")[1] for line in first_lines if line.startswith("titles lengths=")), "75,60")
     try:
         if "startup" in only:
             print("[%s] start-up to the complete window (navigation bar drawn), ms min/median/max over %d "
@@ -341,8 +346,10 @@ def figures(platform, a, build, procsim):
         if "idle" in only:
             s = a.idle_seconds
             blink, alone, panels = "blink-only window", "main window, no link", "main window, 3 panels"
+            titled = "blink + title window"
             connected = "main window, connected"
             cases = {blink: bare + ["--size", size, "--blink"],
+                     titled: bare + ["--size", size, "--blink", "--titles", titles],
                      alone: [main_window, "--folder", folder],
                      panels: [main_window, "--folder", folder, "--panels", IDLE_PANELS],
                      connected: [main_window, "--folder", folder, "--connect", "--settle-ms", "8000"]}
@@ -372,17 +379,21 @@ def figures(platform, a, build, procsim):
                 columns = range(4 if platform.xvfb else 3)
                 print("  %-24s " % name + "   ".join(spread([f[c] for f in figures_of[name]], (3, 1, 1, 3)[c])
                                                      for c in columns))
-            print("  not connected / blink-only (medians): %.2f x" %
-                  (statistics.median([f[0] for f in figures_of[alone]])
-                   / statistics.median([f[0] for f in figures_of[blink]])))
-            for name in (alone, panels):
-                # Per run: the n-th run of each case are neighbours in time.
-                pairs = list(zip(figures_of[name], figures_of[blink]))
-                line = "  %s / blink-only: CPU %s x (per run, min/median/max)" % (
-                    name[len("main window, "):], spread([m[0] / b[0] for m, b in pairs], 2))
-                if platform.xvfb:
-                    line += ", with the X server's %s x" % spread([(m[0] + m[3]) / (b[0] + b[3]) for m, b in pairs], 2)
-                print(line + ", wakes %s x" % spread([m[2] / b[2] for m, b in pairs], 2))
+            # The reference is the window that does what the idle program must: blink the lamp
+            # and alternate the title (titles as long as the banner and the path); the lamp alone is printed too.
+            for base, base_name in ((titled, "blink + title"), (blink, "blink-only")):
+                print("  not connected / %s (medians): %.2f x" %
+                      (base_name, statistics.median([f[0] for f in figures_of[alone]])
+                       / statistics.median([f[0] for f in figures_of[base]])))
+                for name in (alone, panels):
+                    # Per run: the n-th run of each case are neighbours in time.
+                    pairs = list(zip(figures_of[name], figures_of[base]))
+                    line = "  %s / %s: CPU %s x (per run, min/median/max)" % (
+                        name[len("main window, "):], base_name, spread([m[0] / b[0] for m, b in pairs], 2))
+                    if platform.xvfb:
+                        line += ", with the X server's %s x" % spread([(m[0] + m[3]) / (b[0] + b[3]) for m, b in pairs],
+                                                                      2)
+                    print(line + ", wakes %s x" % spread([m[2] / b[2] for m, b in pairs], 2))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

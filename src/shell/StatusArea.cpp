@@ -227,26 +227,25 @@ void StatusArea::paintEvent(QPaintEvent *event)
         under.translate(-pos());
         m_paintUnder(under);
     }
+    // A blink exposes one lamp: what lies outside it is left undrawn, as the
+    // clip would drop it anyway.
+    const QRect exposed = event->rect();
     QPainter painter(this);
     if (m_paintUnder)
-        painter.drawImage(event->rect().topLeft(), m_backdrop, event->rect());
-    const QColor green = ColorFromRef(0x00FF00);
-    const QColor red = ColorFromRef(0x0000FF);
+        painter.drawImage(exposed.topLeft(), m_backdrop, exposed);
 
     // A lamp that is not green is red in every other phase of its blink timer.
-    if (m_linkUp)
-        painter.fillRect(LinkLampRect(), green);
-    else if (m_linkBlink)
-        painter.fillRect(LinkLampRect(), red);
-
-    if (m_electricalOk)
-        painter.fillRect(StatusLampRect(), green);
-    else if (m_statusBlink)
-        painter.fillRect(StatusLampRect(), red);
+    const auto paintLamp = [&painter, &exposed](const QRect &lamp, bool green, bool lit) {
+        if ((green || lit) && lamp.intersects(exposed))
+            painter.fillRect(lamp, green ? ColorFromRef(0x00FF00) : ColorFromRef(0x0000FF));
+    };
+    paintLamp(LinkLampRect(), m_linkUp, m_linkBlink);
+    paintLamp(StatusLampRect(), m_electricalOk, m_statusBlink);
 
     const QImage &picture = m_temperatureOk ? m_imgTempOk : m_imgTempError;
-    if (!picture.isNull())
-        painter.drawImage(TempImageRect().topLeft(), picture);
+    const QRect pictureRect = TempImageRect();
+    if (!picture.isNull() && pictureRect.intersects(exposed))
+        painter.drawImage(pictureRect.topLeft(), picture);
 }
 
 void StatusArea::mousePressEvent(QMouseEvent *event)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +82,45 @@ TEST(StatusArea, RedLampsBlinkOnTheirTimerOnly)
     area.SetLinkUp(false);
     EXPECT_FALSE(area.IsLinkBlinkTimerActive());
     EXPECT_FALSE(area.IsStatusBlinkTimerActive());
+}
+
+} // namespace
+
+namespace {
+
+// A blink repaints one lamp: that lamp then shows what a repaint of the whole
+// area shows there, whatever the other lamp and the picture are.
+TEST(StatusArea, ALampRepaintedAloneShowsWhatTheWholeAreaShows)
+{
+    struct Case {
+        const char *name;
+        bool linkUp;
+        bool electricalOk;
+    };
+    const Case cases[] = {
+        {"link down, electrical ok", false, true},
+        {"link up, electrical ok", true, true},
+        {"link up, electrical fault", true, false},
+        {"link down, electrical fault", false, false},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        StatusArea area(&window);
+        area.Place(100, 0);
+        window.resize(400, 100);
+        area.SetBackdrop([](QPainter &painter) { painter.fillRect(0, 0, 400, 100, Qt::blue); });
+        area.SetLinkUp(c.linkUp);
+        area.SetElectricalOk(c.electricalOk);
+        QImage whole(area.size(), QImage::Format_RGB32);
+        whole.fill(Qt::magenta);
+        area.render(&whole);
+        for (const QRect &lamp : {area.LinkLampRect(), area.StatusLampRect()}) {
+            QImage alone(area.size(), QImage::Format_RGB32);
+            alone.fill(Qt::magenta);
+            area.render(&alone, lamp.topLeft(), QRegion(lamp));
+            EXPECT_EQ(alone.copy(lamp), whole.copy(lamp)) << c.name << ", lamp at " << lamp.y();
+        }
+    }
 }
 
 } // namespace
