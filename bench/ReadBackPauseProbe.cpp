@@ -7,7 +7,8 @@
 // long after the device-information request (0x0250) the read-all (0x0185)
 // arrived, and the least, median and largest of them. The protocol wants 3 s
 // at least. Run it in a network namespace of its own, offscreen:
-//   QT_QPA_PLATFORM=offscreen /work/tools/netns-run build/default/bench/ReadBackPauseProbe [--reads 20] [--load N]
+//   QT_QPA_PLATFORM=offscreen unshare -n sh -c
+//     'ip link set lo up && exec build/default/bench/ReadBackPauseProbe [--reads 20] [--load N]'
 #include "QuietLink.h"
 
 #include "device/AppServices.h"

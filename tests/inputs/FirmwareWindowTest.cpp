@@ -169,10 +169,12 @@ TEST_F(FirmwareWindowAfterAReread, ListsEachInputPortOnce)
     OpenFromMenu();
     QTableWidget *list = dialog->List(BoardKind::Input);
     std::set<PortId> listed;
-    for (int row = 0; row < list->rowCount(); ++row)
-        if (const QTableWidgetItem *item = list->item(row, CUpdateDlg::kColSlot))
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (const QTableWidgetItem *item = list->item(row, CUpdateDlg::kColSlot)) {
             EXPECT_TRUE(listed.insert(PortId(item->data(Qt::UserRole).toInt())).second)
                 << item->text().toStdString() << " listed again in row " << row;
+        }
+    }
     EXPECT_EQ(RowsOf(BoardKind::Input, kEthIn).size(), 1u);
 }
 

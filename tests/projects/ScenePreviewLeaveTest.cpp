@@ -63,20 +63,7 @@ struct ScenePreviewLeft : LinkedWindowFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
-        sim::ProcessorState state;
-        sim::SimSignal signal;
-        signal.signalWidth = 1920;
-        signal.signalHeight = 1080;
-        state.inputs.push_back({kInput, signal});
-        state.outputs.push_back(sim::SimOutput{kOutput, sim::SimScreen{}, std::nullopt});
-        sim::SimLayer &layer = state.layers[0];
-        layer.on = 1;
-        layer.source = kInput;
-        layer.left = 400;
-        layer.top = 300;
-        layer.width = 640;
-        layer.height = 480;
-        StartLinkedWindow(state);
+        StartLinkedWindow(sim::OneLayerState(kInput, kOutput));
         ASSERT_FALSE(HasFatalFailure());
         window->show();
         window->NavigationBar()->show();

@@ -84,10 +84,6 @@ TEST(StatusArea, RedLampsBlinkOnTheirTimerOnly)
     EXPECT_FALSE(area.IsStatusBlinkTimerActive());
 }
 
-} // namespace
-
-namespace {
-
 // A blink repaints one lamp: that lamp then shows what a repaint of the whole
 // area shows there, whatever the other lamp and the picture are.
 TEST(StatusArea, ALampRepaintedAloneShowsWhatTheWholeAreaShows)

@@ -1,8 +1,10 @@
 // The serial line to the simulated processor goes (an unplugged adapter)
 // while the real main window reads or writes the processor's state: the wait
 // ends at once, and the operator is told what was cut.
+#include "CutDownloadSupport.h"
 #include "shell/ModalDriver.h"
 #include "shell/ShellFixture.h"
+#include "LinkedWindowFixture.h"
 
 #include "device/files/LanguageFile.h"
 #include "device/link/IocpPool.h"
@@ -21,7 +23,6 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <atomic>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -43,13 +44,7 @@ struct SerialLinkLoss : ShellFixture {
     void SetUp() override
     {
         ShellFixture::SetUp();
-        processorModel.SetState(wall);
-        processorModel.Install(processor);
-        sim::SimState powered = processor.State();
-        powered.deviceState[2] = 1;
-        processor.SetState(powered);
-        processor.AnswerDeviceStatePolls();
-        ASSERT_TRUE(processor.Start());
+        ASSERT_TRUE(StartPoweredProcessor(processor, processorModel, wall));
         ASSERT_TRUE(line.Start());
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();
@@ -131,15 +126,8 @@ TEST_F(SerialLinkLoss, ADownloadCutOffSaysTheProcessorHoldsPartOfTheProject)
     ConnectFromTheMenu();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FirstReadBackEnded());
-    // The processor answers the first table it takes, then nothing more.
-    std::atomic<int> tables{0};
-    processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
-        return ++tables == 1 ? processorModel.OnScenePackage(package) : std::vector<sim::Answer>{};
-    });
     messages.clear();
-
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.load() >= 2; }, 10000));
+    ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
     ASSERT_TRUE(window->Sync().WriteBack().Writing());
     EXPECT_TRUE(messages.empty());
 
@@ -199,18 +187,7 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     const int layout = OpenLayers();
     ASSERT_EQ(layout, 40);
 
-    // The processor takes the screens and no more; what it holds then has
-    // no layers yet.
-    std::atomic<int> tables{0};
-    processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
-        return ++tables == 1 ? processorModel.OnScenePackage(package) : std::vector<sim::Answer>{};
-    });
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.load() >= 2; }, 10000));
-    sim::ProcessorState part = processorModel.State();
-    for (sim::SimLayer &layer : part.layers)
-        layer.on = 0;
-    processorModel.SetState(part);
+    ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
     messages.clear();
     line.Hangup();
     ASSERT_TRUE(Told(LoadLangString(u"IDS_LINK_LOST_WRITE")));

@@ -21,6 +21,20 @@
 
 namespace slate::testing_support {
 
+// The simulated processor started holding `state`, powered up and saying so
+// when polled.
+inline bool StartPoweredProcessor(sim::ProcessorSimulator &processor, sim::ProcessorModel &model,
+                                  const sim::ProcessorState &state)
+{
+    model.SetState(state);
+    model.Install(processor);
+    sim::SimState powered = processor.State();
+    powered.deviceState[2] = 1;
+    processor.SetState(powered);
+    processor.AnswerDeviceStatePolls();
+    return processor.Start();
+}
+
 struct LinkedWindowFixture : ShellFixture {
     // Long enough for a loaded machine's loopback reply.
     static constexpr int kQuickProtocolWaitMs = 500;
@@ -32,13 +46,7 @@ struct LinkedWindowFixture : ShellFixture {
     // `adjust` changes the link's settings before the window starts.
     void StartLinkedWindow(const sim::ProcessorState &state, const std::function<void(LinkSettings &)> &adjust = {})
     {
-        processorModel.SetState(state);
-        processorModel.Install(processor);
-        sim::SimState powered = processor.State();
-        powered.deviceState[2] = 1;
-        processor.SetState(powered);
-        processor.AnswerDeviceStatePolls();
-        ASSERT_TRUE(processor.Start());
+        ASSERT_TRUE(StartPoweredProcessor(processor, processorModel, state));
 
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();

@@ -2,6 +2,7 @@
 // window against the simulated processor: each ends with a message when the
 // answer does not come within its time-out, and at once when the link goes.
 #include "support/CanvasClicks.h"
+#include "CutDownloadSupport.h"
 #include "LinkedWindowFixture.h"
 
 #include "device/files/LanguageFile.h"
@@ -13,7 +14,6 @@
 #include "support/OperatorClicks.h"
 
 #include <algorithm>
-#include <atomic>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -134,17 +134,8 @@ TEST_F(SilenceCutsTheDownload, TheProcessorsReturnAsksBeforeReadingIt)
 {
     const int layout = OpenLayers();
     ASSERT_EQ(layout, 40);
-    std::atomic<int> tables{0};
-    processor.SetPackageResponder([this, &tables](std::span<const std::uint8_t, LargePackage::kSize> package) {
-        return ++tables == 1 ? processorModel.OnScenePackage(package) : std::vector<sim::Answer>{};
-    });
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.load() >= 2; }, 10000));
+    ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
     ASSERT_TRUE(window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer));
-    sim::ProcessorState part = processorModel.State();
-    for (sim::SimLayer &layer : part.layers)
-        layer.on = 0;
-    processorModel.SetState(part);
     messages.clear();
     window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));

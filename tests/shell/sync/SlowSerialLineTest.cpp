@@ -4,6 +4,7 @@
 // unplugged line is still told.
 #include "shell/ModalDriver.h"
 #include "shell/ShellFixture.h"
+#include "LinkedWindowFixture.h"
 
 #include "device/files/LanguageFile.h"
 #include "device/link/IocpPool.h"
@@ -50,13 +51,7 @@ struct SlowSerialLine : ShellFixture {
     // The processor holds `state`, the window is shown.
     void Start(const sim::ProcessorState &state)
     {
-        processorModel.SetState(state);
-        processorModel.Install(processor);
-        sim::SimState powered = processor.State();
-        powered.deviceState[2] = 1;
-        processor.SetState(powered);
-        processor.AnswerDeviceStatePolls();
-        ASSERT_TRUE(processor.Start());
+        ASSERT_TRUE(StartPoweredProcessor(processor, processorModel, state));
         line.PaceAtLineRate(true);
         ASSERT_TRUE(line.Start());
         LinkSettings s = quietLink();
@@ -123,8 +118,7 @@ struct SlowSerialLine : ShellFixture {
             return !replies.empty() && replies.back() == std::pair<int, int>{4, 0}
                    && !window->Sync().WriteBack().Writing();
         };
-        QTest::qWaitFor([&] { return ended() || !messages.empty(); }, limitMs);
-        return ended();
+        return QTest::qWaitFor([&] { return ended() || !messages.empty(); }, limitMs) && ended();
     }
 };
 

@@ -34,9 +34,6 @@ struct WriteBackParts {
     WriteBackSequence writeBack{model, link.link, timers, ui.ui, readBack};
 
     void reply(int sub, int result) { writeBack.OnReplyDataExchange(DataExchangeReply{{sub, result, 0}}); }
-};
-
-struct WriteBackTest : ::testing::Test, WriteBackParts {
     void openLayers(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -47,6 +44,8 @@ struct WriteBackTest : ::testing::Test, WriteBackParts {
         }
     }
 };
+
+struct WriteBackTest : ::testing::Test, WriteBackParts {};
 
 TEST_F(WriteBackTest, WithoutFourKInputsOnlyTheExchangeOpens)
 {
@@ -255,12 +254,7 @@ TEST_F(WriteBackTimeOutTest, EachAnswerStartsTheWaitAgain)
 TEST_F(WriteBackTimeOutTest, TheAnswerIsAwaitedFromTheLastPackagesDeparture)
 {
     constexpr int kPackageOnTheLineMs = 2834; // 1360 bytes at 4800 baud
-    for (int i = 0; i < kLayerCount; ++i) {
-        _LAYER_INFO layer;
-        layer.id = i;
-        layer.onOff = 1;
-        layers.ApplyLayer(&layer);
-    }
+    openLayers(kLayerCount);
     writeBack.OnDownloadData();
     link.holdDepartures = true;
     reply(5, 5);
@@ -307,12 +301,7 @@ TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)
         {"opened", [&] { writeBack.OnDownloadData(); }},
         {"tables still going out",
          [&] {
-             for (int i = 0; i < kLayerCount; ++i) {
-                 _LAYER_INFO layer;
-                 layer.id = i;
-                 layer.onOff = 1;
-                 layers.ApplyLayer(&layer);
-             }
+             openLayers(kLayerCount);
              writeBack.OnDownloadData();
              reply(5, 5);
          }},

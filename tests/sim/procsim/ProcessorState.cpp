@@ -278,4 +278,22 @@ ProcessorState SmallWallState()
     return *ParseProcessorState(kText);
 }
 
+ProcessorState OneLayerState(PortId input, PortId output)
+{
+    ProcessorState state;
+    SimSignal signal;
+    signal.signalWidth = 1920;
+    signal.signalHeight = 1080;
+    state.inputs.push_back({input, signal});
+    state.outputs.push_back(SimOutput{output, SimScreen{}, std::nullopt});
+    SimLayer &layer = state.layers[0];
+    layer.on = 1;
+    layer.source = input;
+    layer.left = 400;
+    layer.top = 300;
+    layer.width = 640;
+    layer.height = 480;
+    return state;
+}
+
 } // namespace slate::sim

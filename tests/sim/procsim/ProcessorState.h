@@ -155,6 +155,9 @@ std::optional<ProcessorState> ParseProcessorState(const std::string &text, std::
 // Two inputs and two outputs, each output showing a 1920x1080 screen: what the
 // simulator holds when it is given no state.
 ProcessorState SmallWallState();
+// A 1920x1080 signal on `input`, shown by layer 0 (640x480 at 400,300) on
+// the screen of `output`.
+ProcessorState OneLayerState(PortId input, PortId output);
 std::optional<ProcessorState> LoadProcessorState(const std::string &path, std::string *error = nullptr);
 // The path of a state file shipped with the simulator ("rich.state").
 std::string ShippedStateFile(const std::string &name);
