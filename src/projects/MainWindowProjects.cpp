@@ -77,8 +77,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.isLinked = [&window] { return window.IsConnected(); };
     // The exchange the write-back answers, with the loaded layers.
     hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
-    hooks.resetAll = [&window] {
-        window.Sync().Model().ResetAll(false);
+    hooks.modelEmptied = [&window] {
         // The load's end stops or starts the previews; a stop opens every
         // layer window again, so the layers' items are made once, there.
         if (COPInfoDlg *workArea = window.WorkArea())
@@ -121,7 +120,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
             workArea->ShowViewOnCanvas();
     };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
-    m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), std::move(hooks));
+    m_session = std::make_unique<ProjectSession>(m_registry, services.jobs(), window.Sync().Layout(), std::move(hooks));
 
     ProjectCommandHooks commandHooks;
     commandHooks.ensureLogin = [&window] { return window.EnsureLogin(); };
@@ -190,26 +189,43 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             m_scheduleEditor->ClearTasks();
         // With nobody to answer (the session ends) the file stays as it is.
         const bool unattended = m_window.IsEndingUnattended();
-        // A file the program could not read whole is the operator's to give up.
-        if (m_session->ReadIncompletely(path)) {
-            const QString question = ProjectTexts::OverwriteIncompleteAtClose(path);
+        const auto agreed = [&](const QString &question) {
             const QMessageBox::StandardButton answer =
                 unattended ? AnswerUnattended(question, QMessageBox::No)
                            : ShowMessage(&m_window, question, ProjectTexts::Caption(),
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
-            if (answer != QMessageBox::Yes) {
-                m_session->Shutdown();
+            return answer == QMessageBox::Yes;
+        };
+        const auto tell = [&](const QString &text) {
+            if (text.isEmpty() || path.isEmpty())
                 return;
-            }
+            if (unattended)
+                AnswerUnattended(text);
+            else
+                ShowMessage(&m_window, text, ProjectTexts::Caption());
+        };
+        // A file the program could not read whole is the operator's to give up.
+        if (m_session->ReadIncompletely(path) && !agreed(ProjectTexts::OverwriteIncompleteAtClose(path))) {
+            m_session->Shutdown();
+            return;
+        }
+        // What is written over the project follows from where the layout came from.
+        const ShownLayout &layout = m_window.Sync().Layout();
+        const ShownLayout::CloseDecision decision = layout.AtClose();
+        if (decision.what == ShownLayout::CloseDecision::Keep) {
+            m_session->Shutdown();
+            tell(ProjectTexts::ReadUnderWayNotSavedAtClose(path));
+            return;
+        }
+        if (decision.askInPart
+            && !agreed(ProjectTexts::OverwriteWithReadInPartAtClose(
+                path, ReadBackSequence::LackingText(layout.Lacking(), m_window.Sync().Model().outputs())))) {
+            m_session->Shutdown();
+            tell(ProjectTexts::ReadInPartNotSavedAtClose(path));
+            return;
         }
         // The program still ends, but the operator learns the project was not kept.
-        const QString told = saveAtClose(path);
-        if (!told.isEmpty() && !path.isEmpty()) {
-            if (unattended)
-                AnswerUnattended(told);
-            else
-                ShowMessage(&m_window, told, ProjectTexts::Caption());
-        }
+        tell(saveAtClose(path, decision.what == ShownLayout::CloseDecision::SaveKept));
         return;
     }
     // The current project with its scene list; any other file (the state
@@ -220,10 +236,10 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         m_session->SaveInBackground(path, false);
 }
 
-QString MainWindowProjects::saveAtClose(const QString &path)
+QString MainWindowProjects::saveAtClose(const QString &path, bool keptBeforeLook)
 {
     platform::FileWriteFailure failure;
-    if (!m_session->HoldsUnkeptLook())
+    if (!keptBeforeLook)
         return m_session->SaveAtShutdown(path, &failure) ? QString()
                                                          : ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
     // A scene loaded for a look was never the operator's layout: the one
@@ -428,7 +444,13 @@ void MainWindowProjects::connectScenes()
     hooks.reloadScene = [this](const QString &path, std::function<void(bool)> done) {
         m_session->LoadForLook(path, std::move(done));
     };
-    connect(m_window.WorkArea(), &COPInfoDlg::scenePreviewKept, m_session.get(), &ProjectSession::KeepLook);
+    ShownLayout &layout = m_window.Sync().Layout();
+    connect(m_window.WorkArea(), &COPInfoDlg::scenePreviewKept, this, [&layout] { layout.LookKept(); });
+    // Another writer replaced the look: leaving the scene views has nothing to bring back.
+    layout.Hooks().lookEnded = [workArea = QPointer<COPInfoDlg>(m_window.WorkArea())] {
+        if (workArea)
+            workArea->SetScenePreviewLoaded(false, false);
+    };
     hooks.loadSceneWithProgress = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
     hooks.log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
 }

@@ -47,8 +47,9 @@ public:
 
 private:
     void onSaveRequested(const QString &path);
-    // The close's save of the project; what to tell the operator, if anything.
-    QString saveAtClose(const QString &path);
+    // The close's save of the project (the layout shown, or the one kept
+    // before a look); what to tell the operator, if anything.
+    QString saveAtClose(const QString &path, bool keptBeforeLook);
     void connectPresets();
     void connectScenes();
     void connectSchedules();

@@ -21,9 +21,9 @@ CommandFrame::Params ProjectLoadedParams()
     return params;
 }
 
-ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ProjectSessionHooks hooks,
-                               QObject *parent)
-    : QObject(parent), registry_(registry), hooks_(std::move(hooks)), queue_(jobs)
+ProjectSession::ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ShownLayout &layout,
+                               ProjectSessionHooks hooks, QObject *parent)
+    : QObject(parent), registry_(registry), layout_(layout), hooks_(std::move(hooks)), queue_(jobs)
 {
 }
 
@@ -73,9 +73,9 @@ void ProjectSession::save(const QString &path, bool setCurrent, bool withBusy)
     if (shutDown_ || path.isEmpty())
         return;
     log(path);
-    // What the operator makes the project is theirs, a look included.
+    // What the operator makes the project is theirs, a look or a read in part included.
     if (setCurrent)
-        lookUnkept_ = false;
+        layout_.OperatorChose();
     // The copy is taken now: edits made while the file is written are not in it.
     auto writes = std::make_shared<std::vector<ProjectSectionWrite>>(registry_.CaptureSave({path, setCurrent}));
     if (withBusy)
@@ -227,8 +227,11 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 }
                 if (hooks.applying)
                     hooks.applying(true);
-                if (end == LoadEnd::Full && hooks.resetAll)
-                    hooks.resetAll();
+                if (end == LoadEnd::Full) {
+                    self->layout_.OperatorReplaces(false);
+                    if (hooks.modelEmptied)
+                        hooks.modelEmptied();
+                }
                 for (auto &reader : *readers)
                     reader.reader->Apply(result->report);
                 if (end == LoadEnd::Full) {
@@ -247,8 +250,12 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                     hooks.overlayLoaded();
                 if ((end == LoadEnd::Overlay || end == LoadEnd::Look) && hooks.lookLoaded)
                     hooks.lookLoaded();
-                // Any other file applied replaces the look.
-                self->lookUnkept_ = end == LoadEnd::Look;
+                switch (end) {
+                case LoadEnd::Full: break; // told as the model was emptied
+                case LoadEnd::OverlayWithExchange: self->layout_.OperatorChose(); break;
+                case LoadEnd::Look: self->layout_.LookLoaded(); break;
+                case LoadEnd::Overlay: self->layout_.LookLeft(); break;
+                }
                 if (hooks.applying)
                     hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();

@@ -5,6 +5,7 @@
 #include "device/JobQueue.h"
 #include "projects/ProjectSectionRegistry.h"
 #include "platform/FileReplacement.h"
+#include "shell/sync/ShownLayout.h"
 
 #include <QObject>
 #include <QSet>
@@ -26,7 +27,7 @@ struct ProjectSessionHooks {
     std::function<void(const QString &text)> message;
     std::function<bool()> isLinked;
     std::function<void()> sendProjectLoaded; // 0x0105 [5] to the processor
-    std::function<void()> resetAll;          // the model emptied before a full load
+    std::function<void()> modelEmptied;      // the model was emptied for a full load
     std::function<void()> projectLoaded;     // a full load ended: the live preview follows the board switch
     // A file laid over the model for use was applied (a scene switched to, a
     // preset's file): the work area shows it as after a full load, in the
@@ -48,9 +49,11 @@ struct ProjectSessionHooks {
 class ProjectSession : public QObject {
     Q_OBJECT
 public:
-    // Files are written and parsed on `jobs` (the program's one job queue).
-    ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ProjectSessionHooks hooks,
-                   QObject *parent = nullptr);
+    // Files are written and parsed on `jobs` (the program's one job queue);
+    // what a load applies and a save makes the project is told to `layout`,
+    // the owner of where the layout shown came from.
+    ProjectSession(const ProjectSectionRegistry &registry, JobQueue &jobs, ShownLayout &layout,
+                   ProjectSessionHooks hooks, QObject *parent = nullptr);
     ~ProjectSession() override;
 
     // A save with the progress window. setCurrent: the file becomes the
@@ -83,15 +86,9 @@ public:
     // state ends at once.
     void LoadProjectWithProgress(const QString &path);
     // A scene laid over the model for a look, as ReloadProject: once applied,
-    // the model holds a look the operator has not kept (HoldsUnkeptLook).
+    // the model holds a look the operator has not kept
+    // (ShownLayout::HoldsUnkeptLook).
     void LoadForLook(const QString &path, std::function<void(bool opened)> done = {});
-    // The operator kept the look on leaving it: it is their layout now.
-    void KeepLook() { lookUnkept_ = false; }
-    // A look was applied, and since then no other file was (a project
-    // opened, a file loaded for use, the state before the look brought
-    // back), no save that makes its file the project was asked for, and the
-    // operator did not keep it.
-    bool HoldsUnkeptLook() const { return lookUnkept_; }
 
     // A write into a project file by someone else (a split type written at
     // once), queued behind the saves asked for before it, so neither loses
@@ -127,11 +124,11 @@ private:
     void report(const QString &path, const ProjectLoadReport &report) const;
 
     const ProjectSectionRegistry &registry_;
+    ShownLayout &layout_;
     ProjectSessionHooks hooks_;
     int busyJobs_ = 0;
     QSet<QString> incomplete_; // see ReadIncompletely
     QSet<QString> savedWhole_; // files whose last save here was written whole
-    bool lookUnkept_ = false; // see HoldsUnkeptLook
     int fullLoadsUnapplied_ = 0; // posted, their answer not yet applied
     std::chrono::milliseconds closeWait_ = kCloseWait;
     bool shutDown_ = false;

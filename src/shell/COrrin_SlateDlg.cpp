@@ -110,7 +110,6 @@ void COrrin_SlateDlg::CreateStateSync()
     ui.ensureLogin = [this] { return EnsureLogin(); };
     ui.isLinkUp = [this] { return IsConnected(); };
     ui.isPoweredUp = [this] { return m_statusHandlers->IsPoweredUp(); };
-    ui.resetAll = [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); };
     ui.busy = [this] { return m_busy.get(); };
     ui.workArea = [this] { return WorkArea(); };
     ui.menu = [this] { return m_menu; };
@@ -119,6 +118,10 @@ void COrrin_SlateDlg::CreateStateSync()
                                          m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
+    connect(this, &COrrin_SlateDlg::linkIndicatorChanged, this, [this](bool up) {
+        if (up)
+            m_sync->OnProcessorAnswers();
+    });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::layerErrorReported, this,
             [this](int index) { m_dialogs->ShowLayerError(index); });
     connect(&m_sync->Replies(), &PortScreenLayerReplies::outputsLeftOut, this, [this](int leftOut, int reported) {
@@ -473,7 +476,7 @@ void COrrin_SlateDlg::OfferReadBackAfterLostSends()
         this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
         [this] {
             if (IsConnected())
-                m_sync->ReadBack().RestAllAndGetData();
+                m_sync->ReadBack().RestAllAndGetData(ReadAsker::LostChanges);
         },
         [this] { return IsConnected(); });
 }
@@ -658,7 +661,7 @@ void COrrin_SlateDlg::ConnectMenuCommands()
     menu.Connect(MainMenu::kUploadData, [this] { OnUploadData(); });
     menu.Connect(MainMenu::kDownloadData, [this] { OnDownloadData(); });
     connect(this, &COrrin_SlateDlg::resetAllRequested, this,
-            [this](bool releaseBoards) { m_sync->Model().ResetAll(releaseBoards); });
+            [this](bool releaseBoards) { m_sync->Layout().OperatorReplaces(releaseBoards); });
 }
 
 void COrrin_SlateDlg::OnLanguage(const QString &language)

@@ -21,7 +21,6 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
     ui.ensureLogin = std::move(parts.ensureLogin);
     ui.isLinkUp = std::move(parts.isLinkUp);
     ui.isPoweredUp = std::move(parts.isPoweredUp);
-    ui.resetAll = std::move(parts.resetAll);
     ui.confirm = [window](const QString &text, const QString &caption) {
         return ShowMessage(window, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };

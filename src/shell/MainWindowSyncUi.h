@@ -21,7 +21,6 @@ struct SyncUiParts {
     std::function<bool()> ensureLogin;
     std::function<bool()> isLinkUp;
     std::function<bool()> isPoweredUp;
-    std::function<void(bool releaseBoards)> resetAll;
     std::function<BusyDisplay *()> busy;
     std::function<COPInfoDlg *()> workArea;
     std::function<MainMenu *()> menu;

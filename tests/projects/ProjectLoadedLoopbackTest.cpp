@@ -36,7 +36,8 @@ TEST(ProjectLoadedLoopbackTest, TheProcessorReceivesTheLoadedFrame)
     hooks.isLinked = [&linked] { return linked; };
     hooks.sendProjectLoaded = [&link] { link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
     JobQueue jobs;
-    ProjectSession session(registry, jobs, hooks);
+    ShownLayout layout;
+    ProjectSession session(registry, jobs, layout, hooks);
     QSignalSpy loaded(&session, &ProjectSession::loadFinished);
 
     session.LoadProjectWithProgress(scene); // link down: nothing sent

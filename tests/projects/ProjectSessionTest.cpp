@@ -38,10 +38,10 @@ protected:
         hooks.message = [this](const QString &text) { messages_ << text; };
         hooks.isLinked = [this] { return linked_; };
         hooks.sendProjectLoaded = [this] { ++exchanges_; };
-        hooks.resetAll = [this] { ++resets_; };
+        layout_.Hooks().resetModel = [this](bool) { ++resets_; };
         hooks.projectLoaded = [this] { ++loadedSignals_; };
         hooks.log = [this](const QString &line) { log_ << line; };
-        session_ = std::make_unique<ProjectSession>(registry_, jobs_, std::move(hooks));
+        session_ = std::make_unique<ProjectSession>(registry_, jobs_, layout_, std::move(hooks));
     }
     void TearDown() override { SetCurrentProjectFile({}); }
 
@@ -67,6 +67,7 @@ protected:
     std::shared_ptr<RecordSection> record_ = std::make_shared<RecordSection>();
     ProjectSectionRegistry registry_;
     JobQueue jobs_;
+    ShownLayout layout_;
     std::unique_ptr<ProjectSession> session_;
     bool busy_ = false;
     bool linked_ = false;

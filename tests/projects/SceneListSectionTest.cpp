@@ -28,6 +28,7 @@ struct SceneListSectionTest : ::testing::Test {
     ProjectSectionRegistry registry;
     QStringList messages;
     JobQueue jobs;
+    ShownLayout layout;
     std::unique_ptr<ProjectSession> session;
 
     void SetUp() override
@@ -39,7 +40,7 @@ struct SceneListSectionTest : ::testing::Test {
                                                              }));
         ProjectSessionHooks hooks;
         hooks.message = [this](const QString &text) { messages << text; };
-        session = std::make_unique<ProjectSession>(registry, jobs, hooks);
+        session = std::make_unique<ProjectSession>(registry, jobs, layout, hooks);
         SetCurrentProjectFile({});
         SetLastProjectFile({});
     }

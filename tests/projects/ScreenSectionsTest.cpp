@@ -119,7 +119,8 @@ TEST(ScreenSectionsTest, ASplitTypeWrittenAtOnceFollowsTheSaveAskedBeforeIt)
     program.canvas.OnScreenAdded(NewScreenInfo(1, 0x0102));
     const ProjectSectionRegistry registry = program.Registry();
     JobQueue jobs;
-    ProjectSession session(registry, jobs, {});
+    ShownLayout layout;
+    ProjectSession session(registry, jobs, layout, {});
     program.canvas.SetSplitTypeWriter([&session](const QString &file, std::vector<PortId> ports, int type) {
         ASSERT_TRUE(session.PostFileWrite([=] { EXPECT_TRUE(WriteSplitTypes(file, ports, type)); }));
     });

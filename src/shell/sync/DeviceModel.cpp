@@ -8,6 +8,8 @@ DeviceModel::DeviceModel(InputTable &inputs, OutputTable &outputs, LayerTable &l
     : QObject(parent), inputs_(inputs), outputs_(outputs), layers_(layers)
 {
     ResetLayerSnapshot();
+    layout.Hooks().resetModel = [this](bool releaseBoards) { ResetAll(releaseBoards); };
+    layout.Hooks().log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
 }
 
 void DeviceModel::ResetLayerSnapshot()
@@ -99,9 +101,8 @@ void DeviceModel::ResetAll(bool releaseBoards)
     emit ethernetInputsReset();
     outputs_.FreeOutputTable();
     inputs_.FreeInputTable();
-    // What comes next (a read-back, a recalled preset) fills an empty model.
-    readBackTally = ReadBackTally();
-    screenOrder.Clear();
+    // The read that empties the model at its first report keeps its tally
+    // and its screens' order.
     mpipOutputs = 0;
     portTypeReplies = 0;
     normalOutputs = kMaxOutputs;

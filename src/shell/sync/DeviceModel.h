@@ -13,6 +13,7 @@
 #include "device/tables/SignalInfo.h"
 #include "shell/sync/ReadBackTally.h"
 #include "shell/sync/ScreenOrder.h"
+#include "shell/sync/ShownLayout.h"
 
 #include <QObject>
 
@@ -50,10 +51,9 @@ public:
     int ethPreviewReplyCount = 0;
     int ethPreviewOutputCount = 0;
     bool poweredUpRead = false;
-    // A download was cut: the processor holds part of it, and the layout the
-    // program shows stays until the operator chooses to download it again or
-    // to read the processor's state.
-    bool downloadCut = false;
+    // Where the layout shown came from; every writer of the model goes
+    // through it, and only it empties the model (ResetAll).
+    ShownLayout layout;
     // What the read-back under way asked for and what of it came.
     ReadBackTally readBackTally;
     // The order of the screens reported since the read-back began.
@@ -80,6 +80,7 @@ public:
     // the port tables stay.
     void ClearDeviceData();
     // Empties the model in its fixed order; nothing is sent, no file written.
+    // Called by the layout's owner (ShownLayout) alone.
     void ResetAll(bool releaseBoards);
 
 signals:

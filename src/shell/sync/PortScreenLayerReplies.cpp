@@ -30,6 +30,14 @@ PortScreenLayerReplies::PortScreenLayerReplies(DeviceModel &model, Hooks hooks, 
 {
 }
 
+void PortScreenLayerReplies::takeLiveReport()
+{
+    // Outside a read it is the processor's news of the moment; a read's
+    // first report of any kind replaces the layout.
+    if (model_.layout.ReadTakesReports())
+        (void)model_.layout.TakeReport();
+}
+
 void PortScreenLayerReplies::rearm()
 {
     if (hooks_.rearmWatchdog)
@@ -41,8 +49,8 @@ void PortScreenLayerReplies::rearm()
 void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
 {
     ReadBackTally &tally = model_.readBackTally;
-    // A read-back takes each record once, however often it is answered.
-    if (tally.Closed() || (tally.Counting() && tally.HasInputPort(port.index))) {
+    // Only a read takes it, and each record once, however often it is answered.
+    if (!model_.layout.TakeReport() || (tally.Counting() && tally.HasInputPort(port.index))) {
         rearm();
         return;
     }
@@ -69,7 +77,7 @@ void PortScreenLayerReplies::OnReplyOutputPortInfo(const _PORT_INFO &port)
         model_.screenOrder.StartAnswer();
     // Stored once a read-back: a list stored again would clear the screens
     // it read, for reports that may not come again.
-    if (tally.Closed() || (tally.Counting() && tally.OutputListStored())) {
+    if (!model_.layout.TakeReport() || (tally.Counting() && tally.OutputListStored())) {
         rearm();
         return;
     }
@@ -163,6 +171,7 @@ void PortScreenLayerReplies::countOutputKinds()
 
 void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 {
+    takeLiveReport();
     InputTable &inputs = model_.inputs();
     const _INPUT_INFO *byPort = inputs.FindInputByPort(PortIndexOf(signal.id), PortCardOf(signal.id));
     if (!inputs.empty())
@@ -176,6 +185,7 @@ void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 
 void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 {
+    takeLiveReport();
     InputTable &inputs = model_.inputs();
     if (!inputs.empty())
         if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id))
@@ -185,6 +195,7 @@ void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 
 void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
+    takeLiveReport();
     rearm();
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
     InputTable &inputs = model_.inputs();
@@ -266,8 +277,8 @@ void PortScreenLayerReplies::renumberScreens(const std::map<PortId, std::uint16_
 
 void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
 {
-    // A read-back that ended keeps the screens it read.
-    if (model_.readBackTally.Closed()) {
+    // Only a read takes it: one that ended keeps the screens it read.
+    if (!model_.layout.TakeReport()) {
         rearm();
         return;
     }
@@ -331,8 +342,8 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
         return;
     }
     ReadBackTally &tally = model_.readBackTally;
-    // A read-back that ended keeps the layers it read.
-    if (tally.Closed())
+    // Only a read takes it: one that ended keeps the layers it read.
+    if (!model_.layout.TakeReport())
         return;
     const _LAYER_INFO &kept = model_.layerSnapshot[std::size_t(layer.id)];
     layer.remark = kept.remark;
@@ -386,8 +397,8 @@ void PortScreenLayerReplies::OnReplyLayerGroups(const RawReply32 &chunk)
         LogRefused(QStringLiteral("layer group %1 bytes %2..%3").arg(group).arg(first).arg(first + count));
         return;
     }
-    // A read-back that ended keeps the groups it read.
-    if (model_.readBackTally.Closed())
+    // Only a read takes it: one that ended keeps the groups it read.
+    if (!model_.layout.TakeReport())
         return;
     auto &mask = model_.groupMaskSnapshot[std::size_t(group)];
     std::copy_n(chunk.bytes.begin() + 3, count, mask.begin() + first);
@@ -400,6 +411,7 @@ void PortScreenLayerReplies::OnReplyLayerGroups(const RawReply32 &chunk)
 
 void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
 {
+    takeLiveReport();
     rearm();
     _OUTPUT_INFO *output = model_.outputs().at(reply.index);
     if (!output || reply.index < 0 || std::size_t(reply.index) >= model_.outputs().count()) {
@@ -438,6 +450,7 @@ void PortScreenLayerReplies::noteScreenSettings(int portIndex, int card)
 
 void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 {
+    takeLiveReport();
     rearm();
     noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputEdgeBlending(reply);
@@ -445,6 +458,7 @@ void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
 {
+    takeLiveReport();
     rearm();
     noteScreenSettings(reply.portIndex, reply.card);
     model_.outputs().SetOutputGammaPoints(reply);
@@ -470,6 +484,7 @@ void PortScreenLayerReplies::OnReplyEdid(const EdidReply &reply)
 
 void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
 {
+    takeLiveReport();
     rearm();
     OutputTable &outputs = model_.outputs();
     _OUTPUT_INFO *output = outputs.FindOutputByPortId(record.outputPort());

@@ -75,6 +75,8 @@ signals:
 
 private:
     void rearm();
+    // A report stored outside a read too (signals, levels, settings).
+    void takeLiveReport();
     void countOutputKinds();
     void finishOutputList(std::uint32_t reported);
     // Not a multi-preview or Ethernet output.

@@ -49,18 +49,18 @@ void ReadBackSequence::OnUploadData()
     RestAllAndGetData();
 }
 
-void ReadBackSequence::RestAllAndGetData()
+void ReadBackSequence::RestAllAndGetData(ReadAsker asker)
 {
     if (!IsConnected())
         return;
-    // Read as the operator asked: what the processor holds becomes the layout.
-    model_.downloadCut = false;
-    ResetAndGetData();
+    if (model_.layout.MayRead(asker))
+        ResetAndGetData();
 }
 
-void ReadBackSequence::ReadAfterLinkOpened()
+void ReadBackSequence::ReadAfterLinkOpened(ReadAsker asker)
 {
-    ResetAndGetData();
+    if (model_.layout.MayRead(asker))
+        ResetAndGetData();
 }
 
 void ReadBackSequence::ResetAndGetData()
@@ -69,18 +69,24 @@ void ReadBackSequence::ResetAndGetData()
         ui_.clearVersionTexts();
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:RestAll Start"));
-    if (ui_.resetAll)
-        ui_.resetAll(true);
-    else
-        model_.ResetAll(true);
+    // The model is emptied by the read's first report: a read that gets
+    // nothing leaves the layout shown as it was.
+    emptyFirst_ = true;
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:RestAll End"));
-    StartGetData(GettingDataText());
+    RequestDeviceInfo(GettingDataText());
     model_.newScreens = 0;
     model_.screenReports = 0;
 }
 
 void ReadBackSequence::StartGetData(const QString &text)
+{
+    // The processor's own request reads over the model as it is.
+    emptyFirst_ = false;
+    RequestDeviceInfo(text);
+}
+
+void ReadBackSequence::RequestDeviceInfo(const QString &text)
 {
     // A new request starts over: nothing of an earlier one is still due.
     timers_.stop(kTimerPowerUp);
@@ -109,6 +115,14 @@ void ReadBackSequence::AfterDeviceInfo(const QString &text)
 
 void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
 {
+    BeginRead();
+    SendReadAll();
+    if (ui_.showProgress)
+        ui_.showProgress(text, onlyIfHidden);
+}
+
+void ReadBackSequence::BeginRead()
+{
     // Zeroed before the read goes out: every screen report counts from here.
     model_.newScreens = 0;
     model_.screenReports = 0;
@@ -116,15 +130,21 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
     model_.EmptySnapshotsForRead();
     round_ = 1;
     model_.readBackTally.Begin(kReadRounds == 1);
+    model_.layout.ReadStarts(emptyFirst_);
     timers_.stop(kTimerRoundQuiet);
-    SendReadAll();
-    if (ui_.showProgress)
-        ui_.showProgress(text, onlyIfHidden);
 }
 
 void ReadBackSequence::SendReadAll()
 {
-    link_.send(CMD_READ_DATA, {kReadAll}, readTimeout_.Arm(timing_.readTimeoutMs, [this] { OnReadTimeout(); }));
+    roundReports_ = 0;
+    DepartureNotice timeout = readTimeout_.Arm(timing_.readTimeoutMs, [this] { OnReadTimeout(); });
+    // A request lost on its way brings no report at all: while the
+    // processor answers other things, the round ends as a quiet one does.
+    DepartureNotice quiet = firstReport_.Arm(RoundQuietMs(), [this] { OnNoFirstReport(); });
+    link_.send(CMD_READ_DATA, {kReadAll}, [timeout = std::move(timeout), quiet = std::move(quiet)](std::int64_t ms) {
+        timeout(ms);
+        quiet(ms);
+    });
 }
 
 int ReadBackSequence::RoundQuietMs() const
@@ -135,13 +155,26 @@ int ReadBackSequence::RoundQuietMs() const
 
 void ReadBackSequence::OnReportTaken()
 {
-    if (Reading())
-        timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(false); });
+    if (!Reading())
+        return;
+    ++roundReports_;
+    timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(false); });
+}
+
+void ReadBackSequence::OnNoFirstReport()
+{
+    if (!Reading() || roundReports_ > 0)
+        return;
+    // Silent link: the read's own time-out ends it.
+    if (!(ui_.isLinkUp && ui_.isLinkUp()))
+        return;
+    EndRound(false);
 }
 
 void ReadBackSequence::EndRound(bool lastLayerCame)
 {
     timers_.stop(kTimerRoundQuiet);
+    firstReport_.Stop();
     const ReadBackTally::Missing missing = model_.readBackTally.Missed();
     if (!missing.empty() && round_ < kReadRounds) {
         AskAgain();
@@ -149,10 +182,18 @@ void ReadBackSequence::EndRound(bool lastLayerCame)
     }
     readTimeout_.Stop();
     model_.readBackTally.End();
-    // What came of the layers and groups is shown, the last record or not.
-    if (!lastLayerCame)
-        model_.ApplyLayerSnapshot();
-    model_.TakeReadGroupMasks();
+    const bool replaced = model_.layout.ReadReplaced();
+    if (replaced) {
+        // What came of the layers and groups is shown, the last record or not.
+        if (!lastLayerCame)
+            model_.ApplyLayerSnapshot();
+        model_.TakeReadGroupMasks();
+    }
+    model_.layout.ReadEnds(missing);
+    if (!replaced) {
+        EndReadWithNothing();
+        return;
+    }
     EndRead(missing);
 }
 
@@ -166,6 +207,25 @@ void ReadBackSequence::AskAgain()
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:ReadAgain %1").arg(round_));
     SendReadAll();
+}
+
+void ReadBackSequence::EndReadWithNothing()
+{
+    // Nothing of the processor's state came: the layout shown stays, and
+    // the operator is told that it is not the processor's.
+    if (ui_.log)
+        ui_.log(QStringLiteral("ConnectSyncData:NothingRead"));
+    if (ui_.endBusy)
+        ui_.endBusy();
+    if (ui_.message)
+        ui_.message(NothingReadText(), TipsCaption());
+}
+
+QString ReadBackSequence::NothingReadText()
+{
+    return ByLanguage(QStringLiteral("Get Data From Desitination Timeout!"), QStringLiteral("从机器获取数据超时"),
+                      QStringLiteral("Время получения данных от устройства истекло!"))
+           + QLatin1Char('\n') + LoadLangString(u"IDS_READ_NOTHING_KEPT");
 }
 
 void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
@@ -196,7 +256,7 @@ void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
 void ReadBackSequence::OnPowerUpPoll()
 {
     if (ui_.isPoweredUp && ui_.isPoweredUp()) {
-        StartGetData(GettingDataText());
+        RequestDeviceInfo(GettingDataText());
         return;
     }
     if (ui_.message)
@@ -216,22 +276,16 @@ void ReadBackSequence::OnReadTimeout()
         readTimeout_.Start(RoundQuietMs(), [this] { OnReadTimeout(); });
         return;
     }
-    // Something came: the round is over, and what is missing is asked for again.
-    if (model_.readBackTally.AnythingCame()) {
+    // Something came, or the processor answers: the round is over, and what
+    // is missing is asked for again.
+    if (model_.readBackTally.AnythingCame() || (ui_.isLinkUp && ui_.isLinkUp())) {
         EndRound(false);
         return;
     }
-    timers_.stop(kTimerRoundQuiet);
+    firstReport_.Stop();
     model_.readBackTally.End();
-    if (ui_.endBusy)
-        ui_.endBusy();
-    if (ui_.message)
-        ui_.message(ByLanguage(QStringLiteral("Get Data From Desitination Timeout!"),
-                               QStringLiteral("从机器获取数据超时"),
-                               QStringLiteral("Время получения данных от устройства истекло!")),
-                    TipsCaption());
-    // Whatever arrived is shown, in the layer view.
-    emit model_.layerViewRequested();
+    model_.layout.ReadEnds({});
+    EndReadWithNothing();
 }
 
 void ReadBackSequence::OnPreviewStartTimeout()
@@ -254,17 +308,22 @@ void ReadBackSequence::OpenPresetFromDevice()
                                     QStringLiteral("Загрузка предустановки..."));
     if (!IsConnected())
         return;
-    model_.downloadCut = false;
+    // The operator recalled it: what the processor now holds is to be shown.
+    if (!model_.layout.MayRead(ReadAsker::Operator))
+        return;
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
     if (ui_.showProgress)
         ui_.showProgress(text, false);
-    if (ui_.resetAll)
-        ui_.resetAll(true);
-    else
-        model_.ResetAll(true);
-    model_.newScreens = 0;
-    model_.screenReports = 0;
+    // Nothing of an earlier request is still due.
+    timers_.stop(kTimerPowerUp);
+    afterDeviceInfo_.Stop();
+    // The processor reports the recalled state on its own: a read whose
+    // first round asks for nothing, and whose first report empties the model.
+    emptyFirst_ = true;
+    BeginRead();
+    roundReports_ = 0;
+    readTimeout_.Start(timing_.readTimeoutMs, [this] { OnReadTimeout(); });
 }
 
 bool ReadBackSequence::hasEthernetOutput() const
@@ -277,12 +336,8 @@ bool ReadBackSequence::hasEthernetOutput() const
 
 void ReadBackSequence::OnLayersComplete()
 {
-    if (Reading()) {
+    if (Reading())
         EndRound(true);
-        return;
-    }
-    // The reports of a recalled preset: they end as a whole read does.
-    EndRead({});
 }
 
 bool ReadBackSequence::OnLinkLost()
@@ -290,17 +345,31 @@ bool ReadBackSequence::OnLinkLost()
     bool waiting = Reading() || WaitingForDeviceInfo();
     readTimeout_.Stop();
     afterDeviceInfo_.Stop();
+    firstReport_.Stop();
     for (int id : {kTimerPowerUp, kTimerPreviewStart, kTimerRoundQuiet}) {
         waiting = waiting || timers_.isActive(id);
         timers_.stop(id);
     }
+    // What came is the layout now, with the rest lacking; a read that had
+    // replaced nothing leaves the layout as it was.
+    const ReadBackTally::Missing missing = model_.readBackTally.Missed();
     model_.readBackTally.End();
+    if (model_.layout.ReadReplaced()) {
+        model_.ApplyLayerSnapshot();
+        model_.TakeReadGroupMasks();
+    }
+    model_.layout.ReadEnds(missing);
     if (waiting && ui_.endBusy)
         ui_.endBusy();
     return waiting;
 }
 
 QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+{
+    return LoadLangString(u"IDS_READ_INCOMPLETE") + QLatin1Char('\n') + LackingText(missing, outputs);
+}
+
+QString ReadBackSequence::LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
 {
     // A long list is cut: the operator needs its size and its start.
     constexpr int kNamedAtMost = 12;
@@ -316,7 +385,6 @@ QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, 
         return named.join(QStringLiteral(", "));
     };
     QStringList lines;
-    lines << LoadLangString(u"IDS_READ_INCOMPLETE");
     if (missing.noInputPorts)
         lines << LoadLangString(u"IDS_READ_NO_INPUTS");
     if (missing.noOutputPorts)

@@ -40,6 +40,7 @@ public:
         kTimerAfterDeviceInfo = 7002,
         kTimerPreviewStart = 7005,
         kTimerRoundQuiet = 7006,
+        kTimerFirstReport = 7008,
     };
     static constexpr int kReadRounds = 3;
     static constexpr std::uint8_t kReadAll = 0xFF;
@@ -60,11 +61,16 @@ public:
     bool IsConnected();
     // "Upload Data": login, connection, confirmation, then RestAllAndGetData.
     void OnUploadData();
-    void RestAllAndGetData();
+    // A read-back that starts over; the model is emptied by its first
+    // report. The layout's owner decides whether `asker` may read now.
+    void RestAllAndGetData(ReadAsker asker = ReadAsker::Operator);
     // The read-back a link's opening starts: the processor may not have
     // answered yet, so the lamp is not asked.
-    void ReadAfterLinkOpened();
+    void ReadAfterLinkOpened(ReadAsker asker = ReadAsker::LinkOpened);
+    // The processor asked for a read (its data exchange): read over the model as it is.
     void StartGetData(const QString &text);
+    // After a preset was recalled on the processor: its reports are read as
+    // a read-back's first round.
     void OpenPresetFromDevice();
     // The last layer record arrived (the snapshot is applied already).
     void OnLayersComplete();
@@ -83,11 +89,22 @@ public:
     static QString GettingDataText();
     // What a read-back that ended incomplete tells the operator.
     static QString IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
+    // What it lacks, a line each.
+    static QString LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
+    // What a read that got nothing tells the operator.
+    static QString NothingReadText();
 
 private:
     void ResetAndGetData();
+    // 0x0250, and the read once it has been on the wire for 3 s.
+    void RequestDeviceInfo(const QString &text);
     void AfterDeviceInfo(const QString &text);
     void ReadAll(const QString &text, bool onlyIfHidden);
+    // The first round of a read begins: nothing has come.
+    void BeginRead();
+    // No report came since the round's request left.
+    void OnNoFirstReport();
+    void EndReadWithNothing();
     void OnPowerUpPoll();
     void OnReadTimeout();
     void OnPreviewStartTimeout();
@@ -108,7 +125,11 @@ private:
     Timing timing_;
     DepartureTimer afterDeviceInfo_{timers_, link_, kTimerAfterDeviceInfo};
     DepartureTimer readTimeout_{timers_, link_, kTimerReadBack};
+    DepartureTimer firstReport_{timers_, link_, kTimerFirstReport};
     int round_ = 0;
+    int roundReports_ = 0;
+    // The read's first report empties the model (a read that starts over).
+    bool emptyFirst_ = false;
 };
 
 } // namespace slate

@@ -10,33 +10,49 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
 {
     replies_.setHooks({ui_.rearmWatchdog, [this](int ms) { queue_.Hold(ms); },
                        [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); }});
+    ShownLayoutHooks &layout = model_.layout.Hooks();
+    layout.downloading = [this] { return writeBack_.Writing(); };
+    layout.cutChoiceNeeded = [this] { AskCutChoice(); };
 }
 
 void StateSync::ReadAfterLinkOpened()
 {
-    if (!model_.downloadCut) {
-        readBack_.ReadAfterLinkOpened();
+    // A serial line's lamp lights at the processor's first answer: while a
+    // cut download waits for the operator's choice, it is asked for its
+    // state, which reads nothing.
+    if (model_.layout.CutPending())
+        link_.send(CMD_GET_DEVICE_STATE);
+    readBack_.ReadAfterLinkOpened(ReadAsker::LinkOpened);
+}
+
+void StateSync::OnProcessorAnswers()
+{
+    if (model_.layout.CutChoiceWaiting())
+        AskCutChoice();
+}
+
+void StateSync::AskCutChoice()
+{
+    // Once the processor answers, and one question at a time.
+    const bool answers = ui_.isLinkUp && ui_.isLinkUp();
+    if (!model_.layout.CutChoiceDue(answers) || !ui_.askAfterCutDownload)
         return;
-    }
-    // A serial line's lamp lights at the processor's first answer: it is
-    // asked for its state, which reads nothing.
-    link_.send(CMD_GET_DEVICE_STATE);
-    if (ui_.askAfterCutDownload)
-        ui_.askAfterCutDownload([this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
+    ui_.askAfterCutDownload([this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
 }
 
 void StateSync::OnCutDownloadChoice(CutDownloadChoice choice)
 {
+    model_.layout.CutChoiceAnswered();
     // Chosen meanwhile from the menu: nothing is left to choose.
-    if (!model_.downloadCut)
+    if (!model_.layout.CutPending())
         return;
     switch (choice) {
     case CutDownloadChoice::DownloadAgain:
         writeBack_.DownloadAfterLinkOpened();
         break;
     case CutDownloadChoice::ReadProcessor:
-        model_.downloadCut = false;
-        readBack_.ReadAfterLinkOpened();
+        // The cut ends once the read has replaced the layout.
+        readBack_.ReadAfterLinkOpened(ReadAsker::Operator);
         break;
     case CutDownloadChoice::Later:
         break;

@@ -24,6 +24,8 @@ public:
     StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &inputs, OutputTable &outputs, LayerTable &layers);
 
     DeviceModel &Model() { return model_; }
+    // Where the layout shown came from, and what may replace it.
+    ShownLayout &Layout() { return model_.layout; }
     ReadBackSequence &ReadBack() { return readBack_; }
     WriteBackSequence &WriteBack() { return writeBack_; }
     PortScreenLayerReplies &Replies() { return replies_; }
@@ -36,8 +38,12 @@ public:
     // processor's state read, or neither for now; the layout shown stays
     // until then.
     void ReadAfterLinkOpened();
+    // The lamp lit: the processor answers. A choice after a cut download
+    // that waited for it is asked now.
+    void OnProcessorAnswers();
 
 private:
+    void AskCutChoice();
     void OnCutDownloadChoice(CutDownloadChoice choice);
 
     QtSyncTimers timers_;

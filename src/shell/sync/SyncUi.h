@@ -26,7 +26,6 @@ struct SyncUi {
     std::function<void()> rearmWatchdog;
     std::function<void()> clearVersionTexts;
     std::function<void()> disableMatrixSetting;
-    std::function<void(bool releaseBoards)> resetAll;
     std::function<void()> startOutputSettingsJob;
     std::function<void(const QString &text)> log;
     // Asks, after the reply handler that found the link back has returned,

@@ -37,7 +37,9 @@ void WriteBackSequence::Download()
 
 void WriteBackSequence::PrepareDownload()
 {
-    model_.downloadCut = false;
+    // The layout shown is the operator's to write; a cut before ends only
+    // once this download is confirmed whole.
+    model_.layout.DownloadStarts();
     // Copies taken now: edits made while the exchange runs are not sent.
     model_.TakeLayerSnapshot();
     model_.CopyGroupMasks();
@@ -112,7 +114,7 @@ void WriteBackSequence::OnAnswerTimeout()
     const bool displayGone = ui_.progressVisible && !ui_.progressVisible();
     Reset();
     if (cut)
-        model_.downloadCut = true;
+        model_.layout.DownloadCut();
     // The output download's display was ended by the processor's job done:
     // nothing waits any more.
     if (!exchange && displayGone)
@@ -132,7 +134,7 @@ bool WriteBackSequence::OnLinkLost()
     const bool writing = Writing();
     Reset();
     if (writing) {
-        model_.downloadCut = true;
+        model_.layout.DownloadCut();
         EndBusy();
     }
     return writing;
@@ -150,7 +152,7 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
 
 void WriteBackSequence::OpenProjectLoadedExchange()
 {
-    model_.downloadCut = false;
+    model_.layout.DownloadStarts();
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();
     model_.CopyGroupMasks();
@@ -179,6 +181,9 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
         break;
     case kExchangeEnd:
         if (result == 0) {
+            // The processor holds the whole layout: a cut before is over.
+            if (open_ == kDownload)
+                model_.layout.DownloadCompleted();
             Reset();
             EndBusy();
             model_.outputs().ClearOutputCaptionFlags();
@@ -196,7 +201,8 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
         EndBusy();
         break;
     case kReadBack:
-        readBack_.StartGetData(ReadBackSequence::GettingDataText());
+        if (model_.layout.MayRead(ReadAsker::ProcessorAsked))
+            readBack_.StartGetData(ReadBackSequence::GettingDataText());
         break;
     default:
         break;
@@ -236,7 +242,8 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
-    model_.downloadCut = false;
+    // The operator's command: the layers go, on the canvas and the processor.
+    model_.layout.DownloadStarts();
     outputEndAwaited_ = true;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),

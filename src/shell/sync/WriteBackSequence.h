@@ -60,7 +60,7 @@ public:
     void OnReplyDataExchange(const DataExchangeReply &reply);
     void SendOutputSettings();
     // The link went down: a write-back under way is cut, and the model
-    // remembers it (DeviceModel::downloadCut). True when one was (the caller
+    // remembers it (ShownLayout::CutPending). True when one was (the caller
     // tells the operator that the processor holds part of it).
     bool OnLinkLost();
 

@@ -30,6 +30,9 @@ struct RepliesTest : ::testing::Test {
     PortScreenLayerReplies replies{model,
                                    {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }, {}}};
 
+    // The handlers store what a read takes: one waits for reports.
+    RepliesTest() { model.layout.ReadStarts(false); }
+
     void reportPorts(int inputCount, int outputCount)
     {
         for (int i = 0; i < inputCount; ++i)

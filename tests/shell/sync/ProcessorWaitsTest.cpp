@@ -90,8 +90,8 @@ TEST_F(OutputSettingsUnanswered, AProcessorFallenSilentEndsTheWaitWithTheLink)
     EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_WRITE"));
 }
 
-// "Open Preset..." waits for the processor's reports of the recalled preset;
-// a processor fallen silent ends it at once.
+// "Open Preset..." reads the processor's reports of the recalled preset; a
+// processor fallen silent ends the read at once, and the layout stays.
 TEST_F(ShownLinkedWindow, AnOpenPresetWaitEndsWithTheLink)
 {
     Withhold(CMD_PRESET, [](const CommandFrame &) { return true; });
@@ -107,7 +107,8 @@ TEST_F(ShownLinkedWindow, AnOpenPresetWaitEndsWithTheLink)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_WAIT"));
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_LINK_LOST_READ"));
+    EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::ReadWhole);
 }
 
 // On a network link the download is cut by the processor's silence: its

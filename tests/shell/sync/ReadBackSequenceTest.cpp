@@ -26,7 +26,7 @@ struct ReadBackTest : testing_support::ShellFixture {
 
     ReadBackTest()
     {
-        ui.ui.resetAll = [this](bool release) {
+        model.layout.Hooks().resetModel = [this](bool release) {
             ++ui.resets;
             model.ResetAll(release);
         };
@@ -43,6 +43,9 @@ struct ReadBackTest : testing_support::ShellFixture {
     // first open on an input.
     void RecordsCame(std::set<int> lost = {})
     {
+        // As the reply handlers take them: the first empties the model.
+        if (!model.layout.TakeReport())
+            return;
         ReadBackTally &tally = model.readBackTally;
         if (!lost.count(-1)) {
             tally.NoteInputPort(0, 1);
@@ -85,8 +88,9 @@ TEST_F(ReadBackTest, ReadAllFollowsDeviceInfoAfterThreeSecondsWithCountersZeroed
 {
     inputs.AllocInputTable(3);
     readBack.OnUploadData();
-    EXPECT_EQ(ui.resets, 1);
-    EXPECT_EQ(inputs.count(), 0u);
+    // The model stays until the read's first report.
+    EXPECT_EQ(ui.resets, 0);
+    EXPECT_EQ(inputs.count(), 3u);
     ASSERT_EQ(link.ids(), (std::vector<std::uint16_t>{0x0250}));
 
     // Screen reports counted while waiting do not count for this read.
@@ -105,9 +109,12 @@ TEST_F(ReadBackTest, ReadAllFollowsDeviceInfoAfterThreeSecondsWithCountersZeroed
     EXPECT_TRUE(readBack.Reading());
 
     RecordsCame();
+    EXPECT_EQ(ui.resets, 1);
+    EXPECT_EQ(inputs.count(), 0u);
     readBack.OnLayersComplete();
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(ui.busyEnded, 1);
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
     timers.advance(120000);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -127,6 +134,8 @@ TEST_F(ReadBackTest, ItsWaitsCountFromTheFramesDepartures)
         {"still going out on a 4800-baud line", 0, 82},
         {"both", 700, 82},
     };
+    // Silent but for the departures: the time-out, not a quiet round, ends it.
+    ui.linkUp = false;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         link.sent.clear();
@@ -191,24 +200,63 @@ TEST_F(ReadBackTest, AReadStillReceivingIsNotAskedAgain)
     EXPECT_EQ(ReadAllsSent(), 3);
 }
 
-TEST_F(ReadBackTest, SilentProcessorEndsWithTheTimeOut)
-{
-    readBack.StartGetData(QStringLiteral("reading"));
-    timers.advance(3000);
-    EXPECT_TRUE(ui.progressShown);
-    timers.advance(60000);
-    EXPECT_FALSE(ui.progressShown);
-    EXPECT_EQ(ui.messages, (std::vector<QString>{"Get Data From Desitination Timeout!"}));
-}
-
-// Whatever ends a read, the layer view shows what arrived.
-TEST_F(ReadBackTest, TheTimeOutShowsTheLayerView)
+// A processor that answers nothing (the lamp off: a silent line) ends the
+// read at its time-out, which leaves the layout shown as it was and says so.
+TEST_F(ReadBackTest, SilentProcessorEndsWithTheTimeOutAndTheLayoutKept)
 {
     int layerViews = 0;
     QObject::connect(&model, &DeviceModel::layerViewRequested, [&] { ++layerViews; });
-    readBack.StartGetData(QStringLiteral("reading"));
-    timers.advance(63000);
-    EXPECT_EQ(layerViews, 1);
+    inputs.AllocInputTable(2);
+    ui.linkUp = false;
+    readBack.ReadAfterLinkOpened();
+    timers.advance(3000);
+    EXPECT_TRUE(ui.progressShown);
+    timers.advance(60000 - 1);
+    EXPECT_TRUE(ui.progressShown);
+    timers.advance(1);
+    EXPECT_FALSE(ui.progressShown);
+    EXPECT_EQ(ReadAllsSent(), 1);
+    EXPECT_EQ(ui.messages, (std::vector<QString>{ReadBackSequence::NothingReadText()}));
+    EXPECT_TRUE(ui.messages[0].startsWith("Get Data From Desitination Timeout!\n"));
+    EXPECT_EQ(ui.resets, 0);
+    EXPECT_EQ(inputs.count(), 2u);
+    EXPECT_EQ(layerViews, 0);
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::Operator);
+}
+
+// The read's request lost while the processor answers other things: each
+// round ends after the quiet spell and asks again; a read that gets nothing
+// in its three rounds leaves the layout, and one whose later request is
+// answered reads as any other.
+TEST_F(ReadBackTest, AReadWhoseRequestIsLostAsksAgainWhileTheProcessorAnswers)
+{
+    inputs.AllocInputTable(2);
+    readBack.RestAllAndGetData();
+    timers.advance(3000);
+    ASSERT_EQ(ReadAllsSent(), 1);
+    timers.advance(ReadBackTiming().roundQuietMs - 1);
+    EXPECT_EQ(ReadAllsSent(), 1);
+    timers.advance(1);
+    EXPECT_EQ(ReadAllsSent(), 2);
+    timers.advance(ReadBackTiming().roundQuietMs);
+    EXPECT_EQ(ReadAllsSent(), 3);
+    timers.advance(ReadBackTiming().roundQuietMs);
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_FALSE(ui.progressShown);
+    EXPECT_EQ(ui.messages, (std::vector<QString>{ReadBackSequence::NothingReadText()}));
+    EXPECT_EQ(inputs.count(), 2u);
+    EXPECT_EQ(ui.resets, 0);
+
+    ui.messages.clear();
+    readBack.RestAllAndGetData();
+    timers.advance(3000 + ReadBackTiming().roundQuietMs);
+    ASSERT_EQ(ReadAllsSent(), 5);
+    RecordsCame();
+    readBack.OnLayersComplete();
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.resets, 1);
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
 }
 
 // With Ethernet outputs on a network link the preview's start ends the busy
@@ -355,21 +403,51 @@ TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
     EXPECT_TRUE(ui.messages[0].endsWith("- layers 432 (1 in all)"));
 }
 
-// A later read that brings nothing ends at its time-out as a round; a read
-// that brought nothing at all says the processor did not answer.
-TEST_F(ReadBackTest, AReadThatBringsNothingEndsAtItsTimeOut)
+// A later round that brings nothing ends as a round: after the quiet spell
+// while the processor answers, at its time-out while it is silent.
+TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
 {
-    readBack.StartGetData(QStringLiteral("reading"));
-    timers.advance(3000);
-    RecordsCame({5});
+    for (bool answering : {true, false}) {
+        SCOPED_TRACE(answering);
+        ui.messages.clear();
+        ui.linkUp = answering;
+        const int before = ReadAllsSent();
+        const int roundMs = answering ? ReadBackTiming().roundQuietMs : ReadBackTiming().readTimeoutMs;
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(3000);
+        RecordsCame({5});
+        readBack.OnLayersComplete();
+        ASSERT_EQ(ReadAllsSent(), before + 2);
+        timers.advance(roundMs - 1);
+        EXPECT_EQ(ReadAllsSent(), before + 2);
+        timers.advance(1);
+        EXPECT_EQ(ReadAllsSent(), before + 3);
+        timers.advance(roundMs);
+        EXPECT_FALSE(readBack.Reading());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
+        EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadInPart);
+    }
+}
+
+// A recalled preset's reports are a read's first round: what they lack is
+// asked for with 0x0185, and nothing of the layout goes before they come.
+TEST_F(ReadBackTest, ARecalledPresetIsReadAsAReadBack)
+{
+    inputs.AllocInputTable(2);
+    readBack.OpenPresetFromDevice();
+    EXPECT_TRUE(readBack.Reading());
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(inputs.count(), 2u);
+    RecordsCame({9});
+    EXPECT_EQ(ui.resets, 1);
     readBack.OnLayersComplete();
-    ASSERT_EQ(ReadAllsSent(), 2);
-    timers.advance(ReadBackTiming().readTimeoutMs);
-    EXPECT_EQ(ReadAllsSent(), 3);
-    timers.advance(ReadBackTiming().readTimeoutMs);
+    EXPECT_EQ(ReadAllsSent(), 1);
+    RecordsCame();
+    readBack.OnLayersComplete();
     EXPECT_FALSE(readBack.Reading());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
 }
 
 // The link goes: whatever the read waits for ends at once, and the caller

@@ -183,6 +183,7 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
         const char *name;
         std::function<void()> start;
         std::vector<QString> told;
+        bool cutBefore = false;
     };
     const Case cases[] = {
         {"a download after its first table",
@@ -193,6 +194,9 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
          {cut}},
         {"a download never opened by the processor", [&] { writeBack.OnDownloadData(); },
          {"The processor did not answer."}},
+        // The cut ends only when a download is confirmed whole.
+        {"a download again after a cut, never opened by the processor", [&] { writeBack.OnDownloadData(); },
+         {"The processor did not answer."}, true},
         {"output settings whose end is never confirmed",
          [&] {
              writeBack.SendOutputSettings();
@@ -212,13 +216,17 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
+        if (c.cutBefore)
+            model.layout.DownloadCut();
+        else
+            model.layout.DownloadCompleted();
         c.start();
         timers.advance(WriteBackSequence::kExchangeAnswerMs - 1);
         EXPECT_TRUE(ui.messages.empty());
         timers.advance(1);
         EXPECT_EQ(ui.messages, c.told);
         // A cut download keeps the layout until the operator chooses.
-        EXPECT_EQ(model.downloadCut, c.told.size() == 1 && c.told[0] == cut);
+        EXPECT_EQ(model.layout.CutPending(), c.cutBefore || (c.told.size() == 1 && c.told[0] == cut));
         EXPECT_FALSE(ui.progressShown);
         EXPECT_FALSE(writeBack.Writing());
         // A late answer starts nothing.
@@ -316,7 +324,7 @@ TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)
         const int ended = ui.busyEnded;
         EXPECT_TRUE(writeBack.OnLinkLost());
         EXPECT_FALSE(writeBack.Writing());
-        EXPECT_TRUE(model.downloadCut);
+        EXPECT_TRUE(model.layout.CutPending());
         EXPECT_EQ(ui.busyEnded, ended + 1);
         timers.advance(10 * WriteBackSequence::kExchangeAnswerMs);
         EXPECT_EQ(link.sent.size(), sent);
