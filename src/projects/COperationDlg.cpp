@@ -132,8 +132,8 @@ void COperationDlg::setMode(int mode)
     m_btnPreview->SetChecked(mode == kModePreview);
     SetCaptionColour(m_btnSwitch, mode == kModeSwitch ? kChosen : kNotChosen);
     SetCaptionColour(m_btnPreview, mode == kModePreview ? kChosen : kNotChosen);
-    if (m_host.setPreviewActive)
-        m_host.setPreviewActive(mode == kModePreview);
+    if (m_host.setPreviewMode)
+        m_host.setPreviewMode(mode == kModePreview);
     update();
 }
 

@@ -10,8 +10,8 @@ class CButtonST;
 
 // The scene switch panel: the same scenes as tiles; a double click loads one
 // either for use ("Switch": with progress, then the processor takes it) or
-// for a look ("Preview": into the program only). While Preview is chosen no
-// layer window goes to the processor.
+// for a look ("Preview": into the program only). While Preview is chosen and
+// the scene views are shown no layer window goes to the processor.
 class COperationDlg : public SceneTilePanel {
     Q_OBJECT
 public:
@@ -20,10 +20,11 @@ public:
 
     explicit COperationDlg(SceneList &list, QWidget *parent = nullptr);
 
-    // What the work area keeps: the Preview mode (layer sends held back) and
-    // whether a scene was loaded here, or by either panel, for a look.
+    // What the work area keeps: the Preview mode (layer sends held back in
+    // the scene views) and whether a scene was loaded here, or by either
+    // panel, for a look.
     struct Host {
-        std::function<void(bool active)> setPreviewActive;
+        std::function<void(bool chosen)> setPreviewMode;
         std::function<void(bool loaded)> setPreviewLoaded;    // this panel's flag
         std::function<void()> clearPreviewLoaded;             // both panels' flags
     };

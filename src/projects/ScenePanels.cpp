@@ -48,8 +48,8 @@ QWidget *BuildSceneSwitchPanel(COPInfoDlg &host, SceneList &list)
     auto *sceneSwitch = new COperationDlg(list, &host);
     sceneSwitch->hide();
     COperationDlg::Host switchHost;
-    switchHost.setPreviewActive = [&host](bool active) {
-        host.SetScenePreviewActive(active, SceneTexts::PreviewIndicator());
+    switchHost.setPreviewMode = [&host](bool chosen) {
+        host.SetScenePreviewMode(chosen, SceneTexts::PreviewIndicator());
     };
     switchHost.setPreviewLoaded = [&host](bool loaded) {
         host.SetScenePreviewLoaded(host.ScenesPanelPreviewLoaded(), loaded);
@@ -104,8 +104,8 @@ void RegisterScenePanels()
         host.SetPanelBuilder(kPanelScenes, [&host, list] { return BuildScenesPanel(host, *list); });
         host.SetPanelBuilder(kPanelSceneSwitch, [&host, list] { return BuildSceneSwitchPanel(host, *list); });
         QObject::connect(&host, &COPInfoDlg::languageApplied, &host, [&host] {
-            if (host.ScenePreviewActive())
-                host.SetScenePreviewActive(true, SceneTexts::PreviewIndicator());
+            if (host.ScenePreviewChosen())
+                host.SetScenePreviewMode(true, SceneTexts::PreviewIndicator());
         });
     });
 }

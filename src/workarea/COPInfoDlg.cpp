@@ -219,26 +219,47 @@ void COPInfoDlg::SetScenePreviewLoaded(bool scenes, bool sceneSwitch)
     m_bSwitchPreview = sceneSwitch;
 }
 
-void COPInfoDlg::SetScenePreviewActive(bool active, const QString &indicator)
+void COPInfoDlg::SetScenePreviewMode(bool chosen, const QString &indicator)
 {
-    m_bScenePreviewActive = active;
-    if (!m_previewIndicator) {
-        if (!active)
-            return;
+    m_bScenePreviewChosen = chosen;
+    if (chosen && !m_previewIndicator) {
         m_previewIndicator = new QLabel(m_pPaintDlg);
         m_previewIndicator->setObjectName(QStringLiteral("ScenePreviewIndicator"));
         m_previewIndicator->setTextFormat(Qt::PlainText);
         m_previewIndicator->setStyleSheet(QStringLiteral("QLabel { background: #101010; color: #EF9C00; "
                                                          "border: 1px solid #EF9C00; padding: 3px 8px; "
                                                          "font: bold 14px Arial; }"));
+        m_previewIndicator->hide();
     }
-    if (!indicator.isEmpty())
+    if (m_previewIndicator && !indicator.isEmpty()) {
         m_previewIndicator->setText(indicator);
-    m_previewIndicator->adjustSize();
+        m_previewIndicator->adjustSize();
+    }
+    ShowScenePreviewMark();
+}
+
+void COPInfoDlg::ShowScenePreviewMark()
+{
+    if (!m_previewIndicator)
+        return;
+    const bool active = ScenePreviewActive();
     m_previewIndicator->move(8, 8);
     m_previewIndicator->setVisible(active);
     if (active)
         m_previewIndicator->raise();
+}
+
+void COPInfoDlg::SetViews(const ViewHistory &views)
+{
+    m_views = views;
+    ShowScenePreviewMark();
+}
+
+void COPInfoDlg::ResetViewMode()
+{
+    ViewHistory views = m_views;
+    views.current = kViewNone;
+    SetViews(views);
 }
 
 void COPInfoDlg::SetViewMode(int mode)
@@ -261,7 +282,7 @@ void COPInfoDlg::SetViewMode(int mode)
     if (steps.saveUserPreState && m_hooks.savePreviewState)
         m_hooks.savePreviewState(UserPreFile());
 
-    m_views = AfterViewChange(m_views, mode);
+    SetViews(AfterViewChange(m_views, mode));
     ShowViewOnCanvas();
     emit viewModeChanged(mode);
     // Of the host's own paint only the separators follow the view; panels

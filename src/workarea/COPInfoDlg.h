@@ -108,9 +108,9 @@ public:
     void SetViewMode(int mode);
     // The multi-preview and network-input panels go back to the previous
     // view; a scene view is left only through SetViewMode.
-    void RestorePreviousViewMode() { m_views = AfterGoingBack(m_views); }
+    void RestorePreviousViewMode() { SetViews(AfterGoingBack(m_views)); }
     // The model reset: no view.
-    void ResetViewMode() { m_views.current = kViewNone; }
+    void ResetViewMode();
     // The scenes panel and the scene switch panel show their views: opened,
     // or loading a scene for a look, the work area enters the panel's view;
     // the panel of the current view closed, it leaves it (for the other
@@ -125,10 +125,14 @@ public:
     bool ScenePreviewLoaded() const { return m_bScenesPreview || m_bSwitchPreview; }
     bool ScenesPanelPreviewLoaded() const { return m_bScenesPreview; }
     bool SceneSwitchPreviewLoaded() const { return m_bSwitchPreview; }
-    // The scene switch panel's Preview mode: no layer window goes to the
-    // processor while it is chosen, and the canvas says so with `indicator`.
-    void SetScenePreviewActive(bool active, const QString &indicator = {});
-    bool ScenePreviewActive() const { return m_bScenePreviewActive; }
+    // The scene switch panel's Preview mode, as the panel tells it. A preview
+    // lasts while the scene views are shown: then no layer window goes to the
+    // processor and the canvas says so with `indicator`. However the scene
+    // views are left, the rule and its mark end with them; the mode stays
+    // chosen for the panel's next look.
+    void SetScenePreviewMode(bool chosen, const QString &indicator = {});
+    bool ScenePreviewChosen() const { return m_bScenePreviewChosen; }
+    bool ScenePreviewActive() const { return m_bScenePreviewChosen && IsSceneView(m_views.current); }
     QLabel *ScenePreviewIndicator() const { return m_previewIndicator; }
 
     void AddInputPort(const _PORT_INFO &record);
@@ -196,6 +200,9 @@ protected:
 
 private:
     void CreateScreenPanel();
+    // Every change of view goes through here: the scene preview's mark follows.
+    void SetViews(const ViewHistory &views);
+    void ShowScenePreviewMark();
     void CreateButtons();
     // The separator lines the host draws beside its panels in this view mode.
     std::vector<QLine> SeparatorLines() const;
@@ -213,7 +220,7 @@ private:
     ViewHistory m_views;
     bool m_bScenesPreview = false;
     bool m_bSwitchPreview = false;
-    bool m_bScenePreviewActive = false;
+    bool m_bScenePreviewChosen = false;
     QLabel *m_previewIndicator = nullptr;
     QWidget *m_buttonStrip = nullptr;
     std::array<CGdipButton *, 4> m_buttons{};

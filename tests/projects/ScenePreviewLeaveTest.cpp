@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTest>
@@ -141,6 +142,40 @@ struct ScenePreviewLeft : LinkedWindowFixture {
         QTest::mouseMove(handle, at + QPoint(10, 5));
         QTest::mouseMove(handle, at + QPoint(30, 20));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(30, 20));
+    }
+    // Its close button, whose close comes a moment later.
+    void CloseSceneSwitchPanel()
+    {
+        COperationDlg *panel = SceneSwitchPanel(host());
+        QTest::mouseClick(panel->controlAs<CGdipButton>(SceneTilePanel::kCloseButton), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000));
+    }
+    bool PreviewMarkShown() const
+    {
+        return host()->ScenePreviewIndicator() && host()->ScenePreviewIndicator()->isVisible();
+    }
+    // Layer 0 chosen with a click on the canvas, which shows the layer view.
+    void ChooseLayer0()
+    {
+        const QRect item = Layer0Item();
+        ASSERT_FALSE(item.isEmpty());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, canvas().mapTo(window.get(), item.center()));
+        ASSERT_EQ(host()->PaintDlg()->LayerList()->SelectedLayer(), 0);
+    }
+    // The chosen layer 0 moved one step right with the arrow key: how many
+    // layer windows that brought the processor.
+    int NudgeLayer0Right()
+    {
+        const int left = Layer0().left();
+        if (!SentFramesArrived())
+            return -1;
+        const int before = LayerWindowsSent();
+        QTest::keyPress(host()->PaintDlg(), Qt::Key_Right);
+        QTest::keyRelease(host()->PaintDlg(), Qt::Key_Right);
+        EXPECT_EQ(Layer0().left(), left + 1);
+        if (!SentFramesArrived())
+            return -1;
+        return LayerWindowsSent() - before;
     }
     // A double click on the scene's tile: a look in the scenes panel, a
     // preview in the switch panel (its Preview mode chosen first).
@@ -263,6 +298,68 @@ TEST_F(ScenePreviewLeft, AStateToGoBackToThatIsGoneIsTold)
     EXPECT_TRUE(asked[1].contains(QStringLiteral("userPre.ini"))) << asked[1].toStdString();
     EXPECT_EQ(Layer0(), scene);
     EXPECT_EQ(host()->ViewMode(), kViewOutputSetting);
+}
+
+// The scene switch panel's Preview mode holds layer windows back only while
+// the scene views are shown. However a preview is left, the canvas's mark
+// goes and a layer moved with the arrow keys reaches the processor, in the
+// operator's layout brought back or in the look they kept (Cancel). Opened
+// again, the panel still has Preview chosen, and holds layers back again.
+TEST_F(ScenePreviewLeft, LeavingAPreviewSendsLayerChangesAgain)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ScenePreviewLeft &)> leave;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"the panel closed, OK", [](ScenePreviewLeft &t) { t.CloseSceneSwitchPanel(); }, QMessageBox::Ok},
+        {"the panel closed, the look kept", [](ScenePreviewLeft &t) { t.CloseSceneSwitchPanel(); },
+         QMessageBox::Cancel},
+        {"the layer view chosen from the tab bar, OK",
+         [](ScenePreviewLeft &t) { t.ClickTab(COrrin_SlateDlg::kTabLayer); }, QMessageBox::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answer = c.answer;
+        OpenFromNavigation(kPanelSceneSwitch);
+        ASSERT_TRUE(Settled());
+        LookAtTheScene(kPanelSceneSwitch);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(host()->ScenePreviewActive());
+        ASSERT_TRUE(PreviewMarkShown());
+
+        QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+        c.leave(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
+        EXPECT_EQ(asked, QStringList{kQuestion});
+        if (c.answer == QMessageBox::Ok) {
+            ASSERT_TRUE(loads.wait(10000));
+        }
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(host()->ViewMode(), kViewLayerSetting);
+        EXPECT_FALSE(host()->ScenePreviewActive());
+        EXPECT_FALSE(PreviewMarkShown());
+        ChooseLayer0();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(NudgeLayer0Right(), 1);
+        EXPECT_EQ(processorModel.State().layers[0].left, Layer0().left());
+
+        // Opened again (the bar's button first closes a panel left open):
+        // Preview still chosen, and in force for the layer still chosen.
+        if (SceneSwitchPanel(host())->isVisible())
+            OpenFromNavigation(kPanelSceneSwitch);
+        OpenFromNavigation(kPanelSceneSwitch);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SceneSwitchPanel(host())->Mode(), COperationDlg::kModePreview);
+        EXPECT_TRUE(PreviewMarkShown());
+        EXPECT_EQ(NudgeLayer0Right(), 0);
+        // Closed with nothing loaded: no question, and the hold ends.
+        CloseSceneSwitchPanel();
+        EXPECT_FALSE(PreviewMarkShown());
+        EXPECT_EQ(asked.size(), 1);
+    }
 }
 
 // The program closed with a scene loaded, as the operator or the session's

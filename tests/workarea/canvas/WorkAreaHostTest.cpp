@@ -11,6 +11,7 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -94,6 +95,34 @@ TEST_F(WorkAreaHostTest, ScenesSaveTheStateAndLeavingAPreviewAsks)
     EXPECT_EQ(asked.size(), questions);
     EXPECT_EQ(saved.size(), saves);
     EXPECT_EQ(host->PaintDlg()->ViewMode(), kViewLayerSetting);
+}
+
+// The scene switch panel's Preview mode holds layer windows back, with its
+// mark on the canvas, while a scene view is shown: leaving them by a change
+// of view or by the model's reset ends both, and coming back brings them back.
+TEST_F(WorkAreaHostTest, ThePreviewModeHoldsLayersOnlyInTheSceneViews)
+{
+    const auto held = [&] {
+        const QLabel *mark = host->ScenePreviewIndicator();
+        EXPECT_EQ(mark && !mark->isHidden(), host->ScenePreviewActive());
+        return host->ScenePreviewActive();
+    };
+    host->SetViewMode(kViewOutputSetting);
+    host->SetScenePreviewMode(true, QStringLiteral("held"));
+    EXPECT_FALSE(held());
+    host->SetViewMode(kViewScenesSwitch);
+    EXPECT_TRUE(held());
+    host->SetViewMode(kViewScenesSetting);
+    EXPECT_TRUE(held());
+    host->SetViewMode(kViewLayerSetting);
+    EXPECT_FALSE(held());
+    host->SetViewMode(kViewScenesSwitch);
+    EXPECT_TRUE(held());
+    host->ResetViewMode();
+    EXPECT_FALSE(held());
+    host->SetViewMode(kViewScenesSwitch);
+    host->SetScenePreviewMode(false);
+    EXPECT_FALSE(held());
 }
 
 TEST_F(WorkAreaHostTest, PanelsShowHideAndEnable)
