@@ -52,7 +52,7 @@ QStringList LanguageKeys()
     // Reading and writing the processor's state.
     for (const char *key : {"IDS_READ_INCOMPLETE", "IDS_READ_NO_INPUTS", "IDS_READ_NO_OUTPUTS",
                             "IDS_READ_MISSING_OUTPUTS", "IDS_READ_MISSING_INPUTS", "IDS_READ_MISSING_SCREENS",
-                            "IDS_READ_MISSING_LAYERS", "IDS_READ_MISSING_GROUPS", "IDS_LINK_LOST_READ",
+                            "IDS_READ_MISSING_LAYERS", "IDS_READ_MISSING_GROUPS", "IDS_LINK_LOST_READ", "IDS_READ_NOTHING_KEPT",
                             "IDS_LINK_LOST_WAIT", "IDS_LINK_LOST_WRITE", "IDS_WRITE_NO_ANSWER",
                             "IDS_CUT_DOWNLOAD_ASK"})
         keys.append(QString::fromLatin1(key));

@@ -215,6 +215,14 @@ std::vector<std::pair<int, int>> ProcessorModel::PresetCommands() const
     return m_presetCommands;
 }
 
+std::vector<CommandFrame> ProcessorModel::ReportsLosingWhatIsLost() const
+{
+    std::vector<CommandFrame> reports = ReadAllReports(m_state);
+    if (m_lostReports)
+        std::erase_if(reports, [this](const CommandFrame &report) { return m_lostReports(report, m_readAll); });
+    return reports;
+}
+
 std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
 {
     m_presetCommands.emplace_back(action, index);
@@ -228,7 +236,7 @@ std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
             m_state = *m_presets[std::size_t(index)];
         // The host cleared its model for the recall: the recalled state is
         // reported as a read-all reports it, and then the job is done.
-        answers = PackReplies(ReadAllReports(m_state));
+        answers = PackReplies(ReportsLosingWhatIsLost());
         answers.push_back(BytesOf(CommandFrame::build(RPL_JOB_DONE, CommandFrame::Params{})));
     } else {
         return {};
@@ -345,10 +353,7 @@ std::vector<Answer> ProcessorModel::OnCommand(const CommandFrame &frame)
         if (p[0] != 0xFF)
             return {};
         ++m_readAll;
-        std::vector<CommandFrame> reports = ReadAllReports(m_state);
-        if (m_lostReports)
-            std::erase_if(reports, [this](const CommandFrame &report) { return m_lostReports(report, m_readAll); });
-        return PackReplies(reports);
+        return PackReplies(ReportsLosingWhatIsLost());
     }
     case CMD_DATA_EXCHANGE:
         switch (p[0]) {

@@ -62,8 +62,9 @@ public:
     // The (action, index) pairs of the preset commands received.
     std::vector<std::pair<int, int>> PresetCommands() const;
 
-    // The reports a read-all leaves out, as though lost on the way: those
-    // `lost` picks, given the report and which read-all it answers (from 1).
+    // The reports a read-all or a recalled preset leaves out, as though lost
+    // on the way: those `lost` picks, given the report and which read-all it
+    // answers (from 1; a recall answers as the read-all before it).
     using ReportFilter = std::function<bool(const CommandFrame &report, int read)>;
     void LoseReports(ReportFilter lost);
 
@@ -84,6 +85,8 @@ public:
 private:
     Answer ExchangeReply(int sub, int result);
     std::vector<Answer> OnPreset(int action, int index);
+    // The state's reports less those lost (LoseReports).
+    std::vector<CommandFrame> ReportsLosingWhatIsLost() const;
     void StoreLayerWindow(const CommandFrame &frame);
     // Whether the layer, stored, covers a screen with more open layers than
     // the screen's output shows.

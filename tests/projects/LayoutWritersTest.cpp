@@ -1,0 +1,302 @@
+// Every writer of the layout shown, on the real main window linked to the
+// simulated processor, against what the processor answers and what the
+// program holds then: the canvas shows what was read whole or in part, or the
+// operator's layout where nothing was read or the operator's word is still
+// due; the questions that come are the ones the case calls for; and the
+// project File > Exit writes is the layout read, the operator's layout, or
+// (a read in part refused at the close) the file as it was.
+#include "ProjectTestSupport.h"
+#include "controls/CGdipButton.h"
+#include "device/files/LanguageFile.h"
+#include "device/protocol/CommandIds.h"
+#include "device/protocol/ReplyIds.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectTexts.h"
+#include "projects/SceneTilePanel.h"
+#include "projects/ScenePanels.h"
+#include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/ProjectFile.h"
+#include "shell/ReplyHandlerHost.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/CutDownloadSupport.h"
+#include "shell/sync/DamagedLinkFixture.h"
+#include "support/MenuClicks.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStringDecoder>
+
+namespace slate {
+namespace {
+
+using testing_support::DamagedLinkFixture;
+
+enum class Writer { LinkBack, UploadData, LostChangesYes, ProcessorAsks, PresetRecall };
+enum class Answer { Whole, InPart, Nothing, CutPending, DuringLook };
+
+struct WriterCase {
+    Writer writer;
+    Answer answer;
+};
+
+std::string Name(const WriterCase &c)
+{
+    static const char *writers[] = {"LinkBack", "UploadData", "LostChangesYes", "ProcessorAsks", "PresetRecall"};
+    static const char *answers[] = {"Whole", "InPart", "Nothing", "CutPending", "DuringLook"};
+    return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
+}
+
+// A layer the processor holds open after the operator's layout was read,
+// whose record it loses in every read.
+constexpr int kLostLayer = 20;
+// The layers the processor closes after the first read.
+constexpr int kClosedLater = 10;
+
+struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterCase> {
+    int operatorsLayers = 0; // open layers of the operator's layout (the first read)
+    int processorsLayers = 0; // open layers the processor holds when the writer reads
+    QByteArray savedFile;     // the project as the operator saved it
+    QStringList asked;        // every box shown after the set-up
+
+    void SetUp() override
+    {
+        DamagedLinkFixture::SetUp();
+        StartOnRichState();
+        ASSERT_FALSE(HasFatalFailure());
+        window->show();
+        window->NavigationBar()->show();
+        BringLinkUp();
+        ReadToItsEnd();
+        ASSERT_FALSE(HasFatalFailure());
+        operatorsLayers = OpenLayersShown();
+        ASSERT_EQ(operatorsLayers, OpenLayers(state));
+        QDir().mkpath(path(QStringLiteral("show")));
+        SetCurrentProjectFile(path(QStringLiteral("show/show.pro")));
+    }
+
+    // Open layers in the program's layer table.
+    int OpenLayersShown() const
+    {
+        const auto records = services->layers().records();
+        return int(std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); }));
+    }
+    static int OpenLayersSaved(const QByteArray &file)
+    {
+        const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file);
+        return int(text.count(QStringLiteral("\nLAYERONOFF=1")));
+    }
+    COPInfoDlg *host() const { return window->WorkArea(); }
+    bool Settled()
+    {
+        return QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); },
+                               10000);
+    }
+
+    // File > Save Project: the operator's layout is the project.
+    void SaveTheProject()
+    {
+        QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
+        ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
+        ASSERT_TRUE(saves.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+        savedFile = test::readAll(CurrentProjectFile());
+        ASSERT_EQ(OpenLayersSaved(savedFile), operatorsLayers);
+    }
+
+    // The scene "Hall" made of the layout shown, then laid over it for a look.
+    void LookAtAScene()
+    {
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        CSceneInfoDlg *scenes = ScenesPanel(host());
+        ASSERT_NE(scenes, nullptr);
+        scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
+        QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
+        ASSERT_TRUE(Settled());
+        QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseDClick(scenes, Qt::LeftButton, {}, CSceneInfoDlg::PictureArea(scenes->SlotTile(0)).center());
+        ASSERT_TRUE(loads.wait(10000));
+        ASSERT_TRUE(loads.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(window->Sync().Layout().HoldsUnkeptLook());
+    }
+
+    // A download the processor takes the screens of and then stops
+    // answering: the program keeps its layout, the processor holds no layer.
+    void CutADownload()
+    {
+        ASSERT_TRUE(testing_support::DownloadCutAfterTheScreens(*window, processor, processorModel));
+        ASSERT_TRUE(window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer));
+        ASSERT_TRUE(window->Sync().Layout().CutPending());
+        processor.SetPackageResponder([this](std::span<const std::uint8_t, LargePackage::kSize> package) {
+            return processorModel.OnScenePackage(package);
+        });
+    }
+
+    // What the writer does, as the operator or the processor starts it.
+    void Write(Writer writer)
+    {
+        switch (writer) {
+        case Writer::LinkBack:
+            // Silent past the watchdog, then back: its first state report reads it.
+            ProcessorFallsSilent();
+            processor.SetFault(Fault::None);
+            BringLinkUp();
+            break;
+        case Writer::UploadData:
+            ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+            break;
+        case Writer::LostChangesYes:
+            // As the link handler offers it when a change was given up.
+            static_cast<ReplyHandlerHost &>(*window).OfferReadBackAfterLostSends();
+            break;
+        case Writer::ProcessorAsks: {
+            CommandFrame::Params params = CommandFrame::blankParams();
+            params[0] = 9;
+            params[1] = 0;
+            const auto frame = CommandFrame::build(RPL_DATA_EXCHANGE, params);
+            processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
+            break;
+        }
+        case Writer::PresetRecall:
+            ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kLoadPresetFirst)));
+            break;
+        }
+    }
+};
+
+TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCameFrom)
+{
+    const WriterCase c = GetParam();
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The processor holds another wall by now: fewer layers.
+    sim::ProcessorState later = processorModel.State();
+    int closed = 0;
+    for (std::size_t id = 0; id < later.layers.size(); ++id)
+        if (later.layers[id].on && closed < kClosedLater && id != kLostLayer) {
+            later.layers[id].on = 0;
+            ++closed;
+        }
+    ASSERT_TRUE(later.layers[kLostLayer].on);
+    processorModel.SetState(later);
+    processorsLayers = OpenLayers(later);
+    ASSERT_EQ(processorsLayers, operatorsLayers - kClosedLater);
+
+    switch (c.answer) {
+    case Answer::Whole: break;
+    case Answer::InPart:
+        processorModel.LoseReports([](const CommandFrame &f, int) {
+            return f.id() == RPL_LAYER && (f.params()[28] << 8 | f.params()[30]) == kLostLayer;
+        });
+        break;
+    case Answer::Nothing:
+        // It answers its polls, not the read (nor a recall).
+        Withhold(CMD_READ_DATA, [](const CommandFrame &) { return true; });
+        Withhold(CMD_PRESET, [](const CommandFrame &) { return true; });
+        break;
+    case Answer::CutPending:
+        CutADownload();
+        ASSERT_FALSE(HasFatalFailure());
+        processorsLayers = 0;
+        break;
+    case Answer::DuringLook:
+        LookAtAScene();
+        ASSERT_FALSE(HasFatalFailure());
+        break;
+    }
+
+    const QString cutQuestion = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        if (request.text == cutQuestion)
+            return QMessageBox::Cancel; // later: the layout stays
+        if (request.text.startsWith(ProjectTexts::OverwriteWithReadInPartAtClose(QString(), QString()).left(20)))
+            return QMessageBox::No;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    const int readsBefore = processorModel.ReadAllRequests();
+    Write(c.writer);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Who may read over the operator's layout with a cut download pending:
+    // the operator alone; anyone else's read waits for the operator's choice.
+    const bool operatorsRead = c.writer == Writer::UploadData || c.writer == Writer::PresetRecall;
+    const bool reads = c.answer != Answer::CutPending || operatorsRead;
+    if (reads) {
+        ReadToItsEnd();
+        ASSERT_FALSE(HasFatalFailure());
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.contains(cutQuestion); }, 10000));
+        ASSERT_TRUE(AllAnswered());
+        EXPECT_EQ(processorModel.ReadAllRequests(), readsBefore);
+    }
+
+    int shown = processorsLayers;
+    QStringList expected;
+    if (c.writer == Writer::UploadData)
+        expected << QStringLiteral("Get Data From Desitination ?");
+    if (c.writer == Writer::LostChangesYes)
+        expected << MainWindowTexts::SendsNotConfirmed();
+    switch (c.answer) {
+    case Answer::Whole:
+    case Answer::DuringLook: break;
+    case Answer::InPart:
+        shown = processorsLayers - 1;
+        expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
+        EXPECT_TRUE(expected.back().contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)));
+        break;
+    case Answer::Nothing:
+        shown = operatorsLayers;
+        expected << ReadBackSequence::NothingReadText();
+        break;
+    case Answer::CutPending:
+        if (!operatorsRead) {
+            shown = operatorsLayers;
+            expected << cutQuestion;
+        }
+        break;
+    }
+    EXPECT_EQ(OpenLayersShown(), shown);
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(window->Sync().Layout().HoldsUnkeptLook(), false);
+
+    // File > Exit.
+    asked.clear();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    const QString project = CurrentProjectFile();
+    QStringList atClose{MainWindowTexts::Exit()};
+    if (c.answer == Answer::InPart) {
+        atClose << ProjectTexts::OverwriteWithReadInPartAtClose(
+                       project, ReadBackSequence::LackingText(window->Sync().Layout().Lacking(), services->outputs()))
+                << ProjectTexts::ReadInPartNotSavedAtClose(project);
+        EXPECT_EQ(test::readAll(project), savedFile);
+    } else {
+        EXPECT_EQ(OpenLayersSaved(test::readAll(project)), shown);
+    }
+    EXPECT_EQ(asked, atClose);
+}
+
+std::vector<WriterCase> AllCases()
+{
+    std::vector<WriterCase> cases;
+    for (Writer w : {Writer::LinkBack, Writer::UploadData, Writer::LostChangesYes, Writer::ProcessorAsks,
+                     Writer::PresetRecall})
+        for (Answer a : {Answer::Whole, Answer::InPart, Answer::Nothing, Answer::CutPending, Answer::DuringLook})
+            cases.push_back({w, a});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, LayoutWriters, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<WriterCase> &info) { return Name(info.param); });
+
+} // namespace
+} // namespace slate
