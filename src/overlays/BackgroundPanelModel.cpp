@@ -22,6 +22,36 @@ std::uint32_t rgbOf(const _LOGO_INFO &logo)
     return std::uint32_t(logo.red) << 16 | std::uint32_t(logo.green) << 8 | logo.blue;
 }
 
+// Why a click of "Set Background" sent nothing: the kind it stores (that of
+// the output whose state was shown last) has nothing marked.
+QString NothingToSetText(bool logoKind, bool otherKindMarked)
+{
+    if (!otherKindMarked)
+        return ByLanguage(
+            QStringLiteral("Nothing was sent: no slot is marked. Choose a picture with a background output's 1, 2 or "
+                           "3, or mark a logo output's slots, then click \"Set Background\"."),
+            QStringLiteral("未发送任何内容：没有标记任何图号。请先用背景输出的1、2、3选择图片，或标记LOGO输出的图号，再点击“设置背景”。"),
+            QStringLiteral("Ничего не отправлено: не отмечен ни один слот. Выберите изображение кнопкой 1, 2 или 3 "
+                           "выхода с фоном или отметьте слоты выхода с логотипом, затем нажмите «Установить фон»."));
+    if (logoKind)
+        return ByLanguage(
+            QStringLiteral("Nothing was sent. A click stores one kind: the logo slots now, as a logo output's state was "
+                           "shown last, and no logo slot is marked. The background pictures you chose stay marked."),
+            QStringLiteral("未发送任何内容。每次点击只保存一种：最后显示的是LOGO输出的状态，因此本次保存LOGO图号，"
+                           "但没有标记任何LOGO图号。已选择的背景图片保持标记。"),
+            QStringLiteral("Ничего не отправлено. Одно нажатие сохраняет один вид: сейчас слоты логотипов, так как "
+                           "последним было показано состояние выхода с логотипом, а ни один слот логотипа не отмечен. "
+                           "Выбранные фоновые изображения остаются отмеченными."));
+    return ByLanguage(
+        QStringLiteral("Nothing was sent. A click stores one kind: the background pictures now, as a background "
+                       "output's state was shown last, and no picture is chosen. The logo slots you marked stay marked."),
+        QStringLiteral("未发送任何内容。每次点击只保存一种：最后显示的是背景输出的状态，因此本次保存背景图片，"
+                       "但没有选择任何图片。已标记的LOGO图号保持标记。"),
+        QStringLiteral("Ничего не отправлено. Одно нажатие сохраняет один вид: сейчас фоновые изображения, так как "
+                       "последним было показано состояние выхода с фоном, а ни одно изображение не выбрано. "
+                       "Отмеченные слоты логотипов остаются отмеченными."));
+}
+
 } // namespace
 
 BackgroundPanelModel::BackgroundPanelModel(OutputTable &outputs, BackgroundPanelHooks hooks, OverlayTimers timers)
@@ -421,7 +451,12 @@ void BackgroundPanelModel::OnSetBackground()
         return;
     // One kind per click, as for "Load Background": the logo slots marked,
     // or the background pictures (a logo answer must not end an upload's wait).
+    // A click with nothing of its kind marked says so.
     if (logoOutputs_) {
+        if (!logoSlotsMarked()) {
+            hooks_.message(NothingToSetText(true, !backgroundJobs().empty()));
+            return;
+        }
         sendLogoBatches(0, collectLogoTriples(kBkg, true),
                         ByLanguage(QStringLiteral("Saving LOGO"), QStringLiteral("正在保存背景"),
                                    QStringLiteral("Сохранение логотипа")));
@@ -429,18 +464,34 @@ void BackgroundPanelModel::OnSetBackground()
         return;
     }
     std::vector<BackgroundUploadJob> jobs = backgroundJobs();
-    if (!jobs.empty()) {
-        if (hooks_.isSerialLink && hooks_.isSerialLink()) {
-            hooks_.message(ByLanguage(QStringLiteral("Com Connection,Can't Set BackGround "),
-                                      QStringLiteral("串口连接,不能进行底图设置"),
-                                      QStringLiteral("Подключение через COM-порт: фон установить нельзя")));
-        } else if (hooks_.hasPictureLink && !hooks_.hasPictureLink()) {
-            offerPictureLink();
-        } else {
-            upload_.Start(std::move(jobs));
-        }
+    if (jobs.empty()) {
+        hooks_.message(NothingToSetText(false, logoSlotsMarked()));
+        return;
+    }
+    if (hooks_.isSerialLink && hooks_.isSerialLink()) {
+        hooks_.message(ByLanguage(QStringLiteral("Com Connection,Can't Set BackGround "),
+                                  QStringLiteral("串口连接,不能进行底图设置"),
+                                  QStringLiteral("Подключение через COM-порт: фон установить нельзя")));
+    } else if (hooks_.hasPictureLink && !hooks_.hasPictureLink()) {
+        offerPictureLink();
+    } else {
+        upload_.Start(std::move(jobs));
     }
     changed();
+}
+
+bool BackgroundPanelModel::logoSlotsMarked() const
+{
+    // The entries "Set Background" saves on a logo output: "1" to "4".
+    for (int i = 0; i < OutputCount(); ++i) {
+        if (!IsLogoKind(kindOf(i)))
+            continue;
+        const auto &entries = states_[std::size_t(i)].entries;
+        if (std::any_of(entries.begin(), entries.begin() + kBkg + 1,
+                        [](const BackgroundSlotState &slot) { return slot.selected; }))
+            return true;
+    }
+    return false;
 }
 
 std::vector<BackgroundUploadJob> BackgroundPanelModel::backgroundJobs()

@@ -149,6 +149,8 @@ private:
     void hideRows();
     // The selected slots of background outputs, in table order.
     std::vector<BackgroundUploadJob> backgroundJobs();
+    // Whether any logo output has a slot marked for "Set Background".
+    bool logoSlotsMarked() const;
     // "Set Background" without the picture link: offers to open it, then uploads.
     void offerPictureLink();
     void applyLogoButtons(int output, const _LOGO_INFO &logo);

@@ -680,7 +680,9 @@ void CPaintDlg::RestoreLayerWindows(std::span<const _LAYER_INFO> layers)
     // opened), so the reopening at the end finds nothing to store again.
     const bool markDeferred = m_bDeferLayerWindows && UniformLayout(m_nLayoutMode);
     for (const _LAYER_INFO &record : layers) {
-        if (markDeferred && record.isOpen() && !ReadsAsOpened(record))
+        if (!record.isOpen())
+            m_layers->ApplyClosedLayer(record); // a closed layer as the records hold it, its transparency too
+        else if (markDeferred && !ReadsAsOpened(record))
             m_layers->ApplyOpenedLayer(record);
         else
             m_layers->ApplyLayer(record);

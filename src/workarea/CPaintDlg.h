@@ -152,6 +152,8 @@ public:
     // Every layer item removed and the window of every open layer of the list
     // opened again, in one pass (the previews stopped).
     void ReopenLayerWindows();
+    // The 432 records stored and the open ones' windows made; a closed one is
+    // stored whole, as a project file holds it.
     void RestoreLayerWindows(std::span<const _LAYER_INFO> layers);
     // A load that ends by stopping the previews: the layer windows it restores
     // are reopened there, so until then restoring only stores the records.

@@ -27,6 +27,10 @@ public:
         MarkLayerOpened(opened);
         ApplyLayer(opened);
     }
+    // Stores a closed record with every field a project file holds of it
+    // (LayerTable::ApplyClosedLayer); a list without a table stores it as
+    // ApplyLayer does.
+    virtual void ApplyClosedLayer(const _LAYER_INFO &layer) { ApplyLayer(layer); }
     // Sends a layer's whole record to the processor (0x0100).
     virtual void SendLayerWindow(const _LAYER_INFO &layer) = 0;
     // The layer selected in the list, -1 none; selecting one.

@@ -50,6 +50,7 @@ public:
     int FirstClosedLayer() const override { return m_table.FirstClosedSlot(); }
     void ApplyLayer(const _LAYER_INFO &layer) override { m_table.ApplyLayer(&layer); }
     void ApplyOpenedLayer(const _LAYER_INFO &layer) override { m_table.ApplyOpenedLayer(layer); }
+    void ApplyClosedLayer(const _LAYER_INFO &layer) override { m_table.ApplyClosedLayer(layer); }
     void SendLayerWindow(const _LAYER_INFO &layer) override
     {
         if (m_send)

@@ -335,6 +335,59 @@ TEST_F(PanelTest, SetBackgroundSavesLogoSlotsOrUploadsAndRefusesUploadsWithoutTc
     EXPECT_EQ(Sent(CMD_LOGO_SLOTS).size(), 1u);
 }
 
+// A click whose kind (that of the output shown last) has nothing marked
+// sends nothing and says why; the other kind's marks stay.
+TEST_F(PanelTest, SetBackgroundWithNothingOfItsKindMarkedSaysWhy)
+{
+    const QString noneMarked = QStringLiteral(
+        "Nothing was sent: no slot is marked. Choose a picture with a background output's 1, 2 or 3, or mark a logo "
+        "output's slots, then click \"Set Background\".");
+    const QString noLogoSlot = QStringLiteral(
+        "Nothing was sent. A click stores one kind: the logo slots now, as a logo output's state was shown last, and "
+        "no logo slot is marked. The background pictures you chose stay marked.");
+    const QString noPicture = QStringLiteral(
+        "Nothing was sent. A click stores one kind: the background pictures now, as a background output's state was "
+        "shown last, and no picture is chosen. The logo slots you marked stay marked.");
+    struct Case {
+        const char *name;
+        bool logoShown, logoMarked, pictureChosen;
+        const QString &told;
+    } cases[] = {
+        {"logo shown, nothing marked", true, false, false, noneMarked},
+        {"logo shown, a picture chosen", true, false, true, noLogoSlot},
+        {"background shown, nothing marked", false, false, false, noneMarked},
+        {"background shown, a logo slot marked", false, true, false, noPicture},
+    };
+    QTemporaryDir dir;
+    fileAnswer = dir.filePath("p.bmp");
+    ASSERT_TRUE(test::WriteFile(*fileAnswer, test::MakeBmp({8, 8, 24})));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        outputs.FreeOutputTable();
+        sent.clear();
+        messages.clear();
+        Build({kBackground, kLogo});
+        panel->SetMode(BackgroundPanelModel::Mode::Setting);
+        panel->RefreshRows();
+        panel->ApplyLogoState(Logo(c.logoShown ? 1 : 0, 0));
+        ASSERT_EQ(panel->LogoOutputs(), c.logoShown);
+        if (c.logoMarked)
+            panel->OnRowButton(1, 1, true);
+        if (c.pictureChosen)
+            panel->OnRowButton(0, 2, true);
+        sent.clear();
+
+        panel->OnSetBackground();
+        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(busy.empty());
+        EXPECT_FALSE(panel->Upload().Running());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], c.told);
+        EXPECT_EQ(panel->Output(1).entries[1].selected, c.logoMarked);
+        EXPECT_EQ(panel->Output(0).entries[2].selected, c.pictureChosen);
+    }
+}
+
 TEST_F(PanelTest, APickedFileThatIsNoPictureIsRefused)
 {
     QTemporaryDir dir;

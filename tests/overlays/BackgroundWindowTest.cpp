@@ -587,6 +587,40 @@ TEST_F(BackgroundWindowTest, SetBackgroundStoresOneKindAClick)
     EXPECT_TRUE(messages.empty());
 }
 
+// Against a processor with a background and an SDI (logo) output whose
+// state was shown last: "Set Background" with a picture chosen for the
+// background output sends nothing, and says why; the picture stays chosen.
+TEST_F(BackgroundWindowTest, SetBackgroundThatSendsNothingSaysWhy)
+{
+    const PortId sdi = MakePortId(1, 1, 0x3800);
+    Start({0x0800, 0x3800});
+    const QString file = folder.filePath("wall.bmp");
+    ASSERT_TRUE(test::WriteFile(file, test::MakeBmp({8, 8, 24})));
+    Panel().Model().Hooks().pickFile = [file] { return std::optional<QString>(file); };
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSetting));
+    ReportLogo(sdi, 0);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().Model().LogoOutputs(); }));
+    ASSERT_TRUE(test::ClickAsOperator(Panel().RowButton(0, 1)));
+    ASSERT_TRUE(Panel().Model().Output(0).entries[1].selected);
+    messages.clear();
+
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kSetBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !messages.empty(); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("Nothing was sent. A click stores one kind: the logo slots now, as a logo output's state "
+                             "was shown last, and no logo slot is marked. The background pictures you chose stay "
+                             "marked."));
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_TRUE(FramesOf(CMD_LOGO_SLOTS).empty());
+    EXPECT_TRUE(FramesOf(CMD_BACKGROUND_UPLOAD).empty());
+    EXPECT_TRUE(store.LogoCommands().empty());
+    EXPECT_EQ(store.EraseRequests(), 0);
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(Panel().isEnabled());
+    EXPECT_TRUE(Panel().Model().Output(0).entries[1].selected);
+}
+
 // A logo command the processor never answers: the busy display's own
 // time-out ends it, tells the operator and gives the panel back; the next
 // one, answered, ends as usual.

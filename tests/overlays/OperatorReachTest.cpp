@@ -17,6 +17,10 @@
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "overlays/CBasePhotoDlg.h"
+#include "shell/menu/MainMenu.h"
+#include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 
 #include <QTest>
 
@@ -93,6 +97,33 @@ TEST_F(OperatorReachTest, EveryPanelOpensAndClosesFromTheNavigationBar)
     EXPECT_FALSE(Host().Panel(kPanelInputInfo)->isVisible());
     EXPECT_FALSE(Bar().Button(kPanelLayerList)->GetChecked());
     EXPECT_FALSE(Bar().Button(kPanelInputInfo)->GetChecked());
+}
+
+// The background panel, reached from the menu and closed, leaves the
+// navigation bar as it was: Scenes opens the scenes panel in its view.
+TEST_F(OperatorReachTest, ScenesOpenFromTheNavigationBarAfterTheBackgroundPanel)
+{
+    Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().isVisible(); }));
+    for (const int item : {MainMenu::kBackgroundSetting, MainMenu::kBackgroundSelection}) {
+        SCOPED_TRACE(item);
+        CBasePhotoDlg *background = overlays->BackgroundPanel();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(background));
+        background->close();
+        ASSERT_FALSE(background->isVisible());
+
+        ASSERT_TRUE(test::ClickAsOperator(Bar().Button(kPanelScenes)));
+        QWidget *scenes = Host().BuiltPanel(kPanelScenes);
+        ASSERT_NE(scenes, nullptr);
+        EXPECT_TRUE(scenes->isVisible());
+        EXPECT_TRUE(Bar().Button(kPanelScenes)->GetChecked());
+        EXPECT_EQ(Host().ViewMode(), kViewScenesSetting);
+        ASSERT_TRUE(test::ClickAsOperator(Bar().Button(kPanelScenes)));
+        EXPECT_FALSE(scenes->isVisible());
+    }
 }
 
 // Start-up makes only what the first paint shows: these panels are built by

@@ -1,11 +1,15 @@
-// A project saved from the processor's state, opened and saved again on the
-// real main window is the same file, multi-preview layout included, and the
+// A project saved from the processor's state, opened in the program started
+// again and saved again on the real main window is the same file,
+// multi-preview layout and closed layers' transparency included, and the
 // layout shows in the multi-preview panel after the open; a scene with such a
 // layout shows it too in a program that never met a processor.
 #include "ProjectTestSupport.h"
 #include "device/files/ProjectReader.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
+#include "layers/CLayerDlg.h"
+#include "layers/LayerPanelRegistration.h"
+#include "layers/LayerRowTexts.h"
 #include "outputs/CMPIPDlg.h"
 #include "outputs/MpipEditorHolder.h"
 #include "projects/COperationDlg.h"
@@ -26,6 +30,7 @@
 #include <QTest>
 
 #include <map>
+#include <span>
 
 namespace slate {
 namespace {
@@ -62,6 +67,9 @@ std::map<QString, Family> SectionsByFamily(const QString &path)
     return families;
 }
 
+// Layers the processor shows with a transparency until the operator closes them.
+constexpr int kFadedLayers[] = {100, 101, kLayerCount - 1};
+
 struct ReopenedProject : LinkedWindowFixture {
     COPInfoDlg *host() const { return window->WorkArea(); }
     bool Settled()
@@ -80,6 +88,19 @@ struct ReopenedProject : LinkedWindowFixture {
         QSignalSpy saved(&projects->Session(), &ProjectSession::saveFinished);
         window->Menu().Trigger(MainMenu::kSaveProject);
         return (!saved.isEmpty() || saved.wait(10000)) && saved.at(0).at(1).toBool() && Settled();
+    }
+    // Double-clicks on the layers' on/off cells in the layer list panel.
+    void CloseInLayerList(std::span<const int> ids)
+    {
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelLayerList), Qt::LeftButton);
+        CLayerDlg *panel = LayerListPanelOf(host());
+        ASSERT_TRUE(panel && panel->isVisible());
+        for (const int id : ids) {
+            ASSERT_TRUE(services->layers().FindLayer(id)->isOpen()) << id;
+            panel->OnListDblClk(id, kLayerColOnOff);
+            ASSERT_FALSE(services->layers().FindLayer(id)->isOpen()) << id;
+        }
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelLayerList), Qt::LeftButton);
     }
     // The multi-preview panel opened from the navigation bar shows its one
     // port's layout: the first four windows, the other five hidden.
@@ -105,15 +126,31 @@ struct ReopenedProject : LinkedWindowFixture {
 
 TEST_F(ReopenedProject, SavedOpenedAndSavedAgainIsTheSameFileFamilyByFamily)
 {
-    // The processor's one multi-preview output shows four windows.
+    // The processor's one multi-preview output shows four windows; three
+    // more layers show with a transparency.
     std::string error;
-    const auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+    auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
     ASSERT_TRUE(state) << error;
+    for (const int id : kFadedLayers) {
+        sim::SimLayer &layer = state->layers[std::size_t(id)];
+        layer.on = 1;
+        layer.source = 0x1002;
+        layer.transparency = std::uint8_t(90 + id % 100);
+        layer.left = 40 + id;
+        layer.top = 30;
+        layer.width = 800;
+        layer.height = 600;
+    }
     StartLinkedWindow(*state);
     ASSERT_FALSE(HasFatalFailure());
     window->show();
     window->NavigationBar()->show();
     ASSERT_TRUE(FirstReadBackEnded());
+    ASSERT_TRUE(Settled());
+    // The operator closes them in the layer list: closed, they keep their
+    // transparency, here and in the processor.
+    CloseInLayerList(kFadedLayers);
+    ASSERT_TRUE(SentFramesArrived());
     ASSERT_TRUE(Settled());
     const MpipRects read = MpipEditorHolder::Of(host())->Editor().WindowRects();
     QDir().mkpath(path(QStringLiteral("wall")));
@@ -128,6 +165,15 @@ TEST_F(ReopenedProject, SavedOpenedAndSavedAgainIsTheSameFileFamilyByFamily)
     Scenes(host())->SetNames({QStringLiteral("Hall")});
     ASSERT_TRUE(SaveFromMenu(first));
 
+    // Another day: the program starts again on the processor, whose closed
+    // layers carry their transparency, and the project is opened.
+    closeProgram();
+    StartLinkedProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    window->show();
+    window->NavigationBar()->show();
+    ASSERT_TRUE(FirstReadBackEnded(2));
+    ASSERT_TRUE(Settled());
     projects->Commands().Hooks().chooseOpenFile = [first] { return first; };
     QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
     window->Menu().Trigger(MainMenu::kOpenProject);
@@ -150,11 +196,21 @@ TEST_F(ReopenedProject, SavedOpenedAndSavedAgainIsTheSameFileFamilyByFamily)
     };
     auto saved = SectionsByFamily(first);
     auto again = SectionsByFamily(second);
+    // The closed layers were saved with their transparency.
+    const QStringList &layerLines = saved[QStringLiteral("LAYER")].lines;
+    for (const int id : kFadedLayers) {
+        const qsizetype at = layerLines.indexOf(QStringLiteral("[LAYER-%1]").arg(id));
+        ASSERT_GE(at, 0) << id;
+        const QStringList section = layerLines.mid(at, 18);
+        EXPECT_TRUE(section.contains(QStringLiteral("LAYERONOFF=0"))) << id;
+        EXPECT_TRUE(section.contains(QStringLiteral("LAYERTRANSPARENCY=%1").arg(90 + id % 100))) << id;
+    }
     for (const auto &f : families) {
         SCOPED_TRACE(f.family);
         const QString family = QString::fromLatin1(f.family);
         EXPECT_EQ(saved[family].sections, f.sections);
-        EXPECT_EQ(again[family].lines, saved[family].lines);
+        // As text, so that a failure shows the lines that differ.
+        EXPECT_EQ(again[family].lines.join(u'\n').toStdString(), saved[family].lines.join(u'\n').toStdString());
     }
     EXPECT_EQ(saved.size(), std::size(families));
     EXPECT_EQ(again.size(), std::size(families));

@@ -45,6 +45,15 @@ struct ShellFixture : ::testing::Test {
         // Whatever a test answered, the window closes for good here, so no
         // log, user store or link outlives the test's program folder.
         SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+        closeProgram();
+        SetMessageResponder({});
+        platform::setProgramFolder({});
+    }
+
+    // The program closed as an operator closes it (its settings and project
+    // written), the services stopped; the program folder stays.
+    void closeProgram()
+    {
         if (window && !window->IsShutDown()) {
             window->SetLoginPrompt([] { return true; });
             window->OnClose();
@@ -54,8 +63,6 @@ struct ShellFixture : ::testing::Test {
         projects = nullptr;
         overlays = nullptr;
         stopServices();
-        SetMessageResponder({});
-        platform::setProgramFolder({});
     }
 
     void prepare(const QLocale &system = QLocale(QLocale::English, QLocale::UnitedStates))

@@ -103,6 +103,33 @@ void LayerTable::ApplyOpenedLayer(const _LAYER_INFO &record)
     ApplyLayer(slot); // open now: only the area's normalising and the notice are left
 }
 
+void LayerTable::ApplyClosedLayer(const _LAYER_INFO &record)
+{
+    _LAYER_INFO *slot = FindLayer(record.id);
+    if (!slot)
+        return;
+    if (slot != &record) {
+        slot->source = record.source;
+        slot->HS = record.HS;
+        slot->VS = record.VS;
+        slot->HACTIVE = record.HACTIVE;
+        slot->VACTIVE = record.VACTIVE;
+        slot->ZOOMHS = record.ZOOMHS;
+        slot->ZOOMVS = record.ZOOMVS;
+        slot->ZOOMHACTIVE = record.ZOOMHACTIVE;
+        slot->ZOOMVACTIVE = record.ZOOMVACTIVE;
+        slot->borderOn = record.borderOn;
+        slot->borderRed = record.borderRed;
+        slot->borderGreen = record.borderGreen;
+        slot->borderBlue = record.borderBlue;
+        slot->transparency = record.transparency;
+        slot->area4k = record.area4k;
+    }
+    slot->onOff = 0;
+    slot->area4k = NormalisedLayerArea(slot->source, slot->area4k);
+    notify(slot->id);
+}
+
 _LAYER_INFO *LayerTable::GetLayer(int index)
 {
     if (index < 0 || index >= kLayerCount)

@@ -40,6 +40,11 @@ public:
     // ApplyLayer of the record marked opened (MarkLayerOpened), without a
     // copy of it made first: a load stores every layer so.
     void ApplyOpenedLayer(const _LAYER_INFO &record);
+    // A closed record with everything a project file holds of it: source,
+    // window, zoom, border, transparency and area, so a file opened and saved
+    // again is the same file. The slot's previous window, remark and canvas
+    // item stay.
+    void ApplyClosedLayer(const _LAYER_INFO &record);
 
     // Copies the record at index into the first closed slot (lowest id) and
     // returns that slot; null when index is outside 0..431 or no slot is free.

@@ -47,7 +47,12 @@ struct LinkedWindowFixture : ShellFixture {
     void StartLinkedWindow(const sim::ProcessorState &state, const std::function<void(LinkSettings &)> &adjust = {})
     {
         ASSERT_TRUE(StartPoweredProcessor(processor, processorModel, state));
+        StartLinkedProgram(adjust);
+    }
 
+    // The program started on the running processor, as at the first start.
+    void StartLinkedProgram(const std::function<void(LinkSettings &)> &adjust = {})
+    {
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();
         s.queueSpacingMs = 1;
