@@ -54,13 +54,6 @@ bool couldPassForUtf8(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
-bool readableByOthers(const QString &path)
-{
-    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return (QFile::permissions(path) & others) != 0;
-}
-
 bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -192,8 +185,7 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     std::lock_guard lock(ProfileFileLock(path));
     // A value the file already gives back as it stands needs no rewrite, which
     // for a large file is the cost of reading, writing and parsing it again.
-    if (CachedProfileValue(path, section, key) == value
-        && (access == FileAccess::Default || !readableByOthers(path)))
+    if (CachedProfileValue(path, section, key) == value)
         return true;
     auto file = ProfileFile::Load(path);
     if (!file || !file->reliable())
@@ -202,7 +194,8 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     std::optional<QFileDevice::Permissions> permissions;
     if (access == FileAccess::OwnerOnly)
         permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool written = TextFile::WriteBytes(path, file->Encode(), permissions);
+    const bool written =
+        TextFile::WriteBytes(path, file->Encode(), permissions, nullptr, platform::PermissionsFor::NewFile);
     ForgetCachedProfile(path);
     return written;
 }

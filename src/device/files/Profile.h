@@ -67,7 +67,7 @@ private:
 // Who may read a file that a write creates or replaces.
 enum class FileAccess {
     Default,   // a new file gets the usual permissions, an existing one keeps its own
-    OwnerOnly, // readable and writable by the owner only (0600)
+    OwnerOnly, // a new file readable and writable by its owner only (0600); an existing one keeps its own
 };
 
 // The value of key in section, at most maxChars characters (no limit when
