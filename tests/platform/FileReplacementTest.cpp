@@ -58,6 +58,14 @@ struct FileReplacementTest : ::testing::Test {
         const QByteArray native = QFile::encodeName(file);
         return ::chown(native.constData(), owner, owner) == 0 && ::chmod(native.constData(), mode) == 0;
     }
+    // What killed writes of file left at all eight names, as owner left them.
+    static bool LeaveAtEveryName(const QString &file, uid_t owner, mode_t mode)
+    {
+        for (int n = 0; n < 8; ++n)
+            if (!test::Leave(Slot(file, n)) || !Own(Slot(file, n), owner, mode))
+                return false;
+        return true;
+    }
     static bool Replace(const QString &file, const QByteArray &bytes,
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt)
     {
@@ -323,10 +331,7 @@ TEST_F(FileReplacementTest, KilledSavesOfAWriteOnlyFileGoAndAnotherAccountsNames
     const QString project = path("own/Hall.pro");
     ASSERT_TRUE(test::Leave(project));
     ASSERT_TRUE(Own(project, kOperator, 0200));
-    for (int n = 0; n < 8; ++n) {
-        ASSERT_TRUE(test::Leave(Slot(project, n)));
-        ASSERT_TRUE(Own(Slot(project, n), kOperator, 0200));
-    }
+    ASSERT_TRUE(LeaveAtEveryName(project, kOperator, 0200));
     {
         testing_support::FileAccessAs asOperator(kOperator, kOperator);
         FileReplacement replacement(project);
@@ -343,10 +348,7 @@ TEST_F(FileReplacementTest, KilledSavesOfAWriteOnlyFileGoAndAnotherAccountsNames
     const QString shared = path("shared/Hall.pro");
     ASSERT_TRUE(test::Leave(shared));
     ASSERT_TRUE(Own(shared, kOperator, 0644));
-    for (int n = 0; n < 8; ++n) {
-        ASSERT_TRUE(test::Leave(Slot(shared, n)));
-        ASSERT_TRUE(Own(Slot(shared, n), kOther, 0600));
-    }
+    ASSERT_TRUE(LeaveAtEveryName(shared, kOther, 0600));
     {
         testing_support::FileAccessAs asOperator(kOperator, kOperator);
         FileReplacement replacement(shared);

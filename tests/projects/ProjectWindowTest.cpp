@@ -159,6 +159,16 @@ struct ProjectWindowTest : ShellFixture {
     int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
     void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }
     bool waitLoad(QSignalSpy &spy) { return spy.count() > 0 || spy.wait(5000); }
+    // File > Save Project, answered "walls/Hall.pro": the project in a folder
+    // of its own, now the current one.
+    QString saveHallProject()
+    {
+        QDir().mkpath(path("walls"));
+        projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
+        window->Menu().Trigger(MainMenu::kSaveProject);
+        EXPECT_TRUE(waitSave());
+        return CurrentProjectFile();
+    }
     bool waitSave()
     {
         QSignalSpy spy(&projects->Session(), &ProjectSession::saveFinished);
@@ -628,12 +638,8 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
 TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 {
     start();
-    QDir().mkpath(path("walls"));
-    projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
-    window->Menu().Trigger(MainMenu::kSaveProject);
-    ASSERT_TRUE(waitSave());
-    const QString project = path("walls/Hall/Hall.pro");
-    ASSERT_EQ(CurrentProjectFile(), project);
+    const QString project = saveHallProject();
+    ASSERT_EQ(project, path("walls/Hall/Hall.pro"));
 
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
@@ -775,12 +781,8 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkToNothingIsRefusedAndSaysWhy)
 TEST_F(ProjectWindowTest, ASaveBlockedByFilesThatCannotBeRemovedSaysWhatBlocksIt)
 {
     start();
-    QDir().mkpath(path("walls"));
-    projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
-    window->Menu().Trigger(MainMenu::kSaveProject);
-    ASSERT_TRUE(waitSave());
-    const QString project = path("walls/Hall/Hall.pro");
-    ASSERT_EQ(CurrentProjectFile(), project);
+    const QString project = saveHallProject();
+    ASSERT_EQ(project, path("walls/Hall/Hall.pro"));
     const QByteArray before = test::readAll(project);
     for (int n = 0; n < 8; ++n)
         ASSERT_TRUE(QDir().mkpath(project + QStringLiteral(".orrin-slate-save-00000%1").arg(n)));
