@@ -42,9 +42,12 @@ ProfileLine ParseProfileLine(QStringView line)
 
 namespace {
 
-// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8.
-bool couldPassForUtf8(const QByteArray &bytes)
+// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8,
+// and a start such as "þÿ" in a code page as the mark of UTF-16.
+bool couldPassForAnotherForm(const QByteArray &bytes)
 {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
@@ -155,9 +158,9 @@ QByteArray ProfileFile::Encode() const
         return out + text.toUtf8();
     }
     case TextEncoding::CodePage:
-        // Kept only while it cannot pass for UTF-8 on the next read.
+        // Kept only while the next read cannot take it for another form.
         if (auto bytes = platform::encodeCodePage(text, codePage_.constData());
-            bytes && !couldPassForUtf8(*bytes))
+            bytes && !couldPassForAnotherForm(*bytes))
             return *bytes;
         break;
     case TextEncoding::Utf16Be:

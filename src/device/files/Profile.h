@@ -53,7 +53,8 @@ public:
 
     // The whole file in its own encoding. A legacy code page gives way to
     // UTF-16LE with the mark when it cannot hold every character, or when its
-    // bytes would pass for UTF-8 on the next read, so nothing is lost or misread.
+    // bytes would pass for UTF-8 or a UTF-16 mark on the next read, so nothing
+    // is lost or misread.
     QByteArray Encode() const;
 
 private:

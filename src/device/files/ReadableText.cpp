@@ -11,6 +11,8 @@ namespace slate {
 namespace {
 
 constexpr qsizetype kReadPieceBytes = 1 << 20;
+// How much of the start tells how the text is stored, when no mark does.
+constexpr qsizetype kSampleBytes = 1 << 20;
 // Of a line too long to keep, the start kept to tell whether it is a header.
 constexpr qsizetype kOverlongStartUnits = 16;
 // An 8-bit encoding takes at most this many bytes for one UTF-16 character
@@ -38,13 +40,15 @@ TextUnits UnitsOf(QByteArrayView start)
     return {};
 }
 
+} // namespace
+
 // Cuts the bytes into lines as they come, at line feeds of whole units,
 // keeping each line that is not too long, within a limit on all it keeps. A
 // line too long keeps only its start, followed by a character no text holds,
 // so that the line reader leaves it out and still tells a header.
-class LineCutter {
+class ReadableTextReader::Cutter {
 public:
-    LineCutter(TextUnits units, qsizetype maxLineChars, qint64 maxKeptBytes)
+    Cutter(TextUnits units, qsizetype maxLineChars, qint64 maxKeptBytes)
         : units_(units)
         , maxLineBytes_(units.size == 2 ? (maxLineChars + 2) * 2 : maxLineChars * kMaxBytesPerCharacter + 2)
         , maxKeptBytes_(maxKeptBytes)
@@ -77,6 +81,7 @@ public:
             EndLine();
     }
 
+    const TextUnits &Units() const { return units_; }
     const QByteArray &Kept() const { return kept_; }
     bool LeftOut() const { return leftOut_; }
 
@@ -177,40 +182,54 @@ private:
     bool full_ = false;
 };
 
-} // namespace
-
-std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxLineChars, qint64 maxKeptBytes)
+ReadableTextReader::ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes)
+    : maxLineChars_(maxLineChars), maxKeptBytes_(maxKeptBytes)
 {
-    std::optional<TextUnits> units;
-    std::optional<LineCutter> cutter;
-    const bool read = platform::ReadRegularFileInPieces(path, kReadPieceBytes, [&](QByteArrayView piece) {
-        if (!units) {
-            units = UnitsOf(piece);
-            cutter.emplace(*units, maxLineChars, maxKeptBytes);
-            piece = piece.sliced(units->markBytes);
-        }
-        return cutter->Feed(piece);
-    });
-    if (!read)
-        return std::nullopt;
+}
+
+ReadableTextReader::~ReadableTextReader() = default;
+
+bool ReadableTextReader::Feed(QByteArrayView piece)
+{
+    if (cutter_)
+        return cutter_->Feed(piece);
+    start_ += piece;
+    if (start_.size() < kSampleBytes)
+        return true;
+    return Begin();
+}
+
+bool ReadableTextReader::Begin()
+{
+    const TextUnits units = UnitsOf(QByteArrayView(start_).first(std::min(start_.size(), kSampleBytes)));
+    cutter_ = std::make_unique<Cutter>(units, maxLineChars_, maxKeptBytes_);
+    const bool more = cutter_->Feed(QByteArrayView(start_).sliced(units.markBytes));
+    start_ = QByteArray();
+    return more;
+}
+
+ReadableText ReadableTextReader::Finish()
+{
     ReadableText readable;
-    if (!cutter)
-        return readable; // empty
-    cutter->Finish();
-    readable.leftOut = cutter->LeftOut();
+    if (!cutter_ && start_.isEmpty())
+        return readable; // nothing at all
+    if (!cutter_)
+        Begin();
+    cutter_->Finish();
+    readable.leftOut = cutter_->LeftOut();
 
     // The kept lines decode as the file would; UTF-16 by the mark it had or
     // was found to be.
     QByteArray bytes;
-    if (units->size == 2)
-        bytes = units->bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    bytes += cutter->Kept();
+    if (cutter_->Units().size == 2)
+        bytes = cutter_->Units().bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    bytes += cutter_->Kept();
     readable.kept = DecodeText(bytes);
 
     QString kept;
     bool underUnreadableHeader = false;
     ForEachTextLine(readable.kept.text, [&](QStringView line) {
-        const bool isText = line.size() <= maxLineChars && LooksLikeText(line);
+        const bool isText = line.size() <= maxLineChars_ && LooksLikeText(line);
         const ProfileLine parsed = ParseProfileLine(line);
         if (parsed.kind == ProfileLine::Section)
             underUnreadableHeader = !isText;
@@ -226,6 +245,15 @@ std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxL
     readable.kept.text = std::move(kept);
     readable.kept.reliable = true;
     return readable;
+}
+
+std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxLineChars, qint64 maxKeptBytes)
+{
+    ReadableTextReader reader(maxLineChars, maxKeptBytes);
+    if (!platform::ReadRegularFileInPieces(path, kReadPieceBytes,
+                                           [&reader](QByteArrayView piece) { return reader.Feed(piece); }))
+        return std::nullopt;
+    return reader.Finish();
 }
 
 } // namespace slate

@@ -2,8 +2,10 @@
 
 #include "device/files/TextFile.h"
 
+#include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace slate {
@@ -23,5 +25,29 @@ struct ReadableText {
 // held whole, and what is kept ends at maxKeptBytes of the file, the rest
 // left out. nullopt when the file cannot be read at all.
 std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxLineChars, qint64 maxKeptBytes);
+
+// The same for bytes handed over in pieces of any size, in order: what is
+// kept does not depend on where the pieces end.
+class ReadableTextReader {
+public:
+    ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes);
+    ~ReadableTextReader();
+    ReadableTextReader(const ReadableTextReader &) = delete;
+    ReadableTextReader &operator=(const ReadableTextReader &) = delete;
+
+    // False once nothing more is kept: the rest need not be read.
+    bool Feed(QByteArrayView piece);
+    // After the last piece.
+    ReadableText Finish();
+
+private:
+    class Cutter;
+    // Decides how the text is stored from its start and cuts what came so far.
+    bool Begin();
+    const qsizetype maxLineChars_;
+    const qint64 maxKeptBytes_;
+    QByteArray start_; // the first bytes, until they tell how the text is stored
+    std::unique_ptr<Cutter> cutter_;
+};
 
 } // namespace slate
