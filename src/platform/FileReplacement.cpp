@@ -30,6 +30,7 @@ constexpr qsizetype kDigestLength = 9; // "~" and eight hex digits
 
 std::atomic<int> g_foldersListed{0};
 thread_local std::function<void(const QString &)> t_beforeReplace;
+thread_local std::function<void(const QString &)> t_cleanUp;
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -90,32 +91,95 @@ TemporaryPlace PlaceOf(const QByteArray &file)
     return place;
 }
 
-// The file a write of path replaces: path, or where a symbolic link there
-// leads. Empty, with the error, for a link that leads to no file.
-QByteArray WrittenFile(const QString &path, int &error)
+// As the kernel's protected links: in a sticky folder anyone may write, a
+// link is followed only when the saver or the folder's owner made it, or
+// another account could aim a save at any file the saver may write.
+bool MayFollow(const QByteArray &folder, const struct stat &link)
 {
-    QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    struct stat named {};
-    if (::lstat(native.constData(), &named) != 0 || !S_ISLNK(named.st_mode))
-        return native;
-    // As the kernel's protected links: in a sticky folder anyone may write, a
-    // link is followed only when the saver or the folder's owner made it, or
-    // another account could aim a save at any file the saver may write.
-    struct stat folder {};
-    const QByteArray folderName = QFile::encodeName(QFileInfo(QFile::decodeName(native)).absolutePath());
-    if (::stat(folderName.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
-        named.st_uid != ::geteuid() && named.st_uid != folder.st_uid) {
-        error = EPERM;
-        return {};
+    struct stat parent {};
+    if (::stat(folder.isEmpty() ? "/" : folder.constData(), &parent) != 0)
+        return true; // the link's own lookup says what is wrong
+    const bool shared = (parent.st_mode & S_ISVTX) && (parent.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
+}
+
+std::optional<QByteArray> LinkText(const QByteArray &link, const struct stat &info)
+{
+    QByteArray text(qsizetype(std::max<off_t>(info.st_size, 64)) + 1, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(link.constData(), text.data(), std::size_t(text.size()));
+        if (length < 0)
+            return std::nullopt;
+        if (length < text.size()) {
+            text.truncate(length);
+            return text;
+        }
+        text.resize(text.size() * 2); // it grew meanwhile
     }
-    char *resolved = ::realpath(native.constData(), nullptr);
-    if (!resolved) {
-        error = errno;
-        return {};
+}
+
+// The file a write of path replaces, and why it is refused when it is.
+struct WrittenFile {
+    QByteArray file; // empty when refused
+    Kind refused = Kind::None;
+    int error = 0;
+};
+
+// The file a write of path replaces: path with every symbolic link on the
+// way followed, each by the rule of MayFollow, as the kernel would follow
+// them. A link in the file's place that leads to no file is refused; a
+// missing folder on the way is left for the write to meet.
+WrittenFile FindWrittenFile(const QString &path)
+{
+    constexpr int kMaxLinks = 40; // the kernel's own limit
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // Names still to walk, the next one last.
+    QList<QByteArray> ahead;
+    const auto pushNames = [&ahead](const QByteArray &text) {
+        const QList<QByteArray> names = text.split('/');
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            if (!name->isEmpty() && *name != ".")
+                ahead.append(*name);
+    };
+    pushNames(absolute);
+    QByteArray walked; // no link in it; empty for the root
+    int links = 0;
+    bool inFileLink = false; // walking where a link in the file's place leads
+    while (!ahead.isEmpty()) {
+        const QByteArray name = ahead.takeLast();
+        if (name == "..") {
+            walked.truncate(std::max<qsizetype>(0, walked.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = walked + '/' + name;
+        struct stat info {};
+        if (::lstat(next.constData(), &info) != 0) {
+            const int error = errno;
+            if (inFileLink)
+                return {{}, Kind::BrokenLink, error};
+            // A new file, or a missing folder the write will meet.
+            QByteArray rest = next;
+            for (auto later = ahead.rbegin(); later != ahead.rend(); ++later)
+                rest += '/' + *later;
+            return {rest};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (!MayFollow(walked, info))
+            return {{}, Kind::ForeignLink, EPERM};
+        if (++links > kMaxLinks)
+            return {{}, Kind::BrokenLink, ELOOP};
+        const std::optional<QByteArray> target = LinkText(next, info);
+        if (!target)
+            return {{}, Kind::System, errno};
+        inFileLink = inFileLink || ahead.isEmpty();
+        if (target->startsWith('/'))
+            walked.clear();
+        pushNames(*target);
     }
-    native = resolved;
-    std::free(resolved);
-    return native;
+    return {walked.isEmpty() ? QByteArray("/") : walked};
 }
 
 // A lock of the whole file that belongs to the open file description: any
@@ -172,23 +236,51 @@ bool ReadOnly(const QByteArray &file, const struct stat &info)
     return ::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-// Removes file when it is one no write holds; true when it went.
-bool RemoveIfLeft(const QByteArray &file)
+// What the clean-up found at a temporary name.
+enum class LeftName {
+    Absent,  // nothing, or it went meanwhile
+    Removed, // what a killed write left, removed
+    Held,    // a write's, still at work
+    Stays,   // not the program's to remove (a link, a folder, a pipe), or not removable
+};
+
+// Removes file when it is one no write holds.
+LeftName RemoveIfLeft(const QByteArray &file)
 {
-    // Never through a link, never waiting on a pipe.
-    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    bool removed = false;
-    struct stat opened {};
     struct stat named {};
-    // Still the file that was locked: a write that has just ended may have
-    // renamed it away.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && LockWhole(fd, F_RDLCK, false) == 0
-        && ::lstat(file.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        removed = ::unlink(file.constData()) == 0;
+    if (::lstat(file.constData(), &named) != 0)
+        return errno == ENOENT ? LeftName::Absent : LeftName::Stays;
+    if (!S_ISREG(named.st_mode))
+        return LeftName::Stays; // the program makes none, and opening a device may do something
+    // Opened for writing, for a lock no write and no other clean-up can hold
+    // at the same time: two clean-ups that shared one could both find the
+    // name as they opened it, and the later one removed the temporary a
+    // third write had made there meanwhile. A write-only file's is opened too.
+    // Never through a link, never waiting on a pipe.
+    const int fd = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? LeftName::Absent : LeftName::Stays;
+    LeftName found = LeftName::Stays;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        const int lockError = LockWhole(fd, F_WRLCK, false);
+        if (lockError == EAGAIN || lockError == EACCES) {
+            found = LeftName::Held;
+        } else if (lockError == 0) {
+            // Still the file that was locked: a write that has just ended may
+            // have renamed it away.
+            if (::lstat(file.constData(), &named) != 0 || named.st_dev != opened.st_dev
+                || named.st_ino != opened.st_ino) {
+                found = LeftName::Absent;
+            } else {
+                if (t_cleanUp)
+                    t_cleanUp(QFile::decodeName(file));
+                found = ::unlink(file.constData()) == 0 ? LeftName::Removed : LeftName::Stays;
+            }
+        }
+    }
     ::close(fd);
-    return removed;
+    return found;
 }
 
 } // namespace
@@ -197,18 +289,15 @@ FileReplacement::FileReplacement(const QString &path) : m_path(QFileInfo(path).a
 
 FileReplacement::~FileReplacement() { Discard(); }
 
-bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions)
+bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, PermissionsFor applies)
 {
     Discard();
     m_error.clear();
     m_failure = {};
-    int linkError = 0;
-    const QByteArray target = WrittenFile(m_path, linkError);
-    if (target.isEmpty())
-        return Fail(linkError == EPERM                                                    ? Kind::ForeignLink
-                    : linkError == ENOENT || linkError == ELOOP || linkError == ENOTDIR ? Kind::BrokenLink
-                                                                                        : Kind::System,
-                    linkError);
+    const WrittenFile written = FindWrittenFile(m_path);
+    if (written.file.isEmpty())
+        return Fail(written.refused, written.error);
+    const QByteArray &target = written.file;
     m_target = QFile::decodeName(target);
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
@@ -217,20 +306,29 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions)
     if (exists && ReadOnly(target, existing))
         return Fail(Kind::ReadOnly, EACCES);
     const TemporaryPlace place = PlaceOf(target);
+    LeftName found[kTemporarySlots];
     for (int slot = 0; slot < kTemporarySlots; ++slot)
-        RemoveIfLeft(place.Slot(slot));
+        found[slot] = RemoveIfLeft(place.Slot(slot));
 
     // Nobody else may read it before it has its permissions.
-    const bool chosenMode = permissions || exists;
-    const mode_t mode = permissions ? ModeOf(*permissions) : existing.st_mode & 0777;
+    const bool chosen = permissions && (!exists || applies == PermissionsFor::AnyFile);
+    const bool chosenMode = chosen || exists;
+    const mode_t mode = chosen ? ModeOf(*permissions) : existing.st_mode & 0777;
+    bool held = false;   // a name another write holds
+    QByteArray inTheWay; // the first name a file the program may not remove takes
+    int takenAway = 0;
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
         const QByteArray native = place.Slot(slot);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
                               chosenMode ? 0600 : 0666);
         if (fd < 0) {
-            if (errno == EEXIST)
-                continue; // another write's
-            return Fail(Kind::System, errno);
+            if (errno != EEXIST)
+                return Fail(Kind::System, errno);
+            if (found[slot] == LeftName::Stays && inTheWay.isEmpty())
+                inTheWay = native.mid(place.folder.size());
+            else if (found[slot] != LeftName::Stays)
+                held = true; // another write's, or made by one since the clean-up
+            continue;
         }
         m_fd = fd;
         m_temporary = QFile::decodeName(native);
@@ -241,10 +339,13 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions)
         if (::fstat(fd, &made) != 0)
             return Fail(Kind::System, errno);
         if (made.st_nlink == 0) {
-            // A clean-up took it for a left one before it was locked.
+            // A clean-up took it for a left one before it was locked: the
+            // name is free again, or another write's now.
             ::close(fd);
             m_fd = -1;
             m_temporary.clear();
+            if (++takenAway <= kTemporarySlots)
+                --slot;
             continue;
         }
         // The file stays whose it was where the system lets it: the group
@@ -256,7 +357,9 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions)
             return Fail(Kind::System, errno);
         return true;
     }
-    return Fail(Kind::Busy, EBUSY);
+    if (held || inTheWay.isEmpty())
+        return Fail(Kind::Busy, EBUSY);
+    return Fail(Kind::NamesTaken, EEXIST, QFile::decodeName(inTheWay));
 }
 
 bool FileReplacement::Write(QByteArrayView bytes)
@@ -308,9 +411,9 @@ void FileReplacement::Discard()
     m_temporary.clear();
 }
 
-bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error)
+bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error, const QString &name)
 {
-    m_failure = {kind, error};
+    m_failure = {kind, error, name};
     switch (kind) {
     case Kind::ReadOnly:
         m_error = QStringLiteral("the file is read-only");
@@ -321,8 +424,15 @@ bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error)
     case Kind::BrokenLink:
         m_error = QStringLiteral("a link in its place leads to no file (%1)").arg(ErrnoText(error));
         break;
+    case Kind::ForeignLink:
+        m_error = QStringLiteral("a link on the way is another account's, in a folder anyone may write");
+        break;
     case Kind::Busy:
         m_error = QStringLiteral("every temporary name beside it is held by other writes");
+        break;
+    case Kind::NamesTaken:
+        m_error = QStringLiteral("files the program may not remove take the temporary names beside it, such as %1")
+                      .arg(name);
         break;
     case Kind::System:
     case Kind::None:
@@ -335,11 +445,10 @@ bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error)
 
 int RemoveLeftTemporaries(const QString &path)
 {
-    int linkError = 0;
-    const QByteArray target = WrittenFile(path, linkError);
-    if (target.isEmpty())
+    const WrittenFile written = FindWrittenFile(path);
+    if (written.file.isEmpty())
         return 0;
-    const TemporaryPlace place = PlaceOf(target);
+    const TemporaryPlace place = PlaceOf(written.file);
     const QString prefix = QFile::decodeName(place.stem) + QLatin1String(kTemporaryMarker);
     ++g_foldersListed;
     const QStringList names = QDir(QFile::decodeName(place.folder))
@@ -348,13 +457,15 @@ int RemoveLeftTemporaries(const QString &path)
     for (const QString &name : names) {
         if (!name.startsWith(prefix) || !IsTemporaryTail(QStringView(name).sliced(prefix.size())))
             continue;
-        if (RemoveIfLeft(place.folder + QFile::encodeName(name)))
+        if (RemoveIfLeft(place.folder + QFile::encodeName(name)) == LeftName::Removed)
             ++removed;
     }
     return removed;
 }
 
 int FoldersListed() { return g_foldersListed.load(); }
+
+void SetCleanUpHook(std::function<void(const QString &temporary)> hook) { t_cleanUp = std::move(hook); }
 
 void SetBeforeReplaceHook(std::function<void(const QString &temporary)> hook) { t_beforeReplace = std::move(hook); }
 

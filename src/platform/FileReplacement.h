@@ -18,16 +18,25 @@ struct FileWriteFailure {
         BrokenLink, // a symbolic link in its place leads to no file
         ForeignLink, // a link another account left in a folder anyone may write
         Busy,       // every temporary name of it is held by other writes
+        NamesTaken, // files the program may not remove take the temporary names no write holds: `name`
         System,     // the system refused a step: `error`
     };
     Kind kind = Kind::None;
     int error = 0; // errno, for System
+    QString name;  // for NamesTaken: the first file in the way, without its folder
     explicit operator bool() const { return kind != Kind::None; }
 };
 
-// A file replaced whole. A symbolic link in its place is written through:
-// its target is replaced, beside it, and the link stays (not a link another
-// account left in a sticky folder anyone may write). The new content goes
+// Whom permissions given to FileReplacement::Open are for.
+enum class PermissionsFor {
+    AnyFile, // the new file gets them, whatever the old one had
+    NewFile, // only a file the write makes; one already there keeps its own
+};
+
+// A file replaced whole. A symbolic link in its place, or on the way to it,
+// is written through: its target is replaced, beside it, and the link stays
+// (not a link another account left in a sticky folder anyone may write,
+// wherever it stands on the way). The new content goes
 // to a temporary of the program's own beside the file, "<name>.orrin-slate-save-"
 // and one of a few tails of six letters or digits, a name no operator gives a
 // file (a name too long to take that ending gives way to its start and a
@@ -43,11 +52,13 @@ public:
     FileReplacement &operator=(const FileReplacement &) = delete;
 
     // Makes the temporary, empty, after removing what killed writes of the
-    // file left at the names it may take. It gets the given permissions,
-    // else the file's own when there is one (owner-only until then), else
-    // the usual ones. A file whose mode lets nobody write it, or not this
-    // program, a folder, and a link that leads to no file are refused.
-    [[nodiscard]] bool Open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    // file left at the names it may take. It gets the given permissions (for
+    // whom `applies` says), else the file's own when there is one
+    // (owner-only until then), else the usual ones. A file whose mode lets
+    // nobody write it, or not this program, a folder, and a link that leads
+    // to no file are refused.
+    [[nodiscard]] bool Open(std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+                            PermissionsFor applies = PermissionsFor::AnyFile);
     // Where others may write the content by name (the workbook module).
     QString TemporaryPath() const { return m_temporary; }
     [[nodiscard]] bool Write(QByteArrayView bytes);
@@ -59,7 +70,7 @@ public:
 
 private:
     void Discard();
-    bool Fail(FileWriteFailure::Kind kind, int error = 0);
+    bool Fail(FileWriteFailure::Kind kind, int error = 0, const QString &name = {});
 
     QString m_path;
     QString m_target; // the file replaced: m_path, or where a link there leads
@@ -77,6 +88,11 @@ int RemoveLeftTemporaries(const QString &path);
 
 // Tests: how many folders RemoveLeftTemporaries has listed in this process.
 int FoldersListed();
+
+// Tests: runs on this thread's clean-ups once one holds a left temporary's
+// lock and has found it still at its name, before it removes it, with its
+// path (to hold a clean-up there while other writes go on).
+void SetCleanUpHook(std::function<void(const QString &temporary)> hook);
 
 // Tests: runs on this thread's writes once the content is in the temporary
 // and before it replaces the file, with the temporary's path (to hold a write

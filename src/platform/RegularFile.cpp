@@ -10,15 +10,31 @@
 
 namespace slate::platform {
 
+namespace {
+
+// The file opened for reading when it is a regular file, its size in info; -1 otherwise.
+int OpenRegular(const QString &path, struct stat &info)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    const int fd = OpenRegular(path, info);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+    if (info.st_size > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -52,6 +68,30 @@ std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)
     if (bytes.size() > maxBytes)
         return std::nullopt;
     return bytes;
+}
+
+bool ReadRegularFileInPieces(const QString &path, qsizetype pieceBytes,
+                             const std::function<bool(QByteArrayView piece)> &piece)
+{
+    struct stat info {};
+    const int fd = OpenRegular(path, info);
+    if (fd < 0)
+        return false;
+    QByteArray buffer(std::max<qsizetype>(pieceBytes, 1), Qt::Uninitialized);
+    bool read = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), std::size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        if (!piece(QByteArrayView(buffer.constData(), qsizetype(got))))
+            break;
+    }
+    ::close(fd);
+    return read;
 }
 
 } // namespace slate::platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace slate::platform {
@@ -13,5 +15,12 @@ namespace slate::platform {
 // nothing). nullopt when it is missing, unreadable, not a regular file, or
 // larger than maxBytes.
 std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes);
+
+// Reads a regular file, opened as ReadRegularFile opens it, whatever its
+// size, in pieces of at most pieceBytes handed to `piece` in order, one
+// buffer at a time; `piece` returns false to stop. False when the file is
+// missing, unreadable or not a regular file.
+bool ReadRegularFileInPieces(const QString &path, qsizetype pieceBytes,
+                             const std::function<bool(QByteArrayView piece)> &piece);
 
 } // namespace slate::platform

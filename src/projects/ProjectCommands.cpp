@@ -1,5 +1,6 @@
 #include "projects/ProjectCommands.h"
 
+#include "device/files/FileWriteFailureText.h"
 #include "projects/ProjectSession.h"
 #include "projects/ProjectTexts.h"
 #include "shell/ProjectFile.h"
@@ -38,7 +39,8 @@ void ProjectCommands::OnOpenProject()
 QString ProjectCommands::ProjectSavePath(const QString &chosen, const std::function<void(const QString &)> &log)
 {
     const QString path = QDir::fromNativeSeparators(chosen);
-    if (QFileInfo::exists(path))
+    // A link is a name taken, whether or not it leads to a file.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return path;
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = path.left(slash + 1);
@@ -70,6 +72,15 @@ void ProjectCommands::OnSaveProject()
     if (chosen.isEmpty())
         return;
     const QString path = ProjectSavePath(chosen, hooks_.log);
+    // Refused before anything is written for it, the scenes' copies included:
+    // a link that leads to no file (a share not mounted, say) takes no save.
+    if (const QFileInfo link(path); link.isSymLink() && !link.exists()) {
+        platform::FileWriteFailure brokenLink;
+        brokenLink.kind = platform::FileWriteFailure::Kind::BrokenLink;
+        if (hooks_.message)
+            hooks_.message(ProjectTexts::SaveFailedNoFile(path, FileWriteFailureText(brokenLink)));
+        return;
+    }
     SetLastProjectFile(CurrentProjectFile());
     session_.SaveProjectWithProgress(path, true);
 }

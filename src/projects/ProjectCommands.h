@@ -40,7 +40,8 @@ public:
     // True for an existing file; otherwise the operator is told, false.
     bool CheckFileExists(const QString &path) const;
     // A project saved under a name that is not there yet gets a folder of its
-    // own: folder/Hall.pro becomes folder/Hall/Hall.pro (the folder made).
+    // own: folder/Hall.pro becomes folder/Hall/Hall.pro (the folder made). A
+    // link there is no free name, wherever it leads: the path as chosen.
     static QString ProjectSavePath(const QString &chosen, const std::function<void(const QString &)> &log);
 
 private:

@@ -364,9 +364,9 @@ void COrrin_SlateDlg::LoadStartupProject()
 {
     const StartupProject project = OpenStartupProject(QDate::currentDate());
     m_strJobPath = project.path;
-    if (project.createFailed) // nothing to load; the first save tries again
-        QTimer::singleShot(0, this, [this, path = project.path] {
-            ShowMessage(this, MainWindowTexts::ProjectNotMade(path), MainWindowTexts::Tips());
+    if (!project.lastMissing.isEmpty())
+        QTimer::singleShot(0, this, [this, last = project.lastMissing, path = project.path] {
+            ShowMessage(this, MainWindowTexts::LastProjectMissing(last, path), MainWindowTexts::Tips());
         });
     else if (project.load)
         emit loadProjectRequested(project.path);

@@ -2,6 +2,8 @@
 
 #include "device/files/SettingsFile.h"
 
+#include <QDir>
+
 namespace slate::MainWindowTexts {
 
 QString Tips() { return ByLanguage("Tips", "系统提示", "Подсказка"); }
@@ -51,12 +53,16 @@ QString ResetToDefault()
 
 QString ResetToDefaultCaption() { return ByLanguage("System Tips", "系统提示", "Системная подсказка"); }
 
-QString ProjectNotMade(const QString &path)
+QString LastProjectMissing(const QString &last, const QString &path)
 {
-    return ByLanguage("The last project %1 is gone and could not be made anew.",
-                      "上次的工程 %1 已不存在，且无法重新创建。",
-                      "Последний проект %1 не найден, и создать его заново не удалось.")
-        .arg(path);
+    return ByLanguage("The last project %1 is not there (moved, removed, or on a share not mounted). "
+                      "A new project begins as %2; open the last one with Open Project once it is back.",
+                      "上次的工程 %1 不存在（已移动、已删除，或位于未挂载的共享位置）。"
+                      "新工程以 %2 开始；待其恢复后，可用“打开工程”将其打开。",
+                      "Последнего проекта %1 нет на месте (перемещён, удалён или лежит на неподключённом "
+                      "общем ресурсе). Начат новый проект %2; откройте прежний через «Открыть проект», когда он "
+                      "вернётся.")
+        .arg(QDir::toNativeSeparators(last), QDir::toNativeSeparators(path));
 }
 
 QString Exit() { return ByLanguage("Exit", "退出", "выход"); }

@@ -16,7 +16,8 @@ QString BackgroundTimeout();
 QString NoAnswer();
 QString ResetToDefault();
 QString ResetToDefaultCaption();
-QString ProjectNotMade(const QString &path);
+// The last project is not there at start-up; path is the new one begun instead.
+QString LastProjectMissing(const QString &last, const QString &path);
 QString Exit();
 QString ExitCaption();
 

@@ -2,12 +2,11 @@
 
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
-#include "device/files/TextFile.h"
 #include "platform/FileReplacement.h"
 #include "shell/ProjectFile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 namespace slate {
 
@@ -16,11 +15,13 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
 {
     StartupProject result;
     if (!lastProjectPath.isEmpty()) {
-        result.path = QDir::fromNativeSeparators(lastProjectPath);
-        if (!QFile::exists(result.path))
-            result.createFailed = TextFile::CreateEmptyUtf16(result.path) == TextFile::NewFile::Failed;
-        result.load = true;
-        return result;
+        const QString last = QDir::fromNativeSeparators(lastProjectPath);
+        if (QFileInfo::exists(last)) {
+            result.path = last;
+            result.load = true;
+            return result;
+        }
+        result.lastMissing = last;
     }
     const QString date = today.isValid() ? today.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     const QString folder = programFolder + QStringLiteral("Project/") + date + QLatin1Char('/');

@@ -6,15 +6,15 @@
 namespace slate {
 
 struct StartupProject {
-    QString path;      // the current project file from now on
-    bool load = false; // an existing project to open at start-up
-    bool createFailed = false; // the last project had gone and could not be made anew
+    QString path;        // the current project file from now on
+    bool load = false;   // an existing project to open at start-up
+    QString lastMissing; // the last project, not there: told, and nothing made for it
 };
 
-// The project the program starts with. With a last project: that file, made
-// anew holding only the UTF-16 byte-order mark when it has gone, and loaded.
-// Without: "<program folder>Project/<date>/<date>.pro", folders made, the file
-// left to the first save.
+// The project the program starts with. With a last project that is there:
+// that file, loaded. Without one, or when it is not there (an unmounted
+// share, a file removed): "<program folder>Project/<date>/<date>.pro",
+// folders made, the file left to the first save.
 StartupProject ResolveStartupProject(const QString &lastProjectPath, const QString &programFolder,
                                      const QDate &today);
 // The same for the settings' last project and the program folder, made the

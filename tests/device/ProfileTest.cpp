@@ -250,23 +250,23 @@ TEST_F(ProfileTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain)
     EXPECT_EQ(readBytes(file), before); // reads back the same: left as it stands
     ASSERT_TRUE(WriteProfileString(file, "S", "k", " 1"));
     EXPECT_EQ(readBytes(file), "[S]\r\nk= 1\r\n"); // would read back otherwise
-    // An owner-only write still closes up a file that others could read.
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
-    ASSERT_TRUE(WriteProfileString(file, "S", "k", "1", FileAccess::OwnerOnly));
-    EXPECT_TRUE(isOwnerOnly(file));
 }
 
-TEST_F(ProfileTest, OwnerOnlyFilesStaySo)
+// An owner-only file is made so and stays so; one its owner opened to others
+// keeps the mode they gave it.
+TEST_F(ProfileTest, OwnerOnlyFilesAreMadeSoAndKeepTheModeGivenThem)
 {
     const QString file = path("private.ini");
     ASSERT_TRUE(WriteProfileString(file, "S", "k", "1", FileAccess::OwnerOnly));
     EXPECT_TRUE(isOwnerOnly(file));
     ASSERT_TRUE(WriteProfileString(file, "S", "k", "2"));
     EXPECT_TRUE(isOwnerOnly(file));
-    // A file that others could read is closed up by the next owner-only write.
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+    const QFileDevice::Permissions opened = QFile::permissions(file) | QFileDevice::ReadGroup
+                                            | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, opened));
     ASSERT_TRUE(WriteProfileString(file, "S", "k", "3", FileAccess::OwnerOnly));
-    EXPECT_TRUE(isOwnerOnly(file));
+    EXPECT_EQ(QFile::permissions(file), opened);
+    EXPECT_EQ(ReadProfileString(file, u"S", u"k"), "3");
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace slate;
 
 namespace {
@@ -18,6 +21,11 @@ protected:
         FileFixture::TearDown();
     }
     QString folder() const { return QFileInfo(path("Info.ini")).absolutePath(); }
+    static mode_t modeOf(const QString &file)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
     const QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(1, 2, 3));
 };
 
@@ -56,14 +64,17 @@ TEST_F(SettingsFileTest, OnlyAFileOfNoTextIsSetAside)
     EXPECT_EQ(readBytes(path("Info.ini.damaged-20261213-010203")), garbage);
 }
 
-// Only a line longer than any setting is damage; the file is written anew
-// without it in its own encoding, and what stood under an overlong header
-// goes with it up to the next header.
-TEST_F(SettingsFileTest, OnlyLinesLongerThanAnySettingAreLeftOut)
+// Only a line that cannot be read is damage: longer than any setting, or
+// holding bytes no text holds. The file is written anew without it in its
+// own encoding, keeping its mode, and what stood under such a header goes
+// with it up to the next header.
+TEST_F(SettingsFileTest, OnlyLinesThatCannotBeReadAreLeftOut)
 {
     const QString fits = QStringLiteral("K=") + QString(4093, QLatin1Char('v')); // 4095 characters
     const QString over = fits + QLatin1Char('v');
     const QString header = QLatin1Char('[') + QString(4095, QLatin1Char('S')) + QLatin1Char(']');
+    const QByteArray nul(1, '\0');
+    platform::setLegacyCodePage("CP1252");
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -75,12 +86,24 @@ TEST_F(SettingsFileTest, OnlyLinesLongerThanAnySettingAreLeftOut)
         {"an overlong header", ("[A]\r\nB=1\r\n" + header + "\r\nC=2\r\n[D]\r\nE=3\r\n").toUtf8(),
          "[A]\r\nB=1\r\n[D]\r\nE=3\r\n"},
         {"UTF-16", utf16("[A]\r\n" + over + "\r\nB=1\r\n"), utf16(u"[A]\r\nB=1\r\n"_qs)},
+        {"a NUL in a value", "[A]\r\nPassword=x" + nul + "y\r\nB=1\r\n", "[A]\r\nB=1\r\n"},
+        {"a control character in a header", "[A]\r\nB=1\r\n[C\x01]\r\nC=2\r\n[D]\r\nE=3\r\n",
+         "[A]\r\nB=1\r\n[D]\r\nE=3\r\n"},
+        {"UTF-16 with a NUL", utf16(u"[A]\r\nP=x"_qs + QChar(0) + u"y\r\nB=1\r\n"_qs), utf16(u"[A]\r\nB=1\r\n"_qs)},
+        {"a legacy code page with a NUL", "[A]\r\nN=Caf\xE9\r\nP=" + nul + "\r\nB=1\r\n",
+         "[A]\r\nN=Caf\xE9\r\nB=1\r\n"},
+        // Its first line left out, the next would begin with what UTF-16's mark is.
+        {"a legacy code page, then what reads as a mark", "P=" + nul + "\r\n\xFE\xFFN=1\r\n[A]\r\nB=1\r\n",
+         utf16(u"\u00FE\u00FFN=1\r\n[A]\r\nB=1\r\n"_qs)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString &name : QDir(folder()).entryList({"Info.ini*"}))
             QFile::remove(path(name));
         writeBytes(path("Info.ini"), c.bytes);
+        ASSERT_TRUE(QFile::setPermissions(path("Info.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                                | QFileDevice::ReadOther));
         const DamagedSettings result = SetAsideDamagedSettings(path("Info.ini"), now);
         if (c.after.isEmpty()) {
             EXPECT_EQ(result.outcome, DamagedSettings::None);
@@ -90,9 +113,68 @@ TEST_F(SettingsFileTest, OnlyLinesLongerThanAnySettingAreLeftOut)
         EXPECT_EQ(result.outcome, DamagedSettings::LinesLeftOut);
         EXPECT_EQ(readBytes(result.keptAs), c.bytes);
         EXPECT_EQ(readBytes(path("Info.ini")), c.after);
-        EXPECT_TRUE(isOwnerOnly(path("Info.ini")));
+        EXPECT_EQ(modeOf(path("Info.ini")), 0664u);
         EXPECT_EQ(Settings().Read(u"A", u"B"), "1");
     }
+}
+
+// A file too large to be read whole (a line of 33 million characters in the
+// program's own UTF-16) keeps its other settings too, read in pieces.
+TEST_F(SettingsFileTest, AFileTooLargeToReadWholeKeepsItsOtherSettings)
+{
+    const QString before = QStringLiteral("[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nIP=127.0.0.2\r\nJunk=");
+    const QString after = QStringLiteral("\r\n[Project]\r\nFilePath=/walls/Hall.pro\r\n");
+    qint64 size = 0;
+    {
+        QFile file(path("Info.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        size += file.write(utf16(before));
+        const QByteArray piece = utf16(QString(1 << 20, QLatin1Char('x'))).mid(2);
+        for (int n = 0; n < 33; ++n)
+            size += file.write(piece);
+        size += file.write(utf16(after).mid(2));
+    }
+    ASSERT_GT(size, kMaxTextFileBytes);
+    const DamagedSettings result = SetAsideDamagedSettings(path("Info.ini"), now);
+    ASSERT_EQ(result.outcome, DamagedSettings::LinesLeftOut);
+    EXPECT_EQ(QFileInfo(result.keptAs).size(), size);
+    EXPECT_EQ(readBytes(path("Info.ini")),
+              utf16(u"[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nIP=127.0.0.2\r\n[Project]\r\n"
+                    u"FilePath=/walls/Hall.pro\r\n"_qs));
+    EXPECT_EQ(Settings().Language(), "Russian");
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
+    EXPECT_EQ(Settings().ProjectFilePath(), "/walls/Hall.pro");
+}
+
+// A settings file the program makes is its owner's alone; one already there
+// keeps its mode, owner and group, rewritten by a setting or by the
+// start-up's repair.
+TEST_F(SettingsFileTest, AnExistingFileKeepsItsModeOwnerAndGroup)
+{
+    ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.2")));
+    EXPECT_EQ(modeOf(path("Info.ini")), 0600u);
+
+    const bool root = ::geteuid() == 0;
+    const QByteArray native = QFile::encodeName(path("Info.ini"));
+    ASSERT_EQ(::chmod(native.constData(), 0664), 0);
+    if (root) {
+        ASSERT_EQ(::chown(native.constData(), 4321, 8765), 0);
+    }
+    const auto keptAsIt = [&native, root] {
+        struct stat info {};
+        ASSERT_EQ(::stat(native.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0664u);
+        if (root) {
+            EXPECT_EQ(info.st_uid, uid_t(4321));
+            EXPECT_EQ(info.st_gid, gid_t(8765));
+        }
+    };
+    ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
+    keptAsIt();
+    writeBytes(path("Info.ini"), "[NetWork]\r\nIP=127.0.0.4\r\nJunk=\x01\r\n");
+    ASSERT_EQ(SetAsideDamagedSettings(path("Info.ini"), now).outcome, DamagedSettings::LinesLeftOut);
+    EXPECT_EQ(Settings().NetworkIp(), "127.0.0.4");
+    keptAsIt();
 }
 
 TEST_F(SettingsFileTest, ADamagedFileThatCannotBeMovedIsNeverWritten)

@@ -2,6 +2,7 @@
 // clean-up that removes only what killed writes left.
 #include "platform/FileReplacement.h"
 
+#include "support/FileAccessAs.h"
 #include "support/LeftFiles.h"
 #include "support/StoppedWrites.h"
 
@@ -12,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +47,24 @@ struct FileReplacementTest : ::testing::Test {
     {
         struct stat info {};
         return ::lstat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+    // The temporary name a write of file may take in place n, of eight.
+    static QString Slot(const QString &file, int n)
+    {
+        return file + QStringLiteral(".orrin-slate-save-") + QString::number(n).rightJustified(6, u'0');
+    }
+    static bool Own(const QString &file, uid_t owner, mode_t mode)
+    {
+        const QByteArray native = QFile::encodeName(file);
+        return ::chown(native.constData(), owner, owner) == 0 && ::chmod(native.constData(), mode) == 0;
+    }
+    // What killed writes of file left at all eight names, as owner left them.
+    static bool LeaveAtEveryName(const QString &file, uid_t owner, mode_t mode)
+    {
+        for (int n = 0; n < 8; ++n)
+            if (!test::Leave(Slot(file, n)) || !Own(Slot(file, n), owner, mode))
+                return false;
+        return true;
     }
     static bool Replace(const QString &file, const QByteArray &bytes,
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt)
@@ -172,6 +197,170 @@ TEST_F(FileReplacementTest, TwoWritesOfOneFileLeaveEachOthersTemporary)
     EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
 }
 
+// Two clean-ups meet the name a killed write left. The one that has found
+// it still at its name and is about to remove it must not remove the
+// temporary another write made there meanwhile: one clean-up at a time
+// holds a left name, and the other write takes another name.
+TEST_F(FileReplacementTest, ACleanUpNeverRemovesTheTemporaryAnotherWriteMadeAtItsName)
+{
+    const QString file = path("Hall.pro");
+    ASSERT_TRUE(test::Leave(file));
+    const QString left = test::LeaveUnheldTemporary(file);
+    ASSERT_EQ(left, Slot(file, 0));
+
+    std::promise<void> reached;
+    std::promise<void> gate;
+    const std::shared_future<void> go = gate.get_future().share();
+    bool heldWritten = false;
+    std::thread heldCleanUp([&] {
+        bool once = false;
+        SetCleanUpHook([&](const QString &temporary) {
+            if (temporary != left || std::exchange(once, true))
+                return;
+            reached.set_value();
+            go.wait();
+        });
+        heldWritten = Replace(file, "held");
+        SetCleanUpHook({});
+    });
+    const bool held = reached.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    bool opened = false;
+    FileReplacement other(file);
+    if (held)
+        opened = other.Open() && other.Write("other");
+    gate.set_value();
+    heldCleanUp.join();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(opened) << other.ErrorString().toStdString();
+    EXPECT_TRUE(heldWritten);
+    EXPECT_TRUE(other.Commit()) << other.ErrorString().toStdString();
+    EXPECT_EQ(Read(file), "other");
+    EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+}
+
+// Eight writers replace one file at once, each many times: every write
+// replaces it whole, and nothing stays beside it.
+TEST_F(FileReplacementTest, EightWritersOfOneFileAtOnceEachReplaceItWhole)
+{
+    constexpr int kWriters = 8;
+    constexpr int kWrites = 40;
+    const QString file = path("Hall.pro");
+    std::promise<void> start;
+    const std::shared_future<void> go = start.get_future().share();
+    std::mutex failuresLock;
+    QStringList failures;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            const QByteArray content(4096, char('a' + w));
+            go.wait();
+            for (int i = 0; i < kWrites; ++i) {
+                FileReplacement replacement(file);
+                if (!(replacement.Open() && replacement.Write(content) && replacement.Commit())) {
+                    std::lock_guard lock(failuresLock);
+                    failures << replacement.ErrorString();
+                }
+            }
+        });
+    start.set_value();
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failed, first: " << failures.value(0).toStdString();
+    const QByteArray written = Read(file);
+    ASSERT_EQ(written.size(), 4096);
+    EXPECT_EQ(written, QByteArray(4096, written[0]));
+    EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+}
+
+// A name that is not the program's kind of file is passed over; when every
+// name is taken so, the save says what is in the way, not that other saves
+// are at work, unless one is.
+TEST_F(FileReplacementTest, NamesNoWriteHoldsThatCannotBeRemovedArePassedOverAndTold)
+{
+    const QString file = path("Hall.pro");
+    const struct {
+        const char *what;
+        int inTheWay; // folders at the first names
+        bool writeAtWork; // and a write of it at work
+        FileWriteFailure::Kind refused;
+    } cases[] = {
+        {"every name", 8, false, FileWriteFailure::Kind::NamesTaken},
+        {"all but one", 7, false, FileWriteFailure::Kind::None},
+        {"all but the one a write holds", 7, true, FileWriteFailure::Kind::Busy},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::Leave(file));
+        for (int n = 0; n < c.inTheWay; ++n)
+            ASSERT_TRUE(QDir().mkpath(Slot(file, n)));
+        std::optional<test::HeldWrite> atWork;
+        if (c.writeAtWork) {
+            atWork.emplace(file);
+            ASSERT_EQ(atWork->Temporary(), Slot(file, 7));
+        }
+        FileReplacement replacement(file);
+        const bool replaced = replacement.Open() && replacement.Write("new") && replacement.Commit();
+        EXPECT_EQ(replaced, c.refused == FileWriteFailure::Kind::None);
+        EXPECT_EQ(replacement.Failure().kind, c.refused);
+        EXPECT_EQ(Read(file), replaced ? "new" : "left");
+        if (c.refused == FileWriteFailure::Kind::NamesTaken) {
+            EXPECT_EQ(replacement.Failure().name, QFileInfo(Slot(file, 0)).fileName());
+        }
+        if (atWork) {
+            EXPECT_TRUE(atWork->Release());
+        }
+        for (int n = 0; n < c.inTheWay; ++n)
+            ASSERT_TRUE(QDir().rmdir(Slot(file, n)));
+        EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+    }
+}
+
+// What killed saves of an operator's write-only project left is theirs to
+// remove; what another account left in a shared folder anyone may write is
+// not, and a save that finds only such names says so.
+TEST_F(FileReplacementTest, KilledSavesOfAWriteOnlyFileGoAndAnotherAccountsNamesAreTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other accounts needs root";
+    constexpr uid_t kOperator = 4321;
+    constexpr uid_t kOther = 1234;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+
+    ASSERT_TRUE(QDir().mkpath(path("own")));
+    ASSERT_TRUE(Own(path("own"), kOperator, 0755));
+    const QString project = path("own/Hall.pro");
+    ASSERT_TRUE(test::Leave(project));
+    ASSERT_TRUE(Own(project, kOperator, 0200));
+    ASSERT_TRUE(LeaveAtEveryName(project, kOperator, 0200));
+    {
+        testing_support::FileAccessAs asOperator(kOperator, kOperator);
+        FileReplacement replacement(project);
+        EXPECT_TRUE(replacement.Open() && replacement.Write("new") && replacement.Commit())
+            << replacement.ErrorString().toStdString();
+    }
+    EXPECT_EQ(Read(project), "new");
+    EXPECT_EQ(Mode(project), mode_t(0200));
+    EXPECT_EQ(QDir(path("own")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"Hall.pro"});
+
+    ASSERT_TRUE(QDir().mkpath(path("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    const QString shared = path("shared/Hall.pro");
+    ASSERT_TRUE(test::Leave(shared));
+    ASSERT_TRUE(Own(shared, kOperator, 0644));
+    ASSERT_TRUE(LeaveAtEveryName(shared, kOther, 0600));
+    {
+        testing_support::FileAccessAs asOperator(kOperator, kOperator);
+        FileReplacement replacement(shared);
+        EXPECT_FALSE(replacement.Open());
+        EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::NamesTaken);
+        EXPECT_EQ(replacement.Failure().name, QFileInfo(Slot(shared, 0)).fileName());
+    }
+    EXPECT_EQ(Read(shared), "left");
+    for (int n = 0; n < 8; ++n)
+        EXPECT_TRUE(QFileInfo::exists(Slot(shared, n))) << n;
+}
+
 // The seam tests hold a write at: the content is in the temporary, the file
 // is still the old one.
 TEST_F(FileReplacementTest, TheHookRunsWithTheContentInTheTemporaryBeforeTheReplace)
@@ -295,10 +484,28 @@ TEST_F(FileReplacementTest, ALinkIsWrittenThroughToItsTarget)
                   (QStringList{"Hall.pro", "Hall2.pro"}));
     }
 
+    // Relative links, and a folder link on the way, lead where the system
+    // would take them.
+    const auto linkAs = [](const QByteArray &target, const QString &link) {
+        return ::symlink(target.constData(), QFile::encodeName(link).constData()) == 0;
+    };
+    ASSERT_TRUE(linkAs("../shared/Hall.pro", path("walls/up.pro")));
+    ASSERT_TRUE(linkAs("../shared", path("walls/folder")));
+    ASSERT_TRUE(linkAs("folder/../walls/up.pro", path("walls/around.pro"))); // ".." of where folder leads
+    for (const QString &written : {path("walls/up.pro"), path("walls/folder/Hall.pro"), path("walls/around.pro")}) {
+        SCOPED_TRACE(written.toStdString());
+        ASSERT_TRUE(Replace(written, written.toUtf8()));
+        EXPECT_EQ(Read(target), written.toUtf8());
+        EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Hall.pro"});
+    }
+
     ASSERT_TRUE(QFile::link(path("shared/gone.pro"), path("walls/gone.pro")));
+    ASSERT_TRUE(linkAs("../else/none.pro", path("walls/D.pro")));
+    ASSERT_TRUE(linkAs("up.pro/x", path("walls/through.pro")));
     ASSERT_TRUE(QFile::link(path("walls/loop2.pro"), path("walls/loop1.pro")));
     ASSERT_TRUE(QFile::link(path("walls/loop1.pro"), path("walls/loop2.pro")));
-    for (const char *name : {"walls/gone.pro", "walls/loop1.pro"}) {
+    for (const char *name : {"walls/gone.pro", "walls/D.pro", "walls/through.pro", "walls/loop1.pro"}) {
         SCOPED_TRACE(name);
         FileReplacement replacement(path(name));
         EXPECT_FALSE(replacement.Open());
@@ -306,37 +513,63 @@ TEST_F(FileReplacementTest, ALinkIsWrittenThroughToItsTarget)
         EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
     }
     EXPECT_FALSE(QFileInfo::exists(path("shared/gone.pro")));
+    EXPECT_FALSE(QFileInfo::exists(path("else")));
 }
 
 // In a sticky folder anyone may write, a link another account left is not
-// followed: it could aim the save at any file the saver may write. The
-// saver's own link there is.
+// followed, wherever it stands on the way to the file: it could aim the save
+// at any file the saver may write. The saver's own links there are, and so
+// are another account's links in a folder not shared so.
 TEST_F(FileReplacementTest, ALinkAnotherAccountLeftInASharedFolderIsNotFollowed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a link to another account needs root";
     ASSERT_TRUE(QDir().mkpath(path("shared")));
+    ASSERT_TRUE(QDir().mkpath(path("walls")));
     ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
     const QString target = path("settings.ini");
     ASSERT_TRUE(test::Leave(target));
     const QByteArray before = Read(target);
     const struct {
-        const char *name;
+        const char *link;
+        QString to;
         uid_t owner;
-        bool followed;
-    } cases[] = {{"shared/foreign.pro", 4321, false}, {"shared/own.pro", ::geteuid(), true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(QFile::link(target, path(c.name)));
-        ASSERT_EQ(::lchown(QFile::encodeName(path(c.name)).constData(), c.owner, gid_t(-1)), 0);
-        FileReplacement replacement(path(c.name));
-        const bool opened = replacement.Open() && replacement.Write("new") && replacement.Commit();
-        EXPECT_EQ(opened, c.followed);
-        EXPECT_EQ(Read(target), c.followed ? QByteArray("new") : before);
-        if (!c.followed)
-            EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::ForeignLink);
-        EXPECT_TRUE(QFileInfo(path(c.name)).isSymLink());
+    } links[] = {
+        {"shared/foreign.pro", target, 4321},
+        {"shared/own.pro", target, ::geteuid()},
+        {"walls/mine.pro", path("shared/foreign.pro"), ::geteuid()},
+        {"shared/theirs", dir.path(), 4321},
+        {"shared/ours", dir.path(), ::geteuid()},
+        {"walls/theirs", dir.path(), 4321},
+    };
+    for (const auto &l : links) {
+        ASSERT_TRUE(QFile::link(l.to, path(l.link))) << l.link;
+        ASSERT_EQ(::lchown(QFile::encodeName(path(l.link)).constData(), l.owner, gid_t(-1)), 0) << l.link;
     }
+    const struct {
+        const char *written;
+        bool followed;
+    } cases[] = {
+        {"shared/foreign.pro", false},
+        {"shared/own.pro", true},
+        {"walls/mine.pro", false},          // the operator's link to another account's
+        {"shared/theirs/settings.ini", false}, // through another account's folder link
+        {"shared/ours/settings.ini", true},
+        {"walls/theirs/settings.ini", true}, // a folder only its owner writes
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        FileReplacement replacement(path(c.written));
+        const bool written = replacement.Open() && replacement.Write(c.written) && replacement.Commit();
+        EXPECT_EQ(written, c.followed);
+        EXPECT_EQ(Read(target), c.followed ? QByteArray(c.written) : before);
+        if (!c.followed) {
+            EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::ForeignLink);
+        }
+        ASSERT_TRUE(test::Leave(target));
+    }
+    for (const auto &l : links)
+        EXPECT_TRUE(QFileInfo(path(l.link)).isSymLink()) << l.link;
 }
 
 // The replaced file stays whose it was: its owner and group where the

@@ -159,6 +159,16 @@ struct ProjectWindowTest : ShellFixture {
     int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
     void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }
     bool waitLoad(QSignalSpy &spy) { return spy.count() > 0 || spy.wait(5000); }
+    // File > Save Project, answered "walls/Hall.pro": the project in a folder
+    // of its own, now the current one.
+    QString saveHallProject()
+    {
+        QDir().mkpath(path("walls"));
+        projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
+        window->Menu().Trigger(MainMenu::kSaveProject);
+        EXPECT_TRUE(waitSave());
+        return CurrentProjectFile();
+    }
     bool waitSave()
     {
         QSignalSpy spy(&projects->Session(), &ProjectSession::saveFinished);
@@ -223,15 +233,71 @@ TEST_F(ProjectWindowTest, TheLastProjectIsLoadedAtStartUp)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ProjectWindowTest, AMissingLastProjectIsMadeEmptyAndLoadsAsAnEmptyProject)
+// A last project that is not there is told, and nothing is made for it, at
+// the start or at the close: the program begins and closes on a new project.
+TEST_F(ProjectWindowTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
 {
     start(QStringLiteral("[Project]\nFilePath=") + path("gone/wall.pro") + "\n");
-    QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
-    ASSERT_TRUE(waitLoad(loaded));
-    EXPECT_TRUE(loaded.first().at(1).toBool());
-    EXPECT_EQ(test::readAll(path("gone/wall.pro")), QByteArray("\xFF\xFE"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }));
+    const QString begun = CurrentProjectFile();
+    EXPECT_NE(begun, path("gone/wall.pro"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The last project %1 is not there (moved, removed, or on a "
+                                                         "share not mounted). A new project begins as %2; open the "
+                                                         "last one with Open Project once it is back.")
+                                              .arg(path("gone/wall.pro"), begun)});
     EXPECT_TRUE(test::TakesInput(window.get()));
-    EXPECT_TRUE(messages.empty());
+    setLayoutMode(2);
+    ASSERT_TRUE(window->OnClose());
+    EXPECT_TRUE(fileText(begun).startsWith(QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n")));
+    EXPECT_EQ(Settings().ProjectFilePath(), begun);
+    EXPECT_FALSE(QFileInfo::exists(path("gone")));
+}
+
+// A last project whose path is longer than 255 characters (a long name, or
+// a short one deep in folders) is opened again at the next start, from its
+// whole path, and no file is made where its first 255 characters lead.
+TEST_F(ProjectWindowTest, ALastProjectWithALongPathIsOpenedAgain)
+{
+    QString deep = path("walls");
+    for (int level = 0; level < 9; ++level)
+        deep += QStringLiteral("/level-%1-of-nine-folders-deep").arg(level);
+    const struct {
+        const char *what;
+        QString chosen;
+    } cases[] = {
+        {"a 251-character name", path("walls/") + QString(247, QLatin1Char('h')) + QStringLiteral(".pro")},
+        {"nine folders deep", deep + QStringLiteral("/Hall.pro")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.chosen).path()));
+        QFile::remove(path("Info.ini")); // a first start
+        start();
+        projects->Commands().Hooks().chooseSaveFile = [chosen = c.chosen] { return chosen; };
+        setLayoutMode(2);
+        window->Menu().Trigger(MainMenu::kSaveProject);
+        ASSERT_TRUE(waitSave());
+        const QString saved = CurrentProjectFile();
+        ASSERT_GT(saved.size(), 255);
+        ASSERT_TRUE(window->OnClose());
+        window.reset();
+        stopServices();
+        messages.clear();
+
+        start();
+        QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+        ASSERT_TRUE(waitLoad(loaded));
+        EXPECT_TRUE(loaded.first().at(1).toBool());
+        EXPECT_EQ(CurrentProjectFile(), saved);
+        EXPECT_EQ(layoutMode(), 2);
+        EXPECT_TRUE(messages.empty()) << messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(window->OnClose());
+        EXPECT_EQ(Settings().ProjectFilePath(), saved);
+        EXPECT_FALSE(QFileInfo::exists(saved.left(255)));
+        window.reset();
+        stopServices();
+        messages.clear();
+    }
 }
 
 TEST_F(ProjectWindowTest, OpenProject)
@@ -572,12 +638,8 @@ TEST_F(ProjectWindowTest, SaveProjectUnderANewNameGetsAFolderOfItsOwn)
 TEST_F(ProjectWindowTest, ASaveRemovesOnlyWhatKilledSavesOfItsFileLeftBehind)
 {
     start();
-    QDir().mkpath(path("walls"));
-    projects->Commands().Hooks().chooseSaveFile = [this] { return path("walls/Hall.pro"); };
-    window->Menu().Trigger(MainMenu::kSaveProject);
-    ASSERT_TRUE(waitSave());
-    const QString project = path("walls/Hall/Hall.pro");
-    ASSERT_EQ(CurrentProjectFile(), project);
+    const QString project = saveHallProject();
+    ASSERT_EQ(project, path("walls/Hall/Hall.pro"));
 
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
@@ -687,6 +749,54 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
     EXPECT_EQ(stat().st_mode & 0777, 0444u);
     EXPECT_EQ(entries("shared"), QStringList{"Hall.pro"});
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+}
+
+// Save Project onto a link that leads to no file (a share not mounted) is
+// refused, and says why: no folder is made for it, nothing is written
+// anywhere, and the project stays the current one.
+TEST_F(ProjectWindowTest, SaveProjectOntoALinkToNothingIsRefusedAndSaysWhy)
+{
+    start();
+    QDir().mkpath(path("l"));
+    const QString link = path("l/D.pro");
+    ASSERT_EQ(::symlink("../else/none.pro", QFile::encodeName(link).constData()), 0);
+    const QString before = CurrentProjectFile();
+    projects->Commands().Hooks().chooseSaveFile = [link] { return link; };
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: it is a link that "
+                                                         "leads to no file.")
+                                              .arg(link)});
+    EXPECT_EQ(projects->Session().Pending(), 0);
+    EXPECT_EQ(CurrentProjectFile(), before);
+    EXPECT_EQ(QDir(path("l")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"D.pro"});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("else")));
+    EXPECT_TRUE(test::TakesInput(window.get()));
+}
+
+// Files the program may not remove, named as the temporaries a save of the
+// project takes, block its save: the save says what is in the way, not
+// that other saves are at work.
+TEST_F(ProjectWindowTest, ASaveBlockedByFilesThatCannotBeRemovedSaysWhatBlocksIt)
+{
+    start();
+    const QString project = saveHallProject();
+    ASSERT_EQ(project, path("walls/Hall/Hall.pro"));
+    const QByteArray before = test::readAll(project);
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(QDir().mkpath(project + QStringLiteral(".orrin-slate-save-00000%1").arg(n)));
+
+    projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
+    setLayoutMode(2);
+    window->Menu().Trigger(MainMenu::kSaveProject);
+    ASSERT_TRUE(waitSave());
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("The project could not be saved to %1: the names its save needs beside it are "
+                                         "taken by files the program may not remove, such as "
+                                         "\"Hall.pro.orrin-slate-save-000000\". The file there was kept as it was.")
+                              .arg(project)});
+    EXPECT_EQ(test::readAll(project), before);
 }
 
 TEST_F(ProjectWindowTest, NewProjectThroughTheWizard)

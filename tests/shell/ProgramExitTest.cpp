@@ -474,7 +474,7 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
             settings += "[Project]\nFilePath=" + project.toUtf8() + "\n";
         }
         if (c.damagedSettings)
-            settings.prepend(QByteArray("\0\x01\x02", 3)); // no text: set aside at the start, and told
+            settings.prepend(QByteArray("\0\x01\x02\n", 4)); // a line of no text: left out at the start, and told
         ASSERT_TRUE(WriteBytes(home.filePath("Info.ini"), settings));
 
         QProcess process;

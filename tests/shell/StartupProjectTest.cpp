@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace slate;
@@ -19,16 +20,17 @@ TEST(StartupProject, WithoutALastProjectADatedPathIsNamedAndNothingLoaded)
     EXPECT_FALSE(QFile::exists(project.path));
 }
 
-TEST(StartupProject, AMissingLastProjectIsMadeHoldingOnlyTheByteOrderMark)
+// A last project that is not there is named for the operator; nothing is
+// made for it, and a dated project begins instead.
+TEST(StartupProject, AMissingLastProjectIsNamedAndNothingIsMadeForIt)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/gone/show.pro";
     const auto project = ResolveStartupProject(path, dir.path() + "/", QDate(2026, 3, 5));
-    EXPECT_EQ(project.path, path);
-    EXPECT_TRUE(project.load);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"));
+    EXPECT_EQ(project.lastMissing, path);
+    EXPECT_EQ(project.path, dir.path() + "/Project/2026-03-05/2026-03-05.pro");
+    EXPECT_FALSE(project.load);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/gone"));
 }
 
 TEST(StartupProject, AnExistingLastProjectIsLeftAsItIs)
@@ -42,6 +44,8 @@ TEST(StartupProject, AnExistingLastProjectIsLeftAsItIs)
     }
     const auto project = ResolveStartupProject(path, dir.path() + "/", QDate(2026, 3, 5));
     EXPECT_TRUE(project.load);
+    EXPECT_EQ(project.path, path);
+    EXPECT_TRUE(project.lastMissing.isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("content"));

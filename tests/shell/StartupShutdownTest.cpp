@@ -68,22 +68,32 @@ TEST_F(StartupTest, EnglishSystemOverridesTheSavedLanguage)
     EXPECT_EQ(GetCurLanguage(), "English");
 }
 
-TEST_F(StartupTest, MissingLastProjectIsCreatedAndOfferedForLoading)
+// A last project that is not there (a share not mounted) is told, in the
+// operator's language, and nothing is made for it: the program begins a new
+// dated project instead.
+TEST_F(StartupTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
 {
     const QString project = path("shows/main.pro");
-    writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
-    prepare();
+    writeInfoIni(path("Info.ini"), "[Setting]\nLanguage=Russian\n[Project]\nFilePath=" + project + "\n");
+    prepare(QLocale(QLocale::German, QLocale::Germany));
     startServices();
     window = std::make_unique<COrrin_SlateDlg>(*services);
     window->SetLoginPrompt([] { return true; });
-    QString offered;
-    QObject::connect(window.get(), &COrrin_SlateDlg::loadProjectRequested,
-                     [&](const QString &p) { offered = p; });
+    QStringList offered;
+    QObject::connect(window.get(), &COrrin_SlateDlg::loadProjectRequested, [&](const QString &p) { offered << p; });
     window->Init();
-    EXPECT_EQ(offered, project);
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }));
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString begun = path("Project/" + today + "/" + today + ".pro");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              u"Последнего проекта %1 нет на месте (перемещён, удалён или лежит на неподключённом общем ресурсе). "
+              u"Начат новый проект %2; откройте прежний через «Открыть проект», когда он вернётся."_qs.arg(
+                  project, begun));
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(CurrentProjectFile(), begun);
+    EXPECT_EQ(window->JobPath(), begun);
+    EXPECT_FALSE(QFileInfo::exists(path("shows")));
 }
 
 // At start-up the program removes what killed writes of its settings, its
@@ -261,21 +271,29 @@ TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)
     EXPECT_EQ(Settings().Language(), "English"); // a fresh file on the defaults
 }
 
-// A settings file with lines longer than any setting (a 60-million-character
-// one, say; 5,000 characters make the point): they are left out, and the
-// lines under an overlong header with them, the other settings stay in use,
-// and the operator is told, in their language, where the file as it was is
-// kept.
-TEST_F(StartupTest, OverlongSettingsLinesAreSetAsideAndTheRestStaysInUse)
+// A settings file with lines that cannot be read: longer than any setting (a
+// 60-million-character one, say; 5,000 characters make the point), or with a
+// NUL byte. They are left out, and the lines under such a header with them,
+// the other settings stay in use (the processor's address, the password
+// setting, the last project, preset names), and the operator is told, in
+// their language, where the file as it was is kept.
+TEST_F(StartupTest, SettingsLinesThatCannotBeReadAreSetAsideAndTheRestStaysInUse)
 {
     const QString overlong(5000, QLatin1Char('x'));
     const QString project = path("shows/main.pro");
+    ASSERT_TRUE(QDir().mkpath(path("shows")));
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xFE");
+    }
     const QByteArray before = (QStringLiteral("[Setting]\r\nLanguage=Russian\r\nJunk=") + overlong
                                + QStringLiteral("\r\n[NetWork]\r\nIP=127.0.0.2\r\n[") + overlong
                                // Under the overlong header: no key of [NetWork].
                                + QStringLiteral("]\r\nBroadcast=127.0.0.9\r\n[Project]\r\nFilePath=") + project
-                               + QStringLiteral("\r\n"))
-                                  .toUtf8();
+                               + QStringLiteral("\r\n[authority]\r\nNoInputPassWord=1\r\nStray="))
+                                  .toUtf8()
+                              + QByteArray(1, '\0') + QByteArray("\r\n[PRESET0]\r\nPNAMESTR=Morning\r\n");
     {
         QFile file(path("Info.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -285,7 +303,7 @@ TEST_F(StartupTest, OverlongSettingsLinesAreSetAsideAndTheRestStaysInUse)
     const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
     ASSERT_EQ(kept.size(), 1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.startsWith(u"В файле настроек были строки длиннее 4095 символов;"_qs))
+    EXPECT_TRUE(messages[0].text.startsWith(u"В файле настроек были строки, которые не удалось прочитать"_qs))
         << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.contains(kept[0]));
     QFile keptFile(path(kept[0]));
@@ -297,6 +315,8 @@ TEST_F(StartupTest, OverlongSettingsLinesAreSetAsideAndTheRestStaysInUse)
     EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
     EXPECT_TRUE(Settings().Read(u"NetWork", u"Broadcast").isEmpty());
     EXPECT_EQ(CurrentProjectFile(), project);
+    EXPECT_EQ(Settings().Read(u"authority", u"NoInputPassWord"), "1");
+    EXPECT_EQ(Settings().PresetName(0), "Morning");
     ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
     EXPECT_LT(QFileInfo(path("Info.ini")).size(), 1000);
     EXPECT_EQ(Settings().NetworkIp(), "127.0.0.3");

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/FileAccessAs.h"
+
 #include <QFile>
 #include <QString>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
+#include <optional>
 
 namespace slate::testing_support {
 
@@ -18,18 +19,11 @@ public:
     explicit ReadOnlyFolder(const QString &folder) : folder_(folder)
     {
         QFile::setPermissions(folder_, kEnterable);
-        if (::geteuid() == 0) {
-            ::setfsgid(kNobody);
-            ::setfsuid(kNobody);
-            switched_ = true;
-        }
+        asNobody_.emplace(kNobody, kNobody);
     }
     ~ReadOnlyFolder()
     {
-        if (switched_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
+        asNobody_.reset();
         QFile::setPermissions(folder_, kOwnerAll);
     }
     ReadOnlyFolder(const ReadOnlyFolder &) = delete;
@@ -42,7 +36,7 @@ private:
     static constexpr QFile::Permissions kOwnerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
     QString folder_;
-    bool switched_ = false;
+    std::optional<FileAccessAs> asNobody_;
 };
 
 } // namespace slate::testing_support

@@ -101,7 +101,7 @@ int main(int argc, char **argv)
             icon = QMessageBox::Warning;
         } else if (which == "projectsavefailed") {
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
-                                            FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly}));
+                                            FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly, 0, {}}));
         } else if (which == "projectlooknotsaved") {
             text = ProjectTexts::LookNotSavedAtClose(
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));

@@ -21,11 +21,19 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
         return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
                           "это ссылка, которая не ведёт ни к какому файлу");
     case Kind::ForeignLink:
-        return ByLanguage("it is a link another account made in a shared folder", "它是其他账户在共享文件夹中创建的链接",
-                          "это ссылка, созданная другой учётной записью в общей папке");
+        return ByLanguage("a link on its way is one another account made in a shared folder",
+                          "其路径上有一个其他账户在共享文件夹中创建的链接",
+                          "на пути к нему есть ссылка, созданная другой учётной записью в общей папке");
     case Kind::Busy:
         return ByLanguage("other saves of it are still at work", "该文件的其他保存仍在进行",
                           "другие сохранения этого файла ещё не закончены");
+    case Kind::NamesTaken:
+        return ByLanguage("the names its save needs beside it are taken by files the program may not remove, such as "
+                          "\"%1\"",
+                          "保存它所需的名称已被其旁边程序无法删除的文件占用，例如“%1”",
+                          "имена, нужные рядом с ним для сохранения, заняты файлами, которые программа не может "
+                          "удалить, например «%1»")
+            .arg(failure.name);
     case Kind::System:
         break;
     }

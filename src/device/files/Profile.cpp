@@ -42,9 +42,12 @@ ProfileLine ParseProfileLine(QStringView line)
 
 namespace {
 
-// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8.
-bool couldPassForUtf8(const QByteArray &bytes)
+// Bytes beyond ASCII that happen to form valid UTF-8 would be read as UTF-8,
+// and a start such as "þÿ" in a code page as the mark of UTF-16.
+bool couldPassForAnotherForm(const QByteArray &bytes)
 {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
@@ -52,13 +55,6 @@ bool couldPassForUtf8(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes); // decode() is lazy until converted
     return !utf8.hasError();
-}
-
-bool readableByOthers(const QString &path)
-{
-    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return (QFile::permissions(path) & others) != 0;
 }
 
 bool sameName(QStringView a, QStringView b)
@@ -162,9 +158,9 @@ QByteArray ProfileFile::Encode() const
         return out + text.toUtf8();
     }
     case TextEncoding::CodePage:
-        // Kept only while it cannot pass for UTF-8 on the next read.
+        // Kept only while the next read cannot take it for another form.
         if (auto bytes = platform::encodeCodePage(text, codePage_.constData());
-            bytes && !couldPassForUtf8(*bytes))
+            bytes && !couldPassForAnotherForm(*bytes))
             return *bytes;
         break;
     case TextEncoding::Utf16Be:
@@ -192,8 +188,7 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     std::lock_guard lock(ProfileFileLock(path));
     // A value the file already gives back as it stands needs no rewrite, which
     // for a large file is the cost of reading, writing and parsing it again.
-    if (CachedProfileValue(path, section, key) == value
-        && (access == FileAccess::Default || !readableByOthers(path)))
+    if (CachedProfileValue(path, section, key) == value)
         return true;
     auto file = ProfileFile::Load(path);
     if (!file || !file->reliable())
@@ -202,7 +197,8 @@ bool WriteProfileString(const QString &path, const QString &section, const QStri
     std::optional<QFileDevice::Permissions> permissions;
     if (access == FileAccess::OwnerOnly)
         permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool written = TextFile::WriteBytes(path, file->Encode(), permissions);
+    const bool written =
+        TextFile::WriteBytes(path, file->Encode(), permissions, nullptr, platform::PermissionsFor::NewFile);
     ForgetCachedProfile(path);
     return written;
 }

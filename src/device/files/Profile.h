@@ -53,7 +53,8 @@ public:
 
     // The whole file in its own encoding. A legacy code page gives way to
     // UTF-16LE with the mark when it cannot hold every character, or when its
-    // bytes would pass for UTF-8 on the next read, so nothing is lost or misread.
+    // bytes would pass for UTF-8 or a UTF-16 mark on the next read, so nothing
+    // is lost or misread.
     QByteArray Encode() const;
 
 private:
@@ -67,7 +68,7 @@ private:
 // Who may read a file that a write creates or replaces.
 enum class FileAccess {
     Default,   // a new file gets the usual permissions, an existing one keeps its own
-    OwnerOnly, // readable and writable by the owner only (0600)
+    OwnerOnly, // a new file readable and writable by its owner only (0600); an existing one keeps its own
 };
 
 // The value of key in section, at most maxChars characters (no limit when

@@ -5,12 +5,16 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/ProfileCache.h"
+#include "device/files/ReadableText.h"
 #include "device/files/TextFile.h"
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 
 namespace slate {
@@ -34,44 +38,24 @@ QString DamagedName(const QString &path, const QDateTime &now)
     return name;
 }
 
-// The text without its lines longer than kMaxSettingsLineChars; an overlong
-// header takes the lines under it along, as the project reader leaves them
-// out, so none of them counts in another section.
-QString WithoutOverlongLines(QStringView text)
+// Keeps the file as it was at keptAs and replaces it with bytes, which keeps
+// its mode, owner and group; false, with the file as it was, when either
+// cannot be done.
+bool KeepAsideAndReplace(const QString &path, const QString &keptAs, const QByteArray &bytes)
 {
-    QString kept;
-    bool underOverlongHeader = false;
-    ForEachTextLine(text, [&](QStringView line) {
-        const bool header = ParseProfileLine(line).kind == ProfileLine::Section;
-        if (header)
-            underOverlongHeader = line.size() > kMaxSettingsLineChars;
-        if (line.size() <= kMaxSettingsLineChars && !underOverlongHeader) {
-            kept += line;
-            kept += u"\r\n";
-        }
-        return true;
-    });
-    return kept;
-}
-
-// Keeps the file as it was at keptAs and writes it anew without its overlong
-// lines; None, with the file as it was, when either cannot be done.
-DamagedSettings LeaveOutOverlongLines(const QString &path, const QString &keptAs)
-{
-    // The cached text goes before the file is read again: one copy at a time.
-    ForgetCachedProfile(path);
-    std::optional<DecodedText> decoded = TextFile::Read(path);
-    if (!decoded)
-        return {};
-    decoded->text = WithoutOverlongLines(decoded->text);
-    const QByteArray bytes = ProfileFile(*decoded).Encode();
-    if (!QFile::rename(path, keptAs))
-        return {};
-    if (!TextFile::WriteBytes(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        QFile::rename(keptAs, path);
-        return {};
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(keptAs);
+    // A second name of the same file (of a link's target: the link stays
+    // and is written through), else a copy where the disk has no such names.
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0
+        && !QFile::copy(path, keptAs))
+        return false;
+    if (!TextFile::WriteBytes(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr,
+                              platform::PermissionsFor::NewFile)) {
+        QFile::remove(keptAs); // the name made just now
+        return false;
     }
-    return {DamagedSettings::LinesLeftOut, keptAs};
+    return true;
 }
 
 } // namespace
@@ -104,7 +88,7 @@ bool SettingsFile::WriteNetworkIp(const QString &ip) const
 
 QString SettingsFile::ProjectFilePath() const
 {
-    return Read(u"Project", u"FilePath", {}, 255);
+    return Read(u"Project", u"FilePath");
 }
 
 bool SettingsFile::WriteProjectFilePath(const QString &path) const
@@ -151,15 +135,21 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
         return {};
     std::lock_guard lock(ProfileFileLock(path));
     // Read into the cache: the lookups that follow use this one read.
-    if (CachedProfileIsText(path).value_or(false)) {
-        if (!CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
-            return {};
-        return LeaveOutOverlongLines(path, DamagedName(path, now));
-    }
+    const bool isText = CachedProfileIsText(path).value_or(false); // false too when too large to read whole
+    if (isText && !CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
+        return {};
+    // The cached text goes before the file is read again: one copy at a time.
+    ForgetCachedProfile(path);
     const QString keptAs = DamagedName(path, now);
+    if (const std::optional<ReadableText> readable =
+            ReadReadableText(path, kMaxSettingsLineChars, kMaxTextFileBytes);
+        readable && readable->anySetting
+        && KeepAsideAndReplace(path, keptAs, ProfileFile(readable->kept).Encode()))
+        return {DamagedSettings::LinesLeftOut, keptAs};
+    if (isText)
+        return {}; // in use as it is, overlong lines and all
     if (!QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};
-    ForgetCachedProfile(path);
     return {DamagedSettings::KeptAside, keptAs};
 }
 

@@ -7,7 +7,8 @@
 namespace slate {
 
 // The settings file "Info.ini" in the program folder. Every write replaces the
-// whole file in one step and leaves it readable by its owner only.
+// whole file in one step; the file it makes is readable by its owner only,
+// one already there keeps its mode, owner and group.
 class SettingsFile {
 public:
     explicit SettingsFile(QString path) : path_(std::move(path)) {}
@@ -24,7 +25,7 @@ public:
     // [NetWork] IP, at most 19 characters.
     QString NetworkIp() const;
     [[nodiscard]] bool WriteNetworkIp(const QString &ip) const;
-    // [Project] FilePath, at most 255 characters.
+    // [Project] FilePath, whole: a path may be as long as the system lets it be.
     QString ProjectFilePath() const;
     [[nodiscard]] bool WriteProjectFilePath(const QString &path) const;
     // [PRESET<index>] PNAMESTR, at most 99 characters; when none is stored the
@@ -57,20 +58,21 @@ inline constexpr qsizetype kMaxSettingsLineChars = 4095;
 struct DamagedSettings {
     enum Outcome {
         None,         // missing, or read as text: in use
-        KeptAside,    // renamed to keptAs; the defaults apply
+        KeptAside,    // nothing of it could be read: renamed to keptAs; the defaults apply
         Unreadable,   // could not be renamed: read as far as it goes, never written
-        LinesLeftOut, // renamed to keptAs and written anew without its overlong lines
+        LinesLeftOut, // kept as it was at keptAs and written anew without the lines that cannot be read
     };
     Outcome outcome = None;
     QString keptAs;
 };
 
-// A settings file that exists but cannot be read, or whose bytes are no text,
-// is renamed to "<name>.damaged-<yyyyMMdd-hhmmss>" beside it, so the operator
-// keeps its bytes and the program starts on the defaults instead of rewriting
-// a file it could not read. One with lines longer than kMaxSettingsLineChars
-// is renamed so too and written anew without them (a header's lines go with
-// it), so its other settings stay in use and nothing is lost.
+// A settings file with lines that cannot be read (longer than
+// kMaxSettingsLineChars, or holding bytes no text holds), or too large to be
+// read whole, is kept as it was as "<name>.damaged-<yyyyMMdd-hhmmss>" beside
+// it and written anew without those lines (a header's lines go with it),
+// whatever its size, so its other settings stay in use and nothing is lost.
+// One of which nothing can be read is renamed so, and the program starts on
+// the defaults instead of rewriting a file it could not read.
 DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now);
 
 // The current language: the one InitLanguage chose for this run, else as the

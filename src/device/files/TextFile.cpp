@@ -35,8 +35,9 @@ bool hasMark(QByteArrayView bytes, unsigned char first, unsigned char second)
            && static_cast<unsigned char>(bytes[1]) == second;
 }
 
-// Text holds no control character but tab, line feed and carriage return.
-bool looksLikeText(QStringView text)
+} // namespace
+
+bool LooksLikeText(QStringView text)
 {
     // Branch-free within a block, so the compiler can use vector instructions.
     constexpr qsizetype kBlock = 256;
@@ -54,10 +55,7 @@ bool looksLikeText(QStringView text)
     return true;
 }
 
-// Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:
-// little-endian): the ASCII characters of every INI or list line (names, '=',
-// line ends) put theirs on the high side. nullopt when they fit neither.
-std::optional<bool> utf16WithoutMark(QByteArrayView bytes)
+std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes)
 {
     if (bytes.size() % 2 != 0)
         return std::nullopt;
@@ -80,7 +78,6 @@ std::optional<bool> utf16WithoutMark(QByteArrayView bytes)
     return std::nullopt;
 }
 
-} // namespace
 
 DecodedText DecodeText(QByteArrayView bytes)
 {
@@ -89,16 +86,16 @@ DecodedText DecodeText(QByteArrayView bytes)
         const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
         out.encoding = little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
         out.text = decodeUtf16(bytes.sliced(2), little);
-        out.reliable = bytes.size() % 2 == 0 && looksLikeText(out.text);
+        out.reliable = bytes.size() % 2 == 0 && LooksLikeText(out.text);
         return out;
     }
 
     if (bytes.contains('\0')) {
         // No UTF-8 or code-page text holds a NUL byte.
-        if (const auto little = utf16WithoutMark(bytes)) {
+        if (const auto little = Utf16OrderWithoutMark(bytes)) {
             out.encoding = *little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
             out.text = decodeUtf16(bytes, *little);
-            out.reliable = looksLikeText(out.text);
+            out.reliable = LooksLikeText(out.text);
             if (out.reliable)
                 return out;
         }
@@ -118,7 +115,7 @@ DecodedText DecodeText(QByteArrayView bytes)
                        && static_cast<unsigned char>(bytes[1]) == 0xBB
                        && static_cast<unsigned char>(bytes[2]) == 0xBF;
         out.text = std::move(text);
-        out.reliable = out.reliable && looksLikeText(out.text);
+        out.reliable = out.reliable && LooksLikeText(out.text);
         return out;
     }
 
@@ -128,7 +125,7 @@ DecodedText DecodeText(QByteArrayView bytes)
         out.text = std::move(*decoded);
     else
         out.text = QString::fromLatin1(bytes); // the code page is unknown to iconv
-    out.reliable = out.reliable && looksLikeText(out.text);
+    out.reliable = out.reliable && LooksLikeText(out.text);
     return out;
 }
 
@@ -185,10 +182,11 @@ std::optional<QStringList> TextFile::ReadLines(const QString &path)
 }
 
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
-                          std::optional<QFileDevice::Permissions> permissions, platform::FileWriteFailure *failure)
+                          std::optional<QFileDevice::Permissions> permissions, platform::FileWriteFailure *failure,
+                          platform::PermissionsFor applies)
 {
     platform::FileReplacement file(path);
-    if (file.Open(permissions) && file.Write(bytes) && file.Commit())
+    if (file.Open(permissions, applies) && file.Write(bytes) && file.Commit())
         return true;
     if (failure)
         *failure = file.Failure();

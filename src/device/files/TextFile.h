@@ -43,6 +43,14 @@ inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 // page of the current language.
 DecodedText DecodeText(QByteArrayView bytes);
 
+// Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:
+// little-endian): the ASCII characters of every INI or list line (names, '=',
+// line ends) put theirs on the high side. nullopt when they fit neither.
+std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes);
+
+// Text holds no control character but tab, line feed and carriage return.
+bool LooksLikeText(QStringView text);
+
 // Lines end at LF; each loses one CR before it, or a CR that ends the text.
 // A final line without a line end is a line; an empty text has none.
 QStringList SplitTextLines(QStringView text);
@@ -82,11 +90,12 @@ public:
 
     // Replaces the file in one step (platform::FileReplacement, which says
     // what it refuses); the old file stays when anything fails, and failure
-    // says why. With permissions given they are set on the new file, else it
-    // keeps the old one's.
+    // says why. With permissions given they are set on the new file (for
+    // whom `applies` says), else it keeps the old one's.
     [[nodiscard]] static bool WriteBytes(const QString &path, const QByteArray &bytes,
                                          std::optional<QFileDevice::Permissions> permissions = std::nullopt,
-                                         platform::FileWriteFailure *failure = nullptr);
+                                         platform::FileWriteFailure *failure = nullptr,
+                                         platform::PermissionsFor applies = platform::PermissionsFor::AnyFile);
     // A new text file holding only the UTF-16LE byte-order mark (an empty
     // project), its folder made first. A file already there is left alone.
     enum class NewFile { Created, Exists, Failed };
