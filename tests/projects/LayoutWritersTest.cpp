@@ -51,11 +51,39 @@ std::string Name(const WriterCase &c)
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
+// Two screens side by side, ten open layers on each: few enough for a scene.
+constexpr int kLayersPerScreen = 10;
 // A layer the processor holds open after the operator's layout was read,
 // whose record it loses in every read.
-constexpr int kLostLayer = 20;
+constexpr int kLostLayer = 15;
 // The layers the processor closes after the first read.
-constexpr int kClosedLater = 10;
+constexpr int kClosedLater = 8;
+
+sim::ProcessorState TwoScreenWall()
+{
+    sim::ProcessorState wall;
+    sim::SimSignal signal;
+    signal.signalWidth = 1920;
+    signal.signalHeight = 1080;
+    const PortId inputs[] = {0x1800, 0x1801};
+    for (PortId input : inputs)
+        wall.inputs.push_back({input, signal});
+    for (int screen = 0; screen < 2; ++screen) {
+        sim::SimScreen s;
+        s.mosaicLeft = 1920 * screen;
+        wall.outputs.push_back(sim::SimOutput{PortId(0x2800 + screen), s, std::nullopt});
+        for (int i = 0; i < kLayersPerScreen; ++i) {
+            sim::SimLayer &layer = wall.layers[std::size_t(screen * kLayersPerScreen + i)];
+            layer.on = 1;
+            layer.source = inputs[i % 2];
+            layer.left = 1920 * screen + 100 * i;
+            layer.top = 60 * i;
+            layer.width = 640;
+            layer.height = 360;
+        }
+    }
+    return wall;
+}
 
 struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterCase> {
     int operatorsLayers = 0; // open layers of the operator's layout (the first read)
@@ -66,7 +94,7 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     void SetUp() override
     {
         DamagedLinkFixture::SetUp();
-        StartOnRichState();
+        StartOnRichState([](sim::ProcessorState &s) { s = TwoScreenWall(); });
         ASSERT_FALSE(HasFatalFailure());
         window->show();
         window->NavigationBar()->show();
@@ -75,8 +103,6 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         ASSERT_FALSE(HasFatalFailure());
         operatorsLayers = OpenLayersShown();
         ASSERT_EQ(operatorsLayers, OpenLayers(state));
-        QDir().mkpath(path(QStringLiteral("show")));
-        SetCurrentProjectFile(path(QStringLiteral("show/show.pro")));
     }
 
     // Open layers in the program's layer table.
@@ -100,6 +126,7 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     // File > Save Project: the operator's layout is the project.
     void SaveTheProject()
     {
+        projects->Commands().Hooks().chooseSaveFile = [this] { return path(QStringLiteral("show.pro")); };
         QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
         ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
@@ -118,6 +145,11 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
         QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
         ASSERT_TRUE(Settled());
+        // Closed and opened again, as an operator comes back to look at it.
+        QTest::mouseClick(scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
         QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
         QTest::mouseDClick(scenes, Qt::LeftButton, {}, CSceneInfoDlg::PictureArea(scenes->SlotTile(0)).center());
         ASSERT_TRUE(loads.wait(10000));
