@@ -7,6 +7,7 @@
 // (a read in part refused at the close) the file as it was.
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
+#include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
@@ -316,6 +317,55 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     }
     EXPECT_EQ(asked, atClose);
 }
+
+// The program closed while a read has replaced the layout with part of the
+// processor's state: the project stays as the operator saved it, and the
+// operator is told (or, at the session's end, the log).
+struct CloseDuringARead : LayoutWriters {};
+
+TEST_P(CloseDuringARead, KeepsTheProjectAsItWas)
+{
+    const bool sessionEnds = GetParam().answer == Answer::Nothing;
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    // Its layer records are slow to come: the ports and screens are in.
+    processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
+    messages.clear();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    ASSERT_TRUE(AllAnswered());
+    ASSERT_TRUE(window->Sync().Layout().ReadReplaced());
+    EXPECT_EQ(OpenLayersShown(), 0); // the model was emptied for the read's reports
+
+    const QString project = CurrentProjectFile();
+    const QString told = ProjectTexts::ReadUnderWayNotSavedAtClose(project);
+    messages.clear();
+    const QString logPath = g_pCmdLog.load()->currentPath();
+    const qsizetype logBefore = test::readAll(logPath).size();
+    if (sessionEnds)
+        window->EndWithoutAsking();
+    else
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(test::readAll(project), savedFile);
+    QStringList shown;
+    for (const MessageRequest &m : messages)
+        shown << m.text;
+    if (sessionEnds) {
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        const QString log = QStringDecoder(QStringDecoder::Utf16LE).decode(test::readAll(logPath).mid(logBefore));
+        EXPECT_TRUE(log.contains(told.simplified())) << log.toStdString();
+    } else {
+        EXPECT_EQ(shown, (QStringList{MainWindowTexts::Exit(), told}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
+                         ::testing::Values(WriterCase{Writer::UploadData, Answer::Whole},
+                                           WriterCase{Writer::UploadData, Answer::Nothing}),
+                         [](const ::testing::TestParamInfo<WriterCase> &info) {
+                             return std::string(info.param.answer == Answer::Nothing ? "SessionEnd" : "Exit");
+                         });
 
 std::vector<WriterCase> AllCases()
 {

@@ -12,6 +12,11 @@
 #include "shell/CComDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
+#include "shell/MainWindowTexts.h"
+#include "workarea/CCell.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "shell/ReplyHandlerHost.h"
 #include "sim/procsim/ProcessorState.h"
 #include "shell/ProjectFile.h"
 #include "sim/procsim/ProcessorModel.h"
@@ -139,15 +144,11 @@ TEST_F(SerialLinkLoss, ADownloadCutOffSaysTheProcessorHoldsPartOfTheProject)
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// A download cut by the unplugged line leaves the processor with part of the
-// project; the operator plugs the line in again and connects. The program
-// keeps its layout and asks: Yes downloads the project again, No reads the
-// processor's state, Cancel leaves both for later. The close saves the
-// layout the answer left.
-struct CutDownload : SerialLinkLoss, ::testing::WithParamInterface<QMessageBox::StandardButton> {
+// The rich wall on the line, and a second line to plug in after the first was pulled.
+struct RichSerialLink : SerialLinkLoss {
     sim::SimSerialSide secondLine{processor};
 
-    CutDownload()
+    RichSerialLink()
     {
         std::string error;
         auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
@@ -176,29 +177,56 @@ struct CutDownload : SerialLinkLoss, ::testing::WithParamInterface<QMessageBox::
         return int(
             std::count_if(state.layers.begin(), state.layers.end(), [](const sim::SimLayer &l) { return l.on; }));
     }
+    // The layout read over the first line, a download of it cut by pulling
+    // that line: the processor holds part of it, the program the layout.
+    void ReadThenCutADownload()
+    {
+        ConnectFromTheMenu();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FirstReadBackEnded());
+        ASSERT_EQ(OpenLayers(), 40);
+        ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
+        messages.clear();
+        line.Hangup();
+        ASSERT_TRUE(Told(LoadLangString(u"IDS_LINK_LOST_WRITE")));
+        ASSERT_TRUE(window->Sync().Layout().CutPending());
+        // Plugged in again, a line of its own, and the processor takes what comes.
+        processor.SetPackageResponder([this](std::span<const std::uint8_t, LargePackage::kSize> package) {
+            return processorModel.OnScenePackage(package);
+        });
+        ASSERT_TRUE(secondLine.Start());
+        devicePath = secondLine.DevicePath();
+    }
+    // Layer (or screen) items on the canvas.
+    int CanvasItemsOf(bool screens) const
+    {
+        int n = 0;
+        for (const auto &cell : window->WorkArea()->PaintDlg()->canvas().model().items())
+            n += cell->isScreen() == screens && (screens || cell->isLayer()) ? 1 : 0;
+        return n;
+    }
+    int DeviceStatePolls() const
+    {
+        const auto frames = secondLine.Frames();
+        return int(std::count_if(frames.begin(), frames.end(),
+                                 [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_STATE; }));
+    }
 };
+
+// A download cut by the unplugged line leaves the processor with part of the
+// project; the operator plugs the line in again and connects. The program
+// keeps its layout and asks: Yes downloads the project again, No reads the
+// processor's state, Cancel leaves both for later. The close saves the
+// layout the answer left.
+struct CutDownload : RichSerialLink, ::testing::WithParamInterface<QMessageBox::StandardButton> {};
 
 TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
 {
     const QMessageBox::StandardButton answer = GetParam();
-    ConnectFromTheMenu();
+    ReadThenCutADownload();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(FirstReadBackEnded());
     const int layout = OpenLayers();
     ASSERT_EQ(layout, 40);
-
-    ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
-    messages.clear();
-    line.Hangup();
-    ASSERT_TRUE(Told(LoadLangString(u"IDS_LINK_LOST_WRITE")));
-    EXPECT_EQ(OpenLayers(), layout);
-
-    // Plugged in again, a line of its own, and the processor takes what comes.
-    processor.SetPackageResponder([this](std::span<const std::uint8_t, LargePackage::kSize> package) {
-        return processorModel.OnScenePackage(package);
-    });
-    ASSERT_TRUE(secondLine.Start());
-    devicePath = secondLine.DevicePath();
     const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
     int asked = 0;
     SetMessageResponder([&](const MessageRequest &request) {
@@ -253,6 +281,115 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
     const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
     EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), saved);
+}
+
+// The line is plugged in while the processor is still off: nothing is asked
+// until it answers, and then once, however often the link comes back while
+// the question is open. Yes downloads again; a processor that falls silent
+// before answering leaves the cut as it was, so the next connection asks
+// again, and the close saves the operator's layout.
+TEST_F(RichSerialLink, TheChoiceWaitsForTheProcessorAndAnUnansweredDownloadKeepsTheCut)
+{
+    ReadThenCutADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    const int layout = OpenLayers();
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+
+    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text != question)
+            return QMessageBox::Ok;
+        ++asked;
+        EXPECT_EQ(OpenLayers(), layout);
+        // The link comes back again while the question is open: nothing more is asked.
+        static_cast<ReplyHandlerHost &>(*window).RequestReadBack();
+        QCoreApplication::processEvents();
+        if (answer == QMessageBox::Yes) // silent again before it answers the download
+            processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        return answer;
+    });
+    const int pollsBefore = DeviceStatePolls();
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // Polled twice, never answered: nothing asked, nothing read.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceStatePolls() >= pollsBefore + 2; }, 10000));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(window->IsConnected());
+
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().WriteBack().Writing(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer); }, 10000));
+    messages.clear();
+    window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].text, MainWindowTexts::NoAnswer());
+    EXPECT_TRUE(window->Sync().Layout().CutPending());
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+    EXPECT_EQ(OpenLayers(), layout);
+
+    // Connected again once it answers: asked again, and Cancel keeps it all.
+    answer = QMessageBox::Cancel;
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
+    EXPECT_EQ(OpenLayers(), layout);
+
+    const QString project = CurrentProjectFile();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), layout);
+    EXPECT_EQ(asked, 2);
+}
+
+// Connected to a line where the processor is off (or the wrong cable): the
+// read gets nothing, the layout shown stays, the time-out says so, and the
+// close saves the operator's layout.
+TEST_F(RichSerialLink, AReadThatGetsNothingKeepsTheLayout)
+{
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    const int layout = OpenLayers();
+    ASSERT_EQ(layout, 40);
+    messages.clear();
+    line.Hangup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    ASSERT_TRUE(secondLine.Start());
+    devicePath = secondLine.DevicePath();
+    messages.clear();
+
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    EXPECT_EQ(OpenLayers(), layout);
+    // The read's time-out counts from its departure: it runs once that is told.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Sync().Timers().isActive(ReadBackSequence::kTimerReadBack); }, 10000));
+    ASSERT_TRUE(window->Sync().Timers().fire(ReadBackSequence::kTimerReadBack));
+    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    ASSERT_TRUE(Told(ReadBackSequence::NothingReadText()));
+    EXPECT_EQ(OpenLayers(), layout);
+    EXPECT_EQ(CanvasItemsOf(false), layout);
+
+    const QString project = CurrentProjectFile();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,
