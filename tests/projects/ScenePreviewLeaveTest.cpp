@@ -371,8 +371,9 @@ enum class Load { Look, Switch, LookThenSwitch }; // a switch: the switch panel'
 enum class Close { Exit, CloseBox, SessionEnd };
 enum class Kept { Whole, Gone, NotSaved };
 // What the operator made of a look before the close: nothing, kept it on
-// leaving it (Cancel), saved it as the project (File > Save Project).
-enum class Chosen { Nothing, KeptOnLeaving, SavedAsProject };
+// leaving it (Cancel), saved it as the project (File > Save Project),
+// downloaded it into the processor (Configuration > Download Data).
+enum class Chosen { Nothing, KeptOnLeaving, SavedAsProject, Downloaded };
 struct CloseCase {
     const char *name;
     PanelType panel;
@@ -453,6 +454,12 @@ TEST_P(ScenePreviewClose, TheProjectSavedIsTheOperatorsLayout)
         ASSERT_TRUE(saves.first().at(1).toBool());
         ASSERT_EQ(CurrentProjectFile(), path(QStringLiteral("show/mine/mine.pro")));
         ASSERT_TRUE(Settled());
+    } else if (c.chosen == Chosen::Downloaded) {
+        const std::size_t exchanges = processorModel.ExchangeReplies().size();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+        ASSERT_TRUE(DownloadDone(exchanges));
+        ASSERT_EQ(processorModel.State().layers[0].left, scene.left());
+        ASSERT_TRUE(Settled());
     }
     const QString project = CurrentProjectFile();
     if (c.kept == Kept::Gone) {
@@ -505,6 +512,7 @@ const CloseCase kCloseCases[] = {
     {"LookKeptOnLeavingExit", kPanelScenes, Load::Look, Close::Exit, Kept::Whole, Chosen::KeptOnLeaving},
     {"PreviewSavedAsTheProjectCloseBox", kPanelSceneSwitch, Load::Look, Close::CloseBox, Kept::Whole,
      Chosen::SavedAsProject},
+    {"LookDownloadedExit", kPanelScenes, Load::Look, Close::Exit, Kept::Whole, Chosen::Downloaded},
     {"LookStateBeforeGoneExit", kPanelScenes, Load::Look, Close::Exit, Kept::Gone},
     {"PreviewStateBeforeNotSavedSessionEnd", kPanelSceneSwitch, Load::Look, Close::SessionEnd, Kept::NotSaved},
 };
