@@ -89,13 +89,7 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     CreateLogin();
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
-    m_timers.Handle(kTimerWatchdog, [this] {
-        if (IsSerialLink() || !IsConnected())
-            return;
-        UpdateLinkIndicator(0);
-        // A processor fallen silent answers nothing more.
-        EndWaitsForLostLink();
-    });
+    m_timers.Handle(kTimerWatchdog, [this] { m_linkHandlers->OnWatchdogExpired(); });
     m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
     CreateStateSync();
     m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);

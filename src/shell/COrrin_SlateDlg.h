@@ -282,9 +282,6 @@ private:
     void OnTitleTick();
     void CreateStateSync();
     void CreateLogin();
-    // The link is gone: every wait for the processor ends, and the operator
-    // is told once what was cut.
-    void EndWaitsForLostLink();
 
     // ReplyHandlerHost
     bool IsWorkerRunning() const override { return m_bInitialised && !IsShutDown(); }
@@ -294,6 +291,7 @@ private:
     void OfferReadBackAfterLostSends() override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportLinkDown() override;
+    void EndWaitsForLostLink() override;
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override;
 

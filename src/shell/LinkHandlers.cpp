@@ -55,6 +55,15 @@ void LinkHandlers::OnLampChanged(bool up)
     AskDeviceState();
 }
 
+void LinkHandlers::OnWatchdogExpired()
+{
+    // Shown down already, or never answered: nothing more to tell.
+    if (!m_host.Status().IsLinkUp())
+        return;
+    m_host.UpdateLinkIndicator(0);
+    m_host.EndWaitsForLostLink();
+}
+
 void LinkHandlers::OnPackageSent()
 {
     m_host.ReArmWatchdog();

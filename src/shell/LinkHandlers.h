@@ -29,6 +29,10 @@ public:
     void ExpectUploadLink(bool expected) { m_uploadLinkExpected = expected; }
     // The lamp went up or down.
     void OnLampChanged(bool up);
+    // The watchdog's time passed without an answer: a processor that
+    // answered is shown gone, on a serial line as on the network (a pulled
+    // cable leaves the port open, a processor switched off says nothing).
+    void OnWatchdogExpired();
     void OnPackageSent();
     // Changes among them are told once, until the link comes up again: they
     // may not have reached the processor, and a read-back shows what it

@@ -43,6 +43,9 @@ public:
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;
+    // The processor is gone (silent past the watchdog): every wait for it
+    // ends, and the operator is told once what was cut.
+    virtual void EndWaitsForLostLink() = 0;
     virtual void ReportDeviceFound(const DeviceFound &found) = 0;
     virtual void ReportNetworkConfig(const QByteArray &bytes) = 0;
 };

@@ -32,6 +32,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int lostSendOffers = 0;
     int packagesSent = 0;
     int linkDownReports = 0;
+    int waitsEnded = 0;
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
     bool serial = false;
@@ -58,6 +59,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     void OfferReadBackAfterLostSends() override { ++lostSendOffers; }
     void ReportPackageSent() override { ++packagesSent; }
     void ReportLinkDown() override { ++linkDownReports; }
+    void EndWaitsForLostLink() override { ++waitsEnded; }
     void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
     void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }
 };

@@ -130,6 +130,28 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     EXPECT_EQ(host.linkIndicator, 0);
 }
 
+// Silent past the watchdog, on every link: a processor that answered is
+// shown gone and every wait for it ends; one never shown answering (or
+// shown gone already) is told nothing.
+TEST_F(Groups, TheWatchdogShowsAnAnsweringProcessorGone)
+{
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial" : "network");
+        host.serial = serial;
+        host.waitsEnded = 0;
+        host.linkIndicator = -1;
+        host.status.SetLinkUp(false);
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.linkIndicator, -1);
+        EXPECT_EQ(host.waitsEnded, 0);
+
+        host.status.SetLinkUp(true);
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.linkIndicator, 0);
+        EXPECT_EQ(host.waitsEnded, 1);
+    }
+}
+
 TEST_F(Groups, GivenUpChangesAreOfferedOnceUntilTheLinkComesUpAgain)
 {
     host.status.SetLinkUp(true);
