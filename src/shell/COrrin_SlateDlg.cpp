@@ -18,6 +18,7 @@
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
 #include "shell/LinkHandlers.h"
+#include "shell/LostChangesBox.h"
 #include "shell/MainWindowSyncUi.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
@@ -458,18 +459,10 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::OfferReadBackAfterLostSends()
+void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed)
 {
-    // Asked after the reply handler has returned: the box's loop never runs
-    // inside it. Only while the link is up: a link lost meanwhile is read
-    // back when it returns, and a read asked for now would only be refused.
-    AskLater(
-        this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-        [this] {
-            if (IsConnected())
-                m_sync->ReadBack().RestAllAndGetData();
-        },
-        [this] { return IsConnected(); });
+    TellLostChangesLater(
+        this, [this] { return IsConnected(); }, [this] { m_sync->ReadBack().RestAllAndGetData(); }, std::move(closed));
 }
 
 void COrrin_SlateDlg::OnTitleTick()

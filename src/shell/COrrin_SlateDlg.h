@@ -288,7 +288,7 @@ private:
     bool IsSerialLink() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
-    void OfferReadBackAfterLostSends() override;
+    void TellLostChanges(std::function<void()> closed) override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportLinkDown() override;
     void EndWaitsForLostLink() override;

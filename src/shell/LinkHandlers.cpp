@@ -24,7 +24,6 @@ void LinkHandlers::OnLinkState(const LinkState &state)
     if (state.up) {
         if (std::exchange(m_uploadLinkExpected, false) && m_host.Status().IsLinkUp())
             return;
-        m_toldGivenUp = false;
         // A second link (TCP beside UDP) may open while the lamp is up already.
         m_openedUnanswered = !m_host.Status().IsLinkUp();
         AskDeviceState();
@@ -72,10 +71,10 @@ void LinkHandlers::OnPackageSent()
 
 void LinkHandlers::OnSendsGivenUp(const SendsGivenUp &givenUp)
 {
-    if (!givenUp.changesLost || m_toldGivenUp || !m_host.Status().IsLinkUp())
+    if (!givenUp.changesLost || m_lostChangesTold)
         return;
-    m_toldGivenUp = true;
-    m_host.OfferReadBackAfterLostSends();
+    m_lostChangesTold = true;
+    m_host.TellLostChanges([this] { m_lostChangesTold = false; });
 }
 
 void LinkHandlers::OnDeviceFound(const DeviceFound &found)

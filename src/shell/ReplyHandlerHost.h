@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace slate {
@@ -38,8 +39,10 @@ public:
 
     // What the window announces to the parts that attach to it.
     virtual void RequestReadBack() = 0;
-    // Frames were given up: the operator is told and may read the processor back.
-    virtual void OfferReadBackAfterLostSends() = 0;
+    // Changes were given up unconfirmed: the operator is told, once the
+    // handler has returned, and may read the processor back while it
+    // answers. `closed` runs once the box is gone.
+    virtual void TellLostChanges(std::function<void()> closed) = 0;
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;
