@@ -209,8 +209,9 @@ private:
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed = {});
-    // A write on the serial line after the one before it has left and its
-    // pause is over; `logged` runs after the write.
+    // A write on the serial port open now, after the one before it has left
+    // and its pause is over; `logged` runs after the write. Without a port
+    // it never leaves.
     void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {});
     // A notice for a send that goes nowhere: told now.
     void NeverDeparts(const DepartureNotice &departed) const;

@@ -267,8 +267,7 @@ TEST_F(GivenUpFrames, AnOfferAnsweredAfterTheLinkWentDownDoesNothing)
 // fell silent and came back: each loss brings its own box.
 TEST_F(GivenUpFrames, EachLossIsToldAlsoAfterTheLinkCameBack)
 {
-    ASSERT_TRUE(ReadBackDone(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    ASSERT_TRUE(FirstReadBackEnded());
     int offers = 0;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
@@ -297,8 +296,7 @@ TEST_F(GivenUpFrames, EachLossIsToldAlsoAfterTheLinkCameBack)
 // that read replaces nothing the operator was not told of.
 TEST_F(GivenUpFrames, AChangeLostWhileTheLampIsOffIsToldBeforeItsReturnReadsItBack)
 {
-    ASSERT_TRUE(ReadBackDone(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    ASSERT_TRUE(FirstReadBackEnded());
     ProcessorFallsSilent();
     ASSERT_FALSE(HasFatalFailure());
     messages.clear();
@@ -322,8 +320,7 @@ TEST_F(GivenUpFrames, AChangeLostWhileTheLampIsOffIsToldBeforeItsReturnReadsItBa
 TEST_F(GivenUpFrames, ADownloadCutByTheSilenceBringsItsOwnBoxAlone)
 {
     ASSERT_TRUE(showWholeWindow());
-    ASSERT_TRUE(ReadBackDone(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    ASSERT_TRUE(FirstReadBackEnded());
     auto packages = std::make_shared<std::atomic<int>>(0);
     processor.SetPackageResponder([this, packages](std::span<const std::uint8_t, LargePackage::kSize> package) {
         if (++*packages == 1)
