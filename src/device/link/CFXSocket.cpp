@@ -616,8 +616,14 @@ void CFXSocket::CloseSerial()
 void CFXSocket::ForgetSerialLine()
 {
     // What waited for a line that is gone never leaves: no later line
-    // carries it, and its waits end now.
-    for (const SerialLinePacer::Departed &departed : m_serialLine.Clear())
+    // carries it, and its waits end now. Forgotten under the lock the port
+    // went under, so whoever takes the link's ports next finds it done.
+    std::vector<SerialLinePacer::Departed> never;
+    {
+        std::lock_guard lock(m_transportLock);
+        never = m_serialLine.Clear();
+    }
+    for (const SerialLinePacer::Departed &departed : never)
         NeverDeparts(departed);
 }
 
