@@ -45,10 +45,11 @@ public:
     // Rejected: too many writes wait.
     Scheduled Schedule(std::size_t bytes, std::int64_t pauseAfterMs, Put put, Departed departed = {});
 
-    // The write whose turn has come, if any (none while one is under way).
+    // The write whose turn has come, if any (none while one is under way);
+    // the caller runs it, as the line waits for it.
     Ready TakeDue();
-    // When the next waiting write falls due; nullopt when none waits or the
-    // write under way has not been put yet (its end tells).
+    // When the next waiting write falls due; nullopt when none waits, or
+    // while a write handed out has not been put (until then its time is not known).
     std::optional<std::int64_t> NextDue() const;
     std::size_t Pending() const;
     // The line is gone: forgets the waiting writes and the line's timeline,
