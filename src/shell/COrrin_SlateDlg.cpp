@@ -18,6 +18,7 @@
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
 #include "shell/LinkHandlers.h"
+#include "shell/LostChangesBox.h"
 #include "shell/MainWindowSyncUi.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
@@ -89,13 +90,7 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     CreateLogin();
     m_statusHandlers = std::make_unique<StatusHandlers>(*this);
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
-    m_timers.Handle(kTimerWatchdog, [this] {
-        if (IsSerialLink() || !IsConnected())
-            return;
-        UpdateLinkIndicator(0);
-        // A processor fallen silent answers nothing more.
-        EndWaitsForLostLink();
-    });
+    m_timers.Handle(kTimerWatchdog, [this] { m_linkHandlers->OnWatchdogExpired(); });
     m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
     CreateStateSync();
     m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
@@ -467,18 +462,11 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::OfferReadBackAfterLostSends()
+void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed)
 {
-    // Asked after the reply handler has returned: the box's loop never runs
-    // inside it. Only while the link is up: a link lost meanwhile is read
-    // back when it returns, and a read asked for now would only be refused.
-    AskLater(
-        this, MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::Tips(),
-        [this] {
-            if (IsConnected())
-                m_sync->ReadBack().RestAllAndGetData(ReadAsker::LostChanges);
-        },
-        [this] { return IsConnected(); });
+    TellLostChangesLater(
+        this, [this] { return IsConnected(); },
+        [this] { m_sync->ReadBack().RestAllAndGetData(ReadAsker::LostChanges); }, std::move(closed));
 }
 
 void COrrin_SlateDlg::OnTitleTick()

@@ -282,18 +282,16 @@ private:
     void OnTitleTick();
     void CreateStateSync();
     void CreateLogin();
-    // The link is gone: every wait for the processor ends, and the operator
-    // is told once what was cut.
-    void EndWaitsForLostLink();
 
     // ReplyHandlerHost
     bool IsWorkerRunning() const override { return m_bInitialised && !IsShutDown(); }
     bool IsSerialLink() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
-    void OfferReadBackAfterLostSends() override;
+    void TellLostChanges(std::function<void()> closed) override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportLinkDown() override;
+    void EndWaitsForLostLink() override;
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override;
 

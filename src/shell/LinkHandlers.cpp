@@ -24,7 +24,6 @@ void LinkHandlers::OnLinkState(const LinkState &state)
     if (state.up) {
         if (std::exchange(m_uploadLinkExpected, false) && m_host.Status().IsLinkUp())
             return;
-        m_toldGivenUp = false;
         // A second link (TCP beside UDP) may open while the lamp is up already.
         m_openedUnanswered = !m_host.Status().IsLinkUp();
         AskDeviceState();
@@ -55,6 +54,15 @@ void LinkHandlers::OnLampChanged(bool up)
     AskDeviceState();
 }
 
+void LinkHandlers::OnWatchdogExpired()
+{
+    // Shown down already, or never answered: nothing more to tell.
+    if (!m_host.Status().IsLinkUp())
+        return;
+    m_host.UpdateLinkIndicator(0);
+    m_host.EndWaitsForLostLink();
+}
+
 void LinkHandlers::OnPackageSent()
 {
     m_host.ReArmWatchdog();
@@ -63,10 +71,10 @@ void LinkHandlers::OnPackageSent()
 
 void LinkHandlers::OnSendsGivenUp(const SendsGivenUp &givenUp)
 {
-    if (!givenUp.changesLost || m_toldGivenUp || !m_host.Status().IsLinkUp())
+    if (!givenUp.changesLost || m_lostChangesTold)
         return;
-    m_toldGivenUp = true;
-    m_host.OfferReadBackAfterLostSends();
+    m_lostChangesTold = true;
+    m_host.TellLostChanges([this] { m_lostChangesTold = false; });
 }
 
 void LinkHandlers::OnDeviceFound(const DeviceFound &found)

@@ -29,11 +29,15 @@ public:
     void ExpectUploadLink(bool expected) { m_uploadLinkExpected = expected; }
     // The lamp went up or down.
     void OnLampChanged(bool up);
+    // The watchdog's time passed without an answer: a processor that
+    // answered is shown gone, on a serial line as on the network (a pulled
+    // cable leaves the port open, a processor switched off says nothing).
+    void OnWatchdogExpired();
     void OnPackageSent();
-    // Changes among them are told once, until the link comes up again: they
-    // may not have reached the processor, and a read-back shows what it
-    // holds. Questions alone lost change nothing there, and a link that is
-    // down is read back when it returns: neither is asked about.
+    // Each loss of changes is told: they may not have reached the processor,
+    // and a read-back shows what it holds (while the lamp is off, its
+    // return reads it back). One box at a time: a loss while it is open is
+    // told by it. Questions alone lost change nothing there: not told.
     void OnSendsGivenUp(const SendsGivenUp &givenUp);
     void OnDeviceFound(const DeviceFound &found);
     void OnReplyNetworkConfig(const ReplyRecord &record);
@@ -45,7 +49,8 @@ private:
 
     ReplyHandlerHost &m_host;
     StatusHandlers &m_status;
-    bool m_toldGivenUp = false;
+    // The box telling of lost changes is open (or about to show).
+    bool m_lostChangesTold = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
     bool m_uploadLinkExpected = false;

@@ -17,6 +17,15 @@ QString SendsNotConfirmed()
                       "Прочитать его состояние сейчас?");
 }
 
+QString ChangesLostUnanswered()
+{
+    return ByLanguage("The processor did not confirm some changes while it was not answering; they may not have "
+                      "reached it.\nWhen it answers again, its state is read back and shown.",
+                      "机器未应答期间，部分修改未得到机器确认，可能未送达机器。\n机器恢复应答后，将从机器读取数据并显示。",
+                      "Устройство не отвечало и не подтвердило часть изменений; они могли не дойти до него.\n"
+                      "Когда оно снова ответит, его состояние будет прочитано и показано.");
+}
+
 QString NotConnected() { return ByLanguage("System is not Connection", "系统无连接", "Система не подключена"); }
 
 QString LayerError(int index)

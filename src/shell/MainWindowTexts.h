@@ -7,6 +7,8 @@ namespace slate::MainWindowTexts {
 // The main window's own messages, in the current language.
 QString Tips();
 QString SendsNotConfirmed();
+// The same while the processor does not answer: no read can be asked now.
+QString ChangesLostUnanswered();
 QString NotConnected();
 // 255: the processor's general layer error; otherwise the layer over the limit.
 QString LayerError(int index);

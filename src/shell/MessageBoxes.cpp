@@ -28,16 +28,13 @@ void ShowMessageLater(QWidget *owner, const QString &text, const QString &captio
         owner, [owner, text, caption] { ShowMessage(owner, text, caption); }, Qt::QueuedConnection);
 }
 
-void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes,
-              std::function<bool()> stillDue)
+void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes)
 {
     if (!owner)
         return;
     QMetaObject::invokeMethod(
         owner,
-        [owner, text, caption, onYes = std::move(onYes), stillDue = std::move(stillDue)] {
-            if (stillDue && !stillDue())
-                return;
+        [owner, text, caption, onYes = std::move(onYes)] {
             if (ShowMessage(owner, text, caption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes && onYes)
                 onYes();
         },

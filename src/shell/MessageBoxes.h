@@ -43,10 +43,8 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
 // box's own event loop never runs inside that handler. An empty text shows
 // nothing.
 void ShowMessageLater(QWidget *owner, const QString &text, const QString &caption);
-// Asks Yes or No the same way, later; a Yes runs onYes. With `stillDue`,
-// the box is shown only when that says so then.
-void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes,
-              std::function<bool()> stillDue = {});
+// Asks Yes or No the same way, later; a Yes runs onYes.
+void AskLater(QWidget *owner, const QString &text, const QString &caption, std::function<void()> onYes);
 
 // For a box nobody is there to answer (the session ends): nothing is shown,
 // the text goes to the command log as one line with the answer taken, and

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace slate {
@@ -38,11 +39,16 @@ public:
 
     // What the window announces to the parts that attach to it.
     virtual void RequestReadBack() = 0;
-    // Frames were given up: the operator is told and may read the processor back.
-    virtual void OfferReadBackAfterLostSends() = 0;
+    // Changes were given up unconfirmed: the operator is told, once the
+    // handler has returned, and may read the processor back while it
+    // answers. `closed` runs once the box is gone.
+    virtual void TellLostChanges(std::function<void()> closed) = 0;
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;
+    // The processor is gone (silent past the watchdog): every wait for it
+    // ends, and the operator is told once what was cut.
+    virtual void EndWaitsForLostLink() = 0;
     virtual void ReportDeviceFound(const DeviceFound &found) = 0;
     virtual void ReportNetworkConfig(const QByteArray &bytes) = 0;
 };

@@ -413,6 +413,36 @@ TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
     EXPECT_EQ(link->QueueCounters().acceptedCommands, 0u);
 }
 
+// A write whose bytes reach the port late (a loaded machine): the pause
+// after it counts from the write itself, not from when its turn came.
+TEST_F(LinkFixture, TheSerialPauseCountsFromTheWriteItself)
+{
+    struct LateSerial : LinkTransport {
+        std::atomic<std::int64_t> &now;
+        std::vector<std::int64_t> startedAt, endedAt;
+        explicit LateSerial(std::atomic<std::int64_t> &clock) : now(clock) {}
+        void WriteBytes(std::span<const std::uint8_t>) override
+        {
+            startedAt.push_back(now);
+            now += 35;
+            endedAt.push_back(now);
+        }
+        void Close() override {}
+    };
+    auto serial = std::make_shared<LateSerial>(now);
+    link->AttachSerial(serial);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    std::vector<std::int64_t> departed;
+    for (int i = 0; i < 3; ++i)
+        link->SendCommand(0x0100, std::span<const std::uint8_t>(), [&departed](std::int64_t at) { departed.push_back(at); });
+    AdvanceTo(1000);
+    ASSERT_EQ(serial->startedAt.size(), 3u);
+    EXPECT_EQ(departed, serial->endedAt); // a line without a rate: the bytes take no time
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_GE(serial->startedAt[i] - serial->endedAt[i - 1], 50) << "write " << i;
+}
+
 TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)
 {
     const auto reply = FrameBytes(CommandFrame::build(0x0107, CommandFrame::blankParams()));

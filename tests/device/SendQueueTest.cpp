@@ -170,7 +170,9 @@ TEST(SendQueue, AGiveUpTellsWhetherAChangeWasLost)
         {"an input's timing set", {with(0x010C, 0xFE)}, {}, true},
         {"a board's address set", {with(0x0171, 0x00)}, {}, true},
         {"a layer moved behind a question", {Command(0x0250), Command(0x0100, 1)}, {}, true},
-        {"a scene package", {Command(0x0185, 0xFF)}, Scene(2), true},
+        // The download it belongs to tells the operator it was cut.
+        {"a scene package", {Command(0x0185, 0xFF)}, Scene(2), false},
+        {"a layer moved beside a scene package", {Command(0x0100, 1)}, Scene(2), true},
         // Its upload tells the operator that the caption was not stored.
         {"a caption chunk", {Command(0x0185, 0xFF)}, CaptionChunk(), false},
     };

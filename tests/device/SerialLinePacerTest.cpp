@@ -11,26 +11,37 @@ namespace {
 
 constexpr std::size_t kFrameBytes = 39;
 constexpr std::int64_t kLinePause = 50;
+constexpr std::int64_t kFrameMsAt4800 = 82; // 39 bytes at 4800 baud, rounded up
 
-// What ran, and when its last byte left.
-struct LineWrites {
+// A line on a clock the test sets, and what was written on it: the order,
+// the clock at each write, and when each write's last byte left.
+struct PacedLine {
+    std::int64_t now = 0;
+    SerialLinePacer line{[this] { return now; }};
     std::vector<int> order;
+    std::vector<std::int64_t> writtenAt;
     std::vector<std::int64_t> departed;
 
-    SerialLinePacer::Write Of(int n)
+    // The write `n`; a write that the machine's load holds up takes `lateMs`
+    // before its bytes are with the port.
+    SerialLinePacer::Scheduled Send(int n, std::int64_t lateMs = 0)
     {
-        return [this, n](std::int64_t departedMs) {
-            order.push_back(n);
-            departed.push_back(departedMs);
-        };
+        return line.Schedule(
+            kFrameBytes, kLinePause,
+            [this, n, lateMs] {
+                now += lateMs;
+                order.push_back(n);
+                writtenAt.push_back(now);
+            },
+            [this](std::int64_t at) { departed.push_back(at); });
+    }
+    void RunWritesDueAt(std::int64_t t)
+    {
+        now = t;
+        while (auto write = line.TakeDue())
+            write();
     }
 };
-
-void RunWritesDue(SerialLinePacer &line, std::int64_t now)
-{
-    for (auto &write : line.TakeDue(now))
-        write();
-}
 
 } // namespace
 
@@ -42,70 +53,122 @@ TEST(SerialLinePacer, EachWriteFollowsTheLastOnesDepartureByThePause)
         int baud;
         std::int64_t frameMs; // 39 bytes on the line, rounded up
     };
-    for (const Case c : {Case{4800, 82}, Case{1200, 325}, Case{115200, 4}, Case{0, 0}}) {
+    for (const Case c : {Case{4800, kFrameMsAt4800}, Case{1200, 325}, Case{115200, 4}, Case{0, 0}}) {
         SCOPED_TRACE(c.baud);
-        SerialLinePacer line;
-        line.SetBaudRate(c.baud);
-        EXPECT_EQ(line.WireMs(kFrameBytes), c.frameMs);
-        LineWrites w;
-        auto first = line.Schedule(0, kFrameBytes, kLinePause, w.Of(1));
+        PacedLine w;
+        w.line.SetBaudRate(c.baud);
+        EXPECT_EQ(w.line.WireMs(kFrameBytes), c.frameMs);
+        auto first = w.Send(1);
         ASSERT_EQ(first.outcome, SerialLinePacer::Outcome::RunNow);
         first.run();
-        EXPECT_EQ(line.Schedule(0, kFrameBytes, kLinePause, w.Of(2)).outcome, SerialLinePacer::Outcome::Scheduled);
+        EXPECT_EQ(w.Send(2).outcome, SerialLinePacer::Outcome::Scheduled);
         const std::int64_t due = c.frameMs + kLinePause;
-        EXPECT_EQ(line.NextDue(), due);
-        RunWritesDue(line, due - 1);
+        EXPECT_EQ(w.line.NextDue(), due);
+        w.RunWritesDueAt(due - 1);
         EXPECT_EQ(w.order, std::vector<int>{1});
-        RunWritesDue(line, due);
+        w.RunWritesDueAt(due);
         EXPECT_EQ(w.order, (std::vector<int>{1, 2}));
         EXPECT_EQ(w.departed, (std::vector<std::int64_t>{c.frameMs, due + c.frameMs}));
     }
 }
 
-// A sender that runs late does not shorten the next pause: it counts from
-// the late write's own departure.
+// The line's time counts from the write itself: a write that runs late,
+// whether its turn was taken late or its bytes reached the port late,
+// moves the pause after it, so the next write never follows the last byte
+// by less than the pause.
 TEST(SerialLinePacer, ALateWriteMovesThePauseAfterIt)
 {
-    SerialLinePacer line;
-    line.SetBaudRate(4800);
-    LineWrites w;
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(1)).run();
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(2));
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(3));
-    RunWritesDue(line, 500); // due at 132, run at 500
-    EXPECT_EQ(w.departed.back(), 582);
-    RunWritesDue(line, 631);
-    EXPECT_EQ(w.order.size(), 2u);
-    RunWritesDue(line, 632);
-    EXPECT_EQ(w.order, (std::vector<int>{1, 2, 3}));
+    struct Case {
+        const char *what;
+        std::int64_t takenAt;  // when the sender took its turn (due at 132)
+        std::int64_t putLate;  // how long its bytes then took to reach the port
+    };
+    for (const Case c : {Case{"turn taken late", 500, 0}, Case{"bytes put late", 132, 35},
+                         Case{"both", 400, 16}}) {
+        SCOPED_TRACE(c.what);
+        PacedLine w;
+        w.line.SetBaudRate(4800);
+        w.Send(1).run();
+        w.Send(2, c.putLate);
+        w.Send(3);
+        w.RunWritesDueAt(c.takenAt);
+        ASSERT_EQ(w.order, (std::vector<int>{1, 2}));
+        const std::int64_t written = c.takenAt + c.putLate;
+        EXPECT_EQ(w.writtenAt.back(), written);
+        EXPECT_EQ(w.departed.back(), written + kFrameMsAt4800);
+        const std::int64_t due = written + kFrameMsAt4800 + kLinePause;
+        EXPECT_EQ(w.line.NextDue(), due);
+        w.RunWritesDueAt(due - 1);
+        EXPECT_EQ(w.order.size(), 2u);
+        w.RunWritesDueAt(due);
+        EXPECT_EQ(w.order, (std::vector<int>{1, 2, 3}));
+    }
+}
+
+// A write the caller was told to run at once, and runs later (on a loaded
+// machine, after other work): nothing goes before it, and the line counts
+// from when it ran.
+TEST(SerialLinePacer, AWriteHandedOutHoldsTheLineUntilItIsPut)
+{
+    PacedLine w;
+    w.line.SetBaudRate(4800);
+    auto first = w.Send(1);
+    ASSERT_EQ(first.outcome, SerialLinePacer::Outcome::RunNow);
+    EXPECT_EQ(w.Send(2).outcome, SerialLinePacer::Outcome::Scheduled);
+    w.RunWritesDueAt(1000);
+    EXPECT_TRUE(w.order.empty());
+    EXPECT_EQ(w.line.NextDue(), std::nullopt);
+    first.run(); // at 1000
+    EXPECT_EQ(w.departed, std::vector<std::int64_t>{1000 + kFrameMsAt4800});
+    EXPECT_EQ(w.line.NextDue(), 1000 + kFrameMsAt4800 + kLinePause);
 }
 
 // One line: the writes of several threads go in the order they were sent.
 TEST(SerialLinePacer, WritesOfAllThreadsKeepTheirOrder)
 {
-    SerialLinePacer line;
-    line.SetBaudRate(4800);
-    LineWrites w;
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(1)).run();
-    std::thread([&] { line.Schedule(0, kFrameBytes, kLinePause, w.Of(2)); }).join();
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(3));
-    for (std::int64_t now = 0; now < 1000; now += 10)
-        RunWritesDue(line, now);
+    PacedLine w;
+    w.line.SetBaudRate(4800);
+    w.Send(1).run();
+    std::thread([&] { w.Send(2); }).join();
+    w.Send(3);
+    for (std::int64_t t = 0; t < 1000; t += 10)
+        w.RunWritesDueAt(t);
     EXPECT_EQ(w.order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(SerialLinePacer, RefusesBeyondItsLimitAndForgetsOnClear)
+// A line that is gone forgets what waited for it: their notices go back to
+// be told, and a write under way then times nothing of the next line.
+TEST(SerialLinePacer, RefusesBeyondItsLimitAndForgetsALineThatIsGone)
 {
-    SerialLinePacer line(2);
-    line.SetBaudRate(4800);
-    LineWrites w;
-    line.Schedule(0, kFrameBytes, kLinePause, w.Of(1)).run();
-    EXPECT_EQ(line.Schedule(0, kFrameBytes, kLinePause, w.Of(2)).outcome, SerialLinePacer::Outcome::Scheduled);
-    EXPECT_EQ(line.Schedule(0, kFrameBytes, kLinePause, w.Of(3)).outcome, SerialLinePacer::Outcome::Scheduled);
-    EXPECT_EQ(line.Schedule(0, kFrameBytes, kLinePause, w.Of(4)).outcome, SerialLinePacer::Outcome::Rejected);
+    std::int64_t now = 0;
+    SerialLinePacer line([&now] { return now; }, 2);
+    line.SetBaudRate(1200);
+    std::vector<int> told;
+    const auto sent = [&](int n) {
+        return line.Schedule(kFrameBytes, kLinePause, {}, [&told, n](std::int64_t) { told.push_back(n); });
+    };
+    auto underWay = sent(1);
+    ASSERT_EQ(underWay.outcome, SerialLinePacer::Outcome::RunNow);
+    EXPECT_EQ(sent(2).outcome, SerialLinePacer::Outcome::Scheduled);
+    EXPECT_EQ(sent(3).outcome, SerialLinePacer::Outcome::Scheduled);
+    EXPECT_EQ(sent(4).outcome, SerialLinePacer::Outcome::Rejected);
     EXPECT_EQ(line.Pending(), 2u);
-    line.Clear();
+
+    auto never = line.Clear();
     EXPECT_EQ(line.Pending(), 0u);
     EXPECT_EQ(line.NextDue(), std::nullopt);
-    EXPECT_EQ(line.Schedule(0, kFrameBytes, kLinePause, w.Of(5)).outcome, SerialLinePacer::Outcome::RunNow);
+    EXPECT_EQ(never.size(), 2u);
+    for (auto &departed : never)
+        departed(now);
+    EXPECT_EQ(told, (std::vector<int>{2, 3}));
+
+    // The next line starts free; the old write, put meanwhile, holds nothing of it.
+    auto next = sent(5);
+    ASSERT_EQ(next.outcome, SerialLinePacer::Outcome::RunNow);
+    now = 10;
+    underWay.run();
+    EXPECT_EQ(told.back(), 1);
+    EXPECT_EQ(sent(6).outcome, SerialLinePacer::Outcome::Scheduled);
+    next.run();
+    EXPECT_EQ(line.NextDue(), 10 + 325 + kLinePause);
 }

@@ -186,7 +186,7 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
             break;
         case Writer::LostChangesYes:
             // As the link handler offers it when a change was given up.
-            static_cast<ReplyHandlerHost &>(*window).OfferReadBackAfterLostSends();
+            static_cast<ReplyHandlerHost &>(*window).TellLostChanges([] {});
             break;
         case Writer::ProcessorAsks: {
             CommandFrame::Params params = CommandFrame::blankParams();

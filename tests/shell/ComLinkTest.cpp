@@ -2,6 +2,10 @@
 #include "ModalDriver.h"
 #include "ShellFixture.h"
 
+#include "controls/CDropButton.h"
+#include "controls/CDropList.h"
+#include "controls/CMyEdit.h"
+
 #include "device/link/IocpPool.h"
 #include "device/files/SettingsFile.h"
 #include "shell/CComDlg.h"
@@ -9,8 +13,11 @@
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "support/OperatorClicks.h"
 
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -133,6 +140,71 @@ TEST_F(ComOnPseudoTerminal, ALineNoisyFromTheStartComesUpWhenTheNoiseStops)
 
     line.SetNoise(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+}
+
+// Two ports the COM dialog offers, the processor on both.
+struct TwoComPorts : ComOnPseudoTerminal {
+    sim::SimSerialSide otherLine{processor};
+
+    void SetUp() override
+    {
+        ComOnPseudoTerminal::SetUp();
+        ASSERT_TRUE(otherLine.Start());
+        startOnNetwork();
+        window->SetSerialPortSource([this] {
+            return QList<platform::SerialPortEntry>{
+                {QStringLiteral("COM1"), 1, QString::fromStdString(line.DevicePath())},
+                {QStringLiteral("COM2"), 2, QString::fromStdString(otherLine.DevicePath())}};
+        });
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        otherLine.Stop();
+        line.Stop();
+        processor.Stop();
+    }
+
+    // Connection > COM Connection: the port chosen in the list, the rate
+    // typed, and Connect.
+    void ConnectTo(int port, int baud)
+    {
+        WhenModal<CComDlg>([port, baud](CComDlg &dialog) {
+            CDropButton *ports = dialog.PortList();
+            test::ClickAsOperator(ports);
+            CDropList *list = ports->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(port)).center());
+            dialog.BaudEdit()->selectAll();
+            QTest::keyClicks(dialog.BaudEdit(), QString::number(baud));
+            test::ClickAsOperator(dialog.control(CComDlg::kButtonConnect));
+        });
+        window->OnComConnect();
+    }
+    static bool Got(const sim::SimSerialSide &side, std::uint16_t id)
+    {
+        const auto frames = side.Frames();
+        return std::any_of(frames.begin(), frames.end(), [id](const CommandFrame &f) { return f.id() == id; });
+    }
+};
+
+// A busy 1200-baud line left for another port: the changes still waiting
+// for the old line are never written on the new one (they went out there
+// ahead of its own questions).
+TEST_F(TwoComPorts, ChangesWaitingForTheOldPortNeverGoOutOnTheNextOne)
+{
+    CFXSocket &link = services->link();
+    ConnectTo(0, 1200);
+    ASSERT_TRUE(link.IsSerialOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Got(line, CMD_GET_DEVICE_STATE); }, 5000));
+    for (int i = 0; i < 20; ++i)
+        link.SendCommand(CMD_CLEAR_LAYER_BORDERS, CommandFrame::blankParams());
+    ASSERT_GT(link.PacedSends(), 0u);
+
+    ConnectTo(1, 115200);
+    ASSERT_TRUE(link.IsSerialOpen());
+    // The new line's read-back asks the processor about itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Got(otherLine, CMD_GET_DEVICE_INFO); }, 10000));
+    EXPECT_FALSE(Got(otherLine, CMD_CLEAR_LAYER_BORDERS));
 }
 
 TEST_F(ComOnPseudoTerminal, PortThatCannotOpenShowsTheLinkDownAndStillStoresThePort)

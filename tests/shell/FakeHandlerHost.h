@@ -29,9 +29,11 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int linkIndicator = -1;
     int watchdogRearms = 0;
     int readBacks = 0;
-    int lostSendOffers = 0;
+    int lostChangesTold = 0;
+    std::function<void()> closeLostChangesBox; // the operator's answer to the last box
     int packagesSent = 0;
     int linkDownReports = 0;
+    int waitsEnded = 0;
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
     bool serial = false;
@@ -55,9 +57,14 @@ struct FakeHandlerHost : ReplyHandlerHost {
         sent.emplace_back(id, std::vector<std::uint8_t>(first));
     }
     void RequestReadBack() override { ++readBacks; }
-    void OfferReadBackAfterLostSends() override { ++lostSendOffers; }
+    void TellLostChanges(std::function<void()> closed) override
+    {
+        ++lostChangesTold;
+        closeLostChangesBox = std::move(closed);
+    }
     void ReportPackageSent() override { ++packagesSent; }
     void ReportLinkDown() override { ++linkDownReports; }
+    void EndWaitsForLostLink() override { ++waitsEnded; }
     void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
     void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }
 };

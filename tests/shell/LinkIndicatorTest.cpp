@@ -5,6 +5,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/link/IocpPool.h"
 #include "device/protocol/ReplyIds.h"
+#include "shell/CConnectionDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/LinkHandlers.h"
 #include "shell/StatusArea.h"
@@ -178,28 +179,26 @@ TEST_F(WatchdogTest, ADisplayEndedAfterAPauseEnds)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(WatchdogTest, SilentNetworkLinkShowsDownAndTheNextReplyShowsUp)
+// A processor that answered and fell silent is shown gone on every link: a
+// serial port stays open when its cable is pulled.
+TEST_F(WatchdogTest, SilentLinkShowsDownAndTheNextReplyShowsUp)
 {
     prepare();
     startWindow();
-    window->ReArmWatchdog();
-    ASSERT_TRUE(window->IsConnected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 2000));
-    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
-    EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerWatchdog)); // keeps watching
+    for (const auto type : {CFXSocket::Network, CFXSocket::Serial}) {
+        SCOPED_TRACE(type);
+        services->link().SetLinkType(type);
+        window->ReArmWatchdog();
+        ASSERT_TRUE(window->IsConnected());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 2000));
+        EXPECT_FALSE(window->ConnectionDlg()->isHidden());
+        EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerDevicePoll));
+        EXPECT_TRUE(window->IsTimerActive(COrrin_SlateDlg::kTimerWatchdog)); // keeps watching
 
-    window->StatusReplies().OnReplyTemperature(TemperatureReply{});
-    EXPECT_TRUE(window->IsConnected());
-}
-
-TEST_F(WatchdogTest, SerialLinkNeverGoesDownByItself)
-{
-    prepare();
-    startWindow();
-    services->link().SetLinkType(CFXSocket::Serial);
-    window->ReArmWatchdog();
-    slate::test::RunTimersDueWithin(80); // the watchdog has fired
-    EXPECT_TRUE(window->IsConnected());
+        window->StatusReplies().OnReplyTemperature(TemperatureReply{});
+        EXPECT_TRUE(window->IsConnected());
+        EXPECT_TRUE(window->ConnectionDlg()->isHidden());
+    }
 }
 
 TEST_F(WatchdogTest, StatusRepliesSetTheLampsAndPictures)

@@ -130,15 +130,55 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     EXPECT_EQ(host.linkIndicator, 0);
 }
 
-TEST_F(Groups, GivenUpChangesAreOfferedOnceUntilTheLinkComesUpAgain)
+// Silent past the watchdog, on every link: a processor that answered is
+// shown gone and every wait for it ends; one never shown answering (or
+// shown gone already) is told nothing.
+TEST_F(Groups, TheWatchdogShowsAnAnsweringProcessorGone)
+{
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial" : "network");
+        host.serial = serial;
+        host.waitsEnded = 0;
+        host.linkIndicator = -1;
+        host.status.SetLinkUp(false);
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.linkIndicator, -1);
+        EXPECT_EQ(host.waitsEnded, 0);
+
+        host.status.SetLinkUp(true);
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.linkIndicator, 0);
+        EXPECT_EQ(host.waitsEnded, 1);
+    }
+}
+
+// Each loss of changes is told, the lamp up or down, after the link came up
+// again or not: one box at a time, which tells the losses that come while
+// it is open. Questions alone lost changed nothing: never told.
+TEST_F(Groups, EachLossOfChangesIsToldOneBoxAtATime)
 {
     host.status.SetLinkUp(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
+    EXPECT_EQ(host.lostChangesTold, 0);
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true}); // while its box is open
+    EXPECT_EQ(host.lostChangesTold, 1);
+    host.closeLostChangesBox();
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
-    EXPECT_EQ(host.lostSendOffers, 1);
-    link.OnLinkState(LinkState{true});
+    EXPECT_EQ(host.lostChangesTold, 2);
+    host.closeLostChangesBox();
+
+    // Silent and back: the lamp's fall and return change nothing of it.
+    host.status.SetLinkUp(false);
+    link.OnLampChanged(false);
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
-    EXPECT_EQ(host.lostSendOffers, 2);
+    EXPECT_EQ(host.lostChangesTold, 3);
+    host.closeLostChangesBox();
+    host.status.SetLinkUp(true);
+    link.OnLampChanged(true);
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostChangesTold, 4);
 }
 
 // The TCP link opened for an upload beside a link that answers asks nothing
@@ -170,21 +210,6 @@ TEST_F(Groups, TheUploadsOwnLinkAsksNothingAndReadsNothingBack)
     link.OnLinkState(LinkState{true});
     route(RPL_DEVICE_STATE, State(0));
     EXPECT_EQ(host.readBacks, 2);
-}
-
-// Lost questions changed nothing on the processor; a link that is down is
-// read back when it returns: neither offers a read-back.
-TEST_F(Groups, GivenUpQuestionsOrALinkDownOfferNothing)
-{
-    host.status.SetLinkUp(true);
-    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
-    EXPECT_EQ(host.lostSendOffers, 0);
-    host.status.SetLinkUp(false);
-    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
-    EXPECT_EQ(host.lostSendOffers, 0);
-    host.status.SetLinkUp(true); // still untold
-    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
-    EXPECT_EQ(host.lostSendOffers, 1);
 }
 
 // Device states after a link-up, and what they start.

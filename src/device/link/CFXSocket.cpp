@@ -40,6 +40,7 @@ bool IsSearchId(std::uint16_t id)
 CFXSocket::CFXSocket(LinkSettings settings)
     : m_settings(std::move(settings)),
       m_queue(m_settings.queueTiming),
+      m_serialLine([this] { return Now(); }),
       m_search({}, m_settings.searchListLimit),
       m_answers(m_settings.answerIntervalMs),
       m_cmdChannel(UdpChannel::Config{false, m_settings.commandPort, kLimitedBroadcast, m_settings.processorPort, 0}),
@@ -128,19 +129,27 @@ void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action, co
 void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed,
                            std::function<void()> logged)
 {
+    // The port it was sent for, and no other: a line opened meanwhile never
+    // carries it.
+    std::shared_ptr<LinkTransport> line = SerialLink();
+    if (!line) {
+        NeverDeparts(departed);
+        return;
+    }
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     const std::size_t size = copy.size();
-    auto write = [this, copy = std::move(copy), departed, logged = std::move(logged)](std::int64_t departedMs) {
-        WriteSerial(copy);
+    auto put = [line = std::move(line), copy = std::move(copy), logged = std::move(logged)] {
+        line->WriteBytes(copy);
         if (logged)
             logged();
-        if (departed)
-            departed(departedMs);
     };
-    auto scheduled = m_serialLine.Schedule(Now(), size, m_settings.serialSpacingMs, std::move(write));
+    auto scheduled = m_serialLine.Schedule(size, m_settings.serialSpacingMs, std::move(put), departed);
     switch (scheduled.outcome) {
     case SerialLinePacer::Outcome::RunNow:
         scheduled.run();
+        // Writes sent while it was under way wait for the sender.
+        if (m_serialLine.Pending() > 0)
+            WakeSender();
         break;
     case SerialLinePacer::Outcome::Scheduled:
         WakeSender();
@@ -292,7 +301,7 @@ void CFXSocket::SenderStep()
 {
     for (auto &action : m_pacer.TakeDue(Now()))
         action();
-    for (auto &write : m_serialLine.TakeDue(Now()))
+    while (auto write = m_serialLine.TakeDue())
         write();
     UdpSendStep();
 }
@@ -342,12 +351,6 @@ void CFXSocket::SenderLoop()
         else
             m_senderWake.wait(lock, woken);
     }
-}
-
-void CFXSocket::WriteSerial(std::span<const std::uint8_t> bytes)
-{
-    if (auto serial = SerialLink())
-        serial->WriteBytes(bytes);
 }
 
 // ---------------------------------------------------------------- callbacks and link state
@@ -545,6 +548,7 @@ bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open, i
     // claim dropped), so no pause is needed before opening it anew; the
     // caller is the window thread, which never sleeps.
     CloseSerialPort();
+    ForgetSerialLine();
 
     auto port = CSerialPort::Create();
     const bool opened = open(*port) && IocpAssociate(IoPool(), port.get());
@@ -564,7 +568,7 @@ bool CFXSocket::OpenSerialWith(const std::function<bool(CSerialPort &)> &open, i
     m_serialEvents.SetOwner(this);
     port->AddListener(&m_serialEvents);
     ResetSerialReassembly();
-    // A new line: its writes are timed at its own rate, from now.
+    // A new line: its writes are timed at its own rate.
     m_serialLine.SetBaudRate(baud);
     {
         std::lock_guard lock(m_transportLock);
@@ -606,6 +610,21 @@ bool CFXSocket::CloseSerialPort()
 void CFXSocket::CloseSerial()
 {
     CloseSerialPort();
+    ForgetSerialLine();
+}
+
+void CFXSocket::ForgetSerialLine()
+{
+    // What waited for a line that is gone never leaves: no later line
+    // carries it, and its waits end now. Forgotten under the lock the port
+    // went under, so whoever takes the link's ports next finds it done.
+    std::vector<SerialLinePacer::Departed> never;
+    {
+        std::lock_guard lock(m_transportLock);
+        never = m_serialLine.Clear();
+    }
+    for (const SerialLinePacer::Departed &departed : never)
+        NeverDeparts(departed);
 }
 
 bool CFXSocket::IsSerialOpen() const
@@ -630,6 +649,7 @@ void CFXSocket::OnSerialPortLost(CSerialPort *port)
         if (m_serial.get() == static_cast<LinkTransport *>(port))
             m_serial.reset();
     }
+    ForgetSerialLine();
     // An unplugged adapter: the link is down, not left shown as up.
     if (GetLinkType() == Serial) {
         m_bConnected.store(false);

@@ -145,7 +145,8 @@ public:
 
     // --- opening the byte links (the connection dialogs)
     // Opens the serial link: closes the TCP link (reported down) and any
-    // serial port held (no pause needed: the port is free once closed); opens the
+    // serial port held (no pause needed: the port is free once closed), whose
+    // writes still waiting never leave, on this line or any other; opens the
     // port (COM number as in the settings, or a tty path) at `baud`; binds it
     // to the worker pool and reads. Success: connected, link type serial,
     // the link reported up (the window then asks the processor's state).
@@ -153,6 +154,7 @@ public:
     [[nodiscard]] bool OpenSerial(int portNumber, int baud);
     [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
     // Closes the serial port handle only: the link flags stay as they are.
+    // Writes still waiting for the port never leave (told so at once).
     void CloseSerial();
     bool IsSerialOpen() const;
     std::error_code SerialOpenError() const;
@@ -207,10 +209,10 @@ private:
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed = {});
-    // A write on the serial line after the one before it has left and its
-    // pause is over; `logged` runs after the write.
+    // A write on the serial port open now, after the one before it has left
+    // and its pause is over; `logged` runs after the write. Without a port
+    // it never leaves.
     void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {});
-    void WriteSerial(std::span<const std::uint8_t> bytes);
     // A notice for a send that goes nowhere: told now.
     void NeverDeparts(const DepartureNotice &departed) const;
     // When a datagram sent just now has left, never earlier than it did.
@@ -220,6 +222,8 @@ private:
     IocpPool *IoPool() const;
     [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open, int baud);
     bool CloseSerialPort();
+    // The serial line is gone: what waits for it is told it never leaves.
+    void ForgetSerialLine();
     void OnTcpConnected(AsySocket *socket, bool ok);
     void OnTcpOpenFailed();
     void OnTcpLost(AsySocket *socket);

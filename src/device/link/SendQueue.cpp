@@ -8,12 +8,18 @@ namespace slate {
 
 namespace {
 
-// A caption chunk's upload waits on the chunk's acknowledgement and tells
-// the operator itself when it does not come.
-bool ToldByItsUpload(const LargePackage &package)
+bool IsOfKind(const LargePackage &package, LargePackageKind kind)
 {
-    const auto &magic = LargePackage::magic(LargePackageKind::Caption);
+    const auto &magic = LargePackage::magic(kind);
     return std::equal(magic.begin(), magic.end(), package.bytes().begin());
+}
+
+// Whoever sent it waits on its answer and tells the operator itself when it
+// does not come: a caption chunk's upload, a scene package's download (the
+// write-back's exchange, cut).
+bool ToldByItsSender(const LargePackage &package)
+{
+    return IsOfKind(package, LargePackageKind::Caption) || IsOfKind(package, LargePackageKind::Scene);
 }
 
 } // namespace
@@ -91,7 +97,7 @@ bool SendQueue::GiveUp(std::vector<DepartureNotice> &dropped)
         if (!m_pkgBusy[i])
             continue;
         ++m_counters.lostInGiveUp;
-        changesLost = changesLost || !ToldByItsUpload(m_pkgQueue[i]);
+        changesLost = changesLost || !ToldByItsSender(m_pkgQueue[i]);
     }
     ++m_counters.giveUps;
     Empty(dropped);

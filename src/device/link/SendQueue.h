@@ -37,8 +37,9 @@ public:
         Kind kind = Kind::None;
         bool gaveUp = false;
         // Among what the give-up emptied: a frame that changes the processor
-        // and whose loss nothing else tells (a scene package, a command that
-        // does more than ask; not a caption chunk, whose upload tells it).
+        // and whose loss nothing else tells (a command that does more than
+        // ask; not a caption chunk, whose upload tells it, nor a scene
+        // package, whose download does).
         bool changesLost = false;
         // A first sending: told once `send` is on the wire (MarkSent).
         DepartureNotice departed;

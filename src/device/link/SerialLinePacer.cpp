@@ -3,6 +3,7 @@
 #include "platform/SerialBaudRate.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace slate {
 
@@ -16,6 +17,11 @@ std::int64_t WireMsAt(std::size_t bytes, int baudRate)
 
 } // namespace
 
+SerialLinePacer::SerialLinePacer(Clock clock, std::size_t maxPending)
+    : m_clock(std::move(clock)), m_maxPending(maxPending)
+{
+}
+
 void SerialLinePacer::SetBaudRate(int baudRate)
 {
     std::lock_guard lock(m_lock);
@@ -28,45 +34,61 @@ std::int64_t SerialLinePacer::WireMs(std::size_t bytes) const
     return WireMsAt(bytes, m_baudRate);
 }
 
-SerialLinePacer::Ready SerialLinePacer::Start(std::int64_t nowMs, Entry entry)
+SerialLinePacer::Ready SerialLinePacer::Start(Entry entry)
 {
-    const std::int64_t departed = std::max(nowMs, m_freeAt) + WireMsAt(entry.bytes, m_baudRate);
-    m_freeAt = departed + std::max<std::int64_t>(entry.pauseAfterMs, 0);
-    return [write = std::move(entry.write), departed] {
-        if (write)
-            write(departed);
+    m_writing = true;
+    auto taken = std::make_shared<Entry>(std::move(entry));
+    return [this, taken, line = m_line] {
+        if (taken->put)
+            taken->put();
+        // Read once the bytes are with the port: they leave no later than
+        // their line time after it.
+        const std::int64_t departed = Written(line, *taken, m_clock());
+        if (taken->departed)
+            taken->departed(departed);
     };
 }
 
-SerialLinePacer::Scheduled SerialLinePacer::Schedule(std::int64_t nowMs, std::size_t bytes,
-                                                     std::int64_t pauseAfterMs, Write write)
+std::int64_t SerialLinePacer::Written(std::uint64_t line, const Entry &entry, std::int64_t writtenMs)
 {
     std::lock_guard lock(m_lock);
-    Entry entry{bytes, pauseAfterMs, std::move(write)};
-    if (m_waiting.empty() && nowMs >= m_freeAt)
-        return {Outcome::RunNow, Start(nowMs, std::move(entry))};
+    if (line != m_line)
+        return writtenMs; // the line is gone: nothing of it is timed any more
+    const std::int64_t departed = writtenMs + WireMsAt(entry.bytes, m_baudRate);
+    m_freeAt = departed + std::max<std::int64_t>(entry.pauseAfterMs, 0);
+    m_writing = false;
+    return departed;
+}
+
+SerialLinePacer::Scheduled SerialLinePacer::Schedule(std::size_t bytes, std::int64_t pauseAfterMs, Put put,
+                                                     Departed departed)
+{
+    const std::int64_t now = m_clock();
+    std::lock_guard lock(m_lock);
+    Entry entry{bytes, pauseAfterMs, std::move(put), std::move(departed)};
+    if (m_waiting.empty() && !m_writing && now >= m_freeAt)
+        return {Outcome::RunNow, Start(std::move(entry))};
     if (m_waiting.size() >= m_maxPending)
         return {Outcome::Rejected, {}};
     m_waiting.push_back(std::move(entry));
     return {Outcome::Scheduled, {}};
 }
 
-std::vector<SerialLinePacer::Ready> SerialLinePacer::TakeDue(std::int64_t nowMs)
+SerialLinePacer::Ready SerialLinePacer::TakeDue()
 {
-    std::vector<Ready> ready;
+    const std::int64_t now = m_clock();
     std::lock_guard lock(m_lock);
-    while (!m_waiting.empty() && nowMs >= m_freeAt) {
-        Entry entry = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        ready.push_back(Start(nowMs, std::move(entry)));
-    }
-    return ready;
+    if (m_waiting.empty() || m_writing || now < m_freeAt)
+        return {};
+    Entry entry = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    return Start(std::move(entry));
 }
 
 std::optional<std::int64_t> SerialLinePacer::NextDue() const
 {
     std::lock_guard lock(m_lock);
-    if (m_waiting.empty())
+    if (m_waiting.empty() || m_writing)
         return std::nullopt;
     return m_freeAt;
 }
@@ -77,11 +99,18 @@ std::size_t SerialLinePacer::Pending() const
     return m_waiting.size();
 }
 
-void SerialLinePacer::Clear()
+std::vector<SerialLinePacer::Departed> SerialLinePacer::Clear()
 {
+    std::vector<Departed> never;
     std::lock_guard lock(m_lock);
+    for (Entry &entry : m_waiting)
+        if (entry.departed)
+            never.push_back(std::move(entry.departed));
     m_waiting.clear();
+    m_writing = false;
     m_freeAt = 0;
+    ++m_line;
+    return never;
 }
 
 } // namespace slate

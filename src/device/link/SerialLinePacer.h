@@ -9,19 +9,26 @@
 
 namespace slate {
 
-// The writes of the serial line, in the order they were sent, whichever
+// The writes of one serial line, in the order they were sent, whichever
 // thread sent them: a write goes once the line's last write has left at the
 // line's speed and the pause after it is over, so the pause lies on the wire
 // at any rate (at 4800 baud a frame takes 81 ms, longer than the 50 ms the
-// caller would have waited after handing it over). Times are milliseconds of
-// the caller's steady clock.
+// caller would have waited after handing it over). The line's time counts
+// from each write itself, read on the clock once its bytes were handed to the
+// port: a write run late, however late, moves everything after it. One write
+// is under way at a time. Times are milliseconds of the clock given.
 class SerialLinePacer {
 public:
-    // Runs the write; `departedMs` is when its last byte leaves the line.
-    using Write = std::function<void(std::int64_t departedMs)>;
+    using Clock = std::function<std::int64_t()>;
+    // Hands the bytes to the port.
+    using Put = std::function<void()>;
+    // When the write's last byte leaves the line; for a write the line
+    // forgot before its turn, when it was forgotten.
+    using Departed = std::function<void(std::int64_t departedMs)>;
+    // A write whose turn has come: puts it, then counts the line's time from then.
     using Ready = std::function<void()>;
 
-    explicit SerialLinePacer(std::size_t maxPending = 4096) : m_maxPending(maxPending) {}
+    explicit SerialLinePacer(Clock clock, std::size_t maxPending = 4096);
 
     // The line's rate in bits per second; 0: bytes take no time (a line
     // without a rate, such as a test's fake).
@@ -36,31 +43,43 @@ public:
     };
     // Places a write of `bytes` on the line, followed by `pauseAfterMs`.
     // Rejected: too many writes wait.
-    Scheduled Schedule(std::int64_t nowMs, std::size_t bytes, std::int64_t pauseAfterMs, Write write);
+    Scheduled Schedule(std::size_t bytes, std::int64_t pauseAfterMs, Put put, Departed departed = {});
 
-    // The writes due at `nowMs`, in order.
-    std::vector<Ready> TakeDue(std::int64_t nowMs);
-    // When the next waiting write falls due; nullopt when none waits.
+    // The write whose turn has come, if any (none while one is under way);
+    // the caller runs it, as the line waits for it.
+    Ready TakeDue();
+    // When the next waiting write falls due; nullopt when none waits, or
+    // while a write handed out has not been put (until then its time is not known).
     std::optional<std::int64_t> NextDue() const;
     std::size_t Pending() const;
-    // Forgets the waiting writes and the line's timeline (a new line).
-    void Clear();
+    // The line is gone: forgets the waiting writes and the line's timeline,
+    // and returns the notices of the writes that will never go. A write
+    // under way when it is forgotten counts for no later line.
+    [[nodiscard]] std::vector<Departed> Clear();
 
 private:
     struct Entry {
         std::size_t bytes;
         std::int64_t pauseAfterMs;
-        Write write;
+        Put put;
+        Departed departed;
     };
-    // Takes the line for one write starting at nowMs; the write with its departure.
-    Ready Start(std::int64_t nowMs, Entry entry);
+    // Takes the line for `entry`: the write, to be run by the caller.
+    Ready Start(Entry entry);
+    // The write of line `line` was put at `writtenMs`: when its last byte leaves.
+    std::int64_t Written(std::uint64_t line, const Entry &entry, std::int64_t writtenMs);
 
+    Clock m_clock;
     mutable std::mutex m_lock;
     std::size_t m_maxPending;
     int m_baudRate = 0;
     std::deque<Entry> m_waiting;
+    // A write was handed out and has not been put yet.
+    bool m_writing = false;
     // The line is free (the last write has left) and the pause after it over.
     std::int64_t m_freeAt = 0;
+    // Counts the lines: a write handed out before a Clear belongs to an older one.
+    std::uint64_t m_line = 0;
 };
 
 } // namespace slate

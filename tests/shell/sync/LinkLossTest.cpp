@@ -10,6 +10,7 @@
 #include "device/link/IocpPool.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
+#include "shell/CConnectionDlg.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
 #include "shell/MainWindowTexts.h"
@@ -26,6 +27,7 @@
 #include "support/OperatorClicks.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -104,6 +106,41 @@ struct SerialLinkLoss : ShellFixture {
             10000);
     }
 };
+
+// Connected over COM and read, then the processor falls silent with the port
+// still open (a pulled cable, a processor switched off): once the watchdog's
+// time has passed the lamp shows the link down and the connection panel is
+// up, as on a network link, and the poll stops. Told once: the watchdog's
+// next turns add nothing.
+TEST_F(SerialLinkLoss, AProcessorFallenSilentIsShownLostOnce)
+{
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    const auto polls = [&] {
+        const auto frames = line.Frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_STATE; });
+    };
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    // A poll left unanswered: no answer of the processor is on its way any more.
+    const auto answered = polls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls() > answered; }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->IsConnected());
+    ASSERT_TRUE(window->ConnectionDlg()->isHidden());
+    messages.clear();
+    QSignalSpy lamp(window.get(), &COrrin_SlateDlg::linkIndicatorChanged);
+
+    for (int turn = 0; turn < 2; ++turn)
+        window->OnTimer(MainTimerIds::kTimerWatchdog);
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_TRUE(window->ConnectionDlg()->isVisible());
+    EXPECT_FALSE(window->IsTimerActive(MainTimerIds::kTimerDevicePoll));
+    EXPECT_EQ(lamp.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString(); // nothing was waiting for it
+}
 
 // Unplugged while the processor's state is being read: the read ends at once
 // (it would have waited its 60 s under "Getting Data...").

@@ -8,18 +8,22 @@
 #include "shell/MainWindowTexts.h"
 #include "shell/CProgressDlg.h"
 #include "shell/StatusHandlers.h"
+#include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "workarea/LazyScreenPanel.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "support/MenuClicks.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -167,10 +171,10 @@ TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
 struct GivenUpFrames : SmallWallWindow<300> {
     // The link's sender has handed its give-up to the window, and the window
     // has handled it, with what that handling left for later.
-    bool GiveUpHandled()
+    bool GiveUpHandled(std::uint64_t giveUps = 1)
     {
         CFXSocket &link = services->link();
-        if (!QTest::qWaitFor([&] { return link.QueueCounters().giveUps >= 1; }, 20000))
+        if (!QTest::qWaitFor([&] { return link.QueueCounters().giveUps >= giveUps; }, 20000))
             return false;
         // The step that gave up ends with its report posted; a send wakes the
         // sender for the step after it.
@@ -257,4 +261,83 @@ TEST_F(GivenUpFrames, AnOfferAnsweredAfterTheLinkWentDownDoesNothing)
         EXPECT_TRUE(Asked(m)) << m.text.toStdString();
     EXPECT_EQ(processorModel.ReadAllRequests(), 1);
     EXPECT_FALSE(window->Sync().ReadBack().WaitingForDeviceInfo() || window->Sync().ReadBack().Reading());
+}
+
+// A second change lost while the lamp is up, and one lost after the link
+// fell silent and came back: each loss brings its own box.
+TEST_F(GivenUpFrames, EachLossIsToldAlsoAfterTheLinkCameBack)
+{
+    ASSERT_TRUE(FirstReadBackEnded());
+    int offers = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        offers += Asked(request) ? 1 : 0;
+        return QMessageBox::No;
+    });
+    for (int loss = 1; loss <= 2; ++loss) {
+        ChangeLost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offers == loss; }, 10000)) << "loss " << loss;
+    }
+
+    // Silent past the watchdog, then back: its state is read again.
+    window->OnTimer(MainTimerIds::kTimerWatchdog);
+    ASSERT_FALSE(window->IsConnected());
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    BringLinkUp();
+    ASSERT_TRUE(ReadBackDone(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    ChangeLost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 3; }, 10000));
+    EXPECT_EQ(processorModel.ReadAllRequests(), 2); // each No read nothing
+}
+
+// A change lost while the lamp is off is told at once, with no read offered
+// (none could be made): its state is read back when it answers again, and
+// that read replaces nothing the operator was not told of.
+TEST_F(GivenUpFrames, AChangeLostWhileTheLampIsOffIsToldBeforeItsReturnReadsItBack)
+{
+    ASSERT_TRUE(FirstReadBackEnded());
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    ChangeLost();
+    ASSERT_TRUE(GiveUpHandled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
+    EXPECT_EQ(messages[0].text, MainWindowTexts::ChangesLostUnanswered());
+    EXPECT_EQ(messages[0].buttons, QMessageBox::Ok);
+
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    BringLinkUp();
+    ASSERT_TRUE(ReadBackDone(2));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// Configuration > Download Data, and the processor falls silent after the
+// first package: the download's packages are given up, and the download
+// tells its cut itself. One box, the download's.
+TEST_F(GivenUpFrames, ADownloadCutByTheSilenceBringsItsOwnBoxAlone)
+{
+    ASSERT_TRUE(showWholeWindow());
+    ASSERT_TRUE(FirstReadBackEnded());
+    auto packages = std::make_shared<std::atomic<int>>(0);
+    processor.SetPackageResponder([this, packages](std::span<const std::uint8_t, LargePackage::kSize> package) {
+        if (++*packages == 1)
+            return processorModel.OnScenePackage(package);
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        return std::vector<sim::Answer>{};
+    });
+    messages.clear();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    ASSERT_TRUE(GiveUpHandled());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer); }, 20000));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LoadLangString(u"IDS_WRITE_NO_ANSWER"));
 }

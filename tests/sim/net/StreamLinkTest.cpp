@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -239,6 +240,53 @@ TEST_F(SerialLink, PortIsHeldAloneAndOpensAgainAfterItsOwnerLetsGo)
     link->CloseSerial();
     EXPECT_TRUE(link->IsConnected()); // closing the handle alone changes no flag
     EXPECT_TRUE(other.OpenSerialDevice(QString::fromStdString(line.DevicePath()), 9600));
+}
+
+// A busy slow line left for another port, or for the same port at another
+// rate: the writes still waiting for the old line never go out on the new
+// one, and each is told at once that it never leaves.
+TEST_F(SerialLink, WritesWaitingForALineThatIsGoneNeverReachTheNextOne)
+{
+    sim::SimSerialSide otherLine{processor};
+    ASSERT_TRUE(otherLine.Start());
+    struct Case {
+        const char *what;
+        sim::SimSerialSide *next;
+    };
+    constexpr int kWaiting = 20;
+    constexpr int kMarker = 0xEE;
+    for (const Case c : {Case{"another port", &otherLine}, Case{"the same port, another rate", &line}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(link->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 1200));
+        std::atomic<int> told{0};
+        for (int tag = 0; tag < kWaiting; ++tag)
+            link->SendCommand(0x0100, TaggedFrame(0x0100, tag).params(), [&told](std::int64_t) { ++told; });
+        ASSERT_TRUE(link->OpenSerialDevice(QString::fromStdString(c.next->DevicePath()), 9600));
+        EXPECT_EQ(told.load(), kWaiting);
+
+        link->SendCommand(0x0100, TaggedFrame(0x0100, kMarker).params());
+        const auto framesUpToMarker = [&] {
+            std::vector<int> tags;
+            for (const CommandFrame &f : c.next->Frames())
+                if (f.id() == 0x0100)
+                    tags.push_back(f.params()[0]);
+            return tags;
+        };
+        ASSERT_TRUE(ProcessorSimulator::WaitFor(
+            [&] {
+                const auto tags = framesUpToMarker();
+                return std::find(tags.begin(), tags.end(), kMarker) != tags.end();
+            },
+            kStreamLimit));
+        const auto tags = framesUpToMarker();
+        const auto old = std::count_if(tags.begin(), tags.end(), [](int tag) { return tag < kWaiting; });
+        if (c.next == &otherLine)
+            EXPECT_EQ(old, 0);
+        else
+            EXPECT_LT(old, kWaiting); // those that left before, one each 375 ms at 1200 baud
+    }
+    link->CloseSerial();
+    otherLine.Stop();
 }
 
 // ---------------------------------------------------------------- TCP link
