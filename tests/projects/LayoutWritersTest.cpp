@@ -38,14 +38,14 @@ namespace {
 using testing_support::DamagedLinkFixture;
 
 enum class Writer { LinkBack, UploadData, LostChangesYes, ProcessorAsks, PresetRecall };
-enum class Answer { Whole, InPart, Nothing, CutPending, DuringLook };
+enum class Answering { Whole, InPart, Nothing, CutPending, DuringLook };
 
 struct WriterCase {
     Writer writer;
-    Answer answer;
+    Answering answer;
 };
 
-std::string Name(const WriterCase &c)
+std::string WriterCaseName(const WriterCase &c)
 {
     static const char *writers[] = {"LinkBack", "UploadData", "LostChangesYes", "ProcessorAsks", "PresetRecall"};
     static const char *answers[] = {"Whole", "InPart", "Nothing", "CutPending", "DuringLook"};
@@ -223,23 +223,23 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     ASSERT_EQ(processorsLayers, operatorsLayers - kClosedLater);
 
     switch (c.answer) {
-    case Answer::Whole: break;
-    case Answer::InPart:
+    case Answering::Whole: break;
+    case Answering::InPart:
         processorModel.LoseReports([](const CommandFrame &f, int) {
             return f.id() == RPL_LAYER && (f.params()[28] << 8 | f.params()[30]) == kLostLayer;
         });
         break;
-    case Answer::Nothing:
+    case Answering::Nothing:
         // It answers its polls, not the read (nor a recall).
         Withhold(CMD_READ_DATA, [](const CommandFrame &) { return true; });
         Withhold(CMD_PRESET, [](const CommandFrame &) { return true; });
         break;
-    case Answer::CutPending:
+    case Answering::CutPending:
         CutADownload();
         ASSERT_FALSE(HasFatalFailure());
         processorsLayers = 0;
         break;
-    case Answer::DuringLook:
+    case Answering::DuringLook:
         LookAtAScene();
         ASSERT_FALSE(HasFatalFailure());
         break;
@@ -262,7 +262,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     // Who may read over the operator's layout with a cut download pending:
     // the operator alone; anyone else's read waits for the operator's choice.
     const bool operatorsRead = c.writer == Writer::UploadData || c.writer == Writer::PresetRecall;
-    const bool reads = c.answer != Answer::CutPending || operatorsRead;
+    const bool reads = c.answer != Answering::CutPending || operatorsRead;
     if (reads) {
         ReadToItsEnd();
         ASSERT_FALSE(HasFatalFailure());
@@ -279,18 +279,18 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     if (c.writer == Writer::LostChangesYes)
         expected << MainWindowTexts::SendsNotConfirmed();
     switch (c.answer) {
-    case Answer::Whole:
-    case Answer::DuringLook: break;
-    case Answer::InPart:
+    case Answering::Whole:
+    case Answering::DuringLook: break;
+    case Answering::InPart:
         shown = processorsLayers - 1;
         expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
         EXPECT_TRUE(expected.back().contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)));
         break;
-    case Answer::Nothing:
+    case Answering::Nothing:
         shown = operatorsLayers;
         expected << ReadBackSequence::NothingReadText();
         break;
-    case Answer::CutPending:
+    case Answering::CutPending:
         if (!operatorsRead) {
             shown = operatorsLayers;
             expected << cutQuestion;
@@ -307,7 +307,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
     const QString project = CurrentProjectFile();
     QStringList atClose{MainWindowTexts::Exit()};
-    if (c.answer == Answer::InPart) {
+    if (c.answer == Answering::InPart) {
         atClose << ProjectTexts::OverwriteWithReadInPartAtClose(
                        project, ReadBackSequence::LackingText(window->Sync().Layout().Lacking(), services->outputs()))
                 << ProjectTexts::ReadInPartNotSavedAtClose(project);
@@ -325,7 +325,7 @@ struct CloseDuringARead : LayoutWriters {};
 
 TEST_P(CloseDuringARead, KeepsTheProjectAsItWas)
 {
-    const bool sessionEnds = GetParam().answer == Answer::Nothing;
+    const bool sessionEnds = GetParam().answer == Answering::Nothing;
     SaveTheProject();
     ASSERT_FALSE(HasFatalFailure());
     // Its layer records are slow to come: the ports and screens are in.
@@ -361,10 +361,10 @@ TEST_P(CloseDuringARead, KeepsTheProjectAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
-                         ::testing::Values(WriterCase{Writer::UploadData, Answer::Whole},
-                                           WriterCase{Writer::UploadData, Answer::Nothing}),
+                         ::testing::Values(WriterCase{Writer::UploadData, Answering::Whole},
+                                           WriterCase{Writer::UploadData, Answering::Nothing}),
                          [](const ::testing::TestParamInfo<WriterCase> &info) {
-                             return std::string(info.param.answer == Answer::Nothing ? "SessionEnd" : "Exit");
+                             return std::string(info.param.answer == Answering::Nothing ? "SessionEnd" : "Exit");
                          });
 
 std::vector<WriterCase> AllCases()
@@ -372,13 +372,13 @@ std::vector<WriterCase> AllCases()
     std::vector<WriterCase> cases;
     for (Writer w : {Writer::LinkBack, Writer::UploadData, Writer::LostChangesYes, Writer::ProcessorAsks,
                      Writer::PresetRecall})
-        for (Answer a : {Answer::Whole, Answer::InPart, Answer::Nothing, Answer::CutPending, Answer::DuringLook})
+        for (Answering a : {Answering::Whole, Answering::InPart, Answering::Nothing, Answering::CutPending, Answering::DuringLook})
             cases.push_back({w, a});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, LayoutWriters, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<WriterCase> &info) { return Name(info.param); });
+                         [](const ::testing::TestParamInfo<WriterCase> &info) { return WriterCaseName(info.param); });
 
 } // namespace
 } // namespace slate

@@ -5,6 +5,7 @@
 #include "DamagedLinkFixture.h"
 
 #include "device/files/LanguageFile.h"
+#include "device/link/SendQueue.h"
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -49,6 +50,48 @@ TEST_F(DamagedReadBack, WhatThreeReadsLackIsTold)
     EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layers 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, ... (34 in all)")))
         << messages[0].text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The simulator losing two answers in five (seed 17) at the program's own
+// resend count: the acknowledgements of the read's first step, 0x0250, are
+// all lost, so the link gives it up and empties its queue, the read-all
+// behind it with it. While the processor answers its polls, the read asks
+// again after a quiet spell rather than waiting out its minute, and the
+// layout is replaced only by what comes.
+using LossyFirstSteps = LinkedWindowFixture;
+
+TEST_F(LossyFirstSteps, AReadWhoseFirstStepsAreGivenUpAsksAgain)
+{
+    std::string error;
+    auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+    ASSERT_TRUE(rich) << error;
+    StartLinkedWindow(*rich, [](LinkSettings &s) {
+        s.queueSpacingMs = 200;
+        s.queueTiming.resendAfterMs = 300; // quicker, as many times as the program's own
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ReadBackTiming timing;
+    timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
+    timing.roundQuietMs = kQuickProtocolWaitMs;
+    window->Sync().ReadBack().SetTiming(timing);
+    processor.SetFaultRate(sim::ProcessorSimulator::Fault::Drop, 40, 17);
+    BringLinkUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Sync().ReadBack().Reading(); }, 30000));
+    const auto frames = processor.Frames();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_INFO; }),
+              SendQueue::Timing().maxResends + 1);
+    EXPECT_GE(processorModel.ReadAllRequests(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+    EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
+    EXPECT_GT(std::count_if(services->layers().records().begin(), services->layers().records().end(),
+                            [](const _LAYER_INFO &l) { return l.isOpen(); }),
+              0);
 }
 
 } // namespace
