@@ -4,13 +4,16 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|projectlooknotsaved|readincomplete|linklost|settingslines|cutask|
+//        projectsavefailed|projectlooknotsaved|projectreadunderway|projectreadinpart|
+//        projectreadinpartkept|readincomplete|readnothing|linklost|settingslines|cutask|
 //        writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, a save that failed, a close with a scene preview
-// whose state before it was not to be had, a read-back that stayed
-// incomplete, a download cut by a lost link and settings lines set aside at
+// whose state before it was not to be had, a close while a read had
+// replaced part of the layout, the close's question over a layout read in
+// part and its answer No, a read-back that stayed incomplete, one that got
+// nothing, a download cut by a lost link and settings lines set aside at
 // start; cutask, writenoanswer and bkglinklost: the question after a cut
 // download, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
@@ -53,7 +56,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|projectlooknotsaved|readincomplete|linklost|"
+                             "projectclose|projectsavefailed|projectlooknotsaved|projectreadunderway|"
+                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|linklost|"
                              "settingslines|cutask|writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -91,6 +95,13 @@ int main(int argc, char **argv)
     QFile(scene.scenePath).open(QIODevice::WriteOnly);
     const QString project = QStringLiteral("/home/operator/Shows/Foyer/Foyer.pro");
 
+    // What a read left lacking, as the messages name it.
+    ReadBackTally::Missing missing;
+    missing.noOutputPorts = true;
+    missing.inputPorts = {2, 5};
+    for (int layer = 88; layer < 122; ++layer)
+        missing.layers.push_back(layer);
+    missing.groups = {1, 7};
     if (which.startsWith("project")) {
         QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
@@ -105,25 +116,29 @@ int main(int argc, char **argv)
         } else if (which == "projectlooknotsaved") {
             text = ProjectTexts::LookNotSavedAtClose(
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
+        } else if (which == "projectreadunderway") {
+            text = ProjectTexts::ReadUnderWayNotSavedAtClose(project);
+        } else if (which == "projectreadinpart") {
+            text = ProjectTexts::OverwriteWithReadInPartAtClose(
+                project, ReadBackSequence::LackingText(missing, program.Services().outputs()));
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            icon = QMessageBox::Warning;
+        } else if (which == "projectreadinpartkept") {
+            text = ProjectTexts::ReadInPartNotSavedAtClose(project);
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
-    if (which == "readincomplete" || which == "linklost" || which == "settingslines") {
+    if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
                        .arg(kMaxSettingsLineChars)
                        .arg(QStringLiteral("/opt/orrin-slate/Info.ini.damaged-20261213-010203"));
-        if (which == "readincomplete") {
-            ReadBackTally::Missing missing;
-            missing.noOutputPorts = true;
-            missing.inputPorts = {2, 5};
-            for (int layer = 88; layer < 122; ++layer)
-                missing.layers.push_back(layer);
-            missing.groups = {1, 7};
+        if (which == "readincomplete")
             text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
-        }
+        if (which == "readnothing")
+            text = ReadBackSequence::NothingReadText();
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
     }
