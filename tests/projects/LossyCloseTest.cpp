@@ -1,0 +1,216 @@
+// The project File > Exit writes, on the real program over a link that loses
+// 20 to 40 % of the processor's answers (the simulator's faults by a seed,
+// at the program's own resend count), and with downloads cut at a chosen
+// package: always the operator's layout, a layout read whole, or, for a read
+// in part the operator does not take at the close, the file as it was; and
+// each read or cut brings one box.
+//
+// CI runs the seeds below; SLATE_LOSSY_CLOSE_SEEDS=FIRST-LAST (or a list)
+// runs others.
+#include "ProjectTestSupport.h"
+#include "device/files/LanguageFile.h"
+#include "projects/MainWindowProjects.h"
+#include "projects/ProjectTexts.h"
+#include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/ProjectFile.h"
+#include "shell/menu/MainMenu.h"
+#include "shell/sync/LinkedWindowFixture.h"
+#include "support/MenuClicks.h"
+
+#include <QSignalSpy>
+#include <QStringDecoder>
+
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
+
+namespace slate {
+namespace {
+
+using testing_support::LinkedWindowFixture;
+using Fault = sim::ProcessorSimulator::Fault;
+
+// A fault, its share of the answers and its seed; or, with `cutAfter` above
+// 0, no loss but a download cut after that many packages.
+struct CloseCase {
+    Fault fault = Fault::None;
+    int percent = 0;
+    std::uint32_t seed = 0;
+    int cutAfter = 0;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    if (c.cutAfter > 0)
+        *os << "cut after " << c.cutAfter << " packages";
+    else
+        *os << (c.fault == Fault::Drop ? "drop " : "corrupt ") << c.percent << "% seed " << c.seed;
+}
+
+std::vector<std::uint32_t> CloseSeeds()
+{
+    std::vector<std::uint32_t> seeds{1, 17};
+    const char *asked = std::getenv("SLATE_LOSSY_CLOSE_SEEDS");
+    if (!asked || !*asked)
+        return seeds;
+    seeds.clear();
+    std::stringstream list(asked);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto dash = item.find('-');
+        const unsigned long first = std::strtoul(item.c_str(), nullptr, 10);
+        const unsigned long last =
+            dash == std::string::npos ? first : std::strtoul(item.c_str() + dash + 1, nullptr, 10);
+        for (unsigned long s = first; s <= last; ++s)
+            seeds.push_back(std::uint32_t(s));
+    }
+    return seeds;
+}
+
+std::vector<CloseCase> CloseCases()
+{
+    std::vector<CloseCase> cases;
+    for (std::uint32_t seed : CloseSeeds())
+        for (const auto &[fault, percent] : {std::pair{Fault::Drop, 40}, std::pair{Fault::Corrupt, 20}})
+            cases.push_back({fault, percent, seed, 0});
+    for (int cut : {1, 4, 7})
+        cases.push_back({Fault::None, 0, 0, cut});
+    return cases;
+}
+
+int OpenLayersIn(const QByteArray &project)
+{
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(project);
+    return int(text.count(QStringLiteral("\nLAYERONOFF=1")));
+}
+
+struct LossyClose : LinkedWindowFixture, ::testing::WithParamInterface<CloseCase> {
+    QByteArray savedFile;
+    int operatorsLayers = 0;
+    int processorsLayers = 0;
+
+    void SetUp() override
+    {
+        LinkedWindowFixture::SetUp();
+        std::string error;
+        auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+        ASSERT_TRUE(rich) << error;
+        StartLinkedWindow(*rich, [](LinkSettings &s) {
+            s.queueSpacingMs = 50;
+            s.queueTiming.resendAfterMs = 300; // quicker, as many times as the program's own
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ReadBackTiming timing;
+        timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
+        timing.powerUpPollMs = kQuickProtocolWaitMs;
+        timing.roundQuietMs = 2 * kQuickProtocolWaitMs;
+        window->Sync().ReadBack().SetTiming(timing);
+        window->Sync().WriteBack().SetExchangeAnswerMs(2000);
+        ASSERT_TRUE(showWholeWindow());
+        BringLinkUp();
+        ASSERT_TRUE(FirstReadBackEnded());
+        operatorsLayers = OpenLayersShown();
+
+        // File > Save Project: the operator's layout is the project.
+        projects->Commands().Hooks().chooseSaveFile = [this] { return path(QStringLiteral("hall.pro")); };
+        QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
+        ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
+        ASSERT_TRUE(saves.first().at(1).toBool());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 10000));
+        savedFile = test::readAll(CurrentProjectFile());
+        ASSERT_EQ(OpenLayersIn(savedFile), operatorsLayers);
+
+        // The processor holds another wall by now.
+        sim::ProcessorState later = processorModel.State();
+        for (std::size_t id = 0; id < later.layers.size() && id < 20; ++id)
+            later.layers[id].on = 0;
+        processorModel.SetState(later);
+        processorsLayers = int(std::count_if(later.layers.begin(), later.layers.end(),
+                                             [](const sim::SimLayer &l) { return l.on != 0; }));
+        ASSERT_NE(processorsLayers, operatorsLayers);
+    }
+
+    int OpenLayersShown() const
+    {
+        const auto records = services->layers().records();
+        return int(std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); }));
+    }
+};
+
+TEST_P(LossyClose, ExitWritesTheOperatorsLayoutOrOneReadWholeOrNothing)
+{
+    const CloseCase &c = GetParam();
+    QStringList told;
+    const QString inPartQuestion = ProjectTexts::OverwriteWithReadInPartAtClose(QString(), QString()).left(20);
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text.startsWith(inPartQuestion))
+            return QMessageBox::No;
+        told << request.text;
+        return QMessageBox::Ok;
+    });
+    if (c.cutAfter > 0) {
+        // The processor takes that many packages of the download, then answers nothing more.
+        auto taken = std::make_shared<std::atomic<int>>(0);
+        processor.SetPackageResponder([this, taken, cut = c.cutAfter](std::span<const std::uint8_t, LargePackage::kSize> package) {
+            if (++*taken == cut)
+                processor.SetFault(Fault::Drop);
+            return processorModel.OnScenePackage(package);
+        });
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return taken->load() >= c.cutAfter; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().Layout().CutPending(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+        EXPECT_EQ(told, QStringList{LoadLangString(u"IDS_WRITE_NO_ANSWER")});
+        processor.SetFault(Fault::None);
+    } else {
+        // Upload Data: confirmed (OK), then read over the lossy link.
+        processor.SetFaultRate(c.fault, c.percent, c.seed);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Sync().ReadBack().Reading(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 20000));
+        QCoreApplication::processEvents();
+        // The confirmation, and at most one box for the read.
+        ASSERT_GE(told.size(), 1);
+        EXPECT_LE(told.size(), 2) << told.join(u'\n').toStdString();
+        processor.SetFault(Fault::None);
+    }
+
+    const ShownLayout::Source source = window->Sync().Layout().source();
+    const int shown = OpenLayersShown();
+    told.clear();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    const QByteArray written = test::readAll(CurrentProjectFile());
+    switch (source) {
+    case ShownLayout::Source::Operator:
+        EXPECT_EQ(shown, operatorsLayers);
+        EXPECT_EQ(OpenLayersIn(written), operatorsLayers);
+        break;
+    case ShownLayout::Source::ReadWhole:
+        EXPECT_EQ(shown, processorsLayers);
+        EXPECT_EQ(OpenLayersIn(written), processorsLayers);
+        break;
+    case ShownLayout::Source::ReadInPart:
+        EXPECT_EQ(written, savedFile);
+        break;
+    case ShownLayout::Source::Reading: ADD_FAILURE() << "a read still under way"; break;
+    }
+    if (c.cutAfter > 0)
+        EXPECT_EQ(source, ShownLayout::Source::Operator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LossyClose, ::testing::ValuesIn(CloseCases()),
+                         [](const ::testing::TestParamInfo<CloseCase> &info) {
+                             const CloseCase &c = info.param;
+                             if (c.cutAfter > 0)
+                                 return "CutAfter" + std::to_string(c.cutAfter);
+                             return std::string(c.fault == Fault::Drop ? "Drop" : "Corrupt") + std::to_string(c.percent)
+                                    + "Seed" + std::to_string(c.seed);
+                         });
+
+} // namespace
+} // namespace slate
