@@ -135,6 +135,8 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     };
     commandHooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     commandHooks.buildNewProject = [&window](const NewProject &project) {
+        // The operator's new layout replaces what was shown, a look included.
+        window.Sync().Layout().OperatorChose();
         if (COPInfoDlg *workArea = window.WorkArea()) {
             workArea->PaintDlg()->DeleteAllScreens();
             workArea->ResetViewMode();
