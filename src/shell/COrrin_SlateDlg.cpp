@@ -6,7 +6,6 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
-#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
