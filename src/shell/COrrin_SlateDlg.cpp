@@ -6,7 +6,6 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
-#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -23,6 +22,7 @@
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PaintBitmapBackground.h"
+#include "shell/ProcessorWaits.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyRoutes.h"
 #include "shell/StartupProject.h"
@@ -47,7 +47,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 
 #include <utility>
 
@@ -186,15 +185,8 @@ void COrrin_SlateDlg::Init()
     m_timers.Handle(kTimerTitle, [this] { OnTitleTick(); });
     SetTimer(kTimerTitle);
     m_nTitlePhase = 0;
-    // Fitting its captions loads several fonts: the main window paints first,
-    // while a thread fits them for the bar's show.
-    m_bNavigationPending = true;
     if (m_workArea)
-        NavigationBar()->FitCaptionsAhead();
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || m_bPainted)
-            OpenNavigationBar();
-    });
+        m_workArea->OpenNavigationBarWithFirstPaint(this);
     SetTimer(kTimerWatchdog);
     SetTimer(kTimerListenerRestart);
     // Without a login the work area waits; the bar stays usable, as its
@@ -256,14 +248,11 @@ void COrrin_SlateDlg::CreateChildWindows()
             KillTimer(kTimerBusyGuard);
     });
     m_timers.Handle(kTimerBusyEnd, [this] { m_busy->End(); });
-    m_timers.Handle(kTimerBusyGuard, [this] {
-        // A read-back has its own time-out and message; one box is enough.
-        if (!m_sync->ReadBack().Reading()) {
-            m_busy->GuardExpired();
-            // A logo command the processor never answered: its panel takes input again.
-            emit backgroundLoadEnded();
-        }
-    });
+    m_waits = std::make_unique<ProcessorWaits>(
+        ProcessorWaits::Parts{this, m_close.get(), &m_services.link(), m_busy.get(), m_sync.get(),
+                              m_menuHandlers.get(), m_bitmapUploads.get()},
+        ProcessorWaits::Hooks{[this] { emit backgroundLoadEnded(); }, [this] { emit linkLost(); }});
+    m_timers.Handle(kTimerBusyGuard, [this] { m_waits->OnBusyGuardExpired(); });
     CreateWorkArea();
     MainWindowDialogs::Hooks hooks;
     hooks.showBusy = [this](bool show, const QString *text) { m_busy->ShowBusy(show, text); };
@@ -359,12 +348,7 @@ void COrrin_SlateDlg::LoadStartupProject()
 {
     const StartupProject project = OpenStartupProject(QDate::currentDate());
     m_strJobPath = project.path;
-    if (!project.lastMissing.isEmpty())
-        QTimer::singleShot(0, this, [this, last = project.lastMissing, path = project.path] {
-            ShowMessage(this, MainWindowTexts::LastProjectMissing(last, path), MainWindowTexts::Tips());
-        });
-    else if (project.load)
-        emit loadProjectRequested(project.path);
+    UseStartupProject(project, this, [this](const QString &path) { emit loadProjectRequested(path); });
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -420,20 +404,11 @@ void COrrin_SlateDlg::changeEvent(QEvent *event)
 
 void COrrin_SlateDlg::paintEvent(QPaintEvent *)
 {
-    // The bar opens here, placed over the work area the window manager has
-    // shown by now, before this picture goes to the display server: on X11
-    // each round trip of the bar's making sent after it would wait for the
-    // server's copy of it.
-    if (!std::exchange(m_bPainted, true) && m_bNavigationPending)
-        OpenNavigationBar();
+    // The navigation bar may open within the first paint, before its picture leaves.
+    if (m_workArea)
+        m_workArea->WindowPainted();
     QPainter painter(this);
     PaintMainWindowBackground(painter, rect(), m_background, m_rcWorkArea, &m_stretchedBackground);
-}
-
-void COrrin_SlateDlg::OpenNavigationBar()
-{
-    if (std::exchange(m_bNavigationPending, false) && m_workArea)
-        m_workArea->ShowNavigationBar();
 }
 
 void COrrin_SlateDlg::OnLinkClicked()
@@ -464,9 +439,7 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
 
 void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed)
 {
-    TellLostChangesLater(
-        this, [this] { return IsConnected(); },
-        [this] { m_sync->ReadBack().RestAllAndGetData(ReadAsker::LostChanges); }, std::move(closed));
+    TellLostChangesLater(this, [this] { return IsConnected(); }, m_sync->ReadBack(), std::move(closed));
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -493,37 +466,14 @@ void COrrin_SlateDlg::ReportLinkDown()
 {
     if (m_workArea)
         m_workArea->ShowTcpLinkState();
-    // Opening another link reports the old one down first; only a link that
-    // is still down when the report is handled is lost.
-    if (!m_services.link().IsConnected())
-        EndWaitsForLostLink();
+    if (m_waits)
+        m_waits->OnLinkReportedDown();
 }
 
 void COrrin_SlateDlg::EndWaitsForLostLink()
 {
-    if (IsShutDown() || !m_busy)
-        return;
-    const bool writeCut = m_sync->WriteBack().OnLinkLost();
-    const bool readCut = m_sync->ReadBack().OnLinkLost();
-    const bool loadCut = m_menuHandlers && m_menuHandlers->OnLinkLost();
-    // A caption or remark upload ends as unanswered; its panel says so.
-    m_bitmapUploads->OnLinkLost();
-    const bool waitCut = m_busy->WaitsForProcessor() && m_busy->IsShown();
-    if (waitCut) {
-        m_busy->End();
-        // A logo command's panel takes input again, as after the guard.
-        emit backgroundLoadEnded();
-    }
-    emit linkLost();
-    QString text;
-    if (writeCut)
-        text = LoadLangString(u"IDS_LINK_LOST_WRITE");
-    else if (readCut)
-        text = LoadLangString(u"IDS_LINK_LOST_READ");
-    else if (waitCut || loadCut)
-        text = LoadLangString(u"IDS_LINK_LOST_WAIT");
-    if (!text.isEmpty())
-        ShowMessageLater(this, text, MainWindowTexts::Tips());
+    if (m_waits)
+        m_waits->OnLinkLost();
 }
 
 void COrrin_SlateDlg::ReArmWatchdog()
@@ -623,7 +573,9 @@ void COrrin_SlateDlg::CreateMenu()
     m_menuHandlers = std::make_unique<MenuHandlers>(
         *this, *m_menu, this,
         MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
-                            [this](const QString &text) { emit matrixTextReceived(text); }});
+                            [this](const QString &text) { emit matrixTextReceived(text); },
+                            [&link = m_services.link()] { link.CloseTcp(); },
+                            [this](bool releaseBoards) { emit resetAllRequested(releaseBoards); }});
     m_timers.Handle(kTimerBackgroundLoad, [this] { m_menuHandlers->OnBackgroundLoadTimedOut(); });
     ConnectMenuCommands();
     m_menu->Bar()->setGeometry(0, 0, width(), MenuBarHeight());
@@ -660,10 +612,7 @@ void COrrin_SlateDlg::OnLanguage(const QString &language)
 
 void COrrin_SlateDlg::OnResetToDefault()
 {
-    if (!m_menuHandlers->ResetToDefault(IsConnected()))
-        return;
-    m_services.link().CloseTcp();
-    emit resetAllRequested(true);
+    m_menuHandlers->ResetToDefault(IsConnected());
 }
 
 void COrrin_SlateDlg::OnNetworkDisplayBoard()
@@ -679,8 +628,7 @@ void COrrin_SlateDlg::ShowAboutBox()
 
 void COrrin_SlateDlg::LoadBackground()
 {
-    if (!m_menuHandlers->LoadBackground(IsConnected()))
-        ShowMessage(this, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
+    m_menuHandlers->LoadBackground(IsConnected());
 }
 
 void COrrin_SlateDlg::OpenTcpLink(std::function<void(bool ok)> done)
@@ -690,14 +638,9 @@ void COrrin_SlateDlg::OpenTcpLink(std::function<void(bool ok)> done)
             done(false);
         return;
     }
-    // For the upload alone: the processor is not read back as it comes up.
-    m_linkHandlers->ExpectUploadLink(true);
-    m_workArea->OpenTcpLink(true, [this, done = std::move(done)](bool ok) {
-        if (!ok)
-            m_linkHandlers->ExpectUploadLink(false);
-        if (done)
-            done(ok);
-    });
+    m_linkHandlers->OpenUploadLink(
+        [this](std::function<void(bool ok)> opened) { m_workArea->OpenTcpLink(true, std::move(opened)); },
+        std::move(done));
 }
 
 } // namespace slate

@@ -43,6 +43,7 @@ class CProgressDlg;
 class LinkHandlers;
 class MainMenu;
 class MenuHandlers;
+class ProcessorWaits;
 class CSystemInfoDlg;
 class CMessageBox;
 class CUpdateDlg;
@@ -275,9 +276,6 @@ private:
     void LoadStartupProject();
     void LayoutBelowMenuBar();
     void LayoutControls(bool maximised);
-    // The navigation bar opens after the main window's first paint, or at the
-    // first turn of the event loop when the main window is not shown.
-    void OpenNavigationBar();
     void OnLinkClicked();
     void OnTitleTick();
     void CreateStateSync();
@@ -313,6 +311,7 @@ private:
     std::unique_ptr<BitmapUploadChannel> m_bitmapUploads;
     std::unique_ptr<UploadHandlers> m_uploadHandlers;
     std::unique_ptr<MainWindowDialogs> m_dialogs;
+    std::unique_ptr<ProcessorWaits> m_waits;
     void CreateMenu();
     void PlaceOnScreen();
     void ConnectMenuCommands();
@@ -322,8 +321,6 @@ private:
 
     int m_nTitlePhase = 0;
     bool m_bInitialised = false;
-    bool m_bPainted = false;
-    bool m_bNavigationPending = false;
 
     QRect m_rcClient;
     QRect m_rcInitialClient;

@@ -39,6 +39,18 @@ void LinkHandlers::OnLinkState(const LinkState &state)
     m_host.ReportLinkDown();
 }
 
+void LinkHandlers::OpenUploadLink(const TcpOpener &open, std::function<void(bool ok)> done)
+{
+    m_uploadLinkExpected = true;
+    open([this, done = std::move(done)](bool ok) {
+        // A failed opening leaves the next link's coming up as ever.
+        if (!ok)
+            m_uploadLinkExpected = false;
+        if (done)
+            done(ok);
+    });
+}
+
 void LinkHandlers::OnLampChanged(bool up)
 {
     if (!up) {

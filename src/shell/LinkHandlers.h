@@ -3,6 +3,8 @@
 #include "device/link/LinkRecords.h"
 #include "device/protocol/ReplyRecord.h"
 
+#include <functional>
+
 namespace slate {
 
 class ReplyHandlerHost;
@@ -22,11 +24,13 @@ public:
     LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status);
 
     void OnLinkState(const LinkState &state);
-    // The TCP link is being opened for a picture upload: when it comes up
-    // beside a link that answers already, it asks nothing and starts no
-    // read-back (which would empty the model under the upload). False once
-    // the opening failed.
-    void ExpectUploadLink(bool expected) { m_uploadLinkExpected = expected; }
+    // Opens the TCP link that carries pictures for an upload through open
+    // (the work area's connect, whose done(ok) comes on the window thread):
+    // when it comes up beside a link that answers already, it asks nothing
+    // and starts no read-back (which would empty the model under the
+    // upload). done(ok) follows the opening's result.
+    using TcpOpener = std::function<void(std::function<void(bool ok)> done)>;
+    void OpenUploadLink(const TcpOpener &open, std::function<void(bool ok)> done);
     // The lamp went up or down.
     void OnLampChanged(bool up);
     // The watchdog's time passed without an answer: a processor that
@@ -53,6 +57,7 @@ private:
     bool m_lostChangesTold = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    // The TCP link is being opened for a picture upload.
     bool m_uploadLinkExpected = false;
 };
 

@@ -23,6 +23,9 @@
 #include "workarea/preview/WorkAreaPreview.h"
 
 #include <QBackingStore>
+#include <QTimer>
+
+#include <utility>
 
 namespace slate {
 
@@ -110,8 +113,26 @@ void MainWindowWorkArea::CreateNavigationBar(QWidget *window, std::function<bool
     QObject::connect(m_host, &COPInfoDlg::panelButtonState, bar, &CNavigationDlg::SetButtonState);
 }
 
-void MainWindowWorkArea::ShowNavigationBar()
+void MainWindowWorkArea::OpenNavigationBarWithFirstPaint(QWidget *window)
 {
+    m_navigationPending = true;
+    m_navigation->FitCaptionsAhead();
+    QTimer::singleShot(0, window, [this, window] {
+        if (!window->isVisible() || m_windowPainted)
+            OpenPendingNavigationBar();
+    });
+}
+
+void MainWindowWorkArea::WindowPainted()
+{
+    if (!std::exchange(m_windowPainted, true) && m_navigationPending)
+        OpenPendingNavigationBar();
+}
+
+void MainWindowWorkArea::OpenPendingNavigationBar()
+{
+    if (!std::exchange(m_navigationPending, false))
+        return;
     // Placed once the main window is where it will be, so it lies over the work area.
     constexpr int kTopInDialogUnits = 100;
     m_navigation->move(m_host->mapToGlobal(QPoint(0, kTopInDialogUnits * 13 / 8)));
@@ -119,7 +140,7 @@ void MainWindowWorkArea::ShowNavigationBar()
     m_navigation->raise();
     // Its picture's memory made now, not at its first paint: that is a round
     // trip to the display server too (the main window's first paint is still
-    // going on, see COrrin_SlateDlg::paintEvent).
+    // going on, see WindowPainted).
     if (QBackingStore *store = m_navigation->backingStore())
         store->resize(m_navigation->size());
 }

@@ -54,8 +54,16 @@ public:
 
     COPInfoDlg &Host() const { return *m_host; }
     CNavigationDlg &NavigationBar() const { return *m_navigation; }
-    // The bar opens over the work area's left edge, 100 dialog units below its top.
-    void ShowNavigationBar();
+    // The bar opens within the main window's first paint (WindowPainted), or
+    // at the first turn of the event loop when the window is not shown or
+    // has painted already. Fitting its captions loads several fonts: a
+    // thread fits them meanwhile, while the main window paints first.
+    void OpenNavigationBarWithFirstPaint(QWidget *window);
+    // The main window paints. At its first, a bar that waits opens, placed
+    // over the work area the window manager has shown by now, before that
+    // picture goes to the display server: on X11 each round trip of the
+    // bar's making sent after it would wait for the server's copy of it.
+    void WindowPainted();
     const WindowPlacer &Placer() const { return *m_placer; }
     // The host fills rect; its button strip sits in the band below it, from buttonsLeft.
     void Place(const QRect &rect, int buttonsLeft);
@@ -79,10 +87,14 @@ public:
 private:
     void ConnectCanvasToServices(StateSync &sync, const Hooks &hooks);
     void CreateNavigationBar(QWidget *window, std::function<bool()> ensureLogin);
+    // Over the work area's left edge, 100 dialog units below its top; once.
+    void OpenPendingNavigationBar();
 
     AppServices &m_services;
     COPInfoDlg *m_host;
     CNavigationDlg *m_navigation = nullptr;
+    bool m_navigationPending = false;
+    bool m_windowPainted = false;
     ThreadHop *m_tcpHop; // the TCP connect's result back to the host's thread
     // Connects whose result has not reached this thread (shared with the results on their way).
     std::shared_ptr<int> m_tcpOpenings = std::make_shared<int>(0);

@@ -3,10 +3,13 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "platform/FileReplacement.h"
+#include "shell/MainWindowTexts.h"
+#include "shell/MessageBoxes.h"
 #include "shell/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace slate {
 
@@ -38,6 +41,17 @@ StartupProject OpenStartupProject(const QDate &today)
     if (!project.path.isEmpty())
         platform::RemoveLeftTemporaries(project.path);
     return project;
+}
+
+void UseStartupProject(const StartupProject &project, QWidget *owner,
+                       const std::function<void(const QString &path)> &open)
+{
+    if (!project.lastMissing.isEmpty())
+        QTimer::singleShot(0, owner, [owner, last = project.lastMissing, path = project.path] {
+            ShowMessage(owner, MainWindowTexts::LastProjectMissing(last, path), MainWindowTexts::Tips());
+        });
+    else if (project.load)
+        open(project.path);
 }
 
 } // namespace slate

@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace slate {
 
 struct StartupProject {
@@ -20,5 +24,10 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
 // The same for the settings' last project and the program folder, made the
 // current project file, the saves a crash cut off beside it removed.
 StartupProject OpenStartupProject(const QDate &today);
+// What the window's start-up does with it: a last project that is not there
+// is told once the start-up has returned, and nothing is opened; a project
+// that is there is opened by open.
+void UseStartupProject(const StartupProject &project, QWidget *owner,
+                       const std::function<void(const QString &path)> &open);
 
 } // namespace slate

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 using namespace slate;
@@ -191,14 +192,19 @@ TEST_F(Groups, TheUploadsOwnLinkAsksNothingAndReadsNothingBack)
     ASSERT_EQ(host.linkIndicator, 1);
     host.status.SetLinkUp(true);
     host.sent.clear();
-    link.ExpectUploadLink(true);
+    std::function<void(bool)> opened; // the opening's result, held until given
+    const auto open = [&](std::function<void(bool)> done) { opened = std::move(done); };
+    link.OpenUploadLink(open, {});
     link.OnLinkState(LinkState{true});
+    opened(true);
     EXPECT_TRUE(host.sent.empty());
     route(RPL_DEVICE_STATE, State(0));
     EXPECT_EQ(host.readBacks, 0);
 
-    link.ExpectUploadLink(true);
-    link.ExpectUploadLink(false); // the opening failed
+    std::optional<bool> told;
+    link.OpenUploadLink(open, [&](bool ok) { told = ok; });
+    opened(false); // the opening failed
+    EXPECT_EQ(told, false);
     link.OnLinkState(LinkState{true});
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].first, CMD_GET_DEVICE_STATE);
@@ -206,7 +212,7 @@ TEST_F(Groups, TheUploadsOwnLinkAsksNothingAndReadsNothingBack)
     EXPECT_EQ(host.readBacks, 1);
 
     host.status.SetLinkUp(false);
-    link.ExpectUploadLink(true);
+    link.OpenUploadLink(open, {});
     link.OnLinkState(LinkState{true});
     route(RPL_DEVICE_STATE, State(0));
     EXPECT_EQ(host.readBacks, 2);

@@ -67,6 +67,10 @@ bool MenuHandlers::ResetToDefault(bool connected)
                     QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
     m_host.SendCommand(CMD_RESET_TO_DEFAULT, {});
+    if (m_hooks.closePictureLink)
+        m_hooks.closePictureLink();
+    if (m_hooks.resetModel)
+        m_hooks.resetModel(true);
     return true;
 }
 
@@ -92,8 +96,10 @@ bool MenuHandlers::OnLinkLost()
 
 bool MenuHandlers::LoadBackground(bool connected)
 {
-    if (!connected)
+    if (!connected) {
+        ShowMessage(m_owner, MainWindowTexts::NotConnected(), MainWindowTexts::Tips());
         return false;
+    }
     m_host.SendCommand(CMD_LOAD_BACKGROUND, {0xFF});
     m_bLoadingBackground = 1;
     m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);

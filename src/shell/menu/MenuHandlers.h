@@ -22,6 +22,10 @@ public:
         std::function<void()> matrixPresent;     // the sources panel's "Matrix Input" comes back
         std::function<void()> backgroundLoaded;  // the background panel is enabled again
         std::function<void(const QString &)> matrixText; // the input signal panel's matrix log
+        // Reset To Default went out: the pictures' link closes, then the
+        // model is reset (releasing the preview boards when asked).
+        std::function<void()> closePictureLink;
+        std::function<void(bool releaseBoards)> resetModel;
     };
 
     MenuHandlers(ReplyHandlerHost &host, MainMenu &menu, QWidget *owner, Hooks hooks = {});
@@ -31,11 +35,12 @@ public:
     void OnReplyMatrixPresent(const ByteReply &reply);
     void OnReplyLoadBackground(const LoadBackgroundReply &reply);
 
-    // Starts a background load on the processor; false (nothing sent) when
-    // the link is down.
+    // Starts a background load on the processor; false (nothing sent, the
+    // operator told) when the link is down.
     bool LoadBackground(bool connected);
-    // "Reset To Default": sent on a live link and the operator's OK; false
-    // when the operator was told the link is down or said no.
+    // "Reset To Default": sent on a live link and the operator's OK, the
+    // pictures' link closed and the model reset with the boards released;
+    // false when the operator was told the link is down or said no.
     bool ResetToDefault(bool connected);
     // The processor never answered the load: the busy display ends and the
     // operator is told.

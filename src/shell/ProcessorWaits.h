@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace slate {
+
+class BitmapUploadChannel;
+class BusyDisplay;
+class CFXSocket;
+class MainWindowClose;
+class MenuHandlers;
+class StateSync;
+
+// How the main window's waits for the processor end when it does not
+// answer: the busy display at its time-out, and every wait at once when the
+// link is lost (read-back, write-back, a background load of the menu, a
+// picture upload, a display waiting for the processor), with one message
+// that tells what was cut. Kept apart from the window so that a new wait
+// joins the one place that ends them. Window thread.
+class ProcessorWaits {
+public:
+    struct Parts {
+        QWidget *owner = nullptr; // of the message
+        const MainWindowClose *close = nullptr;
+        CFXSocket *link = nullptr;
+        BusyDisplay *busy = nullptr;
+        StateSync *sync = nullptr;
+        MenuHandlers *menu = nullptr; // may be null
+        BitmapUploadChannel *uploads = nullptr;
+    };
+    struct Hooks {
+        // A background load or logo command's panel takes input again.
+        std::function<void()> backgroundLoadEnded;
+        // What else waits for the processor's answer ends now.
+        std::function<void()> linkLost;
+    };
+
+    ProcessorWaits(Parts parts, Hooks hooks);
+
+    // The busy display's time-out passed without the processor's answer.
+    void OnBusyGuardExpired();
+    // The link reported itself down (a socket or port closed, a connect failed).
+    void OnLinkReportedDown();
+    // The link is gone: every wait ends, and the operator is told once what was cut.
+    void OnLinkLost();
+
+private:
+    Parts m_parts;
+    Hooks m_hooks;
+};
+
+} // namespace slate
