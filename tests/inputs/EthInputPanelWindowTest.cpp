@@ -255,10 +255,13 @@ TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen
     changed[0].cameras.push_back(23);
     boards.SetPorts(changed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isEnabled(); }, 10000));
+    // The boards may answer within the click's own event processing: the
+    // wait is seen entered, and ended once they did.
+    QSignalSpy waits(&opened->State(), &EthInputState::waitEntered);
     ASSERT_TRUE(test::ClickAsOperator(opened->control(CEthInputDlg::kButtonRefresh)));
-    EXPECT_TRUE(opened->Waiting());
-    EXPECT_FALSE(opened->isEnabled());
+    EXPECT_EQ(waits.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened->List()->rowCount() == 4; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->Waiting() && opened->isEnabled(); }, 10000));
     EXPECT_EQ(opened->List()->item(3, 0)->text(), "127.0.35.23");
 }
 
