@@ -3,6 +3,9 @@
 #include "device/files/LanguageFile.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
+#include "shell/sync/UnreportedSettings.h"
+
+#include <QStringList>
 
 namespace slate {
 
@@ -22,8 +25,24 @@ void WriteBackSequence::DownloadAfterLinkOpened()
     Download();
 }
 
+bool WriteBackSequence::RefusedForUnreportedSettings()
+{
+    const ReadBackTally::Missing unreported = FindUnreportedSettings(model_.inputs(), model_.outputs());
+    if (!unreported.SettingsMissing())
+        return false;
+    EndBusy();
+    if (ui_.message)
+        ui_.message((QStringList{LoadLangString(u"IDS_WRITE_UNREAD_SETTINGS")}
+                     + MissingSettingsLines(unreported, model_.outputs()))
+                        .join(QLatin1Char('\n')),
+                    MainWindowTexts::Tips());
+    return true;
+}
+
 void WriteBackSequence::Download()
 {
+    if (RefusedForUnreportedSettings())
+        return;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
                                     QStringLiteral("Запись данных в устройство...")),
@@ -150,6 +169,8 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
 
 void WriteBackSequence::OpenProjectLoadedExchange()
 {
+    if (RefusedForUnreportedSettings())
+        return;
     model_.downloadCut = false;
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();
@@ -236,6 +257,8 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
+    if (RefusedForUnreportedSettings())
+        return;
     model_.downloadCut = false;
     outputEndAwaited_ = true;
     if (ui_.showProgress)

@@ -82,6 +82,9 @@ public:
     void SendLayerGroups(DepartureNotice departed = {});
 
 private:
+    // Settings of the layout the processor never reported (their defaults
+    // would go over its own): the operator is told which, and true.
+    bool RefusedForUnreportedSettings();
     void Download();
     void SendAreas4K();
     void OpenWhenSettled(std::uint8_t exchange);
