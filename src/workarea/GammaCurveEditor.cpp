@@ -185,11 +185,8 @@ void GammaCurveEditor::ApplyEditValue(const QString &text)
 void GammaCurveEditor::SendGammaCurve()
 {
     _SCREEN_INFO *screen = m_screen ? m_screen() : nullptr;
-    if (!screen || !m_send)
-        return;
-    m_send(CMD_SET_GAMMA_CURVE, GammaCurveParams(*screen));
-    // All four tables went: the processor holds the curves shown.
-    screen->SettingHeld(kGammaUnreported);
+    if (screen && m_send)
+        m_send(CMD_SET_GAMMA_CURVE, GammaCurveParams(*screen));
 }
 
 } // namespace slate

@@ -606,12 +606,9 @@ void ScreenPanel::OnUserTableButton(int table)
 
 void ScreenPanel::SendEdgeBlending()
 {
-    _SCREEN_INFO *screen = FindCurrentScreen();
-    if (!screen || !m_hooks.send)
-        return;
-    m_hooks.send(CMD_SET_EDGE_BLENDING, EdgeBlendingParams(*screen));
-    // The whole set went: the processor holds the blending shown.
-    screen->SettingHeld(kBlendingUnreported);
+    const _SCREEN_INFO *screen = FindCurrentScreen();
+    if (screen && m_hooks.send)
+        m_hooks.send(CMD_SET_EDGE_BLENDING, EdgeBlendingParams(*screen));
 }
 
 std::optional<BlendPreview> ScreenPanel::Preview()

@@ -12,6 +12,8 @@
 #include "projects/ProjectSession.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/StateReports.h"
+#include "workarea/CBOXDialog.h"
+#include "workarea/COPInfoDlg.h"
 #include "support/MenuClicks.h"
 
 #include <QSignalSpy>
@@ -59,6 +61,14 @@ Lost Either(Lost a, Lost b)
 {
     return [=](const CommandFrame &f, int read) { return a(f, read) || b(f, read); };
 }
+// Reports `id` whose parameter bytes hold the values given at their places.
+Lost Reports(std::uint16_t id, std::map<std::size_t, int> bytes, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == id && (reads.empty() || reads.count(read))
+               && std::all_of(bytes.begin(), bytes.end(), [&f](const auto &b) { return f.params()[b.first] == b.second; });
+    };
+}
 
 struct ReadBackLosses : DamagedLinkFixture {
     DeviceModel &model() { return window->Sync().Model(); }
@@ -88,6 +98,24 @@ struct ReadBackLosses : DamagedLinkFixture {
     QString IncompleteMessage(const QStringList &lines)
     {
         return (QStringList{LoadLangString(u"IDS_READ_INCOMPLETE")} + lines).join(QLatin1Char('\n'));
+    }
+    QString UnreadSettingsMessage(const QStringList &lines)
+    {
+        return (QStringList{LoadLangString(u"IDS_WRITE_UNREAD_SETTINGS")} + lines).join(QLatin1Char('\n'));
+    }
+
+    // Configuration > Download Data; true once it ended, or was refused with
+    // nothing sent.
+    bool DownloadData()
+    {
+        const std::size_t before = processorModel.ExchangeReplies().size();
+        messages.clear();
+        if (!showWholeWindow()
+            || !test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)))
+            return false;
+        if (!messages.empty())
+            return SentFramesArrived() && processorModel.ExchangeReplies().size() == before;
+        return DownloadDone(before);
     }
 
     // Screen number by output, as the model holds them.
@@ -313,5 +341,111 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAGroupChunk,
                                            LostChunk{"InEveryRead", 1, 0, {}},
                                            LostChunk{"TheLastInEveryRead", 7, 27, {}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Blending, gamma, signal, level and multi-preview reports are counted with
+// the rest: one lost in the first read is asked for again and the download
+// then writes back what the processor holds; one lost in every read is named,
+// and Download Data writes nothing rather than the defaults held in its place.
+struct LostSetting {
+    const char *name;
+    Lost lost;
+    bool everyRead;
+    // The lines naming it at the read's end and at the refused download.
+    std::function<QStringList()> readLines, writeLines;
+};
+void PrintTo(const LostSetting &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingASetting : ReadBackLosses, ::testing::WithParamInterface<LostSetting> {};
+
+TEST_P(ReadBackLosingASetting, IsAskedForAgainNamedAndNeverWrittenAsADefault)
+{
+    const LostSetting &c = GetParam();
+    ConnectLosing(c.lost);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), c.everyRead ? 3 : 2);
+    if (c.everyRead) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, IncompleteMessage(c.readLines()));
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+
+    ASSERT_TRUE(DownloadData());
+    EXPECT_EQ(processorModel.State(), state);
+    if (c.everyRead) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+}
+
+QString Outputs(std::initializer_list<PortId> ports)
+{
+    QStringList names;
+    for (PortId port : ports)
+        names << GetOutputPortName(port);
+    return names.join(QStringLiteral(", "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackLosingASetting,
+    ::testing::Values(
+        LostSetting{"BlendingInTheFirstRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}, {1}), false, {}, {}},
+        LostSetting{"BlendingInEveryRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}), true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
+        LostSetting{"GammaInEveryRead", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}), true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
+        // Input 0x1801, the second, whose crop and colours are not the defaults.
+        LostSetting{"SignalInTheFirstRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}, {1}), false, {}, {}},
+        LostSetting{"SignalInEveryRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}), true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; }},
+        // The brightness of every output: screen 0x0001's is 300, of which its
+        // screen report holds the low byte. The multi-preview output has no
+        // screen to write it with.
+        LostSetting{"BrightnessInEveryRead", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), true,
+                    [] {
+                        return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS")
+                                               .arg(Outputs({0x0000, 0x0001, 0x0002, 0x1003}))};
+                    },
+                    [] {
+                        return QStringList{
+                            LoadLangString(u"IDS_READ_MISSING_LEVELS").arg(Outputs({0x0000, 0x0001, 0x0002}))};
+                    }},
+        LostSetting{"APreviewWindowInTheFirstRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}, {1}), false,
+                    {}, {}},
+        LostSetting{"APreviewWindowInEveryRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}), true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))}; },
+                    [] {
+                        return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))};
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A setting the read lacked that the operator then sets (the blending panel
+// sends the screen's whole set at once) is the operator's: Download Data
+// writes it with the rest.
+TEST_F(ReadBackLosses, ASettingTheReadLackedIsWrittenOnceTheOperatorSetIt)
+{
+    constexpr PortId kOutput = 0x0001;
+    ConnectLosing(Reports(RPL_EDGE_BLENDING, {{0, PortIndexOf(kOutput)}, {1, PortCardOf(kOutput)}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(DownloadData());
+    ASSERT_EQ(messages.size(), 1u); // nothing written
+
+    CBOXDialog *box = window->WorkArea()->BoxDialog();
+    box->ShowScreenProperty(kOutput);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->EnableCheckRect().center());
+    ASSERT_TRUE(DownloadData());
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    sim::ProcessorState expected = state;
+    const auto &shown = services->outputs().FindOutputByPortId(kOutput)->screen->edgeBlend;
+    EXPECT_EQ(shown[0].enable, 1);
+    for (std::size_t z = 0; z < shown.size(); ++z)
+        expected.outputs[1].screen->blend[z] = {shown[z].enable, shown[z].direction, shown[z].gammaCode,
+                                                shown[z].userTable, shown[z].start, shown[z].width};
+    EXPECT_EQ(processorModel.State(), expected);
+}
 
 } // namespace
