@@ -14,6 +14,10 @@
 #include "sim/procsim/StateReports.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
+#include "support/OperatorClicks.h"
 #include "support/MenuClicks.h"
 
 #include <QSignalSpy>
@@ -57,9 +61,13 @@ Lost GroupChunk(int group, int first, std::set<int> reads = {})
                && (reads.empty() || reads.count(read));
     };
 }
-Lost Either(Lost a, Lost b)
+template <class... More>
+Lost Either(Lost first, More... more)
 {
-    return [=](const CommandFrame &f, int read) { return a(f, read) || b(f, read); };
+    const std::vector<Lost> any{std::move(first), std::move(more)...};
+    return [=](const CommandFrame &f, int read) {
+        return std::any_of(any.begin(), any.end(), [&](const Lost &lost) { return lost(f, read); });
+    };
 }
 // Reports `id` whose parameter bytes hold the values given at their places.
 Lost Reports(std::uint16_t id, std::map<std::size_t, int> bytes, std::set<int> reads = {})
@@ -170,13 +178,15 @@ struct ReadBackLosses : DamagedLinkFixture {
 // A screen report lost while its blending and gamma came: asked for again,
 // and the screens carry the processor's numbers however many reads that
 // took (on the canvas, in the model and in the saved project); lost in every
-// read, it is named, and the others keep their numbers.
+// read, it is named, and the others keep their numbers. A screen that comes
+// only in a later read takes its place in the processor's order, and those
+// after it move up, also when the later read lacks one of them.
 struct LostScreen {
     const char *name;
-    PortId lost;
-    std::set<int> inReads; // none: every read
+    Lost lost;
     int reads;
     std::map<PortId, int> numbers;
+    PortId named = kNoPort; // the screen told as not read
 };
 void PrintTo(const LostScreen &c, std::ostream *os) { *os << c.name; }
 struct ReadBackLosingAScreen : ReadBackLosses, ::testing::WithParamInterface<LostScreen> {};
@@ -184,15 +194,15 @@ struct ReadBackLosingAScreen : ReadBackLosses, ::testing::WithParamInterface<Los
 TEST_P(ReadBackLosingAScreen, ScreensKeepTheProcessorsNumbersAndALostOneIsAskedForAgain)
 {
     const LostScreen &c = GetParam();
-    ConnectLosing(ScreenReportOf(c.lost, c.inReads));
+    ConnectLosing(c.lost);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(processorModel.ReadAllRequests(), c.reads);
-    if (c.numbers.count(c.lost)) {
+    if (c.named == kNoPort) {
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     } else {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text,
-                  IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(GetOutputPortName(c.lost))}));
+                  IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(GetOutputPortName(c.named))}));
     }
     EXPECT_EQ(ScreenNumbersHeld(), c.numbers);
     std::map<PortId, QString> labels;
@@ -204,8 +214,17 @@ TEST_P(ReadBackLosingAScreen, ScreensKeepTheProcessorsNumbersAndALostOneIsAskedF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBackLosingAScreen,
-    ::testing::Values(LostScreen{"FirstInTheFirstRead", 0x0000, {1}, 2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}},
-                      LostScreen{"SecondInEveryRead", 0x0001, {}, 3, {{0x0000, 1}, {0x0002, 3}}}),
+    ::testing::Values(
+        LostScreen{"FirstInTheFirstRead", ScreenReportOf(0x0000, {1}), 2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}},
+        LostScreen{"SecondInEveryRead", ScreenReportOf(0x0001), 3, {{0x0000, 1}, {0x0002, 3}}, 0x0001},
+        // Nothing of the first screen comes in the first read, so nothing
+        // keeps its number free there (a lost layer record brings the
+        // second read); the second read lacks the second screen's report.
+        LostScreen{"FirstWithItsSettingsThenTheSecond",
+                   Either(ScreenReportOf(0x0000, {1}), Reports(RPL_EDGE_BLENDING, {{0, 0}, {1, 0}}, {1}),
+                          Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}, {1}), LayerRecords({39}, {1}),
+                          ScreenReportOf(0x0001, {2})),
+                   2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The read-back's request sent again by the link brings its answer again
@@ -446,6 +465,39 @@ TEST_F(ReadBackLosses, ASettingTheReadLackedIsWrittenOnceTheOperatorSetIt)
         expected.outputs[1].screen->blend[z] = {shown[z].enable, shown[z].direction, shown[z].gammaCode,
                                                 shown[z].userTable, shown[z].start, shown[z].width};
     EXPECT_EQ(processorModel.State(), expected);
+}
+
+// The read's request sent again by the link is answered after the operator
+// moved a layer in the output view: the layer stays where the operator put
+// it, and the work area stays in the output view.
+TEST_F(ReadBackLosses, ARepeatAfterTheReadLeavesALayerTheOperatorMoved)
+{
+    constexpr int kLayer = 5;
+    constexpr int kSteps = 10;
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
+    CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+    ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasDlg->ViewMode() == CPaintDlg::kViewOutputs; }));
+    LayerListOf(window->WorkArea())->ChooseRow(kLayer);
+    for (int i = 0; i < kSteps; ++i) {
+        QTest::keyPress(canvasDlg, Qt::Key_Right);
+        QTest::keyRelease(canvasDlg, Qt::Key_Right);
+    }
+    const int moved = state.layers[kLayer].left + kSteps;
+    ASSERT_EQ(services->layers().FindLayer(kLayer)->HS, moved);
+    ASSERT_TRUE(SentFramesArrived());
+    ASSERT_EQ(processorModel.State().layers[kLayer].left, moved);
+    const QRect placed = canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect();
+
+    for (const sim::Answer &package : sim::PackReplies(sim::ReadAllReports(state)))
+        processor.SendTo(package, processor.Datagrams().back().from);
+    ASSERT_TRUE(AnswersTaken());
+    EXPECT_EQ(services->layers().FindLayer(kLayer)->HS, moved);
+    EXPECT_EQ(canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect(), placed);
+    EXPECT_EQ(canvasDlg->ViewMode(), CPaintDlg::kViewOutputs);
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
