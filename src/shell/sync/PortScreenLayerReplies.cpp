@@ -530,13 +530,15 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
     for (std::size_t k = 0; k < kMpipWindowCount; ++k) {
         if (record.windows[k].ID == kMpipWindowNotReported)
             continue;
+        const auto bit = std::uint16_t(1u << k);
+        // The layout's own record holds no window: one already reported stays.
+        if (!windowReport && (stored.unreportedWindows & bit) == 0)
+            break;
         stored.MPREVIEWTYPE = record.MPREVIEWTYPE;
         stored.windows[k] = record.windows[k];
         stored.MPREVIEWIPPORT[k] = record.MPREVIEWIPPORT[k];
-        // The layout's own record holds no window: the one it overwrote is due again.
-        const auto bit = std::uint16_t(1u << k);
-        stored.unreportedWindows = windowReport ? std::uint16_t(stored.unreportedWindows & ~bit)
-                                                : std::uint16_t(stored.unreportedWindows | bit);
+        if (windowReport)
+            stored.unreportedWindows &= std::uint16_t(~bit);
         if (type == PortType::OutMultiPreview) {
             model_.readBackTally.NoteMultiPreviewWindow(output->port->id, int(k), windowReport);
             emit model_.mpipWindowReported(stored.windows[k]);
@@ -571,6 +573,14 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
 
 void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
 {
+    // Its input may be one whose report this read-back lost: the window is
+    // not taken (another input would take its place), and asked for again.
+    const ReadBackTally &tally = model_.readBackTally;
+    if (tally.Counting() && !tally.InputPortsWhole()
+        && !model_.inputs().FindInputByPort(reply.inputPortIndex, reply.inputCard)) {
+        rearm();
+        return;
+    }
     const auto record = ResolveMpipWindowReply(reply, model_.inputs(), model_.outputs());
     if (!record) {
         rearm();

@@ -92,17 +92,17 @@ void ReadBackTally::NoteScreenSettings(int portIndex, int card)
 
 void ReadBackTally::NoteInputSignal(std::uint32_t inputIndex)
 {
-    if (!counting_)
+    if (!TakingSettings())
         return;
-    anything_ = true;
+    anything_ = anything_ || counting_;
     signals_.insert(inputIndex);
 }
 
 void ReadBackTally::NoteOutputLevel(int kind, int outputIndex)
 {
-    if (!counting_ || kind < 0 || kind > 1)
+    if (!TakingSettings() || kind < 0 || kind > 1)
         return;
-    anything_ = true;
+    anything_ = anything_ || counting_;
     levels_[std::size_t(kind)].insert(outputIndex);
 }
 
@@ -113,22 +113,24 @@ bool ReadBackTally::HasOutputLevel(int kind, int outputIndex) const
 
 void ReadBackTally::NoteBlending(int portIndex, int card)
 {
-    if (counting_)
+    if (TakingSettings())
         blending_.insert({portIndex, card});
 }
 
 void ReadBackTally::NoteGamma(int portIndex, int card)
 {
-    if (counting_)
+    if (TakingSettings())
         gamma_.insert({portIndex, card});
 }
 
 void ReadBackTally::NoteMultiPreviewWindow(PortId output, int window, bool reported)
 {
-    if (!counting_ || window < 0 || window >= kMpipWindowCount)
+    if (!TakingSettings() || window < 0 || window >= kMpipWindowCount)
         return;
-    anything_ = true;
-    multiPreview_[{PortIndexOf(output), PortCardOf(output)}].set(std::size_t(window), reported);
+    anything_ = anything_ || counting_;
+    auto &windows = multiPreview_[{PortIndexOf(output), PortCardOf(output)}];
+    if (reported)
+        windows.set(std::size_t(window));
 }
 
 void ReadBackTally::ForgetScreens()

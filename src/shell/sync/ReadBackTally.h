@@ -84,14 +84,16 @@ public:
     void NoteScreenSettings(int portIndex, int card);
     // Settings the model took from their reports: an input's signal (by its
     // port's index), an output's level (kind 0 brightness, 1 contrast; by
-    // its index), a screen's blending or gamma.
+    // its index), a screen's blending or gamma. Unlike the layout's reports
+    // they are taken after the read too (the processor's answer to a setting
+    // sent, or a request the link sent again), and then count for what it lacked.
     void NoteInputSignal(std::uint32_t inputIndex);
     void NoteOutputLevel(int kind, int outputIndex);
     void NoteBlending(int portIndex, int card);
     void NoteGamma(int portIndex, int card);
     // Window `window` of the layout of multi-preview output `output` was
-    // taken from its report (`reported`), or overwritten by the layout's own
-    // record, which holds no window (then it is due again).
+    // taken from its report (`reported`), or from the layout's own record,
+    // which holds none (the layout is reported: its nine windows are due).
     void NoteMultiPreviewWindow(PortId output, int window, bool reported);
     // `open`: the layer shows a window; `showsInput`: on an input's
     // picture. A record whose source was not among the inputs reported so
@@ -113,6 +115,8 @@ public:
     Missing Missed() const;
 
 private:
+    bool TakingSettings() const { return counting_ || closed_; }
+
     struct Counted {
         std::uint32_t total = 0;
         bool any = false;

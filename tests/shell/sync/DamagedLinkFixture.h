@@ -20,6 +20,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     using Fault = sim::ProcessorSimulator::Fault;
     sim::ProcessorState state;
     int answerMarkers = 0;
+    // The link gives a frame up as the program does (after four sends);
+    // otherwise a lost acknowledgement is sent again up to 20 times.
+    bool programResends = false;
 
     // The window on the rich state, its read-back's rounds left to the test;
     // `adjust` changes the processor's state first.
@@ -31,7 +34,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         state = *loaded;
         if (adjust)
             adjust(state);
-        StartLinkedWindow(state, [](LinkSettings &s) {
+        StartLinkedWindow(state, [this](LinkSettings &s) {
+            if (programResends)
+                return;
             s.queueTiming.resendAfterMs = 1000;
             // An acknowledgement lost four times in a row is not what these tests are about.
             s.queueTiming.maxResends = 20;
@@ -77,7 +82,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     // every answer was taken.
     bool AllAnswered()
     {
-        return SentFramesArrived()
+        // At the program's resend settings a frame may wait out four sends
+        // of the one before it.
+        return SentFramesArrived(programResends ? 40000 : 10000)
                && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
     }
 

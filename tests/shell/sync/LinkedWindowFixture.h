@@ -104,8 +104,10 @@ struct LinkedWindowFixture : ShellFixture {
     // Everything the program sent so far has reached the processor. The link
     // keeps its sends in order, so a marker frame sent now arrives after all
     // of them; an empty send queue alone proves nothing, as a frame may still
-    // be waiting out the link's spacing before it is queued.
-    bool SentFramesArrived()
+    // be waiting out the link's spacing before it is queued. `ms`: how long
+    // the frames before the marker may take (each lost acknowledgement costs
+    // the link's resend time).
+    bool SentFramesArrived(int ms = 10000)
     {
         CommandFrame::Params marker = CommandFrame::blankParams();
         marker[0] = 0x4D; // a device-info request the program itself never sends
@@ -119,7 +121,7 @@ struct LinkedWindowFixture : ShellFixture {
                         return true;
                 return false;
             },
-            10000);
+            ms);
     }
 
     // The processor takes the command `id` but keeps its answer where

@@ -1,15 +1,28 @@
-// A read-back over a link that loses a fifth of the processor's answers, run
-// over many seeds of the simulator's faults: whichever answers are lost, the
-// program ends either holding exactly the processor's state or having told
-// the operator what it lacks, naming exactly that and showing none of it.
+// A read-back over a link that loses a fifth of the processor's answers, and
+// a processor whose answer lacks some of its reports (ports, screens and the
+// settings that come in reports of their own), run over many seeds of the
+// simulator's faults at the program's own resend settings: whichever answers
+// are lost, the program ends either holding exactly the processor's state or
+// having told the operator what it lacks, naming exactly that and showing
+// none of it; a setting it lacks is marked so that no download sends the
+// default held in its place. Then the read's request, sent again by the link,
+// is answered once more after the read (what changed in between varies with
+// the seed: nothing, a layer the operator moved, the processor's own layout;
+// the repeat itself loses reports): the wall stays what the read took.
 //
 // CI runs the seeds below; SLATE_LOSSY_READBACK_SEEDS=FIRST-LAST (or a list,
 // "3,17,40") runs others, e.g. the whole property over 0-99 (README).
 #include "DamagedLinkFixture.h"
 
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "shell/sync/StateSyncHarness.h"
+#include "shell/sync/UnreportedSettings.h"
+#include "sim/procsim/StateReports.h"
+#include "support/OperatorClicks.h"
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,9 +33,13 @@ namespace {
 
 using Fault = sim::ProcessorSimulator::Fault;
 
+// What changed between the read and the repeat of its answer.
+enum class Between { Nothing, OperatorMovedALayer, ProcessorMovedItsLayers };
+
 struct LossCase {
     Fault fault;
     std::uint32_t seed;
+    Between between() const { return Between(seed % 3); }
 };
 
 std::vector<std::uint32_t> SeedsToRun()
@@ -57,8 +74,148 @@ std::vector<LossCase> Cases()
     return cases;
 }
 
+// Whether a report goes, by the seed, the read it answers (0 for the repeat)
+// and its bytes: the same ones in every run.
+bool Chosen(const CommandFrame &report, int read, std::uint32_t seed, int percent)
+{
+    std::uint32_t hash = 2166136261u ^ (seed * 0x9E3779B9u) ^ (std::uint32_t(read) * 0x85EBCA6Bu);
+    for (std::uint8_t byte : report.bytes()) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    hash ^= hash >> 15;
+    return hash % 100 < std::uint32_t(percent);
+}
+
+// The reports the processor's answer loses one by one, beside the link's
+// lost packages, which take them all together with the ports.
+bool OneByOne(const CommandFrame &report)
+{
+    switch (report.id()) {
+    case RPL_INPUT_PORT_INFO:
+    case RPL_SCREEN:
+    case RPL_INPUT_SIGNAL:
+    case RPL_OUTPUT_ADJUST:
+    case RPL_EDGE_BLENDING:
+    case RPL_GAMMA_CURVE:
+    case RPL_MPIP_INFO:
+    case RPL_MPIP_WINDOW: return true;
+    default: return false;
+    }
+}
+
 struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCase> {
     static constexpr int kLossPercent = 20;
+    static constexpr int kReportLossPercent = 25;
+
+    DeviceModel &model() { return window->Sync().Model(); }
+
+    // The read's request sent again by the link, answered after the read
+    // ended: `reported` as the processor holds it then, some of its reports
+    // lost on the way.
+    void RepeatTheAnswer(const sim::ProcessorState &reported)
+    {
+        std::vector<CommandFrame> repeat = sim::ReadAllReports(reported);
+        std::erase_if(repeat, [this](const CommandFrame &f) { return Chosen(f, 0, GetParam().seed, kLossPercent); });
+        for (const sim::Answer &package : sim::PackReplies(repeat))
+            processor.SendTo(package, processor.Datagrams().back().from);
+        ASSERT_TRUE(AnswersTaken());
+    }
+
+    // The operator moves an open layer the read showed ten pixels to the
+    // right in the output view; -1 when the read showed none.
+    int OperatorMovesALayer()
+    {
+        const auto records = services->layers().records();
+        const auto open = std::find_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); });
+        if (open == records.end())
+            return -1;
+        const int id = open->id;
+        CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+        EXPECT_TRUE(showWholeWindow());
+        EXPECT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return canvasDlg->ViewMode() == CPaintDlg::kViewOutputs; }));
+        LayerListOf(window->WorkArea())->ChooseRow(id);
+        // Held down: one frame goes when the key is let go.
+        for (int i = 0; i < 10; ++i)
+            QTest::keyPress(canvasDlg, Qt::Key_Right);
+        QTest::keyRelease(canvasDlg, Qt::Key_Right);
+        EXPECT_TRUE(SentFramesArrived(40000));
+        return id;
+    }
+
+    // What of the wall the model holds and the canvas shows.
+    struct Shown {
+        sim::ProcessorState held;
+        std::map<PortId, int> screenNumbers;
+        std::set<int> canvasLayers;
+        int canvasScreens = 0;
+        int view = 0;
+    };
+    Shown WhatIsShown()
+    {
+        Shown shown;
+        shown.held = test::StateFromModel(model(), state.layers.size());
+        for (const _OUTPUT_INFO &o : model().outputs().entries())
+            if (o.port && o.screen)
+                shown.screenNumbers[o.port->id] = o.screen->id;
+        for (const auto &cell : canvas().items())
+            if (cell->isLayer())
+                shown.canvasLayers.insert(cell->m_nLayerId);
+        shown.canvasScreens = CanvasItems(true);
+        shown.view = window->WorkArea()->PaintDlg()->ViewMode();
+        return shown;
+    }
+
+    // Each setting the model holds is the processor's, or is named and marked
+    // as not reported, so that no download sends what is held in its place.
+    void ExpectSettingsReadOrMarked(const ReadBackTally::Missing &named)
+    {
+        const ReadBackTally::Missing marked = FindUnreportedSettings(model().inputs(), model().outputs());
+        const sim::ProcessorState held = test::StateFromModel(model(), state.layers.size());
+        const std::set<int> unreadSignals(marked.inputSignals.begin(), marked.inputSignals.end());
+        for (std::size_t k = 0; k < state.inputs.size(); ++k) {
+            const auto input = std::find_if(held.inputs.begin(), held.inputs.end(),
+                                            [&](const sim::SimInput &i) { return i.id == state.inputs[k].id; });
+            if (input == held.inputs.end() || unreadSignals.count(int(k)))
+                continue;
+            EXPECT_EQ(input->signal, state.inputs[k].signal) << "signal of input " << k;
+        }
+        const auto port = [](PortId id) { return ReadBackTally::Port{PortIndexOf(id), PortCardOf(id)}; };
+        const auto in = [](const std::vector<ReadBackTally::Port> &ports, ReadBackTally::Port p) {
+            return std::find(ports.begin(), ports.end(), p) != ports.end();
+        };
+        const std::set<int> levels(marked.levels.begin(), marked.levels.end());
+        for (const sim::SimOutput &o : state.outputs) {
+            const int index = model().outputs().FindOutputIndex(o.id);
+            const auto out = std::find_if(held.outputs.begin(), held.outputs.end(),
+                                          [&](const sim::SimOutput &h) { return h.id == o.id; });
+            if (out == held.outputs.end())
+                continue;
+            if (out->screen && o.screen) {
+                if (!in(marked.blending, port(o.id))) {
+                    EXPECT_EQ(out->screen->blend, o.screen->blend) << "blending of output 0x" << std::hex << o.id;
+                }
+                if (!in(marked.gamma, port(o.id))) {
+                    EXPECT_EQ(out->screen->gamma, o.screen->gamma) << "gamma of output 0x" << std::hex << o.id;
+                }
+                if (!levels.count(index)) {
+                    EXPECT_EQ(out->screen->brightness, o.screen->brightness) << "output 0x" << std::hex << o.id;
+                    EXPECT_EQ(out->screen->contrast, o.screen->contrast) << "output 0x" << std::hex << o.id;
+                }
+            }
+            if (out->preview && !in(marked.multiPreview, port(o.id))) {
+                EXPECT_EQ(out->preview, o.preview) << "multi-preview layout of output 0x" << std::hex << o.id;
+            }
+        }
+        // What is marked is what the read named.
+        EXPECT_EQ(marked.inputSignals, named.inputSignals);
+        EXPECT_EQ(marked.blending, named.blending);
+        EXPECT_EQ(marked.gamma, named.gamma);
+        EXPECT_EQ(marked.multiPreview, named.multiPreview);
+        for (int index : marked.levels)
+            EXPECT_TRUE(std::count(named.levels.begin(), named.levels.end(), index)) << "levels of output " << index;
+    }
 };
 
 // The processor's screens, by output, under the numbers a read that lost
@@ -74,21 +231,64 @@ std::map<PortId, int> ScreenNumbers(const sim::ProcessorState &s)
 
 TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
 {
-    StartWithDamage(GetParam().fault, kLossPercent, GetParam().seed);
+    const LossCase &c = GetParam();
+    programResends = true;
+    StartOnRichState();
     ASSERT_FALSE(HasFatalFailure());
+    processor.SetFaultRate(c.fault, kLossPercent, c.seed);
+    processorModel.LoseReports([seed = c.seed](const CommandFrame &f, int read) {
+        return OneByOne(f) && Chosen(f, read, seed, kReportLossPercent);
+    });
+    // What the read lacked when it told so: answers to a request the link
+    // sent again may still bring settings after it.
+    std::optional<ReadBackTally::Missing> toldThen;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (!toldThen)
+            toldThen = model().readBackTally.Missed();
+        return QMessageBox::Ok;
+    });
+    BringLinkUp();
     ReadToItsEnd();
     ASSERT_FALSE(HasFatalFailure());
 
-    DeviceModel &model = window->Sync().Model();
+    DeviceModel &model = this->model();
     const ReadBackTally::Missing told = model.readBackTally.Missed();
     const sim::ProcessorState held = test::StateFromModel(model, state.layers.size());
 
-    // Told only when something is lacking, and then once, naming what the tally lacks.
-    if (told.empty()) {
-        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    // A read whose every request was given up unanswered gets nothing: it
+    // says so, and shows nothing of the processor's.
+    if (!model.readBackTally.AnythingCame()) {
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(held.outputs.empty());
+        return;
+    }
+
+    // Told only when something was lacking, and then once, naming what the
+    // tally lacked; what came since is settings alone.
+    if (!toldThen) {
+        EXPECT_TRUE(told.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(told, model.outputs()));
+        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs()));
+        ReadBackTally::Missing layoutThen = *toldThen, layoutNow = told;
+        for (ReadBackTally::Missing *m : {&layoutThen, &layoutNow}) {
+            m->inputSignals.clear();
+            m->levels.clear();
+            m->blending.clear();
+            m->gamma.clear();
+            m->multiPreview.clear();
+        }
+        EXPECT_TRUE(layoutNow.empty() == layoutThen.empty() && layoutNow.layers == layoutThen.layers
+                    && layoutNow.screens == layoutThen.screens && layoutNow.groups == layoutThen.groups
+                    && layoutNow.inputPorts == layoutThen.inputPorts && layoutNow.outputPorts == layoutThen.outputPorts);
+        const auto within = [](const auto &now, const auto &then) {
+            return std::all_of(now.begin(), now.end(),
+                               [&](const auto &x) { return std::find(then.begin(), then.end(), x) != then.end(); });
+        };
+        EXPECT_TRUE(within(told.inputSignals, toldThen->inputSignals) && within(told.levels, toldThen->levels)
+                    && within(told.blending, toldThen->blending) && within(told.gamma, toldThen->gamma)
+                    && within(told.multiPreview, toldThen->multiPreview));
     }
 
     // Ports: each one the model lacks is named, and none it holds.
@@ -142,10 +342,11 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
     // among them; a named one shows nothing.
     std::set<int> namedLayers(told.layers.begin(), told.layers.end());
     for (std::size_t id = 0; id < state.layers.size(); ++id) {
-        if (namedLayers.count(int(id)))
+        if (namedLayers.count(int(id))) {
             EXPECT_EQ(held.layers[id].on, 0) << "layer " << id << " named and shown";
-        else
+        } else {
             EXPECT_EQ(held.layers[id], state.layers[id]) << "layer " << id;
+        }
     }
 
     // Groups: whole, or named and holding no member that was not read.
@@ -158,6 +359,8 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         for (std::size_t b = 0; b < state.groups[g].size(); ++b)
             EXPECT_EQ(held.groups[g][b] & ~state.groups[g][b], 0) << "group " << g << " byte " << b;
     }
+
+    ExpectSettingsReadOrMarked(told);
 
     // The canvas shows what the model holds, nothing else.
     EXPECT_EQ(CanvasItems(true), shownScreens);
@@ -172,6 +375,43 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
                 canvasLayers.insert(cell->m_nLayerId);
         return canvasLayers == openLayers;
     }, 10000));
+
+    // The answer again, after the read.
+    sim::ProcessorState reported = state;
+    switch (c.between()) {
+    case Between::Nothing: break;
+    case Between::OperatorMovedALayer: OperatorMovesALayer(); break;
+    case Between::ProcessorMovedItsLayers:
+        for (sim::SimLayer &layer : reported.layers)
+            layer.left += 100;
+        processorModel.SetState(reported);
+        break;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    messages.clear();
+    const Shown before = WhatIsShown();
+    RepeatTheAnswer(reported);
+    ASSERT_FALSE(HasFatalFailure());
+    const Shown after = WhatIsShown();
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    EXPECT_EQ(after.view, before.view);
+    EXPECT_EQ(after.canvasLayers, before.canvasLayers);
+    EXPECT_EQ(after.canvasScreens, before.canvasScreens);
+    EXPECT_EQ(after.screenNumbers, before.screenNumbers);
+    EXPECT_EQ(after.held.layers, before.held.layers);
+    EXPECT_EQ(after.held.groups, before.held.groups);
+    ASSERT_EQ(after.held.inputs.size(), before.held.inputs.size());
+    ASSERT_EQ(after.held.outputs.size(), before.held.outputs.size());
+    for (std::size_t k = 0; k < after.held.outputs.size(); ++k) {
+        const auto &screen = after.held.outputs[k].screen;
+        const auto &was = before.held.outputs[k].screen;
+        ASSERT_EQ(screen.has_value(), was.has_value()) << "output " << k;
+        if (screen) {
+            EXPECT_EQ(screen->mosaicLeft, was->mosaicLeft) << "output " << k;
+        }
+    }
+    // A setting the repeat brings is the processor's; one it lacks stays marked.
+    ExpectSettingsReadOrMarked(FindUnreportedSettings(model.inputs(), model.outputs()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LossyReadBack, ::testing::ValuesIn(Cases()), [](const auto &info) {

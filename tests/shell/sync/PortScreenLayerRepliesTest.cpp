@@ -308,10 +308,10 @@ TEST_F(RepliesTest, AScreenNamedByItsSettingsButNotReportedIsMissing)
 }
 
 // Blending, gamma and levels count once the model holds them: blending that
-// came before its screen was stored nowhere and is due again, levels read
-// before the screen's report stay its own (the report holds a low byte
-// only), and a multi-preview layout's own record, which holds no window,
-// makes the window it overwrote due again.
+// came before its screen was stored nowhere and is due again, and levels
+// read before the screen's report stay its own (the report holds a low byte
+// only). A multi-preview layout's own record makes its nine windows due, and
+// holding no window, leaves one already reported as it is.
 TEST_F(RepliesTest, SettingsCountOnceTheModelHoldsThem)
 {
     constexpr PortId kScreenOutput = MakePortId(0, 0, 0);
@@ -363,15 +363,14 @@ TEST_F(RepliesTest, SettingsCountOnceTheModelHoldsThem)
         return r;
     };
     replies.OnReplyMpipInfo(layout);
-    for (int k = 0; k < kMpipWindowCount; ++k)
+    for (int k = 0; k < kMpipWindowCount - 1; ++k)
         replies.OnReplyMpipWindow(window(k));
-    EXPECT_TRUE(tally.Missed().multiPreview.empty());
-    EXPECT_EQ(outputs.at(1)->mpip->unreportedWindows, 0);
-    replies.OnReplyMpipInfo(layout); // a later round's answer
     EXPECT_EQ(tally.Missed().multiPreview, (std::vector<ReadBackTally::Port>{{1, 0}}));
     EXPECT_EQ(FindUnreportedSettings(inputs, outputs).multiPreview, tally.Missed().multiPreview);
-    replies.OnReplyMpipWindow(window(0));
+    replies.OnReplyMpipInfo(layout); // a later round's answer
+    replies.OnReplyMpipWindow(window(kMpipWindowCount - 1));
     EXPECT_TRUE(tally.Missed().multiPreview.empty());
+    EXPECT_EQ(outputs.at(1)->mpip->unreportedWindows, 0);
     EXPECT_EQ(outputs.at(1)->mpip->windows[0].HAC, 640);
 }
 

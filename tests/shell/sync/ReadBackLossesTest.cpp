@@ -290,6 +290,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAnInput,
                                            LostInput{"InTheFirstReadAndTheLayerInTheOthers", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A multi-preview window whose input's report the read lost is not taken
+// with another input in its place: asked for again, and named when it never
+// comes again.
+TEST_F(ReadBackLosses, APreviewWindowWhoseInputWasNotReportedIsAskedForAgain)
+{
+    constexpr PortId kPreview = 0x1003;
+    constexpr int kWindow = 1; // on input 0x1002, in the first input port report
+    ConnectLosing(Either(InputPortsFrom(0, {1}), Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, kWindow}}, {2, 3})));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(GetOutputPortName(kPreview))}));
+    const _MPIP_INFO &layout = *services->outputs().FindOutputByPortId(kPreview)->mpip;
+    EXPECT_EQ(layout.MPREVIEWIPPORT[kWindow] & 0xFFFF, 0x1002); // as the layout's own record names it
+    EXPECT_EQ(layout.windows[kWindow].ONOFF, 0);
+}
+
 // After a whole read the processor's layers move; a second read that lacks
 // some of them in every round names them and shows nothing in their slots,
 // not the first read's layers; a layer group it lacks shows nothing of the
