@@ -573,10 +573,11 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
 
 void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
 {
-    // Its input may be one whose report this read-back lost: the window is
-    // not taken (another input would take its place), and asked for again.
+    // Its input may be one whose report the read-back lost: the window is
+    // not taken (another input would take its place); the read asks for it
+    // again, or names it.
     const ReadBackTally &tally = model_.readBackTally;
-    if (tally.Counting() && !tally.InputPortsWhole()
+    if ((tally.Counting() || tally.Closed()) && !tally.InputPortsWhole()
         && !model_.inputs().FindInputByPort(reply.inputPortIndex, reply.inputCard)) {
         rearm();
         return;

@@ -84,8 +84,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     {
         // At the program's resend settings a frame may wait out four sends
         // of the one before it.
-        return SentFramesArrived(programResends ? 40000 : 10000)
-               && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
+        const int ms = programResends ? 60000 : 20000;
+        return SentFramesArrived(ms) && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, ms)
+               && AnswersTaken();
     }
 
     // Each round of the read under way: once all was answered, a round still

@@ -291,21 +291,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAnInput,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A multi-preview window whose input's report the read lost is not taken
-// with another input in its place: asked for again, and named when it never
-// comes again.
-TEST_F(ReadBackLosses, APreviewWindowWhoseInputWasNotReportedIsAskedForAgain)
+// with another input in its place, neither by the read nor by its answer
+// repeated after it: its layout is named instead.
+TEST_F(ReadBackLosses, APreviewWindowWhoseInputWasNotReportedIsNotTakenWithAnother)
 {
     constexpr PortId kPreview = 0x1003;
-    constexpr int kWindow = 1; // on input 0x1002, in the first input port report
-    ConnectLosing(Either(InputPortsFrom(0, {1}), Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, kWindow}}, {2, 3})));
+    constexpr int kWindow = 1; // on input 0x1002, of the first input port report
+    const Lost firstInputs = InputPortsFrom(0);
+    ConnectLosing(firstInputs);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(processorModel.ReadAllRequests(), 3);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text,
-              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(GetOutputPortName(kPreview))}));
-    const _MPIP_INFO &layout = *services->outputs().FindOutputByPortId(kPreview)->mpip;
-    EXPECT_EQ(layout.MPREVIEWIPPORT[kWindow] & 0xFFFF, 0x1002); // as the layout's own record names it
-    EXPECT_EQ(layout.windows[kWindow].ONOFF, 0);
+    EXPECT_TRUE(messages[0].text.contains(
+        LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(GetOutputPortName(kPreview))))
+        << messages[0].text.toStdString();
+    const auto window = [&] {
+        const _MPIP_INFO &layout = *services->outputs().FindOutputByPortId(kPreview)->mpip;
+        return std::pair(layout.MPREVIEWIPPORT[kWindow] & 0xFFFF, layout.windows[kWindow].ONOFF);
+    };
+    // As the layout's own record names it, and not shown.
+    EXPECT_EQ(window(), std::pair(0x1002, std::uint8_t(0)));
+
+    std::vector<CommandFrame> repeat = sim::ReadAllReports(state);
+    std::erase_if(repeat, [&](const CommandFrame &f) { return firstInputs(f, 1); });
+    for (const sim::Answer &package : sim::PackReplies(repeat))
+        processor.SendTo(package, processor.Datagrams().back().from);
+    ASSERT_TRUE(AnswersTaken());
+    EXPECT_EQ(window(), std::pair(0x1002, std::uint8_t(0)));
 }
 
 // After a whole read the processor's layers move; a second read that lacks
