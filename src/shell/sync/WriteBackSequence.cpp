@@ -25,9 +25,13 @@ void WriteBackSequence::DownloadAfterLinkOpened()
     Download();
 }
 
-bool WriteBackSequence::RefusedForUnreportedSettings()
+bool WriteBackSequence::RefusedForUnreportedSettings(Written written)
 {
-    const ReadBackTally::Missing unreported = FindUnreportedSettings(model_.inputs(), model_.outputs());
+    ReadBackTally::Missing unreported = FindUnreportedSettings(model_.inputs(), model_.outputs());
+    if (written == Written::ScreenSettings) {
+        unreported.inputSignals.clear();
+        unreported.multiPreview.clear();
+    }
     if (!unreported.SettingsMissing())
         return false;
     EndBusy();
@@ -41,7 +45,7 @@ bool WriteBackSequence::RefusedForUnreportedSettings()
 
 void WriteBackSequence::Download()
 {
-    if (RefusedForUnreportedSettings())
+    if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
@@ -169,7 +173,7 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
 
 void WriteBackSequence::OpenProjectLoadedExchange()
 {
-    if (RefusedForUnreportedSettings())
+    if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
     model_.downloadCut = false;
     // The loaded layers, not those of the last read-back or download.
@@ -257,7 +261,7 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
-    if (RefusedForUnreportedSettings())
+    if (RefusedForUnreportedSettings(Written::ScreenSettings))
         return;
     model_.downloadCut = false;
     outputEndAwaited_ = true;

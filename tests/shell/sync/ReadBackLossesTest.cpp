@@ -12,11 +12,13 @@
 #include "projects/ProjectSession.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/StateReports.h"
+#include "controls/CGdipButton.h"
 #include "workarea/CBOXDialog.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "layers/LayerList.h"
 #include "layers/LayerPanelRegistration.h"
+#include "support/CanvasClicks.h"
 #include "support/OperatorClicks.h"
 #include "support/MenuClicks.h"
 
@@ -399,6 +401,7 @@ struct LostSetting {
     const char *name;
     Lost lost;
     bool everyRead;
+    bool ofAScreen; // the output settings send it too
     // The lines naming it at the read's end and at the refused download.
     std::function<QStringList()> readLines, writeLines;
 };
@@ -426,6 +429,35 @@ TEST_P(ReadBackLosingASetting, IsAskedForAgainNamedAndNeverWrittenAsADefault)
     } else {
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     }
+
+    // The work area's Send button, which downloads the output settings alone.
+    messages.clear();
+    const bool refused = c.everyRead && c.ofAScreen;
+    QSignalSpy sent(window->WorkArea()->PaintDlg(), &CPaintDlg::outputDownloadSent);
+    ASSERT_TRUE(test::ClickAsOperator(window->WorkArea()->Button(COPInfoDlg::kButtonSend)));
+    if (refused) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    } else {
+        EXPECT_TRUE(sent.count() > 0 || sent.wait(20000));
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(sent.count(), refused ? 0 : 1);
+    EXPECT_EQ(processorModel.State(), state);
+    if (!refused)
+        return;
+
+    // A screen's "Download Output Settings" (which empties the processor's
+    // layers first) in the output view.
+    messages.clear();
+    ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+    ASSERT_TRUE(RunCanvasCommand(*window, [](const CCell *cell) { return cell && cell->isScreen(); },
+                                 CPaintDlg::kCmdDownloadOutputSettings));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(processorModel.State(), state);
 }
 
 QString Outputs(std::initializer_list<PortId> ports)
@@ -439,22 +471,22 @@ QString Outputs(std::initializer_list<PortId> ports)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBackLosingASetting,
     ::testing::Values(
-        LostSetting{"BlendingInTheFirstRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}, {1}), false, {}, {}},
-        LostSetting{"BlendingInEveryRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}), true,
+        LostSetting{"BlendingInTheFirstRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}, {1}), false, true, {}, {}},
+        LostSetting{"BlendingInEveryRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}), true, true,
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; },
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
-        LostSetting{"GammaInEveryRead", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}), true,
+        LostSetting{"GammaInEveryRead", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}), true, true,
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; },
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
         // Input 0x1801, the second, whose crop and colours are not the defaults.
-        LostSetting{"SignalInTheFirstRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}, {1}), false, {}, {}},
-        LostSetting{"SignalInEveryRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}), true,
+        LostSetting{"SignalInTheFirstRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}, {1}), false, false, {}, {}},
+        LostSetting{"SignalInEveryRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}), true, false,
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; },
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; }},
         // The brightness of every output: screen 0x0001's is 300, of which its
         // screen report holds the low byte. The multi-preview output has no
         // screen to write it with.
-        LostSetting{"BrightnessInEveryRead", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), true,
+        LostSetting{"BrightnessInEveryRead", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), true, true,
                     [] {
                         return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS")
                                                .arg(Outputs({0x0000, 0x0001, 0x0002, 0x1003}))};
@@ -464,8 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                             LoadLangString(u"IDS_READ_MISSING_LEVELS").arg(Outputs({0x0000, 0x0001, 0x0002}))};
                     }},
         LostSetting{"APreviewWindowInTheFirstRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}, {1}), false,
-                    {}, {}},
-        LostSetting{"APreviewWindowInEveryRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}), true,
+                    false, {}, {}},
+        LostSetting{"APreviewWindowInEveryRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}), true, false,
                     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))}; },
                     [] {
                         return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))};
