@@ -10,6 +10,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "shell/StatusHandlers.h"
 #include "shell/sync/StateSync.h"
+#include "sim/procsim/StateReports.h"
 #include "workarea/CCell.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -75,6 +76,15 @@ struct DamagedLinkFixture : LinkedWindowFixture {
                 return info[0] == 0xA5 && info[1] == std::uint8_t(answerMarkers);
             },
             20000);
+    }
+
+    // The processor's answer to a request the link sent again, `reports` in
+    // its packages, come after the read: true once the window took it all.
+    bool AnswerAgain(const std::vector<CommandFrame> &reports)
+    {
+        for (const sim::Answer &package : sim::PackReplies(reports))
+            processor.SendTo(package, processor.Datagrams().back().from);
+        return AnswersTaken();
     }
 
     // Every request the program sent reached the processor and was

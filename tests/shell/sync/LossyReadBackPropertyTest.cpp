@@ -21,8 +21,10 @@
 #include "sim/procsim/StateReports.h"
 #include "support/OperatorClicks.h"
 
+#include <array>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <set>
 #include <sstream>
 
@@ -44,10 +46,13 @@ struct LossCase {
 
 std::vector<std::uint32_t> SeedsToRun()
 {
-    // Seeds whose losses once ended a read-back with screens made again
-    // under new numbers and nothing told (3, 6, 21: answers to a request
-    // sent again), or with no output port and no word (64); two end whole.
-    std::vector<std::uint32_t> seeds{0, 2, 3, 6, 21, 64};
+    // Seeds whose losses each part of the read-back's rules is needed for:
+    // a repeat after the read must be kept out of the layers (2, 20, 36, 46),
+    // the screens numbered again after one reported late (9, 36, 46), a layer
+    // on an input not yet reported asked for again (20, 36, 85); between
+    // the read and the repeat nothing changes (9, 36), the operator moves a
+    // layer (46, 85), or the processor moves its own (2, 20).
+    std::vector<std::uint32_t> seeds{2, 9, 20, 36, 46, 85};
     const char *asked = std::getenv("SLATE_LOSSY_READBACK_SEEDS");
     if (!asked || !*asked)
         return seeds;
@@ -74,12 +79,12 @@ std::vector<LossCase> Cases()
     return cases;
 }
 
-// Whether a report goes, by the seed, the read it answers (0 for the repeat)
-// and its bytes: the same ones in every run.
-bool Chosen(const CommandFrame &report, int read, std::uint32_t seed, int percent)
+// Whether something goes, by the seed, the read it answers (0 for the
+// repeat) and its bytes: the same in every run.
+bool Chosen(std::span<const std::uint8_t> bytes, int read, std::uint32_t seed, int percent)
 {
     std::uint32_t hash = 2166136261u ^ (seed * 0x9E3779B9u) ^ (std::uint32_t(read) * 0x85EBCA6Bu);
-    for (std::uint8_t byte : report.bytes()) {
+    for (std::uint8_t byte : bytes) {
         hash ^= byte;
         hash *= 16777619u;
     }
@@ -87,26 +92,68 @@ bool Chosen(const CommandFrame &report, int read, std::uint32_t seed, int percen
     return hash % 100 < std::uint32_t(percent);
 }
 
-// The reports the processor's answer loses one by one, beside the link's
-// lost packages, which take them all together with the ports.
-bool OneByOne(const CommandFrame &report)
+// The output whose screen a screen, blending or gamma report is about.
+std::optional<std::array<std::uint8_t, 2>> ScreenOutputOf(const CommandFrame &report)
 {
+    const auto &p = report.params();
     switch (report.id()) {
-    case RPL_INPUT_PORT_INFO:
-    case RPL_SCREEN:
-    case RPL_INPUT_SIGNAL:
-    case RPL_OUTPUT_ADJUST:
-    case RPL_EDGE_BLENDING:
-    case RPL_GAMMA_CURVE:
-    case RPL_MPIP_INFO:
-    case RPL_MPIP_WINDOW: return true;
-    default: return false;
+    case RPL_SCREEN: return std::array{std::uint8_t(p[0] & 0x7F), std::uint8_t((p[0] >> 7 | p[1] << 1) & 0x0F)};
+    case RPL_EDGE_BLENDING: return std::array{p[0], p[1]};
+    case RPL_GAMMA_CURVE: return std::array{p[20], p[21]};
+    default: return std::nullopt;
     }
 }
 
+// The reports the processor's answer lacks, beside the link's lost packages
+// (which take them together with the ports): a fifth of the input port,
+// screen and settings reports one by one, and in the first answer some
+// screens whole, blending and gamma with them, which the later answers bring.
+// Nothing names a screen lost whole (the processor reports screens only on
+// outputs that show one), so with one the first answer lacks its last layer
+// record too, and the read asks again.
+class AnswerLosses {
+public:
+    using Output = std::array<std::uint8_t, 2>;
+
+    AnswerLosses(const sim::ProcessorState &state, std::uint32_t seed) : seed_(seed)
+    {
+        for (const sim::SimOutput &o : state.outputs) {
+            const Output output{std::uint8_t(PortIndexOf(o.id)), std::uint8_t(PortCardOf(o.id))};
+            if (o.screen && Chosen(output, 1, seed, kWholeScreenPercent))
+                wholeInFirst_.insert(output);
+        }
+        lastLayer_ = int(std::min<std::size_t>(state.layers.size(), kLayerCount)) - 1;
+    }
+
+    bool operator()(const CommandFrame &report, int read) const
+    {
+        if (const auto output = ScreenOutputOf(report); output && wholeInFirst_.count(*output))
+            return read == 1;
+        if (report.id() == RPL_LAYER)
+            return read == 1 && !wholeInFirst_.empty() && (report.params()[28] << 8 | report.params()[30]) == lastLayer_;
+        switch (report.id()) {
+        case RPL_INPUT_PORT_INFO:
+        case RPL_SCREEN:
+        case RPL_INPUT_SIGNAL:
+        case RPL_OUTPUT_ADJUST:
+        case RPL_EDGE_BLENDING:
+        case RPL_GAMMA_CURVE:
+        case RPL_MPIP_INFO:
+        case RPL_MPIP_WINDOW: return Chosen(report.bytes(), read, seed_ ^ 0x5A5A5A5Au, kOneByOnePercent);
+        default: return false;
+        }
+    }
+
+private:
+    static constexpr int kOneByOnePercent = 20;
+    static constexpr int kWholeScreenPercent = 25;
+    std::uint32_t seed_;
+    std::set<Output> wholeInFirst_;
+    int lastLayer_ = 0;
+};
+
 struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCase> {
     static constexpr int kLossPercent = 20;
-    static constexpr int kReportLossPercent = 25;
 
     DeviceModel &model() { return window->Sync().Model(); }
 
@@ -116,10 +163,8 @@ struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCas
     void RepeatTheAnswer(const sim::ProcessorState &reported)
     {
         std::vector<CommandFrame> repeat = sim::ReadAllReports(reported);
-        std::erase_if(repeat, [this](const CommandFrame &f) { return Chosen(f, 0, GetParam().seed, kLossPercent); });
-        for (const sim::Answer &package : sim::PackReplies(repeat))
-            processor.SendTo(package, processor.Datagrams().back().from);
-        ASSERT_TRUE(AnswersTaken());
+        std::erase_if(repeat, [this](const CommandFrame &f) { return Chosen(f.bytes(), 0, GetParam().seed, kLossPercent); });
+        ASSERT_TRUE(AnswerAgain(repeat));
     }
 
     // The operator moves an open layer the read showed ten pixels to the
@@ -236,9 +281,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
     StartOnRichState();
     ASSERT_FALSE(HasFatalFailure());
     processor.SetFaultRate(c.fault, kLossPercent, c.seed);
-    processorModel.LoseReports([seed = c.seed](const CommandFrame &f, int read) {
-        return OneByOne(f) && Chosen(f, read, seed, kReportLossPercent);
-    });
+    processorModel.LoseReports(AnswerLosses(state, c.seed));
     // What the read lacked when it told so: answers to a request the link
     // sent again may still bring settings after it.
     std::optional<ReadBackTally::Missing> toldThen;

@@ -245,9 +245,7 @@ TEST_F(ReadBackLosses, AnAnswerRepeatedAfterTheReadChangesNothing)
     std::erase_if(repeat, [](const CommandFrame &f) {
         return ScreenReportOf(0x0000)(f, 1) || LayerRecords({0})(f, 1);
     });
-    for (const sim::Answer &package : sim::PackReplies(repeat))
-        processor.SendTo(package, processor.Datagrams().back().from);
-    ASSERT_TRUE(AnswersTaken());
+    ASSERT_TRUE(AnswerAgain(repeat));
 
     EXPECT_EQ(ScreenNumbersHeld(), numbers);
     EXPECT_EQ(int(ScreenLabels().size()), 3);
@@ -316,9 +314,7 @@ TEST_F(ReadBackLosses, APreviewWindowWhoseInputWasNotReportedIsNotTakenWithAnoth
 
     std::vector<CommandFrame> repeat = sim::ReadAllReports(state);
     std::erase_if(repeat, [&](const CommandFrame &f) { return firstInputs(f, 1); });
-    for (const sim::Answer &package : sim::PackReplies(repeat))
-        processor.SendTo(package, processor.Datagrams().back().from);
-    ASSERT_TRUE(AnswersTaken());
+    ASSERT_TRUE(AnswerAgain(repeat));
     EXPECT_EQ(window(), std::pair(0x1002, std::uint8_t(0)));
 }
 
@@ -509,19 +505,19 @@ INSTANTIATE_TEST_SUITE_P(
 // writes it with the rest.
 TEST_F(ReadBackLosses, ASettingTheReadLackedIsWrittenOnceTheOperatorSetIt)
 {
-    constexpr PortId kOutput = 0x0001;
-    ConnectLosing(Reports(RPL_EDGE_BLENDING, {{0, PortIndexOf(kOutput)}, {1, PortCardOf(kOutput)}}));
+    constexpr PortId kBlendedOutput = 0x0001;
+    ConnectLosing(Reports(RPL_EDGE_BLENDING, {{0, PortIndexOf(kBlendedOutput)}, {1, PortCardOf(kBlendedOutput)}}));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(DownloadData());
     ASSERT_EQ(messages.size(), 1u); // nothing written
 
     CBOXDialog *box = window->WorkArea()->BoxDialog();
-    box->ShowScreenProperty(kOutput);
+    box->ShowScreenProperty(kBlendedOutput);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->EnableCheckRect().center());
     ASSERT_TRUE(DownloadData());
     EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     sim::ProcessorState expected = state;
-    const auto &shown = services->outputs().FindOutputByPortId(kOutput)->screen->edgeBlend;
+    const auto &shown = services->outputs().FindOutputByPortId(kBlendedOutput)->screen->edgeBlend;
     EXPECT_EQ(shown[0].enable, 1);
     for (std::size_t z = 0; z < shown.size(); ++z)
         expected.outputs[1].screen->blend[z] = {shown[z].enable, shown[z].direction, shown[z].gammaCode,
@@ -553,9 +549,7 @@ TEST_F(ReadBackLosses, ARepeatAfterTheReadLeavesALayerTheOperatorMoved)
     ASSERT_EQ(processorModel.State().layers[kLayer].left, moved);
     const QRect placed = canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect();
 
-    for (const sim::Answer &package : sim::PackReplies(sim::ReadAllReports(state)))
-        processor.SendTo(package, processor.Datagrams().back().from);
-    ASSERT_TRUE(AnswersTaken());
+    ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(state)));
     EXPECT_EQ(services->layers().FindLayer(kLayer)->HS, moved);
     EXPECT_EQ(canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect(), placed);
     EXPECT_EQ(canvasDlg->ViewMode(), CPaintDlg::kViewOutputs);
