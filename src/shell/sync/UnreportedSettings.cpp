@@ -37,7 +37,7 @@ ReadBackTally::Missing FindUnreportedSettings(const InputTable &inputs, const Ou
 
 QStringList MissingSettingsLines(const ReadBackTally::Missing &missing, const OutputTable &outputs)
 {
-    const auto outputName = [&outputs](const _OUTPUT_INFO *output, const QString &otherwise) {
+    const auto outputName = [](const _OUTPUT_INFO *output, const QString &otherwise) {
         return output && output->port ? GetOutputPortName(output->port->id) : otherwise;
     };
     const auto byPort = [&](const std::vector<ReadBackTally::Port> &ports) {

@@ -163,7 +163,7 @@ struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCas
     void RepeatTheAnswer(const sim::ProcessorState &reported)
     {
         std::vector<CommandFrame> repeat = sim::ReadAllReports(reported);
-        std::erase_if(repeat, [this](const CommandFrame &f) { return Chosen(f.bytes(), 0, GetParam().seed, kLossPercent); });
+        std::erase_if(repeat, [seed = GetParam().seed](const CommandFrame &f) { return Chosen(f.bytes(), 0, seed, kLossPercent); });
         ASSERT_TRUE(AnswerAgain(repeat));
     }
 
