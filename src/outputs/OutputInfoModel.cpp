@@ -96,8 +96,14 @@ void OutputInfoModel::AdjustAll(OutputAdjustKind kind, int value)
         if (!screen)
             continue;
         switch (kind) {
-        case OutputAdjustKind::Brightness: screen->brightness = held; break;
-        case OutputAdjustKind::Contrast: screen->contrast = held; break;
+        case OutputAdjustKind::Brightness:
+            screen->brightness = held;
+            screen->SettingHeld(kBrightnessUnreported);
+            break;
+        case OutputAdjustKind::Contrast:
+            screen->contrast = held;
+            screen->SettingHeld(kContrastUnreported);
+            break;
         case OutputAdjustKind::Time: screen->timeAdjust = held; break;
         }
     }
@@ -118,6 +124,7 @@ bool OutputInfoModel::AdjustOne(OutputAdjustKind kind, int value)
         if (stored == held)
             return false;
         stored = held;
+        screen->SettingHeld(kind == OutputAdjustKind::Brightness ? kBrightnessUnreported : kContrastUnreported);
         Send(CMD_SET_OUTPUT_ADJUST, OutputAdjustParams(*screen, OutputLevel(kind)));
         return true;
     }

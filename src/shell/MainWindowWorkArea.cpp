@@ -42,7 +42,10 @@ MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppSe
     hostHooks.savePreviewState = hooks.saveProject;
     hostHooks.reloadProject = hooks.reloadProject;
     hostHooks.postBusy = [setBusy = hooks.setBusy](bool busy, const QString &) { setBusy(busy); };
-    hostHooks.sendOutputSettings = [this] { m_host->PaintDlg()->DownloadOutputSettings(); };
+    hostHooks.sendOutputSettings = [this, &writeBack = sync.WriteBack()] {
+        if (!writeBack.RefusedForUnreportedSettings(WriteBackSequence::Written::ScreenSettings))
+            m_host->PaintDlg()->DownloadOutputSettings();
+    };
     hostHooks.ensureLogin = hooks.ensureLogin;
     hostHooks.connectTcp = [this](bool open) { OpenTcpLink(open); };
     hostHooks.bitmapUploads = hooks.bitmapUploads;

@@ -103,6 +103,23 @@ TEST_F(OutputInfoFixture, OneOutputsLevelsGoOnlyWhenTheyChange)
     EXPECT_EQ(sent.size(), 2u);
 }
 
+// A level a read did not bring is the operator's once set here (a download
+// may then write it); the other settings it lacked stay lacking.
+TEST_F(OutputInfoFixture, ALevelSetHereIsNoLongerUnreported)
+{
+    for (int i : {0, 1})
+        outputs.at(i)->screen->unreported = kEverySettingUnreported;
+    model.SelectTile(0);
+    EXPECT_TRUE(model.SendOutputAdjust(OutputAdjustKind::Brightness, 30));
+    EXPECT_EQ(outputs.at(0)->screen->unreported, kEverySettingUnreported & ~kBrightnessUnreported);
+    EXPECT_EQ(outputs.at(1)->screen->unreported, kEverySettingUnreported);
+    model.SetSelectAll(true);
+    EXPECT_TRUE(model.SendOutputAdjust(OutputAdjustKind::Contrast, 30));
+    for (int i : {0, 1})
+        EXPECT_EQ(outputs.at(i)->screen->unreported & kContrastUnreported, 0) << i;
+    EXPECT_EQ(outputs.at(1)->screen->unreported & kBrightnessUnreported, kBrightnessUnreported);
+}
+
 TEST_F(OutputInfoFixture, SelectAllSendsOneCommandAndStoresEveryNumberedScreen)
 {
     model.SetSelectAll(true);

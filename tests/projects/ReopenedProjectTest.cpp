@@ -189,7 +189,7 @@ TEST_F(ReopenedProject, SavedOpenedAndSavedAgainIsTheSameFileFamilyByFamily)
         int sections;
     } families[] = {
         {"ScreenType", 1},     {"INPUTNUMBER", 1},    {"INPUTPORT", 8},       {"4KAREASIGNALINFO", 4},
-        {"SIGNALINFO", 7},     {"OUTPUTPORTNUMBER", 1}, {"OUTPUTPORT", 4},    {"SCREEN", 3},
+        {"SIGNALINFO", 8},     {"OUTPUTPORTNUMBER", 1}, {"OUTPUTPORT", 4},    {"SCREEN", 3},
         {"seams", 3},          {"LAYER", kLayerCount}, {"Scene", 1},          {"MPREVIEWNUMBER", 1},
         {"MPREVIEW", 1},       {"Group", 8},          {"GROUPSTRING", 1},     {"LOGOINFO", 3},
         {"MATRIX_SETTING", 1}, {"OutputGroup", 16},

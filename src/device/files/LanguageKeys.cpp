@@ -56,6 +56,10 @@ QStringList LanguageKeys()
                             "IDS_LINK_LOST_WAIT", "IDS_LINK_LOST_WRITE", "IDS_WRITE_NO_ANSWER",
                             "IDS_CUT_DOWNLOAD_ASK"})
         keys.append(QString::fromLatin1(key));
+    // The processor's settings a read did not bring.
+    for (const char *key : {"IDS_READ_MISSING_SIGNALS", "IDS_READ_MISSING_LEVELS", "IDS_READ_MISSING_BLENDING",
+                            "IDS_READ_MISSING_GAMMA", "IDS_READ_MISSING_MULTIPREVIEW", "IDS_WRITE_UNREAD_SETTINGS"})
+        keys.append(QString::fromLatin1(key));
     // The canvas context menu.
     for (const char *key : {"IDS_TOP", "IDS_BOTTOM", "IDS_COPY", "IDS_PASTE", "IDS_DELLAYER", "IDS_DELALLLAYERS",
                             "IDS_INPUTSETTING", "IDS_SETSRC", "IDS_DELBORDERS", "IDS_NEWSCREEN", "IDS_DELSCREEN",

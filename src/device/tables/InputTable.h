@@ -21,8 +21,16 @@ struct _INPUT_INFO {
     std::array<_AREA4K_INFO, kAreasPer4kInput> areas{};
     std::optional<_PORT_INFO> port; // from the first port report for this entry
     std::optional<_SIGNAL_INFO> signal; // the last signal report
+    // Its port was reported, its signal report has not come since: what the
+    // entry holds of the signal (defaults, or an earlier read's) is not the
+    // processor's now.
+    bool signalUnreported = false;
 
-    void SetInputSignalInfo(const _SIGNAL_INFO &record) { signal = record; }
+    void SetInputSignalInfo(const _SIGNAL_INFO &record)
+    {
+        signal = record;
+        signalUnreported = false;
+    }
     // Stores a reported area under its number (1-4) and takes its source kind
     // as the input's; false, and nothing stored, for any other number.
     bool SetInputArea(const _AREA4K_INFO &area)

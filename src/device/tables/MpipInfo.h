@@ -45,6 +45,9 @@ struct _MPIP_INFO {
     QString PORTINPUTNAME;
     std::array<std::int32_t, kMpipWindowCount> MPREVIEWIPPORT{}; // source of each window
     std::array<_MPIP_WINDOW, kMpipWindowCount> windows{};
+    // Bit k: window k of a layout made from the processor's reports has not
+    // been reported (it holds zeros). None in a layout of a file or the editor.
+    std::uint16_t unreportedWindows = 0;
 
     PortId outputPort() const { return PortId(MPREVIEWOPPORT & 0xFFFF); }
     friend bool operator==(const _MPIP_INFO &, const _MPIP_INFO &) = default;

@@ -78,18 +78,22 @@ _MPIP_INFO *OutputTable::GetEthOutputInfo(int n)
     return nthRecordOfType(n, PortType::OutEthernet);
 }
 
-void OutputTable::SetOutputEdgeBlending(const EdgeBlendingReply &record)
-{
-    _OUTPUT_INFO *entry = FindOutputByPort(record.portIndex, record.card);
-    if (entry && entry->screen)
-        entry->screen->edgeBlend = record.zones;
-}
-
-void OutputTable::SetOutputGammaPoints(const GammaCurveReply &record)
+bool OutputTable::SetOutputEdgeBlending(const EdgeBlendingReply &record)
 {
     _OUTPUT_INFO *entry = FindOutputByPort(record.portIndex, record.card);
     if (!entry || !entry->screen)
-        return;
+        return false;
+    entry->screen->edgeBlend = record.zones;
+    entry->screen->SettingHeld(kBlendingUnreported);
+    return true;
+}
+
+bool OutputTable::SetOutputGammaPoints(const GammaCurveReply &record)
+{
+    _OUTPUT_INFO *entry = FindOutputByPort(record.portIndex, record.card);
+    if (!entry || !entry->screen)
+        return false;
+    entry->screen->SettingHeld(kGammaUnreported);
     for (std::size_t table = 0; table < kUserGammaTableCount; ++table) {
         UserTablePoints &points = entry->screen->userTables[table];
         points.x1 = record.points[table * 4 + 0];
@@ -97,6 +101,7 @@ void OutputTable::SetOutputGammaPoints(const GammaCurveReply &record)
         points.x2 = record.points[table * 4 + 2];
         points.y2 = record.points[table * 4 + 3];
     }
+    return true;
 }
 
 std::uint16_t OutputTable::GetFreeScreenId() const

@@ -61,9 +61,10 @@ public:
     _MPIP_INFO *GetMpipInfo(int n);
     _MPIP_INFO *GetEthOutputInfo(int n);
 
-    // Both look at the first entry with the report's port index and card only.
-    void SetOutputEdgeBlending(const EdgeBlendingReply &record);
-    void SetOutputGammaPoints(const GammaCurveReply &record);
+    // Both look at the first entry with the report's port index and card
+    // only; true when it has a screen, which then holds the processor's values.
+    bool SetOutputEdgeBlending(const EdgeBlendingReply &record);
+    bool SetOutputGammaPoints(const GammaCurveReply &record);
 
     // The smallest screen id 1..count no screen uses; 1 when none is free.
     std::uint16_t GetFreeScreenId() const;

@@ -41,6 +41,18 @@ struct UserTablePoints {
     friend bool operator==(const UserTablePoints &, const UserTablePoints &) = default;
 };
 
+// Settings a screen made from the processor's report gets in reports of
+// their own (edge blending, gamma curves, output levels). Until one has come
+// the screen holds a default in its place (for the levels the screen
+// report's low byte), which a download must not send over the processor's.
+enum ScreenSettingUnreported : std::uint8_t {
+    kBlendingUnreported = 1,
+    kGammaUnreported = 2,
+    kBrightnessUnreported = 4,
+    kContrastUnreported = 8,
+    kEverySettingUnreported = 15,
+};
+
 // One screen: the display area that one output drives, placed on the wall.
 struct _SCREEN_INFO {
     std::uint16_t id = 0; // from 1, unique among the output table's screens
@@ -73,7 +85,12 @@ struct _SCREEN_INFO {
     std::array<EdgeBlendSetting, kEdgeBlendZoneCount> edgeBlend{};
     std::array<UserTablePoints, kUserGammaTableCount> userTables{};
     std::int32_t splitType = 0;
+    // ScreenSettingUnreported bits; none in a screen of a file or the operator's.
+    std::uint8_t unreported = 0;
 
+    // The processor holds `setting` as the screen shows it: taken from its
+    // report, or sent to it whole by the operator.
+    void SettingHeld(ScreenSettingUnreported setting) { unreported &= std::uint8_t(~setting); }
     PortId outputPortId() const { return PortId(outputPort & 0xFFFF); }
     QRect mosaicRect() const { return {mosaicLeft, mosaicTop, mosaicWidth, mosaicHeight}; }
     friend bool operator==(const _SCREEN_INFO &, const _SCREEN_INFO &) = default;

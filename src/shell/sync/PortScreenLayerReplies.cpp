@@ -64,6 +64,8 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
         return;
     }
     inputs.SetInputPortInfo(port);
+    // Its signal comes in a report of its own.
+    inputs.at(int(port.index))->signalUnreported = true;
     emit model_.inputPortAdded(port);
     if (port.isLast())
         emit model_.inputPortsComplete();
@@ -141,7 +143,7 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
         LogRefused(QStringLiteral("%1 of %2 outputs beyond what the program keeps").arg(leftOut).arg(reported));
         emit outputsLeftOut(leftOut, int(reported));
     }
-    model_.readBackTally.NoteOutputListStored();
+    model_.readBackTally.NoteOutputListStored(int(total));
     if (total == 0)
         return;
     model_.ClearDeviceData();
@@ -175,8 +177,10 @@ void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
     InputTable &inputs = model_.inputs();
     const _INPUT_INFO *byPort = inputs.FindInputByPort(PortIndexOf(signal.id), PortCardOf(signal.id));
     if (!inputs.empty())
-        if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id))
+        if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id)) {
             input->SetInputSignalInfo(signal);
+            model_.readBackTally.NoteInputSignal(input->port->index);
+        }
     emit model_.inputSignalChanged(signal);
     if (byPort && byPort->port && byPort->port->isLast())
         emit model_.sourceListRefreshRequested();
@@ -275,6 +279,24 @@ void PortScreenLayerReplies::renumberScreens(const std::map<PortId, std::uint16_
     }
 }
 
+void PortScreenLayerReplies::keepLevelsRead(_SCREEN_INFO &screen, const _OUTPUT_INFO &output) const
+{
+    // The screen report holds a level's low byte only: one this read took
+    // from its own report before stays.
+    const ReadBackTally &tally = model_.readBackTally;
+    const int index = model_.outputs().FindOutputIndex(screen.outputPortId());
+    if (!output.adjust)
+        return;
+    if (tally.HasOutputLevel(0, index)) {
+        screen.brightness = output.adjust->brightness;
+        screen.SettingHeld(kBrightnessUnreported);
+    }
+    if (tally.HasOutputLevel(1, index)) {
+        screen.contrast = output.adjust->contrast;
+        screen.SettingHeld(kContrastUnreported);
+    }
+}
+
 void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
 {
     // Only a read takes it: one that ended keeps the screens it read.
@@ -314,8 +336,13 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
                 screen.edgeBlend = output->screen->edgeBlend;
                 screen.userTables = output->screen->userTables;
                 screen.timeAdjust = output->screen->timeAdjust;
+                screen.unreported = output->screen->unreported;
+            } else {
+                screen.unreported = kEverySettingUnreported;
             }
+            keepLevelsRead(screen, *output);
             model_.outputs().UpdateOutputScreenInfo(screen);
+            model_.readBackTally.NoteScreenShown(port);
             emit model_.screenReported(screen);
             renumberScreens(numbers);
         }
@@ -427,13 +454,18 @@ void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
     }
     if (reply.kind == 0) {
         output->adjust->brightness = reply.value;
-        if (output->screen)
+        if (output->screen) {
             output->screen->brightness = reply.value;
+            output->screen->SettingHeld(kBrightnessUnreported);
+        }
     } else {
         output->adjust->contrast = reply.value;
-        if (output->screen)
+        if (output->screen) {
             output->screen->contrast = reply.value;
+            output->screen->SettingHeld(kContrastUnreported);
+        }
     }
+    model_.readBackTally.NoteOutputLevel(reply.kind, reply.index);
 }
 
 void PortScreenLayerReplies::noteScreenSettings(int portIndex, int card)
@@ -453,7 +485,8 @@ void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
     takeLiveReport();
     rearm();
     noteScreenSettings(reply.portIndex, reply.card);
-    model_.outputs().SetOutputEdgeBlending(reply);
+    if (model_.outputs().SetOutputEdgeBlending(reply))
+        model_.readBackTally.NoteBlending(reply.portIndex, reply.card);
 }
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
@@ -461,7 +494,8 @@ void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
     takeLiveReport();
     rearm();
     noteScreenSettings(reply.portIndex, reply.card);
-    model_.outputs().SetOutputGammaPoints(reply);
+    if (model_.outputs().SetOutputGammaPoints(reply))
+        model_.readBackTally.NoteGamma(reply.portIndex, reply.card);
 }
 
 void PortScreenLayerReplies::OnReplyVgaAdjust(const VgaAdjustReply &reply)
@@ -484,6 +518,11 @@ void PortScreenLayerReplies::OnReplyEdid(const EdidReply &reply)
 
 void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
 {
+    takeMpipRecord(record, false);
+}
+
+void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windowReport)
+{
     takeLiveReport();
     rearm();
     OutputTable &outputs = model_.outputs();
@@ -493,8 +532,12 @@ void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
                        .arg(record.MPREVIEWOPPORT & 0xFFFF, 4, 16, QLatin1Char('0')));
         return;
     }
-    if (!output->mpip)
+    if (!output->mpip) {
         outputs.SetOutputMpipInfo(record);
+        // Its windows come in reports of their own.
+        if (output->mpip)
+            output->mpip->unreportedWindows = (1u << kMpipWindowCount) - 1u;
+    }
     if (!output->mpip)
         return;
     _MPIP_INFO &stored = *output->mpip;
@@ -502,11 +545,19 @@ void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
     for (std::size_t k = 0; k < kMpipWindowCount; ++k) {
         if (record.windows[k].ID == kMpipWindowNotReported)
             continue;
+        const auto bit = std::uint16_t(1u << k);
+        // The layout's own record holds no window: one already reported stays.
+        if (!windowReport && (stored.unreportedWindows & bit) == 0)
+            break;
         stored.MPREVIEWTYPE = record.MPREVIEWTYPE;
         stored.windows[k] = record.windows[k];
         stored.MPREVIEWIPPORT[k] = record.MPREVIEWIPPORT[k];
-        if (type == PortType::OutMultiPreview)
+        if (windowReport)
+            stored.unreportedWindows &= std::uint16_t(~bit);
+        if (type == PortType::OutMultiPreview) {
+            model_.readBackTally.NoteMultiPreviewWindow(output->port->id, int(k), windowReport);
             emit model_.mpipWindowReported(stored.windows[k]);
+        }
         break;
     }
     if (type != PortType::OutEthernet)
@@ -537,6 +588,15 @@ void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
 
 void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
 {
+    // Its input may be one whose report the read-back lost: the window is
+    // not taken (another input would take its place); the read asks for it
+    // again, or names it.
+    const ReadBackTally &tally = model_.readBackTally;
+    if ((tally.Counting() || tally.Closed()) && !tally.InputPortsWhole()
+        && !model_.inputs().FindInputByPort(reply.inputPortIndex, reply.inputCard)) {
+        rearm();
+        return;
+    }
     const auto record = ResolveMpipWindowReply(reply, model_.inputs(), model_.outputs());
     if (!record) {
         rearm();
@@ -545,7 +605,7 @@ void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
                        .arg(reply.outputCard));
         return;
     }
-    OnReplyMpipInfo(*record);
+    takeMpipRecord(*record, true);
 }
 
 void PortScreenLayerReplies::OnReplyInputPreview(const _BOARD_INFO &board)

@@ -89,6 +89,10 @@ private:
     void renumberScreens(const std::map<PortId, std::uint16_t> &numbers);
     // A read-back's blending or gamma report names a screen of that output.
     void noteScreenSettings(int portIndex, int card);
+    // The levels this read took before the screen's report stay its own.
+    void keepLevelsRead(_SCREEN_INFO &screen, const _OUTPUT_INFO &output) const;
+    // A multi-preview record: the layout's own (0x012E) or one window's report.
+    void takeMpipRecord(const _MPIP_INFO &record, bool windowReport);
 
     DeviceModel &model_;
     Hooks hooks_;

@@ -4,6 +4,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/protocol/LargePackage.h"
 #include "device/tables/PortName.h"
+#include "shell/sync/UnreportedSettings.h"
 
 #include <QStringList>
 
@@ -408,6 +409,7 @@ QString ReadBackSequence::LackingText(const ReadBackTally::Missing &missing, con
                      .arg(numbers(missing.layers, 1));
     if (!missing.groups.empty())
         lines << LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(numbers(missing.groups, 1));
+    lines << MissingSettingsLines(missing, outputs);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -60,11 +60,12 @@ void ReadBackTally::NoteOutputPort(std::uint32_t index, std::uint32_t total)
     outputs_.Note(index, total);
 }
 
-void ReadBackTally::NoteOutputListStored()
+void ReadBackTally::NoteOutputListStored(int outputs)
 {
     if (!counting_)
         return;
     outputListStored_ = true;
+    storedOutputs_ = outputs;
 }
 
 void ReadBackTally::NoteScreen(PortId output)
@@ -75,12 +76,70 @@ void ReadBackTally::NoteScreen(PortId output)
     screens_.insert({PortIndexOf(output), PortCardOf(output)});
 }
 
+void ReadBackTally::NoteScreenShown(PortId output)
+{
+    if (counting_)
+        shownScreens_.insert({PortIndexOf(output), PortCardOf(output)});
+}
+
 void ReadBackTally::NoteScreenSettings(int portIndex, int card)
 {
     if (!counting_)
         return;
     anything_ = true;
     screenSettings_.insert({portIndex, card});
+}
+
+void ReadBackTally::NoteInputSignal(std::uint32_t inputIndex)
+{
+    if (!TakingSettings())
+        return;
+    anything_ = anything_ || counting_;
+    signals_.insert(inputIndex);
+}
+
+void ReadBackTally::NoteOutputLevel(int kind, int outputIndex)
+{
+    if (!TakingSettings() || kind < 0 || kind > 1)
+        return;
+    anything_ = anything_ || counting_;
+    levels_[std::size_t(kind)].insert(outputIndex);
+}
+
+bool ReadBackTally::HasOutputLevel(int kind, int outputIndex) const
+{
+    return kind >= 0 && kind <= 1 && levels_[std::size_t(kind)].count(outputIndex) != 0;
+}
+
+void ReadBackTally::NoteBlending(int portIndex, int card)
+{
+    if (TakingSettings())
+        blending_.insert({portIndex, card});
+}
+
+void ReadBackTally::NoteGamma(int portIndex, int card)
+{
+    if (TakingSettings())
+        gamma_.insert({portIndex, card});
+}
+
+void ReadBackTally::NoteMultiPreviewWindow(PortId output, int window, bool reported)
+{
+    if (!TakingSettings() || window < 0 || window >= kMpipWindowCount)
+        return;
+    anything_ = anything_ || counting_;
+    auto &windows = multiPreview_[{PortIndexOf(output), PortCardOf(output)}];
+    if (reported)
+        windows.set(std::size_t(window));
+}
+
+void ReadBackTally::ForgetScreens()
+{
+    screens_.clear();
+    shownScreens_.clear();
+    blending_.clear();
+    gamma_.clear();
+    multiPreview_.clear();
 }
 
 void ReadBackTally::NoteLayer(int id, int total, bool open, bool showsInput, bool read)
@@ -136,6 +195,21 @@ ReadBackTally::Missing ReadBackTally::Missed() const
     for (int group = 0; anyGroupChunk_ && group < kLayerGroupCount; ++group)
         if (!groupBytes_[std::size_t(group)].all())
             missing.groups.push_back(group);
+    for (std::uint32_t index : inputs_.indexes)
+        if (signals_.count(index) == 0)
+            missing.inputSignals.push_back(int(index));
+    for (int index = 0; index < storedOutputs_; ++index)
+        if (!HasOutputLevel(0, index) || !HasOutputLevel(1, index))
+            missing.levels.push_back(index);
+    for (const Port &port : shownScreens_) {
+        if (blending_.count(port) == 0)
+            missing.blending.push_back(port);
+        if (gamma_.count(port) == 0)
+            missing.gamma.push_back(port);
+    }
+    for (const auto &[port, windows] : multiPreview_)
+        if (!windows.all())
+            missing.multiPreview.push_back(port);
     return missing;
 }
 

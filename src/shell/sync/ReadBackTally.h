@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/protocol/SceneEncoder.h"
+#include "device/tables/MpipInfo.h"
 #include "device/tables/PortId.h"
 
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -14,11 +16,15 @@ namespace slate {
 
 // What a read-back asked for and what of it came, over the rounds in which
 // it asks again: the reports that name their count (input and output ports,
-// layers), the screens that their outputs' settings reports (blending,
-// gamma) name, the layer groups' masks, and the inputs that open layers
-// show: a read whose layers show inputs without a single input port report
-// is not whole either. Once ended, it keeps what it found until the model is
-// emptied or another read-back begins.
+// layers, output levels), the screens that their outputs' settings reports
+// (blending, gamma) name, the layer groups' masks, and the inputs that open
+// layers show: a read whose layers show inputs without a single input port
+// report is not whole either. The settings that come in reports of their own
+// are due for what the read took: a signal for each input port, both levels
+// for each output of the list stored, blending and gamma for each screen
+// shown, the nine windows of each multi-preview layout reported; each counts
+// once the model holds it. Once ended, it keeps what it found until the
+// model is emptied or another read-back begins.
 class ReadBackTally {
 public:
     // A port by its index and card, as the settings reports name outputs.
@@ -32,10 +38,20 @@ public:
         std::vector<Port> screens;
         std::vector<int> layers;
         std::vector<int> groups; // by their number from 0
+        std::vector<int> inputSignals;  // input ports, by index, without their signal report
+        std::vector<int> levels;        // outputs, by index, without their brightness or contrast
+        std::vector<Port> blending;     // screens shown without their edge blending
+        std::vector<Port> gamma;        // screens shown without their gamma curves
+        std::vector<Port> multiPreview; // multi-preview outputs lacking windows of their layout
+        bool SettingsMissing() const
+        {
+            return !inputSignals.empty() || !levels.empty() || !blending.empty() || !gamma.empty()
+                   || !multiPreview.empty();
+        }
         bool empty() const
         {
             return inputPorts.empty() && outputPorts.empty() && !noInputPorts && !noOutputPorts && screens.empty()
-                   && layers.empty() && groups.empty();
+                   && layers.empty() && groups.empty() && !SettingsMissing();
         }
     };
 
@@ -59,18 +75,35 @@ public:
     // Reports outside a read-back count for nothing.
     void NoteInputPort(std::uint32_t index, std::uint32_t total);
     void NoteOutputPort(std::uint32_t index, std::uint32_t total);
-    // The output list was stored (the model's device data cleared with it).
-    void NoteOutputListStored();
+    // The output list was stored, `outputs` of them (the model's device
+    // data cleared with it).
+    void NoteOutputListStored(int outputs);
     void NoteScreen(PortId output);
+    // The screen of `output` is shown: its blending and gamma are due.
+    void NoteScreenShown(PortId output);
     void NoteScreenSettings(int portIndex, int card);
+    // Settings the model took from their reports: an input's signal (by its
+    // port's index), an output's level (kind 0 brightness, 1 contrast; by
+    // its index), a screen's blending or gamma. Unlike the layout's reports
+    // they are taken after the read too (the processor's answer to a setting
+    // sent, or a request the link sent again), and then count for what it lacked.
+    void NoteInputSignal(std::uint32_t inputIndex);
+    void NoteOutputLevel(int kind, int outputIndex);
+    void NoteBlending(int portIndex, int card);
+    void NoteGamma(int portIndex, int card);
+    // Window `window` of the layout of multi-preview output `output` was
+    // taken from its report (`reported`), or from the layout's own record,
+    // which holds none (the layout is reported: its nine windows are due).
+    void NoteMultiPreviewWindow(PortId output, int window, bool reported);
     // `open`: the layer shows a window; `showsInput`: on an input's
     // picture. A record whose source was not among the inputs reported so
     // far (`read` false) is not read: its slot stays missing.
     void NoteLayer(int id, int total, bool open = false, bool showsInput = false, bool read = true);
     // Mask bytes first..first + count of a layer group.
     void NoteGroupChunk(int group, int first, int count);
-    // The device data was cleared: the screens that came before went with it.
-    void ForgetScreens() { screens_.clear(); }
+    // The device data was cleared: the screens and multi-preview layouts
+    // that came before went with it, and their settings.
+    void ForgetScreens();
 
     bool HasInputPort(std::uint32_t index) const { return inputs_.indexes.count(index) != 0; }
     bool InputPortsWhole() const { return inputs_.Whole(); }
@@ -78,9 +111,12 @@ public:
     bool OutputPortsWhole() const { return outputs_.Whole(); }
     bool OutputListStored() const { return outputListStored_; }
     bool AnyGroupChunk() const { return anyGroupChunk_; }
+    bool HasOutputLevel(int kind, int outputIndex) const;
     Missing Missed() const;
 
 private:
+    bool TakingSettings() const { return counting_ || closed_; }
+
     struct Counted {
         std::uint32_t total = 0;
         bool any = false;
@@ -103,6 +139,13 @@ private:
     Counted layers_;
     std::set<Port> screens_;
     std::set<Port> screenSettings_;
+    std::set<Port> shownScreens_;
+    std::set<Port> blending_;
+    std::set<Port> gamma_;
+    std::set<std::uint32_t> signals_;
+    int storedOutputs_ = 0;
+    std::array<std::set<int>, 2> levels_;
+    std::map<Port, std::bitset<kMpipWindowCount>> multiPreview_;
     bool anyGroupChunk_ = false;
     std::array<std::bitset<kLayerGroupMaskBytes>, kLayerGroupCount> groupBytes_{};
 };

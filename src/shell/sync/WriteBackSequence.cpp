@@ -3,6 +3,9 @@
 #include "device/files/LanguageFile.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
+#include "shell/sync/UnreportedSettings.h"
+
+#include <QStringList>
 
 namespace slate {
 
@@ -22,8 +25,28 @@ void WriteBackSequence::DownloadAfterLinkOpened()
     Download();
 }
 
+bool WriteBackSequence::RefusedForUnreportedSettings(Written written)
+{
+    ReadBackTally::Missing unreported = FindUnreportedSettings(model_.inputs(), model_.outputs());
+    if (written == Written::ScreenSettings) {
+        unreported.inputSignals.clear();
+        unreported.multiPreview.clear();
+    }
+    if (!unreported.SettingsMissing())
+        return false;
+    EndBusy();
+    if (ui_.message)
+        ui_.message((QStringList{LoadLangString(u"IDS_WRITE_UNREAD_SETTINGS")}
+                     + MissingSettingsLines(unreported, model_.outputs()))
+                        .join(QLatin1Char('\n')),
+                    MainWindowTexts::Tips());
+    return true;
+}
+
 void WriteBackSequence::Download()
 {
+    if (RefusedForUnreportedSettings(Written::AllSettings))
+        return;
     if (ui_.showProgress)
         ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
                                     QStringLiteral("Запись данных в устройство...")),
@@ -152,6 +175,8 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
 
 void WriteBackSequence::OpenProjectLoadedExchange()
 {
+    if (RefusedForUnreportedSettings(Written::AllSettings))
+        return;
     model_.layout.DownloadStarts();
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();
@@ -242,6 +267,8 @@ void WriteBackSequence::EndBusy()
 
 void WriteBackSequence::SendOutputSettings()
 {
+    if (RefusedForUnreportedSettings(Written::ScreenSettings))
+        return;
     // The operator's command: the layers go, on the canvas and the processor.
     model_.layout.DownloadStarts();
     outputEndAwaited_ = true;

@@ -81,6 +81,15 @@ public:
     void SendMultiPreview(DepartureNotice departed = {});
     void SendLayerGroups(DepartureNotice departed = {});
 
+    // What a write sends of the settings that come in reports of their own:
+    // all of them (the scene tables), or the screens' alone (the output
+    // settings: blending, gamma, levels).
+    enum class Written { AllSettings, ScreenSettings };
+    // Settings it would send that the processor never reported (their
+    // defaults would go over its own): the operator is told which, and
+    // true. Every write of the layout's tables or output settings asks first.
+    bool RefusedForUnreportedSettings(Written written);
+
 private:
     void Download();
     void SendAreas4K();

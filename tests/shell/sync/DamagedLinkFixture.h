@@ -10,6 +10,7 @@
 #include "device/protocol/ReplyIds.h"
 #include "shell/StatusHandlers.h"
 #include "shell/sync/StateSync.h"
+#include "sim/procsim/StateReports.h"
 #include "workarea/CCell.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
@@ -20,6 +21,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     using Fault = sim::ProcessorSimulator::Fault;
     sim::ProcessorState state;
     int answerMarkers = 0;
+    // The link gives a frame up as the program does (after four sends);
+    // otherwise a lost acknowledgement is sent again up to 20 times.
+    bool programResends = false;
 
     // The window on the rich state, its read-back's rounds left to the test;
     // `adjust` changes the processor's state first.
@@ -31,7 +35,9 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         state = *loaded;
         if (adjust)
             adjust(state);
-        StartLinkedWindow(state, [](LinkSettings &s) {
+        StartLinkedWindow(state, [this](LinkSettings &s) {
+            if (programResends)
+                return;
             s.queueTiming.resendAfterMs = 1000;
             // An acknowledgement lost four times in a row is not what these tests are about.
             s.queueTiming.maxResends = 20;
@@ -72,13 +78,25 @@ struct DamagedLinkFixture : LinkedWindowFixture {
             20000);
     }
 
+    // The processor's answer to a request the link sent again, `reports` in
+    // its packages, come after the read: true once the window took it all.
+    bool AnswerAgain(const std::vector<CommandFrame> &reports)
+    {
+        for (const sim::Answer &package : sim::PackReplies(reports))
+            processor.SendTo(package, processor.Datagrams().back().from);
+        return AnswersTaken();
+    }
+
     // Every request the program sent reached the processor and was
     // acknowledged (none is sent again, so no more answers are due), and
     // every answer was taken.
     bool AllAnswered()
     {
-        return SentFramesArrived()
-               && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, 20000) && AnswersTaken();
+        // At the program's resend settings a frame may wait out four sends
+        // of the one before it.
+        const int ms = programResends ? 60000 : 20000;
+        return SentFramesArrived(ms) && QTest::qWaitFor([&] { return services->link().PendingCommands() == 0; }, ms)
+               && AnswersTaken();
     }
 
     // Each round of the read under way: once all was answered, a round still

@@ -15,7 +15,7 @@ namespace {
 // Seeds whose damage at 20 % takes records from the first read (the later
 // reads bring them), and the same package of layer records from all three.
 constexpr std::uint32_t kFilledSeed = 2;
-constexpr std::uint32_t kLostSeed = 1;
+constexpr std::uint32_t kLostSeed = 8;
 
 using DamagedReadBack = DamagedLinkFixture;
 
@@ -48,7 +48,7 @@ TEST_F(DamagedReadBack, WhatThreeReadsLackIsTold)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layers 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, ... (34 in all)")))
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layers 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, ... (34 in all)")))
         << messages[0].text.toStdString();
 }
 

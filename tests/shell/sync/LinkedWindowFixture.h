@@ -14,6 +14,7 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -106,25 +107,39 @@ struct LinkedWindowFixture : ShellFixture {
             30000);
     }
 
-    // Everything the program sent so far has reached the processor. The link
-    // keeps its sends in order, so a marker frame sent now arrives after all
-    // of them; an empty send queue alone proves nothing, as a frame may still
-    // be waiting out the link's spacing before it is queued.
-    bool SentFramesArrived()
+    // Everything the program sent so far has reached the processor, or was
+    // given up by the link. The link keeps its sends in order, so a marker
+    // frame sent now arrives after all of them; an empty send queue alone
+    // proves nothing, as a frame may still be waiting out the link's spacing
+    // before it is queued. A give-up empties the queue, the marker with it:
+    // another follows. `ms`: how long the frames before the marker may take
+    // (each lost acknowledgement costs the link's resend time).
+    bool SentFramesArrived(int ms = 10000)
     {
-        CommandFrame::Params marker = CommandFrame::blankParams();
-        marker[0] = 0x4D; // a device-info request the program itself never sends
-        marker[1] = std::uint8_t(++markersSent);
-        marker[2] = std::uint8_t(markersSent >> 8);
-        services->link().SendCommand(CMD_GET_DEVICE_INFO, marker);
-        return QTest::qWaitFor(
-            [&] {
-                for (const CommandFrame &f : processor.Frames())
-                    if (f.id() == CMD_GET_DEVICE_INFO && std::equal(marker.begin(), marker.end(), f.params().begin()))
-                        return true;
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            const std::uint64_t giveUps = services->link().QueueCounters().giveUps;
+            CommandFrame::Params marker = CommandFrame::blankParams();
+            marker[0] = 0x4D; // a device-info request the program itself never sends
+            marker[1] = std::uint8_t(++markersSent);
+            marker[2] = std::uint8_t(markersSent >> 8);
+            services->link().SendCommand(CMD_GET_DEVICE_INFO, marker);
+            bool arrived = false;
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (const CommandFrame &f : processor.Frames())
+                        if (f.id() == CMD_GET_DEVICE_INFO
+                            && std::equal(marker.begin(), marker.end(), f.params().begin()))
+                            return arrived = true;
+                    return services->link().QueueCounters().giveUps != giveUps;
+                },
+                int(std::max<qint64>(deadline.remainingTime(), 0)));
+            if (arrived)
+                return true;
+            if (services->link().QueueCounters().giveUps == giveUps)
                 return false;
-            },
-            10000);
+        }
+        return false;
     }
 
     // The processor takes the command `id` but keeps its answer where

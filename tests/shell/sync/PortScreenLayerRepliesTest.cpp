@@ -1,5 +1,7 @@
 #include "shell/sync/PortScreenLayerReplies.h"
 
+#include "shell/sync/UnreportedSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -306,6 +308,73 @@ TEST_F(RepliesTest, AScreenNamedByItsSettingsButNotReportedIsMissing)
     // Reports outside a read-back count for nothing.
     replies.OnReplyScreen(screenOn(2));
     EXPECT_EQ(tally.Missed().screens.size(), 3u);
+}
+
+// Blending, gamma and levels count once the model holds them: blending that
+// came before its screen was stored nowhere and is due again, and levels
+// read before the screen's report stay its own (the report holds a low byte
+// only). A multi-preview layout's own record makes its nine windows due, and
+// holding no window, leaves one already reported as it is.
+TEST_F(RepliesTest, SettingsCountOnceTheModelHoldsThem)
+{
+    constexpr PortId kScreenOutput = MakePortId(0, 0, 0);
+    constexpr PortId kPreview = MakePortId(1, 0, PortType::OutMultiPreview);
+    ReadBackTally &tally = model.readBackTally;
+    tally.Begin(false);
+    reportPorts(2, 0);
+    replies.OnReplyOutputPortInfo(Port(kScreenOutput, 0, 2));
+    replies.OnReplyOutputPortInfo(Port(kPreview, 1, 2));
+    ASSERT_EQ(outputs.count(), 2u);
+
+    EdgeBlendingReply blending;
+    blending.zones[0].enable = 1;
+    replies.OnReplyEdgeBlending(blending);
+    for (int kind : {0, 1})
+        for (int index : {0, 1})
+            replies.OnReplyOutputAdjust({std::uint8_t(kind), std::uint16_t(kind == 0 ? 300 : 90), index, 2});
+    _SCREEN_INFO report = screenOn(0);
+    report.brightness = 300 & 0xFF;
+    replies.OnReplyScreen(report);
+    const _SCREEN_INFO &screen = *outputs.at(0)->screen;
+    EXPECT_EQ(screen.brightness, 300);
+    EXPECT_EQ(screen.contrast, 90);
+    EXPECT_EQ(screen.unreported, kBlendingUnreported | kGammaUnreported);
+    EXPECT_EQ(tally.Missed().blending, (std::vector<ReadBackTally::Port>{{0, 0}}));
+    EXPECT_TRUE(tally.Missed().levels.empty());
+
+    replies.OnReplyEdgeBlending(blending);
+    EXPECT_EQ(screen.edgeBlend[0].enable, 1);
+    const ReadBackTally::Missing missed = tally.Missed();
+    EXPECT_TRUE(missed.blending.empty());
+    EXPECT_EQ(missed.gamma, (std::vector<ReadBackTally::Port>{{0, 0}}));
+    const ReadBackTally::Missing held = FindUnreportedSettings(inputs, outputs);
+    EXPECT_TRUE(held.blending.empty());
+    EXPECT_EQ(held.gamma, missed.gamma);
+
+    _MPIP_INFO layout;
+    layout.MPREVIEWOPPORT = kPreview;
+    const auto window = [](int k) {
+        MpipWindowReply r;
+        r.outputPortIndex = 1;
+        r.inputPortIndex = PortIndexOf(kHdmiIn);
+        r.window = k;
+        for (auto &w : r.info.windows)
+            w.ID = kMpipWindowNotReported;
+        r.info.windows[std::size_t(k)] = {};
+        r.info.windows[std::size_t(k)].ID = std::uint8_t(k);
+        r.info.windows[std::size_t(k)].HAC = 640;
+        return r;
+    };
+    replies.OnReplyMpipInfo(layout);
+    for (int k = 0; k < kMpipWindowCount - 1; ++k)
+        replies.OnReplyMpipWindow(window(k));
+    EXPECT_EQ(tally.Missed().multiPreview, (std::vector<ReadBackTally::Port>{{1, 0}}));
+    EXPECT_EQ(FindUnreportedSettings(inputs, outputs).multiPreview, tally.Missed().multiPreview);
+    replies.OnReplyMpipInfo(layout); // a later round's answer
+    replies.OnReplyMpipWindow(window(kMpipWindowCount - 1));
+    EXPECT_TRUE(tally.Missed().multiPreview.empty());
+    EXPECT_EQ(outputs.at(1)->mpip->unreportedWindows, 0);
+    EXPECT_EQ(outputs.at(1)->mpip->windows[0].HAC, 640);
 }
 
 } // namespace

@@ -12,6 +12,14 @@
 #include "projects/ProjectSession.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/StateReports.h"
+#include "controls/CGdipButton.h"
+#include "workarea/CBOXDialog.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
+#include "support/CanvasClicks.h"
+#include "support/OperatorClicks.h"
 #include "support/MenuClicks.h"
 
 #include <QSignalSpy>
@@ -55,9 +63,21 @@ Lost GroupChunk(int group, int first, std::set<int> reads = {})
                && (reads.empty() || reads.count(read));
     };
 }
-Lost Either(Lost a, Lost b)
+template <class... More>
+Lost Either(Lost first, More... more)
 {
-    return [=](const CommandFrame &f, int read) { return a(f, read) || b(f, read); };
+    const std::vector<Lost> any{std::move(first), std::move(more)...};
+    return [=](const CommandFrame &f, int read) {
+        return std::any_of(any.begin(), any.end(), [&](const Lost &lost) { return lost(f, read); });
+    };
+}
+// Reports `id` whose parameter bytes hold the values given at their places.
+Lost Reports(std::uint16_t id, std::map<std::size_t, int> bytes, std::set<int> reads = {})
+{
+    return [=](const CommandFrame &f, int read) {
+        return f.id() == id && (reads.empty() || reads.count(read))
+               && std::all_of(bytes.begin(), bytes.end(), [&f](const auto &b) { return f.params()[b.first] == b.second; });
+    };
 }
 
 struct ReadBackLosses : DamagedLinkFixture {
@@ -88,6 +108,24 @@ struct ReadBackLosses : DamagedLinkFixture {
     QString IncompleteMessage(const QStringList &lines)
     {
         return (QStringList{LoadLangString(u"IDS_READ_INCOMPLETE")} + lines).join(QLatin1Char('\n'));
+    }
+    QString UnreadSettingsMessage(const QStringList &lines)
+    {
+        return (QStringList{LoadLangString(u"IDS_WRITE_UNREAD_SETTINGS")} + lines).join(QLatin1Char('\n'));
+    }
+
+    // Configuration > Download Data; true once it ended, or was refused with
+    // nothing sent.
+    bool DownloadData()
+    {
+        const std::size_t before = processorModel.ExchangeReplies().size();
+        messages.clear();
+        if (!showWholeWindow()
+            || !test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)))
+            return false;
+        if (!messages.empty())
+            return SentFramesArrived() && processorModel.ExchangeReplies().size() == before;
+        return DownloadDone(before);
     }
 
     // Screen number by output, as the model holds them.
@@ -142,13 +180,15 @@ struct ReadBackLosses : DamagedLinkFixture {
 // A screen report lost while its blending and gamma came: asked for again,
 // and the screens carry the processor's numbers however many reads that
 // took (on the canvas, in the model and in the saved project); lost in every
-// read, it is named, and the others keep their numbers.
+// read, it is named, and the others keep their numbers. A screen that comes
+// only in a later read takes its place in the processor's order, and those
+// after it move up, also when the later read lacks one of them.
 struct LostScreen {
     const char *name;
-    PortId lost;
-    std::set<int> inReads; // none: every read
+    Lost lost;
     int reads;
     std::map<PortId, int> numbers;
+    PortId named = kNoPort; // the screen told as not read
 };
 void PrintTo(const LostScreen &c, std::ostream *os) { *os << c.name; }
 struct ReadBackLosingAScreen : ReadBackLosses, ::testing::WithParamInterface<LostScreen> {};
@@ -156,15 +196,15 @@ struct ReadBackLosingAScreen : ReadBackLosses, ::testing::WithParamInterface<Los
 TEST_P(ReadBackLosingAScreen, ScreensKeepTheProcessorsNumbersAndALostOneIsAskedForAgain)
 {
     const LostScreen &c = GetParam();
-    ConnectLosing(ScreenReportOf(c.lost, c.inReads));
+    ConnectLosing(c.lost);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(processorModel.ReadAllRequests(), c.reads);
-    if (c.numbers.count(c.lost)) {
+    if (c.named == kNoPort) {
         EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
     } else {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text,
-                  IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(GetOutputPortName(c.lost))}));
+                  IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(GetOutputPortName(c.named))}));
     }
     EXPECT_EQ(ScreenNumbersHeld(), c.numbers);
     std::map<PortId, QString> labels;
@@ -176,8 +216,17 @@ TEST_P(ReadBackLosingAScreen, ScreensKeepTheProcessorsNumbersAndALostOneIsAskedF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBackLosingAScreen,
-    ::testing::Values(LostScreen{"FirstInTheFirstRead", 0x0000, {1}, 2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}},
-                      LostScreen{"SecondInEveryRead", 0x0001, {}, 3, {{0x0000, 1}, {0x0002, 3}}}),
+    ::testing::Values(
+        LostScreen{"FirstInTheFirstRead", ScreenReportOf(0x0000, {1}), 2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}},
+        LostScreen{"SecondInEveryRead", ScreenReportOf(0x0001), 3, {{0x0000, 1}, {0x0002, 3}}, 0x0001},
+        // Nothing of the first screen comes in the first read, so nothing
+        // keeps its number free there (a lost layer record brings the
+        // second read); the second read lacks the second screen's report.
+        LostScreen{"FirstWithItsSettingsThenTheSecond",
+                   Either(ScreenReportOf(0x0000, {1}), Reports(RPL_EDGE_BLENDING, {{0, 0}, {1, 0}}, {1}),
+                          Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}, {1}), LayerRecords({39}, {1}),
+                          ScreenReportOf(0x0001, {2})),
+                   2, {{0x0000, 1}, {0x0001, 2}, {0x0002, 3}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The read-back's request sent again by the link brings its answer again
@@ -196,9 +245,7 @@ TEST_F(ReadBackLosses, AnAnswerRepeatedAfterTheReadChangesNothing)
     std::erase_if(repeat, [](const CommandFrame &f) {
         return ScreenReportOf(0x0000)(f, 1) || LayerRecords({0})(f, 1);
     });
-    for (const sim::Answer &package : sim::PackReplies(repeat))
-        processor.SendTo(package, processor.Datagrams().back().from);
-    ASSERT_TRUE(AnswersTaken());
+    ASSERT_TRUE(AnswerAgain(repeat));
 
     EXPECT_EQ(ScreenNumbersHeld(), numbers);
     EXPECT_EQ(int(ScreenLabels().size()), 3);
@@ -242,6 +289,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAnInput,
                          ::testing::Values(LostInput{"InTheFirstRead", false},
                                            LostInput{"InTheFirstReadAndTheLayerInTheOthers", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A multi-preview window whose input's report the read lost is not taken
+// with another input in its place, neither by the read nor by its answer
+// repeated after it: its layout is named instead.
+TEST_F(ReadBackLosses, APreviewWindowWhoseInputWasNotReportedIsNotTakenWithAnother)
+{
+    constexpr PortId kPreview = 0x1003;
+    constexpr int kWindow = 1; // on input 0x1002, of the first input port report
+    const Lost firstInputs = InputPortsFrom(0);
+    ConnectLosing(firstInputs);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(
+        LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(GetOutputPortName(kPreview))))
+        << messages[0].text.toStdString();
+    const auto window = [&] {
+        const _MPIP_INFO &layout = *services->outputs().FindOutputByPortId(kPreview)->mpip;
+        return std::pair(layout.MPREVIEWIPPORT[kWindow] & 0xFFFF, layout.windows[kWindow].ONOFF);
+    };
+    // As the layout's own record names it, and not shown.
+    EXPECT_EQ(window(), std::pair(0x1002, std::uint8_t(0)));
+
+    std::vector<CommandFrame> repeat = sim::ReadAllReports(state);
+    std::erase_if(repeat, [&](const CommandFrame &f) { return firstInputs(f, 1); });
+    ASSERT_TRUE(AnswerAgain(repeat));
+    EXPECT_EQ(window(), std::pair(0x1002, std::uint8_t(0)));
+}
 
 // After a whole read the processor's layers move; a second read that lacks
 // some of them in every round names them and shows nothing in their slots,
@@ -313,5 +388,172 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingAGroupChunk,
                                            LostChunk{"InEveryRead", 1, 0, {}},
                                            LostChunk{"TheLastInEveryRead", 7, 27, {}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Blending, gamma, signal, level and multi-preview reports are counted with
+// the rest: one lost in the first read is asked for again and the download
+// then writes back what the processor holds; one lost in every read is named,
+// and Download Data writes nothing rather than the defaults held in its place.
+struct LostSetting {
+    const char *name;
+    Lost lost;
+    bool everyRead;
+    bool ofAScreen; // the output settings send it too
+    // The lines naming it at the read's end and at the refused download.
+    std::function<QStringList()> readLines, writeLines;
+};
+void PrintTo(const LostSetting &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingASetting : ReadBackLosses, ::testing::WithParamInterface<LostSetting> {};
+
+TEST_P(ReadBackLosingASetting, IsAskedForAgainNamedAndNeverWrittenAsADefault)
+{
+    const LostSetting &c = GetParam();
+    ConnectLosing(c.lost);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), c.everyRead ? 3 : 2);
+    if (c.everyRead) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, IncompleteMessage(c.readLines()));
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+
+    ASSERT_TRUE(DownloadData());
+    EXPECT_EQ(processorModel.State(), state);
+    if (c.everyRead) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+
+    // The work area's Send button, which downloads the output settings alone.
+    messages.clear();
+    const bool refused = c.everyRead && c.ofAScreen;
+    QSignalSpy sent(window->WorkArea()->PaintDlg(), &CPaintDlg::outputDownloadSent);
+    ASSERT_TRUE(test::ClickAsOperator(window->WorkArea()->Button(COPInfoDlg::kButtonSend)));
+    if (refused) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    } else {
+        EXPECT_TRUE(sent.count() > 0 || sent.wait(20000));
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    }
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(sent.count(), refused ? 0 : 1);
+    EXPECT_EQ(processorModel.State(), state);
+    if (!refused)
+        return;
+
+    // A screen's "Download Output Settings" (which empties the processor's
+    // layers first) in the output view.
+    messages.clear();
+    ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+    ASSERT_TRUE(RunCanvasCommand(*window, [](const CCell *cell) { return cell && cell->isScreen(); },
+                                 CPaintDlg::kCmdDownloadOutputSettings));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, UnreadSettingsMessage(c.writeLines()));
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_EQ(processorModel.State(), state);
+}
+
+QString Outputs(std::initializer_list<PortId> ports)
+{
+    QStringList names;
+    for (PortId port : ports)
+        names << GetOutputPortName(port);
+    return names.join(QStringLiteral(", "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackLosingASetting,
+    ::testing::Values(
+        LostSetting{"BlendingInTheFirstRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}, {1}), false, true, {}, {}},
+        LostSetting{"BlendingInEveryRead", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}), true, true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
+        LostSetting{"GammaInEveryRead", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}), true, true,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
+        // Input 0x1801, the second, whose crop and colours are not the defaults.
+        LostSetting{"SignalInTheFirstRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}, {1}), false, false, {}, {}},
+        LostSetting{"SignalInEveryRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}), true, false,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; },
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)}; }},
+        // The brightness of every output: screen 0x0001's is 300, of which its
+        // screen report holds the low byte. The multi-preview output has no
+        // screen to write it with.
+        LostSetting{"BrightnessInEveryRead", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), true, true,
+                    [] {
+                        return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS")
+                                               .arg(Outputs({0x0000, 0x0001, 0x0002, 0x1003}))};
+                    },
+                    [] {
+                        return QStringList{
+                            LoadLangString(u"IDS_READ_MISSING_LEVELS").arg(Outputs({0x0000, 0x0001, 0x0002}))};
+                    }},
+        LostSetting{"APreviewWindowInTheFirstRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}, {1}), false,
+                    false, {}, {}},
+        LostSetting{"APreviewWindowInEveryRead", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}, {2, 1}}), true, false,
+                    [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))}; },
+                    [] {
+                        return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))};
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A setting the read lacked that the operator then sets (the blending panel
+// sends the screen's whole set at once) is the operator's: Download Data
+// writes it with the rest.
+TEST_F(ReadBackLosses, ASettingTheReadLackedIsWrittenOnceTheOperatorSetIt)
+{
+    constexpr PortId kBlendedOutput = 0x0001;
+    ConnectLosing(Reports(RPL_EDGE_BLENDING, {{0, PortIndexOf(kBlendedOutput)}, {1, PortCardOf(kBlendedOutput)}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(DownloadData());
+    ASSERT_EQ(messages.size(), 1u); // nothing written
+
+    CBOXDialog *box = window->WorkArea()->BoxDialog();
+    box->ShowScreenProperty(kBlendedOutput);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->EnableCheckRect().center());
+    ASSERT_TRUE(DownloadData());
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    sim::ProcessorState expected = state;
+    const auto &shown = services->outputs().FindOutputByPortId(kBlendedOutput)->screen->edgeBlend;
+    EXPECT_EQ(shown[0].enable, 1);
+    for (std::size_t z = 0; z < shown.size(); ++z)
+        expected.outputs[1].screen->blend[z] = {shown[z].enable, shown[z].direction, shown[z].gammaCode,
+                                                shown[z].userTable, shown[z].start, shown[z].width};
+    EXPECT_EQ(processorModel.State(), expected);
+}
+
+// The read's request sent again by the link is answered after the operator
+// moved a layer in the output view: the layer stays where the operator put
+// it, and the work area stays in the output view.
+TEST_F(ReadBackLosses, ARepeatAfterTheReadLeavesALayerTheOperatorMoved)
+{
+    constexpr int kLayer = 5;
+    constexpr int kSteps = 10;
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
+    CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+    ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasDlg->ViewMode() == CPaintDlg::kViewOutputs; }));
+    LayerListOf(window->WorkArea())->ChooseRow(kLayer);
+    for (int i = 0; i < kSteps; ++i) {
+        QTest::keyPress(canvasDlg, Qt::Key_Right);
+        QTest::keyRelease(canvasDlg, Qt::Key_Right);
+    }
+    const int moved = state.layers[kLayer].left + kSteps;
+    ASSERT_EQ(services->layers().FindLayer(kLayer)->HS, moved);
+    ASSERT_TRUE(SentFramesArrived());
+    ASSERT_EQ(processorModel.State().layers[kLayer].left, moved);
+    const QRect placed = canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect();
+
+    ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(state)));
+    EXPECT_EQ(services->layers().FindLayer(kLayer)->HS, moved);
+    EXPECT_EQ(canvas().FindLayer(kLayer)->m_rcCanvas.normalized().toQRect(), placed);
+    EXPECT_EQ(canvasDlg->ViewMode(), CPaintDlg::kViewOutputs);
+    EXPECT_TRUE(messages.empty());
+}
 
 } // namespace

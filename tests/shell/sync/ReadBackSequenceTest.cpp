@@ -39,8 +39,8 @@ struct ReadBackTest : testing_support::ShellFixture {
     }
 
     // The records a read-all asks for, as the reply handlers note them: the
-    // ports (-1 in `lost`: none) and every layer but those in `lost`, the
-    // first open on an input.
+    // ports with the input's signal and the output's levels (-1 in `lost`:
+    // none) and every layer but those in `lost`, the first open on an input.
     void RecordsCame(std::set<int> lost = {})
     {
         // As the reply handlers take them: the first empties the model.
@@ -49,8 +49,11 @@ struct ReadBackTest : testing_support::ShellFixture {
         ReadBackTally &tally = model.readBackTally;
         if (!lost.count(-1)) {
             tally.NoteInputPort(0, 1);
+            tally.NoteInputSignal(0);
             tally.NoteOutputPort(0, 1);
-            tally.NoteOutputListStored();
+            tally.NoteOutputListStored(1);
+            tally.NoteOutputLevel(0, 0);
+            tally.NoteOutputLevel(1, 0);
         }
         for (int id = 0; id < kLayerCount; ++id)
             if (!lost.count(id))

@@ -55,7 +55,9 @@ inline sim::ProcessorState StateFromModel(DeviceModel &model, std::size_t slotCo
             x.matrixOutput = std::uint8_t(g.MATRIXOPID);
             x.matrixInput = std::uint8_t(g.MATRIXIPID);
             x.cropOn = std::uint8_t(g.CROPONOFF);
-            i.signal = x;
+            // All zeros: what an input without a signal reports.
+            if (x != sim::SimSignal{})
+                i.signal = x;
         }
         for (std::size_t k = 0; k < 4; ++k)
             i.areas[k] = {in.areas[k].W_Hs, in.areas[k].W_Vs, in.areas[k].W_Hactive, in.areas[k].W_Vactive};

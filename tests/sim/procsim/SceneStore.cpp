@@ -123,7 +123,11 @@ void StoreSignal(ProcessorState &state, const Record &r)
     s.cropHeight = std::uint16_t(r.be16(19));
     s.signalWidth = std::uint16_t(r.be16(21));
     s.signalHeight = std::uint16_t(r.be16(23));
-    input.signal = s;
+    // A record of zeros is what an input without a signal reported.
+    if (s == SimSignal{})
+        input.signal.reset();
+    else
+        input.signal = s;
 }
 
 void StoreInput4K(SimInput &input, const Record &r)

@@ -50,9 +50,10 @@ void PortReports(std::vector<CommandFrame> &out, std::uint16_t id, const std::ve
     }
 }
 
+// An input without a signal reports one all the same, of size 0.
 CommandFrame SignalReport(const SimInput &input)
 {
-    const SimSignal &s = *input.signal;
+    const SimSignal s = input.signal.value_or(SimSignal{});
     Params p;
     p.le16(0, input.id).le16(4, s.signalWidth).le16(6, s.signalHeight);
     p.le16(19, s.cropLeft).le16(21, s.cropTop).le16(23, s.cropWidth).le16(25, s.cropHeight);
@@ -224,8 +225,7 @@ std::vector<CommandFrame> ReadAllReports(const ProcessorState &state)
     if (!state.matrixCabling.empty())
         out.push_back(Params().u8(0, 4).frame(RPL_MATRIX_PRESENT));
     for (const auto &i : state.inputs)
-        if (i.signal)
-            out.push_back(SignalReport(i));
+        out.push_back(SignalReport(i));
     for (const auto &i : state.inputs)
         if (i.isFourK())
             out.push_back(TimingReport(i));

@@ -12,16 +12,17 @@ namespace slate::sim {
 // ports' total and the index of its first.
 inline constexpr int kPortsPerReport = 6;
 
-// The processor's answer to "read all" (0x0185 [0xFF]): ports, signals,
-// 4K timings, screens, output levels, blending, gamma, multi-preview,
-// layer groups and last the layers, whose final record ends the read.
+// The processor's answer to "read all" (0x0185 [0xFF]): ports, a signal
+// report for every input (size 0 without a signal), 4K timings, screens,
+// output levels, blending, gamma, multi-preview, layer groups and last the
+// layers, whose final record ends the read.
 std::vector<CommandFrame> ReadAllReports(const ProcessorState &state);
 
 // Frames grouped into packages of the package kind, at most 34 a package,
 // as the processor sends long answers.
 std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
 
-// An input's signal report (0x0103); the input must have a signal.
+// An input's signal report (0x0103); one without a signal reports size 0.
 CommandFrame InputSignalReport(const SimInput &input);
 // The nine window reports (0x013F) of a multi-preview output; none without a layout.
 std::vector<CommandFrame> PreviewWindowReports(const SimOutput &output);
