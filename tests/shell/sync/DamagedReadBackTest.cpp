@@ -89,9 +89,8 @@ TEST_F(LossyFirstSteps, AReadWhoseFirstStepsAreGivenUpAsksAgain)
     EXPECT_GE(processorModel.ReadAllRequests(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
     EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
-    EXPECT_GT(std::count_if(services->layers().records().begin(), services->layers().records().end(),
-                            [](const _LAYER_INFO &l) { return l.isOpen(); }),
-              0);
+    // What came replaced the layout; the rest is named.
+    EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::ReadInPart);
 }
 
 } // namespace
