@@ -24,6 +24,7 @@
 #include "shell/sync/CutDownloadSupport.h"
 #include "shell/sync/DamagedLinkFixture.h"
 #include "support/MenuClicks.h"
+#include "support/SavedLayers.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 
@@ -112,11 +113,6 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         const auto records = services->layers().records();
         return int(std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); }));
     }
-    static int OpenLayersSaved(const QByteArray &file)
-    {
-        const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file);
-        return int(text.count(QStringLiteral("\nLAYERONOFF=1")));
-    }
     COPInfoDlg *host() const { return window->WorkArea(); }
     bool Settled()
     {
@@ -134,7 +130,7 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         ASSERT_TRUE(saves.first().at(1).toBool());
         ASSERT_TRUE(Settled());
         savedFile = test::readAll(CurrentProjectFile());
-        ASSERT_EQ(OpenLayersSaved(savedFile), operatorsLayers);
+        ASSERT_EQ(test::OpenLayersSavedIn(savedFile), operatorsLayers);
     }
 
     // The scene "Hall" made of the layout shown, then laid over it for a look.
@@ -313,7 +309,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
                 << ProjectTexts::ReadInPartNotSavedAtClose(project);
         EXPECT_EQ(test::readAll(project), savedFile);
     } else {
-        EXPECT_EQ(OpenLayersSaved(test::readAll(project)), shown);
+        EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
     }
     EXPECT_EQ(asked, atClose);
 }

@@ -17,13 +17,13 @@
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/LinkedWindowFixture.h"
 #include "support/MenuClicks.h"
+#include "support/SavedLayers.h"
+#include "support/SeedList.h"
 
 #include <QSignalSpy>
 #include <QStringDecoder>
 
 #include <atomic>
-#include <cstdlib>
-#include <sstream>
 
 namespace slate {
 namespace {
@@ -50,22 +50,7 @@ void PrintTo(const CloseCase &c, std::ostream *os)
 
 std::vector<std::uint32_t> CloseSeeds()
 {
-    std::vector<std::uint32_t> seeds{1, 17};
-    const char *asked = std::getenv("SLATE_LOSSY_CLOSE_SEEDS");
-    if (!asked || !*asked)
-        return seeds;
-    seeds.clear();
-    std::stringstream list(asked);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const auto dash = item.find('-');
-        const unsigned long first = std::strtoul(item.c_str(), nullptr, 10);
-        const unsigned long last =
-            dash == std::string::npos ? first : std::strtoul(item.c_str() + dash + 1, nullptr, 10);
-        for (unsigned long s = first; s <= last; ++s)
-            seeds.push_back(std::uint32_t(s));
-    }
-    return seeds;
+    return test::SeedsFrom("SLATE_LOSSY_CLOSE_SEEDS", {1, 17});
 }
 
 std::vector<CloseCase> CloseCases()
@@ -79,12 +64,6 @@ std::vector<CloseCase> CloseCases()
     return cases;
 }
 
-int OpenLayersIn(const QByteArray &project)
-{
-    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(project);
-    return int(text.count(QStringLiteral("\nLAYERONOFF=1")));
-}
-
 struct LossyClose : LinkedWindowFixture, ::testing::WithParamInterface<CloseCase> {
     QByteArray savedFile;
     int operatorsLayers = 0;
@@ -93,19 +72,8 @@ struct LossyClose : LinkedWindowFixture, ::testing::WithParamInterface<CloseCase
     void SetUp() override
     {
         LinkedWindowFixture::SetUp();
-        std::string error;
-        auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
-        ASSERT_TRUE(rich) << error;
-        StartLinkedWindow(*rich, [](LinkSettings &s) {
-            s.queueSpacingMs = 50;
-            s.queueTiming.resendAfterMs = 300; // quicker, as many times as the program's own
-        });
+        StartOnRichStateResendingQuickly(50, 2 * kQuickProtocolWaitMs);
         ASSERT_FALSE(HasFatalFailure());
-        ReadBackTiming timing;
-        timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
-        timing.powerUpPollMs = kQuickProtocolWaitMs;
-        timing.roundQuietMs = 2 * kQuickProtocolWaitMs;
-        window->Sync().ReadBack().SetTiming(timing);
         window->Sync().WriteBack().SetExchangeAnswerMs(2000);
         ASSERT_TRUE(showWholeWindow());
         BringLinkUp();
@@ -120,7 +88,7 @@ struct LossyClose : LinkedWindowFixture, ::testing::WithParamInterface<CloseCase
         ASSERT_TRUE(saves.first().at(1).toBool());
         ASSERT_TRUE(QTest::qWaitFor([&] { return projects->Session().Pending() == 0; }, 10000));
         savedFile = test::readAll(CurrentProjectFile());
-        ASSERT_EQ(OpenLayersIn(savedFile), operatorsLayers);
+        ASSERT_EQ(test::OpenLayersSavedIn(savedFile), operatorsLayers);
 
         // The processor holds another wall by now.
         sim::ProcessorState later = processorModel.State();
@@ -188,11 +156,11 @@ TEST_P(LossyClose, ExitWritesTheOperatorsLayoutOrOneReadWholeOrNothing)
     switch (source) {
     case ShownLayout::Source::Operator:
         EXPECT_EQ(shown, operatorsLayers);
-        EXPECT_EQ(OpenLayersIn(written), operatorsLayers);
+        EXPECT_EQ(test::OpenLayersSavedIn(written), operatorsLayers);
         break;
     case ShownLayout::Source::ReadWhole:
         EXPECT_EQ(shown, processorsLayers);
-        EXPECT_EQ(OpenLayersIn(written), processorsLayers);
+        EXPECT_EQ(test::OpenLayersSavedIn(written), processorsLayers);
         break;
     case ShownLayout::Source::ReadInPart:
         EXPECT_EQ(written, savedFile);

@@ -66,18 +66,8 @@ using LossyFirstSteps = LinkedWindowFixture;
 
 TEST_F(LossyFirstSteps, AReadWhoseFirstStepsAreGivenUpAsksAgain)
 {
-    std::string error;
-    auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
-    ASSERT_TRUE(rich) << error;
-    StartLinkedWindow(*rich, [](LinkSettings &s) {
-        s.queueSpacingMs = 200;
-        s.queueTiming.resendAfterMs = 300; // quicker, as many times as the program's own
-    });
+    StartOnRichStateResendingQuickly(200, kQuickProtocolWaitMs);
     ASSERT_FALSE(HasFatalFailure());
-    ReadBackTiming timing;
-    timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
-    timing.roundQuietMs = kQuickProtocolWaitMs;
-    window->Sync().ReadBack().SetTiming(timing);
     processor.SetFaultRate(sim::ProcessorSimulator::Fault::Drop, 40, 17);
     BringLinkUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));

@@ -25,6 +25,7 @@
 #include "sim/procsim/SimSerialSide.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
+#include "support/SavedLayers.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -242,6 +243,16 @@ struct RichSerialLink : SerialLinkLoss {
             n += cell->isScreen() == screens && (screens || cell->isLayer()) ? 1 : 0;
         return n;
     }
+    // File > Exit: the open layers of the project it wrote, -1 when none was.
+    int LayersSavedAtExit()
+    {
+        const QString project = CurrentProjectFile();
+        if (!test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit))
+            || !QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000))
+            return -1;
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? test::OpenLayersSavedIn(file.readAll()) : -1;
+    }
     int DeviceStatePolls() const
     {
         const auto frames = secondLine.Frames();
@@ -312,12 +323,7 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     const QString project = CurrentProjectFile();
     ASSERT_FALSE(QFile::exists(project)); // first written by the close
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
-    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
-    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), saved);
+    EXPECT_EQ(LayersSavedAtExit(), saved);
 }
 
 // The line is plugged in while the processor is still off: nothing is asked
@@ -379,13 +385,7 @@ TEST_F(RichSerialLink, TheChoiceWaitsForTheProcessorAndAnUnansweredDownloadKeeps
     EXPECT_EQ(processorModel.ReadAllRequests(), 1);
     EXPECT_EQ(OpenLayers(), layout);
 
-    const QString project = CurrentProjectFile();
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
-    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
-    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), layout);
+    EXPECT_EQ(LayersSavedAtExit(), layout);
     EXPECT_EQ(asked, 2);
 }
 
@@ -420,13 +420,7 @@ TEST_F(RichSerialLink, AReadThatGetsNothingKeepsTheLayout)
     EXPECT_EQ(OpenLayers(), layout);
     EXPECT_EQ(CanvasItemsOf(false), layout);
 
-    const QString project = CurrentProjectFile();
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown() && QFile::exists(project); }, 20000));
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << project.toStdString();
-    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll());
-    EXPECT_EQ(text.count(QStringLiteral("\nLAYERONOFF=1")), layout);
+    EXPECT_EQ(LayersSavedAtExit(), layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,

@@ -12,6 +12,7 @@
 #include "shell/sync/StateSync.h"
 #include "shell/sync/WriteBackSequence.h"
 #include "sim/procsim/ProcessorModel.h"
+#include "sim/procsim/ProcessorState.h"
 #include "sim/procsim/ProcessorSimulator.h"
 
 #include <QDeadlineTimer>
@@ -71,6 +72,26 @@ struct LinkedWindowFixture : ShellFixture {
         ASSERT_TRUE(link->StartCommandChannel(QStringLiteral("127.0.0.1")));
         link->SetPeerIp(QStringLiteral("127.0.0.2"));
         link->SetConnected(true);
+    }
+
+    // The window on the rich wall (tests/sim/procsim/state/rich.state), its
+    // frames resent quickly but as often as the program's own link resends
+    // them, and the read-back's waits short: loss at the program's resends.
+    void StartOnRichStateResendingQuickly(int queueSpacingMs, int roundQuietMs)
+    {
+        std::string error;
+        auto rich = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
+        ASSERT_TRUE(rich) << error;
+        StartLinkedWindow(*rich, [queueSpacingMs](LinkSettings &s) {
+            s.queueSpacingMs = queueSpacingMs;
+            s.queueTiming.resendAfterMs = 300;
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ReadBackTiming timing;
+        timing.deviceInfoWaitMs = kQuickProtocolWaitMs;
+        timing.powerUpPollMs = kQuickProtocolWaitMs;
+        timing.roundQuietMs = roundQuietMs;
+        window->Sync().ReadBack().SetTiming(timing);
     }
 
     // The processor's first state report brings the link up; being powered

@@ -20,13 +20,12 @@
 #include "shell/sync/UnreportedSettings.h"
 #include "sim/procsim/StateReports.h"
 #include "support/OperatorClicks.h"
+#include "support/SeedList.h"
 
 #include <array>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <set>
-#include <sstream>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -52,22 +51,7 @@ std::vector<std::uint32_t> SeedsToRun()
     // on an input not yet reported asked for again (20, 36, 85); between
     // the read and the repeat nothing changes (9, 36), the operator moves a
     // layer (46, 85), or the processor moves its own (2, 20).
-    std::vector<std::uint32_t> seeds{2, 9, 20, 36, 46, 85};
-    const char *asked = std::getenv("SLATE_LOSSY_READBACK_SEEDS");
-    if (!asked || !*asked)
-        return seeds;
-    seeds.clear();
-    std::stringstream list(asked);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const auto dash = item.find('-');
-        const unsigned long first = std::strtoul(item.c_str(), nullptr, 10);
-        const unsigned long last =
-            dash == std::string::npos ? first : std::strtoul(item.c_str() + dash + 1, nullptr, 10);
-        for (unsigned long s = first; s <= last; ++s)
-            seeds.push_back(std::uint32_t(s));
-    }
-    return seeds;
+    return test::SeedsFrom("SLATE_LOSSY_READBACK_SEEDS", {2, 9, 20, 36, 46, 85});
 }
 
 std::vector<LossCase> Cases()
