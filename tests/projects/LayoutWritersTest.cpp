@@ -363,6 +363,51 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
                              return std::string(info.param.answer == Answering::Nothing ? "SessionEnd" : "Exit");
                          });
 
+// Download Data over a layout read in part: the slots the read lacked show
+// nothing, which the write would put over the processor's; the operator is
+// asked, naming them, and Cancel writes nothing while OK writes the layout.
+struct DownloadAfterAPartialRead : LayoutWriters {};
+
+TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
+{
+    processorModel.LoseReports([](const CommandFrame &f, int) {
+        return f.id() == RPL_LAYER && (f.params()[28] << 8 | f.params()[30]) == kLostLayer;
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+    ReadToItsEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(window->Sync().Layout().source(), ShownLayout::Source::ReadInPart);
+    ASSERT_TRUE(processorModel.State().layers[kLostLayer].on);
+
+    const QString question = LoadLangString(u"IDS_WRITE_READ_IN_PART");
+    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
+        QStringList questions;
+        SetMessageResponder([&](const MessageRequest &request) {
+            messages.push_back(request);
+            if (!request.text.startsWith(question))
+                return QMessageBox::Ok;
+            questions << request.text;
+            return answer;
+        });
+        const std::size_t exchanges = processorModel.ExchangeReplies().size();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)))
+            << questions[0].toStdString();
+        if (answer == QMessageBox::Cancel) {
+            ASSERT_TRUE(SentFramesArrived());
+            EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+            EXPECT_TRUE(processorModel.State().layers[kLostLayer].on);
+        } else {
+            ASSERT_TRUE(DownloadDone(exchanges));
+            // Written as the operator agreed: the slot the read lacked is closed.
+            EXPECT_FALSE(processorModel.State().layers[kLostLayer].on);
+            EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::Operator);
+        }
+    }
+}
+
 std::vector<WriterCase> AllCases()
 {
     std::vector<WriterCase> cases;

@@ -5,7 +5,7 @@
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadunderway|projectreadinpart|
-//        projectreadinpartkept|readincomplete|readnothing|linklost|settingslines|cutask|
+//        projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|settingslines|cutask|
 //        writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
@@ -13,7 +13,7 @@
 // whose state before it was not to be had, a close while a read had
 // replaced part of the layout, the close's question over a layout read in
 // part and its answer No, a read-back that stayed incomplete, one that got
-// nothing, a download cut by a lost link and settings lines set aside at
+// nothing, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
 // start; cutask, writenoanswer and bkglinklost: the question after a cut
 // download, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|projectreadunderway|"
-                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|linklost|"
+                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|"
                              "settingslines|cutask|writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -128,6 +128,14 @@ int main(int argc, char **argv)
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
+    }
+    if (which == "writereadinpart") {
+        const QString text = LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
+                             + ReadBackSequence::LackingText(missing, program.Services().outputs());
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out,
+            [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Ok | QMessageBox::Cancel); },
+            [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");

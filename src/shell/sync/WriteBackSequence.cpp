@@ -15,7 +15,29 @@ void WriteBackSequence::OnDownloadData()
         return;
     if (!readBack_.IsConnected())
         return;
+    if (!AgreedToWriteWhatTheReadLacked())
+        return;
     Download();
+}
+
+bool WriteBackSequence::AgreedToWriteWhatTheReadLacked()
+{
+    if (model_.layout.source() != ShownLayout::Source::ReadInPart || !ui_.confirm)
+        return true;
+    // Settings the read lacked are refused on their own (they hold defaults);
+    // ports, screens, layers and groups it lacked show nothing, which the
+    // write would put over what the processor holds there.
+    ReadBackTally::Missing lacked = model_.layout.Lacking();
+    lacked.inputSignals.clear();
+    lacked.levels.clear();
+    lacked.blending.clear();
+    lacked.gamma.clear();
+    lacked.multiPreview.clear();
+    if (lacked.empty())
+        return true;
+    return ui_.confirm(LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
+                           + ReadBackSequence::LackingText(lacked, model_.outputs()),
+                       MainWindowTexts::Tips());
 }
 
 void WriteBackSequence::DownloadAfterLinkOpened()

@@ -92,6 +92,9 @@ public:
 
 private:
     void Download();
+    // A layout read in part is written only after the operator's OK to a
+    // question naming what the read lacked.
+    bool AgreedToWriteWhatTheReadLacked();
     void SendAreas4K();
     void OpenWhenSettled(std::uint8_t exchange);
     // Each sends what answers the step and hands `departed` to it; a step
