@@ -52,6 +52,19 @@ QString NothingToSetText(bool logoKind, bool otherKindMarked)
                        "Отмеченные слоты логотипов остаются отмеченными."));
 }
 
+QString NothingToLoadText()
+{
+    return ByLanguage(
+        QStringLiteral("Nothing was sent. A click loads one kind: the logo choices now, as a logo output's state was "
+                       "shown last, and no logo output has a choice marked. Mark one with its 1 to 5, then click "
+                       "\"Load Background\"."),
+        QStringLiteral("未发送任何内容。每次点击只加载一种：最后显示的是LOGO输出的状态，因此本次加载LOGO选择，"
+                       "但没有任何LOGO输出标记了选择。请先用1至5标记，再点击“加载背景”。"),
+        QStringLiteral("Ничего не отправлено. Одно нажатие загружает один вид: сейчас выбор логотипов, так как "
+                       "последним было показано состояние выхода с логотипом, а ни у одного выхода с логотипом "
+                       "выбор не отмечен. Отметьте его кнопкой от 1 до 5, затем нажмите «Загрузить фон»."));
+}
+
 } // namespace
 
 BackgroundPanelModel::BackgroundPanelModel(OutputTable &outputs, BackgroundPanelHooks hooks, OverlayTimers timers)
@@ -430,6 +443,10 @@ void BackgroundPanelModel::OnLoadBackground()
         return;
     // One variant or the other, never both: the logo entries marked, or every background.
     if (logoOutputs_) {
+        if (!logoSlotsMarked(kFive)) {
+            hooks_.message(NothingToLoadText());
+            return;
+        }
         sendLogoBatches(1, collectLogoTriples(kFive, false),
                         ByLanguage(QStringLiteral("Loading LOGO"), QStringLiteral("正在加载背景"),
                                    QStringLiteral("Загрузка логотипа")));
@@ -453,7 +470,7 @@ void BackgroundPanelModel::OnSetBackground()
     // or the background pictures (a logo answer must not end an upload's wait).
     // A click with nothing of its kind marked says so.
     if (logoOutputs_) {
-        if (!logoSlotsMarked()) {
+        if (!logoSlotsMarked(kBkg)) {
             hooks_.message(NothingToSetText(true, !backgroundJobs().empty()));
             return;
         }
@@ -465,7 +482,7 @@ void BackgroundPanelModel::OnSetBackground()
     }
     std::vector<BackgroundUploadJob> jobs = backgroundJobs();
     if (jobs.empty()) {
-        hooks_.message(NothingToSetText(false, logoSlotsMarked()));
+        hooks_.message(NothingToSetText(false, logoSlotsMarked(kBkg)));
         return;
     }
     if (hooks_.isSerialLink && hooks_.isSerialLink()) {
@@ -480,14 +497,13 @@ void BackgroundPanelModel::OnSetBackground()
     changed();
 }
 
-bool BackgroundPanelModel::logoSlotsMarked() const
+bool BackgroundPanelModel::logoSlotsMarked(int lastEntry) const
 {
-    // The entries "Set Background" saves on a logo output: "1" to "4".
     for (int i = 0; i < OutputCount(); ++i) {
         if (!IsLogoKind(kindOf(i)))
             continue;
         const auto &entries = states_[std::size_t(i)].entries;
-        if (std::any_of(entries.begin(), entries.begin() + kBkg + 1,
+        if (std::any_of(entries.begin(), entries.begin() + lastEntry + 1,
                         [](const BackgroundSlotState &slot) { return slot.selected; }))
             return true;
     }

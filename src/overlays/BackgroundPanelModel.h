@@ -149,8 +149,9 @@ private:
     void hideRows();
     // The selected slots of background outputs, in table order.
     std::vector<BackgroundUploadJob> backgroundJobs();
-    // Whether any logo output has a slot marked for "Set Background".
-    bool logoSlotsMarked() const;
+    // Whether any logo output has an entry up to lastEntry marked: "Set
+    // Background" saves "1" to "4" (kBkg), "Load Background" loads "1" to "5" (kFive).
+    bool logoSlotsMarked(int lastEntry) const;
     // "Set Background" without the picture link: offers to open it, then uploads.
     void offerPictureLink();
     void applyLogoButtons(int output, const _LOGO_INFO &logo);

@@ -219,9 +219,12 @@ TEST_F(PanelTest, ColourChoices)
 
 // "Load Background" sends one variant, never both: the logo entries marked
 // (in batches of ten) when the logo state shown last was a logo output's,
-// else 0x0109 [0xFF] for every background.
+// else 0x0109 [0xFF] for every background. A click that sends nothing says why.
 TEST_F(PanelTest, LoadBackgroundSendsOneVariantByTheKindShownLast)
 {
+    const QString noLogoChoice = QStringLiteral(
+        "Nothing was sent. A click loads one kind: the logo choices now, as a logo output's state was shown last, and "
+        "no logo output has a choice marked. Mark one with its 1 to 5, then click \"Load Background\".");
     struct Case {
         const char *name;
         int logoOutputs;
@@ -230,17 +233,19 @@ TEST_F(PanelTest, LoadBackgroundSendsOneVariantByTheKindShownLast)
         std::size_t logoCommands;
         int loads;
         std::size_t busyShown;
+        bool toldNothingSent;
     } cases[] = {
-        {"logo state shown last: eleven marks in two batches", 11, false, 11, 2, 0, 1},
-        {"background state shown last: the backgrounds load", 11, true, 11, 0, 1, 0},
-        {"logo outputs, nothing marked: nothing sent, never busy", 1, false, 0, 0, 0, 0},
-        {"no logo state at all: the backgrounds load", 0, false, 0, 0, 1, 0},
+        {"logo state shown last: eleven marks in two batches", 11, false, 11, 2, 0, 1, false},
+        {"background state shown last: the backgrounds load", 11, true, 11, 0, 1, 0, false},
+        {"logo outputs, nothing marked: nothing sent, never busy, told", 1, false, 0, 0, 0, 0, true},
+        {"no logo state at all: the backgrounds load", 0, false, 0, 0, 1, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         outputs.FreeOutputTable();
         sent.clear();
         busy.clear();
+        messages.clear();
         loads = 0;
         std::vector<std::uint16_t> types(std::size_t(c.logoOutputs), kLogo);
         types.push_back(kBackground);
@@ -257,6 +262,7 @@ TEST_F(PanelTest, LoadBackgroundSendsOneVariantByTheKindShownLast)
         EXPECT_EQ(logos.size(), c.logoCommands);
         EXPECT_EQ(loads, c.loads);
         EXPECT_EQ(busy.size(), c.busyShown);
+        EXPECT_EQ(messages, c.toldNothingSent ? std::vector<QString>{noLogoChoice} : std::vector<QString>{});
         if (c.logoCommands == 2) {
             EXPECT_EQ(logos[0][0], 1);
             EXPECT_EQ(logos[1][4], 0x55); // one triple, then the filler

@@ -621,6 +621,30 @@ TEST_F(BackgroundWindowTest, SetBackgroundThatSendsNothingSaysWhy)
     EXPECT_TRUE(Panel().Model().Output(0).entries[1].selected);
 }
 
+// "Load Background" with an SDI (logo) output's state shown last and no
+// choice marked on it sends nothing, and says why.
+TEST_F(BackgroundWindowTest, LoadBackgroundThatSendsNothingSaysWhy)
+{
+    Start({0x0800, 0x3800});
+    ASSERT_TRUE(OpenByClicks(MainMenu::kBackgroundSelection));
+    ReportLogo(MakePortId(1, 1, 0x3800), 0);
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return Panel().Model().LogoOutputs(); }));
+    messages.clear();
+
+    ASSERT_TRUE(ClickPanel(CBasePhotoDlg::kLoadBackground));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !messages.empty(); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("Nothing was sent. A click loads one kind: the logo choices now, as a logo output's state "
+                             "was shown last, and no logo output has a choice marked. Mark one with its 1 to 5, then "
+                             "click \"Load Background\"."));
+    ASSERT_TRUE(SentFramesArrived());
+    EXPECT_TRUE(FramesOf(CMD_LOGO_SLOTS).empty());
+    EXPECT_TRUE(FramesOf(CMD_LOAD_BACKGROUND).empty());
+    EXPECT_FALSE(window->Busy().IsShown());
+    EXPECT_TRUE(Panel().isEnabled());
+}
+
 // A logo command the processor never answers: the busy display's own
 // time-out ends it, tells the operator and gives the panel back; the next
 // one, answered, ends as usual.

@@ -2,10 +2,11 @@
 // and placed by the program, over a sample of outputs (pictures, a
 // single-slot, logo, multi-preview and Ethernet outputs, with states,
 // swatches and thumbnails) and writes one picture:
-//   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting|nothingset]
+//   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting|nothingset|nothingload]
 // ("nothingset": "Set Background" clicked with a picture chosen for a
 // background output while a logo output's state was shown last, and the
-// message that says why nothing was sent)
+// message that says why nothing was sent; "nothingload": "Load Background"
+// clicked with a logo output's state shown last and no choice marked)
 #include "ProgramShot.h"
 
 #include "device/tables/OutputTable.h"
@@ -44,13 +45,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-background-screenshot <out.png> [English|Chinese|Russian] "
-                             "[selection|setting|nothingset]\n");
+                             "[selection|setting|nothingset|nothingload]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : QByteArray("selection");
     const bool nothingSet = mode == "nothingset";
+    const bool nothingLoad = mode == "nothingload";
     const bool setting = mode == "setting" || nothingSet;
     tools::ProgramShot program(language);
     if (!program.Shown())
@@ -110,18 +112,20 @@ int main(int argc, char **argv)
         if (outputs.at(i)->logo)
             model.ApplyLogoState(*outputs.at(i)->logo);
     program.RunMenu(setting ? MainMenu::kBackgroundSetting : MainMenu::kBackgroundSelection);
+    QTemporaryDir pictures;
     if (nothingSet) {
         // The last output, a logo output, was shown last; a picture is chosen
         // for the first output's "2".
-        QTemporaryDir pictures;
         const QString picture = pictures.filePath(QStringLiteral("Foyer.bmp"));
         QImage image(64, 36, QImage::Format_RGB888);
         image.fill(QColor(40, 90, 160));
         if (!image.save(picture, "BMP"))
             return 1;
         model.Hooks().pickFile = [picture] { return std::optional<QString>(picture); };
-        model.Hooks().isConnected = [] { return true; }; // as with a processor on the link
         model.PickSlotFile(0, 1);
+    }
+    if (nothingSet || nothingLoad) {
+        model.Hooks().isConnected = [] { return true; }; // as with a processor on the link
         // The panel itself is modal: the picture is of the message box shown over it.
         int result = 1;
         bool done = false;
@@ -137,7 +141,10 @@ int main(int argc, char **argv)
             done = true;
         });
         poll.start();
-        model.OnSetBackground();
+        if (nothingSet)
+            model.OnSetBackground();
+        else
+            model.OnLoadBackground();
         if (!QTest::qWaitFor([&] { return done; }, 10000))
             std::fprintf(stderr, "no message was shown\n");
         return result;
