@@ -9,13 +9,21 @@
 namespace slate {
 
 LogoReplyHandlers::LogoReplyHandlers(ReplyHandlerHost &host, OutputTable &outputs, BackgroundPanelModel &panel,
-                                     std::function<void()> saveSlotMasks)
-    : m_host(host), m_outputs(outputs), m_panel(panel), m_saveSlotMasks(std::move(saveSlotMasks))
+                                     std::function<void()> saveSlotMasks, std::function<OutputTable *()> readCopy)
+    : m_host(host), m_outputs(outputs), m_panel(panel), m_saveSlotMasks(std::move(saveSlotMasks)),
+      m_readCopy(std::move(readCopy))
 {
 }
 
 void LogoReplyHandlers::OnReplyLogoInfo(const _LOGO_INFO &record)
 {
+    // The logo part of a read's screen report goes into the read's copy:
+    // the panel shows it once the read is put in place.
+    if (OutputTable *copy = m_readCopy ? m_readCopy() : nullptr) {
+        copy->SetOutputLogoInfo(record);
+        m_host.ReArmWatchdog();
+        return;
+    }
     // Stored before it is shown: the table's record is what the project
     // file and the next write-back carry.
     m_outputs.SetOutputLogoInfo(record);

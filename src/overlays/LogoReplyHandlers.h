@@ -18,8 +18,9 @@ class ReplyHandlerHost;
 class LogoReplyHandlers {
 public:
     // saveSlotMasks writes the records' slot masks into the current project file.
+    // `readCopy`: the outputs of a read under way, null when none runs.
     LogoReplyHandlers(ReplyHandlerHost &host, OutputTable &outputs, BackgroundPanelModel &panel,
-                      std::function<void()> saveSlotMasks);
+                      std::function<void()> saveSlotMasks, std::function<OutputTable *()> readCopy = {});
 
     void OnReplyLogoInfo(const _LOGO_INFO &record);
     void OnReplyUploadStatus(const UploadStatusReply &reply);
@@ -32,6 +33,7 @@ private:
     OutputTable &m_outputs;
     BackgroundPanelModel &m_panel;
     std::function<void()> m_saveSlotMasks;
+    std::function<OutputTable *()> m_readCopy;
 };
 
 } // namespace slate

@@ -100,6 +100,8 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
         };
         if (!m_projects.Session().PostFileWrite(write))
             write();
+    }, [&model = window.Sync().Model()]() -> OutputTable * {
+        return model.layout.ReadTakesReports() ? &model.read.outputs : nullptr;
     });
     LogoReplyHandlers &r = *m_logoReplies;
     window.AddReplyRoutes({

@@ -195,7 +195,8 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             const QMessageBox::StandardButton answer =
                 unattended ? AnswerUnattended(question, QMessageBox::No)
                            : ShowMessage(&m_window, question, ProjectTexts::Caption(),
-                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, false,
+                                         QMessageBox::No);
             return answer == QMessageBox::Yes;
         };
         const auto tell = [&](const QString &text) {
@@ -214,11 +215,6 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         // What is written over the project follows from where the layout came from.
         const ShownLayout &layout = m_window.Sync().Layout();
         const ShownLayout::CloseDecision decision = layout.AtClose();
-        if (decision.what == ShownLayout::CloseDecision::Keep) {
-            m_session->Shutdown();
-            tell(ProjectTexts::ReadUnderWayNotSavedAtClose(path));
-            return;
-        }
         if (decision.askInPart
             && !agreed(ProjectTexts::OverwriteWithReadInPartAtClose(
                 path, ReadBackSequence::LackingText(layout.Lacking(), m_window.Sync().Model().outputs())))) {

@@ -129,16 +129,6 @@ QString LookNotSavedAtClose(const QString &path, const QString &kept)
         .arg(path, kept);
 }
 
-QString ReadUnderWayNotSavedAtClose(const QString &path)
-{
-    return ByLanguage(QStringLiteral("The processor's state was still being read, so the layout shown was not whole. "
-                                     "The project %1 was kept as it was."),
-                      QStringLiteral("机器状态仍在读取中，当前显示的布局不完整。工程 %1 保持不变。"),
-                      QStringLiteral("Состояние устройства ещё читалось, и показанная раскладка была неполной. "
-                                     "Проект %1 оставлен без изменений."))
-        .arg(path);
-}
-
 QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacking)
 {
     return ByLanguage(QStringLiteral("The layout shown was read from the processor in part:\n\n%2\n\nWrite it over "

@@ -23,8 +23,6 @@ QString OverwriteIncompleteAtClose(const QString &path);
 // The close found a scene preview loaded and could not write the state
 // before it (kept in `kept`) as the project instead.
 QString LookNotSavedAtClose(const QString &path, const QString &kept);
-// The close while a read of the processor had emptied the layout and filled part of it.
-QString ReadUnderWayNotSavedAtClose(const QString &path);
 // The close with a layout read from the processor in part; `lacking` names what it lacks.
 QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacking);
 QString ReadInPartNotSavedAtClose(const QString &path);

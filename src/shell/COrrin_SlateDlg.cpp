@@ -111,6 +111,10 @@ void COrrin_SlateDlg::CreateStateSync()
                                          SyncLink::ForSocket(m_services.link(), this), m_services.inputs(),
                                          m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
+    m_services.link().SetSettingQueryObserver(
+        [asked = m_sync->Model().askedQueries, &link = m_services.link()](SettingQuery query) {
+            asked->Asked(query, link.Now());
+        });
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, this, [this](bool up) {
         if (up)
@@ -601,7 +605,7 @@ void COrrin_SlateDlg::ConnectMenuCommands()
     menu.Connect(MainMenu::kUploadData, [this] { OnUploadData(); });
     menu.Connect(MainMenu::kDownloadData, [this] { OnDownloadData(); });
     connect(this, &COrrin_SlateDlg::resetAllRequested, this,
-            [this](bool releaseBoards) { m_sync->Layout().OperatorReplaces(releaseBoards); });
+            [this](bool releaseBoards) { m_sync->Layout().OperatorReset(releaseBoards); });
 }
 
 void COrrin_SlateDlg::OnLanguage(const QString &language)

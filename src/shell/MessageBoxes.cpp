@@ -73,12 +73,14 @@ void DressMessageBox(QMessageBox &box)
 
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
-                                        bool topmost)
+                                        bool topmost, QMessageBox::StandardButton defaultButton)
 {
     if (responder())
-        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner});
+        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner, defaultButton});
     QMessageBox box(icon, caption, text, buttons, owner);
     DressMessageBox(box);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     if (topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());

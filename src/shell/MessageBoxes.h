@@ -20,6 +20,8 @@ struct MessageRequest {
     bool topmost = false;
     // The window that asked; the box belongs to it.
     QWidget *owner = nullptr;
+    // What Return answers; NoButton leaves it to the box.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
 
@@ -34,10 +36,12 @@ void DressMessageBox(QMessageBox &box);
 
 // Every message box of the program goes through here. Modal on the window
 // thread; the text is shown as plain text, never as markup. A topmost box
-// stays above every other window.
+// stays above every other window. A question whose Yes writes over what the
+// operator keeps names the safe answer as the one Return takes.
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false);
+                                        QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Shows the box once the handler that found the message has returned, so the
 // box's own event loop never runs inside that handler. An empty text shows

@@ -185,8 +185,11 @@ void GammaCurveEditor::ApplyEditValue(const QString &text)
 void GammaCurveEditor::SendGammaCurve()
 {
     _SCREEN_INFO *screen = m_screen ? m_screen() : nullptr;
-    if (screen && m_send)
-        m_send(CMD_SET_GAMMA_CURVE, GammaCurveParams(*screen));
+    if (!screen || !m_send)
+        return;
+    m_send(CMD_SET_GAMMA_CURVE, GammaCurveParams(*screen));
+    // The curves went out as the operator holds them: theirs now.
+    screen->SettingHeld(kGammaUnreported);
 }
 
 } // namespace slate

@@ -606,9 +606,13 @@ void ScreenPanel::OnUserTableButton(int table)
 
 void ScreenPanel::SendEdgeBlending()
 {
-    const _SCREEN_INFO *screen = FindCurrentScreen();
-    if (screen && m_hooks.send)
-        m_hooks.send(CMD_SET_EDGE_BLENDING, EdgeBlendingParams(*screen));
+    _SCREEN_INFO *screen = FindCurrentScreen();
+    if (!screen || !m_hooks.send)
+        return;
+    m_hooks.send(CMD_SET_EDGE_BLENDING, EdgeBlendingParams(*screen));
+    // The whole set went out as the operator holds it: it is theirs now,
+    // whatever a read lacked of it.
+    screen->SettingHeld(kBlendingUnreported);
 }
 
 std::optional<BlendPreview> ScreenPanel::Preview()

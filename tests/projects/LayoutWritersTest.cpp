@@ -7,7 +7,6 @@
 // (a read in part refused at the close) the file as it was.
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
-#include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
@@ -31,7 +30,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QStringDecoder>
+
+#include <memory>
+#include <mutex>
 
 namespace slate {
 namespace {
@@ -39,7 +40,7 @@ namespace {
 using testing_support::DamagedLinkFixture;
 
 enum class Writer { LinkBack, UploadData, LostChangesYes, ProcessorAsks, PresetRecall };
-enum class Answering { Whole, InPart, Nothing, CutPending, DuringLook };
+enum class Answering { Whole, InPart, Nothing, PortListsLost, CutPending, DuringLook, DuringDownload, RepeatedAfter };
 
 struct WriterCase {
     Writer writer;
@@ -49,7 +50,8 @@ struct WriterCase {
 std::string WriterCaseName(const WriterCase &c)
 {
     static const char *writers[] = {"LinkBack", "UploadData", "LostChangesYes", "ProcessorAsks", "PresetRecall"};
-    static const char *answers[] = {"Whole", "InPart", "Nothing", "CutPending", "DuringLook"};
+    static const char *answers[] = {"Whole",      "InPart",         "Nothing",       "PortListsLost",
+                                    "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter"};
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
@@ -167,6 +169,58 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         });
     }
 
+    // Download Data from the menu, the processor holding back its answer to
+    // the first table until ReleaseTheDownload: the exchange stays open
+    // (its busy display has ended, the menu is free).
+    struct HeldPackage {
+        std::mutex lock;
+        bool holding = true;
+        std::vector<std::uint8_t> package;
+    };
+    std::shared_ptr<HeldPackage> held = std::make_shared<HeldPackage>();
+    std::size_t exchangesBefore = 0;
+
+    void HoldADownload()
+    {
+        processor.SetPackageResponder([this, held = held](std::span<const std::uint8_t, LargePackage::kSize> package) {
+            {
+                std::lock_guard lock(held->lock);
+                if (held->holding && held->package.empty()) {
+                    held->package.assign(package.begin(), package.end());
+                    return std::vector<sim::Answer>{};
+                }
+            }
+            return processorModel.OnScenePackage(package);
+        });
+        exchangesBefore = processorModel.ExchangeReplies().size();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(held->lock);
+                return !held->package.empty();
+            },
+            10000));
+        ASSERT_TRUE(window->Sync().WriteBack().Writing());
+        ASSERT_FALSE(window->Busy().IsShown());
+    }
+
+    // The processor takes the held table now, and the rest of the download.
+    void ReleaseTheDownload()
+    {
+        std::vector<std::uint8_t> package;
+        {
+            std::lock_guard lock(held->lock);
+            held->holding = false;
+            package.swap(held->package);
+        }
+        ASSERT_EQ(package.size(), std::size_t(LargePackage::kSize));
+        for (const sim::Answer &answer :
+             processorModel.OnScenePackage(std::span<const std::uint8_t, LargePackage::kSize>(package.data(),
+                                                                                              LargePackage::kSize)))
+            processor.SendTo(answer, processor.Datagrams().back().from);
+        ASSERT_TRUE(DownloadDone(exchangesBefore));
+    }
+
     // What the writer does, as the operator or the processor starts it.
     void Write(Writer writer)
     {
@@ -239,29 +293,62 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         LookAtAScene();
         ASSERT_FALSE(HasFatalFailure());
         break;
+    case Answering::PortListsLost:
+        // Every answer of the read lacks the port lists: nothing of it can be shown.
+        processorModel.LoseReports([](const CommandFrame &f, int) {
+            return f.id() == RPL_INPUT_PORT_INFO || f.id() == RPL_OUTPUT_PORT_INFO;
+        });
+        break;
+    case Answering::DuringDownload:
+        HoldADownload();
+        ASSERT_FALSE(HasFatalFailure());
+        break;
+    case Answering::RepeatedAfter: break;
     }
 
     const QString cutQuestion = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    // The operator presses Return at every question but the cut question.
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         asked << request.text;
         if (request.text == cutQuestion)
             return QMessageBox::Cancel; // later: the layout stays
-        if (request.text.startsWith(ProjectTexts::OverwriteWithReadInPartAtClose(QString(), QString()).left(20)))
-            return QMessageBox::No;
+        if (request.defaultButton != QMessageBox::NoButton)
+            return request.defaultButton;
         return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
+    const sim::ProcessorState earlier = state;
     const int readsBefore = processorModel.ReadAllRequests();
     Write(c.writer);
     ASSERT_FALSE(HasFatalFailure());
+    const bool readsAfterDownload = c.answer == Answering::DuringDownload && c.writer != Writer::LostChangesYes;
+    if (c.answer == Answering::DuringDownload) {
+        // The read waits: nothing of the processor's is read while the
+        // exchange is open, and the download writes what it copied.
+        ASSERT_TRUE(AllAnswered());
+        EXPECT_FALSE(window->Sync().ReadBack().Reading());
+        EXPECT_EQ(processorModel.ReadAllRequests(), readsBefore);
+        ReleaseTheDownload();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(OpenLayers(processorModel.State()), operatorsLayers);
+        processorsLayers = operatorsLayers;
+    }
 
     // Who may read over the operator's layout with a cut download pending:
     // the operator alone; anyone else's read waits for the operator's choice.
     const bool operatorsRead = c.writer == Writer::UploadData || c.writer == Writer::PresetRecall;
-    const bool reads = c.answer != Answering::CutPending || operatorsRead;
+    const bool reads = (c.answer != Answering::CutPending || operatorsRead)
+                       && (c.answer != Answering::DuringDownload || readsAfterDownload);
     if (reads) {
         ReadToItsEnd();
         ASSERT_FALSE(HasFatalFailure());
+        // The processor's earlier answer, brought again by a resend of the
+        // link: no read waits for it, and nothing of it is stored.
+        if (c.answer == Answering::RepeatedAfter)
+            ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(earlier)));
+    } else if (c.answer == Answering::DuringDownload) {
+        ASSERT_TRUE(AllAnswered());
+        EXPECT_EQ(processorModel.ReadAllRequests(), readsBefore);
     } else {
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked.contains(cutQuestion); }, 10000));
         ASSERT_TRUE(AllAnswered());
@@ -274,9 +361,20 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         expected << QStringLiteral("Get Data From Desitination ?");
     if (c.writer == Writer::LostChangesYes)
         expected << MainWindowTexts::SendsNotConfirmed();
+    const QString notShown = LoadLangString(u"IDS_READ_NO_PORTS_KEPT");
     switch (c.answer) {
     case Answering::Whole:
+    case Answering::RepeatedAfter:
     case Answering::DuringLook: break;
+    case Answering::DuringDownload:
+        shown = operatorsLayers;
+        if (readsAfterDownload)
+            expected << LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
+        break;
+    case Answering::PortListsLost:
+        shown = operatorsLayers;
+        expected << notShown;
+        break;
     case Answering::InPart:
         shown = processorsLayers - 1;
         expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
@@ -294,6 +392,9 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         break;
     }
     EXPECT_EQ(OpenLayersShown(), shown);
+    // What a read with no port list tells names what came of it: its start is checked.
+    if (c.answer == Answering::PortListsLost && !asked.isEmpty() && asked.back().startsWith(notShown))
+        asked.back() = notShown;
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(window->Sync().Layout().HoldsUnkeptLook(), false);
 
@@ -314,46 +415,48 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     EXPECT_EQ(asked, atClose);
 }
 
-// The program closed while a read has replaced the layout with part of the
-// processor's state: the project stays as the operator saved it, and the
-// operator is told (or, at the session's end, the log).
+// The program closed while a read runs whose layer records are slow to
+// come: the read filled only its own copy, so the canvas still shows the
+// operator's layout, and that is what the close writes (Exit, or the
+// session's end).
 struct CloseDuringARead : LayoutWriters {};
 
-TEST_P(CloseDuringARead, KeepsTheProjectAsItWas)
+TEST_P(CloseDuringARead, WritesTheLayoutShown)
 {
     const bool sessionEnds = GetParam().answer == Answering::Nothing;
     SaveTheProject();
     ASSERT_FALSE(HasFatalFailure());
-    // Its layer records are slow to come: the ports and screens are in.
+    // The processor holds fewer layers by now; their records are slow to come.
+    sim::ProcessorState later = processorModel.State();
+    for (int id = 0; id < kClosedLater; ++id)
+        later.layers[std::size_t(id)].on = 0;
+    processorModel.SetState(later);
     processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
     messages.clear();
+    QSignalSpy screens(&window->Sync().Model(), &DeviceModel::screenReported);
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
     ASSERT_TRUE(AllAnswered());
-    ASSERT_TRUE(window->Sync().Layout().ReadReplaced());
-    EXPECT_EQ(OpenLayersShown(), 0); // the model was emptied for the read's reports
+    // The ports and screens came into the read's copy; nothing shown changed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().Model().readBackTally.OutputListStored(); }, 10000));
+    EXPECT_EQ(screens.count(), 0);
+    EXPECT_EQ(OpenLayersShown(), operatorsLayers);
 
     const QString project = CurrentProjectFile();
-    const QString told = ProjectTexts::ReadUnderWayNotSavedAtClose(project);
     messages.clear();
-    const QString logPath = g_pCmdLog.load()->currentPath();
-    const qsizetype logBefore = test::readAll(logPath).size();
     if (sessionEnds)
         window->EndWithoutAsking();
     else
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
-    EXPECT_EQ(test::readAll(project), savedFile);
+    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), operatorsLayers);
     QStringList shown;
     for (const MessageRequest &m : messages)
         shown << m.text;
-    if (sessionEnds) {
+    if (sessionEnds)
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
-        const QString log = QStringDecoder(QStringDecoder::Utf16LE).decode(test::readAll(logPath).mid(logBefore));
-        EXPECT_TRUE(log.contains(told.simplified())) << log.toStdString();
-    } else {
-        EXPECT_EQ(shown, (QStringList{MainWindowTexts::Exit(), told}));
-    }
+    else
+        EXPECT_EQ(shown, (QStringList{MainWindowTexts::Exit()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
@@ -408,13 +511,130 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
     }
 }
 
+// Reset To Default after a cut download: the processor starts again and the
+// program's layout is emptied, so nothing of the cut is left to choose; the
+// link's return reads without the question.
+struct ResetAfterACut : LayoutWriters {};
+
+TEST_F(ResetAfterACut, EndsTheCut)
+{
+    CutADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AllAnswered());
+    asked.clear();
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        return request.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
+    ASSERT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
+    EXPECT_FALSE(window->Sync().Layout().CutPending());
+
+    asked.clear();
+    const int reads = processorModel.ReadAllRequests();
+    ProcessorFallsSilent();
+    processor.SetFault(Fault::None);
+    BringLinkUp();
+    ReadToItsEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(processorModel.ReadAllRequests(), reads + 1);
+    EXPECT_FALSE(asked.contains(LoadLangString(u"IDS_CUT_DOWNLOAD_ASK"))) << asked.join(u'\n').toStdString();
+}
+
+// Yes ("download the project again") to the cut question while a scene is
+// only looked at: the look is not the project, so nothing is downloaded and
+// the cut stays; Exit writes the layout kept before the look.
+struct CutQuestionDuringALook : LayoutWriters {};
+
+TEST_F(CutQuestionDuringALook, YesDownloadsNothing)
+{
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    CutADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    LookAtAScene();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AllAnswered());
+    const std::size_t exchanges = processorModel.ExchangeReplies().size();
+    const QString cutQuestion = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    asked.clear();
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        if (request.text.startsWith(cutQuestion.left(12)))
+            return QMessageBox::Yes;
+        if (request.defaultButton != QMessageBox::NoButton)
+            return request.defaultButton;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    Write(Writer::LostChangesYes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.contains(LoadLangString(u"IDS_CUT_DOWNLOAD_LOOK")); }, 10000));
+    ASSERT_TRUE(AllAnswered());
+    EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+    EXPECT_TRUE(window->Sync().Layout().CutPending());
+    EXPECT_TRUE(window->Sync().Layout().HoldsUnkeptLook());
+
+    asked.clear();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(CurrentProjectFile())), operatorsLayers);
+}
+
+// A project applied while a read runs (as the schedule runner restores one):
+// the read stops, what it brought is not shown over the file, and its late
+// answers are stored nowhere; Exit writes the file's layout.
+struct FileAppliedDuringARead : LayoutWriters {};
+
+TEST_F(FileAppliedDuringARead, StopsTheRead)
+{
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    sim::ProcessorState later = processorModel.State();
+    for (int id = 0; id < kClosedLater; ++id)
+        later.layers[std::size_t(id)].on = 0;
+    processorModel.SetState(later);
+    // The layer records are slow to come: the read is still under way.
+    processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
+    asked.clear();
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
+    ASSERT_TRUE(AllAnswered());
+
+    QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+    projects->Session().LoadProjectWithProgress(CurrentProjectFile());
+    ASSERT_TRUE(loads.wait(10000));
+    ASSERT_TRUE(loads.first().at(1).toBool());
+    ASSERT_TRUE(Settled());
+    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    processorModel.LoseReports({});
+    ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(later)));
+    EXPECT_EQ(OpenLayersShown(), operatorsLayers);
+    EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::Operator);
+
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(CurrentProjectFile())), operatorsLayers);
+}
+
 std::vector<WriterCase> AllCases()
 {
     std::vector<WriterCase> cases;
     for (Writer w : {Writer::LinkBack, Writer::UploadData, Writer::LostChangesYes, Writer::ProcessorAsks,
                      Writer::PresetRecall})
-        for (Answering a : {Answering::Whole, Answering::InPart, Answering::Nothing, Answering::CutPending, Answering::DuringLook})
+        for (Answering a : {Answering::Whole, Answering::InPart, Answering::Nothing, Answering::PortListsLost,
+                            Answering::CutPending, Answering::DuringLook, Answering::DuringDownload,
+                            Answering::RepeatedAfter}) {
+            // The link's loss during a download cuts it: that is the cut's column.
+            if (w == Writer::LinkBack && a == Answering::DuringDownload)
+                continue;
             cases.push_back({w, a});
+        }
     return cases;
 }
 

@@ -112,12 +112,14 @@ TEST_P(LossyClose, ExitWritesTheOperatorsLayoutOrOneReadWholeOrNothing)
     const CloseCase &c = GetParam();
     QStringList told;
     const QString inPartQuestion = ProjectTexts::OverwriteWithReadInPartAtClose(QString(), QString()).left(20);
+    // The operator presses Return at every question.
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
-        if (request.text.startsWith(inPartQuestion))
-            return QMessageBox::No;
-        told << request.text;
-        return QMessageBox::Ok;
+        if (!request.text.startsWith(inPartQuestion))
+            told << request.text;
+        if (request.defaultButton != QMessageBox::NoButton)
+            return request.defaultButton;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
     if (c.cutAfter > 0) {
         // The processor takes that many packages of the download, then answers nothing more.
@@ -163,9 +165,11 @@ TEST_P(LossyClose, ExitWritesTheOperatorsLayoutOrOneReadWholeOrNothing)
         EXPECT_EQ(test::OpenLayersSavedIn(written), processorsLayers);
         break;
     case ShownLayout::Source::ReadInPart:
+        // What the processor reported, never a wall the read's copy had no port list for.
+        EXPECT_FALSE(services->inputs().empty() && services->outputs().empty());
+        EXPECT_LE(shown, processorsLayers);
         EXPECT_EQ(written, savedFile);
         break;
-    case ShownLayout::Source::Reading: ADD_FAILURE() << "a read still under way"; break;
     }
     if (c.cutAfter > 0)
         EXPECT_EQ(source, ShownLayout::Source::Operator);

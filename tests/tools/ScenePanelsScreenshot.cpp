@@ -4,18 +4,18 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|projectlooknotsaved|projectreadunderway|projectreadinpart|
-//        projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|settingslines|cutask|
-//        writenoanswer|bkglinklost]
+//        projectsavefailed|projectlooknotsaved|projectreadinpart|
+//        projectreadinpartkept|readincomplete|readnothing|readnoports|readafterdownload|writereadinpart|
+//        linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, a save that failed, a close with a scene preview
-// whose state before it was not to be had, a close while a read had
-// replaced part of the layout, the close's question over a layout read in
-// part and its answer No, a read-back that stayed incomplete, one that got
-// nothing, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
-// start; cutask, writenoanswer and bkglinklost: the question after a cut
-// download, the download's overdue answer and a background upload cut by the
+// whose state before it was not to be had, the close's question over a
+// layout read in part and its answer No, a read-back that stayed
+// incomplete, one that got nothing, one whose answers held no port list, a
+// read that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
+// start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
+// download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
 #include "ProgramShot.h"
 
@@ -56,9 +56,10 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|projectlooknotsaved|projectreadunderway|"
-                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|"
-                             "settingslines|cutask|writenoanswer|bkglinklost]\n");
+                             "projectclose|projectsavefailed|projectlooknotsaved|"
+                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|readnoports|"
+                             "readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|"
+                             "bkglinklost]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -116,8 +117,6 @@ int main(int argc, char **argv)
         } else if (which == "projectlooknotsaved") {
             text = ProjectTexts::LookNotSavedAtClose(
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
-        } else if (which == "projectreadunderway") {
-            text = ProjectTexts::ReadUnderWayNotSavedAtClose(project);
         } else if (which == "projectreadinpart") {
             text = ProjectTexts::OverwriteWithReadInPartAtClose(
                 project, ReadBackSequence::LackingText(missing, program.Services().outputs()));
@@ -137,7 +136,8 @@ int main(int argc, char **argv)
             [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Ok | QMessageBox::Cancel); },
             [](QWidget &) {});
     }
-    if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines") {
+    if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"
+        || which == "readnoports" || which == "readafterdownload" || which == "cutlook") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
@@ -147,6 +147,16 @@ int main(int argc, char **argv)
             text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
         if (which == "readnothing")
             text = ReadBackSequence::NothingReadText();
+        if (which == "readnoports") {
+            ReadBackTally::Missing noPorts = missing;
+            noPorts.noInputPorts = true;
+            noPorts.noOutputPorts = true;
+            text = ReadBackSequence::NothingShownText(noPorts, OutputTable{});
+        }
+        if (which == "readafterdownload")
+            text = LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
+        if (which == "cutlook")
+            text = LoadLangString(u"IDS_CUT_DOWNLOAD_LOOK");
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips()); }, [](QWidget &) {});
     }

@@ -179,6 +179,9 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
         return;
     }
     const CommandFrame frame = CommandFrame::build(id, params);
+    if (m_settingQueries)
+        if (const std::optional<SettingQuery> query = SettingQueryOf(id))
+            m_settingQueries(*query);
     if (GetLinkType() == Serial) {
         PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });
         return;

@@ -6,6 +6,7 @@
 #include "device/link/CallbackTable.h"
 #include "device/link/DepartureNotice.h"
 #include "device/protocol/CommandFrame.h"
+#include "device/protocol/CommandQueries.h"
 #include "device/protocol/CommandIds.h"
 #include "device/link/DeviceSearch.h"
 #include "device/link/FXSerialPort.h"
@@ -89,6 +90,12 @@ public:
     // will (see DepartureNotice), on the thread that sent it.
     void SendCommand(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed = {});
     void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
+    // Told, on the sending thread, of each query of a setting a window sends
+    // (its answer is awaited); set once, before anything is sent.
+    void SetSettingQueryObserver(std::function<void(SettingQuery query)> observer)
+    {
+        m_settingQueries = std::move(observer);
+    }
     void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});
     void SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data,
                    DepartureNotice departed = {});
@@ -233,6 +240,7 @@ private:
     std::optional<std::chrono::milliseconds> SenderSleep() const;
 
     LinkSettings m_settings;
+    std::function<void(SettingQuery)> m_settingQueries;
     // Without a pool in the settings: made on first use, stopped by the destructor.
     mutable std::mutex m_poolLock;
     mutable std::unique_ptr<IocpPool> m_ownPool;

@@ -38,4 +38,13 @@ bool OnlyAsks(const CommandFrame &frame)
     }
 }
 
+std::optional<SettingQuery> SettingQueryOf(std::uint16_t id)
+{
+    switch (id) {
+    case CMD_GET_INPUT_SIGNAL: return SettingQuery::InputSignal;
+    case CMD_GET_MPIP_WINDOW: return SettingQuery::MultiPreviewWindow;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace slate

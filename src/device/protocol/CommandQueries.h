@@ -2,11 +2,20 @@
 
 #include "device/protocol/CommandFrame.h"
 
+#include <optional>
+
 namespace slate {
 
 // True for a command that only asks the processor for something (its state,
 // a report, a list) and changes nothing there: losing it loses no change the
 // operator made. A command not known to ask counts as a change.
 bool OnlyAsks(const CommandFrame &frame);
+
+// The settings a window asks for outside a read of the whole state; their
+// reports are otherwise a read's alone.
+enum class SettingQuery { InputSignal, MultiPreviewWindow };
+inline constexpr int kSettingQueryKinds = 2;
+// The setting `id` asks for, if it is such a query.
+std::optional<SettingQuery> SettingQueryOf(std::uint16_t id);
 
 } // namespace slate

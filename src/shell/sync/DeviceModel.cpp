@@ -9,6 +9,8 @@ DeviceModel::DeviceModel(InputTable &inputs, OutputTable &outputs, LayerTable &l
 {
     ResetLayerSnapshot();
     layout.Hooks().resetModel = [this](bool releaseBoards) { ResetAll(releaseBoards); };
+    layout.Hooks().putReadInPlace = [this] { PutReadInPlace(); };
+    layout.Hooks().dropRead = [this] { DropReadCopy(); };
     layout.Hooks().log = [](const QString &line) { LogCommandText(line + QLatin1Char('\n')); };
 }
 
@@ -24,29 +26,126 @@ void DeviceModel::ResetLayerSnapshot()
     }
 }
 
-void DeviceModel::EmptySnapshotsForRead()
+void DeviceModel::BeginReadCopy(bool fromEmpty)
 {
-    for (_LAYER_INFO &layer : layerSnapshot) {
+    read.fromEmpty = fromEmpty;
+    read.inputs = fromEmpty ? InputTable{} : inputs_;
+    read.outputs = fromEmpty ? OutputTable{} : outputs_;
+    read.mpipOutputs = fromEmpty ? 0 : mpipOutputs;
+    read.normalOutputs = fromEmpty ? kMaxOutputs : normalOutputs;
+    read.ethernetBoardsReported = false;
+    for (std::size_t i = 0; i < read.layers.size(); ++i) {
+        const _LAYER_INFO &kept = layerSnapshot[i];
         _LAYER_INFO empty;
-        empty.id = layer.id;
-        empty.remark = std::move(layer.remark);
-        empty.remarkLeft = layer.remarkLeft;
-        empty.remarkTop = layer.remarkTop;
-        empty.remarkWidth = layer.remarkWidth;
-        empty.remarkHeight = layer.remarkHeight;
-        empty.remarkTextColor = layer.remarkTextColor;
-        empty.remarkBackColor = layer.remarkBackColor;
-        layer = std::move(empty);
+        empty.id = kept.id;
+        empty.remark = kept.remark;
+        empty.remarkLeft = kept.remarkLeft;
+        empty.remarkTop = kept.remarkTop;
+        empty.remarkWidth = kept.remarkWidth;
+        empty.remarkHeight = kept.remarkHeight;
+        empty.remarkTextColor = kept.remarkTextColor;
+        empty.remarkBackColor = kept.remarkBackColor;
+        read.layers[i] = std::move(empty);
     }
-    groupMaskSnapshot = {};
+    read.groupMasks = {};
 }
 
-void DeviceModel::TakeReadGroupMasks()
+void DeviceModel::DropReadCopy()
 {
-    if (!readBackTally.AnyGroupChunk() || groupMasks == groupMaskSnapshot)
-        return;
-    groupMasks = groupMaskSnapshot;
-    emit groupMasksReceived(groupMasks);
+    read = ReadCopy{};
+}
+
+void DeviceModel::PutReadInPlace()
+{
+    ReadCopy copy = std::exchange(read, ReadCopy{});
+    // A read over the model as it was keeps the preview boards.
+    ResetAll(copy.fromEmpty);
+    inputs_ = std::move(copy.inputs);
+    // The caption channels' settings are the program's, not the read's.
+    const auto captions = outputs_.captionSettings();
+    outputs_ = std::move(copy.outputs);
+    outputs_.captionSettings() = captions;
+    mpipOutputs = copy.mpipOutputs;
+    normalOutputs = copy.normalOutputs;
+
+    // The windows learn it in the order the read's reports come in.
+    for (const _INPUT_INFO &input : inputs_.entries()) {
+        if (!input.port)
+            continue;
+        emit inputPortAdded(*input.port);
+        if (input.port->isLast())
+            emit inputPortsComplete();
+    }
+    for (const _OUTPUT_INFO &output : outputs_.entries())
+        if (output.port)
+            emit outputPortAdded(*output.port);
+    // The canvas was cleared by the reset; the panels that list the
+    // outputs' records start again from the new list.
+    if (!outputs_.empty()) {
+        emitPanelsCleared();
+        emit deviceDataCleared();
+    }
+    for (const _INPUT_INFO &input : inputs_.entries())
+        if (input.port && input.signal)
+            emit inputSignalChanged(*input.signal);
+    bool timed = false;
+    for (const _INPUT_INFO &input : inputs_.entries()) {
+        if (!input.port)
+            continue;
+        for (const _AREA4K_INFO &area : input.areas) {
+            if (area.areaNumber < 1 || area.areaNumber > kAreasPer4kInput)
+                continue;
+            emit inputTimingChanged(input.port->id, area.areaNumber);
+            timed = true;
+        }
+    }
+    if (timed)
+        emit portIconsChanged();
+    if (!inputs_.empty())
+        emit sourceListRefreshRequested();
+    for (const _OUTPUT_INFO &output : outputs_.entries()) {
+        if (!output.screen || output.screen->onOff != 1)
+            continue;
+        _SCREEN_INFO screen = *output.screen;
+        screen.canvasItem = nullptr;
+        emit screenReported(screen);
+    }
+    emit outputViewRequested();
+    for (const _OUTPUT_INFO &output : outputs_.entries()) {
+        if (!output.port || !output.mpip || PortTypeMaskOf(output.port->id) != PortType::OutMultiPreview)
+            continue;
+        for (const _MPIP_WINDOW &window : output.mpip->windows)
+            if (window.ID != kMpipWindowNotReported)
+                emit mpipWindowReported(window);
+    }
+    if (copy.ethernetBoardsReported)
+        ReportEthernetBoards(outputs_);
+    layerSnapshot = copy.layers;
+    ApplyLayerSnapshot();
+    if (readBackTally.AnyGroupChunk() && groupMasks != copy.groupMasks) {
+        groupMasks = copy.groupMasks;
+        emit groupMasksReceived(groupMasks);
+    }
+}
+
+void DeviceModel::ReportEthernetBoards(const OutputTable &outputs)
+{
+    std::vector<const _OUTPUT_INFO *> eth;
+    for (const auto &o : outputs.entries())
+        if (o.port && PortTypeMaskOf(o.port->id) == PortType::OutEthernet)
+            eth.push_back(&o);
+    for (std::size_t j = 0; j < eth.size(); ++j) {
+        _BOARD_INFO board;
+        board.streamCount = kMpipWindowCount;
+        board.boardCount = std::uint8_t(eth.size());
+        board.boardIndex = std::uint8_t(j);
+        board.portIndex = std::uint8_t(PortIndexOf(eth[j]->port->id));
+        board.card = std::uint8_t(PortCardOf(eth[j]->port->id));
+        if (eth[j]->mpip)
+            for (std::size_t k = 0; k < kMpipWindowCount && k < board.portIds.size(); ++k)
+                board.portIds[k] = PortId(eth[j]->mpip->MPREVIEWIPPORT[k] & 0xFFFF);
+        emit boardInfoReceived(board);
+    }
 }
 
 void DeviceModel::TakeLayerSnapshot()
@@ -73,12 +172,7 @@ void DeviceModel::ClearDeviceData()
         output.screen.reset();
         output.mpip.reset();
     }
-    emit multiPreviewReset();
-    emit firmwareSlotListsReset();
-    emit outputGroupsReset();
-    // The source tiles stay: the input report that built them came just before
-    // this output report, and the next input report rebuilds them anyway.
-    emit ethernetInputsReset();
+    emitPanelsCleared();
     mpipOutputs = 0;
     normalOutputs = kMaxOutputs;
     portTypeReplies = 0;
@@ -86,6 +180,16 @@ void DeviceModel::ClearDeviceData()
     newScreens = 0;
     readBackTally.ForgetScreens();
     emit deviceDataCleared();
+}
+
+void DeviceModel::emitPanelsCleared()
+{
+    emit multiPreviewReset();
+    emit firmwareSlotListsReset();
+    emit outputGroupsReset();
+    // The source tiles stay: the input report that built them came just before
+    // this output report, and the next input report rebuilds them anyway.
+    emit ethernetInputsReset();
 }
 
 void DeviceModel::ResetAll(bool releaseBoards)
@@ -101,8 +205,7 @@ void DeviceModel::ResetAll(bool releaseBoards)
     emit ethernetInputsReset();
     outputs_.FreeOutputTable();
     inputs_.FreeInputTable();
-    // The read that empties the model at its first report keeps its tally
-    // and its screens' order.
+    // A read put in place keeps its tally and its screens' order.
     mpipOutputs = 0;
     portTypeReplies = 0;
     normalOutputs = kMaxOutputs;

@@ -11,7 +11,9 @@
 #include "device/tables/PortInfo.h"
 #include "device/tables/ScreenInfo.h"
 #include "device/tables/SignalInfo.h"
+#include "shell/sync/AskedQueries.h"
 #include "shell/sync/ReadBackTally.h"
+#include "shell/sync/ReadCopy.h"
 #include "shell/sync/ScreenOrder.h"
 #include "shell/sync/ShownLayout.h"
 
@@ -19,15 +21,16 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace slate {
 
 inline constexpr int kMaxNewScreens = 72;
 
-// The program's picture of the processor beyond the tables: the
-// layer and group snapshots that a read-back fills and a write-back sends,
-// and the counters of the reports. One owner thread (the window thread).
-// The windows that show the model attach to its signals.
+// The program's picture of the processor beyond the tables: the layer and
+// group snapshots that a download sends, the copy a read fills and the
+// counters of the reports. One owner thread (the window thread). The
+// windows that show the model attach to its signals.
 class DeviceModel : public QObject {
     Q_OBJECT
 public:
@@ -37,12 +40,18 @@ public:
     OutputTable &outputs() { return outputs_; }
     LayerTable &layers() { return layers_; }
 
-    // The layers as last reported, or as taken when a download started.
+    // The layers as a read last put them in place, or as taken when a
+    // download started: what the download sends.
     std::array<_LAYER_INFO, kLayerCount> layerSnapshot{};
     LayerGroupMasks groupMaskSnapshot{};
     // The member masks of the eight layer groups as the group panel keeps them.
     LayerGroupMasks groupMasks{};
 
+    // What the read under way brought; shown only when the read ends.
+    ReadCopy read;
+    // The settings the windows asked for outside a read, and when; the link
+    // that notes the queries may outlive the model.
+    std::shared_ptr<AskedQueries> askedQueries = std::make_shared<AskedQueries>();
     int newScreens = 0;    // screens made from reports since the read-back began (or the last clear)
     int screenReports = 0; // all screen reports since then
     int mpipOutputs = 0;   // multi-preview outputs (the scene table's count)
@@ -63,13 +72,19 @@ public:
 
     // Every snapshot record gets its index as id and the remark defaults.
     void ResetLayerSnapshot();
-    // As a read-back begins: every layer slot closed and without a source,
-    // every group mask empty, so what the read does not bring shows nothing
-    // of an earlier one. The remarks stay (the processor never reports them).
-    void EmptySnapshotsForRead();
-    // The group masks a read-back brought, chunks that never came empty,
-    // into the groups the panel shows (when it brought any).
-    void TakeReadGroupMasks();
+    // A read begins: its copy starts empty (every layer slot closed and
+    // without a source, no ports, no group), or, for a read over the model
+    // as it is, with the ports and settings shown. The layers' remarks stay
+    // (the processor never reports them).
+    void BeginReadCopy(bool fromEmpty);
+    // The read ended: what it brought replaces what is shown, and the
+    // windows are told as its reports would have told them. Called by the
+    // layout's owner (ShownLayout) alone.
+    void PutReadInPlace();
+    // The read ended and is not shown.
+    void DropReadCopy();
+    // The Ethernet outputs' preview records name the boards' streams.
+    void ReportEthernetBoards(const OutputTable &outputs);
     // Copies the live layer table (a download's snapshot).
     void TakeLayerSnapshot();
     // The group masks into their snapshot (a download's copy).
@@ -117,6 +132,9 @@ signals:
     void ethernetInputsReset();
 
 private:
+    // The panels that list outputs' records start again.
+    void emitPanelsCleared();
+
     InputTable &inputs_;
     OutputTable &outputs_;
     LayerTable &layers_;

@@ -30,12 +30,38 @@ PortScreenLayerReplies::PortScreenLayerReplies(DeviceModel &model, Hooks hooks, 
 {
 }
 
-void PortScreenLayerReplies::takeLiveReport()
+bool PortScreenLayerReplies::takeSettingsReport()
 {
-    // Outside a read it is the processor's news of the moment; a read's
-    // first report of any kind replaces the layout.
-    if (model_.layout.ReadTakesReports())
-        (void)model_.layout.TakeReport();
+    // A read takes it into its copy. Outside a read nobody asked for it (an
+    // answer the link's resend brought late, say): what the operator set
+    // since stays.
+    return model_.layout.TakeReport();
+}
+
+bool PortScreenLayerReplies::takeQueriedReport(SettingQuery query)
+{
+    if (model_.layout.TakeReport())
+        return true;
+    // Outside a read it is taken as the answer to a window's query.
+    const std::int64_t now = hooks_.now ? hooks_.now() : 0;
+    return model_.askedQueries->Awaited(query, now);
+}
+
+InputTable &PortScreenLayerReplies::inputs()
+{
+    return model_.layout.ReadTakesReports() ? model_.read.inputs : model_.inputs();
+}
+
+OutputTable &PortScreenLayerReplies::outputs()
+{
+    return model_.layout.ReadTakesReports() ? model_.read.outputs : model_.outputs();
+}
+
+bool PortScreenLayerReplies::shown() const
+{
+    // While a read fills its copy the windows hear nothing of it; they
+    // learn it all when the copy is put in place.
+    return !model_.layout.ReadTakesReports();
 }
 
 void PortScreenLayerReplies::rearm()
@@ -55,7 +81,7 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
         return;
     }
     tally.NoteInputPort(port.index, port.total);
-    InputTable &inputs = model_.inputs();
+    InputTable &inputs = model_.read.inputs;
     if (inputs.empty())
         inputs.AllocInputTable(int(port.total));
     if (port.index >= inputs.count()) {
@@ -66,9 +92,6 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
     inputs.SetInputPortInfo(port);
     // Its signal comes in a report of its own.
     inputs.at(int(port.index))->signalUnreported = true;
-    emit model_.inputPortAdded(port);
-    if (port.isLast())
-        emit model_.inputPortsComplete();
     rearm();
 }
 
@@ -125,7 +148,7 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
     outputsLeftOut_ = 0;
     // What was kept is the list: numbered again from 0, so its last entry ends it.
     const auto total = std::uint32_t(list.size());
-    OutputTable &outputs = model_.outputs();
+    OutputTable &outputs = model_.read.outputs;
     if (outputs.empty())
         outputs.AllocOutputTable(int(total));
     for (std::uint32_t i = 0; i < total; ++i) {
@@ -137,7 +160,6 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
             continue;
         }
         outputs.SetOutputPortInfo(port);
-        emit model_.outputPortAdded(port);
     }
     if (leftOut > 0) {
         LogRefused(QStringLiteral("%1 of %2 outputs beyond what the program keeps").arg(leftOut).arg(reported));
@@ -146,7 +168,15 @@ void PortScreenLayerReplies::finishOutputList(std::uint32_t reported)
     model_.readBackTally.NoteOutputListStored(int(total));
     if (total == 0)
         return;
-    model_.ClearDeviceData();
+    // The processor reports its ports anew: the screens and preview
+    // records that came before go.
+    for (auto &output : outputs.entries()) {
+        output.screen.reset();
+        output.mpip.reset();
+    }
+    model_.portTypeReplies = 0;
+    model_.newScreens = 0;
+    model_.readBackTally.ForgetScreens();
     countOutputKinds();
     // The screen reports behind this one wait, so the clear never
     // overtakes them.
@@ -158,7 +188,7 @@ void PortScreenLayerReplies::countOutputKinds()
 {
     int mpip = 0;
     int normal = 0;
-    for (const auto &output : model_.outputs().entries()) {
+    for (const auto &output : model_.read.outputs.entries()) {
         if (!output.port)
             continue;
         const std::uint16_t type = PortTypeMaskOf(output.port->id);
@@ -167,42 +197,50 @@ void PortScreenLayerReplies::countOutputKinds()
         else if (type != PortType::OutEthernet)
             ++normal;
     }
-    model_.mpipOutputs = mpip;
-    model_.normalOutputs = normal;
+    model_.read.mpipOutputs = mpip;
+    model_.read.normalOutputs = normal;
 }
 
 void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 {
-    takeLiveReport();
-    InputTable &inputs = model_.inputs();
+    if (!takeQueriedReport(SettingQuery::InputSignal)) {
+        rearm();
+        return;
+    }
+    InputTable &inputs = this->inputs();
     const _INPUT_INFO *byPort = inputs.FindInputByPort(PortIndexOf(signal.id), PortCardOf(signal.id));
     if (!inputs.empty())
         if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id)) {
             input->SetInputSignalInfo(signal);
             model_.readBackTally.NoteInputSignal(input->port->index);
         }
-    emit model_.inputSignalChanged(signal);
-    if (byPort && byPort->port && byPort->port->isLast())
-        emit model_.sourceListRefreshRequested();
+    if (shown()) {
+        emit model_.inputSignalChanged(signal);
+        if (byPort && byPort->port && byPort->port->isLast())
+            emit model_.sourceListRefreshRequested();
+    }
     rearm();
 }
 
 void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 {
-    takeLiveReport();
-    InputTable &inputs = model_.inputs();
+    if (!takeQueriedReport(SettingQuery::InputSignal))
+        return;
+    InputTable &inputs = this->inputs();
     if (!inputs.empty())
         if (_INPUT_INFO *input = inputs.FindInputByPortId(signal.id))
             input->SetInputSignalInfo(signal);
-    emit model_.inputSignalChanged(signal);
+    if (shown())
+        emit model_.inputSignalChanged(signal);
 }
 
 void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
-    takeLiveReport();
     rearm();
+    if (!takeSettingsReport())
+        return;
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
-    InputTable &inputs = model_.inputs();
+    InputTable &inputs = model_.read.inputs;
     const auto timed = [&area](const _INPUT_INFO &input) {
         return input.port && PortIndexOf(input.port->id) == area.portIndex;
     };
@@ -220,15 +258,9 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
     for (auto &input : inputs.entries()) {
         if (!timed(input))
             continue;
-        if (validArea) {
+        if (validArea)
             input.areas[area.areaNumber - 1u] = area;
-            emit model_.inputTimingChanged(input.port->id, area.areaNumber);
-        }
         input.PORTSRC = area.sourceKind;
-        if (area.areaNumber == kAreasPer4kInput) {
-            emit model_.portIconsChanged();
-            emit model_.sourceListRefreshRequested();
-        }
     }
     for (std::size_t i = 0; i < inputs.entries().size(); ++i)
         if (defaultName[i])
@@ -250,13 +282,14 @@ void PortScreenLayerReplies::nameScreen(_SCREEN_INFO &screen) const
 std::map<PortId, std::uint16_t> PortScreenLayerReplies::screenNumbers(PortId reported) const
 {
     std::vector<PortId> list;
-    for (const auto &output : model_.outputs().entries())
+    const OutputTable &outputs = model_.read.outputs;
+    for (const auto &output : outputs.entries())
         if (output.port)
             list.push_back(output.port->id);
     std::map<PortId, std::uint16_t> numbers;
     const ScreenOrder &order = model_.screenOrder;
     for (PortId port : order.Ordered(list)) {
-        const _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(port);
+        const _OUTPUT_INFO *output = outputs.FindOutputByPortId(port);
         const bool shown = output && output->screen && output->screen->onOff == 1;
         // A screen named but not reported keeps its number free.
         if (port == reported || shown || !order.Reported(port))
@@ -267,7 +300,7 @@ std::map<PortId, std::uint16_t> PortScreenLayerReplies::screenNumbers(PortId rep
 
 void PortScreenLayerReplies::renumberScreens(const std::map<PortId, std::uint16_t> &numbers)
 {
-    for (auto &output : model_.outputs().entries()) {
+    for (auto &output : model_.read.outputs.entries()) {
         if (!output.port || !output.screen)
             continue;
         const auto number = numbers.find(output.port->id);
@@ -275,7 +308,6 @@ void PortScreenLayerReplies::renumberScreens(const std::map<PortId, std::uint16_
             continue;
         output.screen->id = number->second;
         nameScreen(*output.screen);
-        emit model_.screenReported(*output.screen);
     }
 }
 
@@ -284,7 +316,7 @@ void PortScreenLayerReplies::keepLevelsRead(_SCREEN_INFO &screen, const _OUTPUT_
     // The screen report holds a level's low byte only: one this read took
     // from its own report before stays.
     const ReadBackTally &tally = model_.readBackTally;
-    const int index = model_.outputs().FindOutputIndex(screen.outputPortId());
+    const int index = model_.read.outputs.FindOutputIndex(screen.outputPortId());
     if (!output.adjust)
         return;
     if (tally.HasOutputLevel(0, index)) {
@@ -305,7 +337,8 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
         return;
     }
     ++model_.screenReports;
-    _OUTPUT_INFO *output = model_.outputs().FindOutputByPortId(report.outputPortId());
+    OutputTable &outputs = model_.read.outputs;
+    _OUTPUT_INFO *output = outputs.FindOutputByPortId(report.outputPortId());
     if (!output) {
         LogRefused(QStringLiteral("screen of unknown output 0x%1").arg(report.outputPort, 4, 16, QLatin1Char('0')));
     } else if (report.onOff == 1) {
@@ -341,22 +374,15 @@ void PortScreenLayerReplies::OnReplyScreen(const _SCREEN_INFO &report)
                 screen.unreported = kEverySettingUnreported;
             }
             keepLevelsRead(screen, *output);
-            model_.outputs().UpdateOutputScreenInfo(screen);
+            outputs.UpdateOutputScreenInfo(screen);
             model_.readBackTally.NoteScreenShown(port);
-            emit model_.screenReported(screen);
             renumberScreens(numbers);
         }
     } else {
+        // A screen switched off is not shown: the copy keeps none for it.
         model_.readBackTally.NoteScreen(report.outputPortId());
-        if (output->screen) {
-            _SCREEN_INFO screen = report;
-            screen.id = output->screen->id;
-            screen.canvasItem = output->screen->canvasItem;
-            nameScreen(screen);
-            emit model_.screenReported(screen);
-        }
+        output->screen.reset();
     }
-    emit model_.outputViewRequested();
     rearm();
 }
 
@@ -372,7 +398,7 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     // Only a read takes it: one that ended keeps the layers it read.
     if (!model_.layout.TakeReport())
         return;
-    const _LAYER_INFO &kept = model_.layerSnapshot[std::size_t(layer.id)];
+    const _LAYER_INFO &kept = model_.read.layers[std::size_t(layer.id)];
     layer.remark = kept.remark;
     layer.remarkLeft = kept.remarkLeft;
     layer.remarkTop = kept.remarkTop;
@@ -380,7 +406,7 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     layer.remarkHeight = kept.remarkHeight;
     layer.remarkTextColor = kept.remarkTextColor;
     layer.remarkBackColor = kept.remarkBackColor;
-    const InputTable &inputs = model_.inputs();
+    const InputTable &inputs = model_.read.inputs;
     // A layer without a source (a closed one, say) keeps none.
     const bool sourceKnown = IsNoPort(layer.sourcePort()) || inputs.FindInputByPortId(layer.sourcePort());
     // Its input may be one whose report this read-back lost: the layer is
@@ -392,14 +418,11 @@ void PortScreenLayerReplies::OnReplyLayer(const LayerReply &reply)
     }
     layer.area4k = NormalisedLayerArea(layer.source, layer.area4k);
     if (read)
-        CopyLayerInfo(model_.layerSnapshot[std::size_t(layer.id)], layer);
+        CopyLayerInfo(model_.read.layers[std::size_t(layer.id)], layer);
     const bool showsInput = layer.isOpen() && !IsNoPort(reply.layer.sourcePort());
     tally.NoteLayer(layer.id, reply.total, layer.isOpen(), showsInput, read);
-    if (layer.id + 1 == reply.total) {
-        model_.ApplyLayerSnapshot();
-        if (hooks_.layersComplete)
-            hooks_.layersComplete();
-    }
+    if (layer.id + 1 == reply.total && hooks_.layersComplete)
+        hooks_.layersComplete();
 }
 
 void PortScreenLayerReplies::OnReplyLayerError(const LayerErrorReply &reply)
@@ -427,22 +450,20 @@ void PortScreenLayerReplies::OnReplyLayerGroups(const RawReply32 &chunk)
     // Only a read takes it: one that ended keeps the groups it read.
     if (!model_.layout.TakeReport())
         return;
-    auto &mask = model_.groupMaskSnapshot[std::size_t(group)];
+    auto &mask = model_.read.groupMasks[std::size_t(group)];
     std::copy_n(chunk.bytes.begin() + 3, count, mask.begin() + first);
     model_.readBackTally.NoteGroupChunk(group, first, count);
-    if (group == kLayerGroupCount - 1 && first + count == kLayerGroupMaskBytes) {
-        model_.groupMasks = model_.groupMaskSnapshot;
-        emit model_.groupMasksReceived(model_.groupMaskSnapshot);
-    }
 }
 
 void PortScreenLayerReplies::OnReplyOutputAdjust(const OutputAdjustReply &reply)
 {
-    takeLiveReport();
     rearm();
-    _OUTPUT_INFO *output = model_.outputs().at(reply.index);
-    if (!output || reply.index < 0 || std::size_t(reply.index) >= model_.outputs().count()) {
-        LogRefused(QStringLiteral("output level for output %1 of %2").arg(reply.index).arg(model_.outputs().count()));
+    if (!takeSettingsReport())
+        return;
+    OutputTable &outputs = model_.read.outputs;
+    _OUTPUT_INFO *output = outputs.at(reply.index);
+    if (!output || reply.index < 0 || std::size_t(reply.index) >= outputs.count()) {
+        LogRefused(QStringLiteral("output level for output %1 of %2").arg(reply.index).arg(outputs.count()));
         return;
     }
     if (reply.kind > 1)
@@ -475,26 +496,28 @@ void PortScreenLayerReplies::noteScreenSettings(int portIndex, int card)
     if (!tally.Counting())
         return;
     tally.NoteScreenSettings(portIndex, card);
-    const _OUTPUT_INFO *output = model_.outputs().FindOutputByPort(portIndex, card);
+    const _OUTPUT_INFO *output = model_.read.outputs.FindOutputByPort(portIndex, card);
     if (output && output->port && model_.screenOrder.NoteNamed(output->port->id))
         renumberScreens(screenNumbers(kNoPort));
 }
 
 void PortScreenLayerReplies::OnReplyEdgeBlending(const EdgeBlendingReply &reply)
 {
-    takeLiveReport();
     rearm();
+    if (!takeSettingsReport())
+        return;
     noteScreenSettings(reply.portIndex, reply.card);
-    if (model_.outputs().SetOutputEdgeBlending(reply))
+    if (model_.read.outputs.SetOutputEdgeBlending(reply))
         model_.readBackTally.NoteBlending(reply.portIndex, reply.card);
 }
 
 void PortScreenLayerReplies::OnReplyGammaCurve(const GammaCurveReply &reply)
 {
-    takeLiveReport();
     rearm();
+    if (!takeSettingsReport())
+        return;
     noteScreenSettings(reply.portIndex, reply.card);
-    if (model_.outputs().SetOutputGammaPoints(reply))
+    if (model_.read.outputs.SetOutputGammaPoints(reply))
         model_.readBackTally.NoteGamma(reply.portIndex, reply.card);
 }
 
@@ -523,9 +546,12 @@ void PortScreenLayerReplies::OnReplyMpipInfo(const _MPIP_INFO &record)
 
 void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windowReport)
 {
-    takeLiveReport();
     rearm();
-    OutputTable &outputs = model_.outputs();
+    // A window's report may answer the layout editor's query; the layout's
+    // own record comes only in a read's answer.
+    if (!(windowReport ? takeQueriedReport(SettingQuery::MultiPreviewWindow) : takeSettingsReport()))
+        return;
+    OutputTable &outputs = this->outputs();
     _OUTPUT_INFO *output = outputs.FindOutputByPortId(record.outputPort());
     if (!output || !output->port) {
         LogRefused(QStringLiteral("multi-preview record of unknown output 0x%1")
@@ -556,7 +582,8 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
             stored.unreportedWindows &= std::uint16_t(~bit);
         if (type == PortType::OutMultiPreview) {
             model_.readBackTally.NoteMultiPreviewWindow(output->port->id, int(k), windowReport);
-            emit model_.mpipWindowReported(stored.windows[k]);
+            if (shown())
+                emit model_.mpipWindowReported(stored.windows[k]);
         }
         break;
     }
@@ -564,24 +591,16 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
         return;
     if (++model_.ethPreviewReplyCount % kEthRepliesPerOutput == 0)
         ++model_.ethPreviewOutputCount;
-    std::vector<const _OUTPUT_INFO *> eth;
+    int ethernetOutputs = 0;
     for (const auto &o : outputs.entries())
         if (o.port && PortTypeMaskOf(o.port->id) == PortType::OutEthernet)
-            eth.push_back(&o);
-    if (model_.ethPreviewOutputCount != int(eth.size()))
+            ++ethernetOutputs;
+    if (model_.ethPreviewOutputCount != ethernetOutputs)
         return;
-    for (std::size_t j = 0; j < eth.size(); ++j) {
-        _BOARD_INFO board;
-        board.streamCount = kMpipWindowCount;
-        board.boardCount = std::uint8_t(eth.size());
-        board.boardIndex = std::uint8_t(j);
-        board.portIndex = std::uint8_t(PortIndexOf(eth[j]->port->id));
-        board.card = std::uint8_t(PortCardOf(eth[j]->port->id));
-        if (eth[j]->mpip)
-            for (std::size_t k = 0; k < kMpipWindowCount && k < board.portIds.size(); ++k)
-                board.portIds[k] = PortId(eth[j]->mpip->MPREVIEWIPPORT[k] & 0xFFFF);
-        emit model_.boardInfoReceived(board);
-    }
+    if (shown())
+        model_.ReportEthernetBoards(outputs);
+    else
+        model_.read.ethernetBoardsReported = true;
     model_.ethPreviewReplyCount = 0;
     model_.ethPreviewOutputCount = 0;
 }
@@ -592,12 +611,12 @@ void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
     // not taken (another input would take its place); the read asks for it
     // again, or names it.
     const ReadBackTally &tally = model_.readBackTally;
-    if ((tally.Counting() || tally.Closed()) && !tally.InputPortsWhole()
-        && !model_.inputs().FindInputByPort(reply.inputPortIndex, reply.inputCard)) {
+    if (model_.layout.ReadTakesReports() && !tally.InputPortsWhole()
+        && !inputs().FindInputByPort(reply.inputPortIndex, reply.inputCard)) {
         rearm();
         return;
     }
-    const auto record = ResolveMpipWindowReply(reply, model_.inputs(), model_.outputs());
+    const auto record = ResolveMpipWindowReply(reply, inputs(), outputs());
     if (!record) {
         rearm();
         LogRefused(QStringLiteral("multi-preview window of unknown output %1/%2")

@@ -22,9 +22,11 @@ namespace slate {
 
 // The handlers of the processor's reports on ports, signals, timings,
 // screens, layers, layer groups, output levels, blending, gamma curves and
-// preview windows. They run on the window thread, in arrival order, and
-// store into the model; a value that would index past a table is logged and
-// stored nowhere.
+// preview windows. They run on the window thread, in arrival order. A read's
+// reports go into its copy (DeviceModel::read), which the windows hear of
+// only when the read ends; outside a read only the answers to a window's
+// query (an input's signal, a multi-preview window) are stored, and a value
+// that would index past a table is logged and stored nowhere.
 class PortScreenLayerReplies : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +36,13 @@ public:
         std::function<void()> rearmWatchdog;
         // Holds the replies behind this one for ms (the ordered reply queue).
         std::function<void(int ms)> holdReplies;
-        // The last layer record arrived and the snapshot is applied.
+        // The last layer record arrived.
         std::function<void()> layersComplete;
         // A report of the processor's state was taken (the read-back's round
         // is not over while they come).
         std::function<void()> reportTaken;
+        // The link's clock: when a window's query is answered.
+        std::function<std::int64_t()> now;
     };
 
     explicit PortScreenLayerReplies(DeviceModel &model, Hooks hooks = {}, QObject *parent = nullptr);
@@ -75,8 +79,15 @@ signals:
 
 private:
     void rearm();
-    // A report stored outside a read too (signals, levels, settings).
-    void takeLiveReport();
+    // A setting's report: taken by a read alone.
+    bool takeSettingsReport();
+    // A report that answers a window's query outside a read too.
+    bool takeQueriedReport(SettingQuery query);
+    // Where a report is stored: the read's copy while one runs, else the model.
+    InputTable &inputs();
+    OutputTable &outputs();
+    // The windows hear of the report now (no read fills a copy).
+    bool shown() const;
     void countOutputKinds();
     void finishOutputList(std::uint32_t reported);
     // Not a multi-preview or Ethernet output.

@@ -70,8 +70,8 @@ void ReadBackSequence::ResetAndGetData()
         ui_.clearVersionTexts();
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:RestAll Start"));
-    // The model is emptied by the read's first report: a read that gets
-    // nothing leaves the layout shown as it was.
+    // The read fills a copy that starts empty; what is shown stays until
+    // the read ends with something to show.
     emptyFirst_ = true;
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:RestAll End"));
@@ -85,6 +85,12 @@ void ReadBackSequence::StartGetData(const QString &text)
     // The processor's own request reads over the model as it is.
     emptyFirst_ = false;
     RequestDeviceInfo(text);
+}
+
+void ReadBackSequence::ReadForProcessor()
+{
+    if (model_.layout.MayRead(ReadAsker::ProcessorAsked))
+        StartGetData(GettingDataText());
 }
 
 void ReadBackSequence::RequestDeviceInfo(const QString &text)
@@ -128,10 +134,10 @@ void ReadBackSequence::BeginRead()
     model_.newScreens = 0;
     model_.screenReports = 0;
     model_.screenOrder.Clear();
-    model_.EmptySnapshotsForRead();
+    model_.BeginReadCopy(emptyFirst_);
     round_ = 1;
     model_.readBackTally.Begin(kReadRounds == 1);
-    model_.layout.ReadStarts(emptyFirst_);
+    model_.layout.ReadStarts();
     timers_.stop(kTimerRoundQuiet);
 }
 
@@ -159,7 +165,7 @@ void ReadBackSequence::OnReportTaken()
     if (!Reading())
         return;
     ++roundReports_;
-    timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(false); });
+    timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(); });
 }
 
 void ReadBackSequence::OnNoFirstReport()
@@ -169,10 +175,10 @@ void ReadBackSequence::OnNoFirstReport()
     // Silent link: the read's own time-out ends it.
     if (!(ui_.isLinkUp && ui_.isLinkUp()))
         return;
-    EndRound(false);
+    EndRound();
 }
 
-void ReadBackSequence::EndRound(bool lastLayerCame)
+void ReadBackSequence::EndRound()
 {
     timers_.stop(kTimerRoundQuiet);
     firstReport_.Stop();
@@ -182,17 +188,18 @@ void ReadBackSequence::EndRound(bool lastLayerCame)
         return;
     }
     readTimeout_.Stop();
+    EndWith(missing);
+}
+
+void ReadBackSequence::EndWith(const ReadBackTally::Missing &missing)
+{
     model_.readBackTally.End();
-    const bool replaced = model_.layout.ReadReplaced();
-    if (replaced) {
-        // What came of the layers and groups is shown, the last record or not.
-        if (!lastLayerCame)
-            model_.ApplyLayerSnapshot();
-        model_.TakeReadGroupMasks();
-    }
-    model_.layout.ReadEnds(missing);
-    if (!replaced) {
-        EndReadWithNothing();
+    // Told before the copy goes: the outputs it names are the copy's.
+    const QString notShown = model_.layout.ReadTakesReports() && model_.readBackTally.AnythingCame()
+                                 ? NothingShownText(missing, model_.read.outputs)
+                                 : NothingReadText();
+    if (!model_.layout.ReadEnds(model_.read, missing)) {
+        EndReadWithNothing(notShown);
         return;
     }
     EndRead(missing);
@@ -210,16 +217,21 @@ void ReadBackSequence::AskAgain()
     SendReadAll();
 }
 
-void ReadBackSequence::EndReadWithNothing()
+void ReadBackSequence::EndReadWithNothing(const QString &text)
 {
-    // Nothing of the processor's state came: the layout shown stays, and
-    // the operator is told that it is not the processor's.
+    // Nothing that can be shown came: the layout shown stays, and the
+    // operator is told that it is not the processor's.
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:NothingRead"));
     if (ui_.endBusy)
         ui_.endBusy();
     if (ui_.message)
-        ui_.message(NothingReadText(), TipsCaption());
+        ui_.message(text, TipsCaption());
+}
+
+QString ReadBackSequence::NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+{
+    return LoadLangString(u"IDS_READ_NO_PORTS_KEPT") + QLatin1Char('\n') + LackingText(missing, outputs);
 }
 
 QString ReadBackSequence::NothingReadText()
@@ -280,13 +292,11 @@ void ReadBackSequence::OnReadTimeout()
     // Something came, or the processor answers: the round is over, and what
     // is missing is asked for again.
     if (model_.readBackTally.AnythingCame() || (ui_.isLinkUp && ui_.isLinkUp())) {
-        EndRound(false);
+        EndRound();
         return;
     }
     firstReport_.Stop();
-    model_.readBackTally.End();
-    model_.layout.ReadEnds({});
-    EndReadWithNothing();
+    EndWith(model_.readBackTally.Missed());
 }
 
 void ReadBackSequence::OnPreviewStartTimeout()
@@ -337,11 +347,25 @@ bool ReadBackSequence::hasEthernetOutput() const
 
 void ReadBackSequence::OnLayersComplete()
 {
-    if (Reading())
-        EndRound(true);
+    // A read that lacks something waits for the quiet spell after its last
+    // report: answers to the link's resends of its request may still come.
+    if (Reading() && model_.readBackTally.Missed().empty())
+        EndRound();
 }
 
-bool ReadBackSequence::OnLinkLost()
+void ReadBackSequence::OnOvertaken()
+{
+    // The operator's own layout replaced what the read would have shown.
+    const bool waiting = Reading() || WaitingForDeviceInfo();
+    StopWaiting();
+    model_.readBackTally.End();
+    if (ui_.log)
+        ui_.log(QStringLiteral("ConnectSyncData:Overtaken"));
+    if (waiting && ui_.endBusy)
+        ui_.endBusy();
+}
+
+bool ReadBackSequence::StopWaiting()
 {
     bool waiting = Reading() || WaitingForDeviceInfo();
     readTimeout_.Stop();
@@ -351,15 +375,18 @@ bool ReadBackSequence::OnLinkLost()
         waiting = waiting || timers_.isActive(id);
         timers_.stop(id);
     }
-    // What came is the layout now, with the rest lacking; a read that had
-    // replaced nothing leaves the layout as it was.
+    return waiting;
+}
+
+bool ReadBackSequence::OnLinkLost()
+{
+    const bool waiting = StopWaiting();
+    // What came is shown, with the rest lacking, when it holds a port list;
+    // otherwise the layout stays as it was.
     const ReadBackTally::Missing missing = model_.readBackTally.Missed();
     model_.readBackTally.End();
-    if (model_.layout.ReadReplaced()) {
-        model_.ApplyLayerSnapshot();
-        model_.TakeReadGroupMasks();
-    }
-    model_.layout.ReadEnds(missing);
+    if (model_.layout.ReadTakesReports())
+        (void)model_.layout.ReadEnds(model_.read, missing);
     if (waiting && ui_.endBusy)
         ui_.endBusy();
     return waiting;

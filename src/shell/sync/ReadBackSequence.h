@@ -69,11 +69,15 @@ public:
     void ReadAfterLinkOpened(ReadAsker asker = ReadAsker::LinkOpened);
     // The processor asked for a read (its data exchange): read over the model as it is.
     void StartGetData(const QString &text);
+    // The processor's data exchange asks for a read: when the layout's owner lets it.
+    void ReadForProcessor();
     // After a preset was recalled on the processor: its reports are read as
     // a read-back's first round.
     void OpenPresetFromDevice();
-    // The last layer record arrived (the snapshot is applied already).
+    // The last layer record arrived.
     void OnLayersComplete();
+    // The operator's own layout replaced the layout while the read ran: it stops.
+    void OnOvertaken();
     // A report of the state was taken.
     void OnReportTaken();
     // The link went down: whatever the read-back waits for ends now. True
@@ -93,6 +97,8 @@ public:
     static QString LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
     // What a read that got nothing tells the operator.
     static QString NothingReadText();
+    // What a read that got no port list tells the operator: what came of it.
+    static QString NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
 
 private:
     void ResetAndGetData();
@@ -104,12 +110,16 @@ private:
     void BeginRead();
     // No report came since the round's request left.
     void OnNoFirstReport();
-    void EndReadWithNothing();
+    void EndReadWithNothing(const QString &text);
+    // Stops every wait of the read; true when one was running.
+    bool StopWaiting();
     void OnPowerUpPoll();
     void OnReadTimeout();
     void OnPreviewStartTimeout();
     // A round ended: ask again for what is missing, or end the read.
-    void EndRound(bool lastLayerCame);
+    void EndRound();
+    // The read ends: the layout's owner shows its copy or not.
+    void EndWith(const ReadBackTally::Missing &missing);
     void AskAgain();
     // 0x0185 (read all), the round's time-out counted from its departure.
     void SendReadAll();
@@ -128,7 +138,7 @@ private:
     DepartureTimer firstReport_{timers_, link_, kTimerFirstReport};
     int round_ = 0;
     int roundReports_ = 0;
-    // The read's first report empties the model (a read that starts over).
+    // The read's copy starts empty (a read that starts over), not from what is shown.
     bool emptyFirst_ = false;
 };
 

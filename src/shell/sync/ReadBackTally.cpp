@@ -40,7 +40,6 @@ void ReadBackTally::NextRound(bool lastRound)
 
 void ReadBackTally::End()
 {
-    closed_ = closed_ || counting_;
     counting_ = false;
 }
 
@@ -92,7 +91,7 @@ void ReadBackTally::NoteScreenSettings(int portIndex, int card)
 
 void ReadBackTally::NoteInputSignal(std::uint32_t inputIndex)
 {
-    if (!TakingSettings())
+    if (!counting_)
         return;
     anything_ = anything_ || counting_;
     signals_.insert(inputIndex);
@@ -100,7 +99,7 @@ void ReadBackTally::NoteInputSignal(std::uint32_t inputIndex)
 
 void ReadBackTally::NoteOutputLevel(int kind, int outputIndex)
 {
-    if (!TakingSettings() || kind < 0 || kind > 1)
+    if (!counting_ || kind < 0 || kind > 1)
         return;
     anything_ = anything_ || counting_;
     levels_[std::size_t(kind)].insert(outputIndex);
@@ -113,19 +112,19 @@ bool ReadBackTally::HasOutputLevel(int kind, int outputIndex) const
 
 void ReadBackTally::NoteBlending(int portIndex, int card)
 {
-    if (TakingSettings())
+    if (counting_)
         blending_.insert({portIndex, card});
 }
 
 void ReadBackTally::NoteGamma(int portIndex, int card)
 {
-    if (TakingSettings())
+    if (counting_)
         gamma_.insert({portIndex, card});
 }
 
 void ReadBackTally::NoteMultiPreviewWindow(PortId output, int window, bool reported)
 {
-    if (!TakingSettings() || window < 0 || window >= kMpipWindowCount)
+    if (!counting_ || window < 0 || window >= kMpipWindowCount)
         return;
     anything_ = anything_ || counting_;
     auto &windows = multiPreview_[{PortIndexOf(output), PortCardOf(output)}];

@@ -64,9 +64,6 @@ public:
     void End();
 
     bool Counting() const { return counting_; }
-    // A read-back ended and nothing has emptied the model since: the reports
-    // that still come are its own, answers to a request the link sent again.
-    bool Closed() const { return closed_; }
     // Another round follows when something is missing at this one's end.
     bool MoreRoundsLeft() const { return counting_ && !lastRound_; }
     // Anything at all came in this read-back.
@@ -82,11 +79,9 @@ public:
     // The screen of `output` is shown: its blending and gamma are due.
     void NoteScreenShown(PortId output);
     void NoteScreenSettings(int portIndex, int card);
-    // Settings the model took from their reports: an input's signal (by its
-    // port's index), an output's level (kind 0 brightness, 1 contrast; by
-    // its index), a screen's blending or gamma. Unlike the layout's reports
-    // they are taken after the read too (the processor's answer to a setting
-    // sent, or a request the link sent again), and then count for what it lacked.
+    // Settings the read's copy took from their reports: an input's signal
+    // (by its port's index), an output's level (kind 0 brightness, 1
+    // contrast; by its index), a screen's blending or gamma.
     void NoteInputSignal(std::uint32_t inputIndex);
     void NoteOutputLevel(int kind, int outputIndex);
     void NoteBlending(int portIndex, int card);
@@ -115,7 +110,6 @@ public:
     Missing Missed() const;
 
 private:
-    bool TakingSettings() const { return counting_ || closed_; }
 
     struct Counted {
         std::uint32_t total = 0;
@@ -128,7 +122,6 @@ private:
     };
 
     bool counting_ = false;
-    bool closed_ = false;
     bool lastRound_ = true;
     bool anything_ = false;
     bool outputListStored_ = false;

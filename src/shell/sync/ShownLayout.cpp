@@ -10,59 +10,78 @@ void ShownLayout::log(const QString &line) const
 
 bool ShownLayout::MayRead(ReadAsker asker)
 {
-    if (cutPending_ && asker != ReadAsker::Operator) {
+    if (hooks_.downloading && hooks_.downloading()) {
+        // What the download sends stays what it copied when it began, and
+        // changes found lost during it are the download's to tell.
+        if (asker == ReadAsker::LostChanges) {
+            log(QStringLiteral("ShownLayout: no read while a download is under way"));
+            return false;
+        }
+        log(QStringLiteral("ShownLayout: the read waits for the download's end"));
+        if (hooks_.readWaitsForDownload)
+            hooks_.readWaitsForDownload(asker);
+        return false;
+    }
+    if (cut_ != Cut::None && asker != ReadAsker::Operator) {
         // The processor holds part of a download: reading it over the
         // operator's layout is theirs to choose.
         log(QStringLiteral("ShownLayout: read waits for the choice after the cut download"));
         if (hooks_.cutChoiceNeeded)
-            hooks_.cutChoiceNeeded();
-        return false;
-    }
-    if (asker == ReadAsker::LostChanges && hooks_.downloading && hooks_.downloading()) {
-        log(QStringLiteral("ShownLayout: no read while a download is under way"));
+            hooks_.cutChoiceNeeded(asker);
         return false;
     }
     return true;
 }
 
-void ShownLayout::ReadStarts(bool emptyFirst)
+void ShownLayout::ReadStarts()
 {
-    // A read that starts over while one runs keeps what the first replaced.
-    if (!reading_)
-        replaced_ = false;
+    // A read that starts over fills a new copy.
     reading_ = true;
-    emptyFirst_ = emptyFirst || emptyFirst_;
+    reported_ = false;
 }
 
 bool ShownLayout::TakeReport()
 {
     if (!reading_)
         return false;
-    if (replaced_)
-        return true;
-    replaced_ = true;
-    source_ = Source::Reading;
-    lacking_ = {};
-    // What the processor holds is shown from now on, cut download or not.
-    cutPending_ = false;
-    cutChoiceWaiting_ = false;
-    EndLook();
-    if (emptyFirst_ && hooks_.resetModel)
-        hooks_.resetModel(true);
+    reported_ = true;
     return true;
 }
 
-bool ShownLayout::ReadEnds(const ReadBackTally::Missing &lacking)
+bool ShownLayout::ReadEnds(const ReadCopy &copy, const ReadBackTally::Missing &lacking)
 {
-    const bool replaced = reading_ && replaced_;
+    const bool shown = reading_ && reported_ && copy.HoldsPorts();
+    const bool anythingCame = reading_ && reported_;
     reading_ = false;
-    emptyFirst_ = false;
-    replaced_ = false;
-    if (!replaced)
+    reported_ = false;
+    if (!shown) {
+        if (anythingCame)
+            log(QStringLiteral("ShownLayout: the read brought no port list; the layout stays"));
+        if (hooks_.dropRead)
+            hooks_.dropRead();
         return false;
-    lacking_ = lacking;
+    }
     source_ = lacking.empty() ? Source::ReadWhole : Source::ReadInPart;
+    lacking_ = lacking;
+    // What the processor holds is shown from now on, cut download or not.
+    cut_ = Cut::None;
+    EndLook();
+    if (hooks_.putReadInPlace)
+        hooks_.putReadInPlace();
     return true;
+}
+
+void ShownLayout::ReadOvertaken()
+{
+    if (!reading_)
+        return;
+    log(QStringLiteral("ShownLayout: a file applied during the read; the read is not shown"));
+    reading_ = false;
+    reported_ = false;
+    if (hooks_.dropRead)
+        hooks_.dropRead();
+    if (hooks_.readOvertaken)
+        hooks_.readOvertaken();
 }
 
 void ShownLayout::DownloadStarts()
@@ -72,26 +91,31 @@ void ShownLayout::DownloadStarts()
 
 void ShownLayout::DownloadCut()
 {
-    cutPending_ = true;
+    if (cut_ == Cut::None)
+        cut_ = Cut::Pending;
 }
 
 void ShownLayout::DownloadCompleted()
 {
-    cutPending_ = false;
-    cutChoiceWaiting_ = false;
+    cut_ = Cut::None;
 }
 
 bool ShownLayout::CutChoiceDue(bool processorAnswers)
 {
-    if (!cutPending_ || cutQuestionOpen_)
+    if (cut_ == Cut::None || cut_ == Cut::QuestionOpen)
         return false;
     if (!processorAnswers) {
-        cutChoiceWaiting_ = true;
+        cut_ = Cut::ChoiceWaiting;
         return false;
     }
-    cutChoiceWaiting_ = false;
-    cutQuestionOpen_ = true;
+    cut_ = Cut::QuestionOpen;
     return true;
+}
+
+void ShownLayout::CutChoiceAnswered()
+{
+    if (cut_ == Cut::QuestionOpen)
+        cut_ = Cut::Pending;
 }
 
 void ShownLayout::OperatorReplaces(bool releaseBoards)
@@ -101,8 +125,17 @@ void ShownLayout::OperatorReplaces(bool releaseBoards)
         hooks_.resetModel(releaseBoards);
 }
 
+void ShownLayout::OperatorReset(bool releaseBoards)
+{
+    // The processor is told to start again too: nothing of a cut download
+    // is left to choose.
+    DownloadCompleted();
+    OperatorReplaces(releaseBoards);
+}
+
 void ShownLayout::OperatorChose()
 {
+    ReadOvertaken();
     source_ = Source::Operator;
     lacking_ = {};
     EndLook();
@@ -137,13 +170,9 @@ void ShownLayout::EndLook()
 
 ShownLayout::CloseDecision ShownLayout::AtClose() const
 {
+    // A read under way changed nothing shown: the layout shown is decided
+    // as it would be without it.
     CloseDecision decision;
-    // A read under way has emptied the layout and filled only part of it.
-    if (reading_ && replaced_) {
-        decision.what = CloseDecision::Keep;
-        return decision;
-    }
-    // The layout kept before a look is the one the source tells of.
     decision.what = look_ ? CloseDecision::SaveKept : CloseDecision::Save;
     decision.askInPart = source_ == Source::ReadInPart;
     return decision;

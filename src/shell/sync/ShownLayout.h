@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/sync/ReadBackTally.h"
+#include "shell/sync/ReadCopy.h"
 
 #include <QString>
 
@@ -18,14 +19,23 @@ enum class ReadAsker {
 
 // What the layout's owner asks of the model and the windows; each may be empty.
 struct ShownLayoutHooks {
-    // Empties the model: the read's first report replaces the layout, or
-    // the operator opens a project.
+    // Empties the model: the operator opens a project.
     std::function<void(bool releaseBoards)> resetModel;
+    // A read ended whose copy is to be shown: it replaces the model.
+    std::function<void()> putReadInPlace;
+    // A read ended whose copy is not shown.
+    std::function<void()> dropRead;
+    // The operator's own writer replaced the layout while a read ran: the
+    // read stops.
+    std::function<void()> readOvertaken;
     // A download to the processor is under way.
     std::function<bool()> downloading;
     // The operator is to choose what a cut download leaves: download
-    // again, read the processor, or later (asked by the state sync).
-    std::function<void()> cutChoiceNeeded;
+    // again, read the processor, or later (asked by the state sync), and
+    // who asked to read.
+    std::function<void(ReadAsker asker)> cutChoiceNeeded;
+    // A read asked for while a download is under way waits for its end.
+    std::function<void(ReadAsker asker)> readWaitsForDownload;
     // A look ended because another writer replaced the layout.
     std::function<void()> lookEnded;
     std::function<void(const QString &line)> log;
@@ -34,17 +44,19 @@ struct ShownLayoutHooks {
 // The one owner of where the layout on the canvas came from, and so of what
 // may replace it and what the close may write over the project. Every writer
 // of the model goes through it:
-// - a read of the processor (a read-back, a recalled preset) replaces the
-//   layout only when its first report comes (TakeReport), so a read that
-//   gets nothing leaves the layout as it was; reports no read waits for are
-//   stored nowhere;
-// - while a cut download is pending, no read replaces the layout without the
-//   operator's choice (MayRead asks for it instead);
+// - a read of the processor (a read-back, a recalled preset) fills a copy of
+//   its own (ReadCopy); nothing shown changes while it runs. At its end
+//   (ReadEnds) the copy is put in place when the read brought something to
+//   show (a port list), else the layout stays as it was; reports no read
+//   waits for are stored nowhere;
+// - no read starts while a download's exchange is open, and while a cut
+//   download is pending none replaces the layout without the operator's
+//   choice (MayRead asks for it instead);
 // - a scene laid over the model for a look is told apart from the layout it
 //   covers, and ends when another writer replaces the layout;
 // - the operator's own writers (a project opened, a file applied, a new
-//   project, a download, a save that makes the file the project) make the
-//   layout theirs.
+//   project, a download, a save that makes the file the project, a reset)
+//   make the layout theirs.
 // The close saves from it (AtClose). One owner thread (the window thread).
 class ShownLayout {
 public:
@@ -52,14 +64,12 @@ public:
         Operator,   // the operator's project, scene or edits, or what they downloaded
         ReadWhole,  // read from the processor, whole
         ReadInPart, // read from the processor with parts lacking (Lacking)
-        Reading,    // a read under way has begun replacing it
     };
     // What the close does with the project file.
     struct CloseDecision {
         enum What {
             Save,     // the layout shown
             SaveKept, // the layout kept before an unkept look ("userPre.ini")
-            Keep,     // nothing: a read under way had replaced the layout; the project stays as it was
         } what = Save;
         // Only after the operator's Yes to a question naming what the read lacked.
         bool askInPart = false;
@@ -72,26 +82,25 @@ public:
     Source source() const { return source_; }
 
     // ---- reads
-    // Whether a read asked for by `asker` may start now. With a cut download
-    // pending only the operator's own choice reads; anyone else's request
-    // brings the operator's choice instead. Changes found lost during a
-    // download are the download's to tell: no read then.
+    // Whether a read asked for by `asker` may start now. While a download's
+    // exchange is open none does: the operator's own waits for its end (or
+    // its cut), anyone else's is dropped with the changes it would have
+    // read. With a cut download pending only the operator's own choice
+    // reads; anyone else's request brings the operator's choice instead.
     [[nodiscard]] bool MayRead(ReadAsker asker);
-    // A read sent its request: its reports are taken from now on. With
-    // `emptyFirst` its first report empties the model (a read-back that
-    // starts over, a recalled preset).
-    void ReadStarts(bool emptyFirst);
+    // A read sent its request: its reports are taken into its copy from now on.
+    void ReadStarts();
     // A report of the processor's state came. False when no read takes it:
-    // it is stored nowhere. The first report of a read replaces the layout.
+    // it is stored nowhere.
     [[nodiscard]] bool TakeReport();
     // The read waits for or takes reports.
     bool ReadTakesReports() const { return reading_; }
-    // A report of the present read replaced the layout.
-    bool ReadReplaced() const { return reading_ && replaced_; }
-    // The read ended: the layout it replaced is whole when nothing lacks. A
-    // read that replaced nothing leaves the layout and where it came from
-    // (false).
-    bool ReadEnds(const ReadBackTally::Missing &lacking);
+    // The read ended. Its copy is put in place when a report came and it
+    // holds a port list to show, the layout whole when nothing lacks;
+    // otherwise the layout and where it came from stay (false).
+    bool ReadEnds(const ReadCopy &copy, const ReadBackTally::Missing &lacking);
+    // A file the operator applied while a read ran: the read's copy is not shown.
+    void ReadOvertaken();
     const ReadBackTally::Missing &Lacking() const { return lacking_; }
 
     // ---- downloads
@@ -100,21 +109,25 @@ public:
     // The processor holds part of it; the layout stays until the operator
     // chooses (MayRead, the cut choice).
     void DownloadCut();
-    // The whole download was confirmed, or the operator chose to read.
+    // The whole download was confirmed, the operator chose to read, or the
+    // layout was reset: nothing is left to choose.
     void DownloadCompleted();
-    bool CutPending() const { return cutPending_; }
+    bool CutPending() const { return cut_ != Cut::None; }
     // The cut choice is asked for: true when it is to be asked now, which
     // is once the processor answers and while no other question of it is
     // open; otherwise it is due when the processor next answers.
     [[nodiscard]] bool CutChoiceDue(bool processorAnswers);
-    void CutChoiceAnswered() { cutQuestionOpen_ = false; }
-    bool CutQuestionOpen() const { return cutQuestionOpen_; }
+    void CutChoiceAnswered();
+    bool CutQuestionOpen() const { return cut_ == Cut::QuestionOpen; }
     // Asked for while the processor did not answer: due at its next answer.
-    bool CutChoiceWaiting() const { return cutChoiceWaiting_ && cutPending_ && !cutQuestionOpen_; }
+    bool CutChoiceWaiting() const { return cut_ == Cut::ChoiceWaiting; }
 
     // ---- the operator's layouts
     // A project opened: the model is emptied for it.
     void OperatorReplaces(bool releaseBoards);
+    // Reset To Default: the model is emptied and the processor told to
+    // start again; a cut download is over.
+    void OperatorReset(bool releaseBoards);
     // A file applied for use, a new project, a save making its file the
     // project: what is shown is the operator's layout.
     void OperatorChose();
@@ -133,6 +146,10 @@ public:
     CloseDecision AtClose() const;
 
 private:
+    // A cut download: pending, its question waiting for the processor's
+    // answer, or its question open.
+    enum class Cut { None, Pending, ChoiceWaiting, QuestionOpen };
+
     void EndLook();
     void log(const QString &line) const;
 
@@ -140,11 +157,8 @@ private:
     Source source_ = Source::Operator;
     ReadBackTally::Missing lacking_;
     bool reading_ = false;
-    bool emptyFirst_ = false;
-    bool replaced_ = false;
-    bool cutPending_ = false;
-    bool cutQuestionOpen_ = false;
-    bool cutChoiceWaiting_ = false;
+    bool reported_ = false;
+    Cut cut_ = Cut::None;
     bool look_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/sync/StateSync.h"
 
+#include "device/files/LanguageFile.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/sync/SyncReplyRoutes.h"
 
 namespace slate {
@@ -9,10 +11,37 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
     : timers_(owner), ui_(std::move(ui)), link_(std::move(link)), model_(inputs, outputs, layers)
 {
     replies_.setHooks({ui_.rearmWatchdog, [this](int ms) { queue_.Hold(ms); },
-                       [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); }});
+                       [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); },
+                       [this] { return link_.Now(); }});
     ShownLayoutHooks &layout = model_.layout.Hooks();
     layout.downloading = [this] { return writeBack_.Writing(); };
-    layout.cutChoiceNeeded = [this] { AskCutChoice(); };
+    layout.cutChoiceNeeded = [this](ReadAsker) { AskCutChoice(); };
+    layout.readWaitsForDownload = [this](ReadAsker asker) { ReadAfterDownload(asker); };
+    layout.readOvertaken = [this] { readBack_.OnOvertaken(); };
+    writeBack_.SetWritingOver([this](bool linkLost) { OnWritingOver(linkLost); });
+}
+
+void StateSync::ReadAfterDownload(ReadAsker asker)
+{
+    // One read waits, the operator's own before anyone else's; the
+    // operator is told once.
+    const bool told = readAfterDownload_.has_value();
+    if (!told || asker == ReadAsker::Operator)
+        readAfterDownload_ = asker;
+    if (!told && ui_.message)
+        ui_.message(LoadLangString(u"IDS_READ_AFTER_DOWNLOAD"), MainWindowTexts::Tips());
+}
+
+void StateSync::OnWritingOver(bool linkLost)
+{
+    const std::optional<ReadAsker> asker = std::exchange(readAfterDownload_, std::nullopt);
+    // A lost link reads again when it is back (or asks first after the cut).
+    if (!asker || linkLost)
+        return;
+    if (*asker == ReadAsker::ProcessorAsked)
+        readBack_.ReadForProcessor();
+    else
+        readBack_.RestAllAndGetData(*asker);
 }
 
 void StateSync::ReadAfterLinkOpened()
@@ -48,6 +77,13 @@ void StateSync::OnCutDownloadChoice(CutDownloadChoice choice)
         return;
     switch (choice) {
     case CutDownloadChoice::DownloadAgain:
+        // A scene shown for a look is not the project the question names:
+        // the operator keeps or leaves it first, and the cut stays.
+        if (model_.layout.HoldsUnkeptLook()) {
+            if (ui_.message)
+                ui_.message(LoadLangString(u"IDS_CUT_DOWNLOAD_LOOK"), MainWindowTexts::Tips());
+            break;
+        }
         writeBack_.DownloadAfterLinkOpened();
         break;
     case CutDownloadChoice::ReadProcessor:

@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace slate {
 
 // The processor's state on the program's side and the sequences that read
@@ -44,6 +46,9 @@ public:
 
 private:
     void AskCutChoice();
+    // A read asked for during a download runs at its end.
+    void ReadAfterDownload(ReadAsker asker);
+    void OnWritingOver(bool linkLost);
     void OnCutDownloadChoice(CutDownloadChoice choice);
 
     QtSyncTimers timers_;
@@ -54,6 +59,7 @@ private:
     ReadBackSequence readBack_{model_, link_, timers_, ui_};
     WriteBackSequence writeBack_{model_, link_, timers_, ui_, readBack_};
     PortScreenLayerReplies replies_{model_};
+    std::optional<ReadAsker> readAfterDownload_;
 };
 
 } // namespace slate

@@ -157,21 +157,31 @@ void WriteBackSequence::OnAnswerTimeout()
     const bool cut = tableSent_;
     const bool exchange = open_ != kNone;
     const bool displayGone = ui_.progressVisible && !ui_.progressVisible();
+    const bool wasWriting = Writing();
     Reset();
     if (cut)
         model_.layout.DownloadCut();
     // The output download's display was ended by the processor's job done:
     // nothing waits any more.
-    if (!exchange && displayGone)
+    if (!exchange && displayGone) {
+        TellOver(wasWriting, false);
         return;
+    }
     EndBusy();
-    if (!ui_.message)
-        return;
-    // An exchange stopped half way: the processor holds part of what was sent.
-    if (cut)
-        ui_.message(LoadLangString(u"IDS_WRITE_NO_ANSWER"), MainWindowTexts::Tips());
-    else
-        ui_.message(MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
+    if (ui_.message) {
+        // An exchange stopped half way: the processor holds part of what was sent.
+        if (cut)
+            ui_.message(LoadLangString(u"IDS_WRITE_NO_ANSWER"), MainWindowTexts::Tips());
+        else
+            ui_.message(MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
+    }
+    TellOver(wasWriting, false);
+}
+
+void WriteBackSequence::TellOver(bool wasWriting, bool linkLost)
+{
+    if (wasWriting && writingOver_)
+        writingOver_(linkLost);
 }
 
 bool WriteBackSequence::OnLinkLost()
@@ -182,6 +192,7 @@ bool WriteBackSequence::OnLinkLost()
         model_.layout.DownloadCut();
         EndBusy();
     }
+    TellOver(writing, true);
     return writing;
 }
 
@@ -231,25 +242,31 @@ void WriteBackSequence::OnReplyDataExchange(const DataExchangeReply &reply)
             // The processor holds the whole layout: a cut before is over.
             if (open_ == kDownload)
                 model_.layout.DownloadCompleted();
+            const bool wasWriting = Writing();
             Reset();
             EndBusy();
             model_.outputs().ClearOutputCaptionFlags();
+            TellOver(wasWriting, false);
         } else if (result == 255) {
+            const bool wasWriting = Writing();
             Reset();
             EndBusy();
             if (ui_.message)
                 ui_.message(ByLanguage(QStringLiteral("Scence Data Error！"), QStringLiteral("场景数据错误!"),
                                        QStringLiteral("Ошибка данных сцены!")),
                             QString());
+            TellOver(wasWriting, false);
         }
         break;
-    case kDone:
+    case kDone: {
+        const bool wasWriting = Writing();
         Reset();
         EndBusy();
+        TellOver(wasWriting, false);
         break;
+    }
     case kReadBack:
-        if (model_.layout.MayRead(ReadAsker::ProcessorAsked))
-            readBack_.StartGetData(ReadBackSequence::GettingDataText());
+        readBack_.ReadForProcessor();
         break;
     default:
         break;

@@ -69,6 +69,9 @@ public:
     bool Writing() const;
     // Tests on a real link shorten the wait for the processor's answers.
     void SetExchangeAnswerMs(int ms) { exchangeAnswerMs_ = ms; }
+    // Told when a write-back under way is over: confirmed, refused, cut by
+    // the processor's silence, or cut by the link's loss (`linkLost`).
+    void SetWritingOver(std::function<void(bool linkLost)> over) { writingOver_ = std::move(over); }
     SceneSendStage &Stage() { return stage_; }
 
     // The seven tables of the exchange; `departed` is told when the table's
@@ -108,6 +111,8 @@ private:
     void OnAnswerTimeout();
     // Nothing of a write-back is under way any more.
     void Reset();
+    // After Reset: whoever waited for the write-back's end is told.
+    void TellOver(bool wasWriting, bool linkLost);
 
     DeviceModel &model_;
     SyncLink &link_;
@@ -124,6 +129,7 @@ private:
     // Part of the layout went to the processor in the open exchange.
     bool tableSent_ = false;
     int exchangeAnswerMs_ = kExchangeAnswerMs;
+    std::function<void(bool linkLost)> writingOver_;
 };
 
 } // namespace slate

@@ -23,17 +23,30 @@ constexpr PortId kHdmiIn = MakePortId(1, 0, PortType::Hdmi);
 constexpr PortId kFourK = MakePortId(2, 0, PortType::FourK);
 
 struct RepliesTest : ::testing::Test {
-    InputTable inputs;
-    OutputTable outputs;
+    InputTable shownInputs;
+    OutputTable shownOutputs;
     LayerTable layers;
-    DeviceModel model{inputs, outputs, layers};
+    DeviceModel model{shownInputs, shownOutputs, layers};
+    // A read's reports fill its own copy.
+    InputTable &inputs = model.read.inputs;
+    OutputTable &outputs = model.read.outputs;
     std::vector<int> holds;
     int layersComplete = 0;
     PortScreenLayerReplies replies{model,
                                    {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }, {}}};
 
     // The handlers store what a read takes: one waits for reports.
-    RepliesTest() { model.layout.ReadStarts(false); }
+    RepliesTest()
+    {
+        model.BeginReadCopy(true);
+        model.layout.ReadStarts();
+    }
+    // The read ends: its copy is shown when it holds something to show.
+    bool endRead()
+    {
+        model.readBackTally.End();
+        return model.layout.ReadEnds(model.read, model.readBackTally.Missed());
+    }
 
     void reportPorts(int inputCount, int outputCount)
     {
@@ -58,8 +71,8 @@ TEST_F(RepliesTest, HostileRepliesWriteNowhere)
     outputs.at(0)->screen = NewScreenInfo(1, MakePortId(0, 0, 0));
     const auto inputsBefore = std::vector<_INPUT_INFO>(inputs.entries().begin(), inputs.entries().end());
     const auto outputsBefore = std::vector<_OUTPUT_INFO>(outputs.entries().begin(), outputs.entries().end());
-    const auto snapshotBefore = model.layerSnapshot;
-    const auto groupsBefore = model.groupMaskSnapshot;
+    const auto snapshotBefore = model.read.layers;
+    const auto groupsBefore = model.read.groupMasks;
 
     auto chunk = [](int group, int first, int count) {
         RawReply32 raw;
@@ -112,8 +125,8 @@ TEST_F(RepliesTest, HostileRepliesWriteNowhere)
     window.outputPortIndex = 40;
     replies.OnReplyMpipWindow(window);
 
-    EXPECT_EQ(model.layerSnapshot, snapshotBefore);
-    EXPECT_EQ(model.groupMaskSnapshot, groupsBefore);
+    EXPECT_EQ(model.read.layers, snapshotBefore);
+    EXPECT_EQ(model.read.groupMasks, groupsBefore);
     EXPECT_EQ(layersComplete, 0);
     // Area 9 is not stored, its source kind is (as for any area number).
     inputs.at(0)->PORTSRC = inputsBefore[0].PORTSRC;
@@ -130,7 +143,7 @@ TEST_F(RepliesTest, OutputReportClearsScreensAndHoldsTheRepliesBehindIt)
     replies.OnReplyOutputPortInfo(Port(MakePortId(2, 0, 0), 2, 3));
     EXPECT_FALSE(outputs.at(1)->screen);
     EXPECT_EQ(holds.size(), 2u);
-    EXPECT_EQ(model.normalOutputs, 3);
+    EXPECT_EQ(model.read.normalOutputs, 3);
 }
 
 TEST_F(RepliesTest, ScreensAreNumberedInReportOrderUpToSeventyTwo)
@@ -156,10 +169,10 @@ TEST_F(RepliesTest, ScreensAreNumberedInReportOrderUpToSeventyTwo)
     EXPECT_EQ(model.newScreens, 72);
 }
 
-TEST_F(RepliesTest, LayerReportsFillTheSnapshotAndTheLastAppliesIt)
+TEST_F(RepliesTest, LayerReportsFillTheReadsCopyShownAtItsEnd)
 {
     reportPorts(2, 1);
-    model.layerSnapshot[3].remark = QStringLiteral("kept");
+    model.read.layers[3].remark = QStringLiteral("kept");
     LayerReply r;
     r.layer.id = 3;
     r.layer.onOff = 1;
@@ -167,16 +180,23 @@ TEST_F(RepliesTest, LayerReportsFillTheSnapshotAndTheLastAppliesIt)
     r.layer.HS = 100;
     r.total = 5;
     replies.OnReplyLayer(r);
-    EXPECT_EQ(model.layerSnapshot[3].source, kHdmiIn);
-    EXPECT_EQ(model.layerSnapshot[3].remark, QStringLiteral("kept"));
+    EXPECT_EQ(model.read.layers[3].source, kHdmiIn);
+    EXPECT_EQ(model.read.layers[3].remark, QStringLiteral("kept"));
     EXPECT_FALSE(layers.FindLayer(3)->isOpen());
 
     r.layer.id = 4; // the last, whatever came before
     r.layer.source = kHdmiIn;
     replies.OnReplyLayer(r);
     EXPECT_EQ(layersComplete, 1);
+    // Nothing shown changes while the read runs.
+    EXPECT_FALSE(layers.FindLayer(3)->isOpen());
+    EXPECT_TRUE(shownInputs.empty());
+
+    ASSERT_TRUE(endRead());
     EXPECT_TRUE(layers.FindLayer(3)->isOpen());
     EXPECT_EQ(layers.FindLayer(3)->HS, 100);
+    EXPECT_EQ(layers.FindLayer(3)->remark, QStringLiteral("kept"));
+    EXPECT_EQ(shownInputs.count(), 2u);
 }
 
 TEST_F(RepliesTest, LayerErrorsAndGroupMasks)
@@ -191,6 +211,8 @@ TEST_F(RepliesTest, LayerErrorsAndGroupMasks)
     EXPECT_EQ(blinks[0][0].toInt(), 3);
 
     QSignalSpy masks(&model, &DeviceModel::groupMasksReceived);
+    model.readBackTally.Begin(true);
+    reportPorts(1, 1);
     for (int group = 0; group < 8; ++group)
         for (int first = 0; first < 54; first += 27) {
             RawReply32 raw;
@@ -201,9 +223,10 @@ TEST_F(RepliesTest, LayerErrorsAndGroupMasks)
                 raw.bytes[std::size_t(3 + k)] = std::uint8_t(group * 54 + first + k);
             replies.OnReplyLayerGroups(raw);
         }
+    EXPECT_EQ(masks.size(), 0); // shown at the read's end
+    ASSERT_TRUE(endRead());
     EXPECT_EQ(masks.size(), 1);
     EXPECT_EQ(model.groupMasks[7][53], std::uint8_t(7 * 54 + 53));
-    EXPECT_EQ(model.groupMasks, model.groupMaskSnapshot);
 }
 
 TEST_F(RepliesTest, TimingUpdatesEveryInputWithThePortIndex)
@@ -252,7 +275,8 @@ TEST_F(RepliesTest, AReadAskingAgainFillsTheGapsOfThePortLists)
         replies.OnReplyInputPortInfo(Port(MakePortId(i, 0, PortType::Dvi), i, 3));
     for (int i : {0, 2})
         replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, 3));
-    EXPECT_EQ(inputsAdded.count(), 2);
+    EXPECT_EQ(inputsAdded.count(), 0); // the windows hear of it at the read's end
+    EXPECT_EQ(inputs.count(), 3u);
     EXPECT_TRUE(outputs.empty()); // a list with a gap is not stored yet
     EXPECT_EQ(cleared.count(), 0);
     EXPECT_EQ(tally.Missed().inputPorts, (std::vector<int>{1}));
@@ -264,14 +288,19 @@ TEST_F(RepliesTest, AReadAskingAgainFillsTheGapsOfThePortLists)
         replies.OnReplyInputPortInfo(Port(MakePortId(i, 0, PortType::Dvi), i, 3));
         replies.OnReplyOutputPortInfo(Port(MakePortId(i, 0, 0), i, 3));
     }
-    EXPECT_EQ(inputsAdded.count(), 3); // port 1 alone was new
     ASSERT_EQ(outputs.count(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(outputs.at(i)->port->id, MakePortId(std::uint8_t(i), 0, 0));
-    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(cleared.count(), 0);
     EXPECT_TRUE(tally.Missed().inputPorts.empty());
     EXPECT_TRUE(tally.Missed().outputPorts.empty());
-    tally.End();
+    ASSERT_TRUE(endRead());
+    EXPECT_EQ(inputsAdded.count(), 3); // each port once
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(shownOutputs.count(), 3u);
+
+    model.BeginReadCopy(true);
+    model.layout.ReadStarts();
 
     // The last read of a read-back stores what came.
     outputs.FreeOutputTable();

@@ -557,3 +557,38 @@ TEST_F(ReadBackLosses, ARepeatAfterTheReadLeavesALayerTheOperatorMoved)
 }
 
 } // namespace
+
+namespace {
+
+// The read's answer that the link's resend brings late, after the operator
+// switched a screen's edge blending in the screen panel: no request waits
+// for its settings, so they are stored nowhere and the operator's blending
+// stays what the program shows and the processor holds.
+TEST_F(ReadBackLosses, ARepeatAfterTheReadLeavesTheBlendingTheOperatorSet)
+{
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(showWholeWindow());
+    const auto withScreen =
+        std::find_if(state.outputs.begin(), state.outputs.end(), [](const sim::SimOutput &o) { return o.screen; });
+    ASSERT_NE(withScreen, state.outputs.end());
+    const PortId output = withScreen->id;
+    const std::size_t held = std::size_t(withScreen - state.outputs.begin());
+    const auto shown = [&] { return services->outputs().FindOutputByPortId(output)->screen->edgeBlend[0]; };
+    const EdgeBlendSetting before = shown();
+
+    CBOXDialog *box = window->WorkArea()->BoxDialog();
+    box->ShowScreenProperty(output);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->EnableCheckRect().center());
+    const EdgeBlendSetting mine = shown();
+    ASSERT_NE(mine.enable, before.enable);
+    ASSERT_TRUE(SentFramesArrived());
+    ASSERT_EQ(processorModel.State().outputs[held].screen->blend[0].enable, mine.enable);
+
+    ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(state)));
+    EXPECT_EQ(shown(), mine);
+    EXPECT_EQ(processorModel.State().outputs[held].screen->blend[0].enable, mine.enable);
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace

@@ -26,9 +26,10 @@ struct ReadBackTest : testing_support::ShellFixture {
 
     ReadBackTest()
     {
-        model.layout.Hooks().resetModel = [this](bool release) {
+        // The read's copy put in place replaces the model.
+        model.layout.Hooks().putReadInPlace = [this] {
             ++ui.resets;
-            model.ResetAll(release);
+            model.PutReadInPlace();
         };
     }
 
@@ -43,11 +44,19 @@ struct ReadBackTest : testing_support::ShellFixture {
     // none) and every layer but those in `lost`, the first open on an input.
     void RecordsCame(std::set<int> lost = {})
     {
-        // As the reply handlers take them: the first empties the model.
+        // As the reply handlers take them: into the read's copy.
         if (!model.layout.TakeReport())
             return;
         ReadBackTally &tally = model.readBackTally;
         if (!lost.count(-1)) {
+            if (model.read.inputs.empty()) {
+                model.read.inputs.AllocInputTable(1);
+                model.read.inputs.SetInputPortInfo({MakePortId(0, 0, PortType::Dvi), 0, 1, {}});
+            }
+            if (model.read.outputs.empty()) {
+                model.read.outputs.AllocOutputTable(1);
+                model.read.outputs.SetOutputPortInfo({MakePortId(0, 0, 0), 0, 1, {}});
+            }
             tally.NoteInputPort(0, 1);
             tally.NoteInputSignal(0);
             tally.NoteOutputPort(0, 1);
@@ -58,6 +67,17 @@ struct ReadBackTest : testing_support::ShellFixture {
         for (int id = 0; id < kLayerCount; ++id)
             if (!lost.count(id))
                 tally.NoteLayer(id, kLayerCount, id == 0, id == 0);
+    }
+
+    // The round's last layer record came: the round ends at once when
+    // nothing lacks, otherwise after its quiet spell.
+    void LayersCame()
+    {
+        const int round = readBack.Round();
+        readBack.OnReportTaken();
+        readBack.OnLayersComplete();
+        if (readBack.Reading() && readBack.Round() == round)
+            timers.advance(ReadBackTiming().roundQuietMs);
     }
 
     int ReadAllsSent() const
@@ -112,9 +132,12 @@ TEST_F(ReadBackTest, ReadAllFollowsDeviceInfoAfterThreeSecondsWithCountersZeroed
     EXPECT_TRUE(readBack.Reading());
 
     RecordsCame();
+    // Nothing shown changes while the read runs.
+    EXPECT_EQ(ui.resets, 0);
+    EXPECT_EQ(inputs.count(), 3u);
+    LayersCame();
     EXPECT_EQ(ui.resets, 1);
-    EXPECT_EQ(inputs.count(), 0u);
-    readBack.OnLayersComplete();
+    EXPECT_EQ(inputs.count(), 1u);
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(ui.busyEnded, 1);
     EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
@@ -186,7 +209,7 @@ TEST_F(ReadBackTest, AReadStillReceivingIsNotAskedAgain)
     EXPECT_TRUE(readBack.Reading());
     EXPECT_EQ(ReadAllsSent(), 1);
     RecordsCame();
-    readBack.OnLayersComplete();
+    LayersCame();
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(ReadAllsSent(), 1);
     EXPECT_TRUE(ui.messages.empty());
@@ -255,7 +278,7 @@ TEST_F(ReadBackTest, AReadWhoseRequestIsLostAsksAgainWhileTheProcessorAnswers)
     timers.advance(3000 + ReadBackTiming().roundQuietMs);
     ASSERT_EQ(ReadAllsSent(), 5);
     RecordsCame();
-    readBack.OnLayersComplete();
+    LayersCame();
     EXPECT_FALSE(readBack.Reading());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.resets, 1);
@@ -276,7 +299,7 @@ TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)
         timers.advance(3000);
         ASSERT_TRUE(ui.progressShown);
         RecordsCame();
-        readBack.OnLayersComplete();
+        LayersCame();
         EXPECT_TRUE(ui.progressShown);
         EXPECT_EQ(ui.busyEnded, 0);
         if (previewStarts)
@@ -357,7 +380,7 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
         for (const std::set<int> &lost : c.lostByRound) {
             ASSERT_TRUE(readBack.Reading());
             RecordsCame(lost);
-            readBack.OnLayersComplete();
+            LayersCame();
         }
         EXPECT_FALSE(readBack.Reading());
         EXPECT_EQ(ReadAllsSent(), c.reads);
@@ -388,7 +411,7 @@ TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
 
     // The second read brings the last record with the rest.
     RecordsCame();
-    readBack.OnLayersComplete();
+    LayersCame();
     EXPECT_FALSE(readBack.Reading());
     EXPECT_TRUE(ui.messages.empty());
 
@@ -401,7 +424,7 @@ TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
         timers.advance(ReadBackTiming().roundQuietMs);
     }
     EXPECT_FALSE(readBack.Reading());
-    EXPECT_EQ(layersShown, 1);
+    EXPECT_EQ(layersShown, 2); // once at each read's end
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].endsWith("- layers 432 (1 in all)"));
 }
@@ -419,7 +442,7 @@ TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
         readBack.StartGetData(QStringLiteral("reading"));
         timers.advance(3000);
         RecordsCame({5});
-        readBack.OnLayersComplete();
+        LayersCame();
         ASSERT_EQ(ReadAllsSent(), before + 2);
         timers.advance(roundMs - 1);
         EXPECT_EQ(ReadAllsSent(), before + 2);
@@ -443,11 +466,12 @@ TEST_F(ReadBackTest, ARecalledPresetIsReadAsAReadBack)
     EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(inputs.count(), 2u);
     RecordsCame({9});
-    EXPECT_EQ(ui.resets, 1);
-    readBack.OnLayersComplete();
+    EXPECT_EQ(ui.resets, 0);
+    LayersCame();
     EXPECT_EQ(ReadAllsSent(), 1);
     RecordsCame();
-    readBack.OnLayersComplete();
+    LayersCame();
+    EXPECT_EQ(ui.resets, 1);
     EXPECT_FALSE(readBack.Reading());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);

@@ -228,7 +228,9 @@ struct StateSyncHarness {
                                                  [this](const ReplyRecord &record) {
                                                      queue.Run([this, record] {
                                                          if (const auto *logo = std::get_if<_LOGO_INFO>(&record))
-                                                             outputs.SetOutputLogoInfo(*logo);
+                                                             (model.layout.ReadTakesReports() ? model.read.outputs
+                                                                                              : outputs)
+                                                                 .SetOutputLogoInfo(*logo);
                                                      });
                                                  }),
                               RPL_LOGO_INFO);
