@@ -61,12 +61,12 @@ TEST_F(ClosedLayersRead, FileSaveWritesTheWindowZoomAndTransparencyTheProcessorR
     ReadToItsEnd();
     ASSERT_FALSE(HasFatalFailure());
 
-    const QString project = path(QStringLiteral("show.pro"));
-    projects->Commands().Hooks().chooseSaveFile = [project] { return project; };
+    projects->Commands().Hooks().chooseSaveFile = [this] { return path(QStringLiteral("show.pro")); };
     QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
     ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
     ASSERT_TRUE(saves.first().at(1).toBool());
+    const QString project = saves.first().at(0).toString();
 
     for (const ClosedLayer &c : kClosedLayers) {
         SCOPED_TRACE(c.id);
@@ -74,7 +74,7 @@ TEST_F(ClosedLayersRead, FileSaveWritesTheWindowZoomAndTransparencyTheProcessorR
         const auto saved = [&](const char *key) {
             return ReadProfileString(project, section, QString::fromLatin1(key), QStringLiteral("missing"));
         };
-        EXPECT_EQ(saved("LAYERONOFF"), "0");
+        EXPECT_EQ(saved("LAYERONOFF").toStdString(), "0");
         const struct {
             const char *key;
             int value;
@@ -90,7 +90,7 @@ TEST_F(ClosedLayersRead, FileSaveWritesTheWindowZoomAndTransparencyTheProcessorR
             {"LAYERTRANSPARENCY", c.held.transparency},
         };
         for (const auto &e : expected)
-            EXPECT_EQ(saved(e.key), QString::number(e.value)) << e.key;
+            EXPECT_EQ(saved(e.key).toStdString(), std::to_string(e.value)) << e.key;
     }
 }
 
