@@ -29,7 +29,10 @@ struct CutDownloadQuestion : DamagedLinkFixture {
         ASSERT_FALSE(HasFatalFailure());
         // A download the processor takes the screens of and then stops answering.
         ASSERT_TRUE(testing_support::DownloadCutAfterTheScreens(*window, processor, processorModel));
-        ASSERT_TRUE(window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer));
+        // Its answer's time-out runs from the last package's departure.
+        QtSyncTimers &timers = window->Sync().Timers();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timers.isActive(WriteBackSequence::kTimerExchangeAnswer); }, 10000));
+        ASSERT_TRUE(timers.fire(WriteBackSequence::kTimerExchangeAnswer));
         ASSERT_TRUE(window->Sync().Layout().CutPending());
     }
 
@@ -91,7 +94,7 @@ TEST_F(CutDownloadQuestion, SaysWhatBroughtItAndOffersTheSameThreeAnswers)
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() > before; }, 10000));
         const QString question = asked.last();
-        EXPECT_EQ(question, MainWindowTexts::CutDownloadQuestion(step.why));
+        EXPECT_EQ(question.toStdString(), MainWindowTexts::CutDownloadQuestion(step.why).toStdString());
         EXPECT_EQ(question.startsWith(linkBack), step.saysLinkBack) << question.toStdString();
         EXPECT_TRUE(window->Sync().Layout().CutPending());
     }

@@ -22,20 +22,28 @@ namespace {
 using testing_support::LinkedWindowFixture;
 using testing_support::WhenModal;
 
-struct QuestionBeforeBusyDisplay : LinkedWindowFixture, ::testing::WithParamInterface<QMessageBox::StandardButton> {};
+struct QuestionCase {
+    const char *name;
+    QMessageBox::StandardButton answer;
+    bool readAnswered; // the read ends while the question is open
+};
+
+struct QuestionBeforeBusyDisplay : LinkedWindowFixture, ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(QuestionBeforeBusyDisplay, TheReadsDisplayWaitsUntilExitsQuestionIsAnswered)
 {
-    const QMessageBox::StandardButton answer = GetParam();
+    const QuestionCase c = GetParam();
     StartLinkedWindow(sim::SmallWallState());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(showWholeWindow());
-    // The read gets no answer: its display stays as long as the read runs.
-    Withhold(CMD_READ_DATA, [](const CommandFrame &) { return true; });
+    // Unanswered, the read and its display last as long as the test needs them.
+    if (!c.readAnswered)
+        Withhold(CMD_READ_DATA, [](const CommandFrame &) { return true; });
     // Real boxes: the question is a window the busy display could cover.
     SetMessageResponder({});
 
     bool readAsked = false, displayOn = false, progressShown = true, questionTakesInput = false;
+    bool readEnded = false, displayOnAtReadsEnd = true;
     bool answered = false;
     WhenModal<QMessageBox>([&](QMessageBox &question) {
         // The link comes up under the question; the read's display comes with its request.
@@ -43,16 +51,20 @@ TEST_P(QuestionBeforeBusyDisplay, TheReadsDisplayWaitsUntilExitsQuestionIsAnswer
         readAsked = QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000);
         displayOn = window->Busy().IsShown();
         progressShown = window->Busy().Progress()->isVisible();
-        QAbstractButton *button = question.button(answer);
+        if (c.readAnswered) {
+            readEnded = QTest::qWaitFor([&] { return !window->Sync().ReadBack().Reading(); }, 20000);
+            displayOnAtReadsEnd = window->Busy().IsShown();
+        }
+        QAbstractButton *button = question.button(c.answer);
         questionTakesInput = test::TakesInput(button);
         if (questionTakesInput)
             test::ClickAsOperator(button);
         else
-            question.done(answer); // the test goes on to say what failed
+            question.done(c.answer); // the test goes on to say what failed
         answered = true;
     });
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
     SetMessageResponder([this](const MessageRequest &request) {
         messages.push_back(request);
         return QMessageBox::Ok;
@@ -62,20 +74,31 @@ TEST_P(QuestionBeforeBusyDisplay, TheReadsDisplayWaitsUntilExitsQuestionIsAnswer
     EXPECT_TRUE(displayOn);
     EXPECT_FALSE(progressShown);
     EXPECT_TRUE(questionTakesInput);
-    if (answer == QMessageBox::Ok) {
+    if (c.answer == QMessageBox::Ok) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 10000));
         return;
     }
-    // Cancel: the read goes on, and its display is in front now.
-    EXPECT_TRUE(window->Sync().ReadBack().Reading());
     CProgressDlg *progress = window->Busy().Progress();
+    if (c.readAnswered) {
+        // Ended behind the question: nothing shows after it.
+        ASSERT_TRUE(readEnded);
+        EXPECT_FALSE(displayOnAtReadsEnd);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(test::TakesInput(window->Menu().Bar()));
+        return;
+    }
+    // The read goes on, and its display is in front now.
+    EXPECT_TRUE(window->Sync().ReadBack().Reading());
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), progress);
     EXPECT_FALSE(test::TakesInput(window->Menu().Bar()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, QuestionBeforeBusyDisplay, ::testing::Values(QMessageBox::Cancel, QMessageBox::Ok),
-                         [](const auto &info) { return info.param == QMessageBox::Ok ? "Ok" : "Cancel"; });
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionBeforeBusyDisplay,
+                         ::testing::Values(QuestionCase{"CancelWhileReading", QMessageBox::Cancel, false},
+                                           QuestionCase{"OkWhileReading", QMessageBox::Ok, false},
+                                           QuestionCase{"CancelAfterTheRead", QMessageBox::Cancel, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace slate
