@@ -306,7 +306,10 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     case Answering::RepeatedAfter: break;
     }
 
-    const QString cutQuestion = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
+        c.writer == Writer::ProcessorAsks    ? ReadAsker::ProcessorAsked
+        : c.writer == Writer::LostChangesYes ? ReadAsker::LostChanges
+                                             : ReadAsker::LinkOpened);
     // The operator presses Return at every question but the cut question.
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);

@@ -31,8 +31,8 @@ struct ShownLayoutHooks {
     // A download to the processor is under way.
     std::function<bool()> downloading;
     // The operator is to choose what a cut download leaves: download
-    // again, read the processor, or later (asked by the state sync), and
-    // who asked to read.
+    // again, read the processor, or later (asked by the state sync). `asker`
+    // is what brought the choice; the question names it.
     std::function<void(ReadAsker asker)> cutChoiceNeeded;
     // A read asked for while a download is under way waits for its end.
     std::function<void(ReadAsker asker)> readWaitsForDownload;

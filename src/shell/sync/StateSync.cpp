@@ -15,7 +15,7 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
                        [this] { return link_.Now(); }});
     ShownLayoutHooks &layout = model_.layout.Hooks();
     layout.downloading = [this] { return writeBack_.Writing(); };
-    layout.cutChoiceNeeded = [this](ReadAsker) { AskCutChoice(); };
+    layout.cutChoiceNeeded = [this](ReadAsker asker) { AskCutChoice(asker); };
     layout.readWaitsForDownload = [this](ReadAsker asker) { ReadAfterDownload(asker); };
     layout.readOvertaken = [this] { readBack_.OnOvertaken(); };
     writeBack_.SetWritingOver([this](bool linkLost) { OnWritingOver(linkLost); });
@@ -57,16 +57,17 @@ void StateSync::ReadAfterLinkOpened()
 void StateSync::OnProcessorAnswers()
 {
     if (model_.layout.CutChoiceWaiting())
-        AskCutChoice();
+        AskCutChoice(cutChoiceAsker_);
 }
 
-void StateSync::AskCutChoice()
+void StateSync::AskCutChoice(ReadAsker why)
 {
     // Once the processor answers, and one question at a time.
+    cutChoiceAsker_ = why;
     const bool answers = ui_.isLinkUp && ui_.isLinkUp();
     if (!model_.layout.CutChoiceDue(answers) || !ui_.askAfterCutDownload)
         return;
-    ui_.askAfterCutDownload([this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
+    ui_.askAfterCutDownload(why, [this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
 }
 
 void StateSync::OnCutDownloadChoice(CutDownloadChoice choice)

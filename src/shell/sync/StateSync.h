@@ -45,7 +45,7 @@ public:
     void OnProcessorAnswers();
 
 private:
-    void AskCutChoice();
+    void AskCutChoice(ReadAsker why);
     // A read asked for during a download runs at its end.
     void ReadAfterDownload(ReadAsker asker);
     void OnWritingOver(bool linkLost);
@@ -60,6 +60,8 @@ private:
     WriteBackSequence writeBack_{model_, link_, timers_, ui_, readBack_};
     PortScreenLayerReplies replies_{model_};
     std::optional<ReadAsker> readAfterDownload_;
+    // What brought the choice that waits for the processor's answer.
+    ReadAsker cutChoiceAsker_ = ReadAsker::LinkOpened;
 };
 
 } // namespace slate
