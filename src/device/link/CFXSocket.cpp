@@ -180,7 +180,7 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
     }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (m_settingQueries)
-        if (const std::optional<SettingQuery> query = SettingQueryOf(id))
+        if (const std::optional<SettingQuery> query = SettingQueryOf(frame))
             m_settingQueries(*query);
     if (GetLinkType() == Serial) {
         PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });

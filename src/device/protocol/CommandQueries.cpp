@@ -38,11 +38,15 @@ bool OnlyAsks(const CommandFrame &frame)
     }
 }
 
-std::optional<SettingQuery> SettingQueryOf(std::uint16_t id)
+std::optional<SettingQuery> SettingQueryOf(const CommandFrame &frame)
 {
-    switch (id) {
+    switch (frame.id()) {
     case CMD_GET_INPUT_SIGNAL: return SettingQuery::InputSignal;
     case CMD_GET_MPIP_WINDOW: return SettingQuery::MultiPreviewWindow;
+    case CMD_EDID_TIMING:
+        if (frame.params()[2] == kInputTimingAsk)
+            return SettingQuery::InputTiming;
+        return std::nullopt;
     default: return std::nullopt;
     }
 }

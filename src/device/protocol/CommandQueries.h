@@ -13,9 +13,9 @@ bool OnlyAsks(const CommandFrame &frame);
 
 // The settings a window asks for outside a read of the whole state; their
 // reports are otherwise a read's alone.
-enum class SettingQuery { InputSignal, MultiPreviewWindow };
-inline constexpr int kSettingQueryKinds = 2;
-// The setting `id` asks for, if it is such a query.
-std::optional<SettingQuery> SettingQueryOf(std::uint16_t id);
+enum class SettingQuery { InputSignal, MultiPreviewWindow, InputTiming };
+inline constexpr int kSettingQueryKinds = 3;
+// The setting `frame` asks for, if it is such a query.
+std::optional<SettingQuery> SettingQueryOf(const CommandFrame &frame);
 
 } // namespace slate

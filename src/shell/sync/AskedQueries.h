@@ -10,7 +10,7 @@
 namespace slate {
 
 // When a window last asked the processor for a setting outside a read (an
-// input's signal, a multi-preview window). A report of that setting is its
+// input's signal or timing, a multi-preview window). A report of that setting is its
 // answer for a while after the query left; outside that while nobody waits
 // for it (a read's answer the link's resend brought late, say) and it is
 // stored nowhere. Noted on the thread that sends, read on the window thread.
@@ -31,7 +31,7 @@ public:
 
 private:
     static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
-    std::array<std::atomic<std::int64_t>, kSettingQueryKinds> askedAt_{kNever, kNever};
+    std::array<std::atomic<std::int64_t>, kSettingQueryKinds> askedAt_{kNever, kNever, kNever};
 };
 
 } // namespace slate

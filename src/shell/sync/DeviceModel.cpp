@@ -58,6 +58,38 @@ void DeviceModel::DropReadCopy()
 void DeviceModel::PutReadInPlace()
 {
     ReadCopy copy = std::exchange(read, ReadCopy{});
+    // What the windows are told, taken from the copy before it moves: a
+    // window may change the tables while it is told.
+    std::vector<_PORT_INFO> inputPorts;
+    std::vector<_SIGNAL_INFO> signalReports;
+    std::vector<std::pair<PortId, int>> areas;
+    for (const _INPUT_INFO &input : copy.inputs.entries()) {
+        if (!input.port)
+            continue;
+        inputPorts.push_back(*input.port);
+        if (input.signal)
+            signalReports.push_back(*input.signal);
+        for (const _AREA4K_INFO &area : input.areas)
+            if (area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput)
+                areas.emplace_back(input.port->id, area.areaNumber);
+    }
+    std::vector<_PORT_INFO> outputPorts;
+    std::vector<_SCREEN_INFO> screens;
+    std::vector<_MPIP_WINDOW> windows;
+    for (const _OUTPUT_INFO &output : copy.outputs.entries()) {
+        if (!output.port)
+            continue;
+        outputPorts.push_back(*output.port);
+        if (output.screen && output.screen->onOff == 1) {
+            screens.push_back(*output.screen);
+            screens.back().canvasItem = nullptr;
+        }
+        if (output.mpip && PortTypeMaskOf(output.port->id) == PortType::OutMultiPreview)
+            for (const _MPIP_WINDOW &window : output.mpip->windows)
+                if (window.ID != kMpipWindowNotReported)
+                    windows.push_back(window);
+    }
+
     // A read over the model as it was keeps the preview boards.
     ResetAll(copy.fromEmpty);
     inputs_ = std::move(copy.inputs);
@@ -69,55 +101,32 @@ void DeviceModel::PutReadInPlace()
     normalOutputs = copy.normalOutputs;
 
     // The windows learn it in the order the read's reports come in.
-    for (const _INPUT_INFO &input : inputs_.entries()) {
-        if (!input.port)
-            continue;
-        emit inputPortAdded(*input.port);
-        if (input.port->isLast())
+    for (const _PORT_INFO &port : inputPorts) {
+        emit inputPortAdded(port);
+        if (port.isLast())
             emit inputPortsComplete();
     }
-    for (const _OUTPUT_INFO &output : outputs_.entries())
-        if (output.port)
-            emit outputPortAdded(*output.port);
+    for (const _PORT_INFO &port : outputPorts)
+        emit outputPortAdded(port);
     // The canvas was cleared by the reset; the panels that list the
     // outputs' records start again from the new list.
-    if (!outputs_.empty()) {
+    if (!outputPorts.empty()) {
         emitPanelsCleared();
         emit deviceDataCleared();
     }
-    for (const _INPUT_INFO &input : inputs_.entries())
-        if (input.port && input.signal)
-            emit inputSignalChanged(*input.signal);
-    bool timed = false;
-    for (const _INPUT_INFO &input : inputs_.entries()) {
-        if (!input.port)
-            continue;
-        for (const _AREA4K_INFO &area : input.areas) {
-            if (area.areaNumber < 1 || area.areaNumber > kAreasPer4kInput)
-                continue;
-            emit inputTimingChanged(input.port->id, area.areaNumber);
-            timed = true;
-        }
-    }
-    if (timed)
+    for (const _SIGNAL_INFO &signal : signalReports)
+        emit inputSignalChanged(signal);
+    for (const auto &[port, area] : areas)
+        emit inputTimingChanged(port, area);
+    if (!areas.empty())
         emit portIconsChanged();
-    if (!inputs_.empty())
+    if (!inputPorts.empty())
         emit sourceListRefreshRequested();
-    for (const _OUTPUT_INFO &output : outputs_.entries()) {
-        if (!output.screen || output.screen->onOff != 1)
-            continue;
-        _SCREEN_INFO screen = *output.screen;
-        screen.canvasItem = nullptr;
+    for (const _SCREEN_INFO &screen : screens)
         emit screenReported(screen);
-    }
     emit outputViewRequested();
-    for (const _OUTPUT_INFO &output : outputs_.entries()) {
-        if (!output.port || !output.mpip || PortTypeMaskOf(output.port->id) != PortType::OutMultiPreview)
-            continue;
-        for (const _MPIP_WINDOW &window : output.mpip->windows)
-            if (window.ID != kMpipWindowNotReported)
-                emit mpipWindowReported(window);
-    }
+    for (const _MPIP_WINDOW &window : windows)
+        emit mpipWindowReported(window);
     if (copy.ethernetBoardsReported)
         ReportEthernetBoards(outputs_);
     layerSnapshot = copy.layers;

@@ -237,10 +237,10 @@ void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
     rearm();
-    if (!takeSettingsReport())
+    if (!takeQueriedReport(SettingQuery::InputTiming))
         return;
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
-    InputTable &inputs = model_.read.inputs;
+    InputTable &inputs = this->inputs();
     const auto timed = [&area](const _INPUT_INFO &input) {
         return input.port && PortIndexOf(input.port->id) == area.portIndex;
     };
@@ -258,9 +258,16 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
     for (auto &input : inputs.entries()) {
         if (!timed(input))
             continue;
-        if (validArea)
+        if (validArea) {
             input.areas[area.areaNumber - 1u] = area;
+            if (shown())
+                emit model_.inputTimingChanged(input.port->id, area.areaNumber);
+        }
         input.PORTSRC = area.sourceKind;
+        if (area.areaNumber == kAreasPer4kInput && shown()) {
+            emit model_.portIconsChanged();
+            emit model_.sourceListRefreshRequested();
+        }
     }
     for (std::size_t i = 0; i < inputs.entries().size(); ++i)
         if (defaultName[i])
