@@ -1,6 +1,7 @@
 #include "device/link/CFXSocket.h"
 
 #include "device/protocol/AckPayload.h"
+#include "device/protocol/CommandQueries.h"
 #include "device/files/CommandLog.h"
 #include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
@@ -202,6 +203,8 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
     }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (GetLinkType() == Serial) {
+        if (!OnlyAsks(frame))
+            m_serialChangesSent.fetch_add(1);
         PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });
         return;
     }

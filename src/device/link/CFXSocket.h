@@ -194,6 +194,9 @@ public:
     int PendingCommands() const { return m_queue.PendingCommands(); }
     int PendingPackages() const { return m_queue.PendingPackages(); }
     std::size_t PacedSends() const { return m_pacer.Pending() + m_serialLine.Pending(); }
+    // Commands that change something (not questions) sent on a serial line,
+    // counted up from the link's start: the line acknowledges nothing.
+    std::uint64_t SerialChangesSent() const { return m_serialChangesSent.load(); }
     const LinkSettings &Settings() const { return m_settings; }
     std::int64_t Now() const { return m_settings.clock(); }
 
@@ -256,6 +259,7 @@ private:
 
     std::atomic<int> m_nLinkType{Network};
     std::atomic<bool> m_bConnected{false};
+    std::atomic<std::uint64_t> m_serialChangesSent{0};
 
     mutable std::mutex m_transportLock;
     std::shared_ptr<LinkTransport> m_serial;
