@@ -91,6 +91,7 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     m_timers.Handle(kTimerWatchdog, [this] { m_linkHandlers->OnWatchdogExpired(); });
     m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
+    m_timers.Handle(kTimerSilentPoll, [this] { m_linkHandlers->OnSilentPollTick(); });
     CreateStateSync();
     m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
     m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
@@ -437,9 +438,12 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed)
+void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed, bool unanswered)
 {
-    TellLostChangesLater(this, [this] { return IsConnected(); }, m_sync->ReadBack(), std::move(closed));
+    std::function<bool()> answering = [this] { return IsConnected(); };
+    if (unanswered)
+        answering = [] { return false; };
+    TellLostChangesLater(this, std::move(answering), m_sync->ReadBack(), std::move(closed));
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -480,6 +484,8 @@ void COrrin_SlateDlg::ReArmWatchdog()
 {
     KillTimer(kTimerWatchdog);
     UpdateLinkIndicator(1);
+    // After the lamp's rise, which tells what went into the silence before.
+    m_linkHandlers->OnProcessorAnswered();
     SetTimer(kTimerWatchdog);
 }
 
@@ -534,6 +540,18 @@ bool COrrin_SlateDlg::IsConnected() const
 bool COrrin_SlateDlg::IsSerialLink() const
 {
     return m_services.link().GetLinkType() == CFXSocket::Serial;
+}
+
+bool COrrin_SlateDlg::IsLinkOpen() const
+{
+    // A COM disconnect closes the port and leaves the link's flag as it was.
+    const CFXSocket &link = m_services.link();
+    return link.IsConnected() && (link.GetLinkType() != CFXSocket::Serial || link.IsSerialOpen());
+}
+
+std::uint64_t COrrin_SlateDlg::SerialChangesSent() const
+{
+    return m_services.link().SerialChangesSent();
 }
 
 void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first)

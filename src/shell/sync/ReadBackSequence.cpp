@@ -172,6 +172,14 @@ void ReadBackSequence::OnNoFirstReport()
     EndRound(false);
 }
 
+void ReadBackSequence::OnProcessorAnswers()
+{
+    // The round's own wait for a first report still runs: it ends the round.
+    if (!Reading() || roundReports_ > 0 || firstReport_.Active())
+        return;
+    EndRound(false);
+}
+
 void ReadBackSequence::EndRound(bool lastLayerCame)
 {
     timers_.stop(kTimerRoundQuiet);

@@ -27,6 +27,7 @@ void StateSync::ReadAfterLinkOpened()
 
 void StateSync::OnProcessorAnswers()
 {
+    readBack_.OnProcessorAnswers();
     if (model_.layout.CutChoiceWaiting())
         AskCutChoice();
 }
