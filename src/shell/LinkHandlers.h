@@ -35,7 +35,8 @@ public:
     void OnLampChanged(bool up);
     // The watchdog's time passed without an answer: a processor that
     // answered is shown gone, on a serial line as on the network (a pulled
-    // cable leaves the port open, a processor switched off says nothing).
+    // cable leaves the port open, a processor switched off says nothing). A
+    // network link that opened and never answered in that time is told once.
     void OnWatchdogExpired();
     void OnPackageSent();
     // Each loss of changes is told: they may not have reached the processor,
@@ -57,6 +58,8 @@ private:
     bool m_lostChangesTold = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    // That nothing answered was told for this opening.
+    bool m_nothingAnsweredTold = false;
     // The TCP link is being opened for a picture upload.
     bool m_uploadLinkExpected = false;
 };

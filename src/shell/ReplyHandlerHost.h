@@ -43,6 +43,10 @@ public:
     // handler has returned, and may read the processor back while it
     // answers. `closed` runs once the box is gone.
     virtual void TellLostChanges(std::function<void()> closed) = 0;
+    // A network link opened got no answer in the watchdog's time: the
+    // operator is told, once the handler has returned, that nothing answered
+    // at the processor's address.
+    virtual void TellNothingAnswered() = 0;
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;
