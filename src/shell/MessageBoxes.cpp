@@ -73,11 +73,13 @@ void DressMessageBox(QMessageBox &box)
 
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
-                                        bool topmost)
+                                        bool topmost, QMessageBox::StandardButton defaultButton)
 {
     if (responder())
-        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner});
+        return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner, defaultButton});
     QMessageBox box(icon, caption, text, buttons, owner);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     DressMessageBox(box);
     if (topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -134,7 +134,10 @@ int main(int argc, char **argv)
                              + ReadBackSequence::LackingText(missing, program.Services().outputs());
         return tools::ProgramShot::SaveModalWhenPlaced(
             out,
-            [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Ok | QMessageBox::Cancel); },
+            [&] {
+                ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoIcon, false, QMessageBox::No);
+            },
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines") {
