@@ -6,6 +6,7 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -444,6 +445,12 @@ void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed, bool unanswe
     if (unanswered)
         answering = [] { return false; };
     TellLostChangesLater(this, std::move(answering), m_sync->ReadBack(), std::move(closed));
+}
+
+void COrrin_SlateDlg::TellNothingAnswered()
+{
+    ShowMessageLater(this, LoadLangString(u"IDS_NET_NO_ANSWER").arg(m_services.link().PeerIp()),
+                     MainWindowTexts::Tips());
 }
 
 void COrrin_SlateDlg::OnTitleTick()

@@ -289,6 +289,7 @@ private:
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
     void TellLostChanges(std::function<void()> closed, bool unanswered) override;
+    void TellNothingAnswered() override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportLinkDown() override;
     void EndWaitsForLostLink() override;

@@ -36,6 +36,12 @@ void LinkHandlers::OnLinkState(const LinkState &state)
             return;
         // A second link (TCP beside UDP) may open while the lamp is up already.
         m_openedUnanswered = !m_host.Status().IsLinkUp();
+        if (m_openedUnanswered) {
+            // The watchdog's wait, counted from the opening, tells whether
+            // anyone answers there.
+            m_nothingAnsweredTold = false;
+            m_host.SetTimer(ReplyHandlerHost::kTimerWatchdog, -1);
+        }
         AskDeviceState();
         return;
     }
@@ -92,9 +98,13 @@ void LinkHandlers::OnProcessorAnswered()
 
 void LinkHandlers::OnWatchdogExpired()
 {
-    // Shown down already, or never answered: nothing more to tell.
-    if (!m_host.Status().IsLinkUp())
-        return;
+    if (!m_host.Status().IsLinkUp()) {
+        // A network link opened and never answered: the lamp alone would not
+        // tell the operator that nobody is at that address. Told once.
+        if (m_openedUnanswered && !m_host.IsSerialLink() && !std::exchange(m_nothingAnsweredTold, true))
+            m_host.TellNothingAnswered();
+        return; // shown down already: nothing more to tell
+    }
     m_host.UpdateLinkIndicator(0);
     m_host.EndWaitsForLostLink();
     TellChangesSentIntoSilence();

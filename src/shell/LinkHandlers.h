@@ -37,7 +37,8 @@ public:
     void OnLampChanged(bool up);
     // The watchdog's time passed without an answer: a processor that
     // answered is shown gone, on a serial line as on the network (a pulled
-    // cable leaves the port open, a processor switched off says nothing).
+    // cable leaves the port open, a processor switched off says nothing). A
+    // network link that opened and never answered in that time is told once.
     void OnWatchdogExpired();
     // The processor answered (the watchdog re-armed).
     void OnProcessorAnswered();
@@ -77,6 +78,8 @@ private:
     bool m_silentOnOpenLink = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    // That nothing answered was told for this opening.
+    bool m_nothingAnsweredTold = false;
     // The TCP link is being opened for a picture upload.
     bool m_uploadLinkExpected = false;
 };

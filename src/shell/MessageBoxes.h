@@ -20,6 +20,8 @@ struct MessageRequest {
     bool topmost = false;
     // The window that asked; the box belongs to it.
     QWidget *owner = nullptr;
+    // What Enter presses; NoButton leaves it to the box.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
 
@@ -37,7 +39,8 @@ void DressMessageBox(QMessageBox &box);
 // stays above every other window.
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, const QString &caption,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false);
+                                        QMessageBox::Icon icon = QMessageBox::NoIcon, bool topmost = false,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Shows the box once the handler that found the message has returned, so the
 // box's own event loop never runs inside that handler. An empty text shows

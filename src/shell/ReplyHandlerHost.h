@@ -49,6 +49,10 @@ public:
     // answers. `closed` runs once the box is gone. `unanswered`: they went
     // while the processor did not answer, whose return reads it back.
     virtual void TellLostChanges(std::function<void()> closed, bool unanswered = false) = 0;
+    // A network link opened got no answer in the watchdog's time: the
+    // operator is told, once the handler has returned, that nothing answered
+    // at the processor's address.
+    virtual void TellNothingAnswered() = 0;
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;

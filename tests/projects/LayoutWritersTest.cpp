@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
 
 // Download Data over a layout read in part: the slots the read lacked show
 // nothing, which the write would put over the processor's; the operator is
-// asked, naming them, and Cancel writes nothing while OK writes the layout.
+// asked, naming them, Yes or No with No the default, and No writes nothing
+// while Yes writes the layout.
 struct DownloadAfterAPartialRead : LayoutWriters {};
 
 TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
@@ -380,14 +381,16 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
     ASSERT_TRUE(processorModel.State().layers[kLostLayer].on);
 
     const QString question = LoadLangString(u"IDS_WRITE_READ_IN_PART");
-    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
-        SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         QStringList questions;
         SetMessageResponder([&](const MessageRequest &request) {
             messages.push_back(request);
             if (!request.text.startsWith(question))
                 return QMessageBox::Ok;
             questions << request.text;
+            EXPECT_EQ(request.buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(request.defaultButton, QMessageBox::No);
             return answer;
         });
         const std::size_t exchanges = processorModel.ExchangeReplies().size();
@@ -395,7 +398,7 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
         ASSERT_EQ(questions.size(), 1);
         EXPECT_TRUE(questions[0].contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)))
             << questions[0].toStdString();
-        if (answer == QMessageBox::Cancel) {
+        if (answer == QMessageBox::No) {
             ASSERT_TRUE(SentFramesArrived());
             EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
             EXPECT_TRUE(processorModel.State().layers[kLostLayer].on);

@@ -30,6 +30,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int watchdogRearms = 0;
     int readBacks = 0;
     int lostChangesTold = 0;
+    int nothingAnsweredTold = 0;
     std::function<void()> closeLostChangesBox; // the operator's answer to the last box
     int packagesSent = 0;
     int linkDownReports = 0;
@@ -68,6 +69,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
         lostChangesUnanswered = unanswered;
         closeLostChangesBox = std::move(closed);
     }
+    void TellNothingAnswered() override { ++nothingAnsweredTold; }
     void ReportPackageSent() override { ++packagesSent; }
     void ReportLinkDown() override { ++linkDownReports; }
     void EndWaitsForLostLink() override { ++waitsEnded; }

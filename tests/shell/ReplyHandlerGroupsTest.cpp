@@ -287,6 +287,51 @@ TEST_F(Groups, EachLossOfChangesIsToldOneBoxAtATime)
     EXPECT_EQ(host.lostChangesTold, 4);
 }
 
+// A network link opened and never answered: the watchdog's wait is counted
+// from the opening, and at its end the operator is told once that nothing
+// answered; not again for that opening, not once the processor answered, not
+// on a serial line; a new opening may tell again.
+TEST_F(Groups, ALinkThatNobodyAnswersIsToldOncePerOpening)
+{
+    const struct {
+        const char *name;
+        bool serial;
+        bool answered; // the processor's first answer came, then silence
+        int told;
+    } cases[] = {
+        {"network, silent", false, false, 1},
+        {"network, answered", false, true, 0},
+        {"serial, silent", true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.serial = c.serial;
+        host.nothingAnsweredTold = 0;
+        host.status.SetLinkUp(false);
+        host.timers[ReplyHandlerHost::kTimerWatchdog] = false;
+        route(KEY_LINK_STATE, LinkState{true});
+        EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerWatchdog]);
+        if (c.answered) {
+            host.status.SetLinkUp(true);
+            link.OnLampChanged(true);
+            host.status.SetLinkUp(false); // then silent: shown down
+            link.OnLampChanged(false);
+        }
+        link.OnWatchdogExpired();
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.nothingAnsweredTold, c.told);
+        route(KEY_LINK_STATE, LinkState{false});
+    }
+    host.serial = false;
+    host.nothingAnsweredTold = 0;
+    host.status.SetLinkUp(false);
+    for (int opening = 1; opening <= 2; ++opening) {
+        route(KEY_LINK_STATE, LinkState{true});
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.nothingAnsweredTold, opening);
+    }
+}
+
 // The TCP link opened for an upload beside a link that answers asks nothing
 // and leaves the device state as it was, so no read-back follows; an opening
 // that failed, or a link that came up while the lamp was down, is a link's

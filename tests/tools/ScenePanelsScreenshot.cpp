@@ -5,7 +5,7 @@
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadunderway|projectreadinpart|
-//        projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|settingslines|cutask|
+//        projectreadinpartkept|projectmissing|readincomplete|readnothing|writereadinpart|linklost|settingslines|cutask|
 //        writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|projectreadunderway|"
-                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|writereadinpart|linklost|"
+                             "projectreadinpart|projectreadinpartkept|projectmissing|readincomplete|readnothing|writereadinpart|linklost|"
                              "settingslines|cutask|writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -125,6 +125,11 @@ int main(int argc, char **argv)
             icon = QMessageBox::Warning;
         } else if (which == "projectreadinpartkept") {
             text = ProjectTexts::ReadInPartNotSavedAtClose(project);
+        } else if (which == "projectmissing") {
+            // A file name of 251 characters, without a space.
+            text = MainWindowTexts::LastProjectMissing(
+                QStringLiteral("/home/operator/Shows/") + QString(247, QLatin1Char('x')) + QStringLiteral(".pro"),
+                QStringLiteral("/home/operator/.local/share/orrin-slate/Project/2026-12-16/2026-12-16.pro"));
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
@@ -134,7 +139,10 @@ int main(int argc, char **argv)
                              + ReadBackSequence::LackingText(missing, program.Services().outputs());
         return tools::ProgramShot::SaveModalWhenPlaced(
             out,
-            [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Ok | QMessageBox::Cancel); },
+            [&] {
+                ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoIcon, false, QMessageBox::No);
+            },
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines") {
