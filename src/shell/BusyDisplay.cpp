@@ -5,9 +5,23 @@
 #include "shell/MessageBoxes.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
+#include <utility>
+
 namespace slate {
+
+namespace {
+
+// The operator's question open now: a message box is asked by the program
+// and answered by the operator, never the work a display stands for.
+QMessageBox *OpenQuestion()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+} // namespace
 
 BusyDisplay::BusyDisplay(QWidget *window, std::function<void(bool)> guard)
     : m_window(window), m_guard(std::move(guard))
@@ -48,11 +62,43 @@ void BusyDisplay::Present(Wait wait, bool topmost)
     }
     m_waitsForProcessor = wait == Wait::ForProcessor;
     Guard(m_waitsForProcessor);
+    Reveal(topmost);
+}
+
+void BusyDisplay::Reveal(bool topmost)
+{
+    CProgressDlg *progress = Progress();
+    if (QMessageBox *question = OpenQuestion()) {
+        // Shown over the question (or its flag changed, which shows it
+        // again), the window would take the question's input until the
+        // work ends.
+        if (progress->isVisible())
+            return;
+        m_behindQuestion = true;
+        m_topmostBehindQuestion = topmost;
+        if (m_question != question) {
+            m_question = question;
+            QObject::connect(question, &QDialog::finished, &m_questionWatch, [this] { QuestionAnswered(); });
+            QObject::connect(question, &QObject::destroyed, &m_questionWatch, [this] { QuestionAnswered(); });
+        }
+        return;
+    }
+    m_behindQuestion = false;
     // Changing the flag hides a shown window; it is shown again right after.
     if (IsTopmost() != topmost)
         progress->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     progress->show();
     progress->raise();
+}
+
+void BusyDisplay::QuestionAnswered()
+{
+    if (m_question)
+        QObject::disconnect(m_question, nullptr, &m_questionWatch, nullptr);
+    m_question = nullptr;
+    // Ended meanwhile: nothing to show.
+    if (m_behindQuestion)
+        Reveal(m_topmostBehindQuestion);
 }
 
 void BusyDisplay::Dismiss()
@@ -61,11 +107,15 @@ void BusyDisplay::Dismiss()
     Guard(false);
     m_showTimer.stop();
     m_heldText.reset();
-    if (m_hold.Active()) {
+    const bool behindQuestion = std::exchange(m_behindQuestion, false);
+    if (m_hold.Active() || behindQuestion) {
         m_hold.End();
         // Never shown: nothing stands in front of the windows.
-        if (!m_progress || !m_progress->isVisible())
+        if (!m_progress || !m_progress->isVisible()) {
+            if (m_progress)
+                m_progress->HideBar();
             return;
+        }
     }
     // The bar goes too, so the next busy display without one shows none.
     if (m_progress) {
@@ -115,7 +165,9 @@ void BusyDisplay::SetBusyState(int busy, Wait wait)
 
 void BusyDisplay::ShowAfterDelay(const QString &text)
 {
-    if ((m_progress && m_progress->isVisible()) || m_showDelay <= std::chrono::milliseconds::zero()) {
+    // With a question open no input is held: the question keeps it.
+    if ((m_progress && m_progress->isVisible()) || m_showDelay <= std::chrono::milliseconds::zero()
+        || OpenQuestion()) {
         SetText(text);
         Present(Wait::ForNothing, true);
         return;
@@ -168,7 +220,7 @@ void BusyDisplay::GuardExpired()
 
 bool BusyDisplay::IsShown() const
 {
-    return (m_progress && m_progress->isVisible()) || m_hold.Active();
+    return (m_progress && m_progress->isVisible()) || m_hold.Active() || m_behindQuestion;
 }
 
 bool BusyDisplay::IsTopmost() const

@@ -18,7 +18,9 @@ class CProgressDlg;
 
 // The busy display: the progress window shown over the main window; while it
 // shows, no other window of the program takes input (it is modal). Every way
-// of showing and ending it goes through here.
+// of showing and ending it goes through here. A question the operator has
+// open when a display comes (a message box: File > Exit's, say) stays in
+// front and keeps input; the window shows once it is answered.
 class BusyDisplay {
 public:
     // What a display waits for. Only a wait for the processor has the
@@ -53,8 +55,10 @@ public:
     // The processor never answered the wait: ended, and the operator is told.
     void GuardExpired();
 
-    // The display is on: its window shown, or held back with input held.
+    // The display is on: its window shown, held back with input held, or
+    // waiting behind an open question.
     bool IsShown() const;
+    bool WaitsBehindQuestion() const { return m_behindQuestion; }
     bool IsHeld() const { return m_hold.Active(); }
     bool IsTopmost() const;
     bool WaitsForProcessor() const { return m_waitsForProcessor; }
@@ -63,6 +67,10 @@ public:
 
 private:
     void Present(Wait wait, bool topmost);
+    // The window shown (or left where it is) unless a question open before it
+    // is to stay in front: then it shows when that question is answered.
+    void Reveal(bool topmost);
+    void QuestionAnswered();
     void Dismiss();
     void Guard(bool on);
 
@@ -77,6 +85,12 @@ private:
     std::optional<QString> m_heldText;
     // An end before the window was made: it starts blank, as an ended one does.
     bool m_endedBeforeMade = false;
+    // On, but not shown while the operator's question is open.
+    bool m_behindQuestion = false;
+    bool m_topmostBehindQuestion = false;
+    QPointer<QWidget> m_question;
+    // The context of the watch on the question: gone with the display.
+    QObject m_questionWatch;
 };
 
 } // namespace slate

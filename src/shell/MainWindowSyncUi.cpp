@@ -51,13 +51,13 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
         }
     };
     ui.log = [](const QString &text) { LogCommandText(text); };
-    ui.askAfterCutDownload = [window](std::function<void(CutDownloadChoice)> answered) {
+    ui.askAfterCutDownload = [window](ReadAsker why, std::function<void(CutDownloadChoice)> answered) {
         QMetaObject::invokeMethod(
             window,
-            [window, answered = std::move(answered)] {
+            [window, why, answered = std::move(answered)] {
                 // Escape or the window's close decide nothing: the layout stays.
                 const QMessageBox::StandardButton answer =
-                    ShowMessage(window, LoadLangString(u"IDS_CUT_DOWNLOAD_ASK"), MainWindowTexts::Tips(),
+                    ShowMessage(window, MainWindowTexts::CutDownloadQuestion(why), MainWindowTexts::Tips(),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
                 answered(answer == QMessageBox::Yes  ? CutDownloadChoice::DownloadAgain
                          : answer == QMessageBox::No ? CutDownloadChoice::ReadProcessor

@@ -1,6 +1,8 @@
 #include "shell/MainWindowTexts.h"
 
+#include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
+#include "shell/sync/ShownLayout.h"
 
 #include <QDir>
 
@@ -77,5 +79,13 @@ QString LastProjectMissing(const QString &last, const QString &path)
 QString Exit() { return ByLanguage("Exit", "退出", "выход"); }
 
 QString ExitCaption() { return ByLanguage("System", "系统提示", "система"); }
+
+QString CutDownloadQuestion(ReadAsker why)
+{
+    const char16_t *cause = why == ReadAsker::ProcessorAsked ? u"IDS_CUT_DOWNLOAD_PROCESSOR_ASKS"
+                            : why == ReadAsker::LostChanges  ? u"IDS_CUT_DOWNLOAD_CHANGES_LOST"
+                                                             : u"IDS_CUT_DOWNLOAD_LINK_BACK";
+    return LoadLangString(u"IDS_CUT_DOWNLOAD_ASK").arg(LoadLangString(cause));
+}
 
 } // namespace slate::MainWindowTexts

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace slate {
+enum class ReadAsker;
+}
+
 namespace slate::MainWindowTexts {
 
 // The main window's own messages, in the current language.
@@ -22,5 +26,9 @@ QString ResetToDefaultCaption();
 QString LastProjectMissing(const QString &last, const QString &path);
 QString Exit();
 QString ExitCaption();
+// The choice after a cut download, first saying what brought it: the
+// link's return, the processor's request for its state, or the operator's
+// Yes to reading it after lost changes.
+QString CutDownloadQuestion(ReadAsker why);
 
 } // namespace slate::MainWindowTexts

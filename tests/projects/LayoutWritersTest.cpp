@@ -241,7 +241,10 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         break;
     }
 
-    const QString cutQuestion = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
+        c.writer == Writer::ProcessorAsks    ? ReadAsker::ProcessorAsked
+        : c.writer == Writer::LostChangesYes ? ReadAsker::LostChanges
+                                             : ReadAsker::LinkOpened);
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         asked << request.text;

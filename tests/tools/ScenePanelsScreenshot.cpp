@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     // The messages of cut work: the question after a cut download, the
     // write-back's overdue answer, a background upload cut by the link.
     if (which == "cutask" || which == "writenoanswer" || which == "bkglinklost") {
-        QString text = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+        QString text = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         if (which != "cutask")
             buttons = QMessageBox::Ok;

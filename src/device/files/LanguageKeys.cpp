@@ -54,7 +54,8 @@ QStringList LanguageKeys()
                             "IDS_READ_MISSING_OUTPUTS", "IDS_READ_MISSING_INPUTS", "IDS_READ_MISSING_SCREENS",
                             "IDS_READ_MISSING_LAYERS", "IDS_READ_MISSING_GROUPS", "IDS_LINK_LOST_READ", "IDS_READ_NOTHING_KEPT",
                             "IDS_LINK_LOST_WAIT", "IDS_LINK_LOST_WRITE", "IDS_WRITE_NO_ANSWER",
-                            "IDS_CUT_DOWNLOAD_ASK"})
+                            "IDS_CUT_DOWNLOAD_ASK", "IDS_CUT_DOWNLOAD_LINK_BACK", "IDS_CUT_DOWNLOAD_PROCESSOR_ASKS",
+                            "IDS_CUT_DOWNLOAD_CHANGES_LOST"})
         keys.append(QString::fromLatin1(key));
     // The processor's settings a read did not bring.
     for (const char *key : {"IDS_READ_MISSING_SIGNALS", "IDS_READ_MISSING_LEVELS", "IDS_READ_MISSING_BLENDING",

@@ -58,8 +58,15 @@ void DeviceModel::TakeLayerSnapshot()
 
 void DeviceModel::ApplyLayerSnapshot()
 {
-    for (const _LAYER_INFO &record : layerSnapshot)
-        layers_.ApplyLayer(&record);
+    // A closed layer keeps the window, zoom and transparency it was reported
+    // with: a save writes, and the layer opened later starts from, what the
+    // processor holds.
+    for (const _LAYER_INFO &record : layerSnapshot) {
+        if (record.isOpen())
+            layers_.ApplyLayer(&record);
+        else
+            layers_.ApplyClosedLayer(record);
+    }
     emit layerWindowsRestored();
     emit layerViewRequested();
 }

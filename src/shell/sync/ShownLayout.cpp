@@ -15,7 +15,7 @@ bool ShownLayout::MayRead(ReadAsker asker)
         // operator's layout is theirs to choose.
         log(QStringLiteral("ShownLayout: read waits for the choice after the cut download"));
         if (hooks_.cutChoiceNeeded)
-            hooks_.cutChoiceNeeded();
+            hooks_.cutChoiceNeeded(asker);
         return false;
     }
     if (asker == ReadAsker::LostChanges && hooks_.downloading && hooks_.downloading()) {

@@ -24,8 +24,9 @@ struct ShownLayoutHooks {
     // A download to the processor is under way.
     std::function<bool()> downloading;
     // The operator is to choose what a cut download leaves: download
-    // again, read the processor, or later (asked by the state sync).
-    std::function<void()> cutChoiceNeeded;
+    // again, read the processor, or later (asked by the state sync). `asker`
+    // is what brought the choice; the question names it.
+    std::function<void(ReadAsker asker)> cutChoiceNeeded;
     // A look ended because another writer replaced the layout.
     std::function<void()> lookEnded;
     std::function<void(const QString &line)> log;

@@ -12,7 +12,7 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
                        [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); }});
     ShownLayoutHooks &layout = model_.layout.Hooks();
     layout.downloading = [this] { return writeBack_.Writing(); };
-    layout.cutChoiceNeeded = [this] { AskCutChoice(); };
+    layout.cutChoiceNeeded = [this](ReadAsker asker) { AskCutChoice(asker); };
 }
 
 void StateSync::ReadAfterLinkOpened()
@@ -29,16 +29,17 @@ void StateSync::OnProcessorAnswers()
 {
     readBack_.OnProcessorAnswers();
     if (model_.layout.CutChoiceWaiting())
-        AskCutChoice();
+        AskCutChoice(cutChoiceAsker_);
 }
 
-void StateSync::AskCutChoice()
+void StateSync::AskCutChoice(ReadAsker why)
 {
     // Once the processor answers, and one question at a time.
+    cutChoiceAsker_ = why;
     const bool answers = ui_.isLinkUp && ui_.isLinkUp();
     if (!model_.layout.CutChoiceDue(answers) || !ui_.askAfterCutDownload)
         return;
-    ui_.askAfterCutDownload([this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
+    ui_.askAfterCutDownload(why, [this](CutDownloadChoice choice) { OnCutDownloadChoice(choice); });
 }
 
 void StateSync::OnCutDownloadChoice(CutDownloadChoice choice)

@@ -44,7 +44,7 @@ public:
     void OnProcessorAnswers();
 
 private:
-    void AskCutChoice();
+    void AskCutChoice(ReadAsker why);
     void OnCutDownloadChoice(CutDownloadChoice choice);
 
     QtSyncTimers timers_;
@@ -55,6 +55,8 @@ private:
     ReadBackSequence readBack_{model_, link_, timers_, ui_};
     WriteBackSequence writeBack_{model_, link_, timers_, ui_, readBack_};
     PortScreenLayerReplies replies_{model_};
+    // What brought the choice that waits for the processor's answer.
+    ReadAsker cutChoiceAsker_ = ReadAsker::LinkOpened;
 };
 
 } // namespace slate

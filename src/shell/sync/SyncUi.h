@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/sync/ShownLayout.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,9 +33,11 @@ struct SyncUi {
     std::function<void()> disableMatrixSetting;
     std::function<void()> startOutputSettingsJob;
     std::function<void(const QString &text)> log;
-    // Asks, after the reply handler that found the link back has returned,
-    // whether to download the project again or read the processor's state.
-    std::function<void(std::function<void(CutDownloadChoice)> answered)> askAfterCutDownload;
+    // Asks, after the reply handler that brought the choice has returned,
+    // whether to download the project again or read the processor's state;
+    // `why` says what brought it (the link's return, the processor's
+    // request, the operator's Yes after lost changes).
+    std::function<void(ReadAsker why, std::function<void(CutDownloadChoice)> answered)> askAfterCutDownload;
 };
 
 } // namespace slate

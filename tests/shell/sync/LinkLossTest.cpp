@@ -420,7 +420,7 @@ TEST_P(CutDownload, TheLayoutStaysUntilTheOperatorChooses)
     ASSERT_FALSE(HasFatalFailure());
     const int layout = OpenLayers();
     ASSERT_EQ(layout, 40);
-    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
@@ -483,7 +483,7 @@ TEST_F(RichSerialLink, TheChoiceWaitsForTheProcessorAndAnUnansweredDownloadKeeps
     const int layout = OpenLayers();
     processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
 
-    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     SetMessageResponder([&](const MessageRequest &request) {

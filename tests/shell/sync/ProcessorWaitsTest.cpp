@@ -7,6 +7,7 @@
 
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/ProcessorState.h"
@@ -144,7 +145,7 @@ TEST_F(SilenceCutsTheDownload, TheProcessorsReturnAsksBeforeReadingIt)
     ProcessorFallsSilent();
     ASSERT_FALSE(HasFatalFailure());
 
-    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
