@@ -29,6 +29,7 @@
 #include "support/SavedLayers.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/ViewModeSwitch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -299,11 +300,19 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(window->Sync().Layout().HoldsUnkeptLook(), false);
     if (c.answer == Answering::DuringLook) {
-        // The scene views left: the look the writer ended has nothing to bring back.
+        // The operator comes back to the scene views and leaves them: the
+        // look the writer ended has nothing to bring back.
         asked.clear();
         CSceneInfoDlg *scenes = ScenesPanel(host());
+        CGdipButton *close = scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton);
+        // The read left the panel up over another view.
         ASSERT_TRUE(scenes->isVisible());
-        QTest::mouseClick(scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton), Qt::LeftButton);
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+        ASSERT_TRUE(IsSceneView(host()->ViewMode()));
+        QTest::mouseClick(close, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
         ASSERT_TRUE(Settled());
         EXPECT_EQ(asked, QStringList{});

@@ -516,6 +516,7 @@ TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtIts
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
     messages.clear();
     ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
+    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !read.Reading(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
