@@ -451,6 +451,7 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
         processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
         return QMessageBox::No;
     });
+    const int readsBefore = processorModel.ReadAllRequests();
     ConnectFromTheMenu();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
@@ -472,7 +473,9 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
 
     // Connected again once it answers: asked again, and Cancel keeps it all.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
-    const int reads = processorModel.ReadAllRequests();
+    // Each round's request has reached the processor.
+    const int reads = readsBefore + ReadBackSequence::kReadRounds;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == reads; }, 10000));
     processor.SetFault(sim::ProcessorSimulator::Fault::None);
     ConnectFromTheMenu();
     ASSERT_FALSE(HasFatalFailure());
