@@ -7,10 +7,12 @@
 // (a read in part refused at the close) the file as it was.
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
 #include "device/files/CommandLog.h"
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
+#include "projects/CGuideDlg.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ProjectTexts.h"
@@ -27,6 +29,7 @@
 #include "support/SavedLayers.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/ViewModeSwitch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -299,6 +302,25 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     EXPECT_EQ(OpenLayersShown(), shown);
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(window->Sync().Layout().HoldsUnkeptLook(), false);
+    if (c.answer == Answering::DuringLook) {
+        // The operator comes back to the scene views and leaves them: the
+        // look the writer ended has nothing to bring back.
+        asked.clear();
+        CSceneInfoDlg *scenes = ScenesPanel(host());
+        CGdipButton *close = scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton);
+        // The read left the panel up over another view.
+        ASSERT_TRUE(scenes->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+        ASSERT_TRUE(IsSceneView(host()->ViewMode()));
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(asked, QStringList{});
+        EXPECT_EQ(OpenLayersShown(), shown);
+    }
 
     // File > Exit.
     asked.clear();
@@ -412,6 +434,50 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
             EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::Operator);
         }
     }
+}
+
+// File > New Project while a scene is shown for a look: the new project is
+// the operator's layout, and Exit writes it into the new project's file, not
+// the layout kept before the look.
+struct NewProjectDuringALook : LayoutWriters {};
+
+TEST_F(NewProjectDuringALook, ExitWritesTheNewProjectsLayout)
+{
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    LookAtAScene();
+    ASSERT_FALSE(HasFatalFailure());
+    const int outputs = window->Sync().Model().normalOutputs + window->Sync().Model().mpipOutputs;
+    projects->Commands().Hooks().runWizard = [this, outputs]() -> std::optional<NewProject> {
+        CGuideDlg wizard(window.get(), outputs);
+        wizard.ProjectPage()->LocationEdit()->setText(path(QStringLiteral("Project")));
+        wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("Wall"));
+        wizard.ProjectPage()->ChooseType(true);
+        wizard.OnNext();
+        wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("2"));
+        wizard.ScreenPage()->CheckScreenCount();
+        wizard.Wizard().Choose(0);
+        wizard.OnNext();
+        EXPECT_EQ(wizard.result(), QDialog::Accepted);
+        return wizard.Result();
+    };
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNewProject)));
+    ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
+    ASSERT_TRUE(Settled());
+    const QString project = path(QStringLiteral("Project/Wall/Wall.pro"));
+    ASSERT_EQ(CurrentProjectFile(), project);
+    const int shown = OpenLayersShown();
+    ASSERT_NE(shown, operatorsLayers);
+
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
 }
 
 std::vector<WriterCase> AllCases()

@@ -485,18 +485,26 @@ TEST_F(RichSerialLink, TheChoiceWaitsForTheProcessorAndAnUnansweredDownloadKeeps
 
     const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
+    bool questionOpen = false;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         if (request.text != question)
             return QMessageBox::Ok;
         ++asked;
+        // Asked again inside the open one, it would be asked again inside that one, and so on.
+        if (questionOpen) {
+            ADD_FAILURE() << "the cut download's question came again while it was open";
+            return QMessageBox::Cancel;
+        }
+        questionOpen = true;
         EXPECT_EQ(OpenLayers(), layout);
         // The link comes back again while the question is open: nothing more is asked.
         static_cast<ReplyHandlerHost &>(*window).RequestReadBack();
         QCoreApplication::processEvents();
         if (answer == QMessageBox::Yes) // silent again before it answers the download
             processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        questionOpen = false;
         return answer;
     });
     const int pollsBefore = DeviceStatePolls();
@@ -566,6 +574,102 @@ TEST_F(RichSerialLink, AReadThatGetsNothingKeepsTheLayout)
     EXPECT_EQ(CanvasItemsOf(false), layout);
 
     EXPECT_EQ(LayersSavedAtExit(), layout);
+}
+
+// "Read the processor" chosen after a cut download, and the processor falls
+// silent before the read's first report: the read replaced nothing, so the
+// cut stays; the next connection asks again, and the close saves the
+// operator's layout.
+TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
+{
+    ReadThenCutADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    const int layout = OpenLayers();
+    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    int asked = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text != question)
+            return QMessageBox::Ok;
+        if (++asked > 1)
+            return QMessageBox::Cancel;
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        return QMessageBox::No;
+    });
+    const int readsBefore = processorModel.ReadAllRequests();
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
+
+    // Every round of the read ends at its time-out with nothing come.
+    ReadBackSequence &read = window->Sync().ReadBack();
+    QtSyncTimers &timers = window->Sync().Timers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.Reading(); }, 10000));
+    for (int round = 1; read.Reading(); ++round) {
+        ASSERT_LE(round, ReadBackSequence::kReadRounds);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !read.Reading() || timers.isActive(ReadBackSequence::kTimerReadBack); }, 10000));
+        if (read.Reading())
+            ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
+    }
+    ASSERT_TRUE(Told(ReadBackSequence::NothingReadText()));
+    EXPECT_TRUE(window->Sync().Layout().CutPending());
+    EXPECT_EQ(OpenLayers(), layout);
+
+    // Connected again once it answers: asked again, and Cancel keeps it all.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    // Each round's request has reached the processor.
+    const int reads = readsBefore + ReadBackSequence::kReadRounds;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == reads; }, 10000));
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    EXPECT_EQ(processorModel.ReadAllRequests(), reads);
+    EXPECT_EQ(OpenLayers(), layout);
+
+    EXPECT_EQ(LayersSavedAtExit(), layout);
+    EXPECT_EQ(asked, 2);
+}
+
+// Noise on the line from Connect until after the read's first quiet spell,
+// gone before its time-out: the processor answers by then, so the time-out
+// asks it again rather than give the read up, and the read ends with the
+// processor's layout.
+TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtItsTimeOut)
+{
+    ReadBackTiming timing;
+    timing.deviceInfoWaitMs = 300;
+    timing.readTimeoutMs = 600000;
+    timing.roundQuietMs = 600000;
+    window->Sync().ReadBack().SetTiming(timing);
+    ReadBackSequence &read = window->Sync().ReadBack();
+    QtSyncTimers &timers = window->Sync().Timers();
+    line.SetNoise(true);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // The read's request has left: its quiet spell and its time-out count.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return read.Reading() && timers.isActive(ReadBackSequence::kTimerFirstReport)
+                   && timers.isActive(ReadBackSequence::kTimerReadBack);
+        },
+        10000));
+    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerFirstReport));
+    ASSERT_TRUE(read.Reading());
+    ASSERT_FALSE(window->IsConnected());
+
+    line.SetNoise(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    messages.clear();
+    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
+    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !read.Reading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
+    for (const MessageRequest &m : messages)
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,
