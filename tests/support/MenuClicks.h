@@ -31,13 +31,21 @@ inline std::string MenuName(const QMenu *menu)
     return '"' + menu->title().remove(QLatin1Char('&')).toStdString() + '"';
 }
 
-// The modal window that takes the input now, if any.
+inline std::string Named(const QWidget *window)
+{
+    return std::string(window->metaObject()->className()) + " \"" + window->windowTitle().toStdString() + '"';
+}
+
+// The modal window that takes the input now, or one being shown (a modal
+// window closes the popups as it opens, before it is the active one).
 inline std::string ModalWindow()
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal)
-        return "none";
-    return std::string(modal->metaObject()->className()) + " \"" + modal->windowTitle().toStdString() + '"';
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return Named(modal);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->windowModality() != Qt::NonModal && !window->isHidden())
+            return Named(window);
+    return "none";
 }
 
 // What became of one popup on the way: a modal window that opens closes it.
@@ -86,7 +94,8 @@ inline ::testing::AssertionResult ClickMenuItem(QMenuBar *bar, QAction *item)
             auto failure = ::testing::AssertionFailure() << "the menu " << detail::MenuName(menu);
             if (seen[i].hidden)
                 return failure << " opened and was closed before it showed (modal window then: "
-                               << seen[i].modalAtHide << "; at the click: " << modalAtClick << ')';
+                               << seen[i].modalAtHide << "; at the click: " << modalAtClick
+                               << "; now: " << detail::ModalWindow() << ')';
             if (!seen[i].shown)
                 return failure << " never opened (modal window at the click: " << modalAtClick
                                << "; now: " << detail::ModalWindow() << ')';
