@@ -56,12 +56,9 @@ struct ReadBackToCanvas : LinkedWindowFixture {
 
 TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 {
-    window->OnUploadData();
-    // The read goes out after the 3 s the processor gets to report itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    ASSERT_TRUE(UploadDataToItsEnd());
     // The last layer record switches the work area to the layer view.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
-    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
 
     std::map<PortId, EdgeRect> screens;
     for (const auto &out : state.outputs)
@@ -133,10 +130,8 @@ using ReadBackOfTheSmallWall = SmallWallWindow<1000>;
 
 TEST_F(ReadBackOfTheSmallWall, Ends)
 {
-    window->OnUploadData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
-    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    ASSERT_TRUE(UploadDataToItsEnd());
+    ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     const auto &items = window->WorkArea()->PaintDlg()->canvas().model().items();
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &cell) { return cell->isScreen(); }), 2);
 }
