@@ -585,7 +585,7 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
     ReadThenCutADownload();
     ASSERT_FALSE(HasFatalFailure());
     const int layout = OpenLayers();
-    const QString question = LoadLangString(u"IDS_CUT_DOWNLOAD_ASK");
+    const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
