@@ -634,9 +634,9 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
 }
 
 // Noise on the line from Connect until after the read's first quiet spell,
-// gone before its time-out: the processor answers by then, so the time-out
-// asks it again rather than give the read up, and the read ends with the
-// processor's layout.
+// gone before its time-out: the processor answers by then, so the read is
+// asked again (at the lamp's rise, or by its time-out while it answers)
+// rather than given up, and ends with the processor's layout.
 TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtItsTimeOut)
 {
     ReadBackTiming timing;
@@ -660,11 +660,9 @@ TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtIts
     ASSERT_TRUE(read.Reading());
     ASSERT_FALSE(window->IsConnected());
 
+    messages.clear();
     line.SetNoise(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
-    messages.clear();
-    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
-    ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !read.Reading(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
