@@ -31,6 +31,7 @@ constexpr qsizetype kDigestLength = 9; // "~" and eight hex digits
 std::atomic<int> g_foldersListed{0};
 thread_local std::function<void(const QString &)> t_beforeReplace;
 thread_local std::function<void(const QString &)> t_cleanUp;
+thread_local std::function<void(const QString &)> t_temporaryMade;
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -332,6 +333,8 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
         }
         m_fd = fd;
         m_temporary = QFile::decodeName(native);
+        if (t_temporaryMade)
+            t_temporaryMade(m_temporary);
         const int lockError = LockWhole(fd, F_WRLCK, true);
         if (lockError != 0 && !LocksUnsupported(lockError))
             return Fail(Kind::System, lockError);
@@ -466,6 +469,8 @@ int RemoveLeftTemporaries(const QString &path)
 int FoldersListed() { return g_foldersListed.load(); }
 
 void SetCleanUpHook(std::function<void(const QString &temporary)> hook) { t_cleanUp = std::move(hook); }
+
+void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook) { t_temporaryMade = std::move(hook); }
 
 void SetBeforeReplaceHook(std::function<void(const QString &temporary)> hook) { t_beforeReplace = std::move(hook); }
 

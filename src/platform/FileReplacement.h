@@ -94,6 +94,11 @@ int FoldersListed();
 // path (to hold a clean-up there while other writes go on).
 void SetCleanUpHook(std::function<void(const QString &temporary)> hook);
 
+// Tests: runs on this thread's writes once their temporary is made at its
+// name and before they lock it, with its path (where a clean-up may still
+// take it for a left one).
+void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook);
+
 // Tests: runs on this thread's writes once the content is in the temporary
 // and before it replaces the file, with the temporary's path (to hold a write
 // open there, or end the program there). None: no hook.

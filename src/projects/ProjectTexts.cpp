@@ -134,7 +134,7 @@ QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacki
     return ByLanguage(QStringLiteral("The layout shown was read from the processor in part:\n\n%2\n\nWrite it over "
                                      "the project %1?\n\nNo keeps the file as it is."),
                       QStringLiteral("当前显示的布局只从机器读取了一部分：\n\n%2\n\n是否用它覆盖工程 %1？\n\n选择“否”将保持文件不变。"),
-                      QStringLiteral("Показанная раскладка прочитана из устройства не полностью:\n\n%2\n\nЗаписать её "
+                      QStringLiteral("Показанный макет прочитан из устройства не полностью:\n\n%2\n\nЗаписать его "
                                      "поверх проекта %1?\n\n«Нет» оставит файл как есть."))
         .arg(path, lacking);
 }
@@ -143,7 +143,7 @@ QString ReadInPartNotSavedAtClose(const QString &path)
 {
     return ByLanguage(QStringLiteral("The layout read in part was not saved. The project %1 was kept as it was."),
                       QStringLiteral("未保存部分读取的布局。工程 %1 保持不变。"),
-                      QStringLiteral("Частично прочитанная раскладка не сохранена. Проект %1 оставлен без изменений."))
+                      QStringLiteral("Частично прочитанный макет не сохранён. Проект %1 оставлен без изменений."))
         .arg(path);
 }
 
@@ -184,7 +184,7 @@ QString TooManyScreens()
 QString WrongLayout()
 {
     return ByLanguage(QStringLiteral("Select A Correct Screen Layout"), QStringLiteral("选择一个正确的屏幕排布"),
-                      QStringLiteral("Выберите правильную раскладку экранов"));
+                      QStringLiteral("Выберите правильный макет экранов"));
 }
 
 QString ScreenTypeLabel()

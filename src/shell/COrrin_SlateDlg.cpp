@@ -6,6 +6,7 @@
 #include "controls/SkinResources.h"
 #include "device/AppServices.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
@@ -91,6 +92,7 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_linkHandlers = std::make_unique<LinkHandlers>(*this, *m_statusHandlers);
     m_timers.Handle(kTimerWatchdog, [this] { m_linkHandlers->OnWatchdogExpired(); });
     m_timers.Handle(kTimerDevicePoll, [this] { SendCommand(CMD_GET_DEVICE_STATE, {}); });
+    m_timers.Handle(kTimerSilentPoll, [this] { m_linkHandlers->OnSilentPollTick(); });
     CreateStateSync();
     m_bitmapUploads = BitmapUploadChannel::OnLink(m_services.link(), this);
     m_uploadHandlers = std::make_unique<UploadHandlers>(*this, *m_bitmapUploads);
@@ -441,9 +443,18 @@ void COrrin_SlateDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed)
+void COrrin_SlateDlg::TellLostChanges(std::function<void()> closed, bool unanswered)
 {
-    TellLostChangesLater(this, [this] { return IsConnected(); }, m_sync->ReadBack(), std::move(closed));
+    std::function<bool()> answering = [this] { return IsConnected(); };
+    if (unanswered)
+        answering = [] { return false; };
+    TellLostChangesLater(this, std::move(answering), m_sync->ReadBack(), std::move(closed));
+}
+
+void COrrin_SlateDlg::TellNothingAnswered()
+{
+    ShowMessageLater(this, LoadLangString(u"IDS_NET_NO_ANSWER").arg(m_services.link().PeerIp()),
+                     MainWindowTexts::Tips());
 }
 
 void COrrin_SlateDlg::OnTitleTick()
@@ -484,6 +495,8 @@ void COrrin_SlateDlg::ReArmWatchdog()
 {
     KillTimer(kTimerWatchdog);
     UpdateLinkIndicator(1);
+    // After the lamp's rise, which tells what went into the silence before.
+    m_linkHandlers->OnProcessorAnswered();
     SetTimer(kTimerWatchdog);
 }
 
@@ -538,6 +551,18 @@ bool COrrin_SlateDlg::IsConnected() const
 bool COrrin_SlateDlg::IsSerialLink() const
 {
     return m_services.link().GetLinkType() == CFXSocket::Serial;
+}
+
+bool COrrin_SlateDlg::IsLinkOpen() const
+{
+    // A COM disconnect closes the port and leaves the link's flag as it was.
+    const CFXSocket &link = m_services.link();
+    return link.IsConnected() && (link.GetLinkType() != CFXSocket::Serial || link.IsSerialOpen());
+}
+
+std::uint64_t COrrin_SlateDlg::SerialChangesSent() const
+{
+    return m_services.link().SerialChangesSent();
 }
 
 void COrrin_SlateDlg::SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first)

@@ -284,9 +284,12 @@ private:
     // ReplyHandlerHost
     bool IsWorkerRunning() const override { return m_bInitialised && !IsShutDown(); }
     bool IsSerialLink() const override;
+    bool IsLinkOpen() const override;
+    std::uint64_t SerialChangesSent() const override;
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override;
     void RequestReadBack() override { emit readBackRequested(); }
-    void TellLostChanges(std::function<void()> closed) override;
+    void TellLostChanges(std::function<void()> closed, bool unanswered) override;
+    void TellNothingAnswered() override;
     void ReportPackageSent() override { emit packageSent(); }
     void ReportLinkDown() override;
     void EndWaitsForLostLink() override;

@@ -3,6 +3,7 @@
 #include "device/link/LinkRecords.h"
 #include "device/protocol/ReplyRecord.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace slate {
@@ -17,8 +18,9 @@ class StatusHandlers;
 // A link that opens (bound, connected, port open) only asks the processor for
 // its state; the lamp shows the link up at the processor's first answer (the
 // watchdog's re-arm) and down when the link closes or the processor falls
-// silent. The lamp's change comes back here, never to the link, so showing
-// the link up reports no new link-up.
+// silent; while it is down on a link left open, the processor is asked at a
+// slower pace until it answers. The lamp's change comes back here, never to
+// the link, so showing the link up reports no new link-up.
 class LinkHandlers {
 public:
     LinkHandlers(ReplyHandlerHost &host, StatusHandlers &status);
@@ -35,8 +37,14 @@ public:
     void OnLampChanged(bool up);
     // The watchdog's time passed without an answer: a processor that
     // answered is shown gone, on a serial line as on the network (a pulled
-    // cable leaves the port open, a processor switched off says nothing).
+    // cable leaves the port open, a processor switched off says nothing). A
+    // network link that opened and never answered in that time is told once.
     void OnWatchdogExpired();
+    // The processor answered (the watchdog re-armed).
+    void OnProcessorAnswered();
+    // The slower poll of a link left open while its processor is silent;
+    // on a serial line, changes written since the last telling are told.
+    void OnSilentPollTick();
     void OnPackageSent();
     // Each loss of changes is told: they may not have reached the processor,
     // and a read-back shows what it holds (while the lamp is off, its
@@ -50,13 +58,28 @@ private:
     // Device state asked for and polled; its first report after this may
     // start the power-up read-back.
     void AskDeviceState();
+    void StopPolls();
+    // A serial processor acknowledges nothing: changes written after its
+    // last answer, into a line it no longer answers on, are told once (the
+    // fall silent, each slow poll, its return), one box at a time, as the
+    // network queue's give-ups are.
+    void TellChangesSentIntoSilence();
 
     ReplyHandlerHost &m_host;
     StatusHandlers &m_status;
     // The box telling of lost changes is open (or about to show).
     bool m_lostChangesTold = false;
+    // Serial changes written when the processor last answered, and when
+    // they were last told.
+    std::uint64_t m_changesAnswered = 0;
+    std::uint64_t m_changesTold = 0;
+    // The lamp went down while the link stayed open: its rise is the
+    // processor's return.
+    bool m_silentOnOpenLink = false;
     // Opened and already asking, not yet answered.
     bool m_openedUnanswered = false;
+    // That nothing answered was told for this opening.
+    bool m_nothingAnsweredTold = false;
     // The TCP link is being opened for a picture upload.
     bool m_uploadLinkExpected = false;
 };

@@ -18,6 +18,8 @@ struct MainTimerIds {
         kTimerIdleLogout = 14,
         kTimerBusyEnd = 15,
         kTimerDevicePoll = 1669,
+        // Asks a processor that fell silent, on a link still open, until it answers.
+        kTimerSilentPoll = 1671,
         // Ends a busy display that waits for a processor that no longer answers.
         kTimerBusyGuard = 1670,
     };

@@ -24,6 +24,11 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
     ui.confirm = [window](const QString &text, const QString &caption) {
         return ShowMessage(window, text, caption, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
+    ui.askYesOrNo = [window](const QString &text, const QString &caption) {
+        return ShowMessage(window, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon, false,
+                           QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     ui.message = [window](const QString &text, const QString &caption) { ShowMessage(window, text, caption); };
     ui.showProgress = [busy = parts.busy](const QString &text, bool onlyIfHidden) {
         BusyDisplay *display = busy();

@@ -14,6 +14,7 @@ bool IsRepeating(int id)
     case MainTimerIds::kTimerTitle:
     case MainTimerIds::kTimerIdleLogout:
     case MainTimerIds::kTimerDevicePoll:
+    case MainTimerIds::kTimerSilentPoll:
         return true;
     default:
         return false;
@@ -30,6 +31,7 @@ int DefaultPeriod(int id)
     case MainTimerIds::kTimerIdleLogout: return 1800000;
     case MainTimerIds::kTimerBusyEnd: return 1500;
     case MainTimerIds::kTimerDevicePoll: return 2000;
+    case MainTimerIds::kTimerSilentPoll: return 10000;
     case MainTimerIds::kTimerBusyGuard: return 60000;
     default: return 1000;
     }
@@ -39,6 +41,7 @@ int DefaultPeriod(int id)
 // shows anything while the program ends.
 constexpr int kStoppedAtClose[] = {
     MainTimerIds::kTimerWatchdog,
+    MainTimerIds::kTimerSilentPoll,
     MainTimerIds::kTimerBackgroundLoad,
     MainTimerIds::kTimerTitle,
     MainTimerIds::kTimerListenerRestart,

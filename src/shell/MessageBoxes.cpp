@@ -9,6 +9,10 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace slate {
 
@@ -17,6 +21,40 @@ MessageResponder &responder()
 {
     static MessageResponder r;
     return r;
+}
+
+// The box wraps its text at spaces only, so a run without one (a long file
+// name or path) wider than a line of the box ran past its right edge: such a
+// run may break between any two of its characters (a zero-width space).
+QString BreakableAnywhere(const QString &text, const QFontMetrics &metrics, int widest)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype runStart = 0;
+    const auto endRun = [&](qsizetype end) {
+        const QString run = text.mid(runStart, end - runStart);
+        if (metrics.horizontalAdvance(run) <= widest) {
+            out += run;
+            return;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+        qsizetype from = 0;
+        for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+            if (from > 0)
+                out += QChar(0x200B);
+            out += QStringView(run).sliced(from, at - from);
+            from = at;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSpace())
+            continue;
+        endRun(i);
+        out += text[i];
+        runStart = i + 1;
+    }
+    endRun(text.size());
+    return out;
 }
 } // namespace
 
@@ -45,6 +83,11 @@ void DressMessageBox(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(DarkMessageBoxStyleSheet());
+    // The box keeps to half the screen's width (at most 500 pixels) when its
+    // text wraps.
+    const QScreen *screen = box.screen();
+    const int line = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    box.setText(BreakableAnywhere(box.text(), QFontMetrics(box.font()), line));
     const struct {
         QMessageBox::StandardButton button;
         const char *english, *chinese, *russian;
@@ -78,6 +121,8 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &text, con
     if (responder())
         return responder()(MessageRequest{text, caption, buttons, icon, topmost, owner, defaultButton});
     QMessageBox box(icon, caption, text, buttons, owner);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     DressMessageBox(box);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

@@ -20,7 +20,7 @@ struct MessageRequest {
     bool topmost = false;
     // The window that asked; the box belongs to it.
     QWidget *owner = nullptr;
-    // What Return answers; NoButton leaves it to the box.
+    // What Enter presses; NoButton leaves it to the box.
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest &)>;

@@ -34,6 +34,11 @@ public:
     // The system status window; null while there is none.
     virtual CSystemInfoDlg *SystemInfo() { return nullptr; }
     virtual bool IsSerialLink() const = 0;
+    // The operator's link is open (whether or not the processor answers).
+    virtual bool IsLinkOpen() const = 0;
+    // Changes (not questions) written on a serial line so far, counted up
+    // as they go: a serial processor acknowledges nothing.
+    virtual std::uint64_t SerialChangesSent() const = 0;
     // A command whose first parameter bytes are given, the rest 0x55.
     virtual void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) = 0;
 
@@ -41,8 +46,13 @@ public:
     virtual void RequestReadBack() = 0;
     // Changes were given up unconfirmed: the operator is told, once the
     // handler has returned, and may read the processor back while it
-    // answers. `closed` runs once the box is gone.
-    virtual void TellLostChanges(std::function<void()> closed) = 0;
+    // answers. `closed` runs once the box is gone. `unanswered`: they went
+    // while the processor did not answer, whose return reads it back.
+    virtual void TellLostChanges(std::function<void()> closed, bool unanswered = false) = 0;
+    // A network link opened got no answer in the watchdog's time: the
+    // operator is told, once the handler has returned, that nothing answered
+    // at the processor's address.
+    virtual void TellNothingAnswered() = 0;
     virtual void ReportPackageSent() = 0;
     // The link reported itself down (a socket or port closed, a connect failed).
     virtual void ReportLinkDown() = 0;

@@ -114,6 +114,29 @@ TEST(AsyIODevice, OneWriteInFlightInOrderAndAHundredAndFirstDropped)
     EXPECT_EQ(device.WritePool().freeCount(), IoBufferPool::kMaxBuffers);
 }
 
+// A write's `begun` runs when its operation starts: at once on a free
+// device, after the end of the write before it is handled when it waits;
+// one that never starts (dropped, or left when the device goes) is told too.
+TEST(AsyIODevice, AWriteIsToldWhenItBeginsOrNeverWill)
+{
+    std::vector<int> begun;
+    const auto told = [&begun](int n) { return [&begun, n] { begun.push_back(n); }; };
+    auto bytes = Filled(3, 7), tooLong = Filled(16384, 2);
+    {
+        FakeDevice device;
+        device.Write(bytes.data(), 3, told(1));
+        device.Write(bytes.data(), 3, told(2));
+        device.Write(tooLong.data(), int(tooLong.size()), told(3));
+        EXPECT_EQ(begun, (std::vector<int>{1, 3}));
+        device.CompleteWrite();
+        EXPECT_EQ(begun, (std::vector<int>{1, 3, 2}));
+        EXPECT_EQ(device.writes.size(), 1u);
+        device.Write(bytes.data(), 3, told(4));
+        EXPECT_EQ(begun.size(), 3u);
+    }
+    EXPECT_EQ(begun, (std::vector<int>{1, 3, 2, 4}));
+}
+
 TEST(AsyIODevice, ZeroByteReadClosesOnceAndReadsAgain)
 {
     FakeDevice device;

@@ -1,5 +1,6 @@
 #include "device/files/CommandLog.h"
 #include "device/link/CFXSocket.h"
+#include "device/link/AsyDevice.h"
 #include "support/RecordingLink.h"
 
 #include <asio/io_context.hpp>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -441,6 +443,73 @@ TEST_F(LinkFixture, TheSerialPauseCountsFromTheWriteItself)
     EXPECT_EQ(departed, serial->endedAt); // a line without a rate: the bytes take no time
     for (std::size_t i = 1; i < 3; ++i)
         EXPECT_GE(serial->startedAt[i] - serial->endedAt[i - 1], 50) << "write " << i;
+}
+
+namespace {
+// A port whose writes end when the test says: a write given while another
+// has not ended waits in the port, as on a worker stalled by the machine's load.
+struct HeldBackPort : AsyIODevice, LinkTransport {
+    std::atomic<std::int64_t> &now;
+    std::vector<std::int64_t> begunAt; // when each write's operation started
+    std::deque<IoBuffer *> started;
+    explicit HeldBackPort(std::atomic<std::int64_t> &clock) : now(clock) {}
+
+    void WriteBytes(std::span<const std::uint8_t> bytes) override { Write(bytes.data(), int(bytes.size())); }
+    void WriteBytesTimed(std::span<const std::uint8_t> bytes, std::function<void()> begun) override
+    {
+        Write(bytes.data(), int(bytes.size()), std::move(begun));
+    }
+    void Close() override {}
+    bool WriteOverlapped(IoBuffer *buffer, int) override
+    {
+        begunAt.push_back(now);
+        started.push_back(buffer);
+        return true;
+    }
+    bool ReadOverlapped(IoBuffer *) override { return false; }
+    int GetHandle() const override { return -1; }
+    std::uintptr_t GetCompletionKey() const override { return 0; }
+    void OnRecv(const IoResult &) override {}
+    void OnSend(const IoResult &) override {}
+    void OnClose() override {}
+    // The oldest write's end is handled; the one waiting behind it begins.
+    void EndOldestWrite()
+    {
+        IoBuffer *buffer = started.front();
+        started.pop_front();
+        CompleteIo(buffer, {}, buffer->length);
+    }
+};
+} // namespace
+
+// The port holds a write back until the end of the one before is handled
+// (324 ms late under load): the line's time counts from when that write
+// begins, so the next does not follow it back to back once the port is free.
+TEST_F(LinkFixture, AWriteThePortHoldsBackCountsFromWhenItBegins)
+{
+    constexpr std::int64_t kFrameMsAt115200 = 4; // 39 bytes, rounded up
+    auto port = std::make_shared<HeldBackPort>(now);
+    link->AttachSerial(port, 115200);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    for (int i = 0; i < 4; ++i)
+        link->SendCommand(0x0100, std::span<const std::uint8_t>());
+    ASSERT_EQ(port->begunAt.size(), 1u);
+    AdvanceTo(60); // the second's turn came: the port holds it behind the first
+    ASSERT_EQ(port->begunAt.size(), 1u);
+    now = 384;
+    port->EndOldestWrite();
+    ASSERT_EQ(port->begunAt.size(), 2u);
+    // From now on the port handles each end at once.
+    while (now < 1000) {
+        now += 1;
+        link->SenderStep();
+        while (!port->started.empty())
+            port->EndOldestWrite();
+    }
+    ASSERT_EQ(port->begunAt.size(), 4u);
+    for (std::size_t i = 1; i < port->begunAt.size(); ++i)
+        EXPECT_GE(port->begunAt[i], port->begunAt[i - 1] + kFrameMsAt115200 + 50) << "write " << i;
 }
 
 TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)

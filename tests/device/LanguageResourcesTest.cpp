@@ -56,6 +56,27 @@ TEST(LanguageResources, EveryKeyNamedInTheCodeIsRegistered)
     EXPECT_GT(files, 0);
 }
 
+// The wall's layout is one thing to the operator: its Russian texts, in the
+// language file and in the code, call it by one word ("макет").
+TEST(LanguageResources, TheLayoutHasOneRussianWord)
+{
+    QStringList files{kResources + "/Language/Russian.ini"};
+    QDirIterator it(kSources + "/src", {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(text.contains(u"раскладк"_qs, Qt::CaseInsensitive)) << path.toStdString();
+    }
+    const auto russian = ProfileFile::Load(kResources + "/Language/Russian.ini");
+    ASSERT_TRUE(russian);
+    for (const char16_t *key : {u"IDS_WRITE_READ_IN_PART", u"IDS_READ_NOTHING_KEPT", u"IDS_CUT_DOWNLOAD_ASK"})
+        EXPECT_TRUE(russian->Value(u"String", key).value_or(QString()).contains(u"макет"_qs))
+            << QString::fromUtf16(key).toStdString();
+}
+
 TEST(LanguageResources, ShippedDefaultPasswordIsAHash)
 {
     const QString value = ReadProfileString(kResources + "/Defaults.ini", u"authority", u"password");

@@ -28,10 +28,11 @@ struct PacedLine {
     {
         return line.Schedule(
             kFrameBytes, kLinePause,
-            [this, n, lateMs] {
+            [this, n, lateMs](SerialLinePacer::Begun begun) {
                 now += lateMs;
                 order.push_back(n);
                 writtenAt.push_back(now);
+                begun();
             },
             [this](std::int64_t at) { departed.push_back(at); });
     }

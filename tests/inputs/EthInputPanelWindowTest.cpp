@@ -189,7 +189,7 @@ struct EthInputPanelWindow : LinkedWindowFixture {
 TEST_F(EthInputPanelWindow, UploadDataFillsThePanelAndTheNavigationBarOpensIt)
 {
     ASSERT_NE(panel(), nullptr);
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = panel()->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3 && ports[1].cameraBytes.size() == 26; },
@@ -224,7 +224,7 @@ TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen
     COPInfoDlg &host = *window->WorkArea();
     EthInputState *state = EthInputStateOf(&host);
     ASSERT_NE(state, nullptr);
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = state->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -270,7 +270,7 @@ TEST_F(EthInputPanelWindow, ReportsBeforeTheFirstOpeningShowInThePanelOpenedThen
 // and the mark stays through the edit, committed by Enter or by SendData.
 TEST_F(EthInputPanelWindow, AnEditedAccountIsSentForItsRowAlone)
 {
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = panel()->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].cameraBytes.size() == 3; }, 30000))
         << DebugText();
@@ -319,7 +319,7 @@ TEST_F(EthInputPanelWindow, ThePanelTextsFollowTheLanguage)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = EthInputStateOf(window->WorkArea())->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -394,7 +394,7 @@ TEST_F(EthInputPanelWindow, EachCameraCellTextFitsItsCellInTheNarrowestGrid)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = EthInputStateOf(window->WorkArea())->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[0].ready && ports[0].cellCameras[1] == 21; },
                                 30000))
@@ -442,7 +442,7 @@ TEST_F(EthInputPanelWindow, EachCameraCellTextFitsItsCellInTheNarrowestGrid)
 // as the operator left them: the row chosen and the list's scroll position.
 TEST_F(EthInputPanelWindow, ALanguageSwitchKeepsTheCameraRowsAsTheOperatorLeftThem)
 {
-    window->OnUploadData();
+    ASSERT_TRUE(UploadDataToItsEnd());
     const auto &ports = panel()->Boards().Ports();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.size() == 2 && ports[1].cameraBytes.size() == 26; }, 30000))
         << DebugText();

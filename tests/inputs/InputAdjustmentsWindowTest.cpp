@@ -55,8 +55,8 @@ struct InputAdjustmentsWindow : LinkedWindowFixture {
         StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-        window->OnUploadData();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+        ASSERT_TRUE(UploadDataToItsEnd());
+        ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
         CNavigationDlg *bar = window->NavigationBar();
         bar->show();
         QTest::mouseClick(bar->Button(kPanelInputInfo), Qt::LeftButton);

@@ -101,8 +101,8 @@ struct SourcePanelWindow : LinkedWindowFixture {
 
     void ReadBack()
     {
-        window->OnUploadData();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+        ASSERT_TRUE(UploadDataToItsEnd());
+        ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     }
 
     // An output of this type shows two layers at once and refuses a third:
@@ -743,8 +743,8 @@ TEST_F(SourcePanelUnopened, ReportsBeforeTheFirstOpeningShowWhenItOpens)
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
     COPInfoDlg *host = window->WorkArea();
-    window->OnUploadData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->ViewMode() == kViewLayerSetting; }, 20000));
+    ASSERT_TRUE(UploadDataToItsEnd());
+    ASSERT_EQ(host->ViewMode(), kViewLayerSetting);
     processor.SendTo(sim::BytesOf(CommandFrame::build(RPL_MATRIX_PRESENT, CommandFrame::Params{4})),
                      processor.Datagrams().back().from);
     ASSERT_TRUE(QTest::qWaitFor([&] { return InputPanelsOf(*host).Sources().MatrixInputAvailable(); }, 5000));

@@ -131,8 +131,8 @@ struct ClosedLayersWindowTest : LinkedWindowFixture {
         StartLinkedWindow(state);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-        window->OnUploadData();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+        ASSERT_TRUE(UploadDataToItsEnd());
+        ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     }
 
     CLayerDlg *List() const { return qobject_cast<CLayerDlg *>(window->WorkArea()->Panel(kPanelLayerList)); }

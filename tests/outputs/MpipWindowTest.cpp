@@ -46,8 +46,8 @@ struct MpipWindow : LinkedWindowFixture {
         ASSERT_FALSE(HasFatalFailure());
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-        window->OnUploadData();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
+        ASSERT_TRUE(UploadDataToItsEnd());
+        ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Record() && Record()->windows[3].ONOFF == 1; }, 10000));
     }
 

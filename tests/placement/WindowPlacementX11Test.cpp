@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -51,6 +52,13 @@
 
 namespace slate {
 namespace {
+
+// Hidden at the click, and unmapped as the server tells: an unmap told only
+// after the next show leaves that show unexposed.
+bool HiddenOnTheServer(const QWidget &window)
+{
+    return !window.isVisible() && !(window.windowHandle() && window.windowHandle()->isExposed());
+}
 
 // Every panel of the navigation bar.
 constexpr PanelType kEveryPanel[] = {kPanelLayerInfo,     kPanelOutputInfo,    kPanelScenes,
@@ -199,7 +207,7 @@ TEST_P(WindowPlacementX11LanguageTest, EachPanelOpensOnTheScreenClearOfTheMenuAn
         // Nothing of it shut off by the size it was given.
         EXPECT_TRUE(panel->size().expandedTo(panel->minimumSize()) == panel->size()) << Where(*panel);
         ClickBar(type);
-        EXPECT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*panel); }));
     }
 }
 
@@ -370,7 +378,7 @@ TEST_F(WindowPlacementX11Test, TheOpenInputListFollowsTheWorkAreaWhenTheMainWind
         << Where(*list);
     const QRect home = list->geometry();
     ClickBar(kPanelInputInfo);
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*list); }));
     // The window manager's maximise or move is done, and the work area laid out for it.
     const auto settled = [&](const std::function<bool()> &done) {
         return test::EventuallyWithEvents([&] { return done() && Host().width() == window->width(); });
@@ -401,7 +409,7 @@ TEST_F(WindowPlacementX11Test, TheOpenInputListFollowsTheWorkAreaWhenTheMainWind
             << Where(*list) << ", opened there at " << home.x() << "," << home.y() << " " << home.width() << "x"
             << home.height();
         ClickBar(kPanelInputInfo);
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !list->isVisible(); }));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*list); }));
     }
 }
 
@@ -440,7 +448,7 @@ void WindowPlacementX11Test::ExpectAPanelMovedAsideComesBack(bool workAreaMoved)
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; })) << Where(*panel);
     for (int round = 0; round < 2; ++round) {
         ClickBar(kPanelLayerInfo);
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*panel); }));
         ClickBar(kPanelLayerInfo);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
         EXPECT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; }))
@@ -645,7 +653,7 @@ TEST_P(WindowPlacementX11FreshPanelTest, ADropListOpensUnderItsBoxAndTheFirstCap
         if (HasFailure())
             return; // the first panel misjudged says it all, the others would wait as long
         ClickBar(type);
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+        ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*panel); }));
     }
 }
 
@@ -715,7 +723,7 @@ TEST_F(WindowPlacementX11Test, AMessageBoxAskedFromAPanelIsCentredOverIt)
                 });
             EXPECT_TRUE(asked);
             ClickBar(type);
-            ASSERT_TRUE(test::EventuallyWithEvents([&] { return !panel->isVisible(); }));
+            ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*panel); }));
         }
     }
 }

@@ -272,6 +272,35 @@ TEST_F(FileReplacementTest, EightWritersOfOneFileAtOnceEachReplaceItWhole)
     EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
 }
 
+// Another write's clean-up meets a temporary made and not yet locked, takes
+// it for a left one and removes it (as the eight writers above meet now and
+// then): the write whose temporary went takes a name again and replaces the
+// file whole.
+TEST_F(FileReplacementTest, AWriteWhoseTemporaryACleanUpRemovedTakesANameAgain)
+{
+    const QString file = path("Hall.pro");
+    ASSERT_TRUE(test::Leave(file));
+    QStringList removed;
+    bool once = false;
+    SetTemporaryMadeHook([&](const QString &temporary) {
+        if (std::exchange(once, true))
+            return;
+        std::thread cleanUp([&] {
+            SetCleanUpHook([&](const QString &left) { removed << left; });
+            (void)RemoveLeftTemporaries(file);
+            SetCleanUpHook({});
+        });
+        cleanUp.join();
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+    });
+    const bool written = Replace(file, "new");
+    SetTemporaryMadeHook({});
+    ASSERT_EQ(removed, QStringList{Slot(file, 0)});
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+}
+
 // A name that is not the program's kind of file is passed over; when every
 // name is taken so, the save says what is in the way, not that other saves
 // are at work, unless one is.

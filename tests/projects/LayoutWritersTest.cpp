@@ -7,9 +7,11 @@
 // (a read in part refused at the close) the file as it was.
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
+#include "controls/CMyEdit.h"
 #include "device/files/LanguageFile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
+#include "projects/CGuideDlg.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ProjectTexts.h"

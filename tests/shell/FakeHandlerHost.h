@@ -30,6 +30,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int watchdogRearms = 0;
     int readBacks = 0;
     int lostChangesTold = 0;
+    int nothingAnsweredTold = 0;
     std::function<void()> closeLostChangesBox; // the operator's answer to the last box
     int packagesSent = 0;
     int linkDownReports = 0;
@@ -37,6 +38,9 @@ struct FakeHandlerHost : ReplyHandlerHost {
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
     bool serial = false;
+    bool linkOpen = true;
+    std::uint64_t serialChanges = 0;
+    bool lostChangesUnanswered = false; // how the last box told them
     bool workerRunning = true;
 
     void SetTimer(int id, int) override { timers[id] = true; }
@@ -52,16 +56,20 @@ struct FakeHandlerHost : ReplyHandlerHost {
     BusyDisplay &Busy() override { return busy; }
     StatusArea &Status() override { return status; }
     bool IsSerialLink() const override { return serial; }
+    bool IsLinkOpen() const override { return linkOpen; }
+    std::uint64_t SerialChangesSent() const override { return serialChanges; }
     void SendCommand(std::uint16_t id, std::initializer_list<std::uint8_t> first) override
     {
         sent.emplace_back(id, std::vector<std::uint8_t>(first));
     }
     void RequestReadBack() override { ++readBacks; }
-    void TellLostChanges(std::function<void()> closed) override
+    void TellLostChanges(std::function<void()> closed, bool unanswered) override
     {
         ++lostChangesTold;
+        lostChangesUnanswered = unanswered;
         closeLostChangesBox = std::move(closed);
     }
+    void TellNothingAnswered() override { ++nothingAnsweredTold; }
     void ReportPackageSent() override { ++packagesSent; }
     void ReportLinkDown() override { ++linkDownReports; }
     void EndWaitsForLostLink() override { ++waitsEnded; }

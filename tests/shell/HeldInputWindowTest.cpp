@@ -43,9 +43,8 @@ struct HeldInputWindow : testing_support::LinkedWindowFixture {
         ASSERT_FALSE(HasFatalFailure());
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
-        window->OnUploadData();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window->WorkArea()->ViewMode() == kViewLayerSetting && !window->Busy().IsShown(); }, 20000));
+        ASSERT_TRUE(UploadDataToItsEnd());
+        ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     }
 
     CPictureCtrl &Canvas() const { return window->WorkArea()->PaintDlg()->canvas(); }

@@ -236,6 +236,23 @@ TEST_F(NetworkDialogTest, ConnectByTypedAddressSavesItAndHidesThePanel)
     EXPECT_TRUE(messages.empty());
 }
 
+// Connect to an address where no processor answers: after the watchdog's
+// wait from the connect, the operator is told that nothing answered there;
+// the lamp stays off and the connection panel up.
+TEST_F(NetworkDialogTest, ConnectWhereNothingAnswersSaysSo)
+{
+    open();
+    window->SetTimerPeriod(COrrin_SlateDlg::kTimerWatchdog, 300);
+    window->OnNetworkConnection();
+    Type(dialog, CNetWorkDlg::kEditDestIp, QStringLiteral("127.0.0.9"));
+    dialog->OnConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("No processor answered at 127.0.0.9.")) << messages[0].text.toStdString();
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_TRUE(panelShown());
+}
+
 TEST_F(NetworkDialogTest, ZeroPaddedAddressConnectsToThatProcessor)
 {
     open();

@@ -98,13 +98,15 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     EXPECT_EQ(polls(), 1);
     EXPECT_EQ(host.readBacks, 1);
 
-    // Silent for the watchdog: the poll stops. Back again, it is asked as
-    // after an opening, and read once more.
+    // Silent for the watchdog: the poll slows down. Back again, it is asked
+    // as after an opening, and read once more.
     link.OnLampChanged(false);
     EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
     link.OnLampChanged(true);
     EXPECT_EQ(polls(), 2);
     EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
     status.OnReplyDeviceState(State(0));
     EXPECT_EQ(host.readBacks, 2);
 
@@ -125,6 +127,7 @@ TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)
     link.OnLinkState(LinkState{false});
     EXPECT_EQ(host.linkIndicator, 1);
     EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+    EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
     EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerWatchdog]);
     host.workerRunning = true;
     link.OnLinkState(LinkState{false});
@@ -151,6 +154,108 @@ TEST_F(Groups, TheWatchdogShowsAnAnsweringProcessorGone)
         EXPECT_EQ(host.linkIndicator, 0);
         EXPECT_EQ(host.waitsEnded, 1);
     }
+}
+
+// The lamp down on a link left open: the processor is asked at a slower pace
+// until it answers; its return asks as an opening does, and a serial
+// processor, which reports no state a read could start by, is read back at
+// once. A link the operator closed asks nothing, whatever the lamp does.
+TEST_F(Groups, ASilentProcessorOnALinkLeftOpenIsAskedUntilItReturns)
+{
+    struct Case {
+        const char *name;
+        bool serial;
+        bool open;
+    };
+    for (const Case c : {Case{"network", false, true}, Case{"serial", true, true}, Case{"closed", true, false}}) {
+        SCOPED_TRACE(c.name);
+        FakeHandlerHost host;
+        StatusHandlers status{host};
+        LinkHandlers link{host, status};
+        host.serial = c.serial;
+        host.linkOpen = c.open;
+        const auto polls = [&] {
+            return std::count_if(host.sent.begin(), host.sent.end(),
+                                 [](const auto &s) { return s.first == CMD_GET_DEVICE_STATE; });
+        };
+        host.status.SetLinkUp(true);
+        link.OnWatchdogExpired();
+        host.status.SetLinkUp(false);
+        link.OnLampChanged(false);
+        EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+        EXPECT_EQ(host.timers[ReplyHandlerHost::kTimerSilentPoll], c.open);
+        if (!c.open)
+            continue;
+        link.OnSilentPollTick();
+        EXPECT_EQ(polls(), 1);
+
+        host.status.SetLinkUp(true);
+        link.OnLampChanged(true);
+        EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
+        EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+        EXPECT_EQ(polls(), 2);
+        EXPECT_EQ(status.DeviceState(), StatusHandlers::kStateLinkJustUp);
+        EXPECT_EQ(host.readBacks, c.serial ? 1 : 0);
+
+        // Silent again, and closed by the operator with nothing reported
+        // (a COM disconnect): the next slower poll stops, asking nothing.
+        link.OnLampChanged(false);
+        ASSERT_TRUE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
+        host.linkOpen = false;
+        link.OnSilentPollTick();
+        EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
+        EXPECT_EQ(polls(), 2);
+        // Reported closed: both polls stop.
+        host.timers[ReplyHandlerHost::kTimerSilentPoll] = true;
+        link.OnLinkState(LinkState{false});
+        EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerDevicePoll]);
+        EXPECT_FALSE(host.timers[ReplyHandlerHost::kTimerSilentPoll]);
+    }
+}
+
+// A serial processor acknowledges nothing: changes written after its last
+// answer are told when it is shown gone, those written while it is silent
+// at the next slower poll or at its return; one box at a time, which tells
+// those written while it is open. No change, nothing told; a network link's
+// queue tells its own.
+TEST_F(Groups, ChangesWrittenIntoASilentSerialLineAreToldOnce)
+{
+    const auto tells = [&](std::uint64_t changes, const std::function<void()> &event) {
+        host.serialChanges = changes;
+        event();
+        return host.lostChangesTold;
+    };
+    const auto fallsSilent = [&] {
+        link.OnWatchdogExpired();
+        host.status.SetLinkUp(false);
+    };
+    const auto pollTick = [&] { link.OnSilentPollTick(); };
+    host.serial = true;
+    host.status.SetLinkUp(true);
+    link.OnProcessorAnswered();
+
+    EXPECT_EQ(tells(3, fallsSilent), 1);
+    EXPECT_TRUE(host.lostChangesUnanswered);
+    EXPECT_EQ(tells(3, pollTick), 1);
+    EXPECT_EQ(tells(5, pollTick), 1); // its box is open, and tells them
+    host.closeLostChangesBox();
+    EXPECT_EQ(tells(5, pollTick), 1);
+    EXPECT_EQ(tells(6, pollTick), 2);
+    host.closeLostChangesBox();
+    EXPECT_EQ(tells(7, [&] {
+                  host.status.SetLinkUp(true);
+                  link.OnLampChanged(true);
+                  link.OnProcessorAnswered();
+              }),
+              3);
+    EXPECT_TRUE(host.lostChangesUnanswered);
+    host.closeLostChangesBox();
+
+    EXPECT_EQ(tells(7, fallsSilent), 3); // nothing written since its answer
+    host.serial = false;
+    host.status.SetLinkUp(true);
+    EXPECT_EQ(tells(9, fallsSilent), 3);
+    EXPECT_EQ(tells(10, pollTick), 3);
 }
 
 // Each loss of changes is told, the lamp up or down, after the link came up
@@ -180,6 +285,51 @@ TEST_F(Groups, EachLossOfChangesIsToldOneBoxAtATime)
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostChangesTold, 4);
+}
+
+// A network link opened and never answered: the watchdog's wait is counted
+// from the opening, and at its end the operator is told once that nothing
+// answered; not again for that opening, not once the processor answered, not
+// on a serial line; a new opening may tell again.
+TEST_F(Groups, ALinkThatNobodyAnswersIsToldOncePerOpening)
+{
+    const struct {
+        const char *name;
+        bool serial;
+        bool answered; // the processor's first answer came, then silence
+        int told;
+    } cases[] = {
+        {"network, silent", false, false, 1},
+        {"network, answered", false, true, 0},
+        {"serial, silent", true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.serial = c.serial;
+        host.nothingAnsweredTold = 0;
+        host.status.SetLinkUp(false);
+        host.timers[ReplyHandlerHost::kTimerWatchdog] = false;
+        route(KEY_LINK_STATE, LinkState{true});
+        EXPECT_TRUE(host.timers[ReplyHandlerHost::kTimerWatchdog]);
+        if (c.answered) {
+            host.status.SetLinkUp(true);
+            link.OnLampChanged(true);
+            host.status.SetLinkUp(false); // then silent: shown down
+            link.OnLampChanged(false);
+        }
+        link.OnWatchdogExpired();
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.nothingAnsweredTold, c.told);
+        route(KEY_LINK_STATE, LinkState{false});
+    }
+    host.serial = false;
+    host.nothingAnsweredTold = 0;
+    host.status.SetLinkUp(false);
+    for (int opening = 1; opening <= 2; ++opening) {
+        route(KEY_LINK_STATE, LinkState{true});
+        link.OnWatchdogExpired();
+        EXPECT_EQ(host.nothingAnsweredTold, opening);
+    }
 }
 
 // The TCP link opened for an upload beside a link that answers asks nothing

@@ -10,12 +10,14 @@
 #include "shell/CNetWorkDlg.h"
 #include "shell/CUserLoginDlg.h"
 #include "shell/ComConnection.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StatusArea.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -104,4 +106,38 @@ TEST(MessageBoxTitleFit, ABoxIsWideEnoughForItsTitle)
         box.hide();
     }
     QCoreApplication::setApplicationName(testName);
+}
+
+// A name without spaces longer than a line (a 251-character file name in the
+// "last project is not there" box) wraps inside the box instead of running
+// past its right edge, in every language.
+TEST_F(TextFitTest, ALongNameWithoutSpacesWrapsInsideItsBox)
+{
+    prepare();
+    const QString name = QString(251 - 4, QLatin1Char('x')) + QStringLiteral(".pro");
+    const QString last = QStringLiteral("/srv/shows/") + name;
+    for (const char *language : {"English", "Chinese", "Russian"}) {
+        SCOPED_TRACE(language);
+        InitLanguage(QString::fromLatin1(language));
+        QMessageBox box(QMessageBox::NoIcon, MainWindowTexts::Tips(),
+                        MainWindowTexts::LastProjectMissing(last, path("Project/2026-01-01/2026-01-01.pro")),
+                        QMessageBox::Ok);
+        DressMessageBox(box);
+        box.show();
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const int width = label->contentsRect().width();
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            EXPECT_LE(line.naturalTextWidth(), width)
+                << label->text().mid(line.textStart(), line.textLength()).toStdString();
+        }
+        layout.endLayout();
+        EXPECT_LE(label->geometry().right(), box.contentsRect().right());
+        // What the box says is the name, only with places to wrap.
+        EXPECT_TRUE(QString(label->text()).remove(QChar(0x200B)).contains(name));
+        box.hide();
+    }
 }

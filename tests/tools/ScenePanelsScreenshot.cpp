@@ -5,8 +5,8 @@
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadinpart|
-//        projectreadinpartkept|readincomplete|readnothing|readnoports|readafterdownload|writereadinpart|
-//        linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
+//        projectreadinpartkept|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
+//        writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, a save that failed, a close with a scene preview
@@ -57,9 +57,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|"
-                             "projectreadinpart|projectreadinpartkept|readincomplete|readnothing|readnoports|"
-                             "readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|"
-                             "bkglinklost]\n");
+                             "projectreadinpart|projectreadinpartkept|projectmissing|readincomplete|readnothing|"
+                             "readnoports|readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|"
+                             "writenoanswer|bkglinklost]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -124,6 +124,11 @@ int main(int argc, char **argv)
             icon = QMessageBox::Warning;
         } else if (which == "projectreadinpartkept") {
             text = ProjectTexts::ReadInPartNotSavedAtClose(project);
+        } else if (which == "projectmissing") {
+            // A file name of 251 characters, without a space.
+            text = MainWindowTexts::LastProjectMissing(
+                QStringLiteral("/home/operator/Shows/") + QString(247, QLatin1Char('x')) + QStringLiteral(".pro"),
+                QStringLiteral("/home/operator/.local/share/orrin-slate/Project/2026-12-16/2026-12-16.pro"));
         }
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
@@ -133,7 +138,10 @@ int main(int argc, char **argv)
                              + ReadBackSequence::LackingText(missing, program.Services().outputs());
         return tools::ProgramShot::SaveModalWhenPlaced(
             out,
-            [&] { ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Ok | QMessageBox::Cancel); },
+            [&] {
+                ShowMessage(&program.Window(), text, MainWindowTexts::Tips(), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoIcon, false, QMessageBox::No);
+            },
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"

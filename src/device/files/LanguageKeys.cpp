@@ -46,7 +46,7 @@ QStringList LanguageKeys()
     // Messages of the start-up and of the connection windows.
     for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
                             "IDS_SETTINGS_LINES_LEFT_OUT", "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG",
-                            "IDS_SEARCH_MACHINE", "IDS_NET_NOTHING_FOUND", "IDS_NET_NO_CHANNEL", "IDS_LOCK_LAYERS",
+                            "IDS_SEARCH_MACHINE", "IDS_NET_NOTHING_FOUND", "IDS_NET_NO_ANSWER", "IDS_NET_NO_CHANNEL", "IDS_LOCK_LAYERS",
                             "IDS_TCP_NOT_ACCEPTED"})
         keys.append(QString::fromLatin1(key));
     // Reading and writing the processor's state.

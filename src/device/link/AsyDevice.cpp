@@ -11,57 +11,75 @@ IoResult AsyIODevice::ResultOf(IoBuffer *buffer)
                     buffer->kind};
 }
 
-void AsyIODevice::Write(const std::uint8_t *data, int length)
+AsyIODevice::~AsyIODevice()
 {
-    if (!data || length <= 0 || length > kMaxWriteLength)
+    std::deque<PendingWrite> left;
+    {
+        std::lock_guard lock(m_writeLock);
+        left.swap(m_writeQueue);
+    }
+    for (PendingWrite &write : left)
+        if (write.begun)
+            write.begun();
+}
+
+void AsyIODevice::Write(const std::uint8_t *data, int length, WriteBegun begun)
+{
+    IoBuffer *buffer = data && length > 0 && length <= kMaxWriteLength ? m_writePool.Acquire() : nullptr;
+    if (!buffer) {
+        if (begun)
+            begun(); // dropped: nothing holds the line
         return;
-    IoBuffer *buffer = m_writePool.Acquire();
-    if (!buffer)
-        return;
+    }
     buffer->kind = IoBuffer::Write;
     buffer->owner = this;
     buffer->length = std::size_t(length);
     std::memcpy(buffer->data.data(), data, std::size_t(length));
+    PendingWrite write{buffer, std::move(begun)};
     {
         std::lock_guard lock(m_writeLock);
         if (m_writeInFlight) {
-            m_writeQueue.push_back(buffer);
+            m_writeQueue.push_back(std::move(write));
             return;
         }
         m_writeInFlight = true;
     }
-    StartWrite(buffer);
+    StartWrite(std::move(write));
 }
 
-void AsyIODevice::StartWrite(IoBuffer *buffer)
+void AsyIODevice::StartWrite(PendingWrite write)
 {
-    while (buffer) {
-        if (WriteOverlapped(buffer, int(buffer->length)))
+    while (write.buffer) {
+        const bool started = WriteOverlapped(write.buffer, int(write.buffer->length));
+        // Told after the operation started: its bytes go no earlier.
+        if (write.begun)
+            write.begun();
+        if (started)
             return;
-        m_writePool.Release(buffer);
+        m_writePool.Release(write.buffer);
         std::lock_guard lock(m_writeLock);
         if (m_writeQueue.empty()) {
             m_writeInFlight = false;
             return;
         }
-        buffer = m_writeQueue.front();
+        write = std::move(m_writeQueue.front());
         m_writeQueue.pop_front();
     }
 }
 
 void AsyIODevice::WriteFinished()
 {
-    IoBuffer *next = nullptr;
+    PendingWrite next;
     {
         std::lock_guard lock(m_writeLock);
         if (m_writeQueue.empty()) {
             m_writeInFlight = false;
             return;
         }
-        next = m_writeQueue.front();
+        next = std::move(m_writeQueue.front());
         m_writeQueue.pop_front();
     }
-    StartWrite(next);
+    StartWrite(std::move(next));
 }
 
 std::size_t AsyIODevice::QueuedWrites() const

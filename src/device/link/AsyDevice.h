@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -41,7 +42,8 @@ public:
     static constexpr int kMaxWriteLength = 16383;
 
     AsyIODevice() = default;
-    ~AsyIODevice() override = default;
+    // Writes still held back never begin: their `begun` runs here.
+    ~AsyIODevice() override;
     AsyIODevice(const AsyIODevice &) = delete;
     AsyIODevice &operator=(const AsyIODevice &) = delete;
 
@@ -61,8 +63,12 @@ public:
     virtual bool WriteOverlapped(IoBuffer *buffer, int length) = 0;
     virtual bool ReadOverlapped(IoBuffer *buffer) = 0;
 
+    // Run once a write has begun (its operation started) or was dropped, on
+    // whichever thread that happened: a write queued behind one whose end is
+    // not yet handled begins only then.
+    using WriteBegun = std::function<void()>;
     // Queues one write. Longer than kMaxWriteLength, or no buffer free: dropped.
-    void Write(const std::uint8_t *data, int length);
+    void Write(const std::uint8_t *data, int length, WriteBegun begun = {});
 
     // Called by the subclass's completion handler, on a worker thread.
     void CompleteIo(IoBuffer *buffer, std::error_code error, std::size_t transferred);
@@ -74,15 +80,19 @@ public:
 
 private:
     friend bool IocpAssociate(IocpPool *pool, AsyIODevice *device);
+    struct PendingWrite {
+        IoBuffer *buffer = nullptr;
+        WriteBegun begun;
+    };
     static IoResult ResultOf(IoBuffer *buffer);
-    void StartWrite(IoBuffer *buffer);
+    void StartWrite(PendingWrite write);
     void WriteFinished();
 
     std::atomic<IocpPool *> m_pool{nullptr};
     IoBufferPool m_writePool;
     IoBufferPool m_readPool;
     mutable std::mutex m_writeLock;
-    std::deque<IoBuffer *> m_writeQueue;
+    std::deque<PendingWrite> m_writeQueue;
     bool m_writeInFlight = false;
 };
 

@@ -1,6 +1,7 @@
 #include "device/link/CFXSocket.h"
 
 #include "device/protocol/AckPayload.h"
+#include "device/protocol/CommandQueries.h"
 #include "device/files/CommandLog.h"
 #include "device/files/PathText.h"
 #include "device/protocol/FrameScanner.h"
@@ -74,6 +75,11 @@ CFXSocket::CFXSocket(LinkSettings settings)
 
 CFXSocket::~CFXSocket()
 {
+    // A port's worker may still begin a write it held back: it finds the link gone.
+    {
+        std::lock_guard lock(m_liveness->lock);
+        m_liveness->alive = false;
+    }
     // The sender stops first so it never sends on a closing socket.
     {
         std::lock_guard lock(m_senderLock);
@@ -138,8 +144,13 @@ void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice 
     }
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     const std::size_t size = copy.size();
-    auto put = [line = std::move(line), copy = std::move(copy), logged = std::move(logged)] {
-        line->WriteBytes(copy);
+    auto put = [this, line = std::move(line), copy = std::move(copy),
+                logged = std::move(logged)](SerialLinePacer::Begun begun) {
+        line->WriteBytesTimed(copy, WhileAlive([this, begun = std::move(begun)] {
+                                  begun();
+                                  // The next write's time is known now.
+                                  WakeSender();
+                              }));
         if (logged)
             logged();
     };
@@ -159,6 +170,18 @@ void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice 
         NeverDeparts(departed);
         break;
     }
+}
+
+std::function<void()> CFXSocket::WhileAlive(std::function<void()> job) const
+{
+    return [alive = std::weak_ptr<Liveness>(m_liveness), job = std::move(job)] {
+        auto held = alive.lock();
+        if (!held)
+            return;
+        std::lock_guard lock(held->lock);
+        if (held->alive)
+            job();
+    };
 }
 
 std::int64_t CFXSocket::WireMs(std::size_t bytes) const
@@ -183,6 +206,8 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
         if (const std::optional<SettingQuery> query = SettingQueryOf(frame))
             m_settingQueries(*query);
     if (GetLinkType() == Serial) {
+        if (!OnlyAsks(frame))
+            m_serialChangesSent.fetch_add(1);
         PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });
         return;
     }
@@ -452,8 +477,9 @@ bool CFXSocket::StartSearch()
 
 // ---------------------------------------------------------------- byte links
 
-void CFXSocket::AttachSerial(std::shared_ptr<LinkTransport> transport)
+void CFXSocket::AttachSerial(std::shared_ptr<LinkTransport> transport, int baudRate)
 {
+    m_serialLine.SetBaudRate(baudRate);
     std::lock_guard lock(m_transportLock);
     m_serial = std::move(transport);
 }

@@ -180,7 +180,8 @@ public:
     bool IsTcpConnected() const;
 
     // --- byte links (serial port, TCP link) plug in here
-    void AttachSerial(std::shared_ptr<LinkTransport> transport);
+    // A line of `baudRate` bits per second; 0: its bytes take no time.
+    void AttachSerial(std::shared_ptr<LinkTransport> transport, int baudRate = 0);
     void AttachTcp(std::shared_ptr<LinkTransport> transport);
     void OnSerialBytes(std::span<const std::uint8_t> bytes); // logged as received
     void OnTcpBytes(std::span<const std::uint8_t> bytes);
@@ -200,6 +201,9 @@ public:
     int PendingCommands() const { return m_queue.PendingCommands(); }
     int PendingPackages() const { return m_queue.PendingPackages(); }
     std::size_t PacedSends() const { return m_pacer.Pending() + m_serialLine.Pending(); }
+    // Commands that change something (not questions) sent on a serial line,
+    // counted up from the link's start: the line acknowledges nothing.
+    std::uint64_t SerialChangesSent() const { return m_serialChangesSent.load(); }
     const LinkSettings &Settings() const { return m_settings; }
     std::int64_t Now() const { return m_settings.clock(); }
 
@@ -226,6 +230,9 @@ private:
     std::int64_t DatagramDeparted() const;
     std::shared_ptr<LinkTransport> SerialLink() const;
     std::shared_ptr<LinkTransport> TcpLink() const;
+    // `job` as a call that does nothing once the link is being destroyed
+    // (a port's worker may run it late); the destructor waits for one under way.
+    std::function<void()> WhileAlive(std::function<void()> job) const;
     IocpPool *IoPool() const;
     [[nodiscard]] bool OpenSerialWith(const std::function<bool(CSerialPort &)> &open, int baud);
     bool CloseSerialPort();
@@ -239,6 +246,11 @@ private:
     void WakeSender();
     std::optional<std::chrono::milliseconds> SenderSleep() const;
 
+    struct Liveness {
+        std::recursive_mutex lock; // a job may send, and a port begin that write at once
+        bool alive = true;
+    };
+    std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
     LinkSettings m_settings;
     std::function<void(SettingQuery)> m_settingQueries;
     // Without a pool in the settings: made on first use, stopped by the destructor.
@@ -255,6 +267,7 @@ private:
 
     std::atomic<int> m_nLinkType{Network};
     std::atomic<bool> m_bConnected{false};
+    std::atomic<std::uint64_t> m_serialChangesSent{0};
 
     mutable std::mutex m_transportLock;
     std::shared_ptr<LinkTransport> m_serial;

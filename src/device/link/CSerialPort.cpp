@@ -206,6 +206,11 @@ void CSerialPort::WriteBytes(std::span<const std::uint8_t> bytes)
     Write(bytes.data(), int(bytes.size()));
 }
 
+void CSerialPort::WriteBytesTimed(std::span<const std::uint8_t> bytes, std::function<void()> begun)
+{
+    Write(bytes.data(), int(bytes.size()), std::move(begun));
+}
+
 void CSerialPort::OnRecv(const IoResult &result)
 {
     std::lock_guard lock(m_listenerLock);

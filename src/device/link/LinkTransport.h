@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace slate {
@@ -12,6 +13,16 @@ class LinkTransport {
 public:
     virtual ~LinkTransport() = default;
     virtual void WriteBytes(std::span<const std::uint8_t> bytes) = 0;
+    // As WriteBytes; `begun` runs once the write has begun or was dropped,
+    // on whichever thread that happened (a port that holds a write back
+    // behind an earlier one begins it later). By default the write begins
+    // within the call.
+    virtual void WriteBytesTimed(std::span<const std::uint8_t> bytes, std::function<void()> begun)
+    {
+        WriteBytes(bytes);
+        if (begun)
+            begun();
+    }
     virtual void Close() = 0;
 };
 

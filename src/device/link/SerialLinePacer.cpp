@@ -39,13 +39,17 @@ SerialLinePacer::Ready SerialLinePacer::Start(Entry entry)
     m_writing = true;
     auto taken = std::make_shared<Entry>(std::move(entry));
     return [this, taken, line = m_line] {
+        // Read once the port has begun writing: the bytes leave no later
+        // than their line time after it.
+        Begun begun = [this, taken, line] {
+            const std::int64_t departed = Written(line, *taken, m_clock());
+            if (taken->departed)
+                taken->departed(departed);
+        };
         if (taken->put)
-            taken->put();
-        // Read once the bytes are with the port: they leave no later than
-        // their line time after it.
-        const std::int64_t departed = Written(line, *taken, m_clock());
-        if (taken->departed)
-            taken->departed(departed);
+            taken->put(std::move(begun));
+        else
+            begun();
     };
 }
 

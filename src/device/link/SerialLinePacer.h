@@ -14,18 +14,24 @@ namespace slate {
 // line's speed and the pause after it is over, so the pause lies on the wire
 // at any rate (at 4800 baud a frame takes 81 ms, longer than the 50 ms the
 // caller would have waited after handing it over). The line's time counts
-// from each write itself, read on the clock once its bytes were handed to the
-// port: a write run late, however late, moves everything after it. One write
-// is under way at a time. Times are milliseconds of the clock given.
+// from each write itself, read on the clock once the port has begun writing
+// its bytes, whichever thread begins it: a write run late, however late (its
+// turn taken late, or its bytes held by the port behind a write whose end was
+// not yet handled), moves everything after it. One write is under way at a
+// time. Times are milliseconds of the clock given.
 class SerialLinePacer {
 public:
     using Clock = std::function<std::int64_t()>;
-    // Hands the bytes to the port.
-    using Put = std::function<void()>;
+    // Run once, by whoever does it, when the port has begun writing the
+    // bytes or has dropped them.
+    using Begun = std::function<void()>;
+    // Hands the bytes to the port, which runs `begun` once it has written them.
+    using Put = std::function<void(Begun begun)>;
     // When the write's last byte leaves the line; for a write the line
     // forgot before its turn, when it was forgotten.
     using Departed = std::function<void(std::int64_t departedMs)>;
-    // A write whose turn has come: puts it, then counts the line's time from then.
+    // A write whose turn has come: puts it; the line's time counts from
+    // when the port begins it.
     using Ready = std::function<void()>;
 
     explicit SerialLinePacer(Clock clock, std::size_t maxPending = 4096);
@@ -49,7 +55,7 @@ public:
     // the caller runs it, as the line waits for it.
     Ready TakeDue();
     // When the next waiting write falls due; nullopt when none waits, or
-    // while a write handed out has not been put (until then its time is not known).
+    // while a write handed out has not begun (until then its time is not known).
     std::optional<std::int64_t> NextDue() const;
     std::size_t Pending() const;
     // The line is gone: forgets the waiting writes and the line's timeline,
@@ -66,7 +72,7 @@ private:
     };
     // Takes the line for `entry`: the write, to be run by the caller.
     Ready Start(Entry entry);
-    // The write of line `line` was put at `writtenMs`: when its last byte leaves.
+    // The write of line `line` began at `writtenMs`: when its last byte leaves.
     std::int64_t Written(std::uint64_t line, const Entry &entry, std::int64_t writtenMs);
 
     Clock m_clock;
@@ -74,7 +80,7 @@ private:
     std::size_t m_maxPending;
     int m_baudRate = 0;
     std::deque<Entry> m_waiting;
-    // A write was handed out and has not been put yet.
+    // A write was handed out and has not begun yet.
     bool m_writing = false;
     // The line is free (the last write has left) and the pause after it over.
     std::int64_t m_freeAt = 0;

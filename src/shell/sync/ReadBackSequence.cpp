@@ -178,6 +178,14 @@ void ReadBackSequence::OnNoFirstReport()
     EndRound();
 }
 
+void ReadBackSequence::OnProcessorAnswers()
+{
+    // The round's own wait for a first report still runs: it ends the round.
+    if (!Reading() || roundReports_ > 0 || firstReport_.Active())
+        return;
+    EndRound();
+}
+
 void ReadBackSequence::EndRound()
 {
     timers_.stop(kTimerRoundQuiet);

@@ -80,6 +80,9 @@ public:
     void OnOvertaken();
     // A report of the state was taken.
     void OnReportTaken();
+    // The lamp came up: a read that has had no report asks again now (its
+    // request may have been lost while the line was down or garbled).
+    void OnProcessorAnswers();
     // The link went down: whatever the read-back waits for ends now. True
     // when it was waiting (the caller tells the operator).
     bool OnLinkLost();

@@ -56,6 +56,7 @@ void StateSync::ReadAfterLinkOpened()
 
 void StateSync::OnProcessorAnswers()
 {
+    readBack_.OnProcessorAnswers();
     if (model_.layout.CutChoiceWaiting())
         AskCutChoice(cutChoiceAsker_);
 }

@@ -40,8 +40,9 @@ public:
     // processor's state read, or neither for now; the layout shown stays
     // until then.
     void ReadAfterLinkOpened();
-    // The lamp lit: the processor answers. A choice after a cut download
-    // that waited for it is asked now.
+    // The lamp lit: the processor answers. A read that has had no report
+    // asks again, and a choice after a cut download that waited for it is
+    // asked now.
     void OnProcessorAnswers();
 
 private:

@@ -18,6 +18,9 @@ struct SyncUi {
     std::function<bool()> isLinkUp;  // the main window's link flag, no message
     std::function<bool()> isPoweredUp;
     std::function<bool(const QString &text, const QString &caption)> confirm; // OK pressed
+    // A question answered Yes or No, No (leave the processor as it is) the
+    // default: true for Yes.
+    std::function<bool(const QString &text, const QString &caption)> askYesOrNo;
     std::function<void(const QString &text, const QString &caption)> message;
     // Text into the progress window; shown and the window disabled. With
     // onlyIfHidden a visible progress window is left as it is.

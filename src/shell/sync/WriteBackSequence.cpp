@@ -22,7 +22,7 @@ void WriteBackSequence::OnDownloadData()
 
 bool WriteBackSequence::AgreedToWriteWhatTheReadLacked()
 {
-    if (model_.layout.source() != ShownLayout::Source::ReadInPart || !ui_.confirm)
+    if (model_.layout.source() != ShownLayout::Source::ReadInPart || !ui_.askYesOrNo)
         return true;
     // Settings the read lacked are refused on their own (they hold defaults);
     // ports, screens, layers and groups it lacked show nothing, which the
@@ -35,9 +35,9 @@ bool WriteBackSequence::AgreedToWriteWhatTheReadLacked()
     lacked.multiPreview.clear();
     if (lacked.empty())
         return true;
-    return ui_.confirm(LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
-                           + ReadBackSequence::LackingText(lacked, model_.outputs()),
-                       MainWindowTexts::Tips());
+    return ui_.askYesOrNo(LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
+                              + ReadBackSequence::LackingText(lacked, model_.outputs()),
+                          MainWindowTexts::Tips());
 }
 
 void WriteBackSequence::DownloadAfterLinkOpened()

@@ -8,6 +8,9 @@
 
 #include "device/files/LanguageFile.h"
 #include "device/link/IocpPool.h"
+#include "device/protocol/CommandQueries.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
 #include "shell/CConnectionDlg.h"
@@ -97,6 +100,26 @@ struct SerialLinkLoss : ShellFixture {
             20000);
     }
 
+    int PollsOnTheLine() const
+    {
+        const auto frames = line.Frames();
+        return int(std::count_if(frames.begin(), frames.end(),
+                                 [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_STATE; }));
+    }
+    // The processor switched off once the lamp is lit: a poll goes
+    // unanswered (no answer of it is on its way any more), and the
+    // watchdog's time passes.
+    void ProcessorFallsSilent()
+    {
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        const int answered = PollsOnTheLine();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PollsOnTheLine() > answered; }, 10000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->IsConnected());
+        window->OnTimer(MainTimerIds::kTimerWatchdog);
+        ASSERT_FALSE(window->IsConnected());
+    }
+
     bool Told(const QString &text)
     {
         return QTest::qWaitFor(
@@ -138,9 +161,81 @@ TEST_F(SerialLinkLoss, AProcessorFallenSilentIsShownLostOnce)
     EXPECT_FALSE(window->IsConnected());
     EXPECT_TRUE(window->ConnectionDlg()->isVisible());
     EXPECT_FALSE(window->IsTimerActive(MainTimerIds::kTimerDevicePoll));
+    EXPECT_TRUE(window->IsTimerActive(MainTimerIds::kTimerSilentPoll)); // slower, until it answers
     EXPECT_EQ(lamp.count(), 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString(); // nothing was waiting for it
+}
+
+// Shown lost, then switched on again (or the line restored): the link left
+// open keeps asking at a slower pace, so the processor's answer lights the
+// lamp and its state is read back, with nothing to tell. A line the operator
+// disconnected asks nothing more.
+TEST_F(SerialLinkLoss, AProcessorThatComesBackIsNoticedAndReadBack)
+{
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    window->SetTimerPeriod(MainTimerIds::kTimerSilentPoll, 300);
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    const int polls = PollsOnTheLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PollsOnTheLine() > polls; }, 10000)); // asked while silent
+    messages.clear();
+
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    EXPECT_TRUE(window->ConnectionDlg()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return processorModel.ReadAllRequests() == 2 && !window->Sync().ReadBack().Reading()
+                   && !window->Busy().IsShown();
+        },
+        20000));
+    EXPECT_FALSE(window->IsTimerActive(MainTimerIds::kTimerSilentPoll));
+    EXPECT_TRUE(window->IsTimerActive(MainTimerIds::kTimerDevicePoll));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    // Silent again, and disconnected by the operator: nothing asks it.
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    WhenModal<CComDlg>([](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonDisconnect)); });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services->link().IsSerialOpen(); }, 5000));
+    window->OnTimer(MainTimerIds::kTimerSilentPoll);
+    EXPECT_FALSE(window->IsTimerActive(MainTimerIds::kTimerSilentPoll));
+    EXPECT_FALSE(window->IsTimerActive(MainTimerIds::kTimerDevicePoll));
+}
+
+// Connected to a line that carries only noise at first: the read's request
+// reaches the processor, its answer is lost in the noise, and the round's
+// wait for a first report passes while the lamp is down. Once the noise
+// stops, the processor's answer to the poll lights the lamp, and the read is
+// asked again then, not at the end of its minute.
+TEST_F(SerialLinkLoss, AReadLostInNoiseIsAskedAgainWhenTheLampComesUp)
+{
+    line.SetNoise(true);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return processorModel.ReadAllRequests() == 1
+                   && window->Sync().Timers().isActive(ReadBackSequence::kTimerFirstReport);
+        },
+        10000));
+    ASSERT_TRUE(window->Sync().Timers().fire(ReadBackSequence::kTimerFirstReport));
+    ASSERT_TRUE(window->Sync().ReadBack().Reading());
+    ASSERT_FALSE(window->IsConnected());
+
+    line.SetNoise(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return processorModel.ReadAllRequests() == 2 && !window->Sync().ReadBack().Reading()
+                   && !window->Busy().IsShown();
+        },
+        20000));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
 }
 
 // Unplugged while the processor's state is being read: the read ends at once
@@ -253,13 +348,63 @@ struct RichSerialLink : SerialLinkLoss {
         QFile file(project);
         return file.open(QIODevice::ReadOnly) ? test::OpenLayersSavedIn(file.readAll()) : -1;
     }
-    int DeviceStatePolls() const
+    static int DeviceStatePolls(const sim::SimSerialSide &side)
     {
-        const auto frames = secondLine.Frames();
+        const auto frames = side.Frames();
         return int(std::count_if(frames.begin(), frames.end(),
                                  [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_STATE; }));
     }
+    int DeviceStatePolls() const { return DeviceStatePolls(secondLine); }
 };
+
+// Arrow-key moves of a layer while the processor is off, before and after
+// the lamp goes red: a serial processor acknowledges nothing, so the moves
+// made since its last answer are told when it is shown lost, and those made
+// after at the next slower poll; one box each, saying that its state is read
+// back when it answers. A poll with nothing new tells nothing.
+TEST_F(RichSerialLink, MovesIntoASilentLineAreToldOncePerSilence)
+{
+    constexpr int kSteps = 5;
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    const auto &records = services->layers().records();
+    const auto open = std::find_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); });
+    ASSERT_NE(open, records.end());
+    CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+    LayerListOf(window->WorkArea())->ChooseRow(int(open - records.begin()));
+    const auto changesOnTheLine = [&] {
+        const auto frames = line.Frames();
+        return int(std::count_if(frames.begin(), frames.end(), [](const CommandFrame &f) { return !OnlyAsks(f); }));
+    };
+    const auto moveRight = [&] {
+        const int before = changesOnTheLine();
+        for (int i = 0; i < kSteps; ++i) {
+            QTest::keyPress(canvasDlg, Qt::Key_Right);
+            QTest::keyRelease(canvasDlg, Qt::Key_Right);
+        }
+        return QTest::qWaitFor([&] { return changesOnTheLine() >= before + kSteps; }, 10000);
+    };
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    const int answered = DeviceStatePolls(line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceStatePolls(line) > answered; }, 10000));
+    messages.clear();
+
+    ASSERT_TRUE(moveRight());
+    window->OnTimer(MainTimerIds::kTimerWatchdog);
+    ASSERT_FALSE(window->IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
+    ASSERT_TRUE(moveRight());
+    window->OnTimer(MainTimerIds::kTimerSilentPoll);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 10000));
+    window->OnTimer(MainTimerIds::kTimerSilentPoll);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const MessageRequest &m : messages) {
+        EXPECT_EQ(m.text, MainWindowTexts::ChangesLostUnanswered());
+        EXPECT_EQ(m.buttons, QMessageBox::Ok);
+    }
+}
 
 // A download cut by the unplugged line leaves the processor with part of the
 // project; the operator plugs the line in again and connects. The program
@@ -340,18 +485,26 @@ TEST_F(RichSerialLink, TheChoiceWaitsForTheProcessorAndAnUnansweredDownloadKeeps
 
     const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
     int asked = 0;
+    bool questionOpen = false;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         if (request.text != question)
             return QMessageBox::Ok;
         ++asked;
+        // Asked again inside the open one, it would be asked again inside that one, and so on.
+        if (questionOpen) {
+            ADD_FAILURE() << "the cut download's question came again while it was open";
+            return QMessageBox::Cancel;
+        }
+        questionOpen = true;
         EXPECT_EQ(OpenLayers(), layout);
         // The link comes back again while the question is open: nothing more is asked.
         static_cast<ReplyHandlerHost &>(*window).RequestReadBack();
         QCoreApplication::processEvents();
         if (answer == QMessageBox::Yes) // silent again before it answers the download
             processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        questionOpen = false;
         return answer;
     });
     const int pollsBefore = DeviceStatePolls();
@@ -421,6 +574,100 @@ TEST_F(RichSerialLink, AReadThatGetsNothingKeepsTheLayout)
     EXPECT_EQ(CanvasItemsOf(false), layout);
 
     EXPECT_EQ(LayersSavedAtExit(), layout);
+}
+
+// "Read the processor" chosen after a cut download, and the processor falls
+// silent before the read's first report: the read replaced nothing, so the
+// cut stays; the next connection asks again, and the close saves the
+// operator's layout.
+TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
+{
+    ReadThenCutADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    const int layout = OpenLayers();
+    const QString question = MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened);
+    int asked = 0;
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        if (request.text != question)
+            return QMessageBox::Ok;
+        if (++asked > 1)
+            return QMessageBox::Cancel;
+        processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+        return QMessageBox::No;
+    });
+    const int readsBefore = processorModel.ReadAllRequests();
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000));
+
+    // Every round of the read ends at its time-out with nothing come.
+    ReadBackSequence &read = window->Sync().ReadBack();
+    QtSyncTimers &timers = window->Sync().Timers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.Reading(); }, 10000));
+    for (int round = 1; read.Reading(); ++round) {
+        ASSERT_LE(round, ReadBackSequence::kReadRounds);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !read.Reading() || timers.isActive(ReadBackSequence::kTimerReadBack); }, 10000));
+        if (read.Reading())
+            ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
+    }
+    ASSERT_TRUE(Told(ReadBackSequence::NothingReadText()));
+    EXPECT_TRUE(window->Sync().Layout().CutPending());
+    EXPECT_EQ(OpenLayers(), layout);
+
+    // Connected again once it answers: asked again, and Cancel keeps it all.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    // Each round's request has reached the processor.
+    const int reads = readsBefore + ReadBackSequence::kReadRounds;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == reads; }, 10000));
+    processor.SetFault(sim::ProcessorSimulator::Fault::None);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    EXPECT_EQ(processorModel.ReadAllRequests(), reads);
+    EXPECT_EQ(OpenLayers(), layout);
+
+    EXPECT_EQ(LayersSavedAtExit(), layout);
+    EXPECT_EQ(asked, 2);
+}
+
+// Noise on the line from Connect until after the read's first quiet spell,
+// gone before its time-out: the processor answers by then, so the read is
+// asked again (at the lamp's rise, or by its time-out while it answers)
+// rather than given up, and ends with the processor's layout.
+TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtItsTimeOut)
+{
+    ReadBackTiming timing;
+    timing.deviceInfoWaitMs = 300;
+    timing.readTimeoutMs = 600000;
+    timing.roundQuietMs = 600000;
+    window->Sync().ReadBack().SetTiming(timing);
+    ReadBackSequence &read = window->Sync().ReadBack();
+    QtSyncTimers &timers = window->Sync().Timers();
+    line.SetNoise(true);
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // The read's request has left: its quiet spell and its time-out count.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return read.Reading() && timers.isActive(ReadBackSequence::kTimerFirstReport)
+                   && timers.isActive(ReadBackSequence::kTimerReadBack);
+        },
+        10000));
+    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerFirstReport));
+    ASSERT_TRUE(read.Reading());
+    ASSERT_FALSE(window->IsConnected());
+
+    messages.clear();
+    line.SetNoise(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !read.Reading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+    EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
+    for (const MessageRequest &m : messages)
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,

@@ -115,6 +115,31 @@ struct LinkedWindowFixture : ShellFixture {
                && QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000);
     }
 
+    // A read of the processor under way: its pause after 0x0250, a wait for
+    // the power-up, or the read itself.
+    bool ReadUnderWay()
+    {
+        const ReadBackSequence &read = window->Sync().ReadBack();
+        return read.WaitingForDeviceInfo() || read.Reading()
+               || window->Sync().Timers().isActive(ReadBackSequence::kTimerPowerUp);
+    }
+
+    // "Upload Data", its read and its busy display over. The read starts
+    // with a pause in which nothing shows and the model keeps what an
+    // earlier read brought (it is emptied at the first report): only the
+    // read's own end says the new state is in. A read the link's opening
+    // started is taken over by this one, or ends before it.
+    bool UploadDataToItsEnd()
+    {
+        window->OnUploadData();
+        if (!ReadUnderWay()) {
+            ADD_FAILURE() << "Upload Data started no read";
+            return false;
+        }
+        return QTest::qWaitFor([&] { return !ReadUnderWay(); }, 60000)
+               && QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 20000);
+    }
+
     // True once a download begun after `repliesBefore` exchange replies has
     // ended (4, 0) and the window has closed its exchange.
     bool DownloadDone(std::size_t repliesBefore)

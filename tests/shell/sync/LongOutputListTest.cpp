@@ -40,8 +40,8 @@ struct LongOutputList : LinkedWindowFixture, testing::WithParamInterface<OutputL
 TEST_P(LongOutputList, KeepsWhatFitsAndTellsWhatWasLeftOut)
 {
     const OutputListCase &c = GetParam();
-    window->OnUploadData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 30000));
+    ASSERT_TRUE(UploadDataToItsEnd());
+    ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     const OutputTable &outputs = services->outputs();
     ASSERT_EQ(outputs.count(), c.kept);
     int previews = 0;

@@ -9,11 +9,16 @@
 #include "device/files/Profile.h"
 #include "device/tables/PortName.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/COperationDlg.h"
+#include "projects/CSceneInfoDlg.h"
 #include "projects/ProjectSession.h"
+#include "projects/SceneList.h"
+#include "projects/ScenePanels.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/StateReports.h"
 #include "controls/CGdipButton.h"
 #include "workarea/CBOXDialog.h"
+#include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "layers/LayerList.h"
@@ -523,6 +528,59 @@ TEST_F(ReadBackLosses, ASettingTheReadLackedIsWrittenOnceTheOperatorSetIt)
         expected.outputs[1].screen->blend[z] = {shown[z].enable, shown[z].direction, shown[z].gammaCode,
                                                 shown[z].userTable, shown[z].start, shown[z].width};
     EXPECT_EQ(processorModel.State(), expected);
+}
+
+// A scene switched to for use while linked is written to the processor with
+// what the model holds of the rest: with an input's signal lost in the read
+// (the scene brings none), the write is refused and named, and the
+// processor's input stays as it was.
+TEST_F(ReadBackLosses, ASceneSwitchedToIsNotWrittenWhileASettingWasNeverReported)
+{
+    // No layer open: the scene holds the screens alone. Input 0x1801's
+    // crop and colours are not the defaults.
+    StartOnRichState([](sim::ProcessorState &s) {
+        for (sim::SimLayer &layer : s.layers)
+            layer.on = 0;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    processorModel.LoseReports(Reports(RPL_INPUT_SIGNAL, {{0, 0x01}, {1, 0x18}}));
+    BringLinkUp();
+    ReadToItsEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(SavedScreens().empty());
+    const auto settled = [&] {
+        return QTest::qWaitFor(
+            [&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); }, 10000);
+    };
+
+    // The scene "Hall" made of the layout shown, in the Scenes panel.
+    COPInfoDlg *host = window->WorkArea();
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+    CSceneInfoDlg *scenes = ScenesPanel(host);
+    ASSERT_NE(scenes, nullptr);
+    scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
+    QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(scenes->List().Count(), 1);
+
+    // Switched to from the scene switch panel.
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelSceneSwitch), Qt::LeftButton);
+    COperationDlg *sceneSwitch = SceneSwitchPanel(host);
+    ASSERT_NE(sceneSwitch, nullptr);
+    const std::size_t exchanges = processorModel.ExchangeReplies().size();
+    messages.clear();
+    QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+    QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, sceneSwitch->SlotTile(0).center());
+    ASSERT_TRUE(!loads.isEmpty() || loads.wait(10000));
+    ASSERT_TRUE(loads.first().at(1).toBool());
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(SentFramesArrived());
+    QStringList shown;
+    for (const MessageRequest &m : messages)
+        shown << m.text;
+    EXPECT_EQ(shown, QStringList{UnreadSettingsMessage({LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)})});
+    EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+    EXPECT_EQ(processorModel.State().inputs, state.inputs);
 }
 
 // The read's request sent again by the link is answered after the operator

@@ -285,6 +285,62 @@ TEST_F(ReadBackTest, AReadWhoseRequestIsLostAsksAgainWhileTheProcessorAnswers)
     EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
 }
 
+// The read's request lost while the lamp is down (a line in noise): the
+// round's wait for a first report passes unanswered, and the read is asked
+// again once the processor answers, at the lamp's rise, or else at the
+// read's time-out while it answers; still silent then, it ends with nothing.
+TEST_F(ReadBackTest, AReadLostWhileTheLampIsDownIsAskedAgainOnceTheProcessorAnswers)
+{
+    struct Case {
+        const char *name;
+        bool lampRises;      // the processor answers before the read's time-out
+        bool toldAtTheRise;  // the lamp's rise is told to the read
+        int askedAgainAfter; // ms after the rise; -1: never
+    };
+    const int afterFirstWait = ReadBackTiming().roundQuietMs;
+    const int untilTimeOut = ReadBackTiming().readTimeoutMs - afterFirstWait - 1000;
+    const Case cases[] = {
+        {"the lamp rises", true, true, 0},
+        {"the time-out while it answers", true, false, untilTimeOut},
+        {"silent to the time-out", false, false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        ui.linkUp = false;
+        readBack.ReadAfterLinkOpened();
+        timers.advance(3000);
+        const int before = ReadAllsSent();
+        timers.advance(afterFirstWait + 1000); // the round's wait for a first report is over
+        EXPECT_EQ(ReadAllsSent(), before);
+        ASSERT_TRUE(readBack.Reading());
+
+        ui.linkUp = c.lampRises;
+        if (c.toldAtTheRise)
+            readBack.OnProcessorAnswers();
+        if (c.askedAgainAfter > 0) {
+            timers.advance(c.askedAgainAfter - 1);
+            EXPECT_EQ(ReadAllsSent(), before);
+            timers.advance(1);
+        } else if (c.askedAgainAfter < 0) {
+            timers.advance(untilTimeOut);
+        }
+        if (c.askedAgainAfter >= 0) {
+            EXPECT_EQ(ReadAllsSent(), before + 1);
+            RecordsCame();
+            readBack.OnLayersComplete();
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(ReadAllsSent(), before);
+            EXPECT_EQ(ui.messages, (std::vector<QString>{ReadBackSequence::NothingReadText()}));
+        }
+        EXPECT_FALSE(readBack.Reading());
+        // Told again with nothing read, it asks nothing.
+        readBack.OnProcessorAnswers();
+        EXPECT_EQ(ReadAllsSent(), before + (c.askedAgainAfter >= 0 ? 1 : 0));
+    }
+}
+
 // With Ethernet outputs on a network link the preview's start ends the busy
 // display; when it never starts, a time-out ends it and says so.
 TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)

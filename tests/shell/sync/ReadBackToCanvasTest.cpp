@@ -13,9 +13,12 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "workarea/LazyScreenPanel.h"
+#include "layers/LayerList.h"
+#include "layers/LayerPanelRegistration.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -53,12 +56,9 @@ struct ReadBackToCanvas : LinkedWindowFixture {
 
 TEST_F(ReadBackToCanvas, TheCanvasShowsTheProcessorsScreensAndLayers)
 {
-    window->OnUploadData();
-    // The read goes out after the 3 s the processor gets to report itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
+    ASSERT_TRUE(UploadDataToItsEnd());
     // The last layer record switches the work area to the layer view.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
-    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
 
     std::map<PortId, EdgeRect> screens;
     for (const auto &out : state.outputs)
@@ -130,10 +130,8 @@ using ReadBackOfTheSmallWall = SmallWallWindow<1000>;
 
 TEST_F(ReadBackOfTheSmallWall, Ends)
 {
-    window->OnUploadData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 1; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->WorkArea()->ViewMode() == kViewLayerSetting; }, 20000));
-    EXPECT_FALSE(window->Sync().ReadBack().Reading());
+    ASSERT_TRUE(UploadDataToItsEnd());
+    ASSERT_EQ(window->WorkArea()->ViewMode(), kViewLayerSetting);
     const auto &items = window->WorkArea()->PaintDlg()->canvas().model().items();
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &cell) { return cell->isScreen(); }), 2);
 }
@@ -261,6 +259,68 @@ TEST_F(GivenUpFrames, AnOfferAnsweredAfterTheLinkWentDownDoesNothing)
         EXPECT_TRUE(Asked(m)) << m.text.toStdString();
     EXPECT_EQ(processorModel.ReadAllRequests(), 1);
     EXPECT_FALSE(window->Sync().ReadBack().WaitingForDeviceInfo() || window->Sync().ReadBack().Reading());
+}
+
+// The small wall with a layer on its first screen, for the operator to move.
+struct GivenUpFramesOfALayer : GivenUpFrames {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        sim::ProcessorState wall = sim::SmallWallState();
+        sim::SimLayer &layer = wall.layers[0];
+        layer.on = 1;
+        layer.source = 0x1800;
+        layer.left = 400;
+        layer.top = 300;
+        layer.width = 640;
+        layer.height = 480;
+        StartLinkedWindow(wall, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 300; });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
+    }
+};
+
+// A layer moved, then Download Data, while the processor falls silent: both
+// are given up. Yes to the lost-changes offer reads nothing while the
+// download waits (its own end tells of it), and each event brings one box.
+TEST_F(GivenUpFramesOfALayer, YesToTheOfferReadsNothingWhileADownloadWaits)
+{
+    ASSERT_TRUE(FirstReadBackEnded());
+    ASSERT_TRUE(showWholeWindow());
+    WriteBackSequence &download = window->Sync().WriteBack();
+    download.SetExchangeAnswerMs(600000);
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+    ASSERT_TRUE(test::ClickAsOperator(window->control(COrrin_SlateDlg::kTabOutput)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasDlg->ViewMode() == CPaintDlg::kViewOutputs; }));
+    processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
+    LayerListOf(window->WorkArea())->ChooseRow(0);
+    const int left = services->layers().FindLayer(0)->HS;
+    QTest::keyPress(canvasDlg, Qt::Key_Right);
+    QTest::keyRelease(canvasDlg, Qt::Key_Right);
+    ASSERT_EQ(services->layers().FindLayer(0)->HS, left + 1);
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+    ASSERT_TRUE(download.Writing());
+    messages.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
+    ASSERT_TRUE(GiveUpHandled());
+    const ReadBackSequence &read = window->Sync().ReadBack();
+    EXPECT_FALSE(read.WaitingForDeviceInfo() || read.Reading());
+    ASSERT_TRUE(download.Writing());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer); }, 20000));
+    ASSERT_TRUE(window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const MessageRequest &m : messages)
+        shown << m.text;
+    EXPECT_EQ(shown, (QStringList{MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::NoAnswer()}));
+    EXPECT_FALSE(read.WaitingForDeviceInfo() || read.Reading());
+    EXPECT_EQ(processorModel.ReadAllRequests(), 1);
 }
 
 // A second change lost while the lamp is up, and one lost after the link
