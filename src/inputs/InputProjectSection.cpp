@@ -179,6 +179,10 @@ void ApplyLoadedInputs(const LoadedInputs &loaded, InputTable &inputs, const Inp
 {
     if (loaded.count >= 0)
         inputs.AllocInputTable(loaded.count);
+    // Before the ports are told: a 4K input's default name follows its source.
+    for (const auto &[index, source] : loaded.portSources)
+        if (_INPUT_INFO *input = inputs.at(index))
+            input->PORTSRC = source;
     for (_PORT_INFO port : loaded.ports) {
         const QString section = QStringLiteral("INPUTPORT-%1").arg(port.index);
         if (port.index >= inputs.count()) {
@@ -190,9 +194,6 @@ void ApplyLoadedInputs(const LoadedInputs &loaded, InputTable &inputs, const Inp
         if (hooks.portLoaded)
             hooks.portLoaded(port);
     }
-    for (const auto &[index, source] : loaded.portSources)
-        if (_INPUT_INFO *input = inputs.at(index))
-            input->PORTSRC = source;
     for (const LoadedInputs::Area &a : loaded.areas) {
         _INPUT_INFO *input = inputs.FindInputByPortId(a.input);
         if (!input) {

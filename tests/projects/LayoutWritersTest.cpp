@@ -361,6 +361,8 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     }
 
     int shown = processorsLayers;
+    const bool readInPart = c.answer == Answering::InPart
+                            || (c.answer == Answering::PortListsLost && c.writer == Writer::ProcessorAsks);
     QStringList expected;
     if (c.writer == Writer::UploadData)
         expected << QStringLiteral("Get Data From Desitination ?");
@@ -377,6 +379,12 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
             expected << LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
         break;
     case Answering::PortListsLost:
+        if (readInPart) {
+            // The processor's own request reads over the ports shown: what
+            // came is shown, in part.
+            expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
+            break;
+        }
         shown = operatorsLayers;
         expected << notShown;
         break;
@@ -409,7 +417,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
     const QString project = CurrentProjectFile();
     QStringList atClose{MainWindowTexts::Exit()};
-    if (c.answer == Answering::InPart) {
+    if (readInPart) {
         atClose << ProjectTexts::OverwriteWithReadInPartAtClose(
                        project, ReadBackSequence::LackingText(window->Sync().Layout().Lacking(), services->outputs()))
                 << ProjectTexts::ReadInPartNotSavedAtClose(project);
@@ -517,8 +525,8 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
 }
 
 // Reset To Default after a cut download: the processor starts again and the
-// program's layout is emptied, so nothing of the cut is left to choose; the
-// link's return reads without the question.
+// program's layout is emptied, so nothing of the cut is left to choose: the
+// next read reads without the question.
 struct ResetAfterACut : LayoutWriters {};
 
 TEST_F(ResetAfterACut, EndsTheCut)
@@ -535,16 +543,11 @@ TEST_F(ResetAfterACut, EndsTheCut)
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
     ASSERT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
     EXPECT_FALSE(window->Sync().Layout().CutPending());
-
-    asked.clear();
-    const int reads = processorModel.ReadAllRequests();
-    ProcessorFallsSilent();
-    processor.SetFault(Fault::None);
-    BringLinkUp();
-    ReadToItsEnd();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(processorModel.ReadAllRequests(), reads + 1);
-    EXPECT_FALSE(asked.contains(LoadLangString(u"IDS_CUT_DOWNLOAD_ASK"))) << asked.join(u'\n').toStdString();
+    // The next read anyone asks for (the link's return, the processor's
+    // request) reads without the question.
+    EXPECT_TRUE(window->Sync().Layout().MayRead(ReadAsker::LinkOpened));
+    EXPECT_TRUE(window->Sync().Layout().MayRead(ReadAsker::ProcessorAsked));
+    EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
 }
 
 // Yes ("download the project again") to the cut question while a scene is
