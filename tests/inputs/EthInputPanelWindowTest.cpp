@@ -611,11 +611,9 @@ INSTANTIATE_TEST_SUITE_P(ReadEnds, EthInputPanelClosedDuringTheRead, testing::Va
                              return info.param ? "WithinTheProjectWait" : "AfterTheProjectWait";
                          });
 
-// The read-back's port query answered before its output report: the boards'
-// addresses went into the ports that the output report's clearing then set
-// up again, and their camera lists came after it. Those lists have no
-// address: the boards are asked again, and every stored account stays with
-// its camera and in the list the next save writes.
+// The read-back's clearing sets the boards' ports up again, and the camera
+// lists asked around it come after it: the boards are asked again, and every
+// stored account stays with its camera and in the list the next save writes.
 TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddressesAgain)
 {
     EthInputState &state = State();
@@ -628,37 +626,19 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
     ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << DebugText();
     ASSERT_EQ(ports[0].userNames.join(' ').toStdString(), "storedA20 storedA21 storedA22");
 
-    // The reports after the inputs' and the camera lists are held back.
+    // The camera lists are held back.
     struct Held {
         std::mutex lock;
         bool holding = true;
-        std::vector<sim::Answer> reports;
         std::vector<sim::Answer> lists;
     };
     auto held = std::make_shared<Held>();
-    const auto readAll = processor.ResponderFor(CMD_READ_DATA);
     const auto cameraList = processor.ResponderFor(CMD_ETH_DEVICE_LIST);
     struct Restore {
         sim::ProcessorSimulator &processor;
-        sim::ProcessorSimulator::Responder readAll, cameraList;
-        ~Restore()
-        {
-            processor.SetResponder(CMD_READ_DATA, readAll);
-            processor.SetResponder(CMD_ETH_DEVICE_LIST, cameraList);
-        }
-    } restore{processor, readAll, cameraList};
-    processor.SetResponder(CMD_READ_DATA, [held, readAll, reported = processorModel.State()](
-                                              const CommandFrame &frame, const sim::SimState &sim) {
-        std::vector<sim::Answer> answers = readAll(frame, sim);
-        std::lock_guard guard(held->lock);
-        if (!held->holding || answers.empty())
-            return answers;
-        const std::vector<CommandFrame> frames = sim::ReadAllReports(reported);
-        const auto outputs = std::find_if(frames.begin(), frames.end(),
-                                          [](const CommandFrame &f) { return f.id() == RPL_OUTPUT_PORT_INFO; });
-        held->reports = sim::PackReplies({outputs, frames.end()});
-        return sim::PackReplies({frames.begin(), outputs});
-    });
+        sim::ProcessorSimulator::Responder cameraList;
+        ~Restore() { processor.SetResponder(CMD_ETH_DEVICE_LIST, cameraList); }
+    } restore{processor, cameraList};
     processor.SetResponder(CMD_ETH_DEVICE_LIST, [held, cameraList](const CommandFrame &frame, const sim::SimState &sim) {
         std::vector<sim::Answer> answers = cameraList(frame, sim);
         std::lock_guard guard(held->lock);
@@ -677,17 +657,18 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
     QSignalSpy cleared(&window->Sync().Model(), &DeviceModel::deviceDataCleared);
 
     window->OnUploadData();
-    // The port query after the input report: each board answers its address
-    // and "ready", and the ready asks the address once more; each address
-    // asks the list. Both rounds are through before the clearing, so no
-    // address is still on its way to refill a port the clearing set up.
+    // The read put in place: its clearing sets the ports up again.
+    ASSERT_TRUE(cleared.count() > 0 || cleared.wait(30000));
+    // The port query after the read: each board answers its address and
+    // "ready", and the ready asks the address once more; each address asks
+    // the list.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             // The simulator calls the responders under its own lock: its
             // frames are read with ours let go.
             {
                 std::lock_guard guard(held->lock);
-                if (held->reports.empty() || held->lists.size() < 6)
+                if (held->lists.size() < 6)
                     return false;
             }
             return listAsks(0x3000) >= 2 && listAsks(0x3001) >= 2;
@@ -696,15 +677,6 @@ TEST_F(EthInputPanelStoredList, CameraListsAfterTheReadBacksClearingGetTheirAddr
         << DebugText();
     const auto host = processor.Datagrams().back().from;
     std::vector<sim::Answer> answers;
-    {
-        std::lock_guard guard(held->lock);
-        answers = held->reports;
-    }
-    // The output report: its clearing sets the ports up again.
-    for (const sim::Answer &answer : answers)
-        processor.SendTo(answer, host);
-    ASSERT_TRUE(cleared.count() > 0 || cleared.wait(10000));
-    // Then the camera lists asked before it.
     {
         std::lock_guard guard(held->lock);
         held->holding = false;

@@ -5,6 +5,8 @@
 #include "shell/sync/LinkedWindowFixture.h"
 
 #include "controls/CGdipButton.h"
+#include "inputs/EthInputPanelRegistration.h"
+#include "inputs/EthInputState.h"
 #include "device/protocol/ReplyIds.h"
 #include "shell/firmware/CUpdateDlg.h"
 #include "shell/menu/MainMenu.h"
@@ -80,6 +82,10 @@ struct FirmwareWindowTest : LinkedWindowFixture {
         preview.boardPort = previewPort.local_endpoint().port();
         window->WorkArea()->Preview().Configure(preview);
         ASSERT_TRUE(FirstReadBackEnded(firstReads));
+        // The Ethernet input's address comes from its board's answer to the
+        // query that follows the read.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return EthInputStateOf(window->WorkArea())->GetPortIpText(kEthIn) == "127.0.35.10"; }, 20000));
         ASSERT_TRUE(showWholeWindow());
 
         dialog = window->UpdateDlg();

@@ -286,7 +286,8 @@ TEST_F(InputListWindow, ASwitchWhileTheSignalPanelIsHiddenShowsAtItsNextOpening)
 }
 
 // What the processor reports before the operator first opens the list (a
-// new signal, a matrix reply) shows once the list and its signal panel open.
+// new signal it was asked for, a matrix reply) shows once the list and its
+// signal panel open.
 TEST_F(InputListWindow, ReportsBeforeTheFirstOpeningShowWhenItOpens)
 {
     COPInfoDlg *host = window->WorkArea();
@@ -298,8 +299,18 @@ TEST_F(InputListWindow, ReportsBeforeTheFirstOpeningShowWhenItOpens)
     ASSERT_TRUE(dvi.signal);
     dvi.signal->signalWidth = 1280;
     dvi.signal->signalHeight = 720;
+    // The new signal comes as the answer to the program's query for it: a
+    // report nobody asked for is stored nowhere.
+    sim::ProcessorState changed = processorModel.State();
+    for (sim::SimInput &input : changed.inputs)
+        if (input.id == 0x1002)
+            input = dvi;
+    processorModel.SetState(changed);
+    CommandFrame::Params query = CommandFrame::blankParams();
+    query[0] = 0x02;
+    query[1] = 0x10;
+    services->link().SendCommand(CMD_GET_INPUT_SIGNAL, query);
     const auto program = processor.Datagrams().back().from;
-    processor.SendTo(sim::BytesOf(sim::InputSignalReport(dvi)), program);
     CommandFrame::Params reply{};
     const std::string text = "IN7 OUT2 OK\r\n";
     std::copy(text.begin(), text.end(), reply.begin());

@@ -28,6 +28,7 @@
 #include "support/SavedLayers.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
+#include "workarea/ViewModeSwitch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -410,6 +411,25 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         asked.back() = notShown;
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(window->Sync().Layout().HoldsUnkeptLook(), false);
+    if (c.answer == Answering::DuringLook) {
+        // The operator comes back to the scene views and leaves them: the
+        // look the writer ended has nothing to bring back.
+        asked.clear();
+        CSceneInfoDlg *scenes = ScenesPanel(host());
+        CGdipButton *close = scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton);
+        // The read left the panel up over another view.
+        ASSERT_TRUE(scenes->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+        ASSERT_TRUE(IsSceneView(host()->ViewMode()));
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isVisible(); }, 5000));
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(asked, QStringList{});
+        EXPECT_EQ(OpenLayersShown(), shown);
+    }
 
     // File > Exit.
     asked.clear();
@@ -481,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringARead,
 
 // Download Data over a layout read in part: the slots the read lacked show
 // nothing, which the write would put over the processor's; the operator is
-// asked, naming them, and Cancel writes nothing while OK writes the layout.
+// asked, naming them, Yes or No with No the default, and No writes nothing
+// while Yes writes the layout.
 struct DownloadAfterAPartialRead : LayoutWriters {};
 
 TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
@@ -496,14 +517,16 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
     ASSERT_TRUE(processorModel.State().layers[kLostLayer].on);
 
     const QString question = LoadLangString(u"IDS_WRITE_READ_IN_PART");
-    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
-        SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         QStringList questions;
         SetMessageResponder([&](const MessageRequest &request) {
             messages.push_back(request);
             if (!request.text.startsWith(question))
                 return QMessageBox::Ok;
             questions << request.text;
+            EXPECT_EQ(request.buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(request.defaultButton, QMessageBox::No);
             return answer;
         });
         const std::size_t exchanges = processorModel.ExchangeReplies().size();
@@ -511,7 +534,7 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
         ASSERT_EQ(questions.size(), 1);
         EXPECT_TRUE(questions[0].contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)))
             << questions[0].toStdString();
-        if (answer == QMessageBox::Cancel) {
+        if (answer == QMessageBox::No) {
             ASSERT_TRUE(SentFramesArrived());
             EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
             EXPECT_TRUE(processorModel.State().layers[kLostLayer].on);
@@ -628,6 +651,50 @@ TEST_F(FileAppliedDuringARead, StopsTheRead)
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
     EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(CurrentProjectFile())), operatorsLayers);
+}
+
+// File > New Project while a scene is shown for a look: the new project is
+// the operator's layout, and Exit writes it into the new project's file, not
+// the layout kept before the look.
+struct NewProjectDuringALook : LayoutWriters {};
+
+TEST_F(NewProjectDuringALook, ExitWritesTheNewProjectsLayout)
+{
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    LookAtAScene();
+    ASSERT_FALSE(HasFatalFailure());
+    const int outputs = window->Sync().Model().normalOutputs + window->Sync().Model().mpipOutputs;
+    projects->Commands().Hooks().runWizard = [this, outputs]() -> std::optional<NewProject> {
+        CGuideDlg wizard(window.get(), outputs);
+        wizard.ProjectPage()->LocationEdit()->setText(path(QStringLiteral("Project")));
+        wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("Wall"));
+        wizard.ProjectPage()->ChooseType(true);
+        wizard.OnNext();
+        wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("2"));
+        wizard.ScreenPage()->CheckScreenCount();
+        wizard.Wizard().Choose(0);
+        wizard.OnNext();
+        EXPECT_EQ(wizard.result(), QDialog::Accepted);
+        return wizard.Result();
+    };
+    SetMessageResponder([&](const MessageRequest &request) {
+        messages.push_back(request);
+        asked << request.text;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNewProject)));
+    ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
+    ASSERT_TRUE(Settled());
+    const QString project = path(QStringLiteral("Project/Wall/Wall.pro"));
+    ASSERT_EQ(CurrentProjectFile(), project);
+    const int shown = OpenLayersShown();
+    ASSERT_NE(shown, operatorsLayers);
+
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
 }
 
 std::vector<WriterCase> AllCases()

@@ -129,6 +129,8 @@ void DeviceModel::PutReadInPlace()
         emit mpipWindowReported(window);
     if (copy.ethernetBoardsReported)
         ReportEthernetBoards(outputs_);
+    for (const _BOARD_INFO &board : copy.inputPreviewBoards)
+        emit boardInfoReceived(board);
     layerSnapshot = copy.layers;
     ApplyLayerSnapshot();
     if (readBackTally.AnyGroupChunk() && groupMasks != copy.groupMasks) {

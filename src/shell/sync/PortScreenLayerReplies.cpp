@@ -14,6 +14,8 @@ namespace slate {
 namespace {
 
 constexpr int kLayerErrorBox = 255;
+// Far more than a processor holds boards.
+constexpr std::size_t kMaxKeptBoardReports = 256;
 constexpr int kScreenNameMaxChars = 30;
 constexpr int kLayerGroupChunkBytes = 29; // 32 parameter bytes less group, first and count
 constexpr int kEthRepliesPerOutput = 8;
@@ -637,7 +639,11 @@ void PortScreenLayerReplies::OnReplyMpipWindow(const MpipWindowReply &reply)
 void PortScreenLayerReplies::OnReplyInputPreview(const _BOARD_INFO &board)
 {
     rearm();
-    emit model_.boardInfoReceived(board);
+    if (shown())
+        emit model_.boardInfoReceived(board);
+    else if (std::vector<_BOARD_INFO> &boards = model_.read.inputPreviewBoards;
+             boards.size() < kMaxKeptBoardReports && std::find(boards.begin(), boards.end(), board) == boards.end())
+        boards.push_back(board); // a round asked again repeats them
 }
 
 } // namespace slate

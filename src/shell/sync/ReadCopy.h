@@ -8,6 +8,7 @@
 #include "device/tables/PortId.h"
 
 #include <array>
+#include <vector>
 
 namespace slate {
 
@@ -26,6 +27,9 @@ struct ReadCopy {
     bool fromEmpty = true;
     // Every Ethernet output's preview records came: its boards are told.
     bool ethernetBoardsReported = false;
+    // The input preview boards reported, told once the copy is in place
+    // (putting it there releases the boards told before).
+    std::vector<_BOARD_INFO> inputPreviewBoards;
 
     // A port list to show: without one nothing the read brought can be shown.
     bool HoldsPorts() const { return !inputs.empty() || !outputs.empty(); }

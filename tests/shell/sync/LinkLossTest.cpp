@@ -609,8 +609,9 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
         ASSERT_LE(round, ReadBackSequence::kReadRounds);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !read.Reading() || timers.isActive(ReadBackSequence::kTimerReadBack); }, 10000));
-        if (read.Reading())
+        if (read.Reading()) {
             ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerReadBack));
+        }
     }
     ASSERT_TRUE(Told(ReadBackSequence::NothingReadText()));
     EXPECT_TRUE(window->Sync().Layout().CutPending());
