@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
 
 #include "controls/ControlIdMap.h"
+#include "device/files/ProfileCache.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
@@ -321,6 +323,62 @@ TEST_F(StartupTest, SettingsLinesThatCannotBeReadAreSetAsideAndTheRestStaysInUse
     EXPECT_LT(QFileInfo(path("Info.ini")).size(), 1000);
     EXPECT_EQ(Settings().NetworkIp(), "127.0.0.3");
     EXPECT_EQ(Settings().Language(), "Russian");
+}
+
+// A settings file in a code page whose first characters are those of a UTF-16
+// mark's bytes ("þÿ" in CP1252 is FE FF) is read in its code page: nothing
+// is set aside and every line that reads is in use. A header spoiled by the
+// two characters is the only thing left out, with its keys. A write keeps
+// the file in one encoding.
+TEST_F(StartupTest, ACodePageSettingsFileBeginningLikeAMarkIsReadInItsCodePage)
+{
+    const QString project = path("shows/main.pro");
+    ASSERT_TRUE(QDir().mkpath(path("shows")));
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xFE");
+    }
+    const QByteArray rest = "[NetWork]\r\nIP=127.0.0.2\r\n[Project]\r\nFilePath=" + project.toLatin1()
+                            + "\r\n[authority]\r\nNoInputPassWord=1\r\n[PRESET0]\r\nPNAMESTR=Caf\xE9\r\n";
+    const struct {
+        const char *name;
+        QByteArray firstLines;
+        const char *note; // a key of [Setting]
+    } cases[] = {
+        {"other text on the first line", "\xFE\xFF older settings\r\n[Setting]\r\nNote=kept\r\n", "kept"},
+        {"the first header", "\xFE\xFF[Setting]\r\nNote=kept\r\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeProgram();
+        messages.clear();
+        {
+            QFile file(path("Info.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.firstLines + rest);
+        }
+        ForgetCachedProfile(path("Info.ini")); // the last case's read
+        prepare(); // English: CP1252
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_TRUE(QDir(folder.path()).entryList({"Info.ini.damaged-*"}).isEmpty());
+        startWindow();
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_EQ(Settings().Read(u"Setting", u"Note"), c.note);
+        EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
+        EXPECT_EQ(CurrentProjectFile(), project);
+        EXPECT_EQ(Settings().Read(u"authority", u"NoInputPassWord"), "1");
+        EXPECT_EQ(Settings().PresetName(0), u"Café"_qs);
+
+        ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
+        const std::optional<DecodedText> after = TextFile::Read(path("Info.ini"));
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->reliable);
+        EXPECT_TRUE(after->text.startsWith(u"\u00FE\u00FF"_qs)) << after->text.toStdString();
+        EXPECT_EQ(Settings().NetworkIp(), "127.0.0.3");
+        EXPECT_EQ(Settings().ProjectFilePath(), project);
+        EXPECT_EQ(Settings().PresetName(0), u"Café"_qs);
+    }
 }
 
 // The start-up sets the application font once the warm-up has resolved it;

@@ -28,13 +28,8 @@ struct TextUnits {
 
 TextUnits UnitsOf(QByteArrayView start)
 {
-    const auto startsWith = [start](unsigned char a, unsigned char b) {
-        return start.size() >= 2 && quint8(start[0]) == a && quint8(start[1]) == b;
-    };
-    if (startsWith(0xFF, 0xFE))
-        return {2, false, 2};
-    if (startsWith(0xFE, 0xFF))
-        return {2, true, 2};
+    if (const std::optional<bool> little = Utf16Mark(start))
+        return {2, !*little, 2};
     if (const std::optional<bool> little = Utf16OrderWithoutMark(start.first(start.size() & ~qsizetype(1))))
         return {2, !*little, 0};
     return {};

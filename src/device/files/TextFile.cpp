@@ -29,12 +29,6 @@ QString decodeUtf16(QByteArrayView body, bool littleEndian)
     return text;
 }
 
-bool hasMark(QByteArrayView bytes, unsigned char first, unsigned char second)
-{
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == first
-           && static_cast<unsigned char>(bytes[1]) == second;
-}
-
 } // namespace
 
 bool LooksLikeText(QStringView text)
@@ -53,6 +47,23 @@ bool LooksLikeText(QStringView text)
             return false;
     }
     return true;
+}
+
+std::optional<bool> Utf16Mark(QByteArrayView bytes)
+{
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    const bool little = first == 0xFF && second == 0xFE;
+    if (!little && !(first == 0xFE && second == 0xFF))
+        return std::nullopt;
+    // Only the big-endian mark: the program writes UTF-16LE, and every text it
+    // writes must read back as written.
+    const QByteArrayView rest = bytes.sliced(2);
+    if (!little && rest.contains('\n') && !rest.contains('\0'))
+        return std::nullopt;
+    return little;
 }
 
 std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes)
@@ -82,8 +93,8 @@ std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes)
 DecodedText DecodeText(QByteArrayView bytes)
 {
     DecodedText out;
-    if (hasMark(bytes, 0xFF, 0xFE) || hasMark(bytes, 0xFE, 0xFF)) {
-        const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+    if (const std::optional<bool> mark = Utf16Mark(bytes)) {
+        const bool little = *mark;
         out.encoding = little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
         out.text = decodeUtf16(bytes.sliced(2), little);
         out.reliable = bytes.size() % 2 == 0 && LooksLikeText(out.text);

@@ -36,12 +36,19 @@ struct DecodedText {
 // is small, and a bigger one is not one of ours.
 inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 
-// FF FE means UTF-16LE and FE FF UTF-16BE (a trailing odd byte is dropped).
+// FF FE means UTF-16LE and FE FF UTF-16BE (a trailing odd byte is dropped),
+// unless what follows is 8-bit text (Utf16Mark).
 // Bytes with NULs are UTF-16 without a mark when the NULs fall on one side of
 // the byte pairs, as the ASCII characters of any INI or list file put them.
 // Otherwise valid UTF-8 is UTF-8, and anything else is read in the legacy code
 // page of the current language.
 DecodedText DecodeText(QByteArrayView bytes);
+
+// The byte order a UTF-16 mark at the start gives (true: little-endian);
+// nullopt without one. Bytes that only begin like FE FF ("þÿ" in CP1252,
+// "юя" in CP1251) are none when what follows holds a line feed byte and no
+// NUL: UTF-16 lines end in 000A, and no 8-bit text holds a NUL.
+std::optional<bool> Utf16Mark(QByteArrayView bytes);
 
 // Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:
 // little-endian): the ASCII characters of every INI or list line (names, '=',
