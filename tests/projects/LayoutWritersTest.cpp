@@ -125,6 +125,24 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
                                10000);
     }
 
+    // Every box noted in `asked`; a question answered Yes, a message OK.
+    void AnswerYes()
+    {
+        SetMessageResponder([&](const MessageRequest &request) {
+            messages.push_back(request);
+            asked << request.text;
+            return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+
+    // File > Exit; the open layers the project file then holds.
+    int ExitAndCountSavedLayers(const QString &project)
+    {
+        EXPECT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+        return test::OpenLayersSavedIn(test::readAll(project));
+    }
+
     // File > Save Project: the operator's layout is the project.
     void SaveTheProject()
     {
@@ -350,8 +368,9 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         ASSERT_FALSE(HasFatalFailure());
         // The processor's earlier answer, brought again by a resend of the
         // link: no read waits for it, and nothing of it is stored.
-        if (c.answer == Answering::RepeatedAfter)
+        if (c.answer == Answering::RepeatedAfter) {
             ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(earlier)));
+        }
     } else if (c.answer == Answering::DuringDownload) {
         ASSERT_TRUE(AllAnswered());
         EXPECT_EQ(processorModel.ReadAllRequests(), readsBefore);
@@ -607,9 +626,7 @@ TEST_F(CutQuestionDuringALook, YesDownloadsNothing)
     EXPECT_TRUE(window->Sync().Layout().HoldsUnkeptLook());
 
     asked.clear();
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
-    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(CurrentProjectFile())), operatorsLayers);
+    EXPECT_EQ(ExitAndCountSavedLayers(CurrentProjectFile()), operatorsLayers);
 }
 
 // A project applied while a read runs (as the schedule runner restores one):
@@ -628,11 +645,7 @@ TEST_F(FileAppliedDuringARead, StopsTheRead)
     // The layer records are slow to come: the read is still under way.
     processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
     asked.clear();
-    SetMessageResponder([&](const MessageRequest &request) {
-        messages.push_back(request);
-        asked << request.text;
-        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    });
+    AnswerYes();
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
     ASSERT_TRUE(AllAnswered());
@@ -648,9 +661,7 @@ TEST_F(FileAppliedDuringARead, StopsTheRead)
     EXPECT_EQ(OpenLayersShown(), operatorsLayers);
     EXPECT_EQ(window->Sync().Layout().source(), ShownLayout::Source::Operator);
 
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
-    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(CurrentProjectFile())), operatorsLayers);
+    EXPECT_EQ(ExitAndCountSavedLayers(CurrentProjectFile()), operatorsLayers);
 }
 
 // File > New Project while a scene is shown for a look: the new project is
@@ -678,11 +689,7 @@ TEST_F(NewProjectDuringALook, ExitWritesTheNewProjectsLayout)
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
         return wizard.Result();
     };
-    SetMessageResponder([&](const MessageRequest &request) {
-        messages.push_back(request);
-        asked << request.text;
-        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    });
+    AnswerYes();
     QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNewProject)));
     ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
@@ -692,9 +699,7 @@ TEST_F(NewProjectDuringALook, ExitWritesTheNewProjectsLayout)
     const int shown = OpenLayersShown();
     ASSERT_NE(shown, operatorsLayers);
 
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
-    EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
+    EXPECT_EQ(ExitAndCountSavedLayers(project), shown);
 }
 
 std::vector<WriterCase> AllCases()
