@@ -143,6 +143,18 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         return test::OpenLayersSavedIn(test::readAll(project));
     }
 
+    // The processor holds fewer layers by now, and their records are slow
+    // to come (lost until told otherwise); its state then.
+    sim::ProcessorState ProcessorClosesLayersSlowToReport()
+    {
+        sim::ProcessorState later = processorModel.State();
+        for (int id = 0; id < kClosedLater; ++id)
+            later.layers[std::size_t(id)].on = 0;
+        processorModel.SetState(later);
+        processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
+        return later;
+    }
+
     // File > Save Project: the operator's layout is the project.
     void SaveTheProject()
     {
@@ -478,12 +490,7 @@ TEST_P(CloseDuringARead, WritesTheLayoutShown)
     const bool sessionEnds = GetParam().answer == Answering::Nothing;
     SaveTheProject();
     ASSERT_FALSE(HasFatalFailure());
-    // The processor holds fewer layers by now; their records are slow to come.
-    sim::ProcessorState later = processorModel.State();
-    for (int id = 0; id < kClosedLater; ++id)
-        later.layers[std::size_t(id)].on = 0;
-    processorModel.SetState(later);
-    processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
+    ProcessorClosesLayersSlowToReport();
     messages.clear();
     QSignalSpy screens(&window->Sync().Model(), &DeviceModel::screenReported);
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
@@ -638,12 +645,8 @@ TEST_F(FileAppliedDuringARead, StopsTheRead)
 {
     SaveTheProject();
     ASSERT_FALSE(HasFatalFailure());
-    sim::ProcessorState later = processorModel.State();
-    for (int id = 0; id < kClosedLater; ++id)
-        later.layers[std::size_t(id)].on = 0;
-    processorModel.SetState(later);
     // The layer records are slow to come: the read is still under way.
-    processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
+    const sim::ProcessorState later = ProcessorClosesLayersSlowToReport();
     asked.clear();
     AnswerYes();
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
