@@ -727,7 +727,8 @@ void CLayerInfoDlg::RemarkFinished(BitmapUploadOutcome outcome)
     // here, as a caption's does, not only on a job-done report that may never come.
     if (m_postBusy)
         m_postBusy(false);
-    if (outcome == BitmapUploadOutcome::Done)
+    // The operator closed the link: nothing to tell.
+    if (outcome == BitmapUploadOutcome::Done || outcome == BitmapUploadOutcome::Closed)
         return;
     const QString key = outcome == BitmapUploadOutcome::TimedOut ? QStringLiteral("IDS_REMARK_TIMEOUT")
                         : outcome == BitmapUploadOutcome::NoAnswer ? QStringLiteral("IDS_REMARK_NO_ANSWER")

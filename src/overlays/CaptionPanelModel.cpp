@@ -594,7 +594,8 @@ void CaptionPanelModel::UploadFinished(BitmapUploadOutcome outcome)
     if (m_hooks.enablePanel)
         m_hooks.enablePanel(true);
     switch (outcome) {
-    case BitmapUploadOutcome::Done: break;
+    case BitmapUploadOutcome::Done:
+    case BitmapUploadOutcome::Closed: break;
     case BitmapUploadOutcome::Refused: Tell(m_texts.refused); break;
     case BitmapUploadOutcome::NoAnswer: Tell(m_texts.noAnswer); break;
     case BitmapUploadOutcome::TimedOut: Tell(m_texts.timeout); break;

@@ -3,6 +3,7 @@
 #include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
 #include "device/files/FileWriteFailureText.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/AppServices.h"
@@ -222,8 +223,10 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             tell(ProjectTexts::ReadInPartNotSavedAtClose(path));
             return;
         }
+        // An emptied layout (Reset To Default) goes over a project holding one only after a Yes.
+        const auto agreeToEmpty = [&] { return agreed(LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(path)); };
         // The program still ends, but the operator learns the project was not kept.
-        tell(saveAtClose(path, decision.what == ShownLayout::CloseDecision::SaveKept));
+        tell(saveAtClose(path, decision.what == ShownLayout::CloseDecision::SaveKept, agreeToEmpty));
         return;
     }
     // The current project with its scene list; any other file (the state
@@ -234,12 +237,14 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         m_session->SaveInBackground(path, false);
 }
 
-QString MainWindowProjects::saveAtClose(const QString &path, bool keptBeforeLook)
+QString MainWindowProjects::saveAtClose(const QString &path, bool keptBeforeLook,
+                                        const std::function<bool()> &agreeToEmpty)
 {
     platform::FileWriteFailure failure;
     if (!keptBeforeLook)
-        return m_session->SaveAtShutdown(path, &failure) ? QString()
-                                                         : ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
+        return m_session->SaveAtShutdown(path, &failure, agreeToEmpty)
+                   ? QString()
+                   : ProjectTexts::SaveFailed(path, FileWriteFailureText(failure));
     // A scene loaded for a look was never the operator's layout: the one
     // kept before it is the project.
     const QString kept = COPInfoDlg::UserPreFile();
@@ -381,7 +386,7 @@ void MainWindowProjects::connectPresets()
     hooks.sendPreset = [&link = m_services.link()](const CommandFrame::Params &params) {
         link.SendCommand(CMD_PRESET, params);
     };
-    hooks.openPresetFromDevice = [&window] { window.Sync().ReadBack().OpenPresetFromDevice(); };
+    hooks.recallPreset = [&window](int index) { window.Sync().ReadBack().RecallPreset(index); };
     hooks.overlapLimitExceeded = [&window] {
         return window.WorkArea() && window.WorkArea()->PaintDlg()->canvas().IsOverlapLimitExceeded();
     };

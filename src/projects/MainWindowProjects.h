@@ -49,7 +49,7 @@ private:
     void onSaveRequested(const QString &path);
     // The close's save of the project (the layout shown, or the one kept
     // before a look); what to tell the operator, if anything.
-    QString saveAtClose(const QString &path, bool keptBeforeLook);
+    QString saveAtClose(const QString &path, bool keptBeforeLook, const std::function<bool()> &agreeToEmpty);
     void connectPresets();
     void connectScenes();
     void connectSchedules();

@@ -68,11 +68,8 @@ void PresetCommands::OnLoadPreset(int number, bool askLogin)
         return;
     if (askLogin && hooks_.ensureLogin && !hooks_.ensureLogin())
         return;
-    if (hooks_.isLinked && hooks_.isLinked() && hooks_.sendPreset)
-        hooks_.sendPreset(PresetParams(0, number - 1));
-    // With the link down it says so and changes nothing; no busy state starts.
-    if (hooks_.openPresetFromDevice)
-        hooks_.openPresetFromDevice();
+    if (hooks_.recallPreset)
+        hooks_.recallPreset(number - 1);
 }
 
 void PresetCommands::OnSavePreset(int number, bool askLogin)

@@ -15,9 +15,11 @@ inline constexpr int kPresetCount = 16;
 struct PresetHooks {
     std::function<bool()> ensureLogin;
     std::function<bool()> isLinked;
-    std::function<void(const CommandFrame::Params &params)> sendPreset; // 0x010E
-    // The model cleared for the processor's reports; the busy state until its job-done report.
-    std::function<void()> openPresetFromDevice;
+    std::function<void(const CommandFrame::Params &params)> sendPreset; // 0x010E, a store
+    // The recall of preset index (0x010E [0, index]) and the read of what
+    // the processor then reports, as the state sync decides (it may wait for
+    // a download's end); with the link down it says so and changes nothing.
+    std::function<void(int index)> recallPreset;
     std::function<bool()> overlapLimitExceeded;
     // The name prompt (opened empty); nullopt when it was not ended with OK.
     std::function<std::optional<QString>()> promptName;

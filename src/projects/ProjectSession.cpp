@@ -1,10 +1,12 @@
 #include "projects/ProjectSession.h"
 
 #include "projects/KeptLayout.h"
+#include "projects/LayoutInProject.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectTexts.h"
 
 #include "device/files/FileWriteFailureText.h"
+#include "device/files/IniDoc.h"
 
 #include "shell/ProjectFile.h"
 
@@ -137,11 +139,19 @@ bool ProjectSession::mayWriteAtShutdown(const QString &path)
     return true;
 }
 
-bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure)
+bool ProjectSession::SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure,
+                                    const std::function<bool()> &agreeToEmpty)
 {
     if (!mayWriteAtShutdown(path))
         return false;
-    const bool ok = WriteProjectFile(path, registry_.CaptureSave({path, true}), failure);
+    IniDoc doc;
+    FillProjectDocument(doc, registry_.CaptureSave({path, true}));
+    // Asked as the file is about to be written: no job of the queue changes it any more.
+    if (agreeToEmpty && !ProjectTextHoldsLayout(doc.Text()) && ProjectFileHoldsLayout(path) && !agreeToEmpty()) {
+        log(QStringLiteral("Project kept at close, the layout shown is empty: ") + path);
+        return true;
+    }
+    const bool ok = doc.WriteFile(path, failure);
     if (!ok)
         log(QStringLiteral("Project save failed: ") + path);
     return ok;

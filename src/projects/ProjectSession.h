@@ -64,8 +64,12 @@ public:
     // The close: waits for what is queued (at most closeWait), then saves on
     // the window thread; false, writing nothing, when a job still runs or a
     // full load read its file but was not applied yet, and false with why in
-    // failure when the file could not be written.
-    [[nodiscard]] bool SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure = nullptr);
+    // failure when the file could not be written. What it would write holds
+    // no layout (ProjectTextHoldsLayout) while the file holds one: written
+    // only after `agreeToEmpty`'s true; otherwise the file stays as it is
+    // and nothing failed (true).
+    [[nodiscard]] bool SaveAtShutdown(const QString &path, platform::FileWriteFailure *failure = nullptr,
+                                      const std::function<bool()> &agreeToEmpty = {});
     // The close while the model holds a look never kept: the project written
     // is the layout kept in `kept` before the look, with the scene list, as
     // SaveAtShutdown writes. The kept file must be what this session's last

@@ -266,6 +266,13 @@ void COrrin_SlateDlg::CreateChildWindows()
     hooks.networkConnection = [this] { OnNetworkConnection(); };
     hooks.comConnection = [this] { OnComConnect(); };
     hooks.linkDown = [this] { UpdateLinkIndicator(0); };
+    hooks.linkClosed = [this] {
+        // A network link beside the COM dialog goes on: only the serial link
+        // the Disconnect closed ends its waits.
+        if (!m_services.link().IsConnected())
+            m_waits->OnLinkClosed();
+        UpdateLinkIndicator(0);
+    };
     hooks.readBack = [this] { emit readBackRequested(); };
     m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
                                                     m_rcWorkArea, IsConnected(), std::move(hooks));
@@ -555,7 +562,7 @@ bool COrrin_SlateDlg::IsSerialLink() const
 
 bool COrrin_SlateDlg::IsLinkOpen() const
 {
-    // A COM disconnect closes the port and leaves the link's flag as it was.
+    // A serial link is open while its port is.
     const CFXSocket &link = m_services.link();
     return link.IsConnected() && (link.GetLinkType() != CFXSocket::Serial || link.IsSerialOpen());
 }

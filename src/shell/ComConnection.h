@@ -19,7 +19,7 @@ struct ComLinkOps {
     // opens this one at baud; true when the link is up on it (connected,
     // link type serial, reported up).
     std::function<bool(const platform::SerialPortEntry &port, int baud)> openSerial;
-    // Closes the serial port handle only.
+    // Closes the serial port handle; the serial link is down (reported).
     std::function<void()> closeSerial;
 
     // The communication object's own calls.
@@ -65,7 +65,7 @@ public:
     bool SettingsSaved() const { return m_settingsSaved; }
     // The typed rate: a whole number above 0 (blanks around it allowed).
     static std::optional<int> ParseBaud(const QString &text);
-    // Closes the serial port handle; the link flags stay as they are.
+    // Closes the serial port handle: the serial link is not connected any more.
     void Disconnect();
 
 private:

@@ -112,7 +112,7 @@ void LinkHandlers::OnWatchdogExpired()
 
 void LinkHandlers::OnSilentPollTick()
 {
-    // Closed meanwhile by the operator (a COM disconnect reports nothing).
+    // Closed meanwhile by the operator (a COM disconnect).
     if (!m_host.IsLinkOpen()) {
         m_host.KillTimer(ReplyHandlerHost::kTimerSilentPoll);
         return;

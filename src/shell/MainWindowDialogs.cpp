@@ -25,6 +25,7 @@ MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, Dev
                                      WorkAreaPreview &preview, const QRect &workArea, bool linkUp, Hooks hooks)
     : m_window(window), m_services(services), m_ensureLogin(std::move(hooks.ensureLogin)),
       m_linkDown(std::move(hooks.linkDown)), m_readBack(std::move(hooks.readBack)),
+      m_linkClosed(std::move(hooks.linkClosed)),
       m_networkModel(std::make_unique<NetworkDialogModel>(NetworkLinkOps::Default(services.link()),
                                                           std::move(hooks.showBusy)))
 {
@@ -117,7 +118,7 @@ void MainWindowDialogs::OpenCom(const ComLinkOps &link, const SerialPortSource &
                         else
                             m_readBack(); // the lamp waits for the processor's first answer
                     },
-                    [this] { m_linkDown(); }},
+                    [this] { m_linkClosed(); }},
                    m_window);
     dialog.exec();
 }

@@ -21,10 +21,12 @@ NetworkLinkOps NetworkLinkOps::Default(CFXSocket &socket)
     ops.startSearch = with([](CFXSocket &link) { return link.StartSearch(); });
     ops.switchToNetwork = with([](CFXSocket &link) {
         // A processor on the network replaces a serial link: its port is
-        // released so another program (or a later COM connection) can have it.
-        if (link.IsSerialOpen())
-            link.CloseSerial();
+        // released so another program (or a later COM connection) can have
+        // it. The network link is connected next: the closing reports nothing.
+        const bool serialOpen = link.IsSerialOpen();
         link.SetLinkType(CFXSocket::Network);
+        if (serialOpen)
+            link.CloseSerial();
     });
     ops.setPeerIp = with([](CFXSocket &link, const QString &ip) { return link.SetPeerIp(ip); });
     ops.setConnected = with([](CFXSocket &link, bool connected) { link.SetConnected(connected); });

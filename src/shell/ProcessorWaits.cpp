@@ -38,28 +38,51 @@ void ProcessorWaits::OnLinkLost()
 {
     if (m_parts.close->IsShutDown())
         return;
-    const bool writeCut = m_parts.sync->WriteBack().OnLinkLost();
-    const bool readCut = m_parts.sync->ReadBack().OnLinkLost();
-    const bool loadCut = m_parts.menu && m_parts.menu->OnLinkLost();
-    // A caption or remark upload ends as unanswered; its panel says so.
-    m_parts.uploads->OnLinkLost();
+    const Cut cut = EndEveryWait(false);
+    QString text;
+    if (cut.write)
+        text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+    else if (cut.read)
+        text = LoadLangString(u"IDS_LINK_LOST_READ");
+    else if (cut.wait || cut.load)
+        text = LoadLangString(u"IDS_LINK_LOST_WAIT");
+    if (!text.isEmpty())
+        ShowMessageLater(m_parts.owner, text, MainWindowTexts::Tips());
+}
+
+void ProcessorWaits::OnLinkClosed()
+{
+    if (m_parts.close->IsShutDown())
+        return;
+    // The operator chose it: nothing is told, and the link's report of it,
+    // coming later, finds nothing left to end.
+    (void)EndEveryWait(true);
+}
+
+ProcessorWaits::Cut ProcessorWaits::EndEveryWait(bool closedByOperator)
+{
+    Cut cut;
+    // A download under way is cut: the processor holds part of it, and the
+    // link's return asks what to do about it.
+    cut.write = m_parts.sync->WriteBack().OnLinkLost();
+    // A lost link shows what a read brought, in part; the operator's close
+    // keeps the layout shown.
+    cut.read = closedByOperator ? m_parts.sync->ReadBack().OnLinkClosed() : m_parts.sync->ReadBack().OnLinkLost();
+    cut.load = m_parts.menu && m_parts.menu->OnLinkLost();
+    // A caption or remark upload ends; after a loss as unanswered, which its panel says.
+    if (closedByOperator)
+        m_parts.uploads->OnLinkClosed();
+    else
+        m_parts.uploads->OnLinkLost();
     BusyDisplay &busy = *m_parts.busy;
-    const bool waitCut = busy.WaitsForProcessor() && busy.IsShown();
-    if (waitCut) {
+    cut.wait = busy.WaitsForProcessor() && busy.IsShown();
+    if (cut.wait) {
         busy.End();
         // A logo command's panel takes input again, as after the guard.
         m_hooks.backgroundLoadEnded();
     }
     m_hooks.linkLost();
-    QString text;
-    if (writeCut)
-        text = LoadLangString(u"IDS_LINK_LOST_WRITE");
-    else if (readCut)
-        text = LoadLangString(u"IDS_LINK_LOST_READ");
-    else if (waitCut || loadCut)
-        text = LoadLangString(u"IDS_LINK_LOST_WAIT");
-    if (!text.isEmpty())
-        ShowMessageLater(m_parts.owner, text, MainWindowTexts::Tips());
+    return cut;
 }
 
 } // namespace slate

@@ -45,8 +45,20 @@ public:
     void OnLinkReportedDown();
     // The link is gone: every wait ends, and the operator is told once what was cut.
     void OnLinkLost();
+    // The operator closed the link (COM Disconnect): every wait ends at
+    // once, a read's copy is not shown, and nothing is told.
+    void OnLinkClosed();
 
 private:
+    // What the link's end cut.
+    struct Cut {
+        bool write = false;
+        bool read = false;
+        bool load = false;
+        bool wait = false;
+    };
+    Cut EndEveryWait(bool closedByOperator);
+
     Parts m_parts;
     Hooks m_hooks;
 };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
+
+#include <array>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -126,6 +130,30 @@ TEST_F(LinkOpening, LossOfAPortThatIsNotTheLinksChangesNothing)
     link->OnSerialPortLost(nullptr);
     EXPECT_TRUE(link->IsConnected());
     EXPECT_TRUE(States().empty());
+}
+
+// The serial link closed (COM Disconnect): not connected any more, and
+// reported down, so nothing waits for answers that cannot come; a serial
+// port closed beside the network link leaves that link as it is.
+TEST_F(LinkOpening, ClosingTheSerialLinkLeavesItDownAndReportsIt)
+{
+    int master = -1;
+    int slave = -1;
+    std::array<char, 128> name{};
+    ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+    for (bool linkIsSerial : {true, false}) {
+        SCOPED_TRACE(linkIsSerial ? "the serial link" : "beside the network link");
+        ASSERT_TRUE(link->OpenSerialDevice(QString::fromLatin1(name.data()), 115200));
+        if (!linkIsSerial)
+            link->SetLinkType(CFXSocket::Network);
+        linkStates.clear();
+        link->CloseSerial();
+        EXPECT_FALSE(link->IsSerialOpen());
+        EXPECT_EQ(link->IsConnected(), !linkIsSerial);
+        EXPECT_EQ(States(), linkIsSerial ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(CSerialPort, ClosedPortDropsWritesAndOpensOnlyOnce)

@@ -4,27 +4,36 @@
 // operator's layout where nothing was read or the operator's word is still
 // due; the questions that come are the ones the case calls for; and the
 // project File > Exit writes is the layout read, the operator's layout, or
-// (a read in part refused at the close) the file as it was.
+// (a read in part refused at the close) the file as it was. The operator's
+// own writers acting in the pause before a read begins end that read.
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 #include "device/files/LanguageFile.h"
+#include "device/files/ScheduleList.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
+#include "controls/CListCtrlCl.h"
 #include "projects/CGuideDlg.h"
+#include "projects/CRunScheduleDlg.h"
+#include "projects/LayoutInProject.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/ProjectTexts.h"
 #include "projects/SceneTilePanel.h"
 #include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
+#include "shell/CComDlg.h"
+#include "shell/ModalDriver.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
 #include "shell/ReplyHandlerHost.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/CutDownloadSupport.h"
 #include "shell/sync/DamagedLinkFixture.h"
+#include "sim/procsim/SimSerialSide.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
 #include "support/SavedLayers.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
@@ -42,19 +51,53 @@ namespace {
 
 using testing_support::DamagedLinkFixture;
 
-enum class Writer { LinkBack, UploadData, LostChangesYes, ProcessorAsks, PresetRecall };
-enum class Answering { Whole, InPart, Nothing, PortListsLost, CutPending, DuringLook, DuringDownload, RepeatedAfter };
+enum class Writer {
+    LinkBack,
+    UploadData,
+    LostChangesYes,
+    ProcessorAsks,
+    PresetRecall,
+    // The operator's own writers, in the read's pause.
+    DownloadData,
+    OpenProject,
+    FileApplied, // by the schedule runner
+    NewProject,
+    ResetToDefault,
+    ComDisconnect,
+};
+enum class Answering {
+    Whole,
+    InPart,
+    Nothing,
+    PortListsLost,
+    CutPending,
+    DuringLook,
+    DuringDownload,
+    RepeatedAfter,
+    // The writer acts in the pause after 0x0250 of the read that Upload
+    // Data, or the link's return, asked for, before that read begins.
+    InUploadsPause,
+    InLinkBacksPause,
+};
 
 struct WriterCase {
     Writer writer;
     Answering answer;
 };
 
+bool InTheReadsPause(const WriterCase &c)
+{
+    return c.answer == Answering::InUploadsPause || c.answer == Answering::InLinkBacksPause;
+}
+
 std::string WriterCaseName(const WriterCase &c)
 {
-    static const char *writers[] = {"LinkBack", "UploadData", "LostChangesYes", "ProcessorAsks", "PresetRecall"};
-    static const char *answers[] = {"Whole",      "InPart",         "Nothing",       "PortListsLost",
-                                    "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter"};
+    static const char *writers[] = {"LinkBack",     "UploadData",  "LostChangesYes", "ProcessorAsks",
+                                    "PresetRecall", "DownloadData", "OpenProject",    "FileApplied",
+                                    "NewProject",   "ResetToDefault", "ComDisconnect"};
+    static const char *answers[] = {"Whole",      "InPart",         "Nothing",        "PortListsLost",
+                                    "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter",
+                                    "InUploadsPause", "InLinkBacksPause"};
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
@@ -65,6 +108,9 @@ constexpr int kLayersPerScreen = 10;
 constexpr int kLostLayer = 15;
 // The layers the processor closes after the first read.
 constexpr int kClosedLater = 8;
+// The open layers of the preset the processor holds stored: neither the
+// operator's layout nor what the processor shows.
+constexpr int kPresetLayers = 5;
 
 sim::ProcessorState TwoScreenWall()
 {
@@ -97,6 +143,8 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     int processorsLayers = 0; // open layers the processor holds when the writer reads
     QByteArray savedFile;     // the project as the operator saved it
     QStringList asked;        // every box shown after the set-up
+    // The processor's serial side, for the COM port's cases.
+    sim::SimSerialSide line{processor};
 
     void SetUp() override
     {
@@ -110,6 +158,13 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         ASSERT_FALSE(HasFatalFailure());
         operatorsLayers = OpenLayersShown();
         ASSERT_EQ(operatorsLayers, OpenLayers(state));
+    }
+    void TearDown() override
+    {
+        // The line answers for the processor: it stops before it does.
+        ShellFixture::TearDown();
+        line.Stop();
+        processor.Stop();
     }
 
     // Open layers in the program's layer table.
@@ -215,6 +270,14 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
 
     void HoldADownload()
     {
+        HoldTheNextExchange();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
+        ASSERT_TRUE(TheExchangeIsHeld());
+        ASSERT_FALSE(window->Busy().IsShown());
+    }
+    // The processor will hold back its answer to the next exchange's first table.
+    void HoldTheNextExchange()
+    {
         processor.SetPackageResponder([this, held = held](std::span<const std::uint8_t, LargePackage::kSize> package) {
             {
                 std::lock_guard lock(held->lock);
@@ -226,15 +289,16 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
             return processorModel.OnScenePackage(package);
         });
         exchangesBefore = processorModel.ExchangeReplies().size();
-        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                std::lock_guard lock(held->lock);
-                return !held->package.empty();
-            },
-            10000));
-        ASSERT_TRUE(window->Sync().WriteBack().Writing());
-        ASSERT_FALSE(window->Busy().IsShown());
+    }
+    bool TheExchangeIsHeld()
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       std::lock_guard lock(held->lock);
+                       return !held->package.empty();
+                   },
+                   10000)
+               && window->Sync().WriteBack().Writing();
     }
 
     // The processor takes the held table now, and the rest of the download.
@@ -253,6 +317,133 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
             processor.SendTo(answer, processor.Datagrams().back().from);
         ASSERT_TRUE(DownloadDone(exchangesBefore));
     }
+
+    // The operator presses Return at every question, and Cancel ("later")
+    // at the cut question.
+    void PressReturnAtEveryQuestion(const QString &cutQuestion = {})
+    {
+        SetMessageResponder([this, cutQuestion](const MessageRequest &request) {
+            messages.push_back(request);
+            asked << request.text;
+            if (!cutQuestion.isEmpty() && request.text == cutQuestion)
+                return QMessageBox::Cancel; // later: the layout stays
+            if (request.defaultButton != QMessageBox::NoButton)
+                return request.defaultButton;
+            return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+
+    // The processor holds another wall by now: fewer layers, the lost one
+    // among them.
+    void ProcessorHoldsFewerLayers()
+    {
+        sim::ProcessorState later = processorModel.State();
+        int closed = 0;
+        for (std::size_t id = 0; id < later.layers.size(); ++id)
+            if (later.layers[id].on && closed < kClosedLater && id != kLostLayer) {
+                later.layers[id].on = 0;
+                ++closed;
+            }
+        ASSERT_TRUE(later.layers[kLostLayer].on);
+        processorModel.SetState(later);
+        processorsLayers = OpenLayers(later);
+        ASSERT_EQ(processorsLayers, operatorsLayers - kClosedLater);
+    }
+
+    // Preset 1 holds a wall of its own, stored earlier.
+    void ProcessorHoldsAPreset()
+    {
+        sim::ProcessorState preset = processorModel.State();
+        int open = 0;
+        for (sim::SimLayer &layer : preset.layers)
+            if (layer.on && open++ >= kPresetLayers)
+                layer.on = 0;
+        ASSERT_EQ(OpenLayers(preset), kPresetLayers);
+        processorModel.StorePreset(0, preset);
+    }
+
+    // Connection > COM Connection, Connect: the link is the processor's
+    // serial line now, and its opening reads the processor.
+    void ConnectOverCom()
+    {
+        ASSERT_TRUE(line.Start());
+        const QString device = QString::fromStdString(line.DevicePath());
+        window->SetSerialPortSource(
+            [device] { return QList<platform::SerialPortEntry>{{QStringLiteral("COM1"), 1, device}}; });
+        testing_support::WhenModal<CComDlg>(
+            [](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonConnect)); });
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().IsSerialOpen(); }, 5000));
+    }
+    // Connection > COM Connection, Disconnect.
+    void DisconnectCom()
+    {
+        testing_support::WhenModal<CComDlg>(
+            [](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonDisconnect)); });
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !services->link().IsSerialOpen(); }, 5000));
+    }
+
+    // File > New Project through its wizard: two screens, no layer, in
+    // Project/Wall/Wall.pro.
+    void NewProjectByTheWizard()
+    {
+        const int outputs = window->Sync().Model().normalOutputs + window->Sync().Model().mpipOutputs;
+        projects->Commands().Hooks().runWizard = [this, outputs]() -> std::optional<NewProject> {
+            CGuideDlg wizard(window.get(), outputs);
+            wizard.ProjectPage()->LocationEdit()->setText(path(QStringLiteral("Project")));
+            wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("Wall"));
+            wizard.ProjectPage()->ChooseType(true);
+            wizard.OnNext();
+            wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("2"));
+            wizard.ScreenPage()->CheckScreenCount();
+            wizard.Wizard().Choose(0);
+            wizard.OnNext();
+            EXPECT_EQ(wizard.result(), QDialog::Accepted);
+            return wizard.Result();
+        };
+        QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNewProject)));
+        ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(CurrentProjectFile(), path(QStringLiteral("Project/Wall/Wall.pro")));
+    }
+
+    // Schedule > Run Schedule with a schedule that applies `file` at 10:00,
+    // started at 9:59:59; RunTheSchedule's second applies it.
+    CRunScheduleDlg *runner = nullptr;
+    QDateTime scheduleNow{QDate(2024, 3, 7), QTime(9, 59, 59)};
+    void ScheduleAFile(const QString &file)
+    {
+        _SCHEDULE_INFO task;
+        task.hour = 10;
+        task.cycle = _SCHEDULE_INFO::EveryDay;
+        task.action = _SCHEDULE_INFO::LoadScene;
+        task.SetScenePath(file);
+        ScheduleList schedule;
+        schedule.tasks = {task};
+        const QString scheduleFile = path(QStringLiteral("day.smfx"));
+        ASSERT_TRUE(schedule.SaveToFile(scheduleFile));
+        runner = projects->ScheduleRunnerDlg();
+        runner->Runner().Hooks().now = [this] { return scheduleNow; };
+        runner->DialogHooks().chooseFile = [scheduleFile] { return scheduleFile; };
+        QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 1; }, 5000));
+        QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
+    }
+    void RunTheSchedule()
+    {
+        scheduleNow = scheduleNow.addSecs(1);
+        runner->OnRunTimer();
+    }
+
+    // The writer acts in the pause of a read Upload Data or the link's
+    // return asked for (the processor holding fewer layers): that read never
+    // begins, and the writer's layout is what the canvas shows, the processor
+    // holds where the writer wrote it, and Exit writes (Return at every
+    // question).
+    void WriterInTheReadsPause(const WriterCase &c);
 
     // What the writer does, as the operator or the processor starts it.
     void Write(Writer writer)
@@ -282,28 +473,150 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         case Writer::PresetRecall:
             ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kLoadPresetFirst)));
             break;
+        default: FAIL() << "a writer of the read's pause";
         }
     }
 };
 
+void LayoutWriters::WriterInTheReadsPause(const WriterCase &c)
+{
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    // The pause never ends by itself: the test ends it where the read
+    // would begin.
+    ReadBackTiming timing;
+    timing.deviceInfoWaitMs = 600000;
+    timing.powerUpPollMs = 600000;
+    timing.readTimeoutMs = 600000;
+    timing.roundQuietMs = 600000;
+    window->Sync().ReadBack().SetTiming(timing);
+    if (c.writer == Writer::FileApplied) {
+        ScheduleAFile(CurrentProjectFile());
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ProcessorHoldsFewerLayers();
+    ASSERT_FALSE(HasFatalFailure());
+    asked.clear();
+    PressReturnAtEveryQuestion();
+
+    const bool serial = c.writer == Writer::ComDisconnect;
+    // Over the COM port, its opening is the link's return.
+    if (serial) {
+        ConnectOverCom();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    QStringList expected;
+    if (c.answer == Answering::InUploadsPause) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+        expected << QStringLiteral("Get Data From Desitination ?");
+    } else if (!serial) {
+        ProcessorFallsSilent();
+        processor.SetFault(Fault::None);
+        BringLinkUp();
+    }
+    QtSyncTimers &timers = window->Sync().Timers();
+    // 0x0250 has left: the read waits out its pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.isActive(ReadBackSequence::kTimerAfterDeviceInfo); }, 10000));
+
+    int shown = operatorsLayers;
+    QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+    switch (c.writer) {
+    case Writer::DownloadData:
+        // Its exchange stays open past the pause's end.
+        HoldADownload();
+        break;
+    case Writer::OpenProject: {
+        const QString project = CurrentProjectFile();
+        projects->Commands().Hooks().chooseOpenFile = [project] { return project; };
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kOpenProject)));
+        ASSERT_TRUE(loads.wait(10000));
+        ASSERT_TRUE(Settled());
+        break;
+    }
+    case Writer::FileApplied:
+        // The file goes to the processor, its exchange open past the pause's end.
+        HoldTheNextExchange();
+        RunTheSchedule();
+        ASSERT_TRUE(loads.wait(10000));
+        ASSERT_TRUE(TheExchangeIsHeld());
+        break;
+    case Writer::NewProject:
+        NewProjectByTheWizard();
+        shown = OpenLayersShown();
+        ASSERT_NE(shown, processorsLayers);
+        break;
+    case Writer::ResetToDefault:
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
+        expected << MainWindowTexts::ResetToDefault();
+        shown = 0;
+        break;
+    case Writer::PresetRecall:
+        // Preset 1 is empty: the processor reports what it holds.
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kLoadPresetFirst)));
+        shown = processorsLayers;
+        break;
+    case Writer::ComDisconnect: DisconnectCom(); break;
+    default: FAIL() << "not a writer of the read's pause";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Where the pause would have ended, the read would begin.
+    const bool paused = timers.isActive(ReadBackSequence::kTimerAfterDeviceInfo);
+    EXPECT_FALSE(paused) << "the writer left the read waiting to begin";
+    if (paused)
+        timers.fire(ReadBackSequence::kTimerAfterDeviceInfo);
+    if (c.writer == Writer::DownloadData || c.writer == Writer::FileApplied) {
+        ReleaseTheDownload();
+        ASSERT_FALSE(HasFatalFailure());
+        processorsLayers = operatorsLayers;
+    }
+    ReadBackSequence &read = window->Sync().ReadBack();
+    if (read.Reading()) {
+        EXPECT_EQ(c.writer, Writer::PresetRecall) << "a read began after the writer";
+        if (!serial)
+            ReadToItsEnd();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    if (services->link().IsConnected()) {
+        ASSERT_TRUE(AllAnswered());
+    } else {
+        // The link's report of its end, and what that tells, are handled.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(read.InItsPause());
+    EXPECT_EQ(OpenLayers(processorModel.State()), processorsLayers);
+    EXPECT_EQ(OpenLayersShown(), shown);
+    EXPECT_EQ(asked, expected);
+
+    // File > Exit, Return at every question.
+    asked.clear();
+    const QString project = CurrentProjectFile();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    QStringList atClose{MainWindowTexts::Exit()};
+    if (c.writer == Writer::ResetToDefault) {
+        // The emptied layout is not written over the project without a Yes.
+        atClose << LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(project);
+        EXPECT_EQ(test::readAll(project), savedFile);
+    } else {
+        EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
+    }
+    EXPECT_EQ(asked, atClose);
+}
+
 TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCameFrom)
 {
     const WriterCase c = GetParam();
+    if (InTheReadsPause(c)) {
+        WriterInTheReadsPause(c);
+        return;
+    }
     SaveTheProject();
     ASSERT_FALSE(HasFatalFailure());
-
-    // The processor holds another wall by now: fewer layers.
-    sim::ProcessorState later = processorModel.State();
-    int closed = 0;
-    for (std::size_t id = 0; id < later.layers.size(); ++id)
-        if (later.layers[id].on && closed < kClosedLater && id != kLostLayer) {
-            later.layers[id].on = 0;
-            ++closed;
-        }
-    ASSERT_TRUE(later.layers[kLostLayer].on);
-    processorModel.SetState(later);
-    processorsLayers = OpenLayers(later);
-    ASSERT_EQ(processorsLayers, operatorsLayers - kClosedLater);
+    ProcessorHoldsFewerLayers();
+    ASSERT_FALSE(HasFatalFailure());
 
     switch (c.answer) {
     case Answering::Whole: break;
@@ -333,41 +646,49 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         });
         break;
     case Answering::DuringDownload:
+        if (c.writer == Writer::PresetRecall) {
+            ProcessorHoldsAPreset();
+            ASSERT_FALSE(HasFatalFailure());
+        }
         HoldADownload();
         ASSERT_FALSE(HasFatalFailure());
         break;
-    case Answering::RepeatedAfter: break;
+    case Answering::RepeatedAfter:
+    case Answering::InUploadsPause:
+    case Answering::InLinkBacksPause: break;
     }
 
     const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
         c.writer == Writer::ProcessorAsks    ? ReadAsker::ProcessorAsked
         : c.writer == Writer::LostChangesYes ? ReadAsker::LostChanges
                                              : ReadAsker::LinkOpened);
-    // The operator presses Return at every question but the cut question.
-    SetMessageResponder([&](const MessageRequest &request) {
-        messages.push_back(request);
-        asked << request.text;
-        if (request.text == cutQuestion)
-            return QMessageBox::Cancel; // later: the layout stays
-        if (request.defaultButton != QMessageBox::NoButton)
-            return request.defaultButton;
-        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    });
+    PressReturnAtEveryQuestion(cutQuestion);
     const sim::ProcessorState earlier = state;
     const int readsBefore = processorModel.ReadAllRequests();
+    const std::size_t presetCommandsBefore = processorModel.PresetCommands().size();
     Write(c.writer);
     ASSERT_FALSE(HasFatalFailure());
     const bool readsAfterDownload = c.answer == Answering::DuringDownload && c.writer != Writer::LostChangesYes;
     if (c.answer == Answering::DuringDownload) {
         // The read waits: nothing of the processor's is read while the
-        // exchange is open, and the download writes what it copied.
+        // exchange is open, and the download writes what it copied. A
+        // recall would land between the download's tables: it waits too.
         ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Sync().ReadBack().InItsPause(); }, 10000));
         EXPECT_FALSE(window->Sync().ReadBack().Reading());
         EXPECT_EQ(processorModel.ReadAllRequests(), readsBefore);
+        EXPECT_EQ(processorModel.PresetCommands().size(), presetCommandsBefore);
         ReleaseTheDownload();
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(OpenLayers(processorModel.State()), operatorsLayers);
-        processorsLayers = operatorsLayers;
+        if (c.writer == Writer::PresetRecall) {
+            // Recalled once the download is over: the processor holds the preset.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return processorModel.PresetCommands().size() > presetCommandsBefore; }, 10000));
+            processorsLayers = kPresetLayers;
+        } else {
+            EXPECT_EQ(OpenLayers(processorModel.State()), operatorsLayers);
+            processorsLayers = operatorsLayers;
+        }
     }
 
     // Who may read over the operator's layout with a cut download pending:
@@ -406,10 +727,16 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     case Answering::RepeatedAfter:
     case Answering::DuringLook: break;
     case Answering::DuringDownload:
-        shown = operatorsLayers;
-        if (readsAfterDownload)
+        shown = processorsLayers;
+        if (c.writer == Writer::PresetRecall) {
+            expected << LoadLangString(u"IDS_PRESET_AFTER_DOWNLOAD");
+            EXPECT_EQ(OpenLayers(processorModel.State()), kPresetLayers);
+        } else if (readsAfterDownload) {
             expected << LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
+        }
         break;
+    case Answering::InUploadsPause:
+    case Answering::InLinkBacksPause: break;
     case Answering::PortListsLost:
         if (readInPart) {
             // The processor's own request reads over the ports shown: what
@@ -599,6 +926,81 @@ TEST_F(ResetAfterACut, EndsTheCut)
     EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
 }
 
+// Reset To Default while a download's exchange is open: the processor starts
+// again, so the download ends there, quietly; it leaves no cut, and the
+// link's next opening reads the processor without asking about one.
+struct ResetDuringADownload : LayoutWriters {};
+
+TEST_F(ResetDuringADownload, EndsItQuietly)
+{
+    HoldADownload();
+    ASSERT_FALSE(HasFatalFailure());
+    asked.clear();
+    PressReturnAtEveryQuestion();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
+    // The reset closes the link: its report is handled, and what it tells.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
+    EXPECT_FALSE(window->Sync().WriteBack().Writing());
+    ASSERT_FALSE(window->Sync().Layout().CutPending());
+
+    // Connected again once the processor has started anew.
+    const int reads = processorModel.ReadAllRequests();
+    services->link().SetConnected(true);
+    ReadToItsEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(processorModel.ReadAllRequests(), reads);
+    EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
+}
+
+// Reset To Default empties the layout shown; File > Exit then asks, naming
+// the project, before writing that empty layout over it, No the default:
+// Return keeps the file, Yes empties it.
+struct ExitAfterAReset : LayoutWriters {};
+
+TEST_P(ExitAfterAReset, AsksBeforeWritingTheEmptiedLayoutOverTheProject)
+{
+    const bool yes = GetParam().answer == Answering::Whole;
+    SaveTheProject();
+    ASSERT_FALSE(HasFatalFailure());
+    PressReturnAtEveryQuestion();
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
+    ASSERT_EQ(OpenLayersShown(), 0);
+
+    const QString project = CurrentProjectFile();
+    const QString question = LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(project);
+    ASSERT_TRUE(question.contains(project));
+    std::optional<MessageRequest> asking;
+    asked.clear();
+    SetMessageResponder([&](const MessageRequest &request) {
+        asked << request.text;
+        if (request.text != question)
+            return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
+        asking = request;
+        return yes ? QMessageBox::Yes : request.defaultButton;
+    });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 20000));
+    EXPECT_EQ(asked, (QStringList{MainWindowTexts::Exit(), question}));
+    ASSERT_TRUE(asking.has_value());
+    EXPECT_EQ(asking->buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asking->defaultButton, QMessageBox::No);
+    if (yes) {
+        EXPECT_FALSE(ProjectFileHoldsLayout(project));
+        EXPECT_NE(test::readAll(project), savedFile);
+    } else {
+        EXPECT_EQ(test::readAll(project), savedFile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAfterAReset,
+                         ::testing::Values(WriterCase{Writer::ResetToDefault, Answering::Whole},
+                                           WriterCase{Writer::ResetToDefault, Answering::Nothing}),
+                         [](const ::testing::TestParamInfo<WriterCase> &info) {
+                             return std::string(info.param.answer == Answering::Whole ? "Yes" : "Return");
+                         });
+
 // Yes ("download the project again") to the cut question while a scene is
 // only looked at: the look is not the project, so nothing is downloaded and
 // the cut stays; Exit writes the layout kept before the look.
@@ -678,27 +1080,10 @@ TEST_F(NewProjectDuringALook, ExitWritesTheNewProjectsLayout)
     ASSERT_FALSE(HasFatalFailure());
     LookAtAScene();
     ASSERT_FALSE(HasFatalFailure());
-    const int outputs = window->Sync().Model().normalOutputs + window->Sync().Model().mpipOutputs;
-    projects->Commands().Hooks().runWizard = [this, outputs]() -> std::optional<NewProject> {
-        CGuideDlg wizard(window.get(), outputs);
-        wizard.ProjectPage()->LocationEdit()->setText(path(QStringLiteral("Project")));
-        wizard.ProjectPage()->NameEdit()->setText(QStringLiteral("Wall"));
-        wizard.ProjectPage()->ChooseType(true);
-        wizard.OnNext();
-        wizard.ScreenPage()->ScreenEdit()->setText(QStringLiteral("2"));
-        wizard.ScreenPage()->CheckScreenCount();
-        wizard.Wizard().Choose(0);
-        wizard.OnNext();
-        EXPECT_EQ(wizard.result(), QDialog::Accepted);
-        return wizard.Result();
-    };
     AnswerYes();
-    QSignalSpy saves(&projects->Session(), &ProjectSession::saveFinished);
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNewProject)));
-    ASSERT_TRUE(saves.count() > 0 || saves.wait(10000));
-    ASSERT_TRUE(Settled());
-    const QString project = path(QStringLiteral("Project/Wall/Wall.pro"));
-    ASSERT_EQ(CurrentProjectFile(), project);
+    NewProjectByTheWizard();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString project = CurrentProjectFile();
     const int shown = OpenLayersShown();
     ASSERT_NE(shown, operatorsLayers);
 
@@ -718,6 +1103,10 @@ std::vector<WriterCase> AllCases()
                 continue;
             cases.push_back({w, a});
         }
+    for (Writer w : {Writer::DownloadData, Writer::OpenProject, Writer::FileApplied, Writer::NewProject,
+                     Writer::ResetToDefault, Writer::PresetRecall, Writer::ComDisconnect})
+        for (Answering a : {Answering::InUploadsPause, Answering::InLinkBacksPause})
+            cases.push_back({w, a});
     return cases;
 }
 

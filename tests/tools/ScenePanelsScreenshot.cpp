@@ -4,16 +4,18 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectsavefailed|projectlooknotsaved|projectreadinpart|
+//        projectcloseempty|projectsavefailed|projectlooknotsaved|projectreadinpart|
 //        projectreadinpartkept|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
+//        presetafterdownload|
 //        writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
-// question at the close, a save that failed, a close with a scene preview
+// question at the close, the close's question before an empty layout goes
+// over the project, a save that failed, a close with a scene preview
 // whose state before it was not to be had, the close's question over a
 // layout read in part and its answer No, a read-back that stayed
 // incomplete, one that got nothing, one whose answers held no port list, a
-// read that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
+// read or a recalled preset that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
 // start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
 // download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
@@ -56,9 +58,10 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectsavefailed|projectlooknotsaved|"
+                             "projectclose|projectcloseempty|projectsavefailed|projectlooknotsaved|"
                              "projectreadinpart|projectreadinpartkept|projectmissing|readincomplete|readnothing|"
-                             "readnoports|readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|"
+                             "readnoports|readafterdownload|presetafterdownload|writereadinpart|linklost|"
+                             "settingslines|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -111,6 +114,10 @@ int main(int argc, char **argv)
             text = ProjectTexts::OverwriteIncompleteAtClose(project);
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
+        } else if (which == "projectcloseempty") {
+            text = LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(project);
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            icon = QMessageBox::Warning;
         } else if (which == "projectsavefailed") {
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
                                             FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly, 0, {}}));
@@ -145,7 +152,8 @@ int main(int argc, char **argv)
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"
-        || which == "readnoports" || which == "readafterdownload" || which == "cutlook") {
+        || which == "readnoports" || which == "readafterdownload" || which == "presetafterdownload"
+        || which == "cutlook") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
@@ -163,6 +171,8 @@ int main(int argc, char **argv)
         }
         if (which == "readafterdownload")
             text = LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
+        if (which == "presetafterdownload")
+            text = LoadLangString(u"IDS_PRESET_AFTER_DOWNLOAD");
         if (which == "cutlook")
             text = LoadLangString(u"IDS_CUT_DOWNLOAD_LOOK");
         return tools::ProgramShot::SaveModalWhenPlaced(

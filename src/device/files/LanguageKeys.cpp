@@ -56,7 +56,7 @@ QStringList LanguageKeys()
                             "IDS_LINK_LOST_WAIT", "IDS_LINK_LOST_WRITE", "IDS_WRITE_NO_ANSWER",
                             "IDS_CUT_DOWNLOAD_ASK", "IDS_CUT_DOWNLOAD_LINK_BACK", "IDS_CUT_DOWNLOAD_PROCESSOR_ASKS",
                             "IDS_CUT_DOWNLOAD_CHANGES_LOST", "IDS_CUT_DOWNLOAD_LOOK", "IDS_READ_NO_PORTS_KEPT",
-                            "IDS_READ_AFTER_DOWNLOAD"})
+                            "IDS_READ_AFTER_DOWNLOAD", "IDS_PRESET_AFTER_DOWNLOAD", "IDS_CLOSE_EMPTY_LAYOUT"})
         keys.append(QString::fromLatin1(key));
     // The processor's settings a read did not bring.
     for (const char *key : {"IDS_READ_MISSING_SIGNALS", "IDS_READ_MISSING_LEVELS", "IDS_READ_MISSING_BLENDING",

@@ -217,6 +217,12 @@ void BitmapUploadChannel::OnLinkLost()
         Finish(BitmapUploadOutcome::NoAnswer, false);
 }
 
+void BitmapUploadChannel::OnLinkClosed()
+{
+    if (Busy())
+        Finish(BitmapUploadOutcome::Closed, false);
+}
+
 void BitmapUploadChannel::Finish(BitmapUploadOutcome outcome, bool sendEnd)
 {
     StopTimer();

@@ -28,6 +28,7 @@ enum class BitmapUploadOutcome {
     Refused,  // the processor answered the start with "refused"
     NoAnswer, // no answer to the start in time; given up without the end command
     TimedOut, // a chunk stayed unacknowledged after its resends; given up without the end command
+    Closed,   // the operator closed the link; given up without the end command, nothing to tell
 };
 
 // The start (1) or end (0xFF) command of an upload: [channel, 1 or 0xFF, kind].
@@ -106,6 +107,8 @@ public:
     // The link went down: an upload under way gives up at once, as when no
     // answer came (no end command, the picture is not whole).
     void OnLinkLost();
+    // The operator closed the link: an upload under way ends at once (Closed).
+    void OnLinkClosed();
 
     // Chunks sent so far, resends included (for the progress of a long upload).
     int ChunksSent() const { return m_chunksSent; }

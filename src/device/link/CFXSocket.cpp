@@ -638,8 +638,14 @@ bool CFXSocket::CloseSerialPort()
 
 void CFXSocket::CloseSerial()
 {
-    CloseSerialPort();
+    const bool closed = CloseSerialPort();
     ForgetSerialLine();
+    // Left connected, its commands would go into a closed port, and every
+    // wait for the processor's answer would run to its time-out.
+    if (closed && GetLinkType() == Serial) {
+        m_bConnected.store(false);
+        ReportLink(false);
+    }
 }
 
 void CFXSocket::ForgetSerialLine()

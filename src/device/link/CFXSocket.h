@@ -160,8 +160,9 @@ public:
     // Failure: not connected, no report, false; SerialOpenError says why.
     [[nodiscard]] bool OpenSerial(int portNumber, int baud);
     [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
-    // Closes the serial port handle only: the link flags stay as they are.
-    // Writes still waiting for the port never leave (told so at once).
+    // Closes the serial port handle; writes still waiting for the port never
+    // leave (told so at once). When the link was this serial line it is not
+    // connected any more and reported down; a network link stays as it is.
     void CloseSerial();
     bool IsSerialOpen() const;
     std::error_code SerialOpenError() const;

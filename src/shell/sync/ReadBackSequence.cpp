@@ -54,17 +54,15 @@ void ReadBackSequence::RestAllAndGetData(ReadAsker asker)
 {
     if (!IsConnected())
         return;
-    if (model_.layout.MayRead(asker))
-        ResetAndGetData();
+    ResetAndGetData(asker);
 }
 
 void ReadBackSequence::ReadAfterLinkOpened(ReadAsker asker)
 {
-    if (model_.layout.MayRead(asker))
-        ResetAndGetData();
+    ResetAndGetData(asker);
 }
 
-void ReadBackSequence::ResetAndGetData()
+void ReadBackSequence::ResetAndGetData(ReadAsker asker)
 {
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
@@ -73,6 +71,7 @@ void ReadBackSequence::ResetAndGetData()
     // The read fills a copy that starts empty; what is shown stays until
     // the read ends with something to show.
     emptyFirst_ = true;
+    asker_ = asker;
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:RestAll End"));
     RequestDeviceInfo(GettingDataText());
@@ -84,13 +83,13 @@ void ReadBackSequence::StartGetData(const QString &text)
 {
     // The processor's own request reads over the model as it is.
     emptyFirst_ = false;
+    asker_ = ReadAsker::ProcessorAsked;
     RequestDeviceInfo(text);
 }
 
 void ReadBackSequence::ReadForProcessor()
 {
-    if (model_.layout.MayRead(ReadAsker::ProcessorAsked))
-        StartGetData(GettingDataText());
+    StartGetData(GettingDataText());
 }
 
 void ReadBackSequence::RequestDeviceInfo(const QString &text)
@@ -108,16 +107,19 @@ void ReadBackSequence::AfterDeviceInfo(const QString &text)
 {
     model_.ethPreviewReplyCount = 0;
     model_.ethPreviewOutputCount = 0;
-    if (link_.isSerial && link_.isSerial()) {
-        ReadAll(text, false);
+    const bool serial = link_.isSerial && link_.isSerial();
+    if (!serial && !(ui_.isPoweredUp && ui_.isPoweredUp())) {
+        timers_.start(kTimerPowerUp, timing_.powerUpPollMs, [this] { OnPowerUpPoll(); });
         return;
     }
-    if (ui_.isPoweredUp && ui_.isPoweredUp()) {
+    // The read begins here, its request going to the link: who may read is
+    // decided now, not when it was asked for. A writer of the operator's
+    // that came in its pause ended it there (OnOvertaken).
+    if (!model_.layout.MayRead(asker_, AskAgainLater()))
+        return;
+    if (!serial)
         model_.poweredUpRead = true;
-        ReadAll(text, true);
-        return;
-    }
-    timers_.start(kTimerPowerUp, timing_.powerUpPollMs, [this] { OnPowerUpPoll(); });
+    ReadAll(text, !serial);
 }
 
 void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
@@ -321,15 +323,34 @@ void ReadBackSequence::OnPreviewStartTimeout()
                     TipsCaption());
 }
 
+std::function<void()> ReadBackSequence::AskAgainLater()
+{
+    if (asker_ == ReadAsker::ProcessorAsked)
+        return [this] { ReadForProcessor(); };
+    return [this, asker = asker_] { RestAllAndGetData(asker); };
+}
+
+bool ReadBackSequence::InItsPause() const
+{
+    return WaitingForDeviceInfo() || timers_.isActive(kTimerPowerUp);
+}
+
+void ReadBackSequence::RecallPreset(int index)
+{
+    if (!IsConnected())
+        return;
+    // The recall is the read's request: during a download's exchange it
+    // would land between the download's tables, so it waits for its end.
+    if (!model_.layout.MayRead(ReadAsker::PresetRecalled, [this, index] { RecallPreset(index); }))
+        return;
+    link_.send(CMD_PRESET, {kRecallPreset, std::uint8_t(index)});
+    OpenPresetFromDevice();
+}
+
 void ReadBackSequence::OpenPresetFromDevice()
 {
     const QString text = ByLanguage(QStringLiteral("Open Preset..."), QStringLiteral("正在加载机器预设..."),
                                     QStringLiteral("Загрузка предустановки..."));
-    if (!IsConnected())
-        return;
-    // The operator recalled it: what the processor now holds is to be shown.
-    if (!model_.layout.MayRead(ReadAsker::Operator))
-        return;
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
     if (ui_.showProgress)
@@ -364,13 +385,24 @@ void ReadBackSequence::OnLayersComplete()
 void ReadBackSequence::OnOvertaken()
 {
     // The operator's own layout replaced what the read would have shown.
-    const bool waiting = Reading() || WaitingForDeviceInfo();
+    // Its busy display shows from its request on: in its pause it shows
+    // none, and another's (a project's load) stays.
+    const bool shown = Reading();
     StopWaiting();
     model_.readBackTally.End();
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:Overtaken"));
-    if (waiting && ui_.endBusy)
+    if (shown && ui_.endBusy)
         ui_.endBusy();
+}
+
+bool ReadBackSequence::OnLinkClosed()
+{
+    // The operator chose it: nothing the read brought is shown, and the
+    // layout stays as it is.
+    const bool waiting = Reading() || InItsPause();
+    model_.layout.ReadOvertaken();
+    return waiting;
 }
 
 bool ReadBackSequence::StopWaiting()

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace slate {
 
 // The protocol's waits of a read-back; tests on a real link shorten them.
@@ -61,23 +63,30 @@ public:
     bool IsConnected();
     // "Upload Data": login, connection, confirmation, then RestAllAndGetData.
     void OnUploadData();
-    // A read-back that starts over; the model is emptied by its first
-    // report. The layout's owner decides whether `asker` may read now.
+    // A read-back that starts over, its copy from empty. The layout's
+    // owner decides whether `asker` may read as the read begins, after the
+    // pause that follows 0x0250 and any wait for the processor's power-up.
     void RestAllAndGetData(ReadAsker asker = ReadAsker::Operator);
     // The read-back a link's opening starts: the processor may not have
     // answered yet, so the lamp is not asked.
     void ReadAfterLinkOpened(ReadAsker asker = ReadAsker::LinkOpened);
     // The processor asked for a read (its data exchange): read over the model as it is.
     void StartGetData(const QString &text);
-    // The processor's data exchange asks for a read: when the layout's owner lets it.
+    // The processor's data exchange asks for a read.
     void ReadForProcessor();
-    // After a preset was recalled on the processor: its reports are read as
-    // a read-back's first round.
-    void OpenPresetFromDevice();
+    // The operator (or the schedule runner) recalls preset `index` (0 to
+    // 15): 0x010E [0, index], then its reports are read as a read-back's
+    // first round. The recall is the read's request: while a download's
+    // exchange is open it waits for its end.
+    void RecallPreset(int index);
     // The last layer record arrived.
     void OnLayersComplete();
-    // The operator's own layout replaced the layout while the read ran: it stops.
+    // The operator's own layout replaced the layout while the read ran or
+    // waited in its pause: it stops.
     void OnOvertaken();
+    // The operator closed the link: a read under way or in its pause ends
+    // at once, unshown (the layout stays). True when one was.
+    bool OnLinkClosed();
     // A report of the state was taken.
     void OnReportTaken();
     // The lamp came up: a read that has had no report asks again now (its
@@ -92,6 +101,9 @@ public:
 
     bool Reading() const { return readTimeout_.Active(); }
     bool WaitingForDeviceInfo() const { return afterDeviceInfo_.Active(); }
+    // Asked for and not yet begun: the pause after 0x0250, or the wait for
+    // the processor's power-up.
+    bool InItsPause() const;
     int Round() const { return round_; }
     static QString GettingDataText();
     // What a read-back that ended incomplete tells the operator.
@@ -104,7 +116,14 @@ public:
     static QString NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
 
 private:
-    void ResetAndGetData();
+    static constexpr std::uint8_t kRecallPreset = 0; // 0x010E's action byte
+    void ResetAndGetData(ReadAsker asker);
+    // After a preset was recalled on the processor: its reports are read as
+    // a read-back's first round.
+    void OpenPresetFromDevice();
+    // How the read asked for last is asked for again once a download's end
+    // lets it begin.
+    std::function<void()> AskAgainLater();
     // 0x0250, and the read once it has been on the wire for 3 s.
     void RequestDeviceInfo(const QString &text);
     void AfterDeviceInfo(const QString &text);
@@ -143,6 +162,8 @@ private:
     int roundReports_ = 0;
     // The read's copy starts empty (a read that starts over), not from what is shown.
     bool emptyFirst_ = false;
+    // Who asked for the read that waits to begin.
+    ReadAsker asker_ = ReadAsker::Operator;
 };
 
 } // namespace slate

@@ -8,7 +8,7 @@ void ShownLayout::log(const QString &line) const
         hooks_.log(line);
 }
 
-bool ShownLayout::MayRead(ReadAsker asker)
+bool ShownLayout::MayRead(ReadAsker asker, std::function<void()> again)
 {
     if (hooks_.downloading && hooks_.downloading()) {
         // What the download sends stays what it copied when it began, and
@@ -19,10 +19,10 @@ bool ShownLayout::MayRead(ReadAsker asker)
         }
         log(QStringLiteral("ShownLayout: the read waits for the download's end"));
         if (hooks_.readWaitsForDownload)
-            hooks_.readWaitsForDownload(asker);
+            hooks_.readWaitsForDownload(asker, std::move(again));
         return false;
     }
-    if (cut_ != Cut::None && asker != ReadAsker::Operator) {
+    if (cut_ != Cut::None && !IsOperatorsRead(asker)) {
         // The processor holds part of a download: reading it over the
         // operator's layout is theirs to choose.
         log(QStringLiteral("ShownLayout: read waits for the choice after the cut download"));
@@ -73,9 +73,12 @@ bool ShownLayout::ReadEnds(const ReadCopy &copy, const ReadBackTally::Missing &l
 
 void ShownLayout::ReadOvertaken()
 {
-    if (!reading_)
+    // A read that has not begun yet would begin over the writer's layout.
+    const bool waiting = hooks_.readWaiting && hooks_.readWaiting();
+    if (!reading_ && !waiting)
         return;
-    log(QStringLiteral("ShownLayout: a file applied during the read; the read is not shown"));
+    log(reading_ ? QStringLiteral("ShownLayout: the layout was replaced during the read; the read is not shown")
+                 : QStringLiteral("ShownLayout: the layout was replaced before the read began; it does not"));
     reading_ = false;
     reported_ = false;
     if (hooks_.dropRead)
@@ -127,8 +130,10 @@ void ShownLayout::OperatorReplaces(bool releaseBoards)
 
 void ShownLayout::OperatorReset(bool releaseBoards)
 {
-    // The processor is told to start again too: nothing of a cut download
-    // is left to choose.
+    // The processor is told to start again too: nothing of a download,
+    // under way or cut, is left to finish or to choose.
+    if (hooks_.downloadAbandoned)
+        hooks_.downloadAbandoned();
     DownloadCompleted();
     OperatorReplaces(releaseBoards);
 }

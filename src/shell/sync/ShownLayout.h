@@ -11,11 +11,19 @@ namespace slate {
 
 // Who asks for the processor's state to be read.
 enum class ReadAsker {
-    Operator,       // Upload Data, a preset recalled, "read the processor" after a cut download
+    Operator,       // Upload Data, "read the processor" after a cut download
+    PresetRecalled, // the operator (or the schedule runner) recalled a preset
     LinkOpened,     // the link came up (or back)
     ProcessorAsked, // the processor's data exchange asks for it
     LostChanges,    // Yes to the question after changes were not confirmed
 };
+
+// The operator's own reads: neither a download's end nor a cut choice is
+// asked before them.
+inline bool IsOperatorsRead(ReadAsker asker)
+{
+    return asker == ReadAsker::Operator || asker == ReadAsker::PresetRecalled;
+}
 
 // What the layout's owner asks of the model and the windows; each may be empty.
 struct ShownLayoutHooks {
@@ -25,17 +33,25 @@ struct ShownLayoutHooks {
     std::function<void()> putReadInPlace;
     // A read ended whose copy is not shown.
     std::function<void()> dropRead;
-    // The operator's own writer replaced the layout while a read ran: the
-    // read stops.
+    // The operator's own writer replaced the layout while a read ran or
+    // waited to begin: the read stops, or never begins.
     std::function<void()> readOvertaken;
     // A download to the processor is under way.
     std::function<bool()> downloading;
+    // The processor starts again (Reset To Default): a download under way
+    // ends, nothing of it is cut, and no read waits for its end.
+    std::function<void()> downloadAbandoned;
     // The operator is to choose what a cut download leaves: download
     // again, read the processor, or later (asked by the state sync). `asker`
     // is what brought the choice; the question names it.
     std::function<void(ReadAsker asker)> cutChoiceNeeded;
-    // A read asked for while a download is under way waits for its end.
-    std::function<void(ReadAsker asker)> readWaitsForDownload;
+    // A read about to begin while a download is under way waits for its
+    // end; `again` asks for it once more then.
+    std::function<void(ReadAsker asker, std::function<void()> again)> readWaitsForDownload;
+    // A read was asked for and has not begun: it waits in the pause after
+    // its device-information request, for the processor's power-up, or for
+    // a download's end.
+    std::function<bool()> readWaiting;
     // A look ended because another writer replaced the layout.
     std::function<void()> lookEnded;
     std::function<void(const QString &line)> log;
@@ -49,14 +65,16 @@ struct ShownLayoutHooks {
 //   (ReadEnds) the copy is put in place when the read brought something to
 //   show (a port list), else the layout stays as it was; reports no read
 //   waits for are stored nowhere;
-// - no read starts while a download's exchange is open, and while a cut
-//   download is pending none replaces the layout without the operator's
-//   choice (MayRead asks for it instead);
+// - who may read is decided as the read begins (its request leaving, after
+//   any pause before it), not when it was asked for: no read begins while a
+//   download's exchange is open, and while a cut download is pending none
+//   replaces the layout without the operator's choice (MayRead asks for it
+//   instead);
 // - a scene laid over the model for a look is told apart from the layout it
 //   covers, and ends when another writer replaces the layout;
 // - the operator's own writers (a project opened, a file applied, a new
 //   project, a download, a save that makes the file the project, a reset)
-//   make the layout theirs.
+//   make the layout theirs, and end a read under way or still in its pause.
 // The close saves from it (AtClose). One owner thread (the window thread).
 class ShownLayout {
 public:
@@ -82,12 +100,13 @@ public:
     Source source() const { return source_; }
 
     // ---- reads
-    // Whether a read asked for by `asker` may start now. While a download's
-    // exchange is open none does: the operator's own waits for its end (or
-    // its cut), anyone else's is dropped with the changes it would have
-    // read. With a cut download pending only the operator's own choice
-    // reads; anyone else's request brings the operator's choice instead.
-    [[nodiscard]] bool MayRead(ReadAsker asker);
+    // Whether a read asked for by `asker` may begin now; asked where it
+    // begins, as its request is handed to the link. While a download's
+    // exchange is open none does: it waits for its end (`again` asks for it
+    // then), but the read after lost changes is dropped with the changes
+    // it would have read. With a cut download pending only the operator's
+    // own reads; anyone else's brings the operator's choice instead.
+    [[nodiscard]] bool MayRead(ReadAsker asker, std::function<void()> again = {});
     // A read sent its request: its reports are taken into its copy from now on.
     void ReadStarts();
     // A report of the processor's state came. False when no read takes it:
@@ -99,7 +118,9 @@ public:
     // holds a port list to show, the layout whole when nothing lacks;
     // otherwise the layout and where it came from stay (false).
     bool ReadEnds(const ReadCopy &copy, const ReadBackTally::Missing &lacking);
-    // A file the operator applied while a read ran: the read's copy is not shown.
+    // The operator's own writer replaced the layout (or the operator closed
+    // the link) while a read ran or waited to begin (in its pause, or for a
+    // download's end): the read ends, and its copy is not shown.
     void ReadOvertaken();
     const ReadBackTally::Missing &Lacking() const { return lacking_; }
 
@@ -126,7 +147,7 @@ public:
     // A project opened: the model is emptied for it.
     void OperatorReplaces(bool releaseBoards);
     // Reset To Default: the model is emptied and the processor told to
-    // start again; a cut download is over.
+    // start again; a download under way ends, and a cut one is over.
     void OperatorReset(bool releaseBoards);
     // A file applied for use, a new project, a save making its file the
     // project: what is shown is the operator's layout.

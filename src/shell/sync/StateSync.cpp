@@ -16,32 +16,39 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
     ShownLayoutHooks &layout = model_.layout.Hooks();
     layout.downloading = [this] { return writeBack_.Writing(); };
     layout.cutChoiceNeeded = [this](ReadAsker asker) { AskCutChoice(asker); };
-    layout.readWaitsForDownload = [this](ReadAsker asker) { ReadAfterDownload(asker); };
-    layout.readOvertaken = [this] { readBack_.OnOvertaken(); };
+    layout.readWaitsForDownload = [this](ReadAsker asker, std::function<void()> again) {
+        ReadAfterDownload(asker, std::move(again));
+    };
+    layout.readWaiting = [this] { return readBack_.InItsPause() || readAfterDownload_.has_value(); };
+    layout.readOvertaken = [this] {
+        readAfterDownload_.reset();
+        readBack_.OnOvertaken();
+    };
+    layout.downloadAbandoned = [this] { writeBack_.Abandon(); };
     writeBack_.SetWritingOver([this](bool linkLost) { OnWritingOver(linkLost); });
 }
 
-void StateSync::ReadAfterDownload(ReadAsker asker)
+void StateSync::ReadAfterDownload(ReadAsker asker, std::function<void()> again)
 {
     // One read waits, the operator's own before anyone else's; the
-    // operator is told once.
+    // operator is told once, and again when a preset recall takes its place.
     const bool told = readAfterDownload_.has_value();
-    if (!told || asker == ReadAsker::Operator)
-        readAfterDownload_ = asker;
-    if (!told && ui_.message)
-        ui_.message(LoadLangString(u"IDS_READ_AFTER_DOWNLOAD"), MainWindowTexts::Tips());
+    const bool replaces = !told || IsOperatorsRead(asker);
+    if (replaces)
+        readAfterDownload_ = WaitingRead{asker, std::move(again)};
+    const bool recall = asker == ReadAsker::PresetRecalled;
+    if ((!told || (recall && replaces)) && ui_.message)
+        ui_.message(LoadLangString(recall ? u"IDS_PRESET_AFTER_DOWNLOAD" : u"IDS_READ_AFTER_DOWNLOAD"),
+                    MainWindowTexts::Tips());
 }
 
 void StateSync::OnWritingOver(bool linkLost)
 {
-    const std::optional<ReadAsker> asker = std::exchange(readAfterDownload_, std::nullopt);
+    const std::optional<WaitingRead> waiting = std::exchange(readAfterDownload_, std::nullopt);
     // A lost link reads again when it is back (or asks first after the cut).
-    if (!asker || linkLost)
+    if (!waiting || linkLost || !waiting->again)
         return;
-    if (*asker == ReadAsker::ProcessorAsked)
-        readBack_.ReadForProcessor();
-    else
-        readBack_.RestAllAndGetData(*asker);
+    waiting->again();
 }
 
 void StateSync::ReadAfterLinkOpened()

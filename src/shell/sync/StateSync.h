@@ -47,8 +47,8 @@ public:
 
 private:
     void AskCutChoice(ReadAsker why);
-    // A read asked for during a download runs at its end.
-    void ReadAfterDownload(ReadAsker asker);
+    // A read that was to begin during a download is asked for again at its end.
+    void ReadAfterDownload(ReadAsker asker, std::function<void()> again);
     void OnWritingOver(bool linkLost);
     void OnCutDownloadChoice(CutDownloadChoice choice);
 
@@ -60,7 +60,11 @@ private:
     ReadBackSequence readBack_{model_, link_, timers_, ui_};
     WriteBackSequence writeBack_{model_, link_, timers_, ui_, readBack_};
     PortScreenLayerReplies replies_{model_};
-    std::optional<ReadAsker> readAfterDownload_;
+    struct WaitingRead {
+        ReadAsker asker;
+        std::function<void()> again;
+    };
+    std::optional<WaitingRead> readAfterDownload_;
     // What brought the choice that waits for the processor's answer.
     ReadAsker cutChoiceAsker_ = ReadAsker::LinkOpened;
 };

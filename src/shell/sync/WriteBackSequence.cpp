@@ -196,6 +196,16 @@ bool WriteBackSequence::OnLinkLost()
     return writing;
 }
 
+void WriteBackSequence::Abandon()
+{
+    const bool writing = Writing();
+    Reset();
+    if (writing)
+        EndBusy();
+    // Nothing is read at its end: the processor holds its defaults.
+    TellOver(writing, true);
+}
+
 void WriteBackSequence::OpenOutputSettingsExchange()
 {
     OpenWhenSettled(kOutputSettings);

@@ -63,6 +63,9 @@ public:
     // remembers it (ShownLayout::CutPending). True when one was (the caller
     // tells the operator that the processor holds part of it).
     bool OnLinkLost();
+    // The processor was told to start again (Reset To Default): a
+    // write-back under way ends, nothing of it cut, and no read waits for it.
+    void Abandon();
 
     Exchange OpenExchange() const { return open_; }
     // Writing: an exchange open or about to open, or a download's end awaited.

@@ -55,6 +55,7 @@ struct CutDownloadQuestion : DamagedLinkFixture {
             static_cast<ReplyHandlerHost &>(*window).TellLostChanges([] {});
             break;
         case ReadAsker::Operator:
+        case ReadAsker::PresetRecalled:
             break;
         }
     }

@@ -277,6 +277,37 @@ TEST_F(SerialLinkLoss, ADownloadCutOffSaysTheProcessorHoldsPartOfTheProject)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+// Connection > COM Connection > Disconnect while a download's exchange is
+// open (it runs without a busy display): the operator chose it, so the
+// download ends at once, not at its answer's time-out, with no box; the
+// layout shown stays, and the link is down.
+TEST_F(SerialLinkLoss, ADisconnectDuringADownloadEndsItAtOnceAndTellsNothing)
+{
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    const auto openLayers = [&] {
+        const auto records = services->layers().records();
+        return std::count_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); });
+    };
+    const auto shown = openLayers();
+    ASSERT_TRUE(DownloadCutAfterTheScreens(*window, processor, processorModel));
+    ASSERT_TRUE(window->Sync().WriteBack().Writing());
+    messages.clear();
+
+    WhenModal<CComDlg>([](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonDisconnect)); });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+    EXPECT_FALSE(window->Sync().WriteBack().Writing());
+    EXPECT_FALSE(services->link().IsConnected());
+    EXPECT_FALSE(window->IsConnected());
+    // The link's report of its end comes after: it finds nothing to tell.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    EXPECT_TRUE(test::TakesInput(window.get()));
+    EXPECT_EQ(openLayers(), shown);
+}
+
 // The rich wall on the line, and a second line to plug in after the first was pulled.
 struct RichSerialLink : SerialLinkLoss {
     sim::SimSerialSide secondLine{processor};

@@ -517,9 +517,11 @@ TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
 TEST_F(ReadBackTest, ARecalledPresetIsReadAsAReadBack)
 {
     inputs.AllocInputTable(2);
-    readBack.OpenPresetFromDevice();
+    readBack.RecallPreset(3);
     EXPECT_TRUE(readBack.Reading());
-    EXPECT_TRUE(link.sent.empty());
+    ASSERT_EQ(link.ids(), (std::vector<std::uint16_t>{CMD_PRESET}));
+    EXPECT_EQ(link.sent[0].params[0], 0);
+    EXPECT_EQ(link.sent[0].params[1], 3);
     EXPECT_EQ(inputs.count(), 2u);
     RecordsCame({9});
     EXPECT_EQ(ui.resets, 0);
@@ -531,6 +533,83 @@ TEST_F(ReadBackTest, ARecalledPresetIsReadAsAReadBack)
     EXPECT_FALSE(readBack.Reading());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
+}
+
+// Who may read is decided as the read begins, after the pause that follows
+// 0x0250, by what holds then: a download that ended in the pause lets it
+// read; one still open holds it (asked again at its end), and a cut that
+// came in the pause brings the operator's choice instead of the read.
+TEST_F(ReadBackTest, WhoMayReadIsDecidedAsTheReadBegins)
+{
+    struct Case {
+        const char *what;
+        bool downloadingAtTheEnd;
+        bool cutInThePause;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"the download ended in the pause", false, false, true},
+        {"the download still open", true, false, false},
+        {"the download cut in the pause", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownLayout &layout = model.layout;
+        bool downloading = true;
+        std::vector<ReadAsker> held, choices;
+        std::function<void()> again;
+        layout.Hooks().downloading = [&] { return downloading; };
+        layout.Hooks().readWaitsForDownload = [&](ReadAsker asker, std::function<void()> later) {
+            held.push_back(asker);
+            again = std::move(later);
+        };
+        layout.Hooks().cutChoiceNeeded = [&](ReadAsker asker) { choices.push_back(asker); };
+        link.sent.clear();
+        readBack.ReadAfterLinkOpened(ReadAsker::LinkOpened);
+        timers.advance(1000);
+        downloading = c.downloadingAtTheEnd;
+        if (c.cutInThePause)
+            layout.DownloadCut();
+        timers.advance(2000);
+        EXPECT_EQ(ReadAllsSent(), c.reads ? 1 : 0);
+        EXPECT_EQ(held, c.downloadingAtTheEnd ? std::vector<ReadAsker>{ReadAsker::LinkOpened}
+                                              : std::vector<ReadAsker>{});
+        EXPECT_EQ(choices, c.cutInThePause ? std::vector<ReadAsker>{ReadAsker::LinkOpened}
+                                           : std::vector<ReadAsker>{});
+        if (c.downloadingAtTheEnd) {
+            // At the download's end the read is asked for again, from its start.
+            downloading = false;
+            again();
+            timers.advance(3000);
+            EXPECT_EQ(ReadAllsSent(), 1);
+        }
+        layout.DownloadCompleted();
+        readBack.OnLinkLost();
+    }
+}
+
+// The operator's own writer in a read's pause, after 0x0250 or while it
+// waits for the processor's power-up, ends the read there: it never begins,
+// and a busy display it never showed stays as it is.
+TEST_F(ReadBackTest, AWriterInTheReadsPauseEndsIt)
+{
+    model.layout.Hooks().readWaiting = [this] { return readBack.InItsPause(); };
+    model.layout.Hooks().readOvertaken = [this] { readBack.OnOvertaken(); };
+    for (bool poweredUp : {true, false}) {
+        SCOPED_TRACE(poweredUp ? "the pause after 0x0250" : "the wait for the power-up");
+        ui.poweredUp = poweredUp;
+        link.sent.clear();
+        readBack.RestAllAndGetData();
+        timers.advance(poweredUp ? 1000 : 4000);
+        ASSERT_TRUE(readBack.InItsPause());
+        model.layout.OperatorChose();
+        EXPECT_FALSE(readBack.InItsPause());
+        ui.poweredUp = true;
+        timers.advance(120000);
+        EXPECT_EQ(link.ids(), (std::vector<std::uint16_t>{CMD_GET_DEVICE_INFO}));
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_EQ(ui.busyEnded, 0);
+    }
 }
 
 // The link goes: whatever the read waits for ends at once, and the caller

@@ -223,6 +223,12 @@ std::vector<CommandFrame> ProcessorModel::ReportsLosingWhatIsLost() const
     return reports;
 }
 
+void ProcessorModel::StorePreset(int index, ProcessorState stored)
+{
+    std::lock_guard lock(m_lock);
+    m_presets.at(std::size_t(index)) = std::move(stored);
+}
+
 std::vector<Answer> ProcessorModel::OnPreset(int action, int index)
 {
     m_presetCommands.emplace_back(action, index);

@@ -61,6 +61,8 @@ public:
     std::uint16_t PresetMask() const;
     // The (action, index) pairs of the preset commands received.
     std::vector<std::pair<int, int>> PresetCommands() const;
+    // Preset index + 1 holds `stored`, as though stored earlier.
+    void StorePreset(int index, ProcessorState stored);
 
     // The reports a read-all or a recalled preset leaves out, as though lost
     // on the way: those `lost` picks, given the report and which read-all it
