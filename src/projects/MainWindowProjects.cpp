@@ -215,11 +215,12 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         // What is written over the project follows from where the layout came from.
         const ShownLayout &layout = m_window.Sync().Layout();
         const ShownLayout::CloseDecision decision = layout.AtClose();
+        DeviceModel &model = m_window.Sync().Model();
         if (decision.askInPart
             && !agreed(ProjectTexts::OverwriteWithReadInPartAtClose(
-                path, ReadBackSequence::LackingText(layout.Lacking(), m_window.Sync().Model().outputs())))) {
+                path, ReadBackSequence::LackingText(layout.Lacking(), model.outputs(), model.layers())))) {
+            // The question said No keeps the file as it is: nothing more to tell.
             m_session->Shutdown();
-            tell(ProjectTexts::ReadInPartNotSavedAtClose(path));
             return;
         }
         // The program still ends, but the operator learns the project was not kept.

@@ -139,14 +139,6 @@ QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacki
         .arg(path, lacking);
 }
 
-QString ReadInPartNotSavedAtClose(const QString &path)
-{
-    return ByLanguage(QStringLiteral("The layout read in part was not saved. The project %1 was kept as it was."),
-                      QStringLiteral("未保存部分读取的布局。工程 %1 保持不变。"),
-                      QStringLiteral("Частично прочитанный макет не сохранён. Проект %1 оставлен без изменений."))
-        .arg(path);
-}
-
 QString FileMissing()
 {
     return ByLanguage(QStringLiteral("The File Is Not Existence"), QStringLiteral("文件不存在"),

@@ -25,7 +25,6 @@ QString OverwriteIncompleteAtClose(const QString &path);
 QString LookNotSavedAtClose(const QString &path, const QString &kept);
 // The close with a layout read from the processor in part; `lacking` names what it lacks.
 QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacking);
-QString ReadInPartNotSavedAtClose(const QString &path);
 QString FileMissing();
 QString EnterName();
 QString ProjectExists();

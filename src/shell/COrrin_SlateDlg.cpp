@@ -274,6 +274,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     connect(this, &COrrin_SlateDlg::deviceFound, network, &NetworkDialogModel::OnSearchResult);
     connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &NetworkDialogModel::OnDeviceReply);
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, &m_dialogs->Connection(), &CConnectionDlg::OnLinkChanged);
+    WorkArea()->PaintDlg()->SetCover(&m_dialogs->Connection());
 }
 
 void COrrin_SlateDlg::CreateWorkArea()

@@ -5,14 +5,15 @@
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadinpart|
-//        projectreadinpartkept|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
+//        projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
 //        writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, a save that failed, a close with a scene preview
 // whose state before it was not to be had, the close's question over a
-// layout read in part and its answer No, a read-back that stayed
-// incomplete, one that got nothing, one whose answers held no port list, a
+// layout read in part, a read-back that stayed incomplete (the layer
+// places it lacks, none shown), one that got nothing, one whose answers held
+// no port list (a layer of the layout kept among what it lacks), a
 // read that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
 // start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
 // download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|"
-                             "projectreadinpart|projectreadinpartkept|projectmissing|readincomplete|readnothing|"
+                             "projectreadinpart|projectmissing|readincomplete|readnothing|"
                              "readnoports|readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
         return 2;
@@ -100,8 +101,16 @@ int main(int argc, char **argv)
     ReadBackTally::Missing missing;
     missing.noOutputPorts = true;
     missing.inputPorts = {2, 5};
-    for (int layer = 88; layer < 122; ++layer)
+    // Places 122-160, where the canvas shows no layer.
+    for (int layer = 121; layer < 160; ++layer)
         missing.layers.push_back(layer);
+    LayerTable &layers = program.Services().layers();
+    // A layer the canvas shows at place 131.
+    const auto showLayerAmongThem = [&layers] {
+        _LAYER_INFO shown = *layers.FindLayer(130);
+        shown.onOff = 1;
+        layers.ApplyLayer(&shown);
+    };
     missing.groups = {1, 7};
     if (which.startsWith("project")) {
         QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
@@ -119,11 +128,9 @@ int main(int argc, char **argv)
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
         } else if (which == "projectreadinpart") {
             text = ProjectTexts::OverwriteWithReadInPartAtClose(
-                project, ReadBackSequence::LackingText(missing, program.Services().outputs()));
+                project, ReadBackSequence::LackingText(missing, program.Services().outputs(), layers));
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
-        } else if (which == "projectreadinpartkept") {
-            text = ProjectTexts::ReadInPartNotSavedAtClose(project);
         } else if (which == "projectmissing") {
             // A file name of 251 characters, without a space.
             text = MainWindowTexts::LastProjectMissing(
@@ -134,8 +141,9 @@ int main(int argc, char **argv)
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
     if (which == "writereadinpart") {
+        showLayerAmongThem();
         const QString text = LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
-                             + ReadBackSequence::LackingText(missing, program.Services().outputs());
+                             + ReadBackSequence::LackingText(missing, program.Services().outputs(), layers);
         return tools::ProgramShot::SaveModalWhenPlaced(
             out,
             [&] {
@@ -152,14 +160,15 @@ int main(int argc, char **argv)
                        .arg(kMaxSettingsLineChars)
                        .arg(QStringLiteral("/opt/orrin-slate/Info.ini.damaged-20261213-010203"));
         if (which == "readincomplete")
-            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
+            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs(), layers);
         if (which == "readnothing")
             text = ReadBackSequence::NothingReadText();
         if (which == "readnoports") {
             ReadBackTally::Missing noPorts = missing;
             noPorts.noInputPorts = true;
             noPorts.noOutputPorts = true;
-            text = ReadBackSequence::NothingShownText(noPorts, OutputTable{});
+            showLayerAmongThem();
+            text = ReadBackSequence::NothingShownText(noPorts, OutputTable{}, layers);
         }
         if (which == "readafterdownload")
             text = LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");

@@ -297,7 +297,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         EXPECT_TRUE(told.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs()));
+        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers()));
         ReadBackTally::Missing layoutThen = *toldThen, layoutNow = told;
         for (ReadBackTally::Missing *m : {&layoutThen, &layoutNow}) {
             m->inputSignals.clear();

@@ -285,7 +285,7 @@ TEST_P(ReadBackLosingAnInput, ALayerWhoseInputWasNotReportedIsAskedForAgain)
         return;
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLayer + 1)}));
+    EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(kLayer + 1).arg(1)}));
     EXPECT_FALSE(layer.isOpen());
     EXPECT_EQ(CanvasLayers().count(kLayer), 0u);
 }
@@ -346,8 +346,7 @@ TEST_F(ReadBackLosses, SlotsASecondReadLacksShowNothingOfTheFirst)
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(10).arg(
-                                     QStringLiteral("21, 22, 23, 24, 25, 26, 27, 28, 29, 30")),
+              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(QStringLiteral("21-30")).arg(10),
                                  LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(2)}));
     for (int id : lacked) {
         EXPECT_FALSE(services->layers().FindLayer(id)->isOpen()) << id;

@@ -419,7 +419,8 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
         {"a layer filled by the second read", {{7}, {}}, 2, {}},
         {"the ports filled by the third read", {{-1, 3}, {-1}, {}}, 3, {}},
         {"a layer lost three times", {{7, 9}, {7}, {7}}, 3,
-         "The processor's state was read incompletely, even after asking again. Not read:\n- layers 8 (1 in all)"},
+         "The processor's state was read incompletely, even after asking again. Not read:\n"
+         "- layer places 8 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."},
         {"no port in three reads, though a layer shows an input", {{-1}, {-1}, {-1}}, 3,
          "The processor's state was read incompletely, even after asking again. Not read:\n"
          "- its input ports (none was reported, though its layers show inputs)\n"
