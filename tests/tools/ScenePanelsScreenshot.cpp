@@ -6,7 +6,7 @@
 //       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadinpart|
 //        projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
-//        writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
+//        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, a save that failed, a close with a scene preview
@@ -14,7 +14,7 @@
 // layout read in part, a read-back that stayed incomplete (the layer
 // places it lacks, none shown), one that got nothing, one whose answers held
 // no port list (a layer of the layout kept among what it lacks), a
-// read that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
+// read that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link, changes written into a silent processor and settings lines set aside at
 // start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
 // download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
                              "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|"
                              "projectreadinpart|projectmissing|readincomplete|readnothing|"
-                             "readnoports|readafterdownload|writereadinpart|linklost|settingslines|cutask|cutlook|"
+                             "readnoports|readafterdownload|writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -153,8 +153,10 @@ int main(int argc, char **argv)
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"
-        || which == "readnoports" || which == "readafterdownload" || which == "cutlook") {
+        || which == "readnoports" || which == "readafterdownload" || which == "cutlook" || which == "changeslost") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+        if (which == "changeslost")
+            text = MainWindowTexts::ChangesLostUnanswered();
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
                        .arg(kMaxSettingsLineChars)

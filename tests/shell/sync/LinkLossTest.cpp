@@ -482,7 +482,7 @@ TEST_F(RichSerialLink, KeysEditNothingBehindTheConnectionPanel)
 
     ASSERT_TRUE(BackAndReadAgain());
     EXPECT_EQ(std::tuple(now.HS, now.VS, now.isOpen()), std::tuple(before.HS, before.VS, true));
-    const sim::SimLayer &held = processorModel.State().layers[std::size_t(id)];
+    const sim::SimLayer held = processorModel.State().layers[std::size_t(id)];
     EXPECT_EQ(std::pair(int(held.left), int(held.top)), std::pair(before.HS, before.VS));
     EXPECT_EQ(OpenLayers(), open);
     EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();

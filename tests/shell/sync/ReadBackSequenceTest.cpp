@@ -483,7 +483,7 @@ TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(layersShown, 2); // once at each read's end
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].endsWith("- layers 432 (1 in all)"));
+    EXPECT_TRUE(ui.messages[0].endsWith("- layer places 432 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
 }
 
 // A later round that brings nothing ends as a round: after the quiet spell
@@ -508,7 +508,7 @@ TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
         timers.advance(roundMs);
         EXPECT_FALSE(readBack.Reading());
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
+        EXPECT_TRUE(ui.messages[0].endsWith("- layer places 6 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
         EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadInPart);
     }
 }
