@@ -74,7 +74,7 @@ TEST_F(LackingLayersText, NamesPlacesInRangesApartFromTheLayersShown)
          "- 画布上显示、但报告丢失的图层：131。机器中的这些图层可能与显示的不同。",
          "- места слоёв 122-130, 132-160 (всего 38), где на холсте нет слоя: отчёты о них потеряны\n"
          "- слои на холсте, отчёты о которых потеряны: 131. В устройстве они могут быть другими."},
-        {"a shown layer alone", {4, 5, 6, 9}, forty,
+        {"shown layers alone", {4, 5, 6, 9}, forty,
          "- layers shown on the canvas whose reports were lost: 5-7, 10. The processor may hold them otherwise.",
          "- 画布上显示、但报告丢失的图层：5-7, 10。机器中的这些图层可能与显示的不同。",
          "- слои на холсте, отчёты о которых потеряны: 5-7, 10. В устройстве они могут быть другими."},
