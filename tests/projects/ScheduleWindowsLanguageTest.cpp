@@ -19,12 +19,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <initializer_list>
+
 namespace slate {
 namespace {
 
 struct ScheduleWindowsLanguage : testing_support::ShownWindowFixture {
     bool clickMenu(int item) { return test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(item)); }
     void click(QAbstractButton *button) { test::ClickAsOperator(button); }
+    // The editor's buttons clicked in turn.
+    void clickEach(CCustomScheduleDlg *editor, std::initializer_list<int> buttons)
+    {
+        for (int id : buttons)
+            click(editor->Button(id));
+    }
     static QString Canonical(const QString &folder) { return QFileInfo(folder).canonicalFilePath(); }
     CCustomScheduleDlg *openEditor()
     {
@@ -76,10 +84,8 @@ TEST_F(ScheduleWindowsLanguage, DialogsOpenInTheProjectFolderWithTheTypesOfTheLa
         CCustomScheduleDlg *editor = openEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->windowTitle(), window->Menu().Item(MainMenu::kCustomSchedule)->text());
-        click(editor->Button(CCustomScheduleDlg::kBrowse));
-        click(editor->Button(CCustomScheduleDlg::kOpen));
-        click(editor->Button(CCustomScheduleDlg::kAdd));
-        click(editor->Button(CCustomScheduleDlg::kSave));
+        clickEach(editor, {CCustomScheduleDlg::kBrowse, CCustomScheduleDlg::kOpen, CCustomScheduleDlg::kAdd,
+                           CCustomScheduleDlg::kSave});
         CRunScheduleDlg *runner = openRunner();
         ASSERT_NE(runner, nullptr);
         EXPECT_EQ(runner->windowTitle(), window->Menu().Item(MainMenu::kRunSchedule)->text());
@@ -114,10 +120,8 @@ TEST_F(ScheduleWindowsLanguage, DialogsOpenInTheProjectFolderWithTheTypesOfTheLa
     EXPECT_EQ(editor->List()->GetItemText(0, 0), QStringLiteral("1"));
     EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("2"));
     answer.SetFile({});
-    click(editor->Button(CCustomScheduleDlg::kNew));
-    click(editor->Button(CCustomScheduleDlg::kAdd));
-    click(editor->Button(CCustomScheduleDlg::kSave));
-    click(editor->Button(CCustomScheduleDlg::kBrowse));
+    clickEach(editor, {CCustomScheduleDlg::kNew, CCustomScheduleDlg::kAdd, CCustomScheduleDlg::kSave,
+                       CCustomScheduleDlg::kBrowse});
     CRunScheduleDlg *runner = openRunner();
     ASSERT_NE(runner, nullptr);
     click(runner->Button(CRunScheduleDlg::kBrowse));
