@@ -3,7 +3,7 @@
 // operator opens it (navigation bar, main menu, the scenes panel's add
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
-//       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
+//       [presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|projectdamaged|projectclose|
 //        projectsavefailed|projectlooknotsaved|projectreadinpart|
 //        projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
 //        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
@@ -41,8 +41,10 @@
 #include "projects/SceneList.h"
 #include "projects/ScenePanels.h"
 #include "projects/ScheduleDialog.h"
+#include "shell/ProjectFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -56,7 +58,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
+                             "[presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|"
+                             "projectdamaged|"
                              "projectclose|projectsavefailed|projectlooknotsaved|"
                              "projectreadinpart|projectmissing|readincomplete|readnothing|"
                              "readnoports|readafterdownload|writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|"
@@ -72,9 +75,14 @@ int main(int argc, char **argv)
 
     PresetCommands &presets = program.Projects().Presets();
     SceneList &scenes = *Scenes(&program.Host());
+    // Short names, and long ones in Latin and Chinese letters.
     scenes.SetNames({QStringLiteral("Opening"), QStringLiteral("Keynote"), QStringLiteral("Panel talk"),
                      QStringLiteral("Break"), QStringLiteral("大厅"), QStringLiteral("Сцена 2"),
-                     QStringLiteral("Closing")});
+                     QStringLiteral("Closing"),
+                     QStringLiteral("Evening keynote in the east hall with our guests, a panel of speakers, then "
+                                    "music and the closing wo"),
+                     QStringLiteral("东厅晚间主题演讲与嘉宾座谈会随后是音乐表演和当天的闭幕致辞欢迎各位来宾光临我们的年度盛会东厅晚间主题演"
+                                    "讲与嘉宾座谈会随后")});
     scenes.Select(1);
 
     ScheduleFields once;
@@ -218,6 +226,24 @@ int main(int argc, char **argv)
         editor.OnSave();
         SetMessageResponder({});
         return tools::ProgramShot::SaveWhenPlaced(editor, out);
+    }
+    // The file dialogs of Custom Schedule's Save and of its scene chooser, in
+    // the folder of a project that holds a scene and a schedule.
+    if (which == "schedulesave" || which == "scenebrowse") {
+        const QString folder = shows.filePath(QStringLiteral("Foyer"));
+        QDir().mkpath(folder);
+        for (const char *file : {"Foyer.pro", "Evening.sce", "Week.smfx"})
+            QFile(folder + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+        SetCurrentProjectFile(folder + QStringLiteral("/Foyer.pro"));
+        program.RunMenu(MainMenu::kCustomSchedule);
+        CCustomScheduleDlg &editor = *program.Projects().ScheduleEditorDlg();
+        editor.Editor().Add(once);
+        editor.InitColumns();
+        if (!tools::ProgramShot::WaitUntilPlaced(editor, 300))
+            return 1;
+        const int button = which == "schedulesave" ? CCustomScheduleDlg::kSave : CCustomScheduleDlg::kBrowse;
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { editor.Button(button)->click(); }, [](QWidget &) {});
     }
     if (which == "runner") {
         program.RunMenu(MainMenu::kRunSchedule);
