@@ -34,6 +34,7 @@ void DeviceModel::BeginReadCopy(bool fromEmpty)
     read.mpipOutputs = fromEmpty ? 0 : mpipOutputs;
     read.normalOutputs = fromEmpty ? kMaxOutputs : normalOutputs;
     read.ethernetBoardsReported = false;
+    read.captionSettingsReported = {};
     for (std::size_t i = 0; i < read.layers.size(); ++i) {
         const _LAYER_INFO &kept = layerSnapshot[i];
         _LAYER_INFO empty;
