@@ -22,6 +22,11 @@ const QString kPortNumberSection = QStringLiteral("OUTPUTPORTNUMBER");
 const QString kPortFamily = QStringLiteral("OUTPUTPORT");
 const QString kScreenFamily = QStringLiteral("SCREEN");
 const QString kLastScreenKey = QStringLiteral("UY2_P-3");
+// The settings of a screen the processor never reported (ScreenSettingUnreported
+// bits), so that a file made of it writes no defaults over the processor's
+// either. Written only for a screen that has some, before its last key; a
+// reader that does not know it skips it.
+const QString kUnreportedKey = QStringLiteral("SCREENUNREPORTED");
 
 constexpr std::int32_t kMaxTimeAdjust = 2000;
 constexpr std::int32_t kMaxLevel = 255;
@@ -111,6 +116,7 @@ const ScreenKeys &AllScreenKeys()
         add(QStringLiteral("SCREENBRIGHTNESS"), s.brightness, INT_MIN, INT_MAX);
         add(QStringLiteral("SCREENCONTRAST"), s.contrast, INT_MIN, INT_MAX);
         add(QStringLiteral("SCREENTIMEADJ"), s.timeAdjust, INT_MIN, INT_MAX);
+        add(kUnreportedKey, s.unreported, 0, kEverySettingUnreported);
         for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
             EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
             add(ZoneKey(z, "ENABLE"), zone.enable, 0, kU8);
@@ -194,6 +200,8 @@ void WriteScreen(IniDoc &doc, const _SCREEN_INFO &s)
     doc.SetNumber(section, keys.fields[0], fields[0]);
     doc.SetValue(section, keys.name, OneLineText(s.name));
     doc.SetNumbers(section, std::span(keys.fields).subspan(1), std::span(fields).subspan(1));
+    if (s.unreported != 0)
+        doc.SetNumber(section, kUnreportedKey, s.unreported);
     qint64 zones[kEdgeBlendZoneCount * 6];
     for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
         const EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
@@ -348,6 +356,9 @@ void ScreenSectionsReader::startSection(const ProjectEntry &entry)
         // Into the name's room of the screen before: no allocation a screen.
         lastScreenSection_.setUnicode(entry.section.data(), entry.section.size());
         screenOpen_ = true;
+        // Unlike the keys files have always held, the mark is the section's
+        // own: a screen without it had every setting read.
+        current_.unreported = 0;
     }
 }
 

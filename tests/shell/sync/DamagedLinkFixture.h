@@ -102,7 +102,8 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     // Each round of the read under way: once all was answered, a round still
     // going ends as its quiet spell, or with nothing come its time-out,
     // would; then what the link still sent again is answered too.
-    void ReadToItsEnd()
+    // `answered` is told the round's number before such an end.
+    void ReadToItsEnd(const std::function<void(int round)> &answered = {})
     {
         ReadBackSequence &read = window->Sync().ReadBack();
         // The link's first state report starts the read; with it lost, the next poll's.
@@ -112,6 +113,10 @@ struct DamagedLinkFixture : LinkedWindowFixture {
             ASSERT_LE(round, ReadBackSequence::kReadRounds);
             ASSERT_TRUE(AllAnswered());
             if (read.Reading() && read.Round() == round) {
+                if (answered) {
+                    answered(round);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
                 QtSyncTimers &timers = window->Sync().Timers();
                 const bool ended = timers.fire(ReadBackSequence::kTimerRoundQuiet)
                                    || timers.fire(ReadBackSequence::kTimerReadBack);
