@@ -356,12 +356,19 @@ void ScreenSectionsReader::otherEntry(const ProjectEntry &entry)
     switch (kind_) {
     case SectionKind::Screen: return;
     case SectionKind::PortNumber:
-        if (entry.key == QLatin1String("NUMBER"))
-            result_.outputCount = ProjectCount(entry.Int());
+        if (entry.key == QLatin1String("NUMBER")) {
+            declaredCount_ = entry.Int();
+            result_.outputCount = ProjectCount(*declaredCount_);
+        }
         return;
     case SectionKind::Ignored: return;
     case SectionKind::Port:
-        if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
+        if (entry.key != QLatin1String("OUTPUTPORT"))
+            return;
+        ++portSections_;
+        lowestPort_ = std::min(lowestPort_, entry.number);
+        highestPort_ = std::max(highestPort_, entry.number);
+        if (ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(entry.Int()));
         return;
     }
@@ -393,6 +400,9 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
         if (place.what == Place::Whole) [[likely]] {
             const std::int32_t whole = value.Int();
             std::memcpy(record + place.offset, &whole, sizeof whole);
+            if (whole == INT_MAX || whole == INT_MIN) [[unlikely]]
+                if (LeadingIntOutOfRange(value.View()))
+                    report.Clamped(shared.section, run.Key(i));
             continue;
         }
         if (place.what == Place::None) [[unlikely]]
@@ -444,7 +454,8 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
     }
     if (key.kind == ScreenKey::None)
         return;
-    if (!SetScreenValue(current_, key, entry.Int()))
+    const int read = entry.Int();
+    if (!SetScreenValue(current_, key, read) || ((read == INT_MAX || read == INT_MIN) && LeadingIntOutOfRange(entry.value)))
         report.Clamped(entry.section, entry.key);
     if (key.last)
         ScreenComplete(entry, report);
@@ -482,7 +493,7 @@ std::optional<std::uint16_t> ScreenSectionsReader::SeamPort(QStringView section)
     return std::uint16_t(port);
 }
 
-void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &)
+void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report)
 {
     // The keys differ in length: the length picks the one name to compare.
     struct SeamKey {
@@ -513,18 +524,24 @@ void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringV
             seamsPort_ = port;
         }
     }
-    // The old readers took at most nine characters of a number.
-    portSeams_->*field = LeadingInt(value.left(9));
+    // The old readers took at most nine characters of a number; a longer one
+    // read so is told.
+    const int read = LeadingInt(value.left(9));
+    portSeams_->*field = read;
+    if (value.size() > 9 && LeadingInt(value) != read) [[unlikely]]
+        report.Clamped(section, key);
 }
 
 void ScreenSectionsReader::Finish(ProjectLoadReport &report)
 {
     if (screenOpen_)
         report.Damaged(QStringLiteral("screen section %1 ends before its last key").arg(lastScreenSection_));
-    if (result_.outputCount && *result_.outputCount > 0 && result_.ports.size() < std::size_t(*result_.outputCount))
-        report.Damaged(QStringLiteral("%1 output ports declared, %2 found")
-                           .arg(*result_.outputCount)
-                           .arg(result_.ports.size()));
+    // The output table is made from the count and filled from the port
+    // sections: where the two disagree, a save would lose ports and screens.
+    const int declared = declaredCount_.value_or(0);
+    const bool outside = portSections_ > 0 && (lowestPort_ < 0 || highestPort_ >= declared);
+    if (declared < 0 || outside || portSections_ != qint64(declared))
+        report.Damaged(QStringLiteral("%1 output ports declared, %2 found").arg(declared).arg(portSections_));
     for (_SCREEN_INFO &s : result_.screens) {
         const auto found = seams_.constFind(std::uint16_t(s.outputPort));
         const PortSeams seams = found == seams_.cend() ? PortSeams{} : *found;
