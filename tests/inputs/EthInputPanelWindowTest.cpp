@@ -921,6 +921,8 @@ struct EthInputPanelListNotWhole : EthInputPanelWindow, testing::WithParamInterf
         secondPortCameras = GetParam().secondPortCameras;
     }
 
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text.toStdString(); }
+
     int MessagesStarting(const QString &start) const
     {
         return int(std::count_if(messages.begin(), messages.end(),
@@ -975,11 +977,9 @@ TEST_P(EthInputPanelListNotWhole, IsKeptAsideBeforeItIsWrittenOverAndTheOperator
         const auto saved = SaveProjectAsOperator(CurrentProjectFile());
         ASSERT_TRUE(saved->count() > 0 || saved->wait(10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return state.ExportsWritten() > written; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return MessagesStarting(c.toldAtWrite) == 1; }, 10000))
-            << messages.back().text.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MessagesStarting(c.toldAtWrite) == 1; }, 10000)) << LastMessage();
         ASSERT_EQ(kept().size(), 1);
-        EXPECT_TRUE(messages.back().text.contains(QDir::toNativeSeparators(path(kept().front()))))
-            << messages.back().text.toStdString();
+        EXPECT_TRUE(messages.back().text.contains(QDir::toNativeSeparators(path(kept().front())))) << LastMessage();
     } else {
         ASSERT_TRUE(showWholeWindow());
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
