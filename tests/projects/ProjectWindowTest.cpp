@@ -158,6 +158,17 @@ struct ProjectWindowTest : ShellFixture {
         prepare();
         startWindow();
     }
+    // The window and services of one run gone; the next run's boxes answered OK and counted anew.
+    void endRun()
+    {
+        window.reset();
+        stopServices();
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return QMessageBox::Ok;
+        });
+        messages.clear();
+    }
     int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
     void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }
     bool waitLoad(QSignalSpy &spy) { return spy.count() > 0 || spy.wait(5000); }
@@ -954,13 +965,7 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
         } else {
             EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\n")));
         }
-        window.reset();
-        stopServices();
-        SetMessageResponder([this](const MessageRequest &request) {
-            messages.push_back(request);
-            return QMessageBox::Ok;
-        });
-        messages.clear();
+        endRun();
     }
 }
 
@@ -1040,13 +1045,7 @@ TEST_F(ProjectWindowTest, ADamagedOrRangedProjectIsToldOnceAndKeptAtTheClose)
                 EXPECT_TRUE(messages.empty()) << messageTexts().join('\n').toStdString();
             }
             EXPECT_EQ(test::readAll(file), c.bytes);
-            window.reset();
-            stopServices();
-            SetMessageResponder([this](const MessageRequest &request) {
-                messages.push_back(request);
-                return QMessageBox::Ok;
-            });
-            messages.clear();
+            endRun();
         }
     }
 }
