@@ -74,6 +74,12 @@ inline bool SetScreenValue(_SCREEN_INFO &screen, const ScreenKey &key, int read)
     return value == read;
 }
 
+// A number beyond 32 bits, read as the nearest that fits: brought into range too.
+inline bool BroughtIntoInt(int read, QStringView text)
+{
+    return (read == INT_MAX || read == INT_MIN) && LeadingIntOutOfRange(text);
+}
+
 struct ScreenKeys {
     ProjectKeyIndex index;
     std::vector<ScreenKey> keys;
@@ -400,9 +406,8 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
         if (place.what == Place::Whole) [[likely]] {
             const std::int32_t whole = value.Int();
             std::memcpy(record + place.offset, &whole, sizeof whole);
-            if (whole == INT_MAX || whole == INT_MIN) [[unlikely]]
-                if (LeadingIntOutOfRange(value.View()))
-                    report.Clamped(shared.section, run.Key(i));
+            if (BroughtIntoInt(whole, value.View())) [[unlikely]]
+                report.Clamped(shared.section, run.Key(i));
             continue;
         }
         if (place.what == Place::None) [[unlikely]]
@@ -412,7 +417,8 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
             continue;
         }
         const ScreenKey key{ScreenKey::Value, place.width, place.offset, place.low, place.high};
-        if (!SetScreenValue(current_, key, value.Int())) [[unlikely]]
+        const int read = value.Int();
+        if (!SetScreenValue(current_, key, read) || BroughtIntoInt(read, value.View())) [[unlikely]]
             report.Clamped(shared.section, run.Key(i));
         if (place.what == Place::Last) [[unlikely]]
             ScreenComplete(shared, report);
@@ -455,7 +461,7 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
     if (key.kind == ScreenKey::None)
         return;
     const int read = entry.Int();
-    if (!SetScreenValue(current_, key, read) || ((read == INT_MAX || read == INT_MIN) && LeadingIntOutOfRange(entry.value)))
+    if (!SetScreenValue(current_, key, read) || BroughtIntoInt(read, entry.value))
         report.Clamped(entry.section, entry.key);
     if (key.last)
         ScreenComplete(entry, report);
