@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     };
     missing.groups = {1, 7};
     if (which.startsWith("project")) {
-        QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
+        QString text = ProjectTexts::LoadProblems(project, 1523, 2, true, true);
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         if (which == "projectclose") {
