@@ -102,70 +102,40 @@ TEST_F(StartupTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
 }
 
 // At start-up the program removes what killed writes of its settings, its
-// camera list and the last project left beside them, and nothing else: not
-// the operator's copies, whatever they are named, nor the temporary of a
-// save another running copy of the program is still writing.
+// camera list and the last project left beside them, and what killed saves
+// of scenes, schedules and projects other than the last left in the project
+// folders (beside the last project wherever it is, in the program's project
+// folder and in each folder in it), and nothing else: not the operator's
+// copies, whatever they are named, not names the program does not give, nor
+// the temporary of a save another running copy of the program is still
+// writing.
 TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
 {
     const QString project = path("walls/Hall.pro");
-    ASSERT_TRUE(QDir().mkpath(path("walls")));
+    for (const char *folder : {"walls", "Project/Foyer/media", "elsewhere"})
+        ASSERT_TRUE(QDir().mkpath(path(folder)));
     writeInfoIni(project, QStringLiteral("\uFEFF"));
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    test::HeldWrite sceneStillWriting(path("Project/Foyer/Sk3.sce"));
+    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
     QStringList killed;
     QStringList kept;
-    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project}) {
+    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project, path("walls/Sk1.sce"),
+                                path("walls/nightly.txt"), path("Project/Foyer/Foyer.pro"),
+                                path("Project/Foyer/Sk2.sce"), path("Project/Lobby.pro")}) {
         killed << test::LeaveKilledWrite(file);
         ASSERT_FALSE(killed.back().isEmpty()) << file.toStdString();
         for (const QString &ending : test::OperatorCopyEndings())
             kept << file + ending;
     }
-    for (const QString &file : kept)
-        ASSERT_TRUE(test::Leave(file)) << file.toStdString();
-
-    prepare();
-    startWindow();
-    ASSERT_EQ(CurrentProjectFile(), project);
-    for (const QString &file : killed)
-        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-    for (const QString &file : kept)
-        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
-    EXPECT_TRUE(stillWriting.Release());
-}
-
-// Killed saves of scenes, schedules and projects other than the last leave
-// their temporaries in the project folders: the next start removes them,
-// beside the last project wherever it is and in the program's project
-// folder and each folder in it. Names the program does not give stay, and
-// so does the temporary of a save still at work.
-TEST_F(StartupTest, StartUpRemovesWhatKilledSavesLeftInTheProjectFolders)
-{
-    const QString project = path("walls/Hall.pro");
-    for (const char *folder : {"walls", "Project/Foyer"})
-        ASSERT_TRUE(QDir().mkpath(path(folder)));
-    writeInfoIni(project, QStringLiteral("\uFEFF"));
-    writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
-    QStringList killed;
-    for (const char *file : {"walls/Sk1.sce", "walls/nightly.txt", "Project/Foyer/Foyer.pro", "Project/Foyer/Sk2.sce",
-                             "Project/Lobby.pro"}) {
-        killed << test::LeaveKilledWrite(path(file));
-        ASSERT_FALSE(killed.back().isEmpty()) << file;
-    }
-    test::HeldWrite stillWriting(path("Project/Foyer/Sk3.sce"));
-    ASSERT_FALSE(stillWriting.Temporary().isEmpty());
-    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Sk1.sce").size());
-    QStringList kept;
-    for (const QString &ending : test::OperatorCopyEndings())
-        kept << path("walls/Sk1.sce") + ending << path("Project/Foyer/Foyer.pro") + ending;
-    for (const QString &name : {"Sk1.sce.orrin-slate-save-0000000", "Sk1.sce.orrin-slate-save-00000",
-                                "Sk1.sce.orrin-slate-save-00_000", "Sk1.sce.orrin-slate-save-000000.bak"})
-        kept << path(QStringLiteral("walls/") + name);
+    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Info.ini").size());
+    for (const char *name : {"Sk1.sce.orrin-slate-save-0000000", "Sk1.sce.orrin-slate-save-00000",
+                             "Sk1.sce.orrin-slate-save-00_000", "Sk1.sce.orrin-slate-save-000000.bak"})
+        kept << path("walls/") + name;
     kept << path("walls/") + tail; // no file's name before the ending
     // Deeper than the folders projects are kept in, or beside nothing of the program's.
-    ASSERT_TRUE(QDir().mkpath(path("Project/Foyer/media")));
-    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
     kept << path("Project/Foyer/media/clip.mp4") + tail << path("elsewhere/Sk1.sce") + tail;
     for (const QString &file : kept)
         ASSERT_TRUE(test::Leave(file)) << file.toStdString();
@@ -177,8 +147,10 @@ TEST_F(StartupTest, StartUpRemovesWhatKilledSavesLeftInTheProjectFolders)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
-    EXPECT_TRUE(stillWriting.Release());
+    for (test::HeldWrite *write : {&stillWriting, &sceneStillWriting}) {
+        EXPECT_TRUE(QFile::exists(write->Temporary()));
+        EXPECT_TRUE(write->Release());
+    }
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
@@ -409,7 +381,7 @@ struct SettingsStartupTest : StartupTest {
         prepare(QLocale(QLocale::German, QLocale::Germany)); // the saved language holds
         startWindow();
         SettingsSeen seen{GetCurLanguage(), Settings().NetworkIp(), CurrentProjectFile(),
-                          Settings().Read(u"authority", u"NoInputPassWord"), Settings().PresetName(0)};
+                          Settings().Read(u"authority", u"NoInputPassWord"), Settings().PresetName(0), {}, {}};
         const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
         for (const MessageRequest &message : messages) {
             QString text = message.text;
