@@ -4,12 +4,13 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|projectdamaged|projectclose|
-//        projectsavefailed|projectlooknotsaved|projectreadinpart|
+//        projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|projectreadinpart|
 //        projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
 //        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
-// question at the close, a save that failed, a close with a scene preview
+// question at the close, a save that failed (onto a read-only file, another
+// account's pipe, another account's file in a shared folder), a close with a scene preview
 // whose state before it was not to be had, the close's question over a
 // layout read in part, a read-back that stayed incomplete (the layer
 // places it lacks, none shown), one that got nothing, one whose answers held
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|"
                              "projectdamaged|"
-                             "projectclose|projectsavefailed|projectlooknotsaved|"
+                             "projectclose|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|"
                              "projectreadinpart|projectmissing|readincomplete|readnothing|"
                              "readnoports|readafterdownload|writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
@@ -128,9 +129,19 @@ int main(int argc, char **argv)
             text = ProjectTexts::OverwriteIncompleteAtClose(project);
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
-        } else if (which == "projectsavefailed") {
+        } else if (which.startsWith("projectsavefailed")) {
+            platform::FileWriteFailure failure;
+            failure.kind = platform::FileWriteFailure::Kind::ReadOnly;
+            if (which == "projectsavefailedpipe") {
+                failure.kind = platform::FileWriteFailure::Kind::NotAFile;
+                failure.what = platform::FileWriteFailure::What::Pipe;
+                failure.owner = QStringLiteral("kiosk");
+            } else if (which == "projectsavefailedshared") {
+                failure.kind = platform::FileWriteFailure::Kind::ForeignFile;
+                failure.owner = QStringLiteral("kiosk");
+            }
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
-                                            FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly, 0, {}}));
+                                            FileWriteFailureText(failure));
         } else if (which == "projectlooknotsaved") {
             text = ProjectTexts::LookNotSavedAtClose(
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));

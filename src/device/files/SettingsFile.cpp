@@ -120,7 +120,11 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
     std::lock_guard lock(ProfileFileLock(path));
     // Read into the cache: the lookups that follow use this one read.
     const bool isText = CachedProfileIsText(path).value_or(false); // false too when too large to read whole
-    if (isText && !CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
+    // Text of which nothing reads as a setting was read in a form it does
+    // not have (a code page taken for UTF-16), or is no settings file: in use,
+    // every setting would be lost, and the first write would make it so.
+    const bool readsAsSettings = isText && !CachedProfileReadsAsNothing(path).value_or(false);
+    if (readsAsSettings && !CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
         return {};
     // The cached text goes before the file is read again: one copy at a time.
     ForgetCachedProfile(path);
@@ -130,7 +134,7 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
         readable && readable->anySetting
         && KeepAsideAndReplace(path, keptAs, ProfileFile(readable->kept).Encode()))
         return {DamagedSettings::LinesLeftOut, keptAs};
-    if (isText)
+    if (readsAsSettings)
         return {}; // in use as it is, overlong lines and all
     if (!QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};
