@@ -26,11 +26,7 @@ struct SessionEndDuringDownload : DamagedLinkFixture {
 
 TEST_F(SessionEndDuringDownload, TheNextStartAsksAsAfterACutDownload)
 {
-    StartOnRichState();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(showWholeWindow());
-    BringLinkUp();
-    ReadToItsEnd();
+    ShowRichStateReadBack();
     ASSERT_FALSE(HasFatalFailure());
     const int layers = OpenLayers(state);
     ASSERT_GT(layers, 0);
