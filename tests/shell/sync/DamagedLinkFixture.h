@@ -51,6 +51,17 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         window->Sync().ReadBack().SetTiming(timing);
     }
 
+    // The window on the rich state, shown whole, and the processor's state
+    // read back to its end over a link that loses nothing.
+    void ShowRichStateReadBack()
+    {
+        StartOnRichState();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(showWholeWindow());
+        BringLinkUp();
+        ReadToItsEnd();
+    }
+
     // `percent` of the processor's answers spoiled as `fault` says, by `seed`;
     // the link then comes up and its first state report starts the read.
     void StartWithDamage(Fault fault, int percent, std::uint32_t seed)
