@@ -1,7 +1,13 @@
 #include "inputs/CameraListExporter.h"
 
 #include "device/JobQueue.h"
+#include "device/files/CommandLog.h"
 #include "device/files/FileWriteFailureText.h"
+#include "device/files/KeptAside.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +25,42 @@ bool WriteCameraList(const QString &path, const std::vector<std::vector<platform
     return false;
 }
 
+namespace {
+
+// Writes rows over the list at path; a list there holding what rows do not
+// is kept aside first, and given up again when the write fails.
+CameraListExporter::Outcome WriteKeepingAside(const QString &path, const CameraListExporter::Rows &rows,
+                                              const StoredCameraList &stored)
+{
+    CameraListExporter::Outcome written{path, {}, {}, stored.LostBy(rows)};
+    if ((!written.lost || *written.lost > 0) && QFileInfo::exists(path)) {
+        written.keptAs = KeptAsideName(path, QDateTime::currentDateTime());
+        if (!KeepAside(path, written.keptAs)) {
+            LogCommandText(QStringLiteral("Camera list %1 not written: it could not be kept as %2 first\n")
+                               .arg(path, written.keptAs));
+            written.error = QStringLiteral("not kept aside");
+            written.notKeptAside = true;
+            return written;
+        }
+    }
+    if (!WriteCameraList(path, rows, &written.error)) {
+        if (written.error.isEmpty())
+            written.error = QStringLiteral("?");
+        // The second name made just now: the list is still where it was.
+        if (!written.keptAs.isEmpty())
+            QFile::remove(written.keptAs);
+        written.keptAs.clear();
+    } else if (!written.keptAs.isEmpty()) {
+        LogCommandText(QStringLiteral("Camera list %1 kept as %2 before it was written: %3\n")
+                           .arg(path, written.keptAs,
+                                written.lost ? QStringLiteral("%1 of its rows are not in the new list").arg(*written.lost)
+                                             : QStringLiteral("it had not been read whole")));
+    }
+    return written;
+}
+
+} // namespace
+
 // Kept alive by the queued job as well: a job still queued after the
 // owner's time-out still finds it.
 struct CameraListExporter::Shared {
@@ -32,6 +74,7 @@ struct CameraListExporter::Shared {
     bool posted = false; // a job of ours is queued or running
     bool stopping = false;
     int written = 0;
+    StoredCameraList stored; // what the file at the path holds
     Done done;
 
     // On the queue's thread: writes until nothing more is asked for.
@@ -41,15 +84,16 @@ struct CameraListExporter::Shared {
         while (pending) {
             Job job = std::move(*pending);
             pending.reset();
+            const StoredCameraList before = stored;
             guard.unlock();
-            QString error;
-            if (!WriteCameraList(job.path, job.rows, &error) && error.isEmpty())
-                error = QStringLiteral("?");
+            const Outcome result = WriteKeepingAside(job.path, job.rows, before);
             guard.lock();
+            if (result.error.isEmpty())
+                stored = StoredCameraList::OfRows(job.rows);
             ++written;
             // Told under the lock: Stop clears it before its owner goes.
             if (done)
-                done(job.path, error);
+                done(result);
         }
         posted = false;
         ended.notify_all();
@@ -81,7 +125,13 @@ void CameraListExporter::Request(QString path, Rows rows)
     const QString lost = m_shared->pending ? m_shared->pending->path : QString();
     m_shared->pending.reset();
     if (m_shared->done && !lost.isEmpty())
-        m_shared->done(lost, QStringLiteral("the program is ending"));
+        m_shared->done({lost, QStringLiteral("the program is ending"), {}, {}});
+}
+
+void CameraListExporter::SetStored(StoredCameraList stored)
+{
+    std::lock_guard lock(m_shared->lock);
+    m_shared->stored = std::move(stored);
 }
 
 bool CameraListExporter::Stop(std::chrono::milliseconds limit)

@@ -7,6 +7,7 @@
 #include "platform/WorkbookModule.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -44,8 +45,8 @@ EthInputState::EthInputState(JobQueue &jobs, Services services, QObject *parent)
     hooks.logLine = [this](const QString &line) { emit logLine(line); };
     hooks.importCameraList = [this] { ImportOwnCameraList(); };
     m_boards = std::make_unique<EthInputBoards>(std::move(hooks), m_services.cameraDefaults);
-    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const QString &path, const QString &error) {
-        m_hop->Post([this, path, error] { OnExportDone(path, error); });
+    m_exporter = std::make_unique<CameraListExporter>(jobs, [this](const CameraListExporter::Outcome &written) {
+        m_hop->Post([this, written] { OwnListWritten(written); });
     });
     m_importer = std::make_unique<CameraListImporter>(jobs, m_hop->poster(), m_services.readWorkbook);
 }
@@ -106,12 +107,12 @@ void EthInputState::OnCamerasRemoved(const RawReply32 &reply)
 
 QString EthInputState::CameraListPath() const { return m_services.dataFolder + QLatin1String(kOwnCameraListFile); }
 
-bool EthInputState::NewOwnListProblem(const QString &path, platform::WorkbookError error)
+bool EthInputState::NewOwnListProblem(const QString &path, int kind)
 {
     const QFileInfo file(path);
     const QString problem = QStringLiteral("%1|%2|%3|%4")
                                 .arg(path)
-                                .arg(int(error))
+                                .arg(kind)
                                 .arg(file.size())
                                 .arg(file.lastModified().toMSecsSinceEpoch());
     return std::exchange(m_ownListProblem, problem) != problem;
@@ -119,38 +120,12 @@ bool EthInputState::NewOwnListProblem(const QString &path, platform::WorkbookErr
 
 bool EthInputState::TakeImport(const QString &path, platform::WorkbookRead read, ReadOf of)
 {
-    if (of == ReadOf::OwnList && read.error == platform::WorkbookError::None)
-        m_ownListProblem.clear();
     if (read.error == platform::WorkbookError::Missing)
         return false;
     if (read.error != platform::WorkbookError::None) {
-        if (of == ReadOf::OwnList && !NewOwnListProblem(path, read.error))
+        if (of == ReadOf::OwnList && !NewOwnListProblem(path, int(read.error)))
             return false;
-        const QString why =
-            read.error == platform::WorkbookError::TooLarge
-                ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
-                       "он больше, чем читает программа (не более 10000 строк)")
-            : read.error == platform::WorkbookError::TooManyParts
-                ? Lang("it is made of more parts than a workbook has (at most %1)",
-                       "文件包含的部分多于工作簿应有的数量(最多 %1 个)",
-                       "в нём больше частей, чем бывает в книге (не более %1)")
-                      .arg(platform::WorkbookLimits{}.maxPackageEntries)
-            : read.error == platform::WorkbookError::TextTooLong
-                ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
-                       "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
-                       "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
-                      .arg(platform::WorkbookLimits{}.maxCellChars)
-            : read.error == platform::WorkbookError::Unreadable
-                ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
-            : read.error == platform::WorkbookError::ReaderUnavailable
-                ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
-                       "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
-                       "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
-            : read.error == platform::WorkbookError::ModuleUnavailable
-                ? WorkbookModuleMissing()
-                : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
-        Tell(Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
-                 .arg(QFileInfo(path).fileName(), why));
+        Tell(NotReadText(path, read.error, of == ReadOf::OwnList && path == CameraListPath()));
         return false;
     }
     CameraListCells cells;
@@ -212,6 +187,17 @@ void EthInputState::ImportOwnCameraList()
 
 void EthInputState::TakeOwnCameraList(const QString &path, platform::WorkbookRead read, int stamp)
 {
+    const StoredCameraList stored = read.error == platform::WorkbookError::None
+                                        ? StoredCameraList::OfCells(read.sheet.cells, read.sheet.lastRow)
+                                    : read.error == platform::WorkbookError::Missing ? StoredCameraList::Nothing()
+                                                                                     : StoredCameraList();
+    // Only the program's own list is written over; the older one is left as it is.
+    if (path == CameraListPath())
+        m_exporter->SetStored(stored);
+    if (stored.NotCameras() > 0)
+        TellRowsNotCameras(path, stored);
+    else if (read.error == platform::WorkbookError::None)
+        m_ownListProblem.clear(); // read well: a problem met again is told again
     // A file imported since: the cells hold newer.
     if (stamp != m_cellsStamp) {
         if (read.error != platform::WorkbookError::None)
@@ -274,6 +260,106 @@ void EthInputState::RequestExport()
         return;
     }
     m_exporter->Request(CameraListPath(), std::move(rows));
+}
+
+QString EthInputState::NotReadText(const QString &path, platform::WorkbookError error, bool keptBeforeNextWrite) const
+{
+    const QString why =
+        error == platform::WorkbookError::TooLarge
+            ? Lang("it is larger than the program reads (at most 10000 rows)", "文件过大(最多 10000 行)",
+                   "он больше, чем читает программа (не более 10000 строк)")
+        : error == platform::WorkbookError::TooManyParts
+            ? Lang("it is made of more parts than a workbook has (at most %1)",
+                   "文件包含的部分多于工作簿应有的数量(最多 %1 个)",
+                   "в нём больше частей, чем бывает в книге (не более %1)")
+                  .arg(platform::WorkbookLimits{}.maxPackageEntries)
+        : error == platform::WorkbookError::TextTooLong
+            ? Lang("its cells hold longer texts than the program reads (at most %1 characters in a cell)",
+                   "单元格中的文字超过程序可读取的长度(每个单元格最多 %1 个字符)",
+                   "в ячейках тексты длиннее, чем читает программа (не более %1 символов в ячейке)")
+                  .arg(platform::WorkbookLimits{}.maxCellChars)
+        : error == platform::WorkbookError::Unreadable
+            ? Lang("it cannot be opened", "无法打开文件", "его нельзя открыть")
+        : error == platform::WorkbookError::ReaderUnavailable
+            ? Lang("the program's reader of .xls files (orrin-slate-xls) cannot be started",
+                   "无法启动程序的 .xls 文件读取程序(orrin-slate-xls)",
+                   "не удаётся запустить программу чтения файлов .xls (orrin-slate-xls)")
+        : error == platform::WorkbookError::ModuleUnavailable
+            ? WorkbookModuleMissing()
+            : Lang("it is not a workbook or it is damaged", "不是工作簿或文件已损坏", "это не книга или она повреждена");
+    QString text = Lang("The camera list %1 was not read: %2.", "未读取摄像机列表 %1:%2。", "Список камер %1 не прочитан: %2.")
+                       .arg(QFileInfo(path).fileName(), why);
+    if (keptBeforeNextWrite)
+        text += QLatin1Char(' ') + KeptBeforeTheNextWrite(path);
+    return text;
+}
+
+void EthInputState::TellRowsNotCameras(const QString &path, const StoredCameraList &stored)
+{
+    if (NewOwnListProblem(path, kRowsNotCameras))
+        Tell(RowsNotCamerasText(path, stored.NotCameras(), stored.FirstNotCamera()));
+}
+
+QString EthInputState::RowsNotCamerasText(const QString &path, int rows, int first) const
+{
+    const QString name = QFileInfo(path).fileName();
+    return Lang("%1 row(s) of the camera list %2 are not cameras the program takes (the first is row %3); "
+                "the camera list the program writes does not hold them.",
+                "摄像机列表 %2 中有 %1 行不是程序可识别的摄像机(第一行为第 %3 行);程序写入的摄像机列表不包含这些行。",
+                "Строк списка камер %2, которые программа не принимает за камеры: %1 (первая — строка %3); "
+                "в список камер, который записывает программа, они не входят.")
+               .arg(rows)
+               .arg(name)
+               .arg(first)
+           + QLatin1Char(' ')
+           + (path == CameraListPath() ? KeptBeforeTheNextWrite(path)
+                                       : Lang("This file stays as it is.", "该文件保持不变。", "Этот файл остаётся как есть."));
+}
+
+QString EthInputState::KeptBeforeTheNextWrite(const QString &path) const
+{
+    return Lang("It is not written over: before the program next writes the camera list, this file is kept beside "
+                "it as %1.damaged-<date>-<time>.",
+                "该文件不会被覆盖:程序下次写入摄像机列表前,会先将其保留在同一文件夹中,名为 %1.damaged-<日期>-<时间>。",
+                "Он не будет перезаписан: перед следующей записью списка камер программа сохранит этот файл рядом "
+                "как %1.damaged-<дата>-<время>.")
+        .arg(QFileInfo(path).fileName());
+}
+
+void EthInputState::OwnListWritten(const CameraListExporter::Outcome &written)
+{
+    const QString text = OwnListWrittenText(written);
+    if (!text.isEmpty())
+        Tell(text);
+    else if (!written.error.isEmpty())
+        OnExportDone(written.path, written.error);
+}
+
+QString EthInputState::OwnListWrittenText(const CameraListExporter::Outcome &written) const
+{
+    const QString name = QFileInfo(written.path).fileName();
+    if (written.notKeptAside)
+        return Lang("The camera list %1 was not written: the list there could not be kept aside first.",
+                    "未写入摄像机列表 %1:无法先保留原有列表。",
+                    "Список камер %1 не записан: прежний список не удалось сохранить отдельно.")
+            .arg(QDir::toNativeSeparators(written.path));
+    if (written.keptAs.isEmpty())
+        return {};
+    const QString kept = QDir::toNativeSeparators(written.keptAs);
+    if (written.lost)
+        return Lang("%1 row(s) of the camera list %2 are not in the list the program wrote now (rows that are not "
+                    "cameras, or cameras the processor does not report). The list as it was is kept as %3.",
+                    "摄像机列表 %2 中有 %1 行未包含在程序刚写入的列表中(不是摄像机的行,或处理器未报告的摄像机)。原列表已保留为 %3。",
+                    "Строк списка камер %2 нет в списке, который программа записала сейчас (строки, не являющиеся "
+                    "камерами, или камеры, о которых процессор не сообщает): %1. Прежний список сохранён как %3.")
+            .arg(*written.lost)
+            .arg(name, kept);
+    return Lang("The camera list %1 had not been read whole. The list as it was is kept as %2; the list the "
+                "program wrote now holds the cameras it knows.",
+                "摄像机列表 %1 未被完整读取。原列表已保留为 %2;程序刚写入的列表包含其已知的摄像机。",
+                "Список камер %1 не был прочитан полностью. Прежний список сохранён как %2; список, который "
+                "программа записала сейчас, содержит известные ей камеры.")
+        .arg(name, kept);
 }
 
 void EthInputState::OnExportDone(const QString &path, const QString &error)

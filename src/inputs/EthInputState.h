@@ -113,6 +113,13 @@ public:
 
     // A text in the current language.
     QString Lang(const char *english, const char *chinese, const char *russian) const;
+    // What the operator is told of camera lists: one not read (and, for the
+    // program's own, where it is kept before it is written again); rows of
+    // the own list that are not cameras; a write of the own list that kept
+    // the list as it was aside, or could not (empty: nothing to tell).
+    QString NotReadText(const QString &path, platform::WorkbookError error, bool keptBeforeNextWrite) const;
+    QString RowsNotCamerasText(const QString &path, int rows, int first) const;
+    QString OwnListWrittenText(const CameraListExporter::Outcome &written) const;
     // Why no workbook can be read or written: the module is missing or broken.
     QString WorkbookModuleMissing() const;
     void Tell(const QString &text);
@@ -140,10 +147,18 @@ private:
     // is told once for the file as it is: the ports are set up, and the list
     // read, more than once a read-back.
     bool TakeImport(const QString &path, platform::WorkbookRead read, ReadOf of = ReadOf::OperatorsFile);
-    // True the first time this failure of the own list is met for the file as it is now.
-    bool NewOwnListProblem(const QString &path, platform::WorkbookError error);
+    // True the first time this problem of the own list (a WorkbookError, or
+    // kRowsNotCameras) is met for the file as it is now.
+    bool NewOwnListProblem(const QString &path, int kind);
+    static constexpr int kRowsNotCameras = -1;
     // The program's own list read; stamp: m_cellsStamp when it was asked for.
     void TakeOwnCameraList(const QString &path, platform::WorkbookRead read, int stamp);
+    // Rows of the own list that a write does not hold, told once for the file as it is.
+    void TellRowsNotCameras(const QString &path, const StoredCameraList &stored);
+    // Where the own list goes before the program writes it again.
+    QString KeptBeforeTheNextWrite(const QString &path) const;
+    // A write of the own list ended: its failure, or where the list as it was was kept, told.
+    void OwnListWritten(const CameraListExporter::Outcome &written);
 
     Services m_services;
     std::unique_ptr<EthInputBoards> m_boards;

@@ -148,7 +148,12 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     m_captions->hide();
     CaptionPanelModel &captions = m_captions->Model();
     captions.SetUploadChannel(&window.BitmapUploads());
-    m_captionReplies = std::make_unique<CaptionReplyHandlers>(window, outputs, captions);
+    DeviceModel &model = window.Sync().Model();
+    m_captionReplies = std::make_unique<CaptionReplyHandlers>(window, outputs, captions,
+                                                              [&model] { return model.ReadTakingReports(); });
+    // What a read brought of a channel is shown once the read is put in place.
+    connect(&model, &DeviceModel::captionSettingsReported, this,
+            [&captions](int channel) { captions.OnSettingsReported(channel); });
     CaptionReplyHandlers &c = *m_captionReplies;
     window.AddReplyRoutes({
         {RPL_CAPTION_SETTINGS, As<_CAPTION_SETTING>([&c](const _CAPTION_SETTING &v) { c.OnReplyCaptionSettings(v); })},

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +92,62 @@ TemporaryPlace PlaceOf(const QByteArray &file)
     const QByteArray digest = QByteArray::number(Digest(place.stem), 16).rightJustified(kDigestLength - 1, '0');
     place.stem = place.stem.left(keep) + '~' + digest;
     return place;
+}
+
+// The account this thread's file access is checked as: the effective one,
+// unless the thread switched it (an invalid id changes nothing and returns it).
+uid_t FileAccessAccount() { return uid_t(::setfsuid(uid_t(-1))); }
+
+// Whose a file is, for the operator: the account's name, else its number;
+// empty when it is the account the program writes as.
+QString OwnerOf(const struct stat &info)
+{
+    if (info.st_uid == FileAccessAccount())
+        return {};
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, Qt::Uninitialized);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(info.st_uid, &entry, buffer.data(), std::size_t(buffer.size()), &found) == 0 && found)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(info.st_uid);
+}
+
+// What stands at a file's name that is not a regular file.
+FileWriteFailure NotAFile(const struct stat &info)
+{
+    using What = FileWriteFailure::What;
+    FileWriteFailure failure;
+    failure.kind = Kind::NotAFile;
+    failure.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    failure.what = S_ISDIR(info.st_mode)    ? What::Folder
+                   : S_ISFIFO(info.st_mode) ? What::Pipe
+                   : S_ISSOCK(info.st_mode) ? What::Socket
+                                            : What::Device;
+    failure.owner = OwnerOf(info);
+    return failure;
+}
+
+// Why the system refused to put a file in the place of another account's,
+// when the folder's sticky bit is the reason: only the file's owner (or the
+// folder's) may replace or remove it there.
+std::optional<FileWriteFailure> ForeignInStickyFolder(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : file.left(slash);
+    struct stat parent {};
+    struct stat info {};
+    if (::stat(folder.constData(), &parent) != 0 || !(parent.st_mode & S_ISVTX)
+        || ::lstat(file.constData(), &info) != 0)
+        return std::nullopt;
+    const QString owner = OwnerOf(info);
+    if (owner.isEmpty())
+        return std::nullopt;
+    FileWriteFailure failure;
+    failure.kind = Kind::ForeignFile;
+    failure.error = EPERM;
+    failure.owner = owner;
+    return failure;
 }
 
 // As the kernel's protected links: in a sticky folder anyone may write, a
@@ -302,8 +360,8 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
     m_target = QFile::decodeName(target);
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return Fail(Kind::NotAFile, EISDIR);
+    if (exists && !S_ISREG(existing.st_mode))
+        return Fail(NotAFile(existing));
     if (exists && ReadOnly(target, existing))
         return Fail(Kind::ReadOnly, EACCES);
     const TemporaryPlace place = PlaceOf(target);
@@ -395,8 +453,14 @@ bool FileReplacement::Commit()
     // sync says EINVAL: nothing more can be done there.
     if (::fsync(m_fd) != 0 && errno != EINVAL)
         return Fail(Kind::System, errno);
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
-        return Fail(Kind::System, errno);
+    const QByteArray target = QFile::encodeName(m_target);
+    if (::rename(QFile::encodeName(m_temporary).constData(), target.constData()) != 0) {
+        const int error = errno;
+        if (error == EPERM)
+            if (const std::optional<FileWriteFailure> foreign = ForeignInStickyFolder(target))
+                return Fail(*foreign);
+        return Fail(Kind::System, error);
+    }
     ::close(m_fd);
     m_fd = -1;
     m_temporary.clear();
@@ -416,16 +480,39 @@ void FileReplacement::Discard()
 
 bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error, const QString &name)
 {
-    m_failure = {kind, error, name};
-    switch (kind) {
+    FileWriteFailure failure;
+    failure.kind = kind;
+    failure.error = error;
+    failure.name = name;
+    return Fail(std::move(failure));
+}
+
+bool FileReplacement::Fail(FileWriteFailure failure)
+{
+    m_failure = std::move(failure);
+    const QString &owner = m_failure.owner;
+    switch (m_failure.kind) {
     case Kind::ReadOnly:
         m_error = QStringLiteral("the file is read-only");
         break;
-    case Kind::NotAFile:
-        m_error = QStringLiteral("a folder stands in its place");
+    case Kind::NotAFile: {
+        using What = FileWriteFailure::What;
+        const What what = m_failure.what;
+        m_error = QStringLiteral("%1%2 stands in its place")
+                      .arg(what == What::Folder ? QStringLiteral("a folder")
+                           : what == What::Pipe ? QStringLiteral("a named pipe (FIFO)")
+                           : what == What::Socket ? QStringLiteral("a socket")
+                                                  : QStringLiteral("a device"),
+                           owner.isEmpty() ? QString() : QStringLiteral(" of the account %1").arg(owner));
+        break;
+    }
+    case Kind::ForeignFile:
+        m_error = QStringLiteral("the file is the account %1's, in a sticky folder anyone may write, where only its "
+                                 "owner may replace it")
+                      .arg(owner);
         break;
     case Kind::BrokenLink:
-        m_error = QStringLiteral("a link in its place leads to no file (%1)").arg(ErrnoText(error));
+        m_error = QStringLiteral("a link in its place leads to no file (%1)").arg(ErrnoText(m_failure.error));
         break;
     case Kind::ForeignLink:
         m_error = QStringLiteral("a link on the way is another account's, in a folder anyone may write");
@@ -435,16 +522,35 @@ bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error, const QString
         break;
     case Kind::NamesTaken:
         m_error = QStringLiteral("files the program may not remove take the temporary names beside it, such as %1")
-                      .arg(name);
+                      .arg(m_failure.name);
         break;
     case Kind::System:
     case Kind::None:
-        m_error = ErrnoText(error);
+        m_error = ErrnoText(m_failure.error);
         break;
     }
     Discard();
     return false;
 }
+
+namespace {
+
+// Removes what killed writes left in folder (with its closing slash) under
+// the names `ours` takes for the program's own temporaries.
+int RemoveLeftIn(const QByteArray &folder, const std::function<bool(QStringView name)> &ours)
+{
+    ++g_foldersListed;
+    const QStringList names = QDir(QFile::decodeName(folder))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (ours(name) && RemoveIfLeft(folder + QFile::encodeName(name)) == LeftName::Removed)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
 
 int RemoveLeftTemporaries(const QString &path)
 {
@@ -453,17 +559,23 @@ int RemoveLeftTemporaries(const QString &path)
         return 0;
     const TemporaryPlace place = PlaceOf(written.file);
     const QString prefix = QFile::decodeName(place.stem) + QLatin1String(kTemporaryMarker);
-    ++g_foldersListed;
-    const QStringList names = QDir(QFile::decodeName(place.folder))
-                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    int removed = 0;
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !IsTemporaryTail(QStringView(name).sliced(prefix.size())))
-            continue;
-        if (RemoveIfLeft(place.folder + QFile::encodeName(name)) == LeftName::Removed)
-            ++removed;
-    }
-    return removed;
+    return RemoveLeftIn(place.folder, [&prefix](QStringView name) {
+        return name.startsWith(prefix) && IsTemporaryTail(name.sliced(prefix.size()));
+    });
+}
+
+int RemoveLeftTemporariesIn(const QString &folder)
+{
+    const QLatin1StringView marker(kTemporaryMarker);
+    QByteArray native = QFile::encodeName(QDir(folder).absolutePath());
+    if (!native.endsWith('/'))
+        native += '/';
+    return RemoveLeftIn(native, [marker](QStringView name) {
+        // A file's name, the marker and a tail: a write of that file gave it.
+        const qsizetype stem = name.size() - marker.size() - kTemporaryTailLength;
+        return stem > 0 && name.sliced(stem).startsWith(marker)
+               && IsTemporaryTail(name.sliced(stem + marker.size()));
+    });
 }
 
 int FoldersListed() { return g_foldersListed.load(); }

@@ -14,16 +14,23 @@ struct FileWriteFailure {
     enum class Kind {
         None,
         ReadOnly,   // the file's mode lets nobody write it, or not this program
-        NotAFile,   // a folder stands in its place
+        NotAFile,   // a folder, a pipe, a socket or a device stands in its place: `what`, `owner`
         BrokenLink, // a symbolic link in its place leads to no file
         ForeignLink, // a link another account left in a folder anyone may write
+        ForeignFile, // another account's file in a folder anyone may write, where only its owner may replace it: `owner`
         Busy,       // every temporary name of it is held by other writes
         NamesTaken, // files the program may not remove take the temporary names no write holds: `name`
         System,     // the system refused a step: `error`
     };
+    // What stands in a file's place (NotAFile).
+    enum class What { Folder, Pipe, Socket, Device };
     Kind kind = Kind::None;
     int error = 0; // errno, for System
     QString name;  // for NamesTaken: the first file in the way, without its folder
+    What what = What::Folder; // for NotAFile
+    // For NotAFile and ForeignFile: the account whose it is, by name (by
+    // number where the system knows no name); empty when it is the program's.
+    QString owner;
     explicit operator bool() const { return kind != Kind::None; }
 };
 
@@ -55,14 +62,16 @@ public:
     // file left at the names it may take. It gets the given permissions (for
     // whom `applies` says), else the file's own when there is one
     // (owner-only until then), else the usual ones. A file whose mode lets
-    // nobody write it, or not this program, a folder, and a link that leads
-    // to no file are refused.
+    // nobody write it, or not this program, a folder, a pipe, a socket or a
+    // device in its place (the program never removes what it did not make),
+    // and a link that leads to no file are refused.
     [[nodiscard]] bool Open(std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                             PermissionsFor applies = PermissionsFor::AnyFile);
     // Where others may write the content by name (the workbook module).
     QString TemporaryPath() const { return m_temporary; }
     [[nodiscard]] bool Write(QByteArrayView bytes);
-    // The content on the disk, then in the file's place.
+    // The content on the disk, then in the file's place. Another account's
+    // file in a sticky folder is refused here, where the system refuses it.
     [[nodiscard]] bool Commit();
     // Why the last step failed, in English (the log); Failure for the operator.
     QString ErrorString() const { return m_error; }
@@ -71,6 +80,7 @@ public:
 private:
     void Discard();
     bool Fail(FileWriteFailure::Kind kind, int error = 0, const QString &name = {});
+    bool Fail(FileWriteFailure failure);
 
     QString m_path;
     QString m_target; // the file replaced: m_path, or where a link there leads
@@ -86,7 +96,12 @@ private:
 // once a run; a write looks only at the names it may take. The number removed.
 int RemoveLeftTemporaries(const QString &path);
 
-// Tests: how many folders RemoveLeftTemporaries has listed in this process.
+// The same for every file in folder: the program's own temporaries there,
+// whatever file they were written for ("<name>.orrin-slate-save-" and a tail
+// of six letters or digits), that no write holds locked. The number removed.
+int RemoveLeftTemporariesIn(const QString &folder);
+
+// Tests: how many folders the clean-ups above have listed in this process.
 int FoldersListed();
 
 // Tests: runs on this thread's clean-ups once one holds a left temporary's

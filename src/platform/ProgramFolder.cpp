@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -23,25 +22,31 @@ QString withSlash(QString path)
     return path;
 }
 
-QString resolve()
+bool isWritableFolder(const QString &folder)
 {
-    const QString overridden = qEnvironmentVariable("ORRIN_SLATE_HOME");
-    if (!overridden.isEmpty()) {
-        QDir().mkpath(overridden);
-        return withSlash(QDir(overridden).absolutePath());
-    }
-    const QString exe = executableFolder();
-    if (!exe.isEmpty() && ::access(QFile::encodeName(exe).constData(), W_OK) == 0)
-        return exe;
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = data + QStringLiteral("/orrin-slate");
-    QDir().mkpath(folder);
-    return withSlash(folder);
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
 } // namespace
+
+QString ResolveProgramFolder(const ProgramFolderPlaces &places)
+{
+    if (!places.chosen.isEmpty()) {
+        QDir().mkpath(places.chosen);
+        return withSlash(QDir(places.chosen).absolutePath());
+    }
+    if (!places.executable.isEmpty()) {
+        const QString beside = withSlash(places.executable);
+        if (QFileInfo::exists(beside + QStringLiteral("Info.ini")) && isWritableFolder(beside))
+            return beside;
+    }
+    // A relative XDG_DATA_HOME is not one: the standard says to ignore it.
+    const QString data = QDir::isAbsolutePath(places.dataHome) ? places.dataHome
+                                                               : places.home + QStringLiteral("/.local/share");
+    const QString folder = QDir::cleanPath(data + QStringLiteral("/orrin-slate"));
+    QDir().mkpath(folder);
+    return withSlash(folder);
+}
 
 QString executableFolder()
 {
@@ -56,7 +61,8 @@ QString programFolder()
 {
     return g_folder.with([](QString &folder) {
         if (folder.isEmpty())
-            folder = resolve();
+            folder = ResolveProgramFolder({qEnvironmentVariable("ORRIN_SLATE_HOME"), executableFolder(),
+                                           qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath()});
         return folder;
     });
 }

@@ -5,10 +5,25 @@
 namespace slate::platform {
 
 // The folder that holds "Info.ini", "Language/", "Image/", "command_log/" and
-// "Project/": the executable's folder when it is writable (a portable or
-// build-tree install), otherwise $XDG_DATA_HOME/orrin-slate. The environment
-// variable ORRIN_SLATE_HOME overrides both. Resolved once; always ends in '/'.
+// "Project/"; resolved once (ResolveProgramFolder on the process's
+// environment), always ends in '/'.
 QString programFolder();
+
+// What the program folder is chosen from.
+struct ProgramFolderPlaces {
+    QString chosen;     // ORRIN_SLATE_HOME: the operator's own choice
+    QString executable; // the running executable's folder
+    QString dataHome;   // XDG_DATA_HOME
+    QString home;       // the home folder
+};
+
+// The operator's chosen folder when there is one; else the executable's
+// folder when it already holds an "Info.ini" and can be written (a portable
+// install keeps its files); else `dataHome`/orrin-slate, `dataHome` being
+// ~/.local/share unless set to an absolute path. Never the executable's folder
+// otherwise: a build tree is removed or cleaned with what it holds. Made when
+// missing; ends in '/'.
+QString ResolveProgramFolder(const ProgramFolderPlaces &places);
 
 // Points the program folder elsewhere (tests); an empty path resolves again.
 void setProgramFolder(const QString &folder);

@@ -87,7 +87,7 @@ void COperationDlg::PaintSlot(QPainter &painter, int slot, const QRect &tile)
 {
     const bool selected = slot == m_nSelected;
     PaintSceneTile(painter, tile, selected ? QStringLiteral("SceneOff.png") : QStringLiteral("SceneOn.png"),
-                   List().Names()[slot], selected, 40);
+                   List().Names()[slot], selected);
 }
 
 void COperationDlg::OnSlotClicked(int slot, QPoint)

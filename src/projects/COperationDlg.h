@@ -17,6 +17,8 @@ class COperationDlg : public SceneTilePanel {
 public:
     enum : int { kDialogId = 159, kButtonSwitch = 1186, kButtonPreview = 1214 };
     enum Mode : int { kModeSwitch = 0, kModePreview = 1 };
+    // How far below its tile a scene's name may run (rows lie 44 pixels apart).
+    static constexpr int kNameBoxHeight = 40;
 
     explicit COperationDlg(SceneList &list, QWidget *parent = nullptr);
 
@@ -45,6 +47,7 @@ protected:
     bool OneRow() const override { return false; }
     void PaintSlot(QPainter &painter, int slot, const QRect &tile) override;
     QString Title() const override;
+    int NameBoxHeight() const override { return kNameBoxHeight; }
     void LayoutHeader(int pageLabelLeft) override;
     void PaintHeaderExtras(QPainter &painter) override;
     void OnSlotClicked(int slot, QPoint p) override;

@@ -148,25 +148,28 @@ void CRunScheduleDlg::OnRun()
         showRunning(false);
         return;
     }
+    // No file chosen, or none at its path, is told before any question: a
+    // start asked for first would be refused after the answer.
+    switch (m_runner.BeginStart(m_strPath)) {
+    case ScheduleRunner::StartResult::NoFile:
+        tell(ScheduleWord(ScheduleText::ScheduleSelect));
+        showRunning(false);
+        return;
+    case ScheduleRunner::StartResult::Missing:
+        tell(ScheduleWord(ScheduleText::FindFile));
+        showRunning(false);
+        return;
+    default:
+        break;
+    }
     if (!ask(ScheduleWord(ScheduleText::ScheduleStart))) {
         showRunning(false);
         return;
     }
-    switch (m_runner.BeginStart(m_strPath)) {
-    case ScheduleRunner::StartResult::NoFile:
-        tell(ScheduleWord(ScheduleText::ScheduleSelect));
-        break;
-    case ScheduleRunner::StartResult::Missing:
-        tell(ScheduleWord(ScheduleText::FindFile));
-        break;
-    default:
-        // Shown as running while the file is read; the answer decides.
-        m_starting = true;
-        showRunning(true);
-        read(m_strPath, [this](ScheduleFileRead r) { started(std::move(r)); });
-        return;
-    }
-    showRunning(false);
+    // Shown as running while the file is read; the answer decides.
+    m_starting = true;
+    showRunning(true);
+    read(m_strPath, [this](ScheduleFileRead r) { started(std::move(r)); });
 }
 
 void CRunScheduleDlg::started(ScheduleFileRead read)

@@ -69,14 +69,14 @@ void CSceneInfoDlg::placeSaveButton()
 void CSceneInfoDlg::PaintSlot(QPainter &painter, int slot, const QRect &tile)
 {
     if (slot >= List().Count()) {
-        PaintSceneTile(painter, tile, QStringLiteral("add_file.png"), {}, false, 0);
+        PaintSceneTile(painter, tile, QStringLiteral("add_file.png"), {}, false);
         return;
     }
     const bool selected = slot == List().Selected();
     // The name under rename is drawn by its edit.
     const bool editing = m_renameEdit && m_renameEdit->isVisible() && slot == m_nRenameTarget;
     PaintSceneTile(painter, tile, selected ? QStringLiteral("SceneOffMinus.png") : QStringLiteral("SceneOnMinus.png"),
-                   editing ? QString() : List().Names()[slot], selected, 100);
+                   editing ? QString() : List().Names()[slot], selected);
 }
 
 void CSceneInfoDlg::mousePressEvent(QMouseEvent *event)
@@ -152,6 +152,8 @@ void CSceneInfoDlg::StartRename(int index)
     if (!m_renameEdit) {
         m_renameEdit = new CMyEdit(this);
         m_renameEdit->setFont(font());
+        // Stops where a scene name must end, as the name prompt does.
+        m_renameEdit->setMaxLength(kSceneNameMaxChars);
         bindControl(kRenameEdit, m_renameEdit);
         m_renameEdit->installEventFilter(this);
         connect(m_renameEdit, &QLineEdit::textEdited, this, [this] {

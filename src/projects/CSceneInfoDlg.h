@@ -40,13 +40,15 @@ public:
     // The parts of a tile.
     static QRect PictureArea(const QRect &tile) { return {tile.left(), tile.top(), 48, 48}; }
     static QRect DeleteCorner(const QRect &tile) { return {tile.left() + 48, tile.top(), 16, 16}; }
-    static QRect NameBox(const QRect &tile) { return {tile.left(), tile.bottom() + 1, 64, 100}; }
+    static constexpr int kNameBoxHeight = 100;
+    static QRect NameBox(const QRect &tile) { return {tile.left(), tile.bottom() + 1, 64, kNameBoxHeight}; }
 
 protected:
     int SlotCount() const override;
     bool OneRow() const override { return true; }
     void PaintSlot(QPainter &painter, int slot, const QRect &tile) override;
     QString Title() const override { return m_strTitle; }
+    int NameBoxHeight() const override { return kNameBoxHeight; }
     void OnSlotClicked(int slot, QPoint p) override;
     void OnSlotDoubleClicked(int slot, QPoint p) override;
     void mousePressEvent(QMouseEvent *event) override;

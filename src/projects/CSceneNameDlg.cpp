@@ -56,6 +56,8 @@ CSceneNameDlg::CSceneNameDlg(QWidget *parent) : QDialog(parent)
     m_edit->setFocus();
 }
 
+void CSceneNameDlg::SetMaxLength(int chars) { m_edit->setMaxLength(chars); }
+
 void CSceneNameDlg::OnOk()
 {
     const QString name = m_edit->text();

@@ -28,6 +28,8 @@ public:
 
     // Returns the reason a name is refused, or an empty text.
     void SetValidator(std::function<QString(const QString &name)> validator) { m_validator = std::move(validator); }
+    // The edit takes no more characters than this as the operator types.
+    void SetMaxLength(int chars);
     QString Name() const { return m_strName; }
     CMyEdit *NameEdit() const { return m_edit; }
     void OnOk();

@@ -1,7 +1,9 @@
 #include "projects/MainWindowProjects.h"
 
+#include "controls/FileChooser.h"
 #include "controls/RelabelOnShow.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/FileWriteFailureText.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/PathText.h"
@@ -15,6 +17,7 @@
 #include "projects/CRunScheduleDlg.h"
 #include "projects/CPresetRenameDlg.h"
 #include "projects/CSceneNameDlg.h"
+#include "projects/FileDialogFolder.h"
 #include "projects/SceneList.h"
 #include "projects/ScenePanels.h"
 #include "projects/ProgramSections.h"
@@ -32,7 +35,6 @@
 #include "workarea/CPaintDlg.h"
 #include "workarea/ScreenProjectSections.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
 namespace slate {
@@ -43,23 +45,9 @@ const QString kFilter = QStringLiteral("ORX File(*.pro)");
 
 QString chooseProjectFile(QWidget *owner, bool save)
 {
-    QFileDialog dialog(owner);
-    dialog.setNameFilter(kFilter);
-    dialog.setDefaultSuffix(QStringLiteral("pro"));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile); // asks before a file is written over
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
     const QString current = CurrentProjectFile();
-    if (!current.isEmpty())
-        dialog.setDirectory(GetFolderOfPath(current));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return ChooseFile(owner, {kFilter, QStringLiteral("pro"), current.isEmpty() ? QString() : GetFolderOfPath(current),
+                              save});
 }
 
 } // namespace
@@ -216,11 +204,12 @@ void MainWindowProjects::onSaveRequested(const QString &path)
         // What is written over the project follows from where the layout came from.
         const ShownLayout &layout = m_window.Sync().Layout();
         const ShownLayout::CloseDecision decision = layout.AtClose();
+        DeviceModel &model = m_window.Sync().Model();
         if (decision.askInPart
             && !agreed(ProjectTexts::OverwriteWithReadInPartAtClose(
-                path, ReadBackSequence::LackingText(layout.Lacking(), m_window.Sync().Model().outputs())))) {
+                path, ReadBackSequence::LackingText(layout.Lacking(), model.outputs(), model.layers())))) {
+            // The question said No keeps the file as it is: nothing more to tell.
             m_session->Shutdown();
-            tell(ProjectTexts::ReadInPartNotSavedAtClose(path));
             return;
         }
         // An emptied layout (Reset To Default) goes over a project holding one only after a Yes.
@@ -283,16 +272,21 @@ void MainWindowProjects::connectSchedules()
         return ShowMessage(&window, question, ProjectTexts::Caption(), QMessageBox::Ok | QMessageBox::Cancel)
                == QMessageBox::Ok;
     };
-    auto chooseFile = [&window](const QString &filter, const QString &suffix, bool save) {
-        QFileDialog dialog(&window);
-        dialog.setNameFilter(filter);
-        dialog.setDefaultSuffix(suffix);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
-                                                                                      : QString();
+    // Schedule files and scene files each open where the last of their kind
+    // was chosen, the project's folder at first; the types' names are the
+    // language's, read when a dialog opens.
+    auto chooser = [&window](std::shared_ptr<FileDialogFolder> folder, const char16_t *typeKey, QString suffix,
+                             bool save) {
+        return [&window, folder, typeKey, suffix, save] {
+            const QString chosen =
+                ChooseFile(&window, {LoadLangString(typeKey), suffix, folder->Folder(), save});
+            folder->Chosen(chosen);
+            return chosen;
+        };
     };
-    const QString scheduleFilter = QStringLiteral("Kestralon Schedule File(*.smfx)");
+    const auto scheduleFolder = std::make_shared<FileDialogFolder>([] { return CurrentProjectFile(); });
+    const auto sceneFolder = std::make_shared<FileDialogFolder>([] { return CurrentProjectFile(); });
+    const QString smfx = QStringLiteral("smfx");
     // A schedule file is read off the window thread, in turn with the project jobs.
     const ScheduleFileReader readSchedule = ScheduleFileReaderOnQueue(m_services.jobs(), m_hop->poster());
 
@@ -304,15 +298,9 @@ void MainWindowProjects::connectSchedules()
     };
     CCustomScheduleDlg::Hooks dialogHooks;
     dialogHooks.presetName = [this](int index) { return m_presets.GetPresetName(index); };
-    dialogHooks.chooseSceneFile = [chooseFile] {
-        return chooseFile(QStringLiteral("Kestralon File(*.sce)"), QStringLiteral("sce"), false);
-    };
-    dialogHooks.chooseOpenFile = [chooseFile, scheduleFilter] {
-        return chooseFile(scheduleFilter, QStringLiteral("smfx"), false);
-    };
-    dialogHooks.chooseSaveFile = [chooseFile, scheduleFilter] {
-        return chooseFile(scheduleFilter, QStringLiteral("smfx"), true);
-    };
+    dialogHooks.chooseSceneFile = chooser(sceneFolder, u"IDS_SCENE_FILE_TYPE", QStringLiteral("sce"), false);
+    dialogHooks.chooseOpenFile = chooser(scheduleFolder, u"IDS_SCHEDULE_FILE_TYPE", smfx, false);
+    dialogHooks.chooseSaveFile = chooser(scheduleFolder, u"IDS_SCHEDULE_FILE_TYPE", smfx, true);
     dialogHooks.readFile = readSchedule;
     m_makeScheduleEditor = [this, editorHooks, dialogHooks] {
         auto *editor = new CCustomScheduleDlg(editorHooks, dialogHooks, &m_window);
@@ -329,9 +317,7 @@ void MainWindowProjects::connectSchedules()
     runnerHooks.recallPreset = [this](int index) { m_presets.OnLoadPreset(index + 1, false); };
     runnerHooks.loadFile = [this](const QString &path) { m_session->LoadProjectWithProgress(path); };
     CRunScheduleDlg::Hooks runHooks;
-    runHooks.chooseFile = [chooseFile, scheduleFilter] {
-        return chooseFile(scheduleFilter, QStringLiteral("smfx"), false);
-    };
+    runHooks.chooseFile = chooser(scheduleFolder, u"IDS_SCHEDULE_FILE_TYPE", smfx, false);
     runHooks.message = message;
     runHooks.confirm = confirm;
     runHooks.readFile = readSchedule;

@@ -245,11 +245,12 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 for (auto &reader : *readers)
                     reader.reader->Apply(result->report);
                 if (end == LoadEnd::Full) {
-                    // A file not read whole, or with parts the load left out
-                    // (here or while applying), is not written over without
-                    // the operator's word: the save would lose those parts.
+                    // A file not read whole, with parts the load left out
+                    // (here or while applying), or with values brought into
+                    // range, is not written over without the operator's word:
+                    // the save would lose those parts and values.
                     const ProjectLoadReport &r = result->report;
-                    if (!r.Damage().isEmpty() || r.SkippedCount() > 0)
+                    if (!r.Damage().isEmpty() || r.SkippedCount() > 0 || r.ClampedCount() > 0)
                         self->incomplete_.insert(path);
                     else
                         self->incomplete_.remove(path);
@@ -275,7 +276,7 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 // link down nothing would, so it ends here.
                 if (withBusy)
                     self->busyOff(!exchange);
-                self->report(path, result->report);
+                self->report(path, result->report, end == LoadEnd::Full);
                 if (done)
                     done(true);
                 emit self->loadFinished(path, true);
@@ -286,7 +287,7 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
         ++fullLoadsUnapplied_;
 }
 
-void ProjectSession::report(const QString &path, const ProjectLoadReport &report) const
+void ProjectSession::report(const QString &path, const ProjectLoadReport &report, bool keptAtClose) const
 {
     const qint64 skipped = report.SkippedCount();
     const qint64 clamped = report.ClampedCount();
@@ -312,7 +313,7 @@ void ProjectSession::report(const QString &path, const ProjectLoadReport &report
     text.chop(1);
     log(text);
     if (hooks_.message)
-        hooks_.message(ProjectTexts::LoadProblems(path, skipped, clamped, damaged));
+        hooks_.message(ProjectTexts::LoadProblems(path, skipped, clamped, damaged, keptAtClose));
 }
 
 bool ProjectSession::ReadIncompletely(const QString &path) const

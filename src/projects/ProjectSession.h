@@ -107,7 +107,7 @@ public:
     static constexpr std::chrono::milliseconds kCloseWait{1000};
 
     // The file was the last full load of path and could not be read, or only
-    // in part (damaged, or parts of it left out), and no save to it has
+    // in part (damaged, parts of it left out, values brought into range), and no save to it has
     // succeeded since: the close asks before writing over it.
     bool ReadIncompletely(const QString &path) const;
     int Pending() const { return queue_.Pending(); }
@@ -125,7 +125,8 @@ private:
     void busyOn(const QString &text);
     void busyOff(bool endDisplay);
     void log(const QString &line) const;
-    void report(const QString &path, const ProjectLoadReport &report) const;
+    // keptAtClose: a full load, after which the close asks before writing over the file.
+    void report(const QString &path, const ProjectLoadReport &report, bool keptAtClose) const;
 
     const ProjectSectionRegistry &registry_;
     ShownLayout &layout_;

@@ -82,20 +82,17 @@ QString SectionsSkipped(int count)
         .arg(count);
 }
 
-QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged)
+QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged, bool keptAtClose)
 {
     QStringList parts;
     if (damaged)
-        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, a line too long, or parts it declares are missing). "
-                                           "What could be read was loaded; the file is not written over at the "
-                                           "close unless you agree.")
+        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, a line too long, or its counts do not "
+                                           "match the parts it holds). What could be read was loaded.")
                                 .arg(path),
-                            QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行，或缺少其声明的内容）。已加载可读取的部分；"
-                                           "关闭时未经您同意不会覆盖该文件。")
+                            QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行，或其计数与所含内容不符）。已加载可读取的部分。")
                                 .arg(path),
-                            QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка или нет заявленных частей). "
-                                           "Загружено то, что удалось прочитать; при закрытии файл не будет "
-                                           "перезаписан без вашего согласия.")
+                            QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка или его счётчики "
+                                           "не совпадают с содержимым). Загружено то, что удалось прочитать.")
                                 .arg(path));
     if (skipped > 0)
         parts << SectionsSkipped(int(std::min<qint64>(skipped, INT_MAX)));
@@ -106,6 +103,10 @@ QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool d
                             QStringLiteral("Значений проекта вне допустимого для процессора диапазона: %1, они "
                                            "приведены к допустимым; список — в журнале команд."))
                      .arg(clamped);
+    if (keptAtClose && !parts.isEmpty())
+        parts << ByLanguage(QStringLiteral("The file is not written over at the close unless you agree."),
+                            QStringLiteral("关闭时未经您同意不会覆盖该文件。"),
+                            QStringLiteral("При закрытии файл не будет перезаписан без вашего согласия."));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -137,14 +138,6 @@ QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacki
                       QStringLiteral("Показанный макет прочитан из устройства не полностью:\n\n%2\n\nЗаписать его "
                                      "поверх проекта %1?\n\n«Нет» оставит файл как есть."))
         .arg(path, lacking);
-}
-
-QString ReadInPartNotSavedAtClose(const QString &path)
-{
-    return ByLanguage(QStringLiteral("The layout read in part was not saved. The project %1 was kept as it was."),
-                      QStringLiteral("未保存部分读取的布局。工程 %1 保持不变。"),
-                      QStringLiteral("Частично прочитанный макет не сохранён. Проект %1 оставлен без изменений."))
-        .arg(path);
 }
 
 QString FileMissing()

@@ -17,15 +17,15 @@ QString SaveFailedNoFile(const QString &path, const QString &why = {});
 QString SplitTypeNotWritten(const QString &path);
 QString ReadFailed(const QString &path);
 QString SectionsSkipped(int count);
-// What a load met: skipped entries, values brought into range, a damaged file.
-QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged);
+// What a load met: skipped entries, values brought into range, a damaged file;
+// keptAtClose: the close asks before writing over the file.
+QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool damaged, bool keptAtClose);
 QString OverwriteIncompleteAtClose(const QString &path);
 // The close found a scene preview loaded and could not write the state
 // before it (kept in `kept`) as the project instead.
 QString LookNotSavedAtClose(const QString &path, const QString &kept);
 // The close with a layout read from the processor in part; `lacking` names what it lacks.
 QString OverwriteWithReadInPartAtClose(const QString &path, const QString &lacking);
-QString ReadInPartNotSavedAtClose(const QString &path);
 QString FileMissing();
 QString EnterName();
 QString ProjectExists();

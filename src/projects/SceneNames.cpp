@@ -8,6 +8,8 @@ namespace {
 
 // The longest file name most Linux file systems take, in bytes.
 constexpr int kFileNameMaxBytes = 255;
+// What of it a scene's name may take, beside ".sce".
+constexpr int kSceneNameMaxBytes = kFileNameMaxBytes - 4;
 
 bool IsReservedDeviceName(const QString &name)
 {
@@ -37,9 +39,10 @@ SceneNameProblem CheckSceneName(const QString &name)
         if (QStringView(u":*?\"<>|").contains(c))
             return SceneNameProblem::ReservedCharacter;
     }
-    if (name.size() > kSceneNameMaxChars
-        || (name + QStringLiteral(".sce")).toUtf8().size() > kFileNameMaxBytes)
+    if (name.size() > kSceneNameMaxChars)
         return SceneNameProblem::TooLong;
+    if ((name + QStringLiteral(".sce")).toUtf8().size() > kFileNameMaxBytes)
+        return SceneNameProblem::FileNameTooLong;
     if (IsReservedDeviceName(name))
         return SceneNameProblem::ReservedDeviceName;
     return SceneNameProblem::None;
@@ -57,6 +60,21 @@ QString SceneNameProblemText(SceneNameProblem problem)
         return ByLanguage(QStringLiteral("A scene name holds at most %1 characters.").arg(kSceneNameMaxChars),
                           QStringLiteral("场景名称最多 %1 个字符。").arg(kSceneNameMaxChars),
                           QStringLiteral("Имя сцены — не более %1 символов.").arg(kSceneNameMaxChars));
+    case SceneNameProblem::FileNameTooLong:
+        // A character outside Latin takes two or three of the file name's bytes.
+        return ByLanguage(QStringLiteral("This scene name is too long for a file name: it may hold at most %1 bytes, "
+                                         "about %2 Chinese characters or %3 Cyrillic letters.")
+                              .arg(kSceneNameMaxBytes)
+                              .arg(kSceneNameMaxBytes / 3)
+                              .arg(kSceneNameMaxBytes / 2),
+                          QStringLiteral("场景名称作为文件名过长：最多 %1 字节，约 %2 个汉字。")
+                              .arg(kSceneNameMaxBytes)
+                              .arg(kSceneNameMaxBytes / 3),
+                          QStringLiteral("Имя сцены слишком длинное для имени файла: не более %1 байт, это около "
+                                         "%2 русских букв или %3 китайских иероглифа.")
+                              .arg(kSceneNameMaxBytes)
+                              .arg(kSceneNameMaxBytes / 2)
+                              .arg(kSceneNameMaxBytes / 3));
     case SceneNameProblem::ReservedDeviceName:
         return ByLanguage(QStringLiteral("CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 cannot name a scene."),
                           QStringLiteral("CON、PRN、AUX、NUL、COM1至COM9和LPT1至LPT9不能用作场景名称。"),

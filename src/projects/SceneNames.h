@@ -10,7 +10,8 @@ namespace slate {
 enum class SceneNameProblem {
     None,
     Empty,
-    TooLong,           // more than kSceneNameMaxChars, or a file name too long for the disk
+    TooLong,           // more than kSceneNameMaxChars
+    FileNameTooLong,   // within them, but a file name too long for the disk (Chinese, Cyrillic)
     Separator,         // "/" or "\"
     DotName,           // "." or ".."
     ControlCharacter,  // below U+0020, or U+007F

@@ -31,6 +31,7 @@ QWidget *BuildScenesPanel(COPInfoDlg &host, SceneList &list)
     scenes->hide();
     scenes->SetNamePrompt([scenes]() -> std::optional<QString> {
         CSceneNameDlg prompt(scenes);
+        prompt.SetMaxLength(kSceneNameMaxChars);
         prompt.SetValidator([](const QString &name) { return SceneNameProblemText(CheckSceneName(name)); });
         if (prompt.exec() != QDialog::Accepted)
             return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
+#include "controls/ControlIdMap.h"
+#include "controls/ElidedLines.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -10,9 +12,12 @@
 #include "workarea/CaptionlessPanelFrame.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -173,8 +178,19 @@ int SceneTilePanel::SlotAt(QPoint p) const
     return -1;
 }
 
+QRect SceneTilePanel::NameArea(const QRect &tile) const
+{
+    const int top = tile.bottom() + 1;
+    return {tile.left(), top, tile.width(), std::max(0, std::min(NameBoxHeight(), height() - top))};
+}
+
+QString SceneTilePanel::SlotName(int slot) const
+{
+    return slot >= 0 && slot < m_list.Count() ? m_list.Names()[slot] : QString();
+}
+
 void SceneTilePanel::PaintSceneTile(QPainter &painter, const QRect &tile, const QString &picture,
-                                    const QString &name, bool selected, int nameBoxHeight)
+                                    const QString &name, bool selected)
 {
     auto it = m_pictures.find(picture);
     if (it == m_pictures.end())
@@ -185,9 +201,38 @@ void SceneTilePanel::PaintSceneTile(QPainter &painter, const QRect &tile, const 
     if (name.isEmpty())
         return;
     painter.setPen(ColorFromRef(selected ? kSelectedName : kName));
-    painter.setFont(SkinFont(14));
-    painter.drawText(QRect(tile.left(), tile.bottom() + 1, tile.width(), nameBoxHeight),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
+    const QFont font = SkinFont(14);
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    const QRect area = NameArea(tile);
+    const int lines = std::max(1, area.height() / metrics.lineSpacing());
+    QRect line(area.left(), area.top(), area.width(), metrics.height());
+    for (const QString &text : ElidedLines(name, font, area.width(), lines)) {
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, text);
+        line.translate(0, metrics.lineSpacing());
+    }
+}
+
+bool SceneTilePanel::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // The whole name of the scene under the pointer, its tile or its name.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int first = (m_nCurPage - 1) * m_grid.PerPage();
+    const int last = std::min(SlotCount(), first + m_grid.PerPage());
+    for (int slot = first; slot < last; ++slot) {
+        const QRect tile = m_grid.Tile(slot);
+        const QRect scene = tile.united(NameArea(tile));
+        const QString name = SlotName(slot);
+        if (scene.contains(help->pos()) && !name.isEmpty()) {
+            QToolTip::showText(help->globalPos(), PlainToolTip(name), this, scene);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void SceneTilePanel::paintEvent(QPaintEvent *)

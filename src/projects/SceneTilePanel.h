@@ -63,6 +63,11 @@ public:
     // The slot under a point of the current page; -1 when none.
     int SlotAt(QPoint p) const;
     QRect SlotTile(int slot) const { return m_grid.Tile(slot); }
+    // Where a slot's name is drawn: the box below its tile, cut at the
+    // panel's bottom edge.
+    QRect NameArea(const QRect &tile) const;
+    // The scene a slot shows; empty for a slot without one (the add tile).
+    QString SlotName(int slot) const;
     void Relayout();
     // What makes the work area show this panel's view, asked before a scene
     // is loaded for a look (the view's entry keeps the state to go back to).
@@ -81,6 +86,8 @@ protected:
     virtual bool OneRow() const = 0;
     virtual void PaintSlot(QPainter &painter, int slot, const QRect &tile) = 0;
     virtual QString Title() const = 0;
+    // How far below its tile a scene's name may run.
+    virtual int NameBoxHeight() const = 0;
     // Places what stands left of the page label (x = its left edge).
     virtual void LayoutHeader(int pageLabelLeft) { (void)pageLabelLeft; }
     virtual void PaintHeaderExtras(QPainter &painter) { (void)painter; }
@@ -92,15 +99,17 @@ protected:
         if (m_enterView)
             m_enterView();
     }
-    // A scene's picture at (tile left + 8, tile top) and its name wrapped in
-    // the box below the tile.
+    // A scene's picture at (tile left + 8, tile top) and its name in the
+    // lines its name area holds, the last ending in "…" when the name goes on
+    // (the whole name shows on hover).
     void PaintSceneTile(QPainter &painter, const QRect &tile, const QString &picture, const QString &name,
-                        bool selected, int nameBoxHeight);
+                        bool selected);
     QString m_strPageLabel;
     QFont m_headerFont;
     // Where the page label is drawn, left of the page buttons.
     QRect PageLabelRect() const { return m_rcPageLabel; }
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -82,7 +82,8 @@ void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
     list->DeleteAllItems();
     list->setRowCount(int(tasks.size()));
     for (int row = 0; row < tasks.size(); ++row) {
-        list->SetItemText(row, 0, QString::number(row));
+        // Counted from 1 on screen; the file stores no number.
+        list->SetItemText(row, 0, QString::number(row + 1));
         const auto columns = ScheduleRowTexts(tasks[row], texts);
         for (int c = 0; c < 5; ++c) {
             list->SetItemText(row, c + 1, columns[std::size_t(c)]);

@@ -29,7 +29,7 @@ protected:
 
 // The six column headings of a task list in the current language.
 void SetScheduleColumns(CListCtrlCl *list, bool create);
-// Rows 0.. of a task list from tasks, numbered from 0.
+// The rows of a task list from tasks, numbered from 1.
 void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks);
 
 } // namespace slate

@@ -17,6 +17,7 @@
 #include "shell/CConnectionDlg.h"
 #include "shell/CProgressDlg.h"
 #include "shell/CUserLoginDlg.h"
+#include "shell/CutDownloadNote.h"
 #include "shell/LinkHandlers.h"
 #include "shell/LostChangesBox.h"
 #include "shell/MainWindowSyncUi.h"
@@ -76,7 +77,8 @@ COrrin_SlateDlg::COrrin_SlateDlg(AppServices &services, QWidget *parent)
     m_close = std::make_unique<MainWindowClose>(
         *this, m_services, m_timers,
         MainWindowClose::Hooks{[this] { return EnsureLogin(); },
-                               [this](const QString &path) { emit saveProjectRequested(path); }});
+                               [this](const QString &path) { emit saveProjectRequested(path); },
+                               [this] { return m_sync->DownloadLeftInPart(); }});
     m_language = std::make_unique<MainWindowLanguage>(
         m_services.jobs(), MainWindowLanguage::Hooks{[this] { ApplyLangToDialog(this, *this, kDialogId); },
                                                      [this] { LayoutBelowMenuBar(); }});
@@ -185,6 +187,9 @@ void COrrin_SlateDlg::Init()
     ApplyLanguageTexts();
     ApplyMenuLanguage();
     ApplyLanguageFonts(GetCurLanguage() == QLatin1String("English"));
+    // The last run ended with the processor holding part of a download.
+    if (CutDownloadNoted(Settings()))
+        m_sync->Layout().DownloadCut();
     LoadStartupProject();
     OnOutputSetting();
 
@@ -281,6 +286,7 @@ void COrrin_SlateDlg::CreateChildWindows()
     connect(this, &COrrin_SlateDlg::deviceFound, network, &NetworkDialogModel::OnSearchResult);
     connect(this, &COrrin_SlateDlg::networkConfigReceived, network, &NetworkDialogModel::OnDeviceReply);
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, &m_dialogs->Connection(), &CConnectionDlg::OnLinkChanged);
+    WorkArea()->PaintDlg()->SetCover(&m_dialogs->Connection());
 }
 
 void COrrin_SlateDlg::CreateWorkArea()

@@ -70,6 +70,8 @@ void LinkHandlers::OpenUploadLink(const TcpOpener &open, std::function<void(bool
 void LinkHandlers::OnLampChanged(bool up)
 {
     if (!up) {
+        // A silence begins: its first loss of changes is told.
+        m_silenceTold = false;
         m_host.KillTimer(ReplyHandlerHost::kTimerDevicePoll);
         // Open still: asked at a slower pace, so that its return is seen.
         m_silentOnOpenLink = m_host.IsLinkOpen();
@@ -129,10 +131,20 @@ void LinkHandlers::TellChangesSentIntoSilence()
     const std::uint64_t sent = m_host.SerialChangesSent();
     const std::uint64_t untold = std::max(m_changesAnswered, m_changesTold);
     m_changesTold = sent;
-    if (sent <= untold || m_lostChangesTold)
-        return; // none since its last answer or the last telling; or a box open tells them
+    // Only changes written since its last answer and the last telling.
+    if (sent > untold)
+        TellLostChanges(true);
+}
+
+void LinkHandlers::TellLostChanges(bool unanswered)
+{
+    const bool silent = unanswered || !m_host.Status().IsLinkUp();
+    // A box open tells them; one told in this silence said so of these too.
+    if (m_lostChangesTold || (silent && m_silenceTold))
+        return;
     m_lostChangesTold = true;
-    m_host.TellLostChanges([this] { m_lostChangesTold = false; }, true);
+    m_silenceTold = silent;
+    m_host.TellLostChanges([this] { m_lostChangesTold = false; }, unanswered);
 }
 
 void LinkHandlers::OnPackageSent()
@@ -143,10 +155,8 @@ void LinkHandlers::OnPackageSent()
 
 void LinkHandlers::OnSendsGivenUp(const SendsGivenUp &givenUp)
 {
-    if (!givenUp.changesLost || m_lostChangesTold)
-        return;
-    m_lostChangesTold = true;
-    m_host.TellLostChanges([this] { m_lostChangesTold = false; });
+    if (givenUp.changesLost)
+        TellLostChanges(false);
 }
 
 void LinkHandlers::OnDeviceFound(const DeviceFound &found)

@@ -49,7 +49,8 @@ public:
     // Each loss of changes is told: they may not have reached the processor,
     // and a read-back shows what it holds (while the lamp is off, its
     // return reads it back). One box at a time: a loss while it is open is
-    // told by it. Questions alone lost change nothing there: not told.
+    // told by it; one box per silence. Questions alone lost change nothing
+    // there: not told.
     void OnSendsGivenUp(const SendsGivenUp &givenUp);
     void OnDeviceFound(const DeviceFound &found);
     void OnReplyNetworkConfig(const ReplyRecord &record);
@@ -61,14 +62,23 @@ private:
     void StopPolls();
     // A serial processor acknowledges nothing: changes written after its
     // last answer, into a line it no longer answers on, are told once (the
-    // fall silent, each slow poll, its return), one box at a time, as the
-    // network queue's give-ups are.
+    // fall silent, each slow poll, its return), as the network queue's
+    // give-ups are.
     void TellChangesSentIntoSilence();
+    // Every telling of lost changes passes here: one box at a time, and
+    // while the processor is silent one box for the whole silence (it tells
+    // of the changes made until the processor answers again, whose return
+    // reads its state back). `unanswered`: the box says the processor is
+    // silent.
+    void TellLostChanges(bool unanswered);
 
     ReplyHandlerHost &m_host;
     StatusHandlers &m_status;
     // The box telling of lost changes is open (or about to show).
     bool m_lostChangesTold = false;
+    // A box told of changes lost into the silence under way (since the
+    // lamp last fell).
+    bool m_silenceTold = false;
     // Serial changes written when the processor last answered, and when
     // they were last told.
     std::uint64_t m_changesAnswered = 0;

@@ -2,8 +2,10 @@
 
 #include "device/AppServices.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/CommandLog.h"
 #include "device/files/UserStore.h"
 #include "device/link/CFXSocket.h"
+#include "shell/CutDownloadNote.h"
 #include "shell/MainWindowDialogs.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MainWindowTimers.h"
@@ -75,7 +77,14 @@ void MainWindowClose::ShutDown()
         m_dialogs->NetworkModel().StopListener();
 
     const QString project = CurrentProjectFile();
-    if (!Settings().WriteProjectFilePath(project)) {
+    bool settingsSaved = Settings().WriteProjectFilePath(project);
+    // Nothing more goes to the processor: a download it holds in part is
+    // asked about at the next start, as at the link's return.
+    const bool cut = m_hooks.downloadLeftInPart && m_hooks.downloadLeftInPart();
+    if (cut)
+        LogCommandText(QStringLiteral("The processor holds part of a download: asked at the next start."));
+    settingsSaved = NoteCutDownload(Settings(), cut) && settingsSaved;
+    if (!settingsSaved) {
         if (m_unattended)
             AnswerUnattended(SettingsNotSavedText());
         else

@@ -16,13 +16,15 @@ class StatusArea;
 
 // The main window's orderly end: the login and the operator's question, then
 // threads joined, timers stopped, the link's receiving closed, the settings
-// and the project saved. The services end after it, by their owner.
+// (with a download the processor holds in part) and the project saved. The services end after it, by their owner.
 class MainWindowClose {
 public:
     struct Hooks {
         std::function<bool()> ensureLogin;
         // A save of path, done before it returns.
         std::function<void(const QString &path)> saveProject;
+        // The processor holds part of a download: kept for the next start.
+        std::function<bool()> downloadLeftInPart;
     };
 
     MainWindowClose(QWidget &window, AppServices &services, MainWindowTimers &timers, Hooks hooks);

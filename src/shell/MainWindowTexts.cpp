@@ -21,10 +21,14 @@ QString SendsNotConfirmed()
 
 QString ChangesLostUnanswered()
 {
-    return ByLanguage("The processor did not confirm some changes while it was not answering; they may not have "
-                      "reached it.\nWhen it answers again, its state is read back and shown.",
-                      "机器未应答期间，部分修改未得到机器确认，可能未送达机器。\n机器恢复应答后，将从机器读取数据并显示。",
-                      "Устройство не отвечало и не подтвердило часть изменений; они могли не дойти до него.\n"
+    // One box a silence: it speaks of the changes still to come in it too.
+    return ByLanguage("The processor was not answering and did not confirm the changes made meanwhile; they may not "
+                      "have reached it. Nor does it confirm changes made until it answers again.\n"
+                      "When it answers again, its state is read back and shown.",
+                      "机器未应答，期间所做的修改未得到机器确认，可能未送达机器。在机器恢复应答之前所做的修改同样不会得到确认。\n"
+                      "机器恢复应答后，将从机器读取数据并显示。",
+                      "Устройство не отвечало и не подтвердило изменения, сделанные за это время; они могли не дойти "
+                      "до него. Изменения, сделанные до того, как оно снова ответит, тоже не будут подтверждены.\n"
                       "Когда оно снова ответит, его состояние будет прочитано и показано.");
 }
 

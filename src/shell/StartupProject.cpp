@@ -33,13 +33,36 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
     return result;
 }
 
+void RemoveLeftProjectTemporaries(const QString &programFolder, const QString &projectPath)
+{
+    QStringList folders;
+    const auto add = [&folders](const QString &folder) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folders.contains(clean))
+            folders << clean;
+    };
+    // Each project gets a folder of its own in the chosen one; the folder
+    // link of an operator's may lead anywhere, so none is followed.
+    const QString projects = programFolder + QStringLiteral("Project");
+    if (QFileInfo(projects).isDir()) {
+        add(projects);
+        for (const QString &name : QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            add(projects + QLatin1Char('/') + name);
+    }
+    if (!projectPath.isEmpty()) {
+        add(QFileInfo(projectPath).absolutePath());
+        // A project kept as a link is written beside its target.
+        platform::RemoveLeftTemporaries(projectPath);
+    }
+    for (const QString &folder : folders)
+        platform::RemoveLeftTemporariesIn(folder);
+}
+
 StartupProject OpenStartupProject(const QDate &today)
 {
     StartupProject project = ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), today);
     SetCurrentProjectFile(project.path);
-    // What saves cut off by a crash or a kill left beside the project.
-    if (!project.path.isEmpty())
-        platform::RemoveLeftTemporaries(project.path);
+    RemoveLeftProjectTemporaries(GetExePath(), project.path);
     return project;
 }
 

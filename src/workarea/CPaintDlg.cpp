@@ -1034,6 +1034,26 @@ void CPaintDlg::NudgeSelectedLayer(int key)
         m_canvas->model().PlaceCell(LayerWindow(layer), *cell);
 }
 
+bool CPaintDlg::Covered() const
+{
+    if (!m_cover || !m_cover->isVisible())
+        return false;
+    // A panel dragged off the canvas covers nothing.
+    const QRect cover(m_cover->mapToGlobal(QPoint(0, 0)), m_cover->size());
+    return cover.intersects(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}
+
+bool CPaintDlg::event(QEvent *event)
+{
+    // Every key edit of the canvas starts from a key event here: its
+    // control leaves the keys it does not take to it.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && Covered()) {
+        event->accept();
+        return true;
+    }
+    return CScrollDialog::event(event);
+}
+
 void CPaintDlg::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;

@@ -10,6 +10,8 @@
 #include "workarea/OutputSettingsDownload.h"
 #include "workarea/WorkAreaMessages.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 #include <span>
@@ -80,6 +82,11 @@ public:
     void SetManyOutputsSource(std::function<bool()> source) { m_manyOutputs = std::move(source); }
     // Where the mouse cursor is, in canvas pixels (paste positions); tests set it.
     void SetCursorPointSource(std::function<QPoint()> source) { m_cursorPoint = std::move(source); }
+    // The panel that stands over the canvas while no processor answers.
+    // While it covers the canvas no key edits it: the operator cannot see
+    // what a key would change, and it would go into a silent line.
+    void SetCover(const QWidget *cover) { m_cover = cover; }
+    bool Covered() const;
 
     void SetViewMode(int mode) { m_nViewMode = mode; }
     int ViewMode() const { return m_nViewMode; }
@@ -207,6 +214,7 @@ signals:
     void setSourceToAllRequested(slate::PortId source, int quarter);
 
 protected:
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -245,6 +253,7 @@ private:
     CSplitScreenDlg *m_pSplitDlg = nullptr;
     std::function<QPoint()> m_cursorPoint;
     std::function<void(CCell &)> m_decorateLayerCell;
+    QPointer<const QWidget> m_cover;
 
     int m_nScrollX = 0;
     int m_nScrollY = 0;

@@ -22,6 +22,11 @@ const QString kPortNumberSection = QStringLiteral("OUTPUTPORTNUMBER");
 const QString kPortFamily = QStringLiteral("OUTPUTPORT");
 const QString kScreenFamily = QStringLiteral("SCREEN");
 const QString kLastScreenKey = QStringLiteral("UY2_P-3");
+// The settings of a screen the processor never reported (ScreenSettingUnreported
+// bits), so that a file made of it writes no defaults over the processor's
+// either. Written only for a screen that has some, before its last key; a
+// reader that does not know it skips it.
+const QString kUnreportedKey = QStringLiteral("SCREENUNREPORTED");
 
 constexpr std::int32_t kMaxTimeAdjust = 2000;
 constexpr std::int32_t kMaxLevel = 255;
@@ -74,6 +79,12 @@ inline bool SetScreenValue(_SCREEN_INFO &screen, const ScreenKey &key, int read)
     return value == read;
 }
 
+// A number beyond 32 bits, read as the nearest that fits: brought into range too.
+inline bool BroughtIntoInt(int read, QStringView text)
+{
+    return (read == INT_MAX || read == INT_MIN) && LeadingIntOutOfRange(text);
+}
+
 struct ScreenKeys {
     ProjectKeyIndex index;
     std::vector<ScreenKey> keys;
@@ -111,6 +122,7 @@ const ScreenKeys &AllScreenKeys()
         add(QStringLiteral("SCREENBRIGHTNESS"), s.brightness, INT_MIN, INT_MAX);
         add(QStringLiteral("SCREENCONTRAST"), s.contrast, INT_MIN, INT_MAX);
         add(QStringLiteral("SCREENTIMEADJ"), s.timeAdjust, INT_MIN, INT_MAX);
+        add(kUnreportedKey, s.unreported, 0, kEverySettingUnreported);
         for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
             EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
             add(ZoneKey(z, "ENABLE"), zone.enable, 0, kU8);
@@ -194,6 +206,8 @@ void WriteScreen(IniDoc &doc, const _SCREEN_INFO &s)
     doc.SetNumber(section, keys.fields[0], fields[0]);
     doc.SetValue(section, keys.name, OneLineText(s.name));
     doc.SetNumbers(section, std::span(keys.fields).subspan(1), std::span(fields).subspan(1));
+    if (s.unreported != 0)
+        doc.SetNumber(section, kUnreportedKey, s.unreported);
     qint64 zones[kEdgeBlendZoneCount * 6];
     for (int z = 0; z < kEdgeBlendZoneCount; ++z) {
         const EdgeBlendSetting &zone = s.edgeBlend[std::size_t(z)];
@@ -348,6 +362,9 @@ void ScreenSectionsReader::startSection(const ProjectEntry &entry)
         // Into the name's room of the screen before: no allocation a screen.
         lastScreenSection_.setUnicode(entry.section.data(), entry.section.size());
         screenOpen_ = true;
+        // Unlike the keys files have always held, the mark is the section's
+        // own: a screen without it had every setting read.
+        current_.unreported = 0;
     }
 }
 
@@ -356,12 +373,19 @@ void ScreenSectionsReader::otherEntry(const ProjectEntry &entry)
     switch (kind_) {
     case SectionKind::Screen: return;
     case SectionKind::PortNumber:
-        if (entry.key == QLatin1String("NUMBER"))
-            result_.outputCount = ProjectCount(entry.Int());
+        if (entry.key == QLatin1String("NUMBER")) {
+            declaredCount_ = entry.Int();
+            result_.outputCount = ProjectCount(*declaredCount_);
+        }
         return;
     case SectionKind::Ignored: return;
     case SectionKind::Port:
-        if (entry.key == QLatin1String("OUTPUTPORT") && ProjectIndexInRange(entry.number, kProjectMaxCount))
+        if (entry.key != QLatin1String("OUTPUTPORT"))
+            return;
+        ++portSections_;
+        lowestPort_ = std::min(lowestPort_, entry.number);
+        highestPort_ = std::max(highestPort_, entry.number);
+        if (ProjectIndexInRange(entry.number, kProjectMaxCount))
             result_.ports.emplace_back(entry.number, PortId(entry.Int()));
         return;
     }
@@ -393,6 +417,8 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
         if (place.what == Place::Whole) [[likely]] {
             const std::int32_t whole = value.Int();
             std::memcpy(record + place.offset, &whole, sizeof whole);
+            if (BroughtIntoInt(whole, value.View())) [[unlikely]]
+                report.Clamped(shared.section, run.Key(i));
             continue;
         }
         if (place.what == Place::None) [[unlikely]]
@@ -402,7 +428,8 @@ void ScreenSectionsReader::Run(const ProjectRun &run, ProjectLoadReport &report)
             continue;
         }
         const ScreenKey key{ScreenKey::Value, place.width, place.offset, place.low, place.high};
-        if (!SetScreenValue(current_, key, value.Int())) [[unlikely]]
+        const int read = value.Int();
+        if (!SetScreenValue(current_, key, read) || BroughtIntoInt(read, value.View())) [[unlikely]]
             report.Clamped(shared.section, run.Key(i));
         if (place.what == Place::Last) [[unlikely]]
             ScreenComplete(shared, report);
@@ -444,7 +471,8 @@ void ScreenSectionsReader::ScreenEntry(const ProjectEntry &entry, ProjectLoadRep
     }
     if (key.kind == ScreenKey::None)
         return;
-    if (!SetScreenValue(current_, key, entry.Int()))
+    const int read = entry.Int();
+    if (!SetScreenValue(current_, key, read) || BroughtIntoInt(read, entry.value))
         report.Clamped(entry.section, entry.key);
     if (key.last)
         ScreenComplete(entry, report);
@@ -482,7 +510,7 @@ std::optional<std::uint16_t> ScreenSectionsReader::SeamPort(QStringView section)
     return std::uint16_t(port);
 }
 
-void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &)
+void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringView value, ProjectLoadReport &report)
 {
     // The keys differ in length: the length picks the one name to compare.
     struct SeamKey {
@@ -513,18 +541,24 @@ void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringV
             seamsPort_ = port;
         }
     }
-    // The old readers took at most nine characters of a number.
-    portSeams_->*field = LeadingInt(value.left(9));
+    // The old readers took at most nine characters of a number; a longer one
+    // read so is told.
+    const int read = LeadingInt(value.left(9));
+    portSeams_->*field = read;
+    if (value.size() > 9 && LeadingInt(value) != read) [[unlikely]]
+        report.Clamped(section, key);
 }
 
 void ScreenSectionsReader::Finish(ProjectLoadReport &report)
 {
     if (screenOpen_)
         report.Damaged(QStringLiteral("screen section %1 ends before its last key").arg(lastScreenSection_));
-    if (result_.outputCount && *result_.outputCount > 0 && result_.ports.size() < std::size_t(*result_.outputCount))
-        report.Damaged(QStringLiteral("%1 output ports declared, %2 found")
-                           .arg(*result_.outputCount)
-                           .arg(result_.ports.size()));
+    // The output table is made from the count and filled from the port
+    // sections: where the two disagree, a save would lose ports and screens.
+    const int declared = declaredCount_.value_or(0);
+    const bool outside = portSections_ > 0 && (lowestPort_ < 0 || highestPort_ >= declared);
+    if (declared < 0 || outside || portSections_ != qint64(declared))
+        report.Damaged(QStringLiteral("%1 output ports declared, %2 found").arg(declared).arg(portSections_));
     for (_SCREEN_INFO &s : result_.screens) {
         const auto found = seams_.constFind(std::uint16_t(s.outputPort));
         const PortSeams seams = found == seams_.cend() ? PortSeams{} : *found;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <span>
@@ -92,6 +93,10 @@ private:
     };
 
     ProjectScreens result_;
+    std::optional<int> declaredCount_; // OUTPUTPORTNUMBER as the file gives it
+    qint64 portSections_ = 0;          // OUTPUTPORT sections found, numbered from lowestPort_ to highestPort_
+    int lowestPort_ = INT_MAX;
+    int highestPort_ = INT_MIN;
     _SCREEN_INFO current_;
     QHash<std::uint16_t, PortSeams> seams_; // by port, from the sections named by it
     // The seams of the port last looked up: a section's keys come together.

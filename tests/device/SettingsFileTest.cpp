@@ -40,11 +40,17 @@ TEST_F(SettingsFileTest, OnlyAFileOfNoTextIsSetAside)
         {"missing", {}, DamagedSettings::None},
         {"utf8", "[Setting]\r\nLanguage=Russian\r\n", DamagedSettings::None},
         {"utf16 without mark", utf16(u"[Setting]\r\nLanguage=Russian\r\n"_qs).mid(2), DamagedSettings::None},
+        {"blank lines", "\r\n \r\n", DamagedSettings::None},
+        // Text, yet nothing of it is a setting: the wrong reading of a file
+        // whose every setting would be lost.
+        {"no header and no key", "settings of an older installation\r\n", DamagedSettings::KeptAside},
+        {"8-bit lines after FF FE", "\xFF\xFE[A]\r\nB=1\r\n", DamagedSettings::KeptAside},
         {"garbage", garbage, DamagedSettings::KeptAside},
     };
     for (const auto &c : cases) {
         const QString file = path("Info.ini");
-        QFile::remove(file);
+        for (const QString &name : QDir(folder()).entryList({"Info.ini*"}))
+            QFile::remove(path(name));
         if (!c.bytes.isEmpty())
             writeBytes(file, c.bytes);
         const DamagedSettings result = SetAsideDamagedSettings(file, now);

@@ -40,15 +40,23 @@ TEST_F(TextFileTest, DetectsTheEncodingOfEachFile)
          TextEncoding::Utf16Le},
         {"utf16be no mark", utf16be(u"[S]\r\nk=一中"_qs, false), "CP1252", u"[S]\r\nk=一中"_qs,
          TextEncoding::Utf16Be},
-        // A code page whose first characters have the bytes of a mark: its
-        // lines hold line feeds and no NUL, which UTF-16 lines never do.
-        {"cp1252 beginning as FE FF", QByteArray("\xFE\xFF[Setting]\r\nk=v\r\n"), "CP1252",
-         u"\u00FE\u00FF[Setting]\r\nk=v\r\n"_qs, TextEncoding::CodePage},
-        {"cp1251 beginning as FE FF", QByteArray("\xFE\xFFk=\xCF\xF0\n"), "CP1251", u"юяk=Пр\n"_qs,
+        // A code page whose first characters have the bytes FE FF: its lines
+        // end in line feed bytes, never in the 00 0A of UTF-16BE. The two
+        // bytes stand where a mark goes and are left out as one is.
+        {"cp1252 beginning as FE FF", QByteArray("\xFE\xFF[Setting]\r\nk=caf\xE9\r\n"), "CP1252",
+         u"[Setting]\r\nk=café\r\n"_qs, TextEncoding::CodePage},
+        {"cp1251 beginning as FE FF", QByteArray("\xFE\xFFk=\xCF\xF0\n"), "CP1251", u"k=Пр\n"_qs,
          TextEncoding::CodePage},
+        {"cp1251 beginning as FE FF, a NUL before a line end",
+         QByteArray("\xFE\xFF[S]\r\nk=\xCF\0\r\n", 13), "CP1251", u"[S]\r\nk=П\u0000\r\n"_qs,
+         TextEncoding::CodePage},
+        {"utf16be mark, a character with a line feed byte", utf16be(u"k=上\r\n"_qs), "CP1252", u"k=上\r\n"_qs,
+         TextEncoding::Utf16Be},
         // The program's own UTF-16LE reads back whatever its units' bytes.
         {"utf16le mark, a unit with a line feed byte", QByteArray("\xFF\xFE\x0A\x2B\x2D\x4E"), "CP1252",
          u"\u2B0A\u4E2D"_qs, TextEncoding::Utf16Le},
+        {"utf16le mark, 8-bit lines after it", QByteArray("\xFF\xFEk=\r\n"), "CP1252", u"\u3D6B\u0A0D"_qs,
+         TextEncoding::Utf16Le},
         {"utf16be mark, no ASCII", utf16be(u"中文"_qs), "CP1252", u"中文"_qs, TextEncoding::Utf16Be},
         {"empty", QByteArray(), "CP1252", QString(), TextEncoding::Utf8},
         {"mark only", QByteArray("\xFF\xFE"), "CP1252", QString(), TextEncoding::Utf16Le},

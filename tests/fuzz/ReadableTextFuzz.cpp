@@ -17,17 +17,27 @@ namespace {
 constexpr qsizetype kFuzzLineChars = 40;
 constexpr qint64 kFuzzKeptBytes = 4096;
 
-ReadableText ReadInPieces(QByteArrayView bytes, const std::uint8_t *sizes, std::size_t sizeCount)
+// Hands bytes to `feed` in the pieces sizes give, until it returns false.
+template <typename Feed>
+void InPieces(QByteArrayView bytes, const std::uint8_t *sizes, std::size_t sizeCount, Feed &&feed)
 {
-    ReadableTextReader reader(kFuzzLineChars, kFuzzKeptBytes);
     std::size_t next = 0;
     while (!bytes.isEmpty()) {
         const qsizetype size = sizeCount ? std::min<qsizetype>(bytes.size(), 1 + sizes[next++ % sizeCount] % 9)
                                          : bytes.size();
-        if (!reader.Feed(bytes.first(size)))
+        if (!feed(bytes.first(size)))
             break;
         bytes = bytes.sliced(size);
     }
+}
+
+// The file scanned whole first, then read, as ReadReadableText does.
+ReadableText ReadInPieces(QByteArrayView bytes, const std::uint8_t *sizes, std::size_t sizeCount)
+{
+    Utf16MarkScan wholeFile;
+    InPieces(bytes, sizes, sizeCount, [&wholeFile](QByteArrayView piece) { return wholeFile.Feed(piece); });
+    ReadableTextReader reader(kFuzzLineChars, kFuzzKeptBytes, wholeFile);
+    InPieces(bytes, sizes, sizeCount, [&reader](QByteArrayView piece) { return reader.Feed(piece); });
     return reader.Finish();
 }
 

@@ -33,12 +33,14 @@
 #include "workarea/COPInfoDlg.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -58,6 +60,11 @@ struct EthInputPanelWindow : LinkedWindowFixture {
     bool storedList = false;
     // A stored camera list longer than the program reads.
     bool oversizeList = false;
+    // Any other stored list: made under its name in the program folder.
+    QString listName;
+    std::function<bool(const QString &path)> makeList;
+    // The second board's cameras; none: it reports an empty list.
+    int secondPortCameras = 26;
     bool waitFirstReadBack = true;
 
     // The stored camera list: an account for each camera of both ports.
@@ -91,6 +98,9 @@ struct EthInputPanelWindow : LinkedWindowFixture {
                 std::size_t(platform::WorkbookLimits{}.maxRows + 1), row);
             ASSERT_TRUE(platform::WriteWorkbook(path("UserIpList.xlsx"), "sheet1", rows));
         }
+        if (makeList) {
+            ASSERT_TRUE(makeList(path(listName)));
+        }
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
@@ -101,7 +111,7 @@ struct EthInputPanelWindow : LinkedWindowFixture {
             sim::SimEthernetBoards::Port port;
             port.portId = id;
             port.ip = {127, 0, 35, std::uint8_t(id == 0x3000 ? 10 : 11)};
-            for (int k = 0; k < (id == 0x3000 ? 3 : 26); ++k)
+            for (int k = 0; k < (id == 0x3000 ? 3 : secondPortCameras); ++k)
                 port.cameras.push_back(std::uint8_t(20 + k));
             port.layoutType = 1;
             port.cells = {20, 21, 22, 0};
@@ -841,3 +851,160 @@ TEST_F(EthInputPanelSilentBoard, ASavedProjectKeepsTheLastLayoutOfABoardThatDoes
     EXPECT_EQ(layout(0x3001), (std::vector<int>{1, 5, 6, 7, 8, 0}));
     EXPECT_EQ(layout(0x3000), (std::vector<int>{1, 20, 21, 22, 0, 0}));
 }
+
+namespace {
+
+// A stored camera list the program does not hold whole in what it writes,
+// and the write that comes first after the connect.
+struct NotWholeList {
+    const char *name;
+    const char *file; // in the program folder
+    std::function<bool(const QString &path)> make;
+    int secondPortCameras;
+    QString toldAtRead; // how the message at the read begins; empty: none
+    bool savedByOperator; // File > Save Project; else File > Exit > OK
+    QString toldAtWrite;  // how the message at the write begins (saved by the operator)
+};
+
+void PrintTo(const NotWholeList &c, std::ostream *os) { *os << c.name; }
+
+bool WriteRows(const QString &path, std::vector<std::vector<platform::WorkbookValue>> rows)
+{
+    return platform::WriteWorkbook(path, "sheet1", rows);
+}
+
+std::vector<std::vector<platform::WorkbookValue>> WithRowsNotCameras(std::vector<std::vector<platform::WorkbookValue>> rows)
+{
+    using platform::WorkbookValue;
+    rows.insert(rows.begin(), {WorkbookValue::Text("Address"), WorkbookValue::Text("User"), WorkbookValue::Text("Password")});
+    rows.push_back({WorkbookValue::Text("camera in the hall"), WorkbookValue::Text("hall"), WorkbookValue::Text("pw")});
+    return rows;
+}
+
+std::vector<NotWholeList> NotWholeLists()
+{
+    using platform::WorkbookValue;
+    const auto stored = [] { return EthInputPanelWindow::StoredRows(); };
+    return {
+        {"LongerThanTheProgramReadsAtTheClose", "UserIpList.xlsx",
+         [](const QString &path) {
+             return WriteRows(path, std::vector<std::vector<WorkbookValue>>(
+                                        std::size_t(platform::WorkbookLimits{}.maxRows + 1),
+                                        {WorkbookValue::Text("127.0.35.20"), WorkbookValue::Text("u")}));
+         },
+         26, "The camera list UserIpList.xlsx was not read: it is larger", false, {}},
+        {"NotAWorkbookAtASave", "UserIpList.xlsx",
+         [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("cameras: 127.0.35.20 admin\n") > 0;
+         },
+         26, "The camera list UserIpList.xlsx was not read: it is not a workbook", true,
+         "The camera list UserIpList.xlsx had not been read whole."},
+        {"RowsThatAreNotCamerasAtASave", "UserIpList.xlsx",
+         [stored](const QString &path) { return WriteRows(path, WithRowsNotCameras(stored())); }, 26,
+         "2 row(s) of the camera list UserIpList.xlsx are not cameras the program takes (the first is row 1)", true,
+         "2 row(s) of the camera list UserIpList.xlsx are not in the list"},
+        {"RowsOfABoardThatReportsNoCameraAtASave", "UserIpList.xlsx",
+         [stored](const QString &path) { return WriteRows(path, stored()); }, 0, {}, true,
+         "26 row(s) of the camera list UserIpList.xlsx are not in the list"},
+        {"AnOlderListWithRowsThatAreNotCamerasAtTheClose", "UserIpList.xls",
+         [stored](const QString &path) { return WriteRows(path, WithRowsNotCameras(stored())); }, 26,
+         "2 row(s) of the camera list UserIpList.xls are not cameras the program takes", false, {}},
+    };
+}
+
+struct EthInputPanelListNotWhole : EthInputPanelWindow, testing::WithParamInterface<NotWholeList> {
+    EthInputPanelListNotWhole()
+    {
+        listName = QString::fromLatin1(GetParam().file);
+        makeList = GetParam().make;
+        secondPortCameras = GetParam().secondPortCameras;
+    }
+
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text.toStdString(); }
+
+    int MessagesStarting(const QString &start) const
+    {
+        return int(std::count_if(messages.begin(), messages.end(),
+                                 [&](const MessageRequest &m) { return m.text.startsWith(start); }));
+    }
+};
+
+} // namespace
+
+// The list is told at its read where it will be kept; its first write after
+// the connect keeps it aside under a dated name, byte for byte, and writes the
+// cameras the processor reports; an operator's save says where it went. The
+// older list is never written over at all.
+TEST_P(EthInputPanelListNotWhole, IsKeptAsideBeforeItIsWrittenOverAndTheOperatorTold)
+{
+    const NotWholeList &c = GetParam();
+    const QString own = path("UserIpList.xlsx");
+    const QString stored = path(c.file);
+    const QByteArray before = [&] {
+        QFile file(stored);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    EthInputState &state = State();
+    const auto &ports = state.Boards().Ports();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ports.size() == 2 && state.Boards().ListComplete(0) && state.Boards().ListComplete(1)
+                   && state.ImportsPending() == 0 && !window->Sync().ReadBack().Reading() && !window->Busy().IsShown();
+        },
+        30000))
+        << DebugText();
+    const auto kept = [&] { return QDir(folder.path()).entryList({QString::fromLatin1(c.file) + ".damaged-*"}); };
+    const auto aboutTheList = [&] {
+        return std::find_if(messages.begin(), messages.end(),
+                            [](const MessageRequest &m) { return m.text.contains("camera list"); });
+    };
+    if (c.toldAtRead.isEmpty()) {
+        EXPECT_TRUE(aboutTheList() == messages.end()) << aboutTheList()->text.toStdString();
+    } else {
+        ASSERT_EQ(MessagesStarting(c.toldAtRead), 1);
+        const QString text = aboutTheList()->text;
+        EXPECT_TRUE(text.startsWith(c.toldAtRead)) << text.toStdString();
+        EXPECT_TRUE(text.contains(listName + ".damaged-<date>-<time>") || text.endsWith("This file stays as it is."))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(kept().isEmpty());
+
+    if (c.savedByOperator) {
+        ASSERT_TRUE(showWholeWindow());
+        const int written = state.ExportsWritten();
+        const auto saved = SaveProjectAsOperator(CurrentProjectFile());
+        ASSERT_TRUE(saved->count() > 0 || saved->wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.ExportsWritten() > written; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MessagesStarting(c.toldAtWrite) == 1; }, 10000)) << LastMessage();
+        ASSERT_EQ(kept().size(), 1);
+        EXPECT_TRUE(messages.back().text.contains(QDir::toNativeSeparators(path(kept().front())))) << LastMessage();
+    } else {
+        ASSERT_TRUE(showWholeWindow());
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 10000));
+        window.reset();
+        services->jobs().Drain();
+    }
+
+    if (stored == own) {
+        ASSERT_EQ(kept().size(), 1);
+        QFile keptFile(path(kept().front()));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), before);
+    } else {
+        EXPECT_TRUE(kept().isEmpty());
+        QFile older(stored);
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), before);
+    }
+    // The list written holds the cameras the processor reports.
+    const platform::WorkbookRead read = platform::ReadWorkbook(own);
+    ASSERT_EQ(read.error, platform::WorkbookError::None);
+    EXPECT_EQ(read.sheet.lastRow, 3 + c.secondPortCameras);
+    EXPECT_EQ(read.sheet.cells.Text(1, 1).toString(), "127.0.35.20");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, EthInputPanelListNotWhole, testing::ValuesIn(NotWholeLists()),
+                         [](const testing::TestParamInfo<NotWholeList> &info) { return std::string(info.param.name); });

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,12 @@ struct FileReplacementTest : ::testing::Test {
     static QString Slot(const QString &file, int n)
     {
         return file + QStringLiteral(".orrin-slate-save-") + QString::number(n).rightJustified(6, u'0');
+    }
+    // How a save names an account: by its name, else its number.
+    static QString AccountOf(uid_t account)
+    {
+        const struct passwd *entry = ::getpwuid(account);
+        return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(account);
     }
     static bool Own(const QString &file, uid_t owner, mode_t mode)
     {
@@ -485,6 +492,91 @@ TEST_F(FileReplacementTest, AReadOnlyFileIsRefusedAndKept)
         EXPECT_EQ(Read(file), c.replaced ? "new" : "left");
         EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
         ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+// A folder or a named pipe in the file's place is never replaced: the save
+// says what has the name, and whose it is when it is another account's (a
+// pipe the program may not write was called read-only; one it may write was
+// removed for the file).
+TEST_F(FileReplacementTest, WhatIsNoFileIsKeptAndToldWhatAndWhoseItIs)
+{
+    using What = FileWriteFailure::What;
+    constexpr uid_t kOperator = 4321;
+    constexpr uid_t kOther = 1234;
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const struct {
+        const char *name;
+        mode_t type;
+        uid_t owner; // the operator's when not root
+        What what;
+    } cases[] = {
+        {"a folder", S_IFDIR, kOperator, What::Folder},
+        {"a pipe", S_IFIFO, kOperator, What::Pipe},
+        {"another account's pipe", S_IFIFO, kOther, What::Pipe},
+        {"another account's folder", S_IFDIR, kOther, What::Folder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != kOperator && !root)
+            continue; // giving a file to another account needs root
+        const QString file = path("Hall.pro");
+        const QByteArray native = QFile::encodeName(file);
+        ASSERT_EQ(c.type == S_IFDIR ? ::mkdir(native.constData(), 0755) : ::mkfifo(native.constData(), 0644), 0);
+        if (root)
+            ASSERT_EQ(::chown(native.constData(), c.owner, c.owner), 0);
+        FileWriteFailure failure;
+        {
+            testing_support::FileAccessAs asOperator(kOperator, kOperator);
+            FileReplacement replacement(file);
+            EXPECT_FALSE(replacement.Open() && replacement.Write("new") && replacement.Commit());
+            failure = replacement.Failure();
+        }
+        EXPECT_EQ(failure.kind, FileWriteFailure::Kind::NotAFile);
+        EXPECT_EQ(failure.what, c.what);
+        EXPECT_EQ(failure.owner, c.owner == kOperator ? QString() : AccountOf(c.owner));
+        struct stat info {};
+        ASSERT_EQ(::lstat(native.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(Entries(), QStringList{"Hall.pro"});
+        ASSERT_EQ(c.type == S_IFDIR ? ::rmdir(native.constData()) : ::unlink(native.constData()), 0);
+    }
+}
+
+// Another account's file in a sticky folder anyone may write can be written
+// but not replaced by anyone but its owner: the save says whose it is, not
+// "Operation not permitted", and the file and the folder stay as they were.
+// Outside such a folder the same file is replaced.
+TEST_F(FileReplacementTest, AnotherAccountsFileInASharedFolderIsToldWhoseItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other accounts needs root";
+    constexpr uid_t kOperator = 4321;
+    constexpr uid_t kOther = 1234;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const struct {
+        const char *folder;
+        mode_t mode;
+        bool replaced;
+    } cases[] = {{"shared", 01777, false}, {"open", 0777, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(QDir().mkpath(path(c.folder)));
+        ASSERT_EQ(::chmod(QFile::encodeName(path(c.folder)).constData(), c.mode), 0);
+        const QString file = path(QString::fromLatin1(c.folder) + "/Hall.pro");
+        ASSERT_TRUE(test::Leave(file));
+        ASSERT_TRUE(Own(file, kOther, 0666));
+        testing_support::FileAccessAs asOperator(kOperator, kOperator);
+        FileReplacement replacement(file);
+        EXPECT_EQ(replacement.Open() && replacement.Write("new") && replacement.Commit(), c.replaced);
+        EXPECT_EQ(Read(file), c.replaced ? "new" : "left");
+        EXPECT_EQ(QDir(path(c.folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Hall.pro"});
+        if (!c.replaced) {
+            EXPECT_EQ(replacement.Failure().kind, FileWriteFailure::Kind::ForeignFile);
+            EXPECT_EQ(replacement.Failure().owner, AccountOf(kOther));
+        }
     }
 }
 

@@ -1,17 +1,91 @@
+// Where the operator's files live: the folder they chose, a portable install
+// that already holds them beside the program, and otherwise the user's data
+// folder, never the folder of a program just built.
 #include "platform/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace slate::platform;
 
+namespace {
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
 TEST(ProgramFolder, OverrideEndsInSeparatorAndCanBeReset)
 {
     QTemporaryDir dir;
+    QTemporaryDir chosen;
     setProgramFolder(dir.path());
     EXPECT_EQ(programFolder(), dir.path() + "/");
+    // Resolved again from the environment: the operator's choice, never a real home.
+    const QByteArray before = qgetenv("ORRIN_SLATE_HOME");
+    qputenv("ORRIN_SLATE_HOME", chosen.path().toLocal8Bit());
     setProgramFolder({});
-    EXPECT_TRUE(programFolder().endsWith('/'));
+    EXPECT_EQ(programFolder(), chosen.path() + "/");
+    setProgramFolder({});
+    if (before.isNull())
+        qunsetenv("ORRIN_SLATE_HOME");
+    else
+        qputenv("ORRIN_SLATE_HOME", before);
     EXPECT_FALSE(executableFolder().isEmpty());
+}
+
+TEST(ProgramFolder, TheOperatorsFilesStayOutOfTheProgramsFolderUnlessAlreadyThere)
+{
+    enum class Where { Chosen, BesideProgram, DataHome, DefaultDataHome };
+    enum class DataHome { Unset, Absolute, Relative };
+    const struct Case {
+        const char *name;
+        bool chosen;       // ORRIN_SLATE_HOME set
+        bool infoBeside;   // an Info.ini beside the program already
+        DataHome dataHome; // XDG_DATA_HOME
+        Where expected;
+    } cases[] = {
+        {"a program just built", false, false, DataHome::Unset, Where::DefaultDataHome},
+        {"a program just built, XDG_DATA_HOME set", false, false, DataHome::Absolute, Where::DataHome},
+        {"a relative XDG_DATA_HOME is none", false, false, DataHome::Relative, Where::DefaultDataHome},
+        {"a portable install", false, true, DataHome::Absolute, Where::BesideProgram},
+        {"ORRIN_SLATE_HOME", true, false, DataHome::Absolute, Where::Chosen},
+        {"ORRIN_SLATE_HOME over a portable install", true, true, DataHome::Unset, Where::Chosen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = root.filePath("app");
+        ASSERT_TRUE(QDir().mkpath(program));
+        if (c.infoBeside) {
+            QFile info(program + "/Info.ini");
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        }
+        const QStringList besideBefore = Entries(program);
+        ProgramFolderPlaces places;
+        places.executable = program + "/";
+        places.home = root.filePath("home");
+        if (c.chosen)
+            places.chosen = root.filePath("chosen");
+        if (c.dataHome == DataHome::Absolute)
+            places.dataHome = root.filePath("data");
+        else if (c.dataHome == DataHome::Relative)
+            places.dataHome = "data";
+
+        const QString folder = ResolveProgramFolder(places);
+
+        const QString expected = c.expected == Where::Chosen          ? root.filePath("chosen/")
+                                 : c.expected == Where::BesideProgram ? program + "/"
+                                 : c.expected == Where::DataHome      ? root.filePath("data/orrin-slate/")
+                                                                      : root.filePath("home/.local/share/orrin-slate/");
+        EXPECT_EQ(folder.toStdString(), expected.toStdString());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(Entries(program), besideBefore);
+    }
 }

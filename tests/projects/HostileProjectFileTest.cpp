@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace slate {
@@ -150,6 +151,18 @@ TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
         {"ports declared and missing",
          QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=5\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"), 0, 0, true,
          nullptr},
+        {"a count below zero", QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=-7\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"),
+         0, 0, true, nullptr},
+        {"more port sections than counted",
+         QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=1\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"
+                        "[OUTPUTPORT-1]\r\nOUTPUTPORT=513\r\n"),
+         0, 0, true, nullptr},
+        {"port sections without a count", QStringLiteral("[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"), 0, 0, true, nullptr},
+        {"a port section numbered past the count",
+         QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=1\r\n[OUTPUTPORT-3]\r\nOUTPUTPORT=512\r\n"), 0, 0, true,
+         nullptr},
+        {"ports as counted", QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=1\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"),
+         0, 0, false, nullptr},
         {"cut in a screen section", QStringLiteral("[SCREEN-1]\r\nSCREENID=1\r\nSCREENSRC=512\r\n"), 0, 0, true,
          [](const Loaded &l) { EXPECT_TRUE(l.screens && l.screens->screens.empty()); }},
         {"cut in a line", QStringLiteral("[ScreenType]\r\nType=LCD_SCR"), 0, 0, true, nullptr},
@@ -159,6 +172,16 @@ TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
              ASSERT_TRUE(l.screens && l.screens->screens.size() == 1);
              EXPECT_EQ(l.screens->screens[0].id, 0xFFFF);
              EXPECT_EQ(l.screens->screens[0].outputWidth, 0);
+         }},
+        {"a position beyond int and a seam of more than nine digits",
+         QStringLiteral("[SCREEN-1]\r\nSCREENSRC=512\r\nSCREENMOSICHS=-99999999999\r\nSCREENMOSICVS=2147483647\r\n"
+                        "UY2_P-3=0\r\n[512]\r\nLEFTSEAM=12345678901\r\nTOPSEAM=123456789\r\n"),
+         0, 2, false,
+         [](const Loaded &l) {
+             ASSERT_TRUE(l.screens && l.screens->screens.size() == 1);
+             EXPECT_EQ(l.screens->screens[0].mosaicLeft, INT_MIN);
+             EXPECT_EQ(l.screens->screens[0].mosaicTop, INT_MAX);
+             EXPECT_EQ(l.screens->screens[0].topSeam, 123456789);
          }},
         {"more distinct names than any project has", manyNames, 100, 0, false, nullptr},
     };

@@ -741,7 +741,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         if (readInPart) {
             // The processor's own request reads over the ports shown: what
             // came is shown, in part.
-            expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
+            expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs(), services->layers());
             break;
         }
         shown = operatorsLayers;
@@ -749,8 +749,8 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         break;
     case Answering::InPart:
         shown = processorsLayers - 1;
-        expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs());
-        EXPECT_TRUE(expected.back().contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)));
+        expected << ReadBackSequence::IncompleteText(window->Sync().Layout().Lacking(), services->outputs(), services->layers());
+        EXPECT_TRUE(expected.back().contains(LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(kLostLayer + 1).arg(1)));
         break;
     case Answering::Nothing:
         shown = operatorsLayers;
@@ -796,9 +796,10 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     const QString project = CurrentProjectFile();
     QStringList atClose{MainWindowTexts::Exit()};
     if (readInPart) {
+        // No (the default) keeps the file, as the question said: nothing follows it.
         atClose << ProjectTexts::OverwriteWithReadInPartAtClose(
-                       project, ReadBackSequence::LackingText(window->Sync().Layout().Lacking(), services->outputs()))
-                << ProjectTexts::ReadInPartNotSavedAtClose(project);
+            project, ReadBackSequence::LackingText(window->Sync().Layout().Lacking(), services->outputs(),
+                                                   services->layers()));
         EXPECT_EQ(test::readAll(project), savedFile);
     } else {
         EXPECT_EQ(test::OpenLayersSavedIn(test::readAll(project)), shown);
@@ -885,7 +886,7 @@ TEST_F(DownloadAfterAPartialRead, AsksBeforeWritingWhatTheReadLacked)
         const std::size_t exchanges = processorModel.ExchangeReplies().size();
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
         ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions[0].contains(LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLostLayer + 1)))
+        EXPECT_TRUE(questions[0].contains(LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(kLostLayer + 1).arg(1)))
             << questions[0].toStdString();
         if (answer == QMessageBox::No) {
             ASSERT_TRUE(SentFramesArrived());

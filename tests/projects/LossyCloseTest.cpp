@@ -169,6 +169,8 @@ TEST_P(LossyClose, ExitWritesTheOperatorsLayoutOrOneReadWholeOrNothing)
         EXPECT_FALSE(services->inputs().empty() && services->outputs().empty());
         EXPECT_LE(shown, processorsLayers);
         EXPECT_EQ(written, savedFile);
+        // Asked and answered No: the question said the file stays, and nothing follows it.
+        EXPECT_EQ(told, QStringList{MainWindowTexts::Exit()});
         break;
     }
     if (c.cutAfter > 0)

@@ -13,7 +13,9 @@
 
 #include <future>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace slate {
 namespace {
@@ -112,6 +114,16 @@ TEST_F(ProjectSessionTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE(writeAll(path("readonly.pro"), old));
     ASSERT_TRUE(QFile::setPermissions(path("readonly.pro"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::link(path("gone.pro"), path("link.pro")));
+    // Another account's where the tests may give it one.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pro")).constData(), 0644), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(path("pipe.pro")).constData(), 4321, 4321), 0);
+    }
+    const struct passwd *other = ::getpwuid(4321);
+    const QString pipeOwner = root ? QStringLiteral(" of the account ") + (other ? QString::fromLocal8Bit(other->pw_name)
+                                                                               : QStringLiteral("4321"))
+                                   : QString();
     struct Case {
         QString path;
         QString told;
@@ -123,6 +135,10 @@ TEST_F(ProjectSessionTest, AFailedSaveKeepsTheOldFileAndSaysSo)
          path("readonly.pro")},
         {path("link.pro"), QStringLiteral("The project could not be saved to %1: it is a link that leads to no file."), {}},
         {path("missing-folder/x.pro"), QStringLiteral("The project could not be saved to %1: its folder does not exist."), {}},
+        {path("pipe.pro"),
+         QStringLiteral("The project could not be saved to %1: a named pipe (FIFO)") + pipeOwner
+             + QStringLiteral(" has that name. The file there was kept as it was."),
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -139,6 +155,9 @@ TEST_F(ProjectSessionTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     }
     EXPECT_TRUE(QFileInfo(path("link.pro")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(path("gone.pro")));
+    struct stat pipe {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path("pipe.pro")).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
 }
 
 TEST_F(ProjectSessionTest, TheCloseSaveIntoAReadOnlyFolderKeepsTheOldFile)

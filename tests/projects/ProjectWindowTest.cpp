@@ -4,7 +4,9 @@
 #include "device/files/SettingsFile.h"
 #include "projects/CGuideDlg.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/ProjectTexts.h"
 #include "shell/BusyDisplay.h"
+#include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
 #include "shell/ShellFixture.h"
 #include "shell/menu/MainMenu.h"
@@ -155,6 +157,17 @@ struct ProjectWindowTest : ShellFixture {
         }
         prepare();
         startWindow();
+    }
+    // The window and services of one run gone; the next run's boxes answered OK and counted anew.
+    void endRun()
+    {
+        window.reset();
+        stopServices();
+        SetMessageResponder([this](const MessageRequest &request) {
+            messages.push_back(request);
+            return QMessageBox::Ok;
+        });
+        messages.clear();
     }
     int layoutMode() const { return window->WorkArea()->PaintDlg()->LayoutMode(); }
     void setLayoutMode(int mode) { window->WorkArea()->PaintDlg()->SetLayoutMode(mode); }
@@ -952,13 +965,88 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
         } else {
             EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\n")));
         }
-        window.reset();
-        stopServices();
-        SetMessageResponder([this](const MessageRequest &request) {
-            messages.push_back(request);
-            return QMessageBox::Ok;
-        });
-        messages.clear();
+        endRun();
+    }
+}
+
+// A project whose output count is below zero or disagrees with its port
+// sections, or whose screens' values had to be brought into range: the load
+// says so in one message, and neither File > Exit > OK nor the session's end
+// (the way SIGTERM takes) writes what the program holds of it over the file.
+TEST_F(ProjectWindowTest, ADamagedOrRangedProjectIsToldOnceAndKeptAtTheClose)
+{
+    QDir().mkpath(path("shows"));
+    // Three output ports and two screens, with their seams.
+    const auto project = [](const QString &count, const QString &secondScreen, const QString &secondSeam) {
+        QString text = QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n[OUTPUTPORTNUMBER]\r\nNUMBER=") + count + "\r\n";
+        for (int port = 0; port < 3; ++port)
+            text += QStringLiteral("[OUTPUTPORT-%1]\r\nOUTPUTPORT=%2\r\n").arg(port).arg(128 + port);
+        const auto screen = [](int id, int port, const QString &geometry) {
+            return QStringLiteral("[SCREEN-%1]\r\nSCREENID=%1\r\nSCREENNAME=Wall %1\r\nSCREENSRC=%2\r\n"
+                                  "SCREENRESOHACT=1920\r\nSCREENRESOVACT=1080\r\n")
+                       .arg(id)
+                       .arg(port)
+                   + geometry + QStringLiteral("SCREENSTATUS=1\r\nUY2_P-3=0\r\n");
+        };
+        text += screen(1, 128, QStringLiteral("SCREENMOSICHS=0\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=1920\r\n"
+                                              "SCREENMOSICHEIGHT=1080\r\n"));
+        text += QStringLiteral("[128]\r\nLEFTSEAM=4\r\nRIGHTSEAM=4\r\nTOPSEAM=0\r\nBOTTOMSEAM=0\r\n");
+        text += screen(2, 129, secondScreen);
+        text += QStringLiteral("[129]\r\n") + secondSeam + QStringLiteral("RIGHTSEAM=4\r\nTOPSEAM=0\r\nBOTTOMSEAM=0\r\n");
+        return test::utf16File(text);
+    };
+    const QString inRange = QStringLiteral("SCREENMOSICHS=1920\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=1920\r\n"
+                                           "SCREENMOSICHEIGHT=1080\r\n");
+    const QString seam = QStringLiteral("LEFTSEAM=4\r\n");
+    const QString damaged = QStringLiteral("is damaged");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a count below zero", project("-7", inRange, seam), damaged},
+        {"a count of 0 with three port sections", project("0", inRange, seam), damaged},
+        {"a count of 2 with three port sections", project("2", inRange, seam), damaged},
+        {"a size, a position and a seam out of range",
+         project("3",
+                 QStringLiteral("SCREENMOSICHS=99999999999\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=70000\r\n"
+                                "SCREENMOSICHEIGHT=1080\r\n"),
+                 QStringLiteral("LEFTSEAM=12345678901\r\n")),
+         QStringLiteral("3 value(s) of the project")},
+    };
+    enum class Close { ExitOk, SessionEnd };
+    for (const Case &c : cases) {
+        for (const Close close : {Close::ExitOk, Close::SessionEnd}) {
+            SCOPED_TRACE(std::string(c.name) + (close == Close::ExitOk ? ", File > Exit > OK" : ", the session's end"));
+            const QString file = path("shows/wall.pro");
+            ASSERT_TRUE(test::writeAll(file, c.bytes));
+            start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
+            QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+            ASSERT_TRUE(waitLoad(loaded));
+            ASSERT_EQ(messages.size(), 1u) << messageTexts().join('\n').toStdString();
+            EXPECT_TRUE(messages[0].text.contains(c.told)) << messages[0].text.toStdString();
+            EXPECT_TRUE(messages[0].text.contains("not written over at the close unless you agree"));
+            messages.clear();
+            // The operator answers OK to Exit and takes the default of any other question.
+            SetMessageResponder([&](const MessageRequest &request) {
+                messages.push_back(request);
+                return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
+            });
+            if (close == Close::ExitOk) {
+                ASSERT_TRUE(showWholeWindow());
+                ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 10000));
+                EXPECT_EQ(messageTexts(), (QStringList{MainWindowTexts::Exit(),
+                                                       ProjectTexts::OverwriteIncompleteAtClose(file)}));
+            } else {
+                window->EndWithoutAsking();
+                ASSERT_TRUE(window->IsShutDown());
+                EXPECT_TRUE(messages.empty()) << messageTexts().join('\n').toStdString();
+            }
+            EXPECT_EQ(test::readAll(file), c.bytes);
+            endRun();
+        }
     }
 }
 

@@ -115,6 +115,7 @@ TEST_F(SceneListTest, NamesThatAreNotOnePlainFileNameAreRefusedAndTouchNothing)
         {QStringLiteral("x\ny"), SceneNameProblem::ControlCharacter},
         {QStringLiteral("a:b"), SceneNameProblem::ReservedCharacter},
         {QString(300, u'x'), SceneNameProblem::TooLong},
+        {QString(84, u'厅'), SceneNameProblem::FileNameTooLong},
         {QString(), SceneNameProblem::Empty},
     };
     for (const auto &c : cases) {
@@ -131,7 +132,7 @@ TEST_F(SceneListTest, NamesThatAreNotOnePlainFileNameAreRefusedAndTouchNothing)
     EXPECT_EQ(listing(), before);
     // What stays allowed: other scripts, blanks, a leading dot.
     for (const QString &name : {QStringLiteral("大厅 1"), QStringLiteral("Hall "), QStringLiteral(".hidden"),
-                               QStringLiteral("CONSOLE")})
+                               QStringLiteral("CONSOLE"), QString(83, u'厅'), QString(100, u'x')})
         EXPECT_EQ(CheckSceneName(name), SceneNameProblem::None) << name.toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "controls/ControlIdMap.h"
 #include "device/files/Profile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/LayerTable.h"
@@ -12,20 +13,31 @@
 #include "projects/CSceneInfoDlg.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/SceneList.h"
+#include "projects/SceneNames.h"
 #include "projects/ScenePanels.h"
+#include "projects/CSceneNameDlg.h"
 #include "shell/BusyDisplay.h"
 #include "shell/ProjectFile.h"
+#include "shell/ModalDriver.h"
+#include "shell/ShownWindowFixture.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/LinkedWindowFixture.h"
+#include "support/DrawnTexts.h"
+#include "support/OperatorClicks.h"
 #include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <limits>
 
 namespace slate {
 namespace {
@@ -209,6 +221,136 @@ TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)
     EXPECT_EQ(messages[1].icon, QMessageBox::Warning);
     EXPECT_EQ(messages[1].owner, nullptr);
     EXPECT_TRUE(messages[1].topmost);
+}
+
+// Scene names are typed into the add tile's prompt as an operator types
+// them, on the program's own window.
+struct LongSceneNames : testing_support::ShownWindowFixture {
+    void SetUp() override
+    {
+        ShownWindowFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        QDir().mkpath(path(QStringLiteral("show")));
+        SetCurrentProjectFile(path(QStringLiteral("show/show.pro")));
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); },
+                               10000);
+    }
+    // Types the text into the name prompt of the add tile and answers OK
+    // (then Cancel, when OK was refused): what the prompt's edit held.
+    QString typeIntoPrompt(CSceneInfoDlg &scenes, const QString &typed)
+    {
+        QString held;
+        testing_support::WhenModal<CSceneNameDlg>([&held, typed](CSceneNameDlg &prompt) {
+            TypeInto(prompt.NameEdit(), typed);
+            held = prompt.NameEdit()->text();
+            test::ClickAsOperator(prompt.control(CSceneNameDlg::kButtonOk));
+            if (prompt.isVisible())
+                test::ClickAsOperator(prompt.control(CSceneNameDlg::kButtonCancel));
+        });
+        test::ClickAsOperator(&scenes, scenes.SlotTile(scenes.List().Count()).center());
+        return held;
+    }
+    // Latin letters as keys; others as an input method gives them, a
+    // character a commit.
+    static void TypeInto(QWidget *edit, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, char(c.unicode()));
+                continue;
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(edit, &commit);
+        }
+    }
+    static QString Unspaced(QString text) { return text.remove(u' '); }
+    // Every name as drawn under its tile lies inside its name box and the
+    // panel: the whole name, or its beginning ended by "…"; its tile and
+    // its name show the whole name on hover. The names as drawn.
+    static QStringList ShownNames(SceneTilePanel &panel, const QStringList &names, int nameBoxHeight)
+    {
+        QStringList shownNames;
+        const std::vector<test::DrawnText> drawn = test::DrawnTextItems(panel);
+        const QRectF inPanel = QRectF(panel.rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (int slot = 0; slot < names.size(); ++slot) {
+            SCOPED_TRACE(names[slot].toStdString());
+            const QRect tile = panel.SlotTile(slot);
+            // A row of tiles below takes what lies past its top.
+            const SceneTileGrid &grid = panel.Grid();
+            const bool rowBelow = slot % grid.PerPage() / grid.perRow < grid.rows - 1;
+            const qreal lowest = rowBelow ? tile.top() + SceneTileGrid::kRowPitch : std::numeric_limits<qreal>::max();
+            const QRectF box = QRectF(tile.left(), tile.bottom() + 1, tile.width(), nameBoxHeight)
+                                   .adjusted(-0.5, -0.5, 0.5, 0.5);
+            QString shown;
+            for (const test::DrawnText &text : drawn) {
+                // Below this tile, in its column, above the next row's tiles.
+                const QPointF at = text.rect.center();
+                if (at.x() < tile.left() || at.x() > tile.right() || at.y() <= tile.bottom() || at.y() >= lowest)
+                    continue;
+                EXPECT_TRUE(box.contains(text.rect)) << text.text.toStdString();
+                EXPECT_TRUE(inPanel.contains(text.rect)) << text.text.toStdString();
+                shown += text.text;
+            }
+            if (shown.endsWith(QChar(0x2026))) {
+                EXPECT_GT(shown.size(), 1);
+                EXPECT_TRUE(Unspaced(names[slot]).startsWith(Unspaced(shown.chopped(1))));
+            } else {
+                EXPECT_EQ(Unspaced(shown), Unspaced(names[slot]));
+            }
+            for (const QPoint at : {tile.center(), QPoint(tile.center().x(), tile.bottom() + 8)}) {
+                QHelpEvent hover(QEvent::ToolTip, at, panel.mapToGlobal(at));
+                QApplication::sendEvent(&panel, &hover);
+                EXPECT_EQ(QToolTip::text(), PlainToolTip(names[slot]));
+            }
+            shownNames << shown;
+        }
+        return shownNames;
+    }
+};
+
+TEST_F(LongSceneNames, ShowInsideTheirPanelsCutWithAnEllipsisAndWholeOnHover)
+{
+    const QString latin = QStringLiteral("Evening keynote in the east hall with our guests, a panel of speakers, "
+                                         "then music and the closing words of the day for everyone");
+    const QString chinese = QStringLiteral("东厅晚间主题演讲与嘉宾座谈会随后是音乐表演和当天的闭幕致辞欢迎各位来宾光临我们的年度盛会")
+                                .repeated(3);
+    ASSERT_GE(latin.size(), 120);
+    ASSERT_GE(chinese.size(), kSceneNameMaxChars);
+    ASSERT_TRUE(OpenPanel(kPanelScenes));
+    CSceneInfoDlg &scenes = *ScenesPanel(&host());
+
+    // The prompt stops at a scene name's length as the operator types.
+    EXPECT_EQ(typeIntoPrompt(scenes, latin.left(120)), latin.left(kSceneNameMaxChars));
+    ASSERT_TRUE(settled());
+    // A name of that length in Chinese is more than a file name holds: told so, not added.
+    messages.clear();
+    EXPECT_EQ(typeIntoPrompt(scenes, chinese.left(kSceneNameMaxChars)), chinese.left(kSceneNameMaxChars));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, SceneNameProblemText(SceneNameProblem::FileNameTooLong));
+    EXPECT_EQ(scenes.List().Count(), 1);
+
+    // Names of 10 and 60 characters, and the longest each script's file name takes.
+    const QStringList names = {latin.left(kSceneNameMaxChars), latin.left(10),     latin.left(60),
+                               chinese.left(10),               chinese.left(60),   chinese.left(83)};
+    for (const QString &name : names.mid(1)) {
+        EXPECT_EQ(typeIntoPrompt(scenes, name), name);
+        ASSERT_TRUE(settled());
+    }
+    ASSERT_EQ(scenes.List().Names(), names);
+    const QStringList inScenes = ShownNames(scenes, names, CSceneInfoDlg::kNameBoxHeight);
+
+    ASSERT_TRUE(OpenPanel(kPanelSceneSwitch));
+    COperationDlg &sceneSwitch = *SceneSwitchPanel(&host());
+    const QStringList inSwitch = ShownNames(sceneSwitch, names, COperationDlg::kNameBoxHeight);
+    // Ten letters show whole in both; a hundred in neither.
+    for (const QStringList &shown : {inScenes, inSwitch}) {
+        EXPECT_EQ(Unspaced(shown[1]), Unspaced(names[1]));
+        EXPECT_TRUE(shown[0].endsWith(QChar(0x2026))) << shown[0].toStdString();
+    }
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     click(editor->Button(CCustomScheduleDlg::kBrowse));
     click(editor->Button(CCustomScheduleDlg::kAdd));
     ASSERT_EQ(editor->List()->GetItemCount(), 2);
-    EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("2"));
     EXPECT_EQ(editor->List()->GetItemText(1, 5), scene);
 
     // A click on the preset row shows it; Modify rewrites it from the fields.

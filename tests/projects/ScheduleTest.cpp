@@ -271,7 +271,7 @@ TEST_F(ScheduleEditorTest, SaveFailuresAndDeleteAll)
     EXPECT_EQ(editor.SchedulePath(), dir.filePath(QStringLiteral("plan.smfx")));
 }
 
-TEST_F(ScheduleEditorTest, TheEditorWindowNumbersItsRowsFromZero)
+TEST_F(ScheduleEditorTest, TheEditorWindowNumbersItsRowsFromOne)
 {
     CCustomScheduleDlg dlg({}, {});
     dlg.Editor().Hooks().message = [this](const QString &t) { messages << t; };
@@ -282,11 +282,11 @@ TEST_F(ScheduleEditorTest, TheEditorWindowNumbersItsRowsFromZero)
     dlg.List()->SetSelectionMark(0);
     dlg.OnDelete();
     ASSERT_EQ(dlg.List()->GetItemCount(), 2);
-    EXPECT_EQ(dlg.List()->GetItemText(0, 0), QStringLiteral("0"));
-    EXPECT_EQ(dlg.List()->GetItemText(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(dlg.List()->GetItemText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(dlg.List()->GetItemText(1, 0), QStringLiteral("2"));
 }
 
-TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsTold)
+TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsToldWithoutAQuestion)
 {
     g_scheduleTexts()[ScheduleText::ScheduleStart] = QStringLiteral("start?");
     g_scheduleTexts()[ScheduleText::ScheduleStop] = QStringLiteral("stop?");
@@ -309,10 +309,10 @@ TEST(ScheduleRunnerWindow, RunAndStopAskFirstAndAnEmptyPathIsTold)
     CRunScheduleDlg dlg({}, hooks);
     CGdipButton *run = dlg.Button(CRunScheduleDlg::kRun);
 
-    // An empty path: asked, then told; Run stays unpressed.
+    // An empty path: told at once, nothing asked; Run stays unpressed.
     answer = true;
     QTest::mouseClick(run, Qt::LeftButton);
-    EXPECT_EQ(told, (QStringList{QStringLiteral("start?"), QStringLiteral("choose")}));
+    EXPECT_EQ(told, QStringList{QStringLiteral("choose")});
     EXPECT_FALSE(run->GetChecked());
 
     g_scheduleTexts()[ScheduleText::EveryDay] = QStringLiteral("daily");

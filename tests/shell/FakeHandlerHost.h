@@ -32,6 +32,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     int lostChangesTold = 0;
     int nothingAnsweredTold = 0;
     std::function<void()> closeLostChangesBox; // the operator's answer to the last box
+    std::function<void(int connected)> lampChanged; // what the window does with the lamp
     int packagesSent = 0;
     int linkDownReports = 0;
     int waitsEnded = 0;
@@ -50,7 +51,12 @@ struct FakeHandlerHost : ReplyHandlerHost {
         ++watchdogRearms;
         linkIndicator = 1;
     }
-    void UpdateLinkIndicator(int connected) override { linkIndicator = connected; }
+    void UpdateLinkIndicator(int connected) override
+    {
+        linkIndicator = connected;
+        if (lampChanged)
+            lampChanged(connected);
+    }
     bool IsWorkerRunning() const override { return workerRunning; }
     void RequestBusy(int b) override { busyRequests.push_back(b); }
     BusyDisplay &Busy() override { return busy; }

@@ -38,6 +38,8 @@
 #include <future>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace slate;
 using namespace slate::testing_support;
 using namespace std::chrono_literals;
@@ -434,20 +436,52 @@ TEST(TerminationSignalTest, ASignalBecomesOneCallFromTheEventLoop)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// The real program, built beside the tests, run as a process of its own.
+struct ProgramProcessTest : ::testing::Test {
+    QString program = QCoreApplication::applicationDirPath() + "/orrin-slate";
+
+    void SetUp() override
+    {
+#ifdef SLATE_PROGRAM_BESIDE_TESTS
+        // The build makes it there: missing, a build step is.
+        ASSERT_TRUE(QFile::exists(program)) << "the program is not built beside the tests: " << program.toStdString();
+#else
+        if (!QFile::exists(program))
+            GTEST_SKIP() << "the program is not built beside the tests";
+#endif
+    }
+
+    // `executable` started in `environment` (offscreen) until `up` holds,
+    // then ended by SIGTERM: it ends in order, with status 0.
+    static void RunUntilUpThenEnd(const QString &executable, QProcessEnvironment environment,
+                                  const std::function<bool()> &up)
+    {
+        QProcess process;
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(executable, {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        const bool cameUp = test::Eventually([&] { return process.state() != QProcess::Running || up(); }, 120s);
+        ASSERT_TRUE(cameUp && process.state() == QProcess::Running) << "the program did not come up";
+
+        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+        // A bound on the wait for its end, which a question nobody answers would hold.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+};
+
 // The real program in a program folder of its own: SIGTERM ends it with
 // status 0 by its orderly close, the files written whole. Its start-up
 // project damaged, the close asks nobody whether to write over it (nobody
 // would answer): the file stays as it was.
-TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
+TEST_F(ProgramProcessTest, SigtermEndsTheProgramInOrder)
 {
-    const QString program = QCoreApplication::applicationDirPath() + "/orrin-slate";
-#ifdef SLATE_PROGRAM_BESIDE_TESTS
-    // The build makes it there: missing, a build step is.
-    ASSERT_TRUE(QFile::exists(program)) << "the program is not built beside the tests: " << program.toStdString();
-#else
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "the program is not built beside the tests";
-#endif
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     const QByteArray damaged =
         ProjectBytes("[ScreenType]\r\nType=LCD_SCREEN\r\n[SCREEN-1]\r\nSCREENID=1\r\nSCREE");
@@ -477,29 +511,12 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
             settings.prepend(QByteArray("\0\x01\x02\n", 4)); // a line of no text: left out at the start, and told
         ASSERT_TRUE(WriteBytes(home.filePath("Info.ini"), settings));
 
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("ORRIN_SLATE_HOME", home.path());
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {});
-        ASSERT_TRUE(process.waitForStarted(30000));
         const auto setAside = [&] { return QDir(home.path()).entryList({"Info.ini.damaged-*"}); };
-        const bool up = test::Eventually([&] {
-            return process.state() != QProcess::Running
-                   || (c.upWhenLogged ? CommandLogText(home.path()).contains(c.upWhenLogged) : !setAside().isEmpty());
-        }, 120s);
-        ASSERT_TRUE(up && process.state() == QProcess::Running) << "the program did not come up";
-
-        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
-        // A bound on the wait for its end, which a question nobody answers would hold.
-        const bool ended = process.waitForFinished(60000);
-        if (!ended)
-            process.kill();
-        ASSERT_TRUE(ended) << "SIGTERM did not end the program";
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(RunUntilUpThenEnd(program, environment, [&] {
+            return c.upWhenLogged ? CommandLogText(home.path()).contains(c.upWhenLogged) : !setAside().isEmpty();
+        }));
 
         // The orderly end: the log closed last, the path saved, the project
         // whole and nothing half-written left beside it.
@@ -519,6 +536,62 @@ TEST(ProgramProcessTest, SigtermEndsTheProgramInOrder)
             EXPECT_TRUE(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).contains("["))
                 << "no section";
             EXPECT_EQ(FilesUnder(home.filePath("Project")), QStringList{today + "/" + today + ".pro"});
+        }
+    }
+}
+
+// Started as the README starts it (no ORRIN_SLATE_HOME), a program just
+// built keeps the operator's files in the user's data folder and writes
+// nothing beside itself, where cleaning the build would take them; a
+// portable install, whose Info.ini is beside the program already, keeps its
+// files there.
+TEST_F(ProgramProcessTest, TheOperatorsFilesLiveInTheUsersDataFolderUnlessBesideTheProgramAlready)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const struct Case {
+        const char *name;
+        bool portable;
+    } cases[] = {{"a program just built", false}, {"a portable install", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString installed = root.filePath("app");
+        const QString home = root.filePath("home");
+        const QString dataFolder = home + "/.local/share/orrin-slate";
+        ASSERT_TRUE(QDir().mkpath(installed));
+        // The program itself in a folder of its own: a second name of the
+        // built file (its folder is where it was started from; the one
+        // beside the tests is a link to it), else a copy.
+        const QString built = QFileInfo(program).canonicalFilePath();
+        const QString executable = installed + "/orrin-slate";
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(executable).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(built, executable));
+        }
+        const QString folder = c.portable ? installed : dataFolder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // No search of a real network from a test.
+        ASSERT_TRUE(WriteBytes(folder + "/Info.ini", "[NetWork]\nBroadcast=127.0.0.1\n"));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("ORRIN_SLATE_HOME");
+        environment.remove("XDG_DATA_HOME");
+        environment.insert("HOME", home);
+        // Up once its log says so, wherever it keeps it.
+        const QString other = c.portable ? dataFolder : installed;
+        ASSERT_NO_FATAL_FAILURE(RunUntilUpThenEnd(executable, environment, [&] {
+            return CommandLogText(folder).contains("Init System .") || CommandLogText(other).contains("Init System .");
+        }));
+
+        const QStringList files = FilesUnder(folder);
+        for (const QString &file : {QString("Info.ini"), QString("Defaults.ini"), QString("Language/English.ini"),
+                                    "Project/" + today + "/" + today + ".pro"})
+            EXPECT_TRUE(files.contains(file)) << file.toStdString() << " not in " << files.join(", ").toStdString();
+        EXPECT_TRUE(CommandLogText(folder).contains("Exit System ."));
+        if (c.portable) {
+            EXPECT_FALSE(QFileInfo::exists(dataFolder));
+        } else {
+            EXPECT_EQ(FilesUnder(installed), QStringList{"orrin-slate"});
         }
     }
 }

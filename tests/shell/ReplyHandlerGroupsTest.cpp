@@ -215,52 +215,64 @@ TEST_F(Groups, ASilentProcessorOnALinkLeftOpenIsAskedUntilItReturns)
 
 // A serial processor acknowledges nothing: changes written after its last
 // answer are told when it is shown gone, those written while it is silent
-// at the next slower poll or at its return; one box at a time, which tells
-// those written while it is open. No change, nothing told; a network link's
-// queue tells its own.
-TEST_F(Groups, ChangesWrittenIntoASilentSerialLineAreToldOnce)
+// at the next slower poll or at its return; one box for the whole silence,
+// which speaks of the changes made until the processor answers again. No
+// change, nothing told; a network link's queue tells its own.
+TEST_F(Groups, ChangesWrittenIntoASilentSerialLineAreToldOncePerSilence)
 {
     const auto tells = [&](std::uint64_t changes, const std::function<void()> &event) {
         host.serialChanges = changes;
         event();
         return host.lostChangesTold;
     };
-    const auto fallsSilent = [&] {
-        link.OnWatchdogExpired();
-        host.status.SetLinkUp(false);
+    // As the window does: the lamp's change comes back to the handlers.
+    host.lampChanged = [&](int up) {
+        host.status.SetLinkUp(up != 0);
+        link.OnLampChanged(up != 0);
     };
+    const auto fallsSilent = [&] { link.OnWatchdogExpired(); };
     const auto pollTick = [&] { link.OnSilentPollTick(); };
+    const auto answers = [&] {
+        host.UpdateLinkIndicator(1);
+        link.OnProcessorAnswered();
+    };
     host.serial = true;
     host.status.SetLinkUp(true);
     link.OnProcessorAnswered();
 
+    // Changes before the fall: told at the fall; those after it, by the same box.
     EXPECT_EQ(tells(3, fallsSilent), 1);
     EXPECT_TRUE(host.lostChangesUnanswered);
-    EXPECT_EQ(tells(3, pollTick), 1);
-    EXPECT_EQ(tells(5, pollTick), 1); // its box is open, and tells them
-    host.closeLostChangesBox();
     EXPECT_EQ(tells(5, pollTick), 1);
-    EXPECT_EQ(tells(6, pollTick), 2);
     host.closeLostChangesBox();
-    EXPECT_EQ(tells(7, [&] {
-                  host.status.SetLinkUp(true);
-                  link.OnLampChanged(true);
-                  link.OnProcessorAnswered();
-              }),
-              3);
+    EXPECT_EQ(tells(6, pollTick), 1);
+    EXPECT_EQ(tells(7, answers), 1);
+
+    // The next silence: nothing written since the answer, nothing told; the
+    // first change written into it is told at the next poll, once.
+    EXPECT_EQ(tells(7, fallsSilent), 1);
+    EXPECT_EQ(tells(7, pollTick), 1);
+    EXPECT_EQ(tells(8, pollTick), 2);
     EXPECT_TRUE(host.lostChangesUnanswered);
     host.closeLostChangesBox();
+    EXPECT_EQ(tells(9, pollTick), 2);
+    EXPECT_EQ(tells(10, answers), 2);
 
-    EXPECT_EQ(tells(7, fallsSilent), 3); // nothing written since its answer
+    // Changes written into a silence not told yet are told at its return.
+    EXPECT_EQ(tells(10, fallsSilent), 2);
+    EXPECT_EQ(tells(11, answers), 3);
+    host.closeLostChangesBox();
+
     host.serial = false;
     host.status.SetLinkUp(true);
-    EXPECT_EQ(tells(9, fallsSilent), 3);
-    EXPECT_EQ(tells(10, pollTick), 3);
+    EXPECT_EQ(tells(12, fallsSilent), 3);
+    EXPECT_EQ(tells(13, pollTick), 3);
 }
 
-// Each loss of changes is told, the lamp up or down, after the link came up
-// again or not: one box at a time, which tells the losses that come while
-// it is open. Questions alone lost changed nothing: never told.
+// Each loss of changes is told, after the link came up again or not: one
+// box at a time, which tells the losses that come while it is open, and
+// while the lamp is down one box for the silence. Questions alone lost
+// changed nothing: never told.
 TEST_F(Groups, EachLossOfChangesIsToldOneBoxAtATime)
 {
     host.status.SetLinkUp(true);
@@ -274,17 +286,22 @@ TEST_F(Groups, EachLossOfChangesIsToldOneBoxAtATime)
     EXPECT_EQ(host.lostChangesTold, 2);
     host.closeLostChangesBox();
 
-    // Silent and back: the lamp's fall and return change nothing of it.
+    // Silent: one box for the silence, the lamp up again, one a loss again.
     host.status.SetLinkUp(false);
     link.OnLampChanged(false);
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostChangesTold, 3);
     host.closeLostChangesBox();
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostChangesTold, 3);
     host.status.SetLinkUp(true);
     link.OnLampChanged(true);
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{false});
     route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
     EXPECT_EQ(host.lostChangesTold, 4);
+    host.closeLostChangesBox();
+    route(KEY_SENDS_GIVEN_UP, SendsGivenUp{true});
+    EXPECT_EQ(host.lostChangesTold, 5);
 }
 
 // A network link opened and never answered: the watchdog's wait is counted

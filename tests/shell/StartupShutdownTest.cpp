@@ -7,6 +7,7 @@
 #include "device/files/UserStore.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
+#include "platform/LegacyCodePage.h"
 #include "shell/ProjectFile.h"
 #include "support/LeftFiles.h"
 #include "support/ReadOnlyFolder.h"
@@ -19,6 +20,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QSettings>
+
+#include <vector>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -99,25 +102,41 @@ TEST_F(StartupTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
 }
 
 // At start-up the program removes what killed writes of its settings, its
-// camera list and the last project left beside them, and nothing else: not
-// the operator's copies, whatever they are named, nor the temporary of a
-// save another running copy of the program is still writing.
+// camera list and the last project left beside them, and what killed saves
+// of scenes, schedules and projects other than the last left in the project
+// folders (beside the last project wherever it is, in the program's project
+// folder and in each folder in it), and nothing else: not the operator's
+// copies, whatever they are named, not names the program does not give, nor
+// the temporary of a save another running copy of the program is still
+// writing.
 TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
 {
     const QString project = path("walls/Hall.pro");
-    ASSERT_TRUE(QDir().mkpath(path("walls")));
+    for (const char *folder : {"walls", "Project/Foyer/media", "elsewhere"})
+        ASSERT_TRUE(QDir().mkpath(path(folder)));
     writeInfoIni(project, QStringLiteral("\uFEFF"));
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
+    test::HeldWrite sceneStillWriting(path("Project/Foyer/Sk3.sce"));
+    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
     QStringList killed;
     QStringList kept;
-    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project}) {
+    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project, path("walls/Sk1.sce"),
+                                path("walls/nightly.txt"), path("Project/Foyer/Foyer.pro"),
+                                path("Project/Foyer/Sk2.sce"), path("Project/Lobby.pro")}) {
         killed << test::LeaveKilledWrite(file);
         ASSERT_FALSE(killed.back().isEmpty()) << file.toStdString();
         for (const QString &ending : test::OperatorCopyEndings())
             kept << file + ending;
     }
+    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Info.ini").size());
+    for (const char *name : {"Sk1.sce.orrin-slate-save-0000000", "Sk1.sce.orrin-slate-save-00000",
+                             "Sk1.sce.orrin-slate-save-00_000", "Sk1.sce.orrin-slate-save-000000.bak"})
+        kept << path("walls/") + name;
+    kept << path("walls/") + tail; // no file's name before the ending
+    // Deeper than the folders projects are kept in, or beside nothing of the program's.
+    kept << path("Project/Foyer/media/clip.mp4") + tail << path("elsewhere/Sk1.sce") + tail;
     for (const QString &file : kept)
         ASSERT_TRUE(test::Leave(file)) << file.toStdString();
 
@@ -128,8 +147,10 @@ TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(QFile::exists(stillWriting.Temporary()));
-    EXPECT_TRUE(stillWriting.Release());
+    for (test::HeldWrite *write : {&stillWriting, &sceneStillWriting}) {
+        EXPECT_TRUE(QFile::exists(write->Temporary()));
+        EXPECT_TRUE(write->Release());
+    }
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
@@ -325,12 +346,65 @@ TEST_F(StartupTest, SettingsLinesThatCannotBeReadAreSetAsideAndTheRestStaysInUse
     EXPECT_EQ(Settings().Language(), "Russian");
 }
 
-// A settings file in a code page whose first characters are those of a UTF-16
-// mark's bytes ("þÿ" in CP1252 is FE FF) is read in its code page: nothing
-// is set aside and every line that reads is in use. A header spoiled by the
-// two characters is the only thing left out, with its keys. A write keeps
-// the file in one encoding.
-TEST_F(StartupTest, ACodePageSettingsFileBeginningLikeAMarkIsReadInItsCodePage)
+// What a start-up made of a settings file: the settings in use, what the
+// operator was told, and the file after a setting was written.
+struct SettingsSeen {
+    QString language;
+    QString ip;
+    QString project;
+    QString noPassword;
+    QString preset;
+    QStringList told; // the kept copy's name as "<kept>"
+    QByteArray written;
+    friend bool operator==(const SettingsSeen &, const SettingsSeen &) = default;
+};
+
+struct SettingsStartupTest : StartupTest {
+    // Info.ini made of pieces, written one at a time (a long line is never held whole).
+    void writeSettings(const std::vector<QByteArray> &pieces)
+    {
+        for (const QString &name : QDir(folder.path()).entryList({"Info.ini*"}))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        QFile file(path("Info.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QByteArray &piece : pieces)
+            ASSERT_EQ(file.write(piece), piece.size());
+    }
+
+    SettingsSeen startOn(const std::vector<QByteArray> &pieces)
+    {
+        closeProgram();
+        messages.clear();
+        writeSettings(pieces);
+        ForgetCachedProfile(path("Info.ini"));
+        platform::setLegacyCodePage("CP1252"); // as a new run begins
+        prepare(QLocale(QLocale::German, QLocale::Germany)); // the saved language holds
+        startWindow();
+        SettingsSeen seen{GetCurLanguage(), Settings().NetworkIp(), CurrentProjectFile(),
+                          Settings().Read(u"authority", u"NoInputPassWord"), Settings().PresetName(0), {}, {}};
+        const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
+        for (const MessageRequest &message : messages) {
+            QString text = message.text;
+            for (const QString &name : kept)
+                text.replace(path(name), QStringLiteral("<kept>"));
+            seen.told << text;
+        }
+        EXPECT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
+        QFile file(path("Info.ini"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        seen.written = file.readAll();
+        return seen;
+    }
+};
+
+// Settings files in a legacy code page whose first two bytes are those of the
+// big-endian mark ("юя" in CP1251, "þÿ" in CP1252: FE FF), each against its
+// copy without them: the same settings in use (a header the two spoilt
+// included), the same notice (a line with a NUL, NUL padding left by a power
+// cut, a line too long to read the file whole), and the file written whole
+// in one encoding. Their lines end as 8-bit lines do, never in the 00 0A of
+// UTF-16BE.
+TEST_F(SettingsStartupTest, ACodePageFileBeginningLikeAMarkReadsAsItsCopyWithoutIt)
 {
     const QString project = path("shows/main.pro");
     ASSERT_TRUE(QDir().mkpath(path("shows")));
@@ -339,46 +413,78 @@ TEST_F(StartupTest, ACodePageSettingsFileBeginningLikeAMarkIsReadInItsCodePage)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("\xFF\xFE");
     }
-    const QByteArray rest = "[NetWork]\r\nIP=127.0.0.2\r\n[Project]\r\nFilePath=" + project.toLatin1()
-                            + "\r\n[authority]\r\nNoInputPassWord=1\r\n[PRESET0]\r\nPNAMESTR=Caf\xE9\r\n";
+    const auto body = [&project](const char *language, const QByteArray &preset) {
+        return "[Setting]\r\nLanguage=" + QByteArray(language) + "\r\n[NetWork]\r\nIP=127.0.0.2\r\n[Project]\r\nFilePath="
+               + project.toUtf8() + "\r\n[authority]\r\nNoInputPassWord=1\r\n[PRESET0]\r\nPNAMESTR=" + preset + "\r\n";
+    };
+    const QByteArray sceneOne = "\xD1\xF6\xE5\xED\xE0 \xEE\xE4\xE8\xED"; // "Сцена один" in CP1251
+    const QByteArray cafe = "Caf\xE9";
+    // No line feed in the first MiB; too large to be read whole.
+    std::vector<QByteArray> longLine(kMaxTextFileBytes / (1 << 20) + 1, QByteArray(1 << 20, 'x'));
+    longLine.front().prepend("Junk=");
+    longLine.push_back("\r\n" + body("English", cafe));
+    const QString linesLeftOut = u"В файле настроек были строки, которые не удалось прочитать"_qs;
+    const QString linesLeftOutEnglish = u"The settings file held lines that could not be read"_qs;
     const struct {
         const char *name;
-        QByteArray firstLines;
-        const char *note; // a key of [Setting]
+        std::vector<QByteArray> rest; // after FE FF
+        const char *language;
+        QString preset;
+        QString told; // the start of the one notice; empty: none
     } cases[] = {
-        {"other text on the first line", "\xFE\xFF older settings\r\n[Setting]\r\nNote=kept\r\n", "kept"},
-        {"the first header", "\xFE\xFF[Setting]\r\nNote=kept\r\n", ""},
+        {"CP1251, the first header spoilt", {body("Russian", sceneOne)}, "Russian", u"Сцена один"_qs, {}},
+        {"CP1251, a line with a NUL", {body("Russian", sceneOne) + "Stray=" + QByteArray(1, '\0') + "\r\n"},
+         "Russian", u"Сцена один"_qs, linesLeftOut},
+        {"CP1252, NUL padding at its end", {body("English", cafe) + QByteArray(512, '\0')}, "English", u"Café"_qs,
+         linesLeftOutEnglish},
+        {"CP1252, a line longer than a file read whole", longLine, "English", u"Café"_qs, linesLeftOutEnglish},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        closeProgram();
-        messages.clear();
-        {
-            QFile file(path("Info.ini"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(c.firstLines + rest);
+        std::vector<QByteArray> marked = c.rest;
+        marked.front().prepend("\xFE\xFF");
+        const SettingsSeen seen = startOn(marked);
+        const SettingsSeen copy = startOn(c.rest);
+        EXPECT_EQ(seen.language, c.language);
+        EXPECT_EQ(seen.ip, "127.0.0.2");
+        EXPECT_EQ(seen.project, project);
+        EXPECT_EQ(seen.noPassword, "1");
+        EXPECT_EQ(seen.preset, c.preset);
+        ASSERT_EQ(seen.told.size(), c.told.isEmpty() ? 0 : 1) << seen.told.join('\n').toStdString();
+        if (!c.told.isEmpty()) {
+            EXPECT_TRUE(seen.told[0].startsWith(c.told)) << seen.told[0].toStdString();
         }
-        ForgetCachedProfile(path("Info.ini")); // the last case's read
-        prepare(); // English: CP1252
-        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
-        EXPECT_TRUE(QDir(folder.path()).entryList({"Info.ini.damaged-*"}).isEmpty());
-        startWindow();
-        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
-        EXPECT_EQ(Settings().Read(u"Setting", u"Note"), c.note);
-        EXPECT_EQ(Settings().NetworkIp(), "127.0.0.2");
-        EXPECT_EQ(CurrentProjectFile(), project);
-        EXPECT_EQ(Settings().Read(u"authority", u"NoInputPassWord"), "1");
-        EXPECT_EQ(Settings().PresetName(0), u"Café"_qs);
-
-        ASSERT_TRUE(Settings().WriteNetworkIp(QStringLiteral("127.0.0.3")));
-        const std::optional<DecodedText> after = TextFile::Read(path("Info.ini"));
-        ASSERT_TRUE(after);
-        EXPECT_TRUE(after->reliable);
-        EXPECT_TRUE(after->text.startsWith(u"\u00FE\u00FF"_qs)) << after->text.toStdString();
-        EXPECT_EQ(Settings().NetworkIp(), "127.0.0.3");
-        EXPECT_EQ(Settings().ProjectFilePath(), project);
-        EXPECT_EQ(Settings().PresetName(0), u"Café"_qs);
+        const DecodedText written = DecodeText(seen.written);
+        EXPECT_TRUE(written.reliable);
+        EXPECT_TRUE(written.text.startsWith(u"[Setting]\r\nLanguage="_qs)) << written.text.toStdString();
+        EXPECT_TRUE(written.text.contains(u"IP=127.0.0.3\r\n"_qs));
+        EXPECT_TRUE(written.text.contains(u"PNAMESTR="_qs + c.preset + u"\r\n"_qs));
+        EXPECT_EQ(seen, copy);
     }
+}
+
+// FF FE is the mark of UTF-16LE whatever follows (every file the program
+// writes must read back as written), so a CP1251 file beginning "яю" reads
+// as text of which nothing is a setting: it is kept aside as it was and the
+// operator told, and the program starts on the defaults in a file of its own.
+TEST_F(SettingsStartupTest, AFileOfWhichNothingReadsIsKeptAsideAndTold)
+{
+    const QByteArray bytes = "\xFF\xFE[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nIP=127.0.0.2\r\n";
+    ASSERT_EQ(bytes.size() % 2, 0); // no half character: the UTF-16 reading has no fault of its own
+    const SettingsSeen seen = startOn({bytes});
+    ASSERT_EQ(seen.told.size(), 1) << seen.told.join('\n').toStdString();
+    EXPECT_EQ(seen.told[0], u"The settings file could not be read and was kept as <kept>. The default settings apply."_qs);
+    const QStringList kept = QDir(folder.path()).entryList({"Info.ini.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(path(kept[0]));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), bytes);
+    EXPECT_EQ(seen.language, "English");
+    EXPECT_TRUE(seen.ip.isEmpty());
+    const DecodedText written = DecodeText(seen.written);
+    EXPECT_TRUE(written.reliable);
+    EXPECT_EQ(written.encoding, TextEncoding::Utf16Le);
+    EXPECT_TRUE(written.text.contains(u"[NetWork]\r\nIP=127.0.0.3\r\n"_qs)) << written.text.toStdString();
 }
 
 // The start-up sets the application font once the warm-up has resolved it;

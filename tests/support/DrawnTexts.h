@@ -1,15 +1,26 @@
 #pragma once
 
 // The texts a widget draws itself (and its children), as its paint code
-// draws them: the widget rendered onto a device that keeps each text item
-// and draws nothing.
+// draws them: the widget rendered onto a device that keeps each text item,
+// with the place it takes, and draws nothing (nor clips).
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRectF>
 #include <QStringList>
 #include <QTextItem>
+#include <QTransform>
 #include <QWidget>
 
+#include <vector>
+
 namespace slate::test {
+
+// One text item and the box it takes: its advance, from its ascent above
+// the baseline to its descent below it, in the rendered widget's pixels.
+struct DrawnText {
+    QString text;
+    QRectF rect;
+};
 
 class TextRecordingDevice : public QPaintDevice {
 public:
@@ -22,7 +33,7 @@ public:
     }
 
     QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&m_engine); }
-    const QStringList &Texts() const { return m_texts; }
+    const std::vector<DrawnText> &Items() const { return m_items; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -50,30 +61,48 @@ private:
         explicit Engine(TextRecordingDevice *device) : QPaintEngine(AllFeatures), m_device(device) {}
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyTransform)
+                m_transform = state.transform();
+        }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         // Qt's own forms of these call each other: each is given a body.
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath &) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { m_device->m_texts << item.text(); }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            m_device->m_items.push_back({item.text(), m_transform.mapRect(box)});
+        }
         Type type() const override { return User; }
 
     private:
         TextRecordingDevice *m_device;
+        QTransform m_transform;
     };
 
     Engine m_engine;
     QSize m_size;
-    QStringList m_texts;
+    std::vector<DrawnText> m_items;
 };
 
-// The texts the widget draws now, in the order drawn.
-inline QStringList DrawnTexts(QWidget &widget)
+// The texts the widget draws now, in the order drawn, with their places.
+inline std::vector<DrawnText> DrawnTextItems(QWidget &widget)
 {
     TextRecordingDevice device(widget.size());
     widget.render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return device.Texts();
+    return device.Items();
+}
+
+// The same, the texts alone.
+inline QStringList DrawnTexts(QWidget &widget)
+{
+    QStringList texts;
+    for (const DrawnText &drawn : DrawnTextItems(widget))
+        texts << drawn.text;
+    return texts;
 }
 
 } // namespace slate::test

@@ -2,24 +2,33 @@
 
 // The program's own file dialogs answered as an operator answers them: once
 // a dialog shows, the file is put in its name box and the dialog accepted
-// (rejected for an empty name), from the dialog's own event loop.
+// (rejected for an empty name), from the dialog's own event loop. What each
+// dialog showed as it opened is kept: its folder and its types.
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QPointer>
 
 #include <utility>
+#include <vector>
 
 namespace slate::test {
 
 class FileDialogAnswer : public QObject {
 public:
+    struct Shown {
+        QString folder;
+        QStringList filters;
+        bool save = false;
+    };
+
     explicit FileDialogAnswer(QString file) : m_file(std::move(file)) { qApp->installEventFilter(this); }
     ~FileDialogAnswer() override { qApp->removeEventFilter(this); }
     // The next dialog gets this file.
     void SetFile(QString file) { m_file = std::move(file); }
     // The dialogs answered so far.
     int Answered() const { return m_answered; }
+    const std::vector<Shown> &ShownDialogs() const { return m_shown; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -37,6 +46,8 @@ protected:
                 if (!dialog || !dialog->isVisible())
                     return;
                 ++m_answered;
+                m_shown.push_back({dialog->directory().absolutePath(), dialog->nameFilters(),
+                                   dialog->acceptMode() == QFileDialog::AcceptSave});
                 if (m_file.isEmpty()) {
                     dialog->reject();
                     return;
@@ -52,6 +63,7 @@ protected:
 private:
     QString m_file;
     int m_answered = 0;
+    std::vector<Shown> m_shown;
 };
 
 } // namespace slate::test

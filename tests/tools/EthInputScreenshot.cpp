@@ -1,10 +1,14 @@
 // Draws the program's Ethernet input boards panel, opened from the navigation
 // bar and placed by the program, with two ready ports, their cameras, a
-// few status lines and a third port still starting, in one of the five layouts, and writes one picture:
-//   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]
+// few status lines and a third port still starting, in one of the five layouts,
+// or over it what the operator is told of the stored camera list (a list not
+// read, rows that are not cameras, the list kept aside at a write), and
+// writes one picture:
+//   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4|listnotread|listrows|listkept]
 #include "ProgramShot.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
+#include "shell/MessageBoxes.h"
 
 #include <QApplication>
 
@@ -16,12 +20,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4]\n");
+        std::fprintf(stderr, "usage: slate-eth-screenshot <out.png> [English|Chinese|Russian] "
+                             "[layout 0-4|listnotread|listrows|listkept]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
-    const int layout = argc > 3 ? std::atoi(argv[3]) : 1;
+    const QByteArray which = argc > 3 ? QByteArray(argv[3]) : QByteArray("1");
+    const int layout = which.startsWith("list") ? 1 : which.toInt();
     tools::ProgramShot program(language);
     if (!program.Shown())
         return 1;
@@ -65,5 +71,17 @@ int main(int argc, char **argv)
     panel.State().OnPortStatus({ports[0], 4, 23});
     panel.State().OnPortStatus({ports[0], 13, 24});
     program.OpenPanel(kPanelNetworkInputs);
+    if (which.startsWith("list")) {
+        EthInputState &state = panel.State();
+        const QString list = state.CameraListPath();
+        QString text = state.NotReadText(list, platform::WorkbookError::TooLarge, true);
+        if (which == "listrows")
+            text = state.RowsNotCamerasText(list, 1499, 3001);
+        if (which == "listkept")
+            text = state.OwnListWrittenText(
+                {list, {}, list + QStringLiteral(".damaged-20261216-093015"), 1499, false});
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { ShowMessage(&panel, text, QString(), QMessageBox::Ok); }, [](QWidget &) {});
+    }
     return tools::ProgramShot::SaveWhenPlaced(panel, out);
 }

@@ -3,19 +3,20 @@
 // operator opens it (navigation bar, main menu, the scenes panel's add
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
-//       [presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|projectclose|
-//        projectcloseempty|projectsavefailed|projectlooknotsaved|projectreadinpart|
-//        projectreadinpartkept|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|
-//        presetafterdownload|
-//        writereadinpart|linklost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
+//       [presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|projectdamaged|projectclose|
+//        projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|
+//        projectreadinpart|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|presetafterdownload|
+//        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
 // a preview; projectdamaged to settingslines: the project load's report, the
 // question at the close, the close's question before an empty layout goes
-// over the project, a save that failed, a close with a scene preview
+// over the project, a save that failed (onto a read-only file, another
+// account's pipe, another account's file in a shared folder), a close with a scene preview
 // whose state before it was not to be had, the close's question over a
-// layout read in part and its answer No, a read-back that stayed
-// incomplete, one that got nothing, one whose answers held no port list, a
-// read or a recalled preset that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link and settings lines set aside at
+// layout read in part, a read-back that stayed incomplete (the layer
+// places it lacks, none shown), one that got nothing, one whose answers held
+// no port list (a layer of the layout kept among what it lacks), a
+// read or a recalled preset that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link, changes written into a silent processor and settings lines set aside at
 // start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
 // download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
@@ -42,8 +43,10 @@
 #include "projects/SceneList.h"
 #include "projects/ScenePanels.h"
 #include "projects/ScheduleDialog.h"
+#include "shell/ProjectFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -57,11 +60,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|previewleave|name|editor|runner|projectdamaged|"
-                             "projectclose|projectcloseempty|projectsavefailed|projectlooknotsaved|"
-                             "projectreadinpart|projectreadinpartkept|projectmissing|readincomplete|readnothing|"
-                             "readnoports|readafterdownload|presetafterdownload|writereadinpart|linklost|"
-                             "settingslines|cutask|cutlook|"
+                             "[presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|"
+                             "projectdamaged|"
+                             "projectclose|projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|"
+                             "projectreadinpart|projectmissing|readincomplete|readnothing|"
+                             "readnoports|readafterdownload|presetafterdownload|writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -74,9 +77,14 @@ int main(int argc, char **argv)
 
     PresetCommands &presets = program.Projects().Presets();
     SceneList &scenes = *Scenes(&program.Host());
+    // Short names, and long ones in Latin and Chinese letters.
     scenes.SetNames({QStringLiteral("Opening"), QStringLiteral("Keynote"), QStringLiteral("Panel talk"),
                      QStringLiteral("Break"), QStringLiteral("大厅"), QStringLiteral("Сцена 2"),
-                     QStringLiteral("Closing")});
+                     QStringLiteral("Closing"),
+                     QStringLiteral("Evening keynote in the east hall with our guests, a panel of speakers, then "
+                                    "music and the closing wo"),
+                     QStringLiteral("东厅晚间主题演讲与嘉宾座谈会随后是音乐表演和当天的闭幕致辞欢迎各位来宾光临我们的年度盛会东厅晚间主题演"
+                                    "讲与嘉宾座谈会随后")});
     scenes.Select(1);
 
     ScheduleFields once;
@@ -103,11 +111,19 @@ int main(int argc, char **argv)
     ReadBackTally::Missing missing;
     missing.noOutputPorts = true;
     missing.inputPorts = {2, 5};
-    for (int layer = 88; layer < 122; ++layer)
+    // Places 122-160, where the canvas shows no layer.
+    for (int layer = 121; layer < 160; ++layer)
         missing.layers.push_back(layer);
+    LayerTable &layers = program.Services().layers();
+    // A layer the canvas shows at place 131.
+    const auto showLayerAmongThem = [&layers] {
+        _LAYER_INFO shown = *layers.FindLayer(130);
+        shown.onOff = 1;
+        layers.ApplyLayer(&shown);
+    };
     missing.groups = {1, 7};
     if (which.startsWith("project")) {
-        QString text = ProjectTexts::LoadProblems(project, 1523, 2, true);
+        QString text = ProjectTexts::LoadProblems(project, 1523, 2, true, true);
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         if (which == "projectclose") {
@@ -118,19 +134,27 @@ int main(int argc, char **argv)
             text = LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(project);
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
-        } else if (which == "projectsavefailed") {
+        } else if (which.startsWith("projectsavefailed")) {
+            platform::FileWriteFailure failure;
+            failure.kind = platform::FileWriteFailure::Kind::ReadOnly;
+            if (which == "projectsavefailedpipe") {
+                failure.kind = platform::FileWriteFailure::Kind::NotAFile;
+                failure.what = platform::FileWriteFailure::What::Pipe;
+                failure.owner = QStringLiteral("kiosk");
+            } else if (which == "projectsavefailedshared") {
+                failure.kind = platform::FileWriteFailure::Kind::ForeignFile;
+                failure.owner = QStringLiteral("kiosk");
+            }
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
-                                            FileWriteFailureText({platform::FileWriteFailure::Kind::ReadOnly, 0, {}}));
+                                            FileWriteFailureText(failure));
         } else if (which == "projectlooknotsaved") {
             text = ProjectTexts::LookNotSavedAtClose(
                 project, QStringLiteral("/home/operator/.local/share/orrin-slate/userPre.ini"));
         } else if (which == "projectreadinpart") {
             text = ProjectTexts::OverwriteWithReadInPartAtClose(
-                project, ReadBackSequence::LackingText(missing, program.Services().outputs()));
+                project, ReadBackSequence::LackingText(missing, program.Services().outputs(), layers));
             buttons = QMessageBox::Yes | QMessageBox::No;
             icon = QMessageBox::Warning;
-        } else if (which == "projectreadinpartkept") {
-            text = ProjectTexts::ReadInPartNotSavedAtClose(project);
         } else if (which == "projectmissing") {
             // A file name of 251 characters, without a space.
             text = MainWindowTexts::LastProjectMissing(
@@ -141,8 +165,9 @@ int main(int argc, char **argv)
             out, [&] { ShowMessage(&program.Window(), text, ProjectTexts::Caption(), buttons, icon); }, [](QWidget &) {});
     }
     if (which == "writereadinpart") {
+        showLayerAmongThem();
         const QString text = LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
-                             + ReadBackSequence::LackingText(missing, program.Services().outputs());
+                             + ReadBackSequence::LackingText(missing, program.Services().outputs(), layers);
         return tools::ProgramShot::SaveModalWhenPlaced(
             out,
             [&] {
@@ -153,21 +178,24 @@ int main(int argc, char **argv)
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"
         || which == "readnoports" || which == "readafterdownload" || which == "presetafterdownload"
-        || which == "cutlook") {
+        || which == "cutlook" || which == "changeslost") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
+        if (which == "changeslost")
+            text = MainWindowTexts::ChangesLostUnanswered();
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
                        .arg(kMaxSettingsLineChars)
                        .arg(QStringLiteral("/opt/orrin-slate/Info.ini.damaged-20261213-010203"));
         if (which == "readincomplete")
-            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs());
+            text = ReadBackSequence::IncompleteText(missing, program.Services().outputs(), layers);
         if (which == "readnothing")
             text = ReadBackSequence::NothingReadText();
         if (which == "readnoports") {
             ReadBackTally::Missing noPorts = missing;
             noPorts.noInputPorts = true;
             noPorts.noOutputPorts = true;
-            text = ReadBackSequence::NothingShownText(noPorts, OutputTable{});
+            showLayerAmongThem();
+            text = ReadBackSequence::NothingShownText(noPorts, OutputTable{}, layers);
         }
         if (which == "readafterdownload")
             text = LoadLangString(u"IDS_READ_AFTER_DOWNLOAD");
@@ -217,6 +245,24 @@ int main(int argc, char **argv)
         editor.OnSave();
         SetMessageResponder({});
         return tools::ProgramShot::SaveWhenPlaced(editor, out);
+    }
+    // The file dialogs of Custom Schedule's Save and of its scene chooser, in
+    // the folder of a project that holds a scene and a schedule.
+    if (which == "schedulesave" || which == "scenebrowse") {
+        const QString folder = shows.filePath(QStringLiteral("Foyer"));
+        QDir().mkpath(folder);
+        for (const char *file : {"Foyer.pro", "Evening.sce", "Week.smfx"})
+            QFile(folder + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+        SetCurrentProjectFile(folder + QStringLiteral("/Foyer.pro"));
+        program.RunMenu(MainMenu::kCustomSchedule);
+        CCustomScheduleDlg &editor = *program.Projects().ScheduleEditorDlg();
+        editor.Editor().Add(once);
+        editor.InitColumns();
+        if (!tools::ProgramShot::WaitUntilPlaced(editor, 300))
+            return 1;
+        const int button = which == "schedulesave" ? CCustomScheduleDlg::kSave : CCustomScheduleDlg::kBrowse;
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { editor.Button(button)->click(); }, [](QWidget &) {});
     }
     if (which == "runner") {
         program.RunMenu(MainMenu::kRunSchedule);

@@ -7,6 +7,33 @@
 
 namespace slate {
 
+namespace {
+
+// What has the file's name, and whose it is when not the operator's.
+QString NotAFileText(const platform::FileWriteFailure &failure)
+{
+    using What = platform::FileWriteFailure::What;
+    struct Words {
+        const char *english;
+        const char *chinese;
+        const char *russian;
+    };
+    const Words what = failure.what == What::Folder ? Words{"a folder", "文件夹", "папка"}
+                       : failure.what == What::Pipe ? Words{"a named pipe (FIFO)", "命名管道 (FIFO)", "именованный канал (FIFO)"}
+                       : failure.what == What::Socket ? Words{"a socket", "套接字", "сокет"}
+                                                      : Words{"a device", "设备", "устройство"};
+    if (failure.owner.isEmpty())
+        return ByLanguage(QStringLiteral("%1 has that name"), QStringLiteral("该名称属于一个%1"),
+                          QStringLiteral("это имя носит %1"))
+            .arg(ByLanguage(what.english, what.chinese, what.russian));
+    return ByLanguage(QStringLiteral("%1 of the account %2 has that name"),
+                      QStringLiteral("该名称属于账户 %2 的一个%1"),
+                      QStringLiteral("это имя носит %1 учётной записи %2"))
+        .arg(ByLanguage(what.english, what.chinese, what.russian), failure.owner);
+}
+
+} // namespace
+
 QString FileWriteFailureText(const platform::FileWriteFailure &failure)
 {
     using Kind = platform::FileWriteFailure::Kind;
@@ -16,7 +43,13 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
     case Kind::ReadOnly:
         return ByLanguage("the file is read-only", "该文件为只读", "файл доступен только для чтения");
     case Kind::NotAFile:
-        return ByLanguage("a folder has that name", "该名称属于一个文件夹", "это имя носит папка");
+        return NotAFileText(failure);
+    case Kind::ForeignFile:
+        return ByLanguage("the file there is the account %1's, and in this shared folder only its owner may replace it",
+                          "该文件属于账户 %1，在此共享文件夹中只有其所有者可以替换它",
+                          "файл принадлежит учётной записи %1, а в этой общей папке заменить его может только "
+                          "владелец")
+            .arg(failure.owner);
     case Kind::BrokenLink:
         return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
                           "это ссылка, которая не ведёт ни к какому файлу");

@@ -52,7 +52,8 @@ QStringList LanguageKeys()
     // Reading and writing the processor's state.
     for (const char *key : {"IDS_READ_INCOMPLETE", "IDS_READ_NO_INPUTS", "IDS_READ_NO_OUTPUTS",
                             "IDS_READ_MISSING_OUTPUTS", "IDS_READ_MISSING_INPUTS", "IDS_READ_MISSING_SCREENS",
-                            "IDS_READ_MISSING_LAYERS", "IDS_READ_MISSING_GROUPS", "IDS_LINK_LOST_READ", "IDS_READ_NOTHING_KEPT",
+                            "IDS_READ_MISSING_LAYER_PLACES", "IDS_READ_MISSING_LAYER_PLACES_ONLY",
+                            "IDS_READ_MISSING_SHOWN_LAYERS", "IDS_READ_MISSING_GROUPS", "IDS_LINK_LOST_READ", "IDS_READ_NOTHING_KEPT",
                             "IDS_LINK_LOST_WAIT", "IDS_LINK_LOST_WRITE", "IDS_WRITE_NO_ANSWER",
                             "IDS_CUT_DOWNLOAD_ASK", "IDS_CUT_DOWNLOAD_LINK_BACK", "IDS_CUT_DOWNLOAD_PROCESSOR_ASKS",
                             "IDS_CUT_DOWNLOAD_CHANGES_LOST", "IDS_CUT_DOWNLOAD_LOOK", "IDS_READ_NO_PORTS_KEPT",
@@ -81,6 +82,9 @@ QStringList LanguageKeys()
                             "IDS_ETH_CAMERA_ON", "IDS_ETH_CAMERA_OFF"})
         keys.append(QString::fromLatin1(key));
     keys.append(QStringLiteral("IDS_LOGIN_NO_SODIUM"));
+    // The type names of the scene and schedule file dialogs.
+    keys.append(QStringLiteral("IDS_SCENE_FILE_TYPE"));
+    keys.append(QStringLiteral("IDS_SCHEDULE_FILE_TYPE"));
     // The layer side panel: its frame, the layer properties, the remark
     // label, the groups and their membership window.
     for (const char *key : {"IDD116_Title", "IDD148_Title", "IDS_MEDIA_TITLE", "IDS_MEDIA_TAB_SWITCH",

@@ -4,7 +4,11 @@
 
 namespace slate {
 
-int LeadingIntAnyForm(QStringView text)
+namespace {
+
+// The number at the start of the text; one beyond the range of int stays
+// there however many digits follow.
+long long LeadingNumber(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'
@@ -18,16 +22,28 @@ int LeadingIntAnyForm(QStringView text)
     long long value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + (text[i].unicode() - u'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1; // stays clamped from here on
+        if (value > static_cast<long long>(INT_MAX) + 2)
+            value = static_cast<long long>(INT_MAX) + 2; // past INT_MIN too, and stays there
     }
-    if (negative)
-        value = -value;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+int LeadingIntAnyForm(QStringView text)
+{
+    const long long value = LeadingNumber(text);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+bool LeadingIntOutOfRange(QStringView text)
+{
+    const long long value = LeadingNumber(text);
+    return value > INT_MAX || value < INT_MIN;
 }
 
 } // namespace slate

@@ -6,6 +6,10 @@ namespace slate {
 
 int LeadingIntAnyForm(QStringView text);
 
+// Whether the number at the start of the text lies outside the range of int,
+// so that LeadingInt gives it clamped.
+bool LeadingIntOutOfRange(QStringView text);
+
 // The decimal integer at the start of a text, as the settings and schedule
 // files have always been read: blanks and one sign may come first, reading
 // stops at the first other character, no digits give 0. Values beyond the

@@ -223,6 +223,14 @@ std::optional<bool> CachedProfileHasLineLongerThan(const QString &path, qsizetyp
     return file->index->HasLineLongerThan(chars);
 }
 
+std::optional<bool> CachedProfileReadsAsNothing(const QString &path)
+{
+    const auto file = held(path);
+    if (!file)
+        return std::nullopt;
+    return file->index->ReadsAsNothing();
+}
+
 void ForgetCachedProfile(const QString &path)
 {
     std::lock_guard lock(cache().lock);

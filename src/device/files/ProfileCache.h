@@ -29,6 +29,11 @@ std::optional<bool> CachedProfileIsText(const QString &path);
 // cache when it is not held; nullopt when it exists but cannot be read.
 std::optional<bool> CachedProfileHasLineLongerThan(const QString &path, qsizetype chars);
 
+// ProfileIndex::ReadsAsNothing of the file, read into the cache when it is
+// not held; nullopt when it exists but cannot be read. A missing file holds
+// nothing to read.
+std::optional<bool> CachedProfileReadsAsNothing(const QString &path);
+
 // Drops the parsed file: the program has just written, moved or removed it.
 void ForgetCachedProfile(const QString &path);
 

@@ -90,6 +90,21 @@ bool ProfileIndex::HasLineLongerThan(qsizetype chars) const
     return false;
 }
 
+bool ProfileIndex::ReadsAsNothing() const
+{
+    const QStringView text = text_;
+    bool anyLine = false;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype next = 0;
+        const QStringView line = lineAt(text, start, next);
+        if (ParseProfileLine(line).kind != ProfileLine::Other)
+            return false;
+        anyLine = anyLine || !line.trimmed().isEmpty();
+        start = next;
+    }
+    return anyLine;
+}
+
 ProfileIndex::Section *ProfileIndex::findSection(QStringView name) const
 {
     if (const auto found = sections_.find(name); found != sections_.end())

@@ -38,6 +38,9 @@ public:
     std::optional<QString> Value(QStringView section, QStringView key) const;
     // Whether a line (without its line end) is longer than chars characters.
     bool HasLineLongerThan(qsizetype chars) const;
+    // Whether the text holds a line that is not blank, and none is a header
+    // or a key: nothing of it reads as a setting.
+    bool ReadsAsNothing() const;
 
 private:
     using Keys = std::unordered_map<QString, QString, FoldedNameHash, FoldedNameEqual>;

@@ -26,13 +26,16 @@ struct TextUnits {
     qsizetype markBytes = 0; // the byte-order mark at the start, not part of a line
 };
 
-TextUnits UnitsOf(QByteArrayView start)
+// From the scan of the whole file and the sample at its start.
+TextUnits UnitsOf(const Utf16MarkScan &wholeFile, QByteArrayView start)
 {
-    if (const std::optional<bool> little = Utf16Mark(start))
+    if (const std::optional<bool> little = wholeFile.Mark())
         return {2, !*little, 2};
-    if (const std::optional<bool> little = Utf16OrderWithoutMark(start.first(start.size() & ~qsizetype(1))))
-        return {2, !*little, 0};
-    return {};
+    const qsizetype markBytes = std::min(start.size(), wholeFile.MarkBytes());
+    const QByteArrayView sample = start.sliced(markBytes);
+    if (const std::optional<bool> little = Utf16OrderWithoutMark(sample.first(sample.size() & ~qsizetype(1))))
+        return {2, !*little, markBytes};
+    return {1, false, markBytes};
 }
 
 } // namespace
@@ -177,8 +180,8 @@ private:
     bool full_ = false;
 };
 
-ReadableTextReader::ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes)
-    : maxLineChars_(maxLineChars), maxKeptBytes_(maxKeptBytes)
+ReadableTextReader::ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes, const Utf16MarkScan &wholeFile)
+    : maxLineChars_(maxLineChars), maxKeptBytes_(maxKeptBytes), wholeFile_(wholeFile)
 {
 }
 
@@ -196,7 +199,7 @@ bool ReadableTextReader::Feed(QByteArrayView piece)
 
 bool ReadableTextReader::Begin()
 {
-    const TextUnits units = UnitsOf(QByteArrayView(start_).first(std::min(start_.size(), kSampleBytes)));
+    const TextUnits units = UnitsOf(wholeFile_, QByteArrayView(start_).first(std::min(start_.size(), kSampleBytes)));
     cutter_ = std::make_unique<Cutter>(units, maxLineChars_, maxKeptBytes_);
     const bool more = cutter_->Feed(QByteArrayView(start_).sliced(units.markBytes));
     start_ = QByteArray();
@@ -213,13 +216,10 @@ ReadableText ReadableTextReader::Finish()
     cutter_->Finish();
     readable.leftOut = cutter_->LeftOut();
 
-    // The kept lines decode as the file would; UTF-16 by the mark it had or
-    // was found to be.
-    QByteArray bytes;
-    if (cutter_->Units().size == 2)
-        bytes = cutter_->Units().bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    bytes += cutter_->Kept();
-    readable.kept = DecodeText(bytes);
+    // The kept lines decode in the form the file was found to have.
+    const TextUnits &units = cutter_->Units();
+    readable.kept = units.size == 2 ? DecodeUtf16Text(cutter_->Kept(), !units.bigEndian)
+                                    : DecodeEightBitText(cutter_->Kept());
 
     QString kept;
     bool underUnreadableHeader = false;
@@ -244,7 +244,13 @@ ReadableText ReadableTextReader::Finish()
 
 std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxLineChars, qint64 maxKeptBytes)
 {
-    ReadableTextReader reader(maxLineChars, maxKeptBytes);
+    // Read twice where the start looks like a mark: what the two bytes are
+    // depends on the line ends of the whole file.
+    Utf16MarkScan wholeFile;
+    if (!platform::ReadRegularFileInPieces(path, kReadPieceBytes,
+                                           [&wholeFile](QByteArrayView piece) { return wholeFile.Feed(piece); }))
+        return std::nullopt;
+    ReadableTextReader reader(maxLineChars, maxKeptBytes, wholeFile);
     if (!platform::ReadRegularFileInPieces(path, kReadPieceBytes,
                                            [&reader](QByteArrayView piece) { return reader.Feed(piece); }))
         return std::nullopt;

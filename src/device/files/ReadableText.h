@@ -23,14 +23,17 @@ struct ReadableText {
 // next header, as the project reader leaves them out, so none of them counts
 // in another section. Memory stays bounded: a line too long to keep is never
 // held whole, and what is kept ends at maxKeptBytes of the file, the rest
-// left out. nullopt when the file cannot be read at all.
+// left out. A file that begins FE FF is read twice: what those two bytes
+// are depends on the line ends of all of it (Utf16MarkScan). nullopt when
+// the file cannot be read at all.
 std::optional<ReadableText> ReadReadableText(const QString &path, qsizetype maxLineChars, qint64 maxKeptBytes);
 
 // The same for bytes handed over in pieces of any size, in order: what is
-// kept does not depend on where the pieces end.
+// kept does not depend on where the pieces end. wholeFile: the same bytes,
+// scanned whole before.
 class ReadableTextReader {
 public:
-    ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes);
+    ReadableTextReader(qsizetype maxLineChars, qint64 maxKeptBytes, const Utf16MarkScan &wholeFile);
     ~ReadableTextReader();
     ReadableTextReader(const ReadableTextReader &) = delete;
     ReadableTextReader &operator=(const ReadableTextReader &) = delete;
@@ -46,6 +49,7 @@ private:
     bool Begin();
     const qsizetype maxLineChars_;
     const qint64 maxKeptBytes_;
+    const Utf16MarkScan wholeFile_;
     QByteArray start_; // the first bytes, until they tell how the text is stored
     std::unique_ptr<Cutter> cutter_;
 };

@@ -1,5 +1,6 @@
 #include "device/files/SettingsFile.h"
 
+#include "device/files/KeptAside.h"
 #include "device/files/LanguageFile.h"
 #include "device/files/LeadingInt.h"
 #include "device/files/PathText.h"
@@ -13,9 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 
 namespace slate {
 
@@ -28,27 +26,13 @@ QString presetSection(int index)
     return QStringLiteral("PRESET%1").arg(index);
 }
 
-// A name beside path that nothing holds yet, for a damaged file kept aside.
-QString DamagedName(const QString &path, const QDateTime &now)
-{
-    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString name = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    return name;
-}
-
 // Keeps the file as it was at keptAs and replaces it with bytes, which keeps
 // its mode, owner and group; false, with the file as it was, when either
 // cannot be done.
 bool KeepAsideAndReplace(const QString &path, const QString &keptAs, const QByteArray &bytes)
 {
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(keptAs);
-    // A second name of the same file (of a link's target: the link stays
-    // and is written through), else a copy where the disk has no such names.
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0
-        && !QFile::copy(path, keptAs))
+    // The link is written through, its target kept.
+    if (!KeepAside(path, keptAs))
         return false;
     if (!TextFile::WriteBytes(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr,
                               platform::PermissionsFor::NewFile)) {
@@ -136,17 +120,21 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
     std::lock_guard lock(ProfileFileLock(path));
     // Read into the cache: the lookups that follow use this one read.
     const bool isText = CachedProfileIsText(path).value_or(false); // false too when too large to read whole
-    if (isText && !CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
+    // Text of which nothing reads as a setting was read in a form it does
+    // not have (a code page taken for UTF-16), or is no settings file: in use,
+    // every setting would be lost, and the first write would make it so.
+    const bool readsAsSettings = isText && !CachedProfileReadsAsNothing(path).value_or(false);
+    if (readsAsSettings && !CachedProfileHasLineLongerThan(path, kMaxSettingsLineChars).value_or(false))
         return {};
     // The cached text goes before the file is read again: one copy at a time.
     ForgetCachedProfile(path);
-    const QString keptAs = DamagedName(path, now);
+    const QString keptAs = KeptAsideName(path, now);
     if (const std::optional<ReadableText> readable =
             ReadReadableText(path, kMaxSettingsLineChars, kMaxTextFileBytes);
         readable && readable->anySetting
         && KeepAsideAndReplace(path, keptAs, ProfileFile(readable->kept).Encode()))
         return {DamagedSettings::LinesLeftOut, keptAs};
-    if (isText)
+    if (readsAsSettings)
         return {}; // in use as it is, overlong lines and all
     if (!QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};

@@ -71,8 +71,9 @@ struct DamagedSettings {
 // read whole, is kept as it was as "<name>.damaged-<yyyyMMdd-hhmmss>" beside
 // it and written anew without those lines (a header's lines go with it),
 // whatever its size, so its other settings stay in use and nothing is lost.
-// One of which nothing can be read is renamed so, and the program starts on
-// the defaults instead of rewriting a file it could not read.
+// One of which nothing can be read (no text, or text in which no line is a
+// header or a key) is renamed so, and the program starts on the defaults
+// instead of rewriting a file it could not read.
 DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &now);
 
 // The current language: the one InitLanguage chose for this run, else as the

@@ -49,21 +49,65 @@ bool LooksLikeText(QStringView text)
     return true;
 }
 
+bool Utf16MarkScan::Feed(QByteArrayView piece)
+{
+    for (; seen_ < 2 && !piece.isEmpty(); ++seen_, piece = piece.sliced(1)) {
+        if (seen_ == 0) {
+            first_ = piece.front();
+            continue;
+        }
+        const auto a = static_cast<unsigned char>(first_);
+        const auto b = static_cast<unsigned char>(piece.front());
+        start_ = a == 0xFF && b == 0xFE ? Start::Little : a == 0xFE && b == 0xFF ? Start::Big : Start::None;
+        last_ = piece.front();
+    }
+    if (start_ != Start::Big || lineFeedUnit_)
+        return start_ == Start::Unknown;
+    // The mark takes bytes 0 and 1: a character's second byte has an odd offset.
+    const bool oddFirst = seen_ % 2 != 0;
+    char before = last_;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char c = piece[i];
+        if (c == '\n') {
+            lineFeedByte_ = true;
+            if (before == '\0' && (i % 2 == 0) == oddFirst) {
+                lineFeedUnit_ = true;
+                return false;
+            }
+        }
+        before = c;
+    }
+    seen_ += piece.size();
+    last_ = before;
+    return true;
+}
+
+std::optional<bool> Utf16MarkScan::Mark() const
+{
+    switch (start_) {
+    case Start::Little:
+        return true;
+    case Start::Big:
+        if (lineFeedByte_ && !lineFeedUnit_)
+            return std::nullopt; // 8-bit lines
+        return false;
+    case Start::Unknown:
+    case Start::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+qsizetype Utf16MarkScan::MarkBytes() const
+{
+    return start_ == Start::Little || start_ == Start::Big ? 2 : 0;
+}
+
 std::optional<bool> Utf16Mark(QByteArrayView bytes)
 {
-    if (bytes.size() < 2)
-        return std::nullopt;
-    const auto first = static_cast<unsigned char>(bytes[0]);
-    const auto second = static_cast<unsigned char>(bytes[1]);
-    const bool little = first == 0xFF && second == 0xFE;
-    if (!little && !(first == 0xFE && second == 0xFF))
-        return std::nullopt;
-    // Only the big-endian mark: the program writes UTF-16LE, and every text it
-    // writes must read back as written.
-    const QByteArrayView rest = bytes.sliced(2);
-    if (!little && rest.contains('\n') && !rest.contains('\0'))
-        return std::nullopt;
-    return little;
+    Utf16MarkScan scan;
+    scan.Feed(bytes);
+    return scan.Mark();
 }
 
 std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes)
@@ -90,30 +134,18 @@ std::optional<bool> Utf16OrderWithoutMark(QByteArrayView bytes)
 }
 
 
-DecodedText DecodeText(QByteArrayView bytes)
+DecodedText DecodeUtf16Text(QByteArrayView bytes, bool littleEndian)
 {
     DecodedText out;
-    if (const std::optional<bool> mark = Utf16Mark(bytes)) {
-        const bool little = *mark;
-        out.encoding = little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
-        out.text = decodeUtf16(bytes.sliced(2), little);
-        out.reliable = bytes.size() % 2 == 0 && LooksLikeText(out.text);
-        return out;
-    }
+    out.encoding = littleEndian ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+    out.text = decodeUtf16(bytes, littleEndian);
+    out.reliable = bytes.size() % 2 == 0 && LooksLikeText(out.text);
+    return out;
+}
 
-    if (bytes.contains('\0')) {
-        // No UTF-8 or code-page text holds a NUL byte.
-        if (const auto little = Utf16OrderWithoutMark(bytes)) {
-            out.encoding = *little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
-            out.text = decodeUtf16(bytes, *little);
-            out.reliable = LooksLikeText(out.text);
-            if (out.reliable)
-                return out;
-        }
-        out = DecodedText();
-        out.reliable = false;
-    }
-
+DecodedText DecodeEightBitText(QByteArrayView bytes)
+{
+    DecodedText out;
     // Plain ASCII (most settings files) is UTF-8 that widens in bulk, many
     // times faster than the decoder. Stateless: a sequence cut off at the end
     // is an error, not a pending state.
@@ -126,7 +158,7 @@ DecodedText DecodeText(QByteArrayView bytes)
                        && static_cast<unsigned char>(bytes[1]) == 0xBB
                        && static_cast<unsigned char>(bytes[2]) == 0xBF;
         out.text = std::move(text);
-        out.reliable = out.reliable && LooksLikeText(out.text);
+        out.reliable = LooksLikeText(out.text);
         return out;
     }
 
@@ -136,8 +168,26 @@ DecodedText DecodeText(QByteArrayView bytes)
         out.text = std::move(*decoded);
     else
         out.text = QString::fromLatin1(bytes); // the code page is unknown to iconv
-    out.reliable = out.reliable && LooksLikeText(out.text);
+    out.reliable = LooksLikeText(out.text);
     return out;
+}
+
+DecodedText DecodeText(QByteArrayView bytes)
+{
+    Utf16MarkScan scan;
+    scan.Feed(bytes);
+    if (const std::optional<bool> little = scan.Mark())
+        return DecodeUtf16Text(bytes.sliced(2), *little);
+    const QByteArrayView text = bytes.sliced(scan.MarkBytes());
+    // No UTF-8 or code-page text holds a NUL byte.
+    if (text.contains('\0')) {
+        if (const std::optional<bool> little = Utf16OrderWithoutMark(text)) {
+            DecodedText out = DecodeUtf16Text(text, *little);
+            if (out.reliable)
+                return out;
+        }
+    }
+    return DecodeEightBitText(text);
 }
 
 QStringList SplitTextLines(QStringView text)

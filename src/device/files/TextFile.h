@@ -37,17 +37,50 @@ struct DecodedText {
 inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 
 // FF FE means UTF-16LE and FE FF UTF-16BE (a trailing odd byte is dropped),
-// unless what follows is 8-bit text (Utf16Mark).
-// Bytes with NULs are UTF-16 without a mark when the NULs fall on one side of
-// the byte pairs, as the ASCII characters of any INI or list file put them.
-// Otherwise valid UTF-8 is UTF-8, and anything else is read in the legacy code
-// page of the current language.
+// unless the file's line ends are those of 8-bit text (Utf16MarkScan): then
+// FE FF is left out, as a mark is, and what follows is read as below. Bytes
+// with NULs are UTF-16 without a mark when the NULs fall on one side of the
+// byte pairs, as the ASCII characters of any INI or list file put them.
+// Otherwise valid UTF-8 is UTF-8, and anything else is read in the legacy
+// code page of the current language.
 DecodedText DecodeText(QByteArrayView bytes);
 
-// The byte order a UTF-16 mark at the start gives (true: little-endian);
-// nullopt without one. Bytes that only begin like FE FF ("þÿ" in CP1252,
-// "юя" in CP1251) are none when what follows holds a line feed byte and no
-// NUL: UTF-16 lines end in 000A, and no 8-bit text holds a NUL.
+// The same for bytes whose form is known, without a mark: UTF-16 of the
+// given order (little-endian when true), or 8-bit text (UTF-8 when valid,
+// else the legacy code page).
+DecodedText DecodeUtf16Text(QByteArrayView bytes, bool littleEndian);
+DecodedText DecodeEightBitText(QByteArrayView bytes);
+
+// Whether the bytes at a file's start are a UTF-16 mark, told over the whole
+// file, handed over in pieces in order. FF FE always is: the program writes
+// UTF-16LE, and every text it writes must read back as written, whatever
+// bytes its characters have. FE FF is not when the rest holds a line feed
+// byte and no line feed character of that order (00 0A where a character
+// starts): a legacy code page whose first characters have the mark's bytes
+// ("þÿ" in CP1252, "юя" in CP1251), spoilt or by chance. Every line the
+// program writes in UTF-16BE (only into a file read so) ends in 00 0A.
+class Utf16MarkScan {
+public:
+    // False once the answer is known: the rest need not be handed over.
+    bool Feed(QByteArrayView piece);
+    // After the last piece: the mark's byte order (true: little-endian);
+    // nullopt when there is none.
+    std::optional<bool> Mark() const;
+    // The bytes at the start that are no text: a mark, or FE FF standing
+    // where one goes without being one.
+    qsizetype MarkBytes() const;
+
+private:
+    enum class Start { Unknown, None, Little, Big };
+    Start start_ = Start::Unknown;
+    char first_ = 0;
+    qint64 seen_ = 0;
+    char last_ = 0;
+    bool lineFeedByte_ = false;
+    bool lineFeedUnit_ = false;
+};
+
+// Utf16MarkScan over the whole of bytes.
 std::optional<bool> Utf16Mark(QByteArrayView bytes);
 
 // Which side of the byte pairs the NULs of mark-less UTF-16 fall on (true:

@@ -85,7 +85,8 @@ struct _SCREEN_INFO {
     std::array<EdgeBlendSetting, kEdgeBlendZoneCount> edgeBlend{};
     std::array<UserTablePoints, kUserGammaTableCount> userTables{};
     std::int32_t splitType = 0;
-    // ScreenSettingUnreported bits; none in a screen of a file or the operator's.
+    // ScreenSettingUnreported bits; none in a screen the operator made. A
+    // project or scene file keeps them with the screen.
     std::uint8_t unreported = 0;
 
     // The processor holds `setting` as the screen shows it: taken from its

@@ -34,6 +34,7 @@ void DeviceModel::BeginReadCopy(bool fromEmpty)
     read.mpipOutputs = fromEmpty ? 0 : mpipOutputs;
     read.normalOutputs = fromEmpty ? kMaxOutputs : normalOutputs;
     read.ethernetBoardsReported = false;
+    read.captionSettingsReported = {};
     for (std::size_t i = 0; i < read.layers.size(); ++i) {
         const _LAYER_INFO &kept = layerSnapshot[i];
         _LAYER_INFO empty;
@@ -93,8 +94,11 @@ void DeviceModel::PutReadInPlace()
     // A read over the model as it was keeps the preview boards.
     ResetAll(copy.fromEmpty);
     inputs_ = std::move(copy.inputs);
-    // The caption channels' settings are the program's, not the read's.
-    const auto captions = outputs_.captionSettings();
+    // A caption channel's settings are the program's unless the read brought them.
+    auto captions = outputs_.captionSettings();
+    for (std::size_t channel = 0; channel < captions.size(); ++channel)
+        if (copy.captionSettingsReported[channel])
+            captions[channel] = copy.outputs.captionSettings()[channel];
     outputs_ = std::move(copy.outputs);
     outputs_.captionSettings() = captions;
     mpipOutputs = copy.mpipOutputs;
@@ -124,6 +128,9 @@ void DeviceModel::PutReadInPlace()
         emit sourceListRefreshRequested();
     for (const _SCREEN_INFO &screen : screens)
         emit screenReported(screen);
+    for (std::size_t channel = 0; channel < captions.size(); ++channel)
+        if (copy.captionSettingsReported[channel])
+            emit captionSettingsReported(int(channel));
     emit outputViewRequested();
     for (const _MPIP_WINDOW &window : windows)
         emit mpipWindowReported(window);

@@ -49,6 +49,9 @@ public:
 
     // What the read under way brought; shown only when the read ends.
     ReadCopy read;
+    // The copy of the read that takes reports now; null when none does: a
+    // report of the processor's state goes there, not into what is shown.
+    ReadCopy *ReadTakingReports() { return layout.ReadTakesReports() ? &read : nullptr; }
     // The settings the windows asked for outside a read, and when; the link
     // that notes the queries may outlive the model.
     std::shared_ptr<AskedQueries> askedQueries = std::make_shared<AskedQueries>();
@@ -118,6 +121,8 @@ signals:
     void vgaClockReceived(const slate::VgaClockReply &values);
     void edidReceived(const slate::EdidReply &values);
     void mpipWindowReported(const slate::_MPIP_WINDOW &window);
+    // A caption channel's settings came in a read put in place.
+    void captionSettingsReported(int channel);
     void boardInfoReceived(const slate::_BOARD_INFO &board);
     void layerBlinkRequested(int layerId);
     // Model reset, in its order.

@@ -4,6 +4,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/protocol/LargePackage.h"
 #include "device/tables/PortName.h"
+#include "shell/sync/MissingLayerLines.h"
 #include "shell/sync/UnreportedSettings.h"
 
 #include <QStringList>
@@ -206,7 +207,7 @@ void ReadBackSequence::EndWith(const ReadBackTally::Missing &missing)
     model_.readBackTally.End();
     // Told before the copy goes: the outputs it names are the copy's.
     const QString notShown = model_.layout.ReadTakesReports() && model_.readBackTally.AnythingCame()
-                                 ? NothingShownText(missing, model_.read.outputs)
+                                 ? NothingShownText(missing, model_.read.outputs, model_.layers())
                                  : NothingReadText();
     if (!model_.layout.ReadEnds(model_.read, missing)) {
         EndReadWithNothing(notShown);
@@ -239,9 +240,10 @@ void ReadBackSequence::EndReadWithNothing(const QString &text)
         ui_.message(text, TipsCaption());
 }
 
-QString ReadBackSequence::NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+QString ReadBackSequence::NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                                          const LayerTable &shownLayers)
 {
-    return LoadLangString(u"IDS_READ_NO_PORTS_KEPT") + QLatin1Char('\n') + LackingText(missing, outputs);
+    return LoadLangString(u"IDS_READ_NO_PORTS_KEPT") + QLatin1Char('\n') + LackingText(missing, outputs, shownLayers);
 }
 
 QString ReadBackSequence::NothingReadText()
@@ -255,7 +257,7 @@ void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
 {
     if (!missing.empty()) {
         // Never shown as read: the operator is told what is not there.
-        const QString text = IncompleteText(missing, model_.outputs());
+        const QString text = IncompleteText(missing, model_.outputs(), model_.layers());
         if (ui_.log)
             ui_.log(QStringLiteral("ConnectSyncData:Incomplete ") + text);
         if (ui_.endBusy)
@@ -432,12 +434,14 @@ bool ReadBackSequence::OnLinkLost()
     return waiting;
 }
 
-QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+QString ReadBackSequence::IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                                        const LayerTable &shownLayers)
 {
-    return LoadLangString(u"IDS_READ_INCOMPLETE") + QLatin1Char('\n') + LackingText(missing, outputs);
+    return LoadLangString(u"IDS_READ_INCOMPLETE") + QLatin1Char('\n') + LackingText(missing, outputs, shownLayers);
 }
 
-QString ReadBackSequence::LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs)
+QString ReadBackSequence::LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                                      const LayerTable &shownLayers)
 {
     // A long list is cut: the operator needs its size and its start.
     constexpr int kNamedAtMost = 12;
@@ -470,10 +474,7 @@ QString ReadBackSequence::LackingText(const ReadBackTally::Missing &missing, con
         }
         lines << LoadLangString(u"IDS_READ_MISSING_SCREENS").arg(named.join(QStringLiteral(", ")));
     }
-    if (!missing.layers.empty())
-        lines << LoadLangString(u"IDS_READ_MISSING_LAYERS")
-                     .arg(missing.layers.size())
-                     .arg(numbers(missing.layers, 1));
+    lines << MissingLayerLines(missing.layers, shownLayers);
     if (!missing.groups.empty())
         lines << LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(numbers(missing.groups, 1));
     lines << MissingSettingsLines(missing, outputs);

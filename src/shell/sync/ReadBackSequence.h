@@ -106,14 +106,18 @@ public:
     bool InItsPause() const;
     int Round() const { return round_; }
     static QString GettingDataText();
-    // What a read-back that ended incomplete tells the operator.
-    static QString IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
+    // What a read-back that ended incomplete tells the operator. `outputs`
+    // name the screens; `shownLayers` are the layers the canvas shows.
+    static QString IncompleteText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                                  const LayerTable &shownLayers);
     // What it lacks, a line each.
-    static QString LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
+    static QString LackingText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                               const LayerTable &shownLayers);
     // What a read that got nothing tells the operator.
     static QString NothingReadText();
     // What a read that got no port list tells the operator: what came of it.
-    static QString NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs);
+    static QString NothingShownText(const ReadBackTally::Missing &missing, const OutputTable &outputs,
+                                    const LayerTable &shownLayers);
 
 private:
     static constexpr std::uint8_t kRecallPreset = 0; // 0x010E's action byte

@@ -30,6 +30,9 @@ struct ReadCopy {
     // The input preview boards reported, told once the copy is in place
     // (putting it there releases the boards told before).
     std::vector<_BOARD_INFO> inputPreviewBoards;
+    // The caption channels whose settings the read brought; the others keep
+    // the program's.
+    std::array<bool, kCaptionChannelCount> captionSettingsReported{};
 
     // A port list to show: without one nothing the read brought can be shown.
     bool HoldsPorts() const { return !inputs.empty() || !outputs.empty(); }

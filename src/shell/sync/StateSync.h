@@ -44,6 +44,9 @@ public:
     // asks again, and a choice after a cut download that waited for it is
     // asked now.
     void OnProcessorAnswers();
+    // The processor holds part of a download: one under way, or one cut
+    // whose choice is still open.
+    bool DownloadLeftInPart() const { return writeBack_.Writing() || model_.layout.CutPending(); }
 
 private:
     void AskCutChoice(ReadAsker why);

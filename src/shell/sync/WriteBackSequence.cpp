@@ -36,7 +36,7 @@ bool WriteBackSequence::AgreedToWriteWhatTheReadLacked()
     if (lacked.empty())
         return true;
     return ui_.askYesOrNo(LoadLangString(u"IDS_WRITE_READ_IN_PART") + QLatin1Char('\n')
-                              + ReadBackSequence::LackingText(lacked, model_.outputs()),
+                              + ReadBackSequence::LackingText(lacked, model_.outputs(), model_.layers()),
                           MainWindowTexts::Tips());
 }
 

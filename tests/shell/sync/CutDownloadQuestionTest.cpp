@@ -21,11 +21,7 @@ struct CutDownloadQuestion : DamagedLinkFixture {
     void SetUp() override
     {
         DamagedLinkFixture::SetUp();
-        StartOnRichState();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(showWholeWindow());
-        BringLinkUp();
-        ReadToItsEnd();
+        ShowRichStateReadBack();
         ASSERT_FALSE(HasFatalFailure());
         // A download the processor takes the screens of and then stops answering.
         ASSERT_TRUE(testing_support::DownloadCutAfterTheScreens(*window, processor, processorModel));

@@ -51,6 +51,17 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         window->Sync().ReadBack().SetTiming(timing);
     }
 
+    // The window on the rich state, shown whole, and the processor's state
+    // read back to its end over a link that loses nothing.
+    void ShowRichStateReadBack()
+    {
+        StartOnRichState();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(showWholeWindow());
+        BringLinkUp();
+        ReadToItsEnd();
+    }
+
     // `percent` of the processor's answers spoiled as `fault` says, by `seed`;
     // the link then comes up and its first state report starts the read.
     void StartWithDamage(Fault fault, int percent, std::uint32_t seed)
@@ -102,7 +113,8 @@ struct DamagedLinkFixture : LinkedWindowFixture {
     // Each round of the read under way: once all was answered, a round still
     // going ends as its quiet spell, or with nothing come its time-out,
     // would; then what the link still sent again is answered too.
-    void ReadToItsEnd()
+    // `answered` is told the round's number before such an end.
+    void ReadToItsEnd(const std::function<void(int round)> &answered = {})
     {
         ReadBackSequence &read = window->Sync().ReadBack();
         // The link's first state report starts the read; with it lost, the next poll's.
@@ -112,6 +124,10 @@ struct DamagedLinkFixture : LinkedWindowFixture {
             ASSERT_LE(round, ReadBackSequence::kReadRounds);
             ASSERT_TRUE(AllAnswered());
             if (read.Reading() && read.Round() == round) {
+                if (answered) {
+                    answered(round);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
                 QtSyncTimers &timers = window->Sync().Timers();
                 const bool ended = timers.fire(ReadBackSequence::kTimerRoundQuiet)
                                    || timers.fire(ReadBackSequence::kTimerReadBack);

@@ -36,7 +36,8 @@ TEST_F(DamagedReadBack, WhatTheFirstReadLacksIsAskedForAgain)
 }
 
 // The same damage with another seed loses one package of layer records in
-// all three reads: the operator is told which, and the read ends.
+// all three reads: the operator is told which places, where the canvas shows
+// none of the layers, and the read ends.
 TEST_F(DamagedReadBack, WhatThreeReadsLackIsTold)
 {
     StartWithDamage(Fault::Corrupt, 20, kLostSeed);
@@ -48,7 +49,8 @@ TEST_F(DamagedReadBack, WhatThreeReadsLackIsTold)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layers 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, ... (34 in all)")))
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layer places 122-155 (34 in all): their reports were "
+                                                         "lost. None of the layers shown on the canvas is among them.")))
         << messages[0].text.toStdString();
 }
 

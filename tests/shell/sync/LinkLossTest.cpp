@@ -10,6 +10,9 @@
 #include "device/link/IocpPool.h"
 #include "device/protocol/CommandQueries.h"
 #include "layers/LayerList.h"
+#include "controls/CGdipButton.h"
+#include "controls/CListCtrlCl.h"
+#include "layers/CLayerDlg.h"
 #include "layers/LayerPanelRegistration.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
@@ -18,6 +21,7 @@
 #include "shell/sync/StateSync.h"
 #include "shell/MainWindowTexts.h"
 #include "workarea/CCell.h"
+#include "workarea/CNavigationDlg.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 #include "shell/ReplyHandlerHost.h"
@@ -26,6 +30,7 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "support/CanvasClicks.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "support/SavedLayers.h"
@@ -386,55 +391,132 @@ struct RichSerialLink : SerialLinkLoss {
                                  [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_STATE; }));
     }
     int DeviceStatePolls() const { return DeviceStatePolls(secondLine); }
+    // The frames on the first line that change something.
+    int ChangesOnTheLine() const
+    {
+        const auto frames = line.Frames();
+        return int(std::count_if(frames.begin(), frames.end(), [](const CommandFrame &f) { return !OnlyAsks(f); }));
+    }
+    // The processor answers again on the first line: the lamp is lit and
+    // its state read a second time.
+    bool BackAndReadAgain()
+    {
+        processor.SetFault(sim::ProcessorSimulator::Fault::None);
+        return QTest::qWaitFor(
+            [&] {
+                return window->IsConnected() && processorModel.ReadAllRequests() == 2
+                       && !window->Sync().ReadBack().Reading() && !window->Busy().IsShown();
+            },
+            20000);
+    }
 };
 
-// Arrow-key moves of a layer while the processor is off, before and after
-// the lamp goes red: a serial processor acknowledges nothing, so the moves
-// made since its last answer are told when it is shown lost, and those made
-// after at the next slower poll; one box each, saying that its state is read
-// back when it answers. A poll with nothing new tells nothing.
+// Arrow-key moves of a layer while the processor is off, on the canvas
+// before the lamp goes red and in the layer list panel after (the panel
+// covers the canvas, not the list): a serial processor acknowledges nothing,
+// so the moves made since its last answer are told when it is shown lost, in
+// one box that speaks of those made until it answers again too. The moves
+// after it bring no second box, nor does its return, which reads its state
+// back.
 TEST_F(RichSerialLink, MovesIntoASilentLineAreToldOncePerSilence)
 {
     constexpr int kSteps = 5;
     ConnectFromTheMenu();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FirstReadBackEnded());
+    window->SetTimerPeriod(MainTimerIds::kTimerSilentPoll, 300);
     const auto &records = services->layers().records();
     const auto open = std::find_if(records.begin(), records.end(), [](const _LAYER_INFO &l) { return l.isOpen(); });
     ASSERT_NE(open, records.end());
     CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
     LayerListOf(window->WorkArea())->ChooseRow(int(open - records.begin()));
-    const auto changesOnTheLine = [&] {
-        const auto frames = line.Frames();
-        return int(std::count_if(frames.begin(), frames.end(), [](const CommandFrame &f) { return !OnlyAsks(f); }));
-    };
-    const auto moveRight = [&] {
-        const int before = changesOnTheLine();
+    const auto moveRight = [&](QWidget *keys) {
+        const int before = ChangesOnTheLine();
         for (int i = 0; i < kSteps; ++i) {
-            QTest::keyPress(canvasDlg, Qt::Key_Right);
-            QTest::keyRelease(canvasDlg, Qt::Key_Right);
+            QTest::keyPress(keys, Qt::Key_Right);
+            QTest::keyRelease(keys, Qt::Key_Right);
         }
-        return QTest::qWaitFor([&] { return changesOnTheLine() >= before + kSteps; }, 10000);
+        return QTest::qWaitFor([&] { return ChangesOnTheLine() >= before + kSteps; }, 10000);
     };
     processor.SetFault(sim::ProcessorSimulator::Fault::Drop);
     const int answered = DeviceStatePolls(line);
     ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceStatePolls(line) > answered; }, 10000));
     messages.clear();
 
-    ASSERT_TRUE(moveRight());
+    ASSERT_TRUE(moveRight(canvasDlg));
     window->OnTimer(MainTimerIds::kTimerWatchdog);
     ASSERT_FALSE(window->IsConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
-    ASSERT_TRUE(moveRight());
-    window->OnTimer(MainTimerIds::kTimerSilentPoll);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 10000));
-    window->OnTimer(MainTimerIds::kTimerSilentPoll);
+    QTest::mouseClick(window->NavigationBar()->Button(kPanelLayerList), Qt::LeftButton);
+    CLayerDlg *panel = LayerListPanelOf(window->WorkArea());
+    ASSERT_TRUE(panel && panel->isVisible());
+    ASSERT_TRUE(moveRight(&panel->list()));
+    // Its slower poll is where changes written into the silence are told.
+    const int polls = DeviceStatePolls(line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceStatePolls(line) > polls + 1; }, 10000));
     QCoreApplication::processEvents();
-    ASSERT_EQ(messages.size(), 2u);
-    for (const MessageRequest &m : messages) {
-        EXPECT_EQ(m.text, MainWindowTexts::ChangesLostUnanswered());
-        EXPECT_EQ(m.buttons, QMessageBox::Ok);
+    ASSERT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
+    EXPECT_EQ(messages[0].text, MainWindowTexts::ChangesLostUnanswered());
+    EXPECT_EQ(messages[0].buttons, QMessageBox::Ok);
+
+    ASSERT_TRUE(BackAndReadAgain());
+    EXPECT_EQ(messages.size(), 1u) << messages.back().text.toStdString();
+}
+
+// The lamp falls and the connection panel covers the canvas; the layer the
+// operator chose before stays chosen, but no key edits the canvas behind the
+// panel: arrows move nothing, Delete closes nothing, a paste adds nothing,
+// nothing goes into the silent line and no box tells of changes. Back, the
+// processor's state is read and the layer is where it was.
+TEST_F(RichSerialLink, KeysEditNothingBehindTheConnectionPanel)
+{
+    ConnectFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(FirstReadBackEnded());
+    window->SetTimerPeriod(MainTimerIds::kTimerSilentPoll, 300);
+    CPaintDlg *canvasDlg = window->WorkArea()->PaintDlg();
+    // A click on a layer item: chosen in the list, and the canvas's item.
+    const std::optional<QPoint> at =
+        CanvasPointWhere(*window, [](const CCell *cell) { return cell && cell->isLayer(); });
+    ASSERT_TRUE(at);
+    QWidget &canvas = canvasDlg->canvas();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, canvas.mapTo(window.get(), *at));
+    const int id = LayerListOf(window->WorkArea())->SelectedLayer();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(canvasDlg->ContextCell());
+    QTest::keyClick(canvasDlg, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(canvasDlg->CopiedLayer());
+    const _LAYER_INFO before = *services->layers().FindLayer(id);
+    const int open = OpenLayers();
+
+    ProcessorFallsSilent();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(window->ConnectionDlg()->isVisible());
+    QCoreApplication::processEvents();
+    messages.clear();
+    const int changes = ChangesOnTheLine();
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+        QTest::keyPress(canvasDlg, Qt::Key(key));
+        QTest::keyRelease(canvasDlg, Qt::Key(key));
     }
+    QTest::keyClick(canvasDlg, Qt::Key_Delete);
+    QTest::keyClick(canvasDlg, Qt::Key_V, Qt::ControlModifier);
+    // Its slower poll is where changes written into the silence are told.
+    const int polls = PollsOnTheLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PollsOnTheLine() > polls + 1; }, 10000));
+    QCoreApplication::processEvents();
+    const _LAYER_INFO &now = *services->layers().FindLayer(id);
+    EXPECT_EQ(std::tuple(now.HS, now.VS, now.isOpen()), std::tuple(before.HS, before.VS, true));
+    EXPECT_EQ(OpenLayers(), open);
+    EXPECT_EQ(ChangesOnTheLine(), changes);
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    ASSERT_TRUE(BackAndReadAgain());
+    EXPECT_EQ(std::tuple(now.HS, now.VS, now.isOpen()), std::tuple(before.HS, before.VS, true));
+    const sim::SimLayer held = processorModel.State().layers[std::size_t(id)];
+    EXPECT_EQ(std::pair(int(held.left), int(held.top)), std::pair(before.HS, before.VS));
+    EXPECT_EQ(OpenLayers(), open);
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
 }
 
 // A download cut by the unplugged line leaves the processor with part of the

@@ -11,7 +11,7 @@
 // the repeat itself loses reports): the wall stays what the read took.
 //
 // CI runs the seeds below; SLATE_LOSSY_READBACK_SEEDS=FIRST-LAST (or a list,
-// "3,17,40") runs others, e.g. the whole property over 0-99 (README).
+// "3,17,40") runs others, e.g. the whole property over 0-99 (docs/TESTING.md).
 #include "DamagedLinkFixture.h"
 
 #include "layers/LayerList.h"
@@ -297,7 +297,7 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         EXPECT_TRUE(told.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs()));
+        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers()));
         ReadBackTally::Missing layoutThen = *toldThen, layoutNow = told;
         for (ReadBackTally::Missing *m : {&layoutThen, &layoutNow}) {
             m->inputSignals.clear();

@@ -8,6 +8,9 @@
 #include "device/files/LanguageFile.h"
 #include "device/files/Profile.h"
 #include "device/tables/PortName.h"
+#include "overlays/CaptionPanelModel.h"
+#include "overlays/MSubTitleDlg.h"
+#include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/COperationDlg.h"
 #include "projects/CSceneInfoDlg.h"
@@ -31,6 +34,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -99,15 +103,23 @@ struct ReadBackLosses : DamagedLinkFixture {
         ReadToItsEnd();
     }
 
-    // The operator's File > Upload Data, confirmed.
-    void UploadData()
+    // The operator's File > Upload Data, confirmed; `answered` as ReadToItsEnd's.
+    void UploadData(const std::function<void(int round)> &answered = {})
     {
         ASSERT_TRUE(showWholeWindow());
         messages.clear();
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
         ASSERT_EQ(messages.size(), 1u); // the confirmation
         messages.clear();
-        ReadToItsEnd();
+        ReadToItsEnd(answered);
+    }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &m : messages)
+            texts << m.text;
+        return texts;
     }
 
     QString IncompleteMessage(const QStringList &lines)
@@ -151,8 +163,8 @@ struct ReadBackLosses : DamagedLinkFixture {
                 labels[cell->m_nPortId] = cell->m_strLabel.section(QLatin1Char(':'), 0, 0);
         return labels;
     }
-    // File > Save Project into the test's folder: each screen section's id by its output.
-    std::map<PortId, int> SavedScreens()
+    // File > Save Project into the test's folder: the file saved, empty when none was.
+    QString SaveProject()
     {
         EXPECT_TRUE(showWholeWindow());
         const QString file = path("walls/Wall.pro");
@@ -162,7 +174,14 @@ struct ReadBackLosses : DamagedLinkFixture {
         EXPECT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kSaveProject)));
         if (!(saved.count() > 0 || saved.wait(10000)) || !saved.first().at(1).toBool())
             return {};
-        const QString project = saved.first().at(0).toString();
+        return saved.first().at(0).toString();
+    }
+    // File > Save Project: each screen section's id by its output.
+    std::map<PortId, int> SavedScreens()
+    {
+        const QString project = SaveProject();
+        if (project.isEmpty())
+            return {};
         std::map<PortId, int> sections;
         for (int n = 1; n <= 9; ++n) {
             const QString section = QStringLiteral("SCREEN-%1").arg(n);
@@ -171,6 +190,46 @@ struct ReadBackLosses : DamagedLinkFixture {
                 sections[PortId(source.toInt())] = ReadProfileString(project, section, u"SCREENID").toInt();
         }
         return sections;
+    }
+    // File > Open Project of `file`, to its load's end.
+    bool OpenProject(const QString &file)
+    {
+        projects->Commands().Hooks().chooseOpenFile = [file] { return file; };
+        QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
+        messages.clear();
+        return showWholeWindow()
+               && test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kOpenProject))
+               && (loaded.count() > 0 || loaded.wait(10000)) && loaded.first().at(1).toBool() && Settled();
+    }
+    bool Settled()
+    {
+        return QTest::qWaitFor([&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); },
+                               10000);
+    }
+    // Scenes > the scene "Hall" made of the layout shown; then, the messages
+    // so far cleared, "Hall" switched to in the scene switch panel, to the
+    // switch's end.
+    void SaveASceneAndSwitchToIt()
+    {
+        COPInfoDlg *host = window->WorkArea();
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        CSceneInfoDlg *scenes = ScenesPanel(host);
+        ASSERT_NE(scenes, nullptr);
+        scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
+        QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(scenes->List().Count(), 1);
+
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelSceneSwitch), Qt::LeftButton);
+        COperationDlg *sceneSwitch = SceneSwitchPanel(host);
+        ASSERT_NE(sceneSwitch, nullptr);
+        messages.clear();
+        QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, sceneSwitch->SlotTile(0).center());
+        ASSERT_TRUE(!loads.isEmpty() || loads.wait(10000));
+        ASSERT_TRUE(loads.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(SentFramesArrived());
     }
     std::set<int> CanvasLayers()
     {
@@ -285,7 +344,7 @@ TEST_P(ReadBackLosingAnInput, ALayerWhoseInputWasNotReportedIsAskedForAgain)
         return;
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(1).arg(kLayer + 1)}));
+    EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(kLayer + 1).arg(1)}));
     EXPECT_FALSE(layer.isOpen());
     EXPECT_EQ(CanvasLayers().count(kLayer), 0u);
 }
@@ -346,8 +405,7 @@ TEST_F(ReadBackLosses, SlotsASecondReadLacksShowNothingOfTheFirst)
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYERS").arg(10).arg(
-                                     QStringLiteral("21, 22, 23, 24, 25, 26, 27, 28, 29, 30")),
+              IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(QStringLiteral("21-30")).arg(10),
                                  LoadLangString(u"IDS_READ_MISSING_GROUPS").arg(2)}));
     for (int id : lacked) {
         EXPECT_FALSE(services->layers().FindLayer(id)->isOpen()) << id;
@@ -505,6 +563,62 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A setting a read never brought is written into the processor from no file
+// either: the scene "Hall" saved from the layout and switched to in the scene
+// switch panel, and Download Data after the project saved with it is opened
+// again, are refused and name it; the processor keeps what it holds.
+struct UnreadSettingOfAFile {
+    const char *name;
+    Lost lost; // in every read
+    std::function<QStringList()> lines;
+};
+void PrintTo(const UnreadSettingOfAFile &c, std::ostream *os) { *os << c.name; }
+struct ReadBackLosingASettingOfAFile : ReadBackLosses, ::testing::WithParamInterface<UnreadSettingOfAFile> {};
+
+TEST_P(ReadBackLosingASettingOfAFile, NeitherASceneNorTheProjectWritesIt)
+{
+    const UnreadSettingOfAFile &c = GetParam();
+    // No layer open: the scene holds the screens alone.
+    StartOnRichState([](sim::ProcessorState &s) {
+        for (sim::SimLayer &layer : s.layers)
+            layer.on = 0;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    processorModel.LoseReports(c.lost);
+    BringLinkUp();
+    ReadToItsEnd();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString project = SaveProject();
+    ASSERT_FALSE(project.isEmpty());
+    const QStringList refused{UnreadSettingsMessage(c.lines())};
+
+    const std::size_t exchanges = processorModel.ExchangeReplies().size();
+    SaveASceneAndSwitchToIt();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(MessageTexts(), refused);
+    EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+    EXPECT_EQ(processorModel.State().outputs, state.outputs);
+
+    ASSERT_TRUE(OpenProject(project));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    ASSERT_TRUE(DownloadData());
+    EXPECT_EQ(MessageTexts(), refused);
+    EXPECT_EQ(processorModel.State().outputs, state.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackLosingASettingOfAFile,
+    ::testing::Values(
+        UnreadSettingOfAFile{"Blending", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}),
+                             [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
+        UnreadSettingOfAFile{"Gamma", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}),
+                             [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
+        UnreadSettingOfAFile{"Brightness", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), [] {
+                                 return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS")
+                                                        .arg(Outputs({0x0000, 0x0001, 0x0002}))};
+                             }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A setting the read lacked that the operator then sets (the blending panel
 // sends the screen's whole set at once) is the operator's: Download Data
 // writes it with the rest.
@@ -548,39 +662,80 @@ TEST_F(ReadBackLosses, ASceneSwitchedToIsNotWrittenWhileASettingWasNeverReported
     ReadToItsEnd();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(SavedScreens().empty());
-    const auto settled = [&] {
-        return QTest::qWaitFor(
-            [&] { return projects->Session().Pending() == 0 && !window->Busy().IsShown(); }, 10000);
-    };
 
-    // The scene "Hall" made of the layout shown, in the Scenes panel.
-    COPInfoDlg *host = window->WorkArea();
-    QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
-    CSceneInfoDlg *scenes = ScenesPanel(host);
-    ASSERT_NE(scenes, nullptr);
-    scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
-    QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
-    ASSERT_TRUE(settled());
-    ASSERT_EQ(scenes->List().Count(), 1);
-
-    // Switched to from the scene switch panel.
-    QTest::mouseClick(window->NavigationBar()->Button(kPanelSceneSwitch), Qt::LeftButton);
-    COperationDlg *sceneSwitch = SceneSwitchPanel(host);
-    ASSERT_NE(sceneSwitch, nullptr);
     const std::size_t exchanges = processorModel.ExchangeReplies().size();
-    messages.clear();
-    QSignalSpy loads(&projects->Session(), &ProjectSession::loadFinished);
-    QTest::mouseDClick(sceneSwitch, Qt::LeftButton, {}, sceneSwitch->SlotTile(0).center());
-    ASSERT_TRUE(!loads.isEmpty() || loads.wait(10000));
-    ASSERT_TRUE(loads.first().at(1).toBool());
-    ASSERT_TRUE(settled());
-    ASSERT_TRUE(SentFramesArrived());
-    QStringList shown;
-    for (const MessageRequest &m : messages)
-        shown << m.text;
-    EXPECT_EQ(shown, QStringList{UnreadSettingsMessage({LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)})});
+    SaveASceneAndSwitchToIt();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(MessageTexts(),
+              QStringList{UnreadSettingsMessage({LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(2)})});
     EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
     EXPECT_EQ(processorModel.State().inputs, state.inputs);
+}
+
+// Caption reports that come while a read runs are the read's, like the
+// rest: nothing shown changes while they come, and once the read is put in
+// place its screens carry the outputs each channel shows on, and the
+// caption panel the channel's settings.
+TEST_F(ReadBackLosses, CaptionsReportedDuringAReadAreShownWithIt)
+{
+    ConnectLosing({});
+    ASSERT_FALSE(HasFatalFailure());
+    // Each round of the next read waits for its quiet spell.
+    processorModel.LoseReports(Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}));
+    const CaptionPanelModel &panel = overlays->CaptionPanel()->Model();
+    const auto marks = [&] {
+        std::map<PortId, std::pair<int, int>> held;
+        for (const _OUTPUT_INFO &o : services->outputs().entries())
+            if (o.port && o.screen)
+                held[o.port->id] = {o.screen->captionShown[0], o.screen->captionValue[0]};
+        return held;
+    };
+    const auto settings = [&] { return services->outputs().captionSettings()[0]; };
+    const auto marksBefore = marks();
+    ASSERT_EQ(marksBefore.size(), 3u);
+    const _CAPTION_SETTING settingsBefore = settings();
+    const int widthBefore = panel.Width();
+
+    // Channel 0 on outputs 0x0001 and 0x0002, 800 x 48, in the read's last round.
+    CommandFrame::Params channel{};
+    channel.fill(0xFF);
+    channel[0] = 0;
+    channel[31] = 0;
+    for (const auto &[entry, port, value] : {std::tuple{0, 0x0001, 5}, std::tuple{1, 0x0002, 9}}) {
+        const std::size_t at = 1 + std::size_t(entry) * 4;
+        channel[at] = std::uint8_t(port);
+        channel[at + 1] = std::uint8_t(port >> 8);
+        channel[at + 2] = std::uint8_t(value);
+        channel[at + 3] = 0;
+    }
+    CommandFrame::Params reported{};
+    reported[1] = 1;    // on
+    reported[4] = 0x20; // width 800, low byte first
+    reported[5] = 0x03;
+    reported[6] = 48; // height
+    bool cameDuringTheRead = false;
+    UploadData([&](int round) {
+        if (round != ReadBackSequence::kReadRounds)
+            return;
+        ASSERT_TRUE(AnswerAgain(
+            {CommandFrame::build(RPL_CAPTION_CHANNEL, channel), CommandFrame::build(RPL_CAPTION_SETTINGS, reported)}));
+        cameDuringTheRead = window->Sync().ReadBack().Reading();
+        EXPECT_EQ(marks(), marksBefore);
+        EXPECT_EQ(settings(), settingsBefore);
+        EXPECT_EQ(panel.Width(), widthBefore);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(cameDuringTheRead);
+    ASSERT_EQ(MessageTexts(), QStringList{IncompleteMessage(
+                                  {LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(GetOutputPortName(0x0001))})});
+
+    const std::map<PortId, std::pair<int, int>> shown{{0x0000, {0, 0}}, {0x0001, {1, 5}}, {0x0002, {1, 9}}};
+    EXPECT_EQ(marks(), shown);
+    EXPECT_EQ(settings().on, 1);
+    EXPECT_EQ(settings().width, 800);
+    EXPECT_EQ(settings().height, 48);
+    EXPECT_EQ(panel.Width(), 800);
+    EXPECT_EQ(panel.Height(), 48);
 }
 
 // The read's request sent again by the link is answered after the operator

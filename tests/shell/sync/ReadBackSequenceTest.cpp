@@ -419,7 +419,8 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
         {"a layer filled by the second read", {{7}, {}}, 2, {}},
         {"the ports filled by the third read", {{-1, 3}, {-1}, {}}, 3, {}},
         {"a layer lost three times", {{7, 9}, {7}, {7}}, 3,
-         "The processor's state was read incompletely, even after asking again. Not read:\n- layers 8 (1 in all)"},
+         "The processor's state was read incompletely, even after asking again. Not read:\n"
+         "- layer places 8 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."},
         {"no port in three reads, though a layer shows an input", {{-1}, {-1}, {-1}}, 3,
          "The processor's state was read incompletely, even after asking again. Not read:\n"
          "- its input ports (none was reported, though its layers show inputs)\n"
@@ -482,7 +483,7 @@ TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(layersShown, 2); // once at each read's end
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].endsWith("- layers 432 (1 in all)"));
+    EXPECT_TRUE(ui.messages[0].endsWith("- layer places 432 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
 }
 
 // A later round that brings nothing ends as a round: after the quiet spell
@@ -507,7 +508,7 @@ TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
         timers.advance(roundMs);
         EXPECT_FALSE(readBack.Reading());
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.messages[0].endsWith("- layers 6 (1 in all)"));
+        EXPECT_TRUE(ui.messages[0].endsWith("- layer places 6 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
         EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadInPart);
     }
 }

@@ -358,6 +358,43 @@ TEST(ScreenProjectSections, EveryKeyReadsAlikeWhereverItsScreenStands)
     }
 }
 
+// The settings the processor never reported for a screen stay marked through
+// a file: the mark goes with the screen that has it (and with no other, so a
+// file of screens read whole is as it always was) and comes back with it
+// alone; a mark no screen could hold is read as every setting unreported.
+TEST(ScreenProjectSections, TheSettingsNeverReportedStayMarked)
+{
+    constexpr std::uint8_t kBlendingAndGamma = kBlendingUnreported | kGammaUnreported;
+    constexpr std::uint8_t kLevels = kBrightnessUnreported | kContrastUnreported;
+    OutputTable t = Table(3);
+    _SCREEN_INFO first = RichScreen(1, 0x0200);
+    first.unreported = kBlendingAndGamma;
+    _SCREEN_INFO third = RichScreen(3, 0x0202);
+    third.unreported = kLevels;
+    PutScreen(t, 0, first);
+    PutScreen(t, 1, RichScreen(2, 0x0201));
+    PutScreen(t, 2, third);
+    IniDoc doc;
+    SaveScreensToProject(&doc, t);
+    const QString text = doc.Text();
+    EXPECT_EQ(text.count(QStringLiteral("SCREENUNREPORTED=")), 2);
+
+    const ProjectScreens read = Read(text);
+    ASSERT_EQ(read.screens.size(), 3u);
+    EXPECT_EQ(read.screens[0].unreported, kBlendingAndGamma);
+    EXPECT_EQ(read.screens[1].unreported, 0); // after a marked screen
+    EXPECT_EQ(read.screens[2].unreported, kLevels);
+
+    QString odd = text;
+    odd.replace(QStringLiteral("SCREENUNREPORTED=%1\r\n").arg(kBlendingAndGamma),
+                QStringLiteral("SCREENUNREPORTED=255\r\n"));
+    ProjectLoadReport report;
+    const ProjectScreens oddRead = Read(odd, report);
+    ASSERT_EQ(oddRead.screens.size(), 3u);
+    EXPECT_EQ(oddRead.screens[0].unreported, kEverySettingUnreported);
+    EXPECT_EQ(report.ClampedCount(), 1);
+}
+
 TEST(ScreenProjectSections, AFileCannotGrowTheTablesWithoutBound)
 {
     QString text = QStringLiteral("[OUTPUTPORT-1024]\r\nOUTPUTPORT=5\r\n[OUTPUTPORT-1023]\r\nOUTPUTPORT=6\r\n");

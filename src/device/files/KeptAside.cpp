@@ -1,0 +1,28 @@
+#include "device/files/KeptAside.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace slate {
+
+QString KeptAsideName(const QString &path, const QDateTime &now)
+{
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    return name;
+}
+
+bool KeepAside(const QString &path, const QString &keptAs)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(keptAs);
+    return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0
+           || QFile::copy(path, keptAs);
+}
+
+} // namespace slate
