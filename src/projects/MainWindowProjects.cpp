@@ -197,7 +197,8 @@ void MainWindowProjects::onSaveRequested(const QString &path)
                 ShowMessage(&m_window, text, ProjectTexts::Caption());
         };
         // A file the program could not read whole is the operator's to give up.
-        if (m_session->ReadIncompletely(path) && !agreed(ProjectTexts::OverwriteIncompleteAtClose(path))) {
+        const bool readIncompletely = m_session->ReadIncompletely(path);
+        if (readIncompletely && !agreed(ProjectTexts::OverwriteIncompleteAtClose(path))) {
             m_session->Shutdown();
             return;
         }
@@ -212,8 +213,11 @@ void MainWindowProjects::onSaveRequested(const QString &path)
             m_session->Shutdown();
             return;
         }
-        // An emptied layout (Reset To Default) goes over a project holding one only after a Yes.
-        const auto agreeToEmpty = [&] { return agreed(LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(path)); };
+        // An emptied layout (Reset To Default) goes over a project holding one
+        // only after a Yes; one Yes to writing over this file is enough.
+        std::function<bool()> agreeToEmpty;
+        if (!readIncompletely && !decision.askInPart)
+            agreeToEmpty = [&] { return agreed(LoadLangString(u"IDS_CLOSE_EMPTY_LAYOUT").arg(path)); };
         // The program still ends, but the operator learns the project was not kept.
         tell(saveAtClose(path, decision.what == ShownLayout::CloseDecision::SaveKept, agreeToEmpty));
         return;

@@ -6,14 +6,13 @@
 // project File > Exit writes is the layout read, the operator's layout, or
 // (a read in part refused at the close) the file as it was. The operator's
 // own writers acting in the pause before a read begins end that read.
+#include "DailySchedule.h"
 #include "ProjectTestSupport.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 #include "device/files/LanguageFile.h"
-#include "device/files/ScheduleList.h"
 #include "device/protocol/CommandIds.h"
 #include "device/protocol/ReplyIds.h"
-#include "controls/CListCtrlCl.h"
 #include "projects/CGuideDlg.h"
 #include "projects/CRunScheduleDlg.h"
 #include "projects/LayoutInProject.h"
@@ -415,22 +414,9 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     QDateTime scheduleNow{QDate(2024, 3, 7), QTime(9, 59, 59)};
     void ScheduleAFile(const QString &file)
     {
-        _SCHEDULE_INFO task;
-        task.hour = 10;
-        task.cycle = _SCHEDULE_INFO::EveryDay;
-        task.action = _SCHEDULE_INFO::LoadScene;
-        task.SetScenePath(file);
-        ScheduleList schedule;
-        schedule.tasks = {task};
-        const QString scheduleFile = path(QStringLiteral("day.smfx"));
-        ASSERT_TRUE(schedule.SaveToFile(scheduleFile));
         runner = projects->ScheduleRunnerDlg();
-        runner->Runner().Hooks().now = [this] { return scheduleNow; };
-        runner->DialogHooks().chooseFile = [scheduleFile] { return scheduleFile; };
-        QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 1; }, 5000));
-        QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
+        ASSERT_TRUE(test::RunADailySchedule(*runner, file, path(QStringLiteral("day.smfx")),
+                                            [this] { return scheduleNow; }));
     }
     void RunTheSchedule()
     {

@@ -1,12 +1,11 @@
 // Every way an operator loads a layout on the real main window ends in the
 // layer view the band marks: the operator's next drag on a layer moves that
 // layer on the simulated processor, not the screen it lies on.
+#include "DailySchedule.h"
 #include "ProjectTestSupport.h"
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
-#include "controls/CListCtrlCl.h"
 #include "device/protocol/CommandIds.h"
-#include "device/files/ScheduleList.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "projects/COperationDlg.h"
@@ -142,23 +141,9 @@ TEST_F(LoadedLayoutView, EveryLoadEndsInTheLayerViewTheBandMarks)
     const QString projectFile = path(QStringLiteral("wall.pro"));
     ASSERT_TRUE(Save(projectFile));
 
-    _SCHEDULE_INFO task;
-    task.hour = 10;
-    task.cycle = _SCHEDULE_INFO::EveryDay;
-    task.action = _SCHEDULE_INFO::LoadScene;
-    task.SetScenePath(sceneFile);
-    ScheduleList schedule;
-    schedule.tasks = {task};
-    const QString scheduleFile = path(QStringLiteral("day.smfx"));
-    ASSERT_TRUE(schedule.SaveToFile(scheduleFile));
     CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
     QDateTime now(QDate(2024, 3, 7), QTime(9, 59, 59));
-    runner->Runner().Hooks().now = [&now] { return now; };
-    runner->DialogHooks().chooseFile = [scheduleFile] { return scheduleFile; };
-    QTest::mouseClick(runner->Button(CRunScheduleDlg::kBrowse), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 1; }, 5000));
-    QTest::mouseClick(runner->Button(CRunScheduleDlg::kRun), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
+    ASSERT_TRUE(test::RunADailySchedule(*runner, sceneFile, path(QStringLiteral("day.smfx")), [&now] { return now; }));
     projects->Commands().Hooks().chooseOpenFile = [projectFile] { return projectFile; };
 
     struct Case {

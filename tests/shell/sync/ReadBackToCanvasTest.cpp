@@ -289,6 +289,11 @@ TEST_F(GivenUpFramesOfALayer, YesToTheOfferReadsNothingWhileADownloadWaits)
     ASSERT_TRUE(showWholeWindow());
     WriteBackSequence &download = window->Sync().WriteBack();
     download.SetExchangeAnswerMs(600000);
+    // The pause after a read's 0x0250 ends when the test fires it.
+    ReadBackTiming timing;
+    timing.deviceInfoWaitMs = 600000;
+    timing.powerUpPollMs = kQuickProtocolWaitMs;
+    window->Sync().ReadBack().SetTiming(timing);
     SetMessageResponder([&](const MessageRequest &request) {
         messages.push_back(request);
         return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
@@ -308,18 +313,22 @@ TEST_F(GivenUpFramesOfALayer, YesToTheOfferReadsNothingWhileADownloadWaits)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
     ASSERT_TRUE(GiveUpHandled());
     const ReadBackSequence &read = window->Sync().ReadBack();
-    EXPECT_FALSE(read.WaitingForDeviceInfo() || read.Reading());
+    // Who may read is decided as the read begins, after the pause that
+    // follows its 0x0250: the download still waits then, so nothing is read.
+    QtSyncTimers &timers = window->Sync().Timers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.isActive(ReadBackSequence::kTimerAfterDeviceInfo); }, 10000));
+    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerAfterDeviceInfo));
+    EXPECT_FALSE(read.InItsPause() || read.Reading());
     ASSERT_TRUE(download.Writing());
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->Sync().Timers().isActive(WriteBackSequence::kTimerExchangeAnswer); }, 20000));
-    ASSERT_TRUE(window->Sync().Timers().fire(WriteBackSequence::kTimerExchangeAnswer));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.isActive(WriteBackSequence::kTimerExchangeAnswer); }, 20000));
+    ASSERT_TRUE(timers.fire(WriteBackSequence::kTimerExchangeAnswer));
     QCoreApplication::processEvents();
     QStringList shown;
     for (const MessageRequest &m : messages)
         shown << m.text;
     EXPECT_EQ(shown, (QStringList{MainWindowTexts::SendsNotConfirmed(), MainWindowTexts::NoAnswer()}));
-    EXPECT_FALSE(read.WaitingForDeviceInfo() || read.Reading());
+    EXPECT_FALSE(read.InItsPause() || read.Reading());
     EXPECT_EQ(processorModel.ReadAllRequests(), 1);
 }
 

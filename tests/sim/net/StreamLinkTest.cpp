@@ -238,7 +238,7 @@ TEST_F(SerialLink, PortIsHeldAloneAndOpensAgainAfterItsOwnerLetsGo)
     // Reopening by the owner (a new rate) lets go of the port first.
     ASSERT_TRUE(link->OpenSerialDevice(QString::fromStdString(line.DevicePath()), 250000));
     link->CloseSerial();
-    EXPECT_TRUE(link->IsConnected()); // closing the handle alone changes no flag
+    EXPECT_FALSE(link->IsConnected()); // its own serial link is down once the port is closed
     EXPECT_TRUE(other.OpenSerialDevice(QString::fromStdString(line.DevicePath()), 9600));
 }
 
