@@ -43,7 +43,17 @@ namespace {
 using testing_support::DamagedLinkFixture;
 
 enum class Writer { LinkBack, UploadData, LostChangesYes, ProcessorAsks, PresetRecall };
-enum class Answering { Whole, InPart, Nothing, PortListsLost, CutPending, DuringLook, DuringDownload, RepeatedAfter };
+enum class Answering {
+    Whole,
+    InPart,
+    Nothing,
+    PortListsLost,
+    CutPending,
+    DuringLook,
+    DuringDownload,
+    RepeatedAfter,
+    PortListsResent
+};
 
 struct WriterCase {
     Writer writer;
@@ -53,12 +63,13 @@ struct WriterCase {
 std::string WriterCaseName(const WriterCase &c)
 {
     static const char *writers[] = {"LinkBack", "UploadData", "LostChangesYes", "ProcessorAsks", "PresetRecall"};
-    static const char *answers[] = {"Whole",      "InPart",         "Nothing",       "PortListsLost",
-                                    "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter"};
+    static const char *answers[] = {"Whole",         "InPart",        "Nothing",
+                                    "PortListsLost", "CutPending",    "DuringLook",
+                                    "DuringDownload", "RepeatedAfter", "PortListsResent"};
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
-// Two screens side by side, ten open layers on each: few enough for a scene.
+// Ten open layers on each screen: few enough for a scene.
 constexpr int kLayersPerScreen = 10;
 // A layer the processor holds open after the operator's layout was read,
 // whose record it loses in every read.
@@ -66,6 +77,38 @@ constexpr int kLostLayer = 15;
 // The layers the processor closes after the first read.
 constexpr int kClosedLater = 8;
 
+// A 4K input, two multi-preview layouts and blending on the first screen:
+// a setting of every kind a window asks for.
+constexpr PortId kFourK = 0x6007;
+constexpr PortId kPreview = 0x1003;
+constexpr PortId kOtherPreview = 0x1004;
+constexpr PortId kBlendedScreen = 0x2800;
+
+sim::ProcessorState WithSettingsOfEveryKind(sim::ProcessorState wall)
+{
+    sim::SimInput fourK{kFourK};
+    fourK.signal = wall.inputs[0].signal;
+    fourK.signal->signalWidth = 3840;
+    fourK.signal->signalHeight = 2160;
+    fourK.areaPortIndex = std::uint8_t(PortIndexOf(kFourK));
+    for (std::size_t area = 0; area < fourK.areas.size(); ++area)
+        fourK.areas[area] = {std::uint16_t(1920 * (area % 2)), std::uint16_t(1080 * (area / 2)), 1920, 1080};
+    wall.inputs.push_back(fourK);
+    for (PortId output : {kPreview, kOtherPreview}) {
+        sim::SimPreview preview;
+        preview.layout = 4;
+        for (std::size_t w = 0; w < 4; ++w)
+            preview.windows[w] = {std::uint8_t(w % 2), 0, 1, std::uint16_t(960 * (w % 2)),
+                                  std::uint16_t(540 * (w / 2)), 960, 540};
+        wall.outputs.push_back(sim::SimOutput{output, std::nullopt, preview});
+    }
+    for (sim::SimOutput &output : wall.outputs)
+        if (output.id == kBlendedScreen)
+            output.screen->blend[0] = {1, 0, 22, 0, 1664, 256};
+    return wall;
+}
+
+// Two screens side by side, with a setting of every kind a window asks for.
 sim::ProcessorState TwoScreenWall()
 {
     sim::ProcessorState wall;
@@ -88,6 +131,25 @@ sim::ProcessorState TwoScreenWall()
             layer.width = 640;
             layer.height = 360;
         }
+    }
+    return WithSettingsOfEveryKind(wall);
+}
+
+// The same wall with each of those settings otherwise: a signal's
+// brightness, an area of the 4K input, a preview window, a blending zone.
+sim::ProcessorState WithOtherSettings(sim::ProcessorState wall)
+{
+    for (sim::SimInput &input : wall.inputs) {
+        if (input.id == wall.inputs[0].id)
+            input.signal->brightness = std::uint8_t(input.signal->brightness + 40);
+        if (input.id == kFourK)
+            input.areas[0].left = 100;
+    }
+    for (sim::SimOutput &output : wall.outputs) {
+        if (output.id == kPreview)
+            output.preview->windows[0].left = 200;
+        if (output.id == kBlendedScreen)
+            output.screen->blend[0].start = 1500;
     }
     return wall;
 }
@@ -153,6 +215,71 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         processorModel.SetState(later);
         processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
         return later;
+    }
+
+    // The settings of every kind the program shows are `wall`'s.
+    void ExpectSettingsOf(const sim::ProcessorState &wall)
+    {
+        const sim::SimInput &input = wall.inputs[0];
+        const _INPUT_INFO *shownInput = services->inputs().FindInputByPortId(input.id);
+        ASSERT_TRUE(shownInput && shownInput->signal);
+        EXPECT_EQ(shownInput->signal->BRIGHTNESS, input.signal->brightness);
+        const _INPUT_INFO *fourK = services->inputs().FindInputByPortId(kFourK);
+        ASSERT_TRUE(fourK);
+        const auto wallInput = [&](PortId id) {
+            return *std::find_if(wall.inputs.begin(), wall.inputs.end(), [id](const auto &i) { return i.id == id; });
+        };
+        const auto wallOutput = [&](PortId id) {
+            return *std::find_if(wall.outputs.begin(), wall.outputs.end(), [id](const auto &o) { return o.id == id; });
+        };
+        EXPECT_EQ(fourK->areas[0].W_Hs, wallInput(kFourK).areas[0].left);
+        const _OUTPUT_INFO *preview = services->outputs().FindOutputByPortId(kPreview);
+        ASSERT_TRUE(preview && preview->mpip);
+        EXPECT_EQ(preview->mpip->windows[0].HS, wallOutput(kPreview).preview->windows[0].left);
+        const _OUTPUT_INFO *blended = services->outputs().FindOutputByPortId(kBlendedScreen);
+        ASSERT_TRUE(blended && blended->screen);
+        EXPECT_EQ(blended->screen->edgeBlend[0].start, wallOutput(kBlendedScreen).screen->blend[0].start);
+    }
+
+    // Windows ask the processor for those settings of other ports than
+    // `wall`'s first input, its 4K input and its first preview output; the
+    // answers are held back, so each query stays open.
+    void AskForOtherPortsSettings(const sim::ProcessorState &wall)
+    {
+        const auto portParams = [](PortId port, std::uint8_t third = 0x55) {
+            CommandFrame::Params p = CommandFrame::blankParams();
+            p[0] = std::uint8_t(port);
+            p[1] = std::uint8_t(port >> 8);
+            p[2] = third;
+            return p;
+        };
+        Withhold(CMD_GET_INPUT_SIGNAL, [](const CommandFrame &) { return true; });
+        Withhold(CMD_EDID_TIMING, [](const CommandFrame &) { return true; });
+        Withhold(CMD_GET_MPIP_WINDOW, [](const CommandFrame &) { return true; });
+        services->link().SendCommand(CMD_GET_INPUT_SIGNAL, portParams(wall.inputs[1].id));
+        services->link().SendCommand(CMD_EDID_TIMING, portParams(wall.inputs[1].id, 0xFF));
+        services->link().SendCommand(CMD_GET_MPIP_WINDOW, portParams(kOtherPreview));
+        ASSERT_TRUE(AllAnswered());
+    }
+
+    // The processor loses the port lists of its first answer to the read
+    // and the acknowledgement of the request that brought it: the link
+    // sends that request again, and the answer to it brings the port lists
+    // after the first answer's layer records.
+    void PortListsComeByTheResend()
+    {
+        auto answers = std::make_shared<int>(0);
+        processorModel.LoseReports([answers](const CommandFrame &f, int) {
+            const bool inputs = f.id() == RPL_INPUT_PORT_INFO;
+            if (inputs && (f.params()[2] | f.params()[3] << 8) == 0)
+                ++*answers; // an answer begins
+            return (inputs || f.id() == RPL_OUTPUT_PORT_INFO) && *answers == 1;
+        });
+        auto lost = std::make_shared<bool>(false);
+        processor.LoseAcks([lost](const CommandFrame &f) {
+            const bool request = f.id() == CMD_READ_DATA || (f.id() == CMD_PRESET && f.params()[0] == 0);
+            return request && !std::exchange(*lost, true);
+        });
     }
 
     // File > Save Project: the operator's layout is the project.
@@ -337,6 +464,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         ASSERT_FALSE(HasFatalFailure());
         break;
     case Answering::RepeatedAfter: break;
+    case Answering::PortListsResent: PortListsComeByTheResend(); break;
     }
 
     const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
@@ -379,9 +507,17 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         ReadToItsEnd();
         ASSERT_FALSE(HasFatalFailure());
         // The processor's earlier answer, brought again by a resend of the
-        // link: no read waits for it, and nothing of it is stored.
+        // link, its settings other than those read: no read waits for it,
+        // nor a window's query of another port's setting, and nothing of it
+        // is stored.
         if (c.answer == Answering::RepeatedAfter) {
-            ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(earlier)));
+            ExpectSettingsOf(later);
+            AskForOtherPortsSettings(later);
+            ASSERT_FALSE(HasFatalFailure());
+            sim::ProcessorState repeated = WithOtherSettings(later);
+            repeated.layers = earlier.layers;
+            ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(repeated)));
+            ExpectSettingsOf(later);
         }
     } else if (c.answer == Answering::DuringDownload) {
         ASSERT_TRUE(AllAnswered());
@@ -404,6 +540,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     switch (c.answer) {
     case Answering::Whole:
     case Answering::RepeatedAfter:
+    case Answering::PortListsResent:
     case Answering::DuringLook: break;
     case Answering::DuringDownload:
         shown = operatorsLayers;
@@ -712,7 +849,7 @@ std::vector<WriterCase> AllCases()
                      Writer::PresetRecall})
         for (Answering a : {Answering::Whole, Answering::InPart, Answering::Nothing, Answering::PortListsLost,
                             Answering::CutPending, Answering::DuringLook, Answering::DuringDownload,
-                            Answering::RepeatedAfter}) {
+                            Answering::RepeatedAfter, Answering::PortListsResent}) {
             // The link's loss during a download cuts it: that is the cut's column.
             if (w == Writer::LinkBack && a == Answering::DuringDownload)
                 continue;
