@@ -154,6 +154,12 @@ sim::ProcessorState WithOtherSettings(sim::ProcessorState wall)
     return wall;
 }
 
+// A request whose answer a read takes: read all, or a preset recalled.
+bool IsReadRequest(const CommandFrame &f)
+{
+    return f.id() == CMD_READ_DATA || (f.id() == CMD_PRESET && f.params()[0] == 0);
+}
+
 struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterCase> {
     int operatorsLayers = 0; // open layers of the operator's layout (the first read)
     int processorsLayers = 0; // open layers the processor holds when the writer reads
@@ -223,7 +229,7 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         const sim::SimInput &input = wall.inputs[0];
         const _INPUT_INFO *shownInput = services->inputs().FindInputByPortId(input.id);
         ASSERT_TRUE(shownInput && shownInput->signal);
-        EXPECT_EQ(shownInput->signal->BRIGHTNESS, input.signal->brightness);
+        EXPECT_EQ(shownInput->signal->BRIGHTNESS, int(input.signal->brightness));
         const _INPUT_INFO *fourK = services->inputs().FindInputByPortId(kFourK);
         ASSERT_TRUE(fourK);
         const auto wallInput = [&](PortId id) {
@@ -276,10 +282,17 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
             return (inputs || f.id() == RPL_OUTPUT_PORT_INFO) && *answers == 1;
         });
         auto lost = std::make_shared<bool>(false);
-        processor.LoseAcks([lost](const CommandFrame &f) {
-            const bool request = f.id() == CMD_READ_DATA || (f.id() == CMD_PRESET && f.params()[0] == 0);
-            return request && !std::exchange(*lost, true);
-        });
+        processor.LoseAcks(
+            [lost](const CommandFrame &f) { return IsReadRequest(f) && !std::exchange(*lost, true); });
+    }
+
+    // The read's requests (read all, a preset recalled) the processor took
+    // after its first `frames` frames, the link's resends among them.
+    int ReadRequestsSince(std::size_t frames) const
+    {
+        const auto all = processor.Frames();
+        return int(std::count_if(all.begin() + std::ptrdiff_t(std::min(frames, all.size())), all.end(),
+                                 IsReadRequest));
     }
 
     // File > Save Project: the operator's layout is the project.
@@ -483,6 +496,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     });
     const sim::ProcessorState earlier = state;
     const int readsBefore = processorModel.ReadAllRequests();
+    const std::size_t framesBefore = processor.Frames().size();
     Write(c.writer);
     ASSERT_FALSE(HasFatalFailure());
     const bool readsAfterDownload = c.answer == Answering::DuringDownload && c.writer != Writer::LostChangesYes;
@@ -518,6 +532,11 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
             repeated.layers = earlier.layers;
             ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(repeated)));
             ExpectSettingsOf(later);
+        }
+        // The resend's answer came in the read's round and completed it:
+        // the request went twice, and no round asked again.
+        if (c.answer == Answering::PortListsResent) {
+            EXPECT_EQ(ReadRequestsSince(framesBefore), 2);
         }
     } else if (c.answer == Answering::DuringDownload) {
         ASSERT_TRUE(AllAnswered());
