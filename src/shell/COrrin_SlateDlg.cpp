@@ -115,10 +115,10 @@ void COrrin_SlateDlg::CreateStateSync()
                                          SyncLink::ForSocket(m_services.link(), this), m_services.inputs(),
                                          m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
+    const std::shared_ptr<AskedQueries> asked = m_sync->Model().askedQueries;
     m_services.link().SetSettingQueryObserver(
-        [asked = m_sync->Model().askedQueries, &link = m_services.link()](SettingQuery query) {
-            asked->Asked(query, link.Now());
-        });
+        {[asked](const SettingQuestion &question) { asked->Left(question); },
+         [asked](const std::optional<SettingQuestion> &question) { asked->GivenUp(question); }});
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, this, [this](bool up) {
         if (up)

@@ -177,6 +177,53 @@ TEST_F(LinkFixture, EachSendIsToldWhenItLeaves)
     EXPECT_EQ(told, (std::vector<std::pair<int, std::int64_t>>{{0, 0}, {1, 201}, {3, 401}, {2, 1011}}));
 }
 
+// A window's query of a setting is awaited from when it leaves the wire,
+// not from when it was handed over: told once it has left (behind a frame
+// not yet acknowledged), told again when the link gives it up after its
+// last resend, and never told when it never left.
+TEST_F(LinkFixture, AQueryOfASettingIsToldWhenItLeavesAndWhenItIsGivenUp)
+{
+    std::vector<std::pair<std::string, std::int64_t>> told;
+    link->SetSettingQueryObserver(
+        {[&](const SettingQuestion &q) { told.emplace_back("left " + std::to_string(q.port), now.load()); },
+         [&](const std::optional<SettingQuestion> &q) {
+             told.emplace_back(q ? "given up " + std::to_string(q->port) : "all given up", now.load());
+         }});
+    using Told = std::vector<std::pair<std::string, std::int64_t>>;
+    link->SetConnected(true);
+    link->SetPeerIp(QStringLiteral("127.0.0.2"));
+    const CommandFrame move = CommandFrame::build(0x0100, CommandFrame::blankParams());
+    const auto signalQuery = [](PortId input) {
+        CommandFrame::Params p = CommandFrame::blankParams();
+        p[0] = std::uint8_t(input);
+        p[1] = std::uint8_t(input >> 8);
+        return p;
+    };
+    link->SendCommand(move.id(), move.params());
+    link->SendCommand(CMD_GET_INPUT_SIGNAL, signalQuery(0x1002));
+    AdvanceTo(2000);
+    EXPECT_EQ(told, Told{}); // handed over, waiting behind the move
+    Receive(Ack(move), "127.0.0.2");
+    AdvanceTo(2010);
+    EXPECT_EQ(told, (Told{{"left 4098", 2010}}));
+    Receive(Ack(CommandFrame::build(CMD_GET_INPUT_SIGNAL, signalQuery(0x1002))), "127.0.0.2");
+
+    // Never acknowledged: given up 3 s after its fourth sending; the query
+    // behind it never left.
+    link->SendCommand(CMD_GET_INPUT_SIGNAL, signalQuery(0x1003));
+    link->SendCommand(CMD_GET_INPUT_SIGNAL, signalQuery(0x1004));
+    AdvanceTo(20000);
+    EXPECT_EQ(link->QueueCounters().giveUps, 1u);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1].first, "left 4099");
+    EXPECT_EQ(told[2].first, "given up 4099");
+    EXPECT_GE(told[2].second - told[1].second, 4 * 3000);
+
+    // A new connection forgets what the link held.
+    link->ResetSendQueues();
+    EXPECT_EQ(told.back().first, "all given up");
+}
+
 TEST_F(LinkFixture, AckNamingTheDeviceStateDeliversItEvenWithoutAMatch)
 {
     Receive(Ack(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())), "127.0.0.2");
@@ -417,6 +464,36 @@ TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
 
 // A write whose bytes reach the port late (a loaded machine): the pause
 // after it counts from the write itself, not from when its turn came.
+// On a slow line a query waits for the writes before it: it has left once
+// the port has begun writing it; a line that goes gives up what left on it.
+TEST_F(LinkFixture, AQueryOnASlowLineLeavesWhenItsWriteBegins)
+{
+    std::vector<std::int64_t> left;
+    int givenUp = 0;
+    link->SetSettingQueryObserver({[&](const SettingQuestion &) { left.push_back(now.load()); },
+                                   [&](const std::optional<SettingQuestion> &q) { givenUp += q ? 0 : 1; }});
+    auto serial = std::make_shared<FakeSerial>();
+    link->AttachSerial(serial, 1200);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    for (int move = 0; move < 3; ++move)
+        link->SendCommand(0x0100, CommandFrame::blankParams());
+    CommandFrame::Params query = CommandFrame::blankParams();
+    query[0] = 0x02;
+    query[1] = 0x10;
+    link->SendCommand(CMD_GET_INPUT_SIGNAL, query);
+    // Each move takes its time on the line at 1200 baud, and 50 ms after it.
+    const std::int64_t move = link->WireMs(CommandFrame::kSize) + 50;
+    AdvanceTo(3 * move - 10);
+    EXPECT_TRUE(left.empty());
+    AdvanceTo(3 * move + 10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_GE(left[0], 3 * move);
+    EXPECT_EQ(serial->writes.size(), 4u);
+    link->CloseSerial();
+    EXPECT_EQ(givenUp, 1);
+}
+
 TEST_F(LinkFixture, TheSerialPauseCountsFromTheWriteItself)
 {
     struct LateSerial : LinkTransport {

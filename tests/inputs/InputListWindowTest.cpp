@@ -23,6 +23,7 @@
 #include "layers/CMediaInfoDlg.h"
 #include "device/files/IniDoc.h"
 #include "device/files/LanguageFile.h"
+#include "support/MovableLinkClock.h"
 #include "support/OperatorClicks.h"
 #include "InputTestTables.h"
 #include "workarea/CNavigationDlg.h"
@@ -51,6 +52,8 @@ int FramesWithId(const sim::ProcessorSimulator &processor, std::uint16_t id)
 
 struct InputListWindow : LinkedWindowFixture {
     sim::ProcessorState state;
+    // The link's clock: a test moves it on past a wait on the wire.
+    MovableLinkClock linkClock;
 
     // A test may change the processor's state before the window starts.
     virtual void Adjust(sim::ProcessorState &) {}
@@ -63,7 +66,10 @@ struct InputListWindow : LinkedWindowFixture {
         ASSERT_TRUE(loaded) << error;
         state = *loaded;
         Adjust(state);
-        StartLinkedWindow(state, [](LinkSettings &s) { s.queueTiming.resendAfterMs = 1000; });
+        StartLinkedWindow(state, [this](LinkSettings &s) {
+            s.queueTiming.resendAfterMs = 1000;
+            s.clock = linkClock.Clock();
+        });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 5000));
         ASSERT_TRUE(UploadDataToItsEnd());
@@ -401,6 +407,73 @@ TEST_F(InputListAfterOneInput, EveryCellCanBeClicked)
             << signal->Editor().Area() << " cell " << Panel()->CellClientRect(int(i)).center().y();
     }
 }
+
+// The signal panel's levels reset and its re-read of the input's signal:
+// the answer is taken and shown however long the query waited for its turn
+// behind a frame the processor had not yet acknowledged, or the processor
+// took to answer it, both longer than 10 s on the link's clock.
+struct LevelResetCase {
+    const char *name;
+    bool queueBusy; // else the answer late
+};
+void PrintTo(const LevelResetCase &c, std::ostream *os) { *os << c.name; }
+
+struct RereadAfterALevelReset : InputListWindow, ::testing::WithParamInterface<LevelResetCase> {
+    static constexpr PortId kInput = 0x1002;
+    static constexpr int kLongerThanAnyFixedWaitMs = 11000;
+    void Adjust(sim::ProcessorState &s) override { s.inputById(kInput)->signal->brightness = 179; } // 70 %
+};
+
+TEST_P(RereadAfterALevelReset, ShowsTheLevelsTheProcessorHoldsNow)
+{
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickCell(CellOf(kInput, kCellWhole));
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().ShownPortId() == kInput; }, 2000));
+    ASSERT_TRUE(signal->View());
+    ASSERT_EQ(signal->View()->levels.brightness, 70);
+    ASSERT_TRUE(SentFramesArrived());
+
+    const bool queueBusy = GetParam().queueBusy;
+    auto holding = std::make_shared<std::atomic<bool>>(true);
+    if (queueBusy)
+        processor.LoseAcks([holding](const CommandFrame &f) { return *holding && f.id() == CMD_SET_INPUT_PICTURE; });
+    else
+        Withhold(CMD_GET_INPUT_SIGNAL, [](const CommandFrame &) { return true; });
+    const auto queried = [&] {
+        const auto frames = processor.Frames();
+        return std::any_of(frames.begin(), frames.end(),
+                           [](const CommandFrame &f) { return f.id() == CMD_GET_INPUT_SIGNAL; });
+    };
+    ASSERT_FALSE(queried());
+    ASSERT_TRUE(ClickAsOperator(signal->control(CIPSIGNALINFODlg::kButtonLevelsReset)));
+    if (queueBusy) {
+        // The re-read waits behind the reset, which is not acknowledged.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().PendingCommands() == 2; }, 5000));
+        linkClock.MoveOn(kLongerThanAnyFixedWaitMs);
+        *holding = false; // the reset is sent again, and the query after it
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor(queried, 5000));
+        ASSERT_TRUE(SentFramesArrived());
+        linkClock.MoveOn(kLongerThanAnyFixedWaitMs);
+        const sim::SimInput now = *processorModel.State().inputById(kInput);
+        processor.SendTo(sim::BytesOf(sim::InputSignalReport(now)), processor.Datagrams().back().from);
+    }
+    const int reset = processorModel.State().inputById(kInput)->signal->brightness;
+    ASSERT_EQ(reset, 128);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const _INPUT_INFO *input = services->inputs().FindInputByPortId(kInput);
+            return input && input->signal && input->signal->BRIGHTNESS == reset;
+        },
+        10000));
+    EXPECT_EQ(signal->View()->levels.brightness, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RereadAfterALevelReset,
+                         ::testing::Values(LevelResetCase{"QueueBusy", true}, LevelResetCase{"AnswerLate", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A DP cell's doubled size ("3840×1080") stands inside its cell, however
 // wide the cell's face draws it.

@@ -77,6 +77,8 @@ enum class Answering {
     // Data, or the link's return, asked for, before that read begins.
     InUploadsPause,
     InLinkBacksPause,
+    // The port lists answered by the link's resend, after the layer records.
+    PortListsResent,
 };
 
 struct WriterCase {
@@ -96,11 +98,11 @@ std::string WriterCaseName(const WriterCase &c)
                                     "NewProject",   "ResetToDefault", "ComDisconnect"};
     static const char *answers[] = {"Whole",      "InPart",         "Nothing",        "PortListsLost",
                                     "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter",
-                                    "InUploadsPause", "InLinkBacksPause"};
+                                    "InUploadsPause", "InLinkBacksPause", "PortListsResent"};
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
-// Two screens side by side, ten open layers on each: few enough for a scene.
+// Ten open layers on each screen: few enough for a scene.
 constexpr int kLayersPerScreen = 10;
 // A layer the processor holds open after the operator's layout was read,
 // whose record it loses in every read.
@@ -111,6 +113,38 @@ constexpr int kClosedLater = 8;
 // operator's layout nor what the processor shows.
 constexpr int kPresetLayers = 5;
 
+// A 4K input, two multi-preview layouts and blending on the first screen:
+// a setting of every kind a window asks for.
+constexpr PortId kFourK = 0x6007;
+constexpr PortId kPreview = 0x1003;
+constexpr PortId kOtherPreview = 0x1004;
+constexpr PortId kBlendedScreen = 0x2800;
+
+sim::ProcessorState WithSettingsOfEveryKind(sim::ProcessorState wall)
+{
+    sim::SimInput fourK{kFourK};
+    fourK.signal = wall.inputs[0].signal;
+    fourK.signal->signalWidth = 3840;
+    fourK.signal->signalHeight = 2160;
+    fourK.areaPortIndex = std::uint8_t(PortIndexOf(kFourK));
+    for (std::size_t area = 0; area < fourK.areas.size(); ++area)
+        fourK.areas[area] = {std::uint16_t(1920 * (area % 2)), std::uint16_t(1080 * (area / 2)), 1920, 1080};
+    wall.inputs.push_back(fourK);
+    for (PortId output : {kPreview, kOtherPreview}) {
+        sim::SimPreview preview;
+        preview.layout = 4;
+        for (std::size_t w = 0; w < 4; ++w)
+            preview.windows[w] = {std::uint8_t(w % 2), 0, 1, std::uint16_t(960 * (w % 2)),
+                                  std::uint16_t(540 * (w / 2)), 960, 540};
+        wall.outputs.push_back(sim::SimOutput{output, std::nullopt, preview});
+    }
+    for (sim::SimOutput &output : wall.outputs)
+        if (output.id == kBlendedScreen)
+            output.screen->blend[0] = {1, 0, 22, 0, 1664, 256};
+    return wall;
+}
+
+// Two screens side by side, with a setting of every kind a window asks for.
 sim::ProcessorState TwoScreenWall()
 {
     sim::ProcessorState wall;
@@ -134,7 +168,32 @@ sim::ProcessorState TwoScreenWall()
             layer.height = 360;
         }
     }
+    return WithSettingsOfEveryKind(wall);
+}
+
+// The same wall with each of those settings otherwise: a signal's
+// brightness, an area of the 4K input, a preview window, a blending zone.
+sim::ProcessorState WithOtherSettings(sim::ProcessorState wall)
+{
+    for (sim::SimInput &input : wall.inputs) {
+        if (input.id == wall.inputs[0].id)
+            input.signal->brightness = std::uint8_t(input.signal->brightness + 40);
+        if (input.id == kFourK)
+            input.areas[0].left = 100;
+    }
+    for (sim::SimOutput &output : wall.outputs) {
+        if (output.id == kPreview)
+            output.preview->windows[0].left = 200;
+        if (output.id == kBlendedScreen)
+            output.screen->blend[0].start = 1500;
+    }
     return wall;
+}
+
+// A request whose answer a read takes: read all, or a preset recalled.
+bool IsReadRequest(const CommandFrame &f)
+{
+    return f.id() == CMD_READ_DATA || (f.id() == CMD_PRESET && f.params()[0] == 0);
 }
 
 struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterCase> {
@@ -207,6 +266,78 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         processorModel.SetState(later);
         processorModel.LoseReports([](const CommandFrame &f, int) { return f.id() == RPL_LAYER; });
         return later;
+    }
+
+    // The settings of every kind the program shows are `wall`'s.
+    void ExpectSettingsOf(const sim::ProcessorState &wall)
+    {
+        const sim::SimInput &input = wall.inputs[0];
+        const _INPUT_INFO *shownInput = services->inputs().FindInputByPortId(input.id);
+        ASSERT_TRUE(shownInput && shownInput->signal);
+        EXPECT_EQ(shownInput->signal->BRIGHTNESS, int(input.signal->brightness));
+        const _INPUT_INFO *fourK = services->inputs().FindInputByPortId(kFourK);
+        ASSERT_TRUE(fourK);
+        const auto wallInput = [&](PortId id) {
+            return *std::find_if(wall.inputs.begin(), wall.inputs.end(), [id](const auto &i) { return i.id == id; });
+        };
+        const auto wallOutput = [&](PortId id) {
+            return *std::find_if(wall.outputs.begin(), wall.outputs.end(), [id](const auto &o) { return o.id == id; });
+        };
+        EXPECT_EQ(fourK->areas[0].W_Hs, wallInput(kFourK).areas[0].left);
+        const _OUTPUT_INFO *preview = services->outputs().FindOutputByPortId(kPreview);
+        ASSERT_TRUE(preview && preview->mpip);
+        EXPECT_EQ(preview->mpip->windows[0].HS, wallOutput(kPreview).preview->windows[0].left);
+        const _OUTPUT_INFO *blended = services->outputs().FindOutputByPortId(kBlendedScreen);
+        ASSERT_TRUE(blended && blended->screen);
+        EXPECT_EQ(blended->screen->edgeBlend[0].start, wallOutput(kBlendedScreen).screen->blend[0].start);
+    }
+
+    // Windows ask the processor for those settings of other ports than
+    // `wall`'s first input, its 4K input and its first preview output; the
+    // answers are held back, so each query stays open.
+    void AskForOtherPortsSettings(const sim::ProcessorState &wall)
+    {
+        const auto portParams = [](PortId port, std::uint8_t third = 0x55) {
+            CommandFrame::Params p = CommandFrame::blankParams();
+            p[0] = std::uint8_t(port);
+            p[1] = std::uint8_t(port >> 8);
+            p[2] = third;
+            return p;
+        };
+        Withhold(CMD_GET_INPUT_SIGNAL, [](const CommandFrame &) { return true; });
+        Withhold(CMD_EDID_TIMING, [](const CommandFrame &) { return true; });
+        Withhold(CMD_GET_MPIP_WINDOW, [](const CommandFrame &) { return true; });
+        services->link().SendCommand(CMD_GET_INPUT_SIGNAL, portParams(wall.inputs[1].id));
+        services->link().SendCommand(CMD_EDID_TIMING, portParams(wall.inputs[1].id, 0xFF));
+        services->link().SendCommand(CMD_GET_MPIP_WINDOW, portParams(kOtherPreview));
+        ASSERT_TRUE(AllAnswered());
+    }
+
+    // The processor loses the port lists of its first answer to the read
+    // and the acknowledgement of the request that brought it: the link
+    // sends that request again, and the answer to it brings the port lists
+    // after the first answer's layer records.
+    void PortListsComeByTheResend()
+    {
+        auto answers = std::make_shared<int>(0);
+        processorModel.LoseReports([answers](const CommandFrame &f, int) {
+            const bool inputs = f.id() == RPL_INPUT_PORT_INFO;
+            if (inputs && (f.params()[2] | f.params()[3] << 8) == 0)
+                ++*answers; // an answer begins
+            return (inputs || f.id() == RPL_OUTPUT_PORT_INFO) && *answers == 1;
+        });
+        auto lost = std::make_shared<bool>(false);
+        processor.LoseAcks(
+            [lost](const CommandFrame &f) { return IsReadRequest(f) && !std::exchange(*lost, true); });
+    }
+
+    // The read's requests (read all, a preset recalled) the processor took
+    // after its first `frames` frames, the link's resends among them.
+    int ReadRequestsSince(std::size_t frames) const
+    {
+        const auto all = processor.Frames();
+        return int(std::count_if(all.begin() + std::ptrdiff_t(std::min(frames, all.size())), all.end(),
+                                 IsReadRequest));
     }
 
     // File > Save Project: the operator's layout is the project.
@@ -642,6 +773,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     case Answering::RepeatedAfter:
     case Answering::InUploadsPause:
     case Answering::InLinkBacksPause: break;
+    case Answering::PortListsResent: PortListsComeByTheResend(); break;
     }
 
     const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
@@ -652,6 +784,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     const sim::ProcessorState earlier = state;
     const int readsBefore = processorModel.ReadAllRequests();
     const std::size_t presetCommandsBefore = processorModel.PresetCommands().size();
+    const std::size_t framesBefore = processor.Frames().size();
     Write(c.writer);
     ASSERT_FALSE(HasFatalFailure());
     const bool readsAfterDownload = c.answer == Answering::DuringDownload && c.writer != Writer::LostChangesYes;
@@ -686,9 +819,22 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         ReadToItsEnd();
         ASSERT_FALSE(HasFatalFailure());
         // The processor's earlier answer, brought again by a resend of the
-        // link: no read waits for it, and nothing of it is stored.
+        // link, its settings other than those read: no read waits for it,
+        // nor a window's query of another port's setting, and nothing of it
+        // is stored.
         if (c.answer == Answering::RepeatedAfter) {
-            ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(earlier)));
+            ExpectSettingsOf(later);
+            AskForOtherPortsSettings(later);
+            ASSERT_FALSE(HasFatalFailure());
+            sim::ProcessorState repeated = WithOtherSettings(later);
+            repeated.layers = earlier.layers;
+            ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(repeated)));
+            ExpectSettingsOf(later);
+        }
+        // The resend's answer came in the read's round and completed it:
+        // the request went twice, and no round asked again.
+        if (c.answer == Answering::PortListsResent) {
+            EXPECT_EQ(ReadRequestsSince(framesBefore), 2);
         }
     } else if (c.answer == Answering::DuringDownload) {
         ASSERT_TRUE(AllAnswered());
@@ -711,6 +857,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     switch (c.answer) {
     case Answering::Whole:
     case Answering::RepeatedAfter:
+    case Answering::PortListsResent:
     case Answering::DuringLook: break;
     case Answering::DuringDownload:
         shown = processorsLayers;
@@ -1084,7 +1231,7 @@ std::vector<WriterCase> AllCases()
                      Writer::PresetRecall})
         for (Answering a : {Answering::Whole, Answering::InPart, Answering::Nothing, Answering::PortListsLost,
                             Answering::CutPending, Answering::DuringLook, Answering::DuringDownload,
-                            Answering::RepeatedAfter}) {
+                            Answering::RepeatedAfter, Answering::PortListsResent}) {
             // The link's loss during a download cuts it: that is the cut's column.
             if (w == Writer::LinkBack && a == Answering::DuringDownload)
                 continue;

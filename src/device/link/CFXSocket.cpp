@@ -133,7 +133,7 @@ void CFXSocket::Pace(int waitBefore, int waitAfter, SendPacer::Action action, co
 }
 
 void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed,
-                           std::function<void()> logged)
+                           std::function<void()> logged, std::function<void()> began)
 {
     // The port it was sent for, and no other: a line opened meanwhile never
     // carries it.
@@ -144,10 +144,12 @@ void CFXSocket::PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice 
     }
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     const std::size_t size = copy.size();
-    auto put = [this, line = std::move(line), copy = std::move(copy),
-                logged = std::move(logged)](SerialLinePacer::Begun begun) {
-        line->WriteBytesTimed(copy, WhileAlive([this, begun = std::move(begun)] {
+    auto put = [this, line = std::move(line), copy = std::move(copy), logged = std::move(logged),
+                began = std::move(began)](SerialLinePacer::Begun begun) {
+        line->WriteBytesTimed(copy, WhileAlive([this, begun = std::move(begun), began] {
                                   begun();
+                                  if (began)
+                                      began();
                                   // The next write's time is known now.
                                   WakeSender();
                               }));
@@ -193,6 +195,27 @@ void CFXSocket::ResetSendQueues()
 {
     for (const DepartureNotice &departed : m_queue.Reset())
         NeverDeparts(departed);
+    TellQueriesGivenUp();
+}
+
+void CFXSocket::TellQueryLeft(const CommandFrame &frame) const
+{
+    if (m_settingQueries.left)
+        if (const std::optional<SettingQuestion> question = SettingQuestionOf(frame))
+            m_settingQueries.left(*question);
+}
+
+void CFXSocket::TellQueryGivenUp(const CommandFrame &frame) const
+{
+    if (m_settingQueries.givenUp)
+        if (const std::optional<SettingQuestion> question = SettingQuestionOf(frame))
+            m_settingQueries.givenUp(question);
+}
+
+void CFXSocket::TellQueriesGivenUp() const
+{
+    if (m_settingQueries.givenUp)
+        m_settingQueries.givenUp(std::nullopt);
 }
 
 void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed)
@@ -202,13 +225,12 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
         return;
     }
     const CommandFrame frame = CommandFrame::build(id, params);
-    if (m_settingQueries)
-        if (const std::optional<SettingQuery> query = SettingQueryOf(frame))
-            m_settingQueries(*query);
     if (GetLinkType() == Serial) {
         if (!OnlyAsks(frame))
             m_serialChangesSent.fetch_add(1);
-        PaceSerial(frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); });
+        PaceSerial(
+            frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); },
+            [this, frame] { TellQueryLeft(frame); });
         return;
     }
     if (id == CMD_GET_DEVICE_STATE || id == CMD_DATA_EXCHANGE) {
@@ -316,9 +338,14 @@ void CFXSocket::UdpSendStep()
         LogSent(step.send);
         if (step.departed)
             step.departed(departed);
+        if (step.firstSending && step.kind == SendQueue::Kind::Command)
+            if (const std::optional<CommandFrame> frame = CommandFrame::parse(step.send))
+                TellQueryLeft(*frame);
     }
     for (const DepartureNotice &dropped : step.dropped)
         NeverDeparts(dropped);
+    if (step.givenUpCommand)
+        TellQueryGivenUp(*step.givenUpCommand);
     if (step.gaveUp) {
         LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
         m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{step.changesLost});
@@ -660,6 +687,8 @@ void CFXSocket::ForgetSerialLine()
     }
     for (const SerialLinePacer::Departed &departed : never)
         NeverDeparts(departed);
+    // What left on it is answered on it or not at all.
+    TellQueriesGivenUp();
 }
 
 bool CFXSocket::IsSerialOpen() const

@@ -90,12 +90,17 @@ public:
     // will (see DepartureNotice), on the thread that sent it.
     void SendCommand(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed = {});
     void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
-    // Told, on the sending thread, of each query of a setting a window sends
-    // (its answer is awaited); set once, before anything is sent.
-    void SetSettingQueryObserver(std::function<void(SettingQuery query)> observer)
-    {
-        m_settingQueries = std::move(observer);
-    }
+    // What the link tells of the queries of a setting that windows send,
+    // on the thread where it happens: each once it has left the wire (its
+    // answer is awaited from then on), and each it gives up after it left
+    // (unacknowledged after its last resend), or every one at once
+    // (`question` empty) when it forgets its queues or its line. One that
+    // never left is told nothing. Set once, before anything is sent.
+    struct SettingQueryObserver {
+        std::function<void(const SettingQuestion &question)> left;
+        std::function<void(const std::optional<SettingQuestion> &question)> givenUp;
+    };
+    void SetSettingQueryObserver(SettingQueryObserver observer) { m_settingQueries = std::move(observer); }
     void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});
     void SendScene(int a, int b, int c, int d, int cmdType, std::span<const std::uint8_t> data,
                    DepartureNotice departed = {});
@@ -222,9 +227,16 @@ private:
     void ReportLink(bool up);
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed = {});
     // A write on the serial port open now, after the one before it has left
-    // and its pause is over; `logged` runs after the write. Without a port
-    // it never leaves.
-    void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {});
+    // and its pause is over; `logged` runs after the write, `began` once the
+    // port has begun it. Without a port it never leaves.
+    void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {},
+                    std::function<void()> began = {});
+    // The observer told that `frame`, if it is a query of a setting, has
+    // left the wire, or was given up after it left.
+    void TellQueryLeft(const CommandFrame &frame) const;
+    void TellQueryGivenUp(const CommandFrame &frame) const;
+    // Every query that left is given up: the queues or the line are forgotten.
+    void TellQueriesGivenUp() const;
     // A notice for a send that goes nowhere: told now.
     void NeverDeparts(const DepartureNotice &departed) const;
     // When a datagram sent just now has left, never earlier than it did.
@@ -253,7 +265,7 @@ private:
     };
     std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
     LinkSettings m_settings;
-    std::function<void(SettingQuery)> m_settingQueries;
+    SettingQueryObserver m_settingQueries;
     // Without a pool in the settings: made on first use, stopped by the destructor.
     mutable std::mutex m_poolLock;
     mutable std::unique_ptr<IocpPool> m_ownPool;

@@ -84,8 +84,10 @@ void SendQueue::Empty(std::vector<DepartureNotice> &dropped)
     m_cmdHeadSent = m_pkgHeadSent = false;
 }
 
-bool SendQueue::GiveUp(std::vector<DepartureNotice> &dropped)
+bool SendQueue::GiveUp(StepResult &result)
 {
+    if (m_cmdHeadSent && m_cmdBusy[m_nCmdHead])
+        result.givenUpCommand = m_cmdQueue[m_nCmdHead];
     bool changesLost = false;
     for (std::size_t i = 0; i < m_cmdBusy.size(); ++i) {
         if (!m_cmdBusy[i])
@@ -100,7 +102,7 @@ bool SendQueue::GiveUp(std::vector<DepartureNotice> &dropped)
         changesLost = changesLost || !ToldByItsSender(m_pkgQueue[i]);
     }
     ++m_counters.giveUps;
-    Empty(dropped);
+    Empty(result.dropped);
     m_bSenderIdle = false;
     m_bQueueReset = true;
     return changesLost;
@@ -137,6 +139,7 @@ SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
             return result;
         }
         m_bSenderIdle = false;
+        result.firstSending = m_nResendCount == 0;
         (result.kind == Kind::Command ? m_cmdHeadSent : m_pkgHeadSent) = true;
         m_lastSendTick = nowMs;
         ++m_counters.sendings;
@@ -148,7 +151,7 @@ SendQueue::StepResult SendQueue::Step(std::int64_t nowMs)
         m_bSenderIdle = true; // the next step sends the same head again
         return result;
     }
-    result.changesLost = GiveUp(result.dropped);
+    result.changesLost = GiveUp(result);
     result.gaveUp = true;
     return result;
 }

@@ -43,6 +43,10 @@ public:
         bool changesLost = false;
         // A first sending: told once `send` is on the wire (MarkSent).
         DepartureNotice departed;
+        // `send` goes out for the first time, not as a resend.
+        bool firstSending = false;
+        // The command the give-up ended after it went out unacknowledged.
+        std::optional<CommandFrame> givenUpCommand;
         // Frames the give-up dropped before their turn came.
         std::vector<DepartureNotice> dropped;
     };
@@ -95,7 +99,7 @@ private:
 
     void RestartAfterGiveUp();
     // Empties both queues; true when a change was among what they held.
-    bool GiveUp(std::vector<DepartureNotice> &dropped);
+    bool GiveUp(StepResult &result);
     void Empty(std::vector<DepartureNotice> &dropped);
     void Retire(Kind kind);
 

@@ -1,6 +1,8 @@
 #include "device/protocol/CommandQueries.h"
 
 #include "device/protocol/CommandIds.h"
+#include "device/tables/Area4kInfo.h"
+#include "device/tables/MpipInfo.h"
 
 namespace slate {
 
@@ -38,14 +40,43 @@ bool OnlyAsks(const CommandFrame &frame)
     }
 }
 
-std::optional<SettingQuery> SettingQueryOf(const CommandFrame &frame)
+SettingQuestion InputSignalQuestion(PortId input)
 {
+    return {SettingQuery::InputSignal, PortId(input & kPortIdentityMask)};
+}
+
+SettingQuestion InputTimingQuestion(int portIndex)
+{
+    return {SettingQuery::InputTiming, std::uint16_t(portIndex & kPortIndexMask)};
+}
+
+SettingQuestion MultiPreviewQuestion(PortId output)
+{
+    return {SettingQuery::MultiPreviewWindow, std::uint16_t(output & (kPortIndexMask | kPortCardMask))};
+}
+
+int AnswerParts(SettingQuery kind)
+{
+    switch (kind) {
+    case SettingQuery::InputSignal: return 1;
+    case SettingQuery::InputTiming: return kAreasPer4kInput; // one 0x043B, an area a record
+    case SettingQuery::MultiPreviewWindow: return kMpipWindowCount; // one 0x013F a window
+    }
+    return 1;
+}
+
+std::optional<SettingQuestion> SettingQuestionOf(const CommandFrame &frame)
+{
+    const auto p = frame.params();
+    const PortId named = PortId(p[0] | p[1] << 8);
     switch (frame.id()) {
-    case CMD_GET_INPUT_SIGNAL: return SettingQuery::InputSignal;
-    case CMD_GET_MPIP_WINDOW: return SettingQuery::MultiPreviewWindow;
+    case CMD_GET_INPUT_SIGNAL: return InputSignalQuestion(named);
+    case CMD_GET_MPIP_WINDOW: return MultiPreviewQuestion(named);
     case CMD_EDID_TIMING:
-        if (frame.params()[2] == kInputTimingAsk)
-            return SettingQuery::InputTiming;
+        // Asked as [PortId low, high] by the input list and as [index,
+        // card] by the timing group: byte 0 holds the port index either way.
+        if (p[2] == kInputTimingAsk)
+            return InputTimingQuestion(p[0]);
         return std::nullopt;
     default: return std::nullopt;
     }

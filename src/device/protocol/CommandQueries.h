@@ -1,7 +1,9 @@
 #pragma once
 
 #include "device/protocol/CommandFrame.h"
+#include "device/tables/PortId.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace slate {
@@ -14,8 +16,23 @@ bool OnlyAsks(const CommandFrame &frame);
 // The settings a window asks for outside a read of the whole state; their
 // reports are otherwise a read's alone.
 enum class SettingQuery { InputSignal, MultiPreviewWindow, InputTiming };
-inline constexpr int kSettingQueryKinds = 3;
+
+// One query of a setting, of one port or output named as its answer names
+// it: an input's signal by the input, a 4K input's timing by its port index
+// alone, a multi-preview layout's windows by the output's port index and card.
+struct SettingQuestion {
+    SettingQuery kind = SettingQuery::InputSignal;
+    std::uint16_t port = 0;
+    friend bool operator==(const SettingQuestion &, const SettingQuestion &) = default;
+};
+SettingQuestion InputSignalQuestion(PortId input);
+SettingQuestion InputTimingQuestion(int portIndex);
+SettingQuestion MultiPreviewQuestion(PortId output);
+// How many reports make its whole answer, each a part numbered from 0: a
+// signal's one, a 4K timing's four areas, a layout's nine windows.
+int AnswerParts(SettingQuery kind);
+
 // The setting `frame` asks for, if it is such a query.
-std::optional<SettingQuery> SettingQueryOf(const CommandFrame &frame);
+std::optional<SettingQuestion> SettingQuestionOf(const CommandFrame &frame);
 
 } // namespace slate

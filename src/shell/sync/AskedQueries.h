@@ -2,36 +2,44 @@
 
 #include "device/protocol/CommandQueries.h"
 
-#include <array>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace slate {
 
-// When a window last asked the processor for a setting outside a read (an
-// input's signal or timing, a multi-preview window). A report of that setting is its
-// answer for a while after the query left; outside that while nobody waits
-// for it (a read's answer the link's resend brought late, say) and it is
-// stored nowhere. Noted on the thread that sends, read on the window thread.
+// The queries of a setting that windows sent outside a read (an input's
+// signal or 4K timing, a multi-preview layout's windows) and whose answer is
+// still due: each from when the link tells that it left the wire, however
+// long it waited for its turn, until its answer came whole or the link gave
+// it up. A report of that setting for that port or output is the answer of
+// one of them; any other (a read's answer the link's resend brought late,
+// another port's) is awaited by nobody. Noted on the link's threads, asked
+// on the window thread.
 class AskedQueries {
 public:
-    // How long after its query a report still answers it.
-    static constexpr std::int64_t kAnswerWindowMs = 10000;
+    // More than windows ever keep waiting; the oldest goes first.
+    static constexpr std::size_t kMaxOutstanding = 256;
 
-    void Asked(SettingQuery query, std::int64_t nowMs)
-    {
-        askedAt_[std::size_t(query)].store(nowMs, std::memory_order_relaxed);
-    }
-    bool Awaited(SettingQuery query, std::int64_t nowMs) const
-    {
-        const std::int64_t at = askedAt_[std::size_t(query)].load(std::memory_order_relaxed);
-        return at != kNever && nowMs >= at && nowMs - at <= kAnswerWindowMs;
-    }
+    // The query has left the wire: its answer is awaited.
+    void Left(const SettingQuestion &question);
+    // The link gave it up after it left; empty: every one.
+    void GivenUp(const std::optional<SettingQuestion> &question);
+    // A report of part `part` (AnswerParts) of `question`'s setting: true
+    // when it answers a query still outstanding, which then awaits that
+    // part no more.
+    bool Answers(const SettingQuestion &question, int part);
+    std::size_t Outstanding() const;
 
 private:
-    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
-    std::array<std::atomic<std::int64_t>, kSettingQueryKinds> askedAt_{kNever, kNever, kNever};
+    struct Query {
+        SettingQuestion question;
+        std::uint16_t partsDue; // a bit a part
+    };
+    mutable std::mutex lock_;
+    std::deque<Query> outstanding_;
 };
 
 } // namespace slate

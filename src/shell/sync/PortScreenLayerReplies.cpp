@@ -25,6 +25,15 @@ void LogRefused(const QString &what)
     LogCommandText(QStringLiteral("Reply refused: %1").arg(what));
 }
 
+// The window a multi-preview window's report holds: its one reported.
+int FirstReportedWindow(const _MPIP_INFO &record)
+{
+    for (std::size_t k = 0; k < kMpipWindowCount; ++k)
+        if (record.windows[k].ID != kMpipWindowNotReported)
+            return int(k);
+    return -1;
+}
+
 } // namespace
 
 PortScreenLayerReplies::PortScreenLayerReplies(DeviceModel &model, Hooks hooks, QObject *parent)
@@ -40,13 +49,11 @@ bool PortScreenLayerReplies::takeSettingsReport()
     return model_.layout.TakeReport();
 }
 
-bool PortScreenLayerReplies::takeQueriedReport(SettingQuery query)
+bool PortScreenLayerReplies::takeQueriedReport(const SettingQuestion &question, int part)
 {
-    if (model_.layout.TakeReport())
-        return true;
-    // Outside a read it is taken as the answer to a window's query.
-    const std::int64_t now = hooks_.now ? hooks_.now() : 0;
-    return model_.askedQueries->Awaited(query, now);
+    // Outside a read it is taken only as the answer to a window's query.
+    const bool answers = model_.askedQueries->Answers(question, part);
+    return model_.layout.TakeReport() || answers;
 }
 
 InputTable &PortScreenLayerReplies::inputs()
@@ -205,7 +212,7 @@ void PortScreenLayerReplies::countOutputKinds()
 
 void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 {
-    if (!takeQueriedReport(SettingQuery::InputSignal)) {
+    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0)) {
         rearm();
         return;
     }
@@ -226,7 +233,7 @@ void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 
 void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 {
-    if (!takeQueriedReport(SettingQuery::InputSignal))
+    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0))
         return;
     InputTable &inputs = this->inputs();
     if (!inputs.empty())
@@ -239,7 +246,7 @@ void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
     rearm();
-    if (!takeQueriedReport(SettingQuery::InputTiming))
+    if (!takeQueriedReport(InputTimingQuestion(area.portIndex), int(area.areaNumber) - 1))
         return;
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
     InputTable &inputs = this->inputs();
@@ -558,7 +565,8 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
     rearm();
     // A window's report may answer the layout editor's query; the layout's
     // own record comes only in a read's answer.
-    if (!(windowReport ? takeQueriedReport(SettingQuery::MultiPreviewWindow) : takeSettingsReport()))
+    if (!(windowReport ? takeQueriedReport(MultiPreviewQuestion(record.outputPort()), FirstReportedWindow(record))
+                       : takeSettingsReport()))
         return;
     OutputTable &outputs = this->outputs();
     _OUTPUT_INFO *output = outputs.FindOutputByPortId(record.outputPort());

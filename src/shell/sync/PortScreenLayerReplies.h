@@ -41,8 +41,6 @@ public:
         // A report of the processor's state was taken (the read-back's round
         // is not over while they come).
         std::function<void()> reportTaken;
-        // The link's clock: when a window's query is answered.
-        std::function<std::int64_t()> now;
     };
 
     explicit PortScreenLayerReplies(DeviceModel &model, Hooks hooks = {}, QObject *parent = nullptr);
@@ -81,8 +79,10 @@ private:
     void rearm();
     // A setting's report: taken by a read alone.
     bool takeSettingsReport();
-    // A report that answers a window's query outside a read too.
-    bool takeQueriedReport(SettingQuery query);
+    // A report, part `part` of the answer to `question`, that answers a
+    // window's query outside a read too. One that answers a query still
+    // outstanding is that query's answer, in a read or not.
+    bool takeQueriedReport(const SettingQuestion &question, int part);
     // Where a report is stored: the read's copy while one runs, else the model.
     InputTable &inputs();
     OutputTable &outputs();

@@ -11,8 +11,7 @@ StateSync::StateSync(QObject *owner, SyncUi ui, SyncLink link, InputTable &input
     : timers_(owner), ui_(std::move(ui)), link_(std::move(link)), model_(inputs, outputs, layers)
 {
     replies_.setHooks({ui_.rearmWatchdog, [this](int ms) { queue_.Hold(ms); },
-                       [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); },
-                       [this] { return link_.Now(); }});
+                       [this] { readBack_.OnLayersComplete(); }, [this] { readBack_.OnReportTaken(); }});
     ShownLayoutHooks &layout = model_.layout.Hooks();
     layout.downloading = [this] { return writeBack_.Writing(); };
     layout.cutChoiceNeeded = [this](ReadAsker asker) { AskCutChoice(asker); };

@@ -62,11 +62,13 @@ namespace {
 // resend count: the acknowledgements of the read's first step, 0x0250, are
 // all lost, so the link gives it up and empties its queue, the read-all
 // behind it with it. While the processor answers its polls, the read asks
-// again after a quiet spell rather than waiting out its minute, and the
-// layout is replaced only by what comes.
+// again after a quiet spell rather than waiting out its minute; each round
+// that lacks something then ends a quiet spell after its last report (the
+// answers to the link's resends of its request come in it), and the
+// layout is replaced only by what came.
 using LossyFirstSteps = LinkedWindowFixture;
 
-TEST_F(LossyFirstSteps, AReadWhoseFirstStepsAreGivenUpAsksAgain)
+TEST_F(LossyFirstSteps, AReadWhoseFirstStepsAreGivenUpEndsEachRoundAQuietSpellAfterItsLastReport)
 {
     StartOnRichStateResendingQuickly(200, kQuickProtocolWaitMs);
     ASSERT_FALSE(HasFatalFailure());

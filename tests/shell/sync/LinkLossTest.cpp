@@ -346,6 +346,51 @@ struct RichSerialLink : SerialLinkLoss {
         return int(
             std::count_if(state.layers.begin(), state.layers.end(), [](const sim::SimLayer &l) { return l.on; }));
     }
+    // Noise on the line from Connect until the read's request has left,
+    // with the read's waits as long as the test needs: nothing of it gets
+    // through.
+    void ConnectThroughNoise()
+    {
+        ReadBackTiming timing;
+        timing.deviceInfoWaitMs = 300;
+        timing.readTimeoutMs = 600000;
+        timing.roundQuietMs = 600000;
+        Read().SetTiming(timing);
+        line.SetNoise(true);
+        ConnectFromTheMenu();
+        ASSERT_FALSE(HasFatalFailure());
+        // The read's request has left: its quiet spell and its time-out count.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Read().Reading() && Timers().isActive(ReadBackSequence::kTimerFirstReport)
+                       && Timers().isActive(ReadBackSequence::kTimerReadBack);
+            },
+            10000));
+        ASSERT_FALSE(window->IsConnected());
+    }
+
+    // The noise is gone: the lamp rises.
+    void NoiseEnds()
+    {
+        messages.clear();
+        line.SetNoise(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
+    }
+
+    // The read was asked again and ends with the processor's layout, unannounced.
+    void ExpectTheReadAskedAgain()
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !Read().Reading(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
+        EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
+        for (const MessageRequest &m : messages)
+            ADD_FAILURE() << m.text.toStdString();
+    }
+
+    ReadBackSequence &Read() { return window->Sync().ReadBack(); }
+    QtSyncTimers &Timers() { return window->Sync().Timers(); }
+
     // The layout read over the first line, a download of it cut by pulling
     // that line: the processor holds part of it, the program the layout.
     void ReadThenCutADownload()
@@ -747,41 +792,33 @@ TEST_F(RichSerialLink, AReadChosenAfterACutThatGetsNothingKeepsTheCut)
     EXPECT_EQ(asked, 2);
 }
 
-// Noise on the line from Connect until after the read's first quiet spell,
-// gone before its time-out: the processor answers by then, so the read is
-// asked again (at the lamp's rise, or by its time-out while it answers)
-// rather than given up, and ends with the processor's layout.
+// The noise lasts past the round's wait for a first report: the lamp's rise
+// asks the read again, long before its time-out.
+TEST_F(RichSerialLink, AReadLostWhileTheLampIsDownIsAskedAgainWhenItRises)
+{
+    ConnectThroughNoise();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Timers().fire(ReadBackSequence::kTimerFirstReport));
+    ASSERT_TRUE(Read().Reading());
+    NoiseEnds();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectTheReadAskedAgain();
+}
+
+// The noise ends inside the round's wait for a first report: the lamp's
+// rise leaves the round to that wait, and the read's time-out, coming
+// first, finds the processor answering and asks again rather than give the
+// read up.
 TEST_F(RichSerialLink, AReadOnALineNoisyUntilItsFirstQuietSpellIsAskedAgainAtItsTimeOut)
 {
-    ReadBackTiming timing;
-    timing.deviceInfoWaitMs = 300;
-    timing.readTimeoutMs = 600000;
-    timing.roundQuietMs = 600000;
-    window->Sync().ReadBack().SetTiming(timing);
-    ReadBackSequence &read = window->Sync().ReadBack();
-    QtSyncTimers &timers = window->Sync().Timers();
-    line.SetNoise(true);
-    ConnectFromTheMenu();
+    ConnectThroughNoise();
     ASSERT_FALSE(HasFatalFailure());
-    // The read's request has left: its quiet spell and its time-out count.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return read.Reading() && timers.isActive(ReadBackSequence::kTimerFirstReport)
-                   && timers.isActive(ReadBackSequence::kTimerReadBack);
-        },
-        10000));
-    ASSERT_TRUE(timers.fire(ReadBackSequence::kTimerFirstReport));
-    ASSERT_TRUE(read.Reading());
-    ASSERT_FALSE(window->IsConnected());
-
-    messages.clear();
-    line.SetNoise(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processorModel.ReadAllRequests() == 2 && !read.Reading(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
-    EXPECT_EQ(OpenLayers(), OpenLayersIn(wall));
-    for (const MessageRequest &m : messages)
-        ADD_FAILURE() << m.text.toStdString();
+    NoiseEnds();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Timers().isActive(ReadBackSequence::kTimerFirstReport));
+    ASSERT_EQ(Read().Round(), 1);
+    ASSERT_TRUE(Timers().fire(ReadBackSequence::kTimerReadBack));
+    ExpectTheReadAskedAgain();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CutDownload,

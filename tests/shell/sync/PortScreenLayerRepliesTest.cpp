@@ -33,7 +33,7 @@ struct RepliesTest : ::testing::Test {
     std::vector<int> holds;
     int layersComplete = 0;
     PortScreenLayerReplies replies{model,
-                                   {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }, {}, {}}};
+                                   {{}, [this](int ms) { holds.push_back(ms); }, [this] { ++layersComplete; }, {}}};
 
     // The handlers store what a read takes: one waits for reports.
     RepliesTest()

@@ -448,47 +448,62 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
     }
 }
 
-// The round's last layer record may be the one lost: the round ends once no
-// report came for a while, and the layers that came are shown.
-TEST_F(ReadBackTest, ARoundWhoseLastRecordIsLostEndsWhenTheReportsStop)
+// A round that lacks a record ends a quiet spell after its last report,
+// whether the record lost is the last layer's or one before it: until then
+// the answer to the link's resend of its request may still come, and what
+// it brings completes the round. Three reads that lose it end with what
+// came shown, and the operator told.
+TEST_F(ReadBackTest, ARoundThatLacksARecordEndsAQuietSpellAfterItsLastReport)
 {
     int layersShown = 0;
     QObject::connect(&model, &DeviceModel::layerWindowsRestored, [&] { ++layersShown; });
+    for (const int lost : {kLayerCount - 1, 7}) {
+        SCOPED_TRACE(lost);
+        const int before = ReadAllsSent();
+        readBack.StartGetData(QStringLiteral("reading"));
+        timers.advance(3000);
+        RecordsCame({lost});
+        readBack.OnReportTaken();
+        if (lost != kLayerCount - 1)
+            readBack.OnLayersComplete(); // the last layer's record came: the round goes on
+        timers.advance(ReadBackTiming().roundQuietMs - 1);
+        readBack.OnReportTaken(); // a late report
+        timers.advance(ReadBackTiming().roundQuietMs - 1);
+        EXPECT_EQ(ReadAllsSent(), before + 1);
+        EXPECT_EQ(layersShown, 0);
+
+        // The resend's answer brings the record lost with the rest.
+        RecordsCame();
+        readBack.OnReportTaken();
+        readBack.OnLayersComplete();
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_EQ(ReadAllsSent(), before + 1);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
+        layersShown = 0;
+    }
+
     readBack.StartGetData(QStringLiteral("reading"));
     timers.advance(3000);
-    RecordsCame({kLayerCount - 1});
-    readBack.OnReportTaken();
-    timers.advance(ReadBackTiming().roundQuietMs - 1);
-    readBack.OnReportTaken(); // a late report: the round goes on
-    timers.advance(ReadBackTiming().roundQuietMs - 1);
-    EXPECT_EQ(ReadAllsSent(), 1);
-    timers.advance(1);
-    EXPECT_EQ(ReadAllsSent(), 2);
-    EXPECT_EQ(layersShown, 0);
-
-    // The second read brings the last record with the rest.
-    RecordsCame();
-    LayersCame();
-    EXPECT_FALSE(readBack.Reading());
-    EXPECT_TRUE(ui.messages.empty());
-
-    // Three reads that lose it end with what came shown, and the operator told.
-    readBack.StartGetData(QStringLiteral("reading"));
-    timers.advance(3000);
+    const int before = ReadAllsSent();
     for (int round = 0; round < ReadBackSequence::kReadRounds; ++round) {
         RecordsCame({kLayerCount - 1});
         readBack.OnReportTaken();
-        timers.advance(ReadBackTiming().roundQuietMs);
+        timers.advance(ReadBackTiming().roundQuietMs - 1);
+        EXPECT_EQ(ReadAllsSent(), before + round);
+        timers.advance(1);
     }
     EXPECT_FALSE(readBack.Reading());
-    EXPECT_EQ(layersShown, 2); // once at each read's end
+    EXPECT_EQ(layersShown, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].endsWith("- layer places 432 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
 }
 
-// A later round that brings nothing ends as a round: after the quiet spell
-// while the processor answers, at its time-out while it is silent.
-TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
+// A round in part asks again a quiet spell after its last report, the last
+// layer's record among them; a later round that brings nothing ends as a
+// round: after the quiet spell while the processor answers, at its time-out
+// while it is silent.
+TEST_F(ReadBackTest, ARoundInPartAsksAgainAQuietSpellAfterItsLastReportAndAnEmptyOneEndsAsARound)
 {
     for (bool answering : {true, false}) {
         SCOPED_TRACE(answering);
@@ -499,7 +514,11 @@ TEST_F(ReadBackTest, ALaterRoundThatBringsNothingEndsAsARound)
         readBack.StartGetData(QStringLiteral("reading"));
         timers.advance(3000);
         RecordsCame({5});
-        LayersCame();
+        readBack.OnReportTaken();
+        readBack.OnLayersComplete();
+        timers.advance(ReadBackTiming().roundQuietMs - 1);
+        ASSERT_EQ(ReadAllsSent(), before + 1);
+        timers.advance(1);
         ASSERT_EQ(ReadAllsSent(), before + 2);
         timers.advance(roundMs - 1);
         EXPECT_EQ(ReadAllsSent(), before + 2);

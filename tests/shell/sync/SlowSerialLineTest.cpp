@@ -16,8 +16,16 @@
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorSimulator.h"
 #include "sim/procsim/SimSerialSide.h"
+#include "inputs/CIPInfoDlg.h"
+#include "inputs/CIPSIGNALINFODlg.h"
+#include "support/CanvasClicks.h"
 #include "support/MenuClicks.h"
+#include "support/MovableLinkClock.h"
 #include "support/OperatorClicks.h"
+#include "workarea/CCell.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
+#include "workarea/CPaintDlg.h"
 
 #include "controls/CMyEdit.h"
 
@@ -47,16 +55,20 @@ struct SlowSerialLine : ShellFixture {
     sim::ProcessorModel processorModel;
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
     sim::SimSerialSide line{processor};
+    // The link's clock: a test moves it on past a wait on the line.
+    MovableLinkClock linkClock;
 
-    // The processor holds `state`, the window is shown.
-    void Start(const sim::ProcessorState &state)
+    // The processor holds `state`, the window is shown. `answersAtLineRate`:
+    // its answers take their time on the line too.
+    void Start(const sim::ProcessorState &state, bool answersAtLineRate = true)
     {
         ASSERT_TRUE(StartPoweredProcessor(processor, processorModel, state));
-        line.PaceAtLineRate(true);
+        line.PaceAtLineRate(answersAtLineRate);
         ASSERT_TRUE(line.Start());
         LinkSettings s = quietLink();
         s.processorPort = processor.Port();
         s.ioPool = &pool;
+        s.clock = linkClock.Clock();
         prepare();
         startWindow(s);
         window->SetSerialPortSource([this] {
@@ -74,11 +86,11 @@ struct SlowSerialLine : ShellFixture {
 
     // Connection > COM Connection, the rate typed and Connect: the port
     // opens and its read-back starts.
-    void ConnectFromTheMenu()
+    void ConnectFromTheMenu(int baud = kBaud)
     {
-        WhenModal<CComDlg>([](CComDlg &dialog) {
+        WhenModal<CComDlg>([baud](CComDlg &dialog) {
             dialog.BaudEdit()->selectAll();
-            QTest::keyClicks(dialog.BaudEdit(), QString::number(kBaud));
+            QTest::keyClicks(dialog.BaudEdit(), QString::number(baud));
             test::ClickAsOperator(dialog.control(CComDlg::kButtonConnect));
         });
         ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
@@ -147,6 +159,71 @@ TEST_F(SlowSerialLine, AReadBackAndADownloadOf432LayersComplete)
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kDownloadData)));
     ASSERT_TRUE(DownloadEndedOrTold(180000)) << FirstMessage();
     EXPECT_EQ(processorModel.State(), wall);
+    EXPECT_TRUE(messages.empty()) << FirstMessage();
+}
+
+// At 1200 baud a layer moved by the arrow key takes a third of a second on
+// the line: the signal panel's re-read after a levels reset waits behind the
+// operator's moves, and leaves more than 10 s after it was handed over (the
+// link's clock moved on while it waited). Its prompt answer is taken, and
+// the panel shows the levels the processor holds now.
+TEST_F(SlowSerialLine, AQueryBehindTheOperatorsMovesIsAnsweredOnceItHasLeft)
+{
+    constexpr int kSlowBaud = 1200;
+    constexpr int kMoves = 8;
+    sim::ProcessorState wall = LayersOnASmallWall(4);
+    for (sim::SimInput &input : wall.inputs)
+        input.signal->brightness = 179; // 70 %
+    Start(wall, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ConnectFromTheMenu(kSlowBaud);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadBackEnded(60000));
+
+    // A layer chosen on the canvas, its input's signal panel opened from it.
+    const std::optional<QPoint> layer =
+        CanvasPointWhere(*window, [](const CCell *cell) { return cell && cell->isLayer(); });
+    ASSERT_TRUE(layer);
+    QWidget &canvas = window->WorkArea()->PaintDlg()->canvas();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, canvas.mapTo(window.get(), *layer));
+    CPaintDlg *paint = window->WorkArea()->PaintDlg();
+    const int id = paint->LayerList()->SelectedLayer();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(ChooseFromCanvasMenu(*window, *layer, CPaintDlg::kCmdInputSetting));
+    auto *list = qobject_cast<CIPInfoDlg *>(window->WorkArea()->BuiltPanel(kPanelInputInfo));
+    ASSERT_TRUE(list);
+    CIPSIGNALINFODlg *signal = list->SignalDlg();
+    const PortId input = services->layers().FindLayer(id)->sourcePort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().ShownPortId() == input; }, 5000));
+    ASSERT_EQ(signal->View()->levels.brightness, 70);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().PacedSends() == 0; }, 10000));
+
+    const auto movesArrived = [&] {
+        const auto frames = line.Frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const CommandFrame &f) { return f.id() == CMD_SET_LAYER_WINDOW; });
+    };
+    const auto before = movesArrived();
+    for (int move = 0; move < kMoves; ++move) {
+        QTest::keyPress(paint, Qt::Key_Right);
+        QTest::keyRelease(paint, Qt::Key_Right);
+    }
+    ASSERT_TRUE(test::ClickAsOperator(signal->control(CIPSIGNALINFODlg::kButtonLevelsReset)));
+    // The re-read is handed over 0.3 s after the click, behind the moves and
+    // the reset; three moves are on the line by then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return movesArrived() >= before + 3; }, 10000));
+    QCoreApplication::processEvents();
+    linkClock.MoveOn(10000);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const _INPUT_INFO *shown = services->inputs().FindInputByPortId(input);
+            return shown && shown->signal && shown->signal->BRIGHTNESS == 128;
+        },
+        20000));
+    EXPECT_EQ(signal->View()->levels.brightness, 50);
+    EXPECT_EQ(processorModel.State().inputById(input)->signal->brightness, 128);
+    EXPECT_EQ(movesArrived(), before + kMoves);
     EXPECT_TRUE(messages.empty()) << FirstMessage();
 }
 

@@ -193,7 +193,7 @@ struct StateSyncHarness {
                               ++readsCompleted;
                               readBack.OnLayersComplete();
                           },
-                          [this] { readBack.OnReportTaken(); }, {}});
+                          [this] { readBack.OnReportTaken(); }});
     }
 
     // fastPacing: the link's pauses shortened to 1 ms (tests); false keeps s's own.

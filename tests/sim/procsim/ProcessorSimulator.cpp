@@ -97,6 +97,12 @@ void ProcessorSimulator::SetResponder(std::uint16_t id, Responder responder)
     m_responders[id] = std::move(responder);
 }
 
+void ProcessorSimulator::LoseAcks(AckFilter lost)
+{
+    std::lock_guard lock(m_lock);
+    m_lostAcks = std::move(lost);
+}
+
 ProcessorSimulator::Responder ProcessorSimulator::ResponderFor(std::uint16_t id) const
 {
     std::lock_guard lock(m_lock);
@@ -222,15 +228,18 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
         }
         if (auto frame = CommandFrame::parse(rest)) {
             Responder responder;
+            AckFilter lostAcks;
             {
                 std::lock_guard lock(m_lock);
                 auto it = m_responders.find(frame->id());
                 if (it != m_responders.end())
                     responder = it->second;
+                lostAcks = m_lostAcks;
             }
             // Queued frames (ordinary header) are acknowledged on UDP; the
             // search and the direct frames are not.
-            if (side == Side::Udp && !frame->isDirectHeader() && frame->id() != kSearch)
+            if (side == Side::Udp && !frame->isDirectHeader() && frame->id() != kSearch
+                && !(lostAcks && lostAcks(*frame)))
                 answers.push_back(AckOf(*frame, state));
             if (responder)
                 for (auto &a : responder(*frame, state))

@@ -60,6 +60,10 @@ public:
     // upload status with the chunk's offset.
     using ChunkResponder = std::function<std::vector<Answer>(std::span<const std::uint8_t, LargePackage::kSize>)>;
     void SetChunkResponder(ChunkResponder responder);
+    // The acknowledgements of the queued frames `lost` picks are not sent
+    // (the host sends them again); asked once a frame, in arrival order.
+    using AckFilter = std::function<bool(const CommandFrame &)>;
+    void LoseAcks(AckFilter lost);
     // Answers the host's device-state poll (0x012C) with the state's bytes,
     // as a processor does; without it a poll gets no answer.
     void AnswerDeviceStatePolls();
@@ -125,6 +129,7 @@ private:
     mutable std::mutex m_lock;
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;
+    AckFilter m_lostAcks;
     PackageResponder m_packageResponder;
     ChunkResponder m_chunkResponder;
     PackageResponder m_captionResponder;
