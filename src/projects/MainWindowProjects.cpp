@@ -148,7 +148,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     m_commands = std::make_unique<ProjectCommands>(*m_session, std::move(commandHooks));
 
     connect(&window, &COrrin_SlateDlg::loadProjectRequested, this,
-            [this](const QString &path) { m_session->LoadProject(path, ProjectTexts::Loading()); });
+            [this](const QString &path) { m_session->LoadStartProject(path, ProjectTexts::Loading()); });
     // The state before a scene preview, brought back: a file that is not
     // there any more is told, not taken for the layout restored.
     connect(&window, &COrrin_SlateDlg::reloadProjectRequested, this, [this, &window](const QString &path) {

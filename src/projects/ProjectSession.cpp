@@ -185,6 +185,11 @@ void ProjectSession::LoadProject(const QString &path, const QString &busyText)
     load(path, ProjectLoadKind::Full, LoadEnd::Full, &busyText);
 }
 
+void ProjectSession::LoadStartProject(const QString &path, const QString &busyText)
+{
+    load(path, ProjectLoadKind::Full, LoadEnd::Full, &busyText, {}, LoadWhen::AtStart);
+}
+
 void ProjectSession::ReloadProject(const QString &path, std::function<void(bool opened)> done)
 {
     load(path, ProjectLoadKind::Overlay, LoadEnd::Overlay, nullptr, std::move(done));
@@ -202,7 +207,7 @@ void ProjectSession::LoadProjectWithProgress(const QString &path)
 }
 
 void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText,
-                          std::function<void(bool opened)> done)
+                          std::function<void(bool opened)> done, LoadWhen when)
 {
     if (shutDown_ || path.isEmpty()) {
         if (done)
@@ -216,9 +221,9 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
     // Made here, filled on the worker, applied back here: a reader is only
     // ever used by one thread at a time.
     auto readers = std::make_shared<std::vector<ProjectSectionRegistry::Reader>>(registry_.NewReaders({path, kind}));
-    const bool posted = queue_.Post([post = hop_->poster(), self = this, path, readers, end, withBusy, done] {
+    const bool posted = queue_.Post([post = hop_->poster(), self = this, path, readers, end, withBusy, done, when] {
         auto result = std::make_shared<ProjectParseResult>(ParseProjectFile(path, *readers));
-        post([self, path, readers, result, end, withBusy, done] {
+        post([self, path, readers, result, end, withBusy, done, when] {
                 ProjectSessionHooks &hooks = self->hooks_;
                 if (end == LoadEnd::Full)
                     --self->fullLoadsUnapplied_;
@@ -238,7 +243,10 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 if (hooks.applying)
                     hooks.applying(true);
                 if (end == LoadEnd::Full) {
-                    self->layout_.OperatorReplaces(false);
+                    if (when == LoadWhen::AtStart)
+                        self->layout_.StartProjectReplaces(false);
+                    else
+                        self->layout_.OperatorReplaces(false);
                     if (hooks.modelEmptied)
                         hooks.modelEmptied();
                 }

@@ -81,6 +81,8 @@ public:
     // The full open: the model is emptied and every family read. A file that
     // cannot be read changes nothing.
     void LoadProject(const QString &path, const QString &busyText);
+    // The last project, opened as the program starts.
+    void LoadStartProject(const QString &path, const QString &busyText);
     // A file laid over the model, the processor not told (the state before a
     // scene's look brought back); done (if set) learns on the window thread
     // whether the file could be read.
@@ -118,9 +120,10 @@ signals:
 
 private:
     enum class LoadEnd { Full, Overlay, Look, OverlayWithExchange };
+    enum class LoadWhen { OperatorChose, AtStart };
     bool mayWriteAtShutdown(const QString &path);
     void load(const QString &path, ProjectLoadKind kind, LoadEnd end, const QString *busyText,
-              std::function<void(bool opened)> done = {});
+              std::function<void(bool opened)> done = {}, LoadWhen when = LoadWhen::OperatorChose);
     void save(const QString &path, bool setCurrent, bool withBusy);
     void busyOn(const QString &text);
     void busyOff(bool endDisplay);

@@ -128,6 +128,15 @@ void ShownLayout::OperatorReplaces(bool releaseBoards)
         hooks_.resetModel(releaseBoards);
 }
 
+void ShownLayout::StartProjectReplaces(bool releaseBoards)
+{
+    if (reading_)
+        ReadOvertaken();
+    TakeOperatorsLayout();
+    if (hooks_.resetModel)
+        hooks_.resetModel(releaseBoards);
+}
+
 void ShownLayout::OperatorReset(bool releaseBoards)
 {
     // The processor is told to start again too: nothing of a download,
@@ -141,6 +150,11 @@ void ShownLayout::OperatorReset(bool releaseBoards)
 void ShownLayout::OperatorChose()
 {
     ReadOvertaken();
+    TakeOperatorsLayout();
+}
+
+void ShownLayout::TakeOperatorsLayout()
+{
     source_ = Source::Operator;
     lacking_ = {};
     EndLook();

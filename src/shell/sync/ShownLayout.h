@@ -146,6 +146,10 @@ public:
     // ---- the operator's layouts
     // A project opened: the model is emptied for it.
     void OperatorReplaces(bool releaseBoards);
+    // The last project, shown as the program starts: the same, but a read
+    // the link's coming up asked for, still in its pause, goes on over it,
+    // as when the link comes up after the load.
+    void StartProjectReplaces(bool releaseBoards);
     // Reset To Default: the model is emptied and the processor told to
     // start again; a download under way ends, and a cut one is over.
     void OperatorReset(bool releaseBoards);
@@ -172,6 +176,7 @@ private:
     enum class Cut { None, Pending, ChoiceWaiting, QuestionOpen };
 
     void EndLook();
+    void TakeOperatorsLayout();
     void log(const QString &line) const;
 
     ShownLayoutHooks hooks_;

@@ -632,6 +632,24 @@ TEST_F(ReadBackTest, AWriterInTheReadsPauseEndsIt)
     }
 }
 
+// The last project, shown as the program starts, is no writer of the
+// operator's: a read the link's coming up asked for, in its pause, goes on
+// over it, as when the link comes up after the load.
+TEST_F(ReadBackTest, TheStartsProjectInTheReadsPauseLeavesIt)
+{
+    model.layout.Hooks().readWaiting = [this] { return readBack.InItsPause(); };
+    model.layout.Hooks().readOvertaken = [this] { readBack.OnOvertaken(); };
+    ui.poweredUp = true;
+    readBack.ReadAfterLinkOpened(ReadAsker::LinkOpened);
+    timers.advance(1000);
+    ASSERT_TRUE(readBack.InItsPause());
+    model.layout.StartProjectReplaces(false);
+    EXPECT_TRUE(readBack.InItsPause());
+    timers.advance(3000);
+    EXPECT_TRUE(readBack.Reading());
+    EXPECT_EQ(ReadAllsSent(), 1);
+}
+
 // The link goes: whatever the read waits for ends at once, and the caller
 // learns that it was waiting.
 TEST_F(ReadBackTest, ALostLinkEndsTheReadAtOnce)
