@@ -734,6 +734,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     ASSERT_FALSE(HasFatalFailure());
     ProcessorHoldsFewerLayers();
     ASSERT_FALSE(HasFatalFailure());
+    const sim::ProcessorState later = processorModel.State();
 
     switch (c.answer) {
     case Answering::Whole: break;
