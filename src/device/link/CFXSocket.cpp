@@ -88,6 +88,10 @@ CFXSocket::~CFXSocket()
     m_senderWake.notify_all();
     if (m_sender.joinable())
         m_sender.join();
+    {
+        std::lock_guard lock(m_portLostLock);
+        m_ending = true;
+    }
     m_searchChannel.Stop();
     m_cmdChannel.Stop();
     // Closed devices call nothing here any more, whatever completes later.
@@ -705,6 +709,9 @@ std::error_code CFXSocket::SerialOpenError() const
 
 void CFXSocket::OnSerialPortLost(CSerialPort *port)
 {
+    std::lock_guard ending(m_portLostLock);
+    if (m_ending)
+        return;
     {
         std::lock_guard lock(m_transportLock);
         if (!port || m_serialPort.get() != port)

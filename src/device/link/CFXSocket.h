@@ -264,6 +264,10 @@ private:
         bool alive = true;
     };
     std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
+    // A lost port's worker may be taking the link down as the link ends:
+    // the end waits for it, and any later one finds the link gone.
+    std::mutex m_portLostLock;
+    bool m_ending = false;
     LinkSettings m_settings;
     SettingQueryObserver m_settingQueries;
     // Without a pool in the settings: made on first use, stopped by the destructor.
