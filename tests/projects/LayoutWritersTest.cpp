@@ -1074,7 +1074,8 @@ TEST_F(ResetDuringADownload, EndsItQuietly)
     PressReturnAtEveryQuestion();
     ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
     // The reset closes the link: its report is handled, and what it tells.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
+    // (The lamp itself may light again at an answer already on its way.)
+    ASSERT_FALSE(services->link().IsConnected());
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
     EXPECT_FALSE(window->Sync().WriteBack().Writing());
