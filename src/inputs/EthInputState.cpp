@@ -349,9 +349,9 @@ QString EthInputState::OwnListWrittenText(const CameraListExporter::Outcome &wri
     if (written.lost)
         return Lang("%1 row(s) of the camera list %2 are not in the list the program wrote now (rows that are not "
                     "cameras, or cameras the processor does not report). The list as it was is kept as %3.",
-                    "摄像机列表 %2 中有 %1 行未包含在程序刚写入的列表中(不是摄像机的行,或处理器未报告的摄像机)。原列表已保留为 %3。",
+                    "摄像机列表 %2 中有 %1 行未包含在程序刚写入的列表中(不是摄像机的行,或机器未报告的摄像机)。原列表已保留为 %3。",
                     "Строк списка камер %2 нет в списке, который программа записала сейчас (строки, не являющиеся "
-                    "камерами, или камеры, о которых процессор не сообщает): %1. Прежний список сохранён как %3.")
+                    "камерами, или камеры, о которых устройство не сообщает): %1. Прежний список сохранён как %3.")
             .arg(*written.lost)
             .arg(name, kept);
     return Lang("The camera list %1 had not been read whole. The list as it was is kept as %2; the list the "

@@ -100,10 +100,10 @@ CMPIPDlg::CMPIPDlg(std::unique_ptr<MpipLayoutEditor> own, MpipLayoutEditor *shar
     hooks.enterPreviewView = m_services.enterPreviewView;
     // In the language of the moment: the editor may speak while the panel is hidden.
     hooks.overlapText = [this] {
-        return Text("Previews Have Overlapping!", "预览窗口重叠!", "Окна просмотра перекрываются!");
+        return Text("Previews Have Overlapping!", "预监窗口重叠!", "Окна просмотра перекрываются!");
     };
     hooks.limitText = [this] {
-        return Text("Exceeded The Maximum Number Of Previews", "超过预览的最大画面数",
+        return Text("Exceeded The Maximum Number Of Previews", "超过预监的最大画面数",
                     "Превышено наибольшее число окон просмотра");
     };
     m_editor.SetHooks(std::move(hooks));

@@ -100,11 +100,11 @@ void AddMultiPreviewEditor(COPInfoDlg &host, AppServices &services)
             host.Hooks().ask(&host, text, QString(), QMessageBox::Ok);
     };
     hooks.overlapText = [] {
-        return ByLanguage(QStringLiteral("Previews Have Overlapping!"), QStringLiteral("预览窗口重叠!"),
+        return ByLanguage(QStringLiteral("Previews Have Overlapping!"), QStringLiteral("预监窗口重叠!"),
                           QStringLiteral("Окна просмотра перекрываются!"));
     };
     hooks.limitText = [] {
-        return ByLanguage(QStringLiteral("Exceeded The Maximum Number Of Previews"), QStringLiteral("超过预览的最大画面数"),
+        return ByLanguage(QStringLiteral("Exceeded The Maximum Number Of Previews"), QStringLiteral("超过预监的最大画面数"),
                           QStringLiteral("Превышено наибольшее число окон просмотра"));
     };
     auto *holder = new MpipEditorHolder(services.outputs(), services.inputs(), std::move(hooks), host);

@@ -533,7 +533,7 @@ void BackgroundPanelModel::offerPictureLink()
     const QString question = ByLanguage(
         QStringLiteral("Pictures go to the processor over its TCP link, which is not open. Open it now and set the "
                        "backgrounds?"),
-        QStringLiteral("图片需经TCP连接发送到设备，该连接未打开。现在打开连接并设置背景吗？"),
+        QStringLiteral("图片需经TCP连接发送到机器，该连接未打开。现在打开连接并设置背景吗？"),
         QStringLiteral("Изображения передаются устройству по TCP-соединению, которое не открыто. Открыть его сейчас "
                        "и установить фон?"));
     if (!hooks_.ask || !hooks_.openPictureLink) {

@@ -15,7 +15,7 @@ QString fileProblemText(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     return ByLanguage(QStringLiteral("The file %1 is not a 24 or 32-bit bitmap the processor can take.").arg(name),
-                      QStringLiteral("文件 %1 不是设备可用的24位或32位位图。").arg(name),
+                      QStringLiteral("文件 %1 不是机器可用的24位或32位位图。").arg(name),
                       QStringLiteral("Файл %1 не является 24- или 32-битным рисунком BMP, который принимает устройство.")
                           .arg(name));
 }

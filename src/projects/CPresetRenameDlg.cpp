@@ -4,6 +4,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
+#include "device/files/SettingsFile.h"
 #include "projects/PresetCommands.h"
 #include "shell/PaintBitmapBackground.h"
 
@@ -50,7 +51,7 @@ CPresetRenameDlg::CPresetRenameDlg(PresetCommands &commands, QWidget *parent)
 
         auto *edit = new CMyEdit(this);
         edit->setGeometry(x + kLabelWidth, y + 3, kEditWidth, kButtonHeight - 6);
-        edit->setMaxLength(99); // what the settings file gives back
+        edit->setMaxLength(kPresetNameMaxChars); // what the settings file gives back
         bindControl(kEditIds[std::size_t(row)], edit);
         m_edits[std::size_t(row)] = edit;
         connect(edit, &CMyEdit::editKillFocus, this, [this, number](int) { OnNameEdited(number); });

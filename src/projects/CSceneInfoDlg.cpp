@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace slate {
 
 CSceneInfoDlg::CSceneInfoDlg(SceneList &list, QWidget *parent)
@@ -81,9 +83,13 @@ void CSceneInfoDlg::PaintSlot(QPainter &painter, int slot, const QRect &tile)
 
 void CSceneInfoDlg::mousePressEvent(QMouseEvent *event)
 {
-    // Any click in the panel ends a rename first.
-    if (event->button() == Qt::LeftButton)
+    // Any click in the panel ends a rename first; a refused one stays open,
+    // and the click does nothing more.
+    if (event->button() == Qt::LeftButton && m_renameEdit && m_renameEdit->isVisible()) {
         CommitRename();
+        if (m_renameEdit->isVisible())
+            return;
+    }
     SceneTilePanel::mousePressEvent(event);
 }
 
@@ -162,28 +168,54 @@ void CSceneInfoDlg::StartRename(int index)
         });
         connect(m_renameEdit, &QLineEdit::returnPressed, this, &CSceneInfoDlg::CommitRename);
         connect(m_renameEdit, &CMyEdit::editKillFocus, this, [this](int) { CommitRename(); });
+        connect(m_renameEdit, &QLineEdit::textChanged, this, [this] {
+            if (m_renameEdit->isVisible())
+                placeRenameEdit();
+        });
     }
     m_nRenameTarget = index;
     m_nRenameIndex = -1;
     m_renameEdit->setText(List().Names()[index]);
-    m_renameEdit->setGeometry(NameBox(SlotTile(index)).adjusted(0, 0, 0, -74));
+    placeRenameEdit();
     m_renameEdit->show();
     m_renameEdit->setFocus();
     m_renameEdit->selectAll();
     update();
 }
 
+void CSceneInfoDlg::placeRenameEdit()
+{
+    // At the name box, as wide as the text it holds (at least the box), and
+    // inside the panel: the name can be read while it is typed.
+    const QRect box = NameBox(SlotTile(m_nRenameTarget));
+    const QFontMetrics metrics(m_renameEdit->font());
+    const int wanted = metrics.horizontalAdvance(m_renameEdit->text()) + kRenameEditMargins;
+    const int widest = std::max(box.width(), width());
+    const int editWidth = std::clamp(wanted, box.width(), widest);
+    const int left = std::clamp(box.left(), 0, widest - editWidth);
+    m_renameEdit->setGeometry(left, box.top(), editWidth, kRenameEditHeight);
+}
+
 void CSceneInfoDlg::CommitRename()
 {
     if (!m_renameEdit || !m_renameEdit->isVisible())
         return;
+    // Hidden while the rename is tried: a message box taking the focus must
+    // not commit it again.
     m_renameEdit->hide();
     update();
     if (m_nRenameIndex < 0)
         return;
-    // A refused name keeps the rename open for another try.
-    if (List().Rename(m_nRenameIndex, m_renameEdit->text()))
+    if (List().Rename(m_nRenameIndex, m_renameEdit->text())) {
         m_nRenameIndex = -1;
+        return;
+    }
+    // Refused, and told why: the edit opens again with what the operator
+    // typed, for another try (Escape gives up).
+    placeRenameEdit();
+    m_renameEdit->show();
+    m_renameEdit->setFocus();
+    update();
 }
 
 void CSceneInfoDlg::CancelRename()

@@ -56,7 +56,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The rename edit's height, and what it needs beside its text.
+    static constexpr int kRenameEditHeight = 26;
+    static constexpr int kRenameEditMargins = 24;
+
     void placeSaveButton();
+    void placeRenameEdit();
 
     CButtonST *m_btnSave = nullptr;
     CMyEdit *m_renameEdit = nullptr;

@@ -41,13 +41,12 @@ namespace slate {
 
 namespace {
 
-const QString kFilter = QStringLiteral("ORX File(*.pro)");
-
 QString chooseProjectFile(QWidget *owner, bool save)
 {
     const QString current = CurrentProjectFile();
-    return ChooseFile(owner, {kFilter, QStringLiteral("pro"), current.isEmpty() ? QString() : GetFolderOfPath(current),
-                              save});
+    // The type's name in the language of the moment.
+    return ChooseFile(owner, {LoadLangString(u"IDS_PROJECT_FILE_TYPE"), QStringLiteral("pro"),
+                              current.isEmpty() ? QString() : GetFolderOfPath(current), save});
 }
 
 } // namespace
@@ -382,6 +381,8 @@ void MainWindowProjects::connectPresets()
     };
     hooks.promptName = [&window]() -> std::optional<QString> {
         CSceneNameDlg prompt(&window);
+        // Stops where the settings file stops giving a name back.
+        prompt.SetMaxLength(kPresetNameMaxChars);
         if (prompt.exec() != QDialog::Accepted)
             return std::nullopt;
         return prompt.Name();

@@ -15,7 +15,7 @@ QString NotStoredOffline(int number)
     return ByLanguage(QStringLiteral("The processor is not connected: preset %1 was saved in the local file only; "
                                      "the processor did not store it.")
                           .arg(number),
-                      QStringLiteral("设备未连接：预设 %1 仅保存到本地文件，设备未保存。").arg(number),
+                      QStringLiteral("机器未连接：预设 %1 仅保存到本地文件，机器未保存。").arg(number),
                       QStringLiteral("Устройство не подключено: предустановка %1 сохранена только в локальном "
                                      "файле, устройство её не сохранило.")
                           .arg(number));

@@ -99,8 +99,8 @@ QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool d
     if (clamped > 0)
         parts << ByLanguage(QStringLiteral("%1 value(s) of the project lay outside what the processor takes and "
                                            "were brought into range; the command log lists them."),
-                            QStringLiteral("工程中有 %1 个数值超出处理器可接受的范围，已调整到范围内；详见命令日志。"),
-                            QStringLiteral("Значений проекта вне допустимого для процессора диапазона: %1, они "
+                            QStringLiteral("工程中有 %1 个数值超出机器可接受的范围，已调整到范围内；详见命令日志。"),
+                            QStringLiteral("Значений проекта вне допустимого для устройства диапазона: %1, они "
                                            "приведены к допустимым; список — в журнале команд."))
                      .arg(clamped);
     if (keptAtClose && !parts.isEmpty())

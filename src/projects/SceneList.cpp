@@ -70,7 +70,7 @@ QString LoadFailed(const QString &name)
 QString PreviewIndicator()
 {
     return ByLanguage(QStringLiteral("Scene preview: layer changes are not sent to the processor"),
-                      QStringLiteral("场景预览：图层修改不会发送到设备"),
+                      QStringLiteral("场景预览：图层修改不会发送到机器"),
                       QStringLiteral("Предпросмотр сцены: изменения слоёв не отправляются в устройство"));
 }
 

@@ -59,6 +59,9 @@ SceneTilePanel::SceneTilePanel(SceneList &list, PanelType type,
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_list(list), m_type(type)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A cut name shows whole on hover as soon as the panel is up: opened from
+    // the navigation bar, the bar is the active window, not the panel.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMinimumSize(700, 190);
     resize(700, 190);
     m_headerFont = SkinFont(20, QFont::Bold);

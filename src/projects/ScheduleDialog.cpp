@@ -1,6 +1,7 @@
 #include "projects/ScheduleDialog.h"
 
 #include "controls/CListCtrlCl.h"
+#include "controls/ControlIdMap.h"
 #include "controls/SkinColors.h"
 #include "device/files/SettingsFile.h"
 #include "device/tables/TextTables.h"
@@ -87,9 +88,11 @@ void FillScheduleRows(CListCtrlCl *list, const QList<_SCHEDULE_INFO> &tasks)
         const auto columns = ScheduleRowTexts(tasks[row], texts);
         for (int c = 0; c < 5; ++c) {
             list->SetItemText(row, c + 1, columns[std::size_t(c)]);
-            // Long weekday lists and paths are cut in the cell: the whole text on hover.
+            // Long weekday lists and names are cut in the cell: the whole text
+            // on hover, and for a scene the file it loads.
+            const bool scene = c == 4 && tasks[row].action == _SCHEDULE_INFO::LoadScene;
             if (QTableWidgetItem *cell = list->item(row, c + 1))
-                cell->setToolTip(columns[std::size_t(c)]);
+                cell->setToolTip(PlainToolTip(scene ? tasks[row].ScenePath() : columns[std::size_t(c)]));
         }
     }
     list->setUpdatesEnabled(true);

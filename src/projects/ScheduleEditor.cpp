@@ -9,12 +9,38 @@ namespace slate {
 
 namespace ScheduleEditorTexts {
 
-QString TextTooLong()
+QString ScenePathTooLong(qsizetype bytes)
 {
-    return ByLanguage(QStringLiteral("The scene path or preset name is too long for a schedule (at most 260 bytes)."),
-                      QStringLiteral("场景路径或预设名称过长（最多260字节）。"),
-                      QStringLiteral("Путь сцены или имя предустановки слишком длинные для расписания (не более 260 "
-                                     "байт)."));
+    const int most = _SCHEDULE_INFO::kTextMaxBytes;
+    return ByLanguage(QStringLiteral("The scene file's path is %1 bytes long, and a schedule holds paths of at most %2 "
+                                     "bytes. Shorten the scene's name, or keep the project in a folder with a shorter "
+                                     "path.")
+                          .arg(bytes)
+                          .arg(most),
+                      QStringLiteral("场景文件的路径长 %1 字节，计划最多只能保存 %2 字节的路径。请缩短场景名称，或将工程放在"
+                                     "路径较短的文件夹中。")
+                          .arg(bytes)
+                          .arg(most),
+                      QStringLiteral("Путь к файлу сцены занимает %1 байт, а расписание хранит пути не длиннее %2 байт. "
+                                     "Сократите имя сцены или перенесите проект в папку с более коротким путём.")
+                          .arg(bytes)
+                          .arg(most));
+}
+
+QString PresetNameTooLong(qsizetype bytes)
+{
+    const int most = _SCHEDULE_INFO::kTextMaxBytes;
+    return ByLanguage(QStringLiteral("The preset's name is %1 bytes long, and a schedule holds names of at most %2 "
+                                     "bytes. Give the preset a shorter name (Configuration > Preset Cfg).")
+                          .arg(bytes)
+                          .arg(most),
+                      QStringLiteral("预设名称长 %1 字节，计划最多只能保存 %2 字节的名称。请缩短预设名称（配置 > 预设配置）。")
+                          .arg(bytes)
+                          .arg(most),
+                      QStringLiteral("Имя предустановки занимает %1 байт, а расписание хранит имена не длиннее %2 байт. "
+                                     "Дайте предустановке более короткое имя (Настройка > Предустановки).")
+                          .arg(bytes)
+                          .arg(most));
 }
 
 QString TooManyTasks()
@@ -30,7 +56,7 @@ QString TooManyTasks()
 namespace {
 
 const QString &Text(ScheduleText key) { return g_scheduleTexts()[key]; }
-bool Fits(const QString &text) { return text.toUtf8().size() < _SCHEDULE_INFO::kTextBytes; }
+qsizetype Utf8Bytes(const QString &text) { return text.toUtf8().size(); }
 
 } // namespace
 
@@ -46,17 +72,21 @@ bool ScheduleEditor::Validate(const ScheduleFields &fields) const
         tell(Text(ScheduleText::OneDay));
         return false;
     }
+    // The text the task keeps: one the file cannot hold would be stored empty
+    // and the task skipped. Told before a path too long to open is looked for.
     if (fields.method == _SCHEDULE_INFO::LoadScene) {
+        if (const qsizetype bytes = Utf8Bytes(fields.scenePath); bytes > _SCHEDULE_INFO::kTextMaxBytes) {
+            tell(ScheduleEditorTexts::ScenePathTooLong(bytes));
+            return false;
+        }
         const bool exists = hooks_.fileExists ? hooks_.fileExists(fields.scenePath)
                                               : QFileInfo(fields.scenePath).isFile();
         if (fields.scenePath.isEmpty() || !exists) {
             tell(Text(ScheduleText::Script));
             return false;
         }
-    }
-    // A text the file cannot hold would be stored empty and the task skipped.
-    if (!Fits(fields.scenePath) || !Fits(fields.presetName)) {
-        tell(ScheduleEditorTexts::TextTooLong());
+    } else if (const qsizetype bytes = Utf8Bytes(fields.presetName); bytes > _SCHEDULE_INFO::kTextMaxBytes) {
+        tell(ScheduleEditorTexts::PresetNameTooLong(bytes));
         return false;
     }
     return true;

@@ -68,7 +68,9 @@ private:
 };
 
 namespace ScheduleEditorTexts {
-QString TextTooLong();
+// A text longer than a task holds: its length in bytes, the most, and what to shorten.
+QString ScenePathTooLong(qsizetype bytes);
+QString PresetNameTooLong(qsizetype bytes);
 QString TooManyTasks();
 } // namespace ScheduleEditorTexts
 

@@ -28,8 +28,8 @@ CAboutDlg::CAboutDlg(QWidget *owner) : QDialog(owner)
     version->setGeometry(DluX(42), DluY(14), DluX(157), DluY(10));
     auto *contact = new QLabel(ByLanguage(QStringLiteral("Orrin Slate: display-wall processor control.\n"
                                                          "Ask your supplier for support."),
-                                          QStringLiteral("Orrin Slate：显示墙处理器控制软件。\n请向供应商咨询技术支持。"),
-                                          QStringLiteral("Orrin Slate: управление процессором видеостены.\n"
+                                          QStringLiteral("Orrin Slate：显示墙机器控制软件。\n请向供应商咨询技术支持。"),
+                                          QStringLiteral("Orrin Slate: управление устройством видеостены.\n"
                                                          "За поддержкой обращайтесь к поставщику.")),
                                this);
     contact->setGeometry(DluRect(42, 26, 157, 38));

@@ -49,7 +49,7 @@ QString OutputsLeftOut(int leftOut, int reported)
 {
     return ByLanguage("The processor reports %1 outputs. The program keeps at most 72 screen outputs and 72 "
                       "multi-preview and Ethernet outputs: %2 outputs were left out.",
-                      "设备报告了 %1 个输出。程序最多保留 72 个屏幕输出和 72 个多画面预览及网络输出：%2 个输出未被采用。",
+                      "机器报告了 %1 个输出。程序最多保留 72 个屏幕输出和 72 个多画面预监及网络输出：%2 个输出未被采用。",
                       "Устройство сообщает о %1 выходах. Программа хранит не более 72 выходов экранов и 72 выходов "
                       "мультипросмотра и Ethernet: %2 выходов не принято.")
         .arg(reported)

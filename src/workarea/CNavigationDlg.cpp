@@ -28,7 +28,7 @@ constexpr ButtonSpec kButtons[CNavigationDlg::kButtonCount] = {
     {CNavigationDlg::kButtonScenes, kPanelScenes, "场景设置", 94, 18},
     {CNavigationDlg::kButtonInputInfo, kPanelInputInfo, "输入信息", 10, 66},
     {CNavigationDlg::kButtonSceneSwitch, kPanelSceneSwitch, "场景切换", 94, 43},
-    {CNavigationDlg::kButtonMultiPreview, kPanelMultiPreview, "多画面预览", 94, 66},
+    {CNavigationDlg::kButtonMultiPreview, kPanelMultiPreview, "多画面预监", 94, 66},
     {CNavigationDlg::kButtonNetworkInputs, kPanelNetworkInputs, "网络输入板", 94, 91},
     {CNavigationDlg::kButtonLayerList, kPanelLayerList, "图层列表", 10, 91},
     {CNavigationDlg::kButtonSources, kPanelSources, "输入源", 10, 116},

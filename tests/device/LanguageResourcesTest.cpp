@@ -77,6 +77,62 @@ TEST(LanguageResources, TheLayoutHasOneRussianWord)
             << QString::fromUtf16(key).toStdString();
 }
 
+// One thing, one word: the processor and the multi-preview panel are called
+// the same in every Chinese and Russian text, in the language files and in
+// the code. Each row: the language, the keys whose texts name the thing with
+// its word, the words it is never called, and the phrases where such a word
+// names something else.
+TEST(LanguageResources, EachThingHasOneWordInEachLanguage)
+{
+    const struct {
+        const char *thing;
+        const char *language;
+        QString word;
+        QStringList keys;
+        QStringList never;
+        QStringList otherThings;
+    } rows[] = {
+        {"the processor", "Chinese", u"机器"_qs,
+         {"IDS_READ_INCOMPLETE", "IDS_TCP_NOT_ACCEPTED", "IDS_FILE_LOADPRESET", "IDS_FILE_SAVEPRESET",
+          "IDS_CAPTION_REFUSED", "IDS_REMARK_REFUSED", "IDS_1226"},
+         {u"处理器"_qs, u"设备"_qs},
+         // network devices (cameras); a device node where a file should be
+         {u"网络设备"_qs, u"搜索到新设备"_qs, u"\"a device\", \"设备\""_qs}},
+        {"the processor", "Russian", u"устройств"_qs,
+         {"IDS_READ_INCOMPLETE", "IDS_TCP_NOT_ACCEPTED", "IDS_FILE_LOADPRESET", "IDS_CAPTION_REFUSED",
+          "IDS_REMARK_REFUSED"},
+         {u"процессор"_qs},
+         {}},
+        {"the multi-preview panel", "Chinese", u"多画面预监"_qs, {"IDS_32867", "IDD32838_Title", "IDS_READ_MISSING_MULTIPREVIEW"},
+         {u"多画面预览"_qs}, {}},
+        {"the multi-preview panel", "Russian", u"мультипросмотр"_qs, {"IDS_32867", "IDD32838_Title", "IDS_READ_MISSING_MULTIPREVIEW"},
+         {u"Мультиэкран"_qs}, {}},
+    };
+    QStringList sources;
+    QDirIterator it(kSources + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sources << it.next();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.thing) + " in " + row.language);
+        const QString languageFile = kResources + "/Language/" + row.language + ".ini";
+        const auto profile = ProfileFile::Load(languageFile);
+        ASSERT_TRUE(profile);
+        for (const QString &key : row.keys)
+            EXPECT_TRUE(profile->Value(u"String", key).value_or(QString()).contains(row.word, Qt::CaseInsensitive))
+                << key.toStdString();
+        for (const QString &path : QStringList{languageFile} + sources) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(file.readAll());
+            for (const QString &other : row.otherThings)
+                text.remove(other);
+            for (const QString &word : row.never)
+                EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive))
+                    << word.toStdString() << " in " << path.toStdString();
+        }
+    }
+}
+
 TEST(LanguageResources, ShippedDefaultPasswordIsAHash)
 {
     const QString value = ReadProfileString(kResources + "/Defaults.ini", u"authority", u"password");

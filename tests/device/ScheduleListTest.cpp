@@ -97,17 +97,38 @@ TEST_F(ScheduleListTest, ParsesLinesAsOlderFilesWereRead)
     EXPECT_EQ(t.day, 0);
 }
 
-TEST_F(ScheduleListTest, TextsBeyond260BytesAreStoredEmpty)
+TEST_F(ScheduleListTest, ATaskHoldsTextsAsLongAsThePathsTheSystemOpens)
 {
-    _SCHEDULE_INFO t;
-    t.SetScenePath(QString(260, u'a'));
-    EXPECT_EQ(t.ScenePath().size(), 260);
-    t.SetScenePath(QString(261, u'a'));
-    EXPECT_EQ(t.ScenePath(), "");
-    t.SetPresetName(QString(87, u'中')); // 261 bytes of UTF-8
-    EXPECT_EQ(t.PresetName(), "");
-    t.SetPresetName(QString(86, u'中'));
-    EXPECT_EQ(t.PresetName().size(), 86);
+    // A Chinese scene name of 83 characters in a folder of a few dozen
+    // bytes, then the longest path and one byte more, in each script.
+    const QString folder = u"/home/operator/.local/share/orrin-slate/Project/2026-12-17/"_qs;
+    const QString scene = folder + QString(83, u'场') + u".sce"_qs;
+    const int most = _SCHEDULE_INFO::kTextMaxBytes;
+    const struct {
+        const char *what;
+        QString text;
+        bool kept;
+    } cases[] = {
+        {"a scene with the longest Chinese name", scene, true},
+        {"Latin, the longest", QString(most, u'a'), true},
+        {"Latin, one byte more", QString(most + 1, u'a'), false},
+        {"Chinese, the longest", QString(most / 3, u'中'), true},
+        {"Chinese, one byte more", QString(most / 3, u'中') + u"a"_qs, false},
+        {"Cyrillic, one byte more", QString(most / 2, u'ж') + u"ab"_qs, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        _SCHEDULE_INFO t = task(8, 0, 0, 1);
+        t.SetScenePath(c.text);
+        t.SetPresetName(c.text);
+        EXPECT_EQ(t.ScenePath(), c.kept ? c.text : QString());
+        EXPECT_EQ(t.PresetName(), c.kept ? c.text : QString());
+        // A kept text comes back from its line.
+        _SCHEDULE_INFO again;
+        ASSERT_TRUE(ParseScheduleLine(FormatScheduleLine(t), again));
+        EXPECT_EQ(again.ScenePath(), t.ScenePath());
+        EXPECT_EQ(again.PresetName(), t.PresetName());
+    }
 }
 
 TEST_F(ScheduleListTest, LoadingKeepsTheOldListWhenTheFileIsMissing)
@@ -136,9 +157,22 @@ TEST_F(ScheduleListTest, RowTexts)
     _SCHEDULE_INFO weekly = task(7, 5, 9, _SCHEDULE_INFO::Weekly);
     weekly.weekdays = 0x45; // Monday, Wednesday (no text), Sunday
     weekly.action = _SCHEDULE_INFO::LoadScene;
-    weekly.SetScenePath(u"/s.sce");
+    weekly.SetScenePath(u"/home/op/Show/Hall, east.sce");
     EXPECT_EQ(ScheduleRowTexts(weekly, texts),
-              (std::array<QString, 5>{"Weekly", "Mon,,Sun", "07:05:09", "Scene", "/s.sce"}));
+              (std::array<QString, 5>{"Weekly", "Mon,,Sun", "07:05:09", "Scene", "Hall, east"}));
+    // A scene task names its scene: the file's name, without ".sce" in any
+    // letter case, whichever separator its folder was written with.
+    const struct {
+        const char *path;
+        const char *shown;
+    } scenes[] = {
+        {"C:\\Shows\\Foyer.SCE", "Foyer"}, {"Foyer.sce", "Foyer"}, {"/shows/plan.pro", "plan.pro"},
+        {"/shows/.sce", ".sce"},             {"", ""},
+    };
+    for (const auto &scene : scenes) {
+        weekly.SetScenePath(QString::fromUtf8(scene.path));
+        EXPECT_EQ(ScheduleRowTexts(weekly, texts)[4], QString::fromUtf8(scene.shown)) << scene.path;
+    }
 
     _SCHEDULE_INFO once = task(8, 30, 0, _SCHEDULE_INFO::Once);
     once.year = 2024;

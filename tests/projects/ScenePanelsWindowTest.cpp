@@ -6,6 +6,7 @@
 #include "controls/CMyEdit.h"
 #include "controls/ControlIdMap.h"
 #include "device/files/Profile.h"
+#include "device/files/SettingsFile.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/LayerTable.h"
 #include "projects/COperationDlg.h"
@@ -30,8 +31,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHelpEvent>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -176,6 +177,77 @@ TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
         }
 }
 
+// A rename the list refuses leaves the edit open over the name with what the
+// operator typed, as wide as the text, inside the panel; another try then
+// renames, Escape gives up.
+TEST_F(ScenePanelsWindow, ARefusedRenameKeepsWhatWasTypedInAnEditWideEnoughToReadIt)
+{
+    openFromNavigation(kPanelScenes);
+    CSceneInfoDlg *scenes = scenesPanel();
+    ASSERT_NE(scenes, nullptr);
+    SceneList &list = scenes->List();
+    QString offered;
+    scenes->SetNamePrompt([&offered] { return std::optional<QString>(offered); });
+    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
+        offered = name;
+        QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
+        ASSERT_TRUE(settled());
+    }
+    const struct {
+        const char *typed;
+        QString told;
+        bool byClick; // committed by a click elsewhere in the panel, not Enter
+    } refused[] = {
+        {"stage", SceneTexts::SameName(), false},
+        {"Hall: the east wing, with seats for the evening", SceneNameProblemText(SceneNameProblem::ReservedCharacter),
+         false},
+        {"Hall? The east wing, with seats for the evening guests", SceneNameProblemText(SceneNameProblem::ReservedCharacter),
+         true},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        QTest::mouseDClick(scenes, Qt::LeftButton, {}, centre(CSceneInfoDlg::NameBox(scenes->SlotTile(0))));
+        CMyEdit *edit = scenes->RenameEdit();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible());
+        edit->selectAll();
+        const QString typed = QString::fromUtf8(r.typed);
+        QTest::keyClicks(edit, typed);
+        messages.clear();
+        if (r.byClick)
+            QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(CSceneInfoDlg::PictureArea(scenes->SlotTile(0))));
+        else
+            QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, r.told);
+        EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("Hall"), QStringLiteral("Stage")}));
+        // The click that committed did nothing more (it would have selected Hall).
+        EXPECT_EQ(list.Selected(), 1);
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_EQ(scenes->focusWidget(), edit);
+        EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(typed));
+        EXPECT_TRUE(scenes->rect().contains(edit->geometry()));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_EQ(list.Names()[0], QStringLiteral("Hall"));
+    }
+
+    // Refused, then put right in the same edit.
+    QTest::mouseDClick(scenes, Qt::LeftButton, {}, centre(CSceneInfoDlg::NameBox(scenes->SlotTile(0))));
+    CMyEdit *edit = scenes->RenameEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Hall: east"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Hall, east"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(list.Names()[0], QStringLiteral("Hall, east"));
+    EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Hall, east"))).isFile());
+}
+
 TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)
 {
     window->Menu().Trigger(MainMenu::kPresetCfg);
@@ -223,6 +295,31 @@ TEST_F(ScenePanelsWindow, ThePresetPanelFromItsMenuItem)
     EXPECT_TRUE(messages[1].topmost);
 }
 
+// The name prompt of a preset's Save takes no more than the settings file
+// gives back, as the operator types; the name is kept whole.
+TEST_F(ScenePanelsWindow, ThePresetNamePromptStopsAtTheLongestNameKept)
+{
+    window->Menu().Trigger(MainMenu::kPresetCfg);
+    CPresetRenameDlg *panel = projects->PresetPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QString typed = QStringLiteral("Evening keynote in the east hall with our guests and a panel of speakers, "
+                                         "then music and the closing words of the day");
+    ASSERT_GT(typed.size(), kPresetNameMaxChars);
+    QString held;
+    testing_support::WhenModal<CSceneNameDlg>([&held, typed](CSceneNameDlg &prompt) {
+        test::TypeAsOperator(prompt.NameEdit(), typed);
+        held = prompt.NameEdit()->text();
+        test::ClickAsOperator(prompt.control(CSceneNameDlg::kButtonOk));
+    });
+    test::ClickAsOperator(panel->SaveButton(3));
+    const QString kept = typed.left(kPresetNameMaxChars);
+    EXPECT_EQ(held, kept);
+    EXPECT_EQ(panel->NameEdit(3)->text(), kept);
+    EXPECT_EQ(window->Menu().Item(MainMenu::kLoadPresetFirst + 2)->text(), kept);
+    EXPECT_EQ(Settings().PresetName(2), kept);
+    ASSERT_TRUE(settled());
+}
+
 // Scene names are typed into the add tile's prompt as an operator types
 // them, on the program's own window.
 struct LongSceneNames : testing_support::ShownWindowFixture {
@@ -244,7 +341,7 @@ struct LongSceneNames : testing_support::ShownWindowFixture {
     {
         QString held;
         testing_support::WhenModal<CSceneNameDlg>([&held, typed](CSceneNameDlg &prompt) {
-            TypeInto(prompt.NameEdit(), typed);
+            test::TypeAsOperator(prompt.NameEdit(), typed);
             held = prompt.NameEdit()->text();
             test::ClickAsOperator(prompt.control(CSceneNameDlg::kButtonOk));
             if (prompt.isVisible())
@@ -252,20 +349,6 @@ struct LongSceneNames : testing_support::ShownWindowFixture {
         });
         test::ClickAsOperator(&scenes, scenes.SlotTile(scenes.List().Count()).center());
         return held;
-    }
-    // Latin letters as keys; others as an input method gives them, a
-    // character a commit.
-    static void TypeInto(QWidget *edit, const QString &text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(edit, char(c.unicode()));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(edit, &commit);
-        }
     }
     static QString Unspaced(QString text) { return text.remove(u' '); }
     // Every name as drawn under its tile lies inside its name box and the

@@ -8,17 +8,30 @@
 #include "device/files/ScheduleList.h"
 #include "device/protocol/CommandIds.h"
 #include "device/tables/TextTables.h"
+#include "controls/CMyEdit.h"
+#include "controls/ControlIdMap.h"
 #include "projects/CCustomScheduleDlg.h"
 #include "projects/CRunScheduleDlg.h"
+#include "projects/CSceneInfoDlg.h"
+#include "projects/CSceneNameDlg.h"
 #include "projects/MainWindowProjects.h"
+#include "projects/SceneList.h"
+#include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
+#include "shell/ModalDriver.h"
+#include "shell/ProjectFile.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "shell/sync/LinkedWindowFixture.h"
+#include "support/FileDialogAnswer.h"
 #include "support/MenuClicks.h"
+#include "support/OperatorClicks.h"
+#include "workarea/CNavigationDlg.h"
+#include "workarea/COPInfoDlg.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimeEdit>
@@ -90,7 +103,9 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     click(editor->Button(CCustomScheduleDlg::kAdd));
     ASSERT_EQ(editor->List()->GetItemCount(), 2);
     EXPECT_EQ(editor->List()->GetItemText(1, 0), QStringLiteral("2"));
-    EXPECT_EQ(editor->List()->GetItemText(1, 5), scene);
+    // The task names its scene; the whole path shows on hover.
+    EXPECT_EQ(editor->List()->GetItemText(1, 5), QStringLiteral("Halle, Süd"));
+    EXPECT_EQ(editor->List()->item(1, 5)->toolTip(), PlainToolTip(scene));
 
     // A click on the preset row shows it; Modify rewrites it from the fields.
     CListCtrlCl *rows = editor->List();
@@ -157,6 +172,79 @@ TEST_F(ScheduleWindows, AScheduleMadeInTheEditorRecallsThePresetAndLoadsTheScene
     click(runner->Button(CRunScheduleDlg::kRun));
     EXPECT_TRUE(told(ScheduleText::ScheduleSelect));
     EXPECT_FALSE(runner->Runner().Running());
+}
+
+// A scene named as long as the scene prompt takes (83 Chinese characters, a
+// file name of 253 bytes), added in a project kept where the program keeps
+// a new one, is scheduled from the project's folder by the operator's clicks:
+// the task names the scene, and the runner loads it on time into the
+// processor.
+TEST_F(ScheduleWindows, ASceneNamedAsLongAsThePromptTakesIsScheduledFromTheProjectFolder)
+{
+    const QString folder = path(QStringLiteral("home/operator/.local/share/orrin-slate/Project/2026-12-17"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SetCurrentProjectFile(folder + QStringLiteral("/2026-12-17.pro"));
+    const QString name = QStringLiteral("东厅晚间主题演讲与嘉宾座谈会随后是音乐表演和当天的闭幕致辞欢迎各位来宾光临我们的年度盛会")
+                             .repeated(2)
+                             .left(83);
+    ASSERT_EQ((name + QStringLiteral(".sce")).toUtf8().size(), 253);
+
+    // The scenes panel from the navigation bar; the name typed into the add tile's prompt.
+    window->NavigationBar()->show();
+    ASSERT_TRUE(test::ClickAsOperator(window->NavigationBar()->Button(kPanelScenes)));
+    CSceneInfoDlg *scenes = ScenesPanel(window->WorkArea());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+    testing_support::WhenModal<CSceneNameDlg>([name](CSceneNameDlg &prompt) {
+        test::TypeAsOperator(prompt.NameEdit(), name);
+        test::ClickAsOperator(prompt.control(CSceneNameDlg::kButtonOk));
+    });
+    ASSERT_TRUE(test::ClickAsOperator(scenes, scenes->SlotTile(0).center()));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(scenes->List().Names(), QStringList{name});
+    const QString scene = folder + QLatin1Char('/') + name + QStringLiteral(".sce");
+    ASSERT_TRUE(QFileInfo(scene).isFile());
+
+    // The editor: once today at 10:00:00, the scene chosen in the project's folder.
+    const QDate today(2024, 3, 7);
+    ASSERT_TRUE(clickMenu(MainMenu::kCustomSchedule));
+    CCustomScheduleDlg *editor = projects->ScheduleEditorDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 5000));
+    editor->DateEdit()->setDate(today);
+    editor->TimeEdit()->setTime(QTime(10, 0, 0));
+    click(editor->Button(CCustomScheduleDlg::kOnce));
+    click(editor->Button(CCustomScheduleDlg::kScene));
+    test::FileDialogAnswer answer(scene);
+    click(editor->Button(CCustomScheduleDlg::kBrowse));
+    messages.clear();
+    click(editor->Button(CCustomScheduleDlg::kAdd));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    ASSERT_EQ(editor->List()->GetItemCount(), 1);
+    EXPECT_EQ(editor->List()->GetItemText(0, 5), name);
+    const QString file = path(QStringLiteral("day.smfx"));
+    answer.SetFile(file);
+    click(editor->Button(CCustomScheduleDlg::kSave));
+    ASSERT_TRUE(told(ScheduleText::SaveSuccess));
+    ASSERT_EQ(answer.ShownDialogs().size(), 2u);
+    EXPECT_EQ(QFileInfo(answer.ShownDialogs()[0].folder).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+
+    // The runner reads the file back; at 10:00:00 the scene goes to the processor.
+    ASSERT_TRUE(clickMenu(MainMenu::kRunSchedule));
+    CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->isVisible(); }, 5000));
+    QDateTime now(today, QTime(9, 59, 59));
+    runner->Runner().Hooks().now = [&now] { return now; };
+    click(runner->Button(CRunScheduleDlg::kBrowse));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->List()->GetItemCount() == 1; }, 5000));
+    EXPECT_EQ(runner->List()->GetItemText(0, 5), name);
+    click(runner->Button(CRunScheduleDlg::kRun));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->Runner().Running(); }, 5000));
+    const std::size_t exchanges = framesOf(CMD_DATA_EXCHANGE).size();
+    now = now.addSecs(1);
+    runner->OnRunTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(CMD_DATA_EXCHANGE).size() > exchanges; }, 10000));
+    EXPECT_EQ(framesOf(CMD_DATA_EXCHANGE).back().params()[0], 5);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(runner->Runner().Running()); // its one task ran
 }
 
 // Tasks whose seconds come while a read-back waits for the processor do what

@@ -178,18 +178,33 @@ struct ScheduleEditorTest : ::testing::Test {
 
 TEST_F(ScheduleEditorTest, ValidationAndListEditing)
 {
+    // Texts longer than a task holds: a path one byte past the longest the
+    // system opens (told before it is looked for), a preset name as long.
+    const int most = _SCHEDULE_INFO::kTextMaxBytes;
+    const QString longPath = dir.filePath(QString(most, u'x')).left(most - 2) + QStringLiteral("中");
+    ScheduleFields longPreset = fields(1, 0);
+    longPreset.presetName = QString(most / 3 + 1, u'名');
     const struct {
         ScheduleFields f;
-        const char *message;
+        QStringList said; // in the message, in this order
     } refused[] = {
-        {fields(3, 0, 0), "one day"},
-        {fields(1, 1, 0, dir.filePath(QStringLiteral("missing.sce"))), "script"},
-        {fields(1, 1, 0, QString()), "script"},
+        {fields(3, 0, 0), {QStringLiteral("one day")}},
+        {fields(1, 1, 0, dir.filePath(QStringLiteral("missing.sce"))), {QStringLiteral("script")}},
+        {fields(1, 1, 0, QString()), {QStringLiteral("script")}},
+        {fields(1, 1, 0, longPath), {QStringLiteral("path is 4096 bytes"), QStringLiteral("at most 4095"),
+                                     QStringLiteral("Shorten the scene's name")}},
+        {longPreset, {QStringLiteral("name is 4098 bytes"), QStringLiteral("at most 4095"),
+                      QStringLiteral("shorter name")}},
     };
     for (const auto &r : refused) {
         messages.clear();
         EXPECT_FALSE(editor.Add(r.f));
-        EXPECT_EQ(messages, QStringList{QString::fromLatin1(r.message)});
+        ASSERT_EQ(messages.size(), 1);
+        qsizetype from = 0;
+        for (const QString &part : r.said) {
+            from = messages[0].indexOf(part, from);
+            EXPECT_GE(from, 0) << part.toStdString() << " in " << messages[0].toStdString();
+        }
     }
     EXPECT_TRUE(editor.Tasks().isEmpty());
     EXPECT_FALSE(editor.Delete(0));
@@ -251,13 +266,6 @@ TEST_F(ScheduleEditorTest, SaveFailuresAndDeleteAll)
     EXPECT_FALSE(editor.Save(dir.filePath(QStringLiteral("no/such/folder/plan"))));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("failed")});
     EXPECT_TRUE(editor.SchedulePath().isEmpty());
-
-    // A text the file cannot hold is refused, not stored empty.
-    ScheduleFields longName = fields(1, 0);
-    longName.presetName = QString(131, QChar(0x00FC)); // 262 bytes of UTF-8
-    messages.clear();
-    EXPECT_FALSE(editor.Add(longName));
-    EXPECT_EQ(messages, QStringList{ScheduleEditorTexts::TextTooLong()});
 
     // Delete All asks; the opened file stays the target of Save.
     ASSERT_TRUE(editor.Open(dir.filePath(QStringLiteral("plan.smfx"))));

@@ -6,6 +6,7 @@
 #include "shell/InputHold.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -48,6 +49,21 @@ inline bool DoubleClickAsOperator(QWidget *widget, std::optional<QPoint> at = st
     if (target)
         QTest::mouseDClick(target->first, Qt::LeftButton, {}, target->second);
     return target.has_value();
+}
+
+// Text typed into an edit: Latin letters as keys; any other character as an
+// input method gives it, one commit each.
+inline void TypeAsOperator(QWidget *edit, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(edit, char(c.unicode()));
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(edit, &commit);
+    }
 }
 
 // Whether the operator can act on `widget`: it is enabled, no modal window

@@ -3,12 +3,13 @@
 // operator opens it (navigation bar, main menu, the scenes panel's add
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
-//       [presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|projectdamaged|projectclose|
+//       [presets|scenes|switch|previewleave|name|rename|editor|runner|schedulesave|scenebrowse|projectopen|projectdamaged|projectclose|
 //        projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|
 //        projectreadinpart|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|presetafterdownload|
 //        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
-// a preview; projectdamaged to settingslines: the project load's report, the
+// a preview; "rename": a scene's rename refused, its edit open again with
+// what was typed; "projectopen": Open Project's file dialog; projectdamaged to settingslines: the project load's report, the
 // question at the close, the close's question before an empty layout goes
 // over the project, a save that failed (onto a read-only file, another
 // account's pipe, another account's file in a shared folder), a close with a scene preview
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
-                             "[presets|scenes|switch|previewleave|name|editor|runner|schedulesave|scenebrowse|"
+                             "[presets|scenes|switch|previewleave|name|rename|editor|runner|schedulesave|scenebrowse|projectopen|"
                              "projectdamaged|"
                              "projectclose|projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|"
                              "projectreadinpart|projectmissing|readincomplete|readnothing|"
@@ -122,6 +123,16 @@ int main(int argc, char **argv)
         layers.ApplyLayer(&shown);
     };
     missing.groups = {1, 7};
+    if (which == "projectopen") {
+        // In the folder of the current project, which holds a project and a scene.
+        const QString folder = shows.filePath(QStringLiteral("Foyer"));
+        QDir().mkpath(folder);
+        for (const char *file : {"Foyer.pro", "Evening.sce"})
+            QFile(folder + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+        SetCurrentProjectFile(folder + QStringLiteral("/Foyer.pro"));
+        return tools::ProgramShot::SaveModalWhenPlaced(
+            out, [&] { program.RunMenu(MainMenu::kOpenProject); }, [](QWidget &) {});
+    }
     if (which.startsWith("project")) {
         QString text = ProjectTexts::LoadProblems(project, 1523, 2, true, true);
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
@@ -271,11 +282,24 @@ int main(int argc, char **argv)
                                          ScheduleEditor::TaskFrom(scene)});
         return tools::ProgramShot::SaveWhenPlaced(runner, out);
     }
-    if (which == "scenes" || which == "name") {
+    if (which == "scenes" || which == "name" || which == "rename") {
         program.OpenPanel(kPanelScenes);
         CSceneInfoDlg &panel = *ScenesPanel(&program.Host());
         if (which == "scenes")
             return tools::ProgramShot::SaveWhenPlaced(panel, out);
+        if (which == "rename") {
+            // "Panel talk" renamed to a name with a colon: refused (the
+            // message answered), the edit open again with what was typed.
+            SetCurrentProjectFile(shows.filePath(QStringLiteral("Foyer.pro")));
+            panel.StartRename(2);
+            panel.RenameEdit()->selectAll();
+            panel.RenameEdit()->insert(QStringLiteral("Panel talk: the east wing, after the keynote"));
+            emit panel.RenameEdit()->textEdited(panel.RenameEdit()->text());
+            SetMessageResponder([](const MessageRequest &) { return QMessageBox::Ok; });
+            panel.CommitRename();
+            SetMessageResponder({});
+            return tools::ProgramShot::SaveWhenPlaced(panel, out);
+        }
         // The prompt of the panel's add button, on its last page.
         panel.SetPage(panel.PageCount());
         return tools::ProgramShot::SaveModalWhenPlaced(out, [&] { panel.OnAddClicked(); }, [](QWidget &prompt) {

@@ -1,12 +1,9 @@
 #include "device/files/ScheduleList.h"
 
 #include "device/files/LeadingInt.h"
+#include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/TextFile.h"
-
-
-#include <algorithm>
-#include <cstring>
 
 namespace slate {
 
@@ -15,22 +12,29 @@ namespace {
 constexpr int kFieldCount = 12;
 constexpr int kFirstTextField = 10;
 
-void storeText(std::array<char, _SCHEDULE_INFO::kTextBytes> &field, QStringView text)
+QByteArray storedText(QStringView text)
 {
-    field.fill(0);
     // Every UTF-16 unit takes at least one byte of UTF-8: a longer text is
     // too long without converting it.
-    if (text.size() >= _SCHEDULE_INFO::kTextBytes)
-        return;
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() < _SCHEDULE_INFO::kTextBytes)
-        std::memcpy(field.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
+    if (text.size() > _SCHEDULE_INFO::kTextMaxBytes)
+        return {};
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > _SCHEDULE_INFO::kTextMaxBytes)
+        return {};
+    // The field is a C string: a zero ends it.
+    if (const qsizetype zero = utf8.indexOf('\0'); zero >= 0)
+        utf8.truncate(zero);
+    return utf8;
 }
 
-QString loadText(const std::array<char, _SCHEDULE_INFO::kTextBytes> &field)
+// The scene a task loads: its file's name without the folder (either
+// separator) and without ".sce".
+QString sceneNameOfPath(const QString &path)
 {
-    const auto end = std::find(field.begin(), field.end(), '\0');
-    return QString::fromUtf8(field.data(), end - field.begin());
+    QString name = path.mid(GetFolderOfPath(path).size());
+    if (name.size() > 4 && name.endsWith(QLatin1String(".sce"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
 }
 
 // A field in double quotes starting at pos: its text and the position after
@@ -43,7 +47,7 @@ std::optional<std::pair<QString, qsizetype>> quotedField(QStringView line, qsize
         return std::nullopt;
     QString text;
     auto keep = [&text](QChar c) {
-        if (text.size() <= _SCHEDULE_INFO::kTextBytes)
+        if (text.size() <= _SCHEDULE_INFO::kTextMaxBytes)
             text.append(c);
     };
     for (qsizetype i = pos + 1; i < line.size(); ++i) {
@@ -92,22 +96,22 @@ bool isDue(const _SCHEDULE_INFO &task, const QDate &date)
 
 void _SCHEDULE_INFO::SetPresetName(QStringView text)
 {
-    storeText(presetName, text);
+    presetName = storedText(text);
 }
 
 void _SCHEDULE_INFO::SetScenePath(QStringView text)
 {
-    storeText(scenePath, text);
+    scenePath = storedText(text);
 }
 
 QString _SCHEDULE_INFO::PresetName() const
 {
-    return loadText(presetName);
+    return QString::fromUtf8(presetName);
 }
 
 QString _SCHEDULE_INFO::ScenePath() const
 {
-    return loadText(scenePath);
+    return QString::fromUtf8(scenePath);
 }
 
 bool _SCHEDULE_INFO::SameNumbers(const _SCHEDULE_INFO &o) const
@@ -196,7 +200,7 @@ std::array<QString, 5> ScheduleRowTexts(const _SCHEDULE_INFO &task, const Schedu
     columns[2] = QString::asprintf("%02d:%02d:%02d", task.hour, task.minute, task.second);
     if (task.action == _SCHEDULE_INFO::LoadScene) {
         columns[3] = texts[ScheduleText::ProcScene];
-        columns[4] = task.ScenePath();
+        columns[4] = sceneNameOfPath(task.ScenePath());
     } else if (task.action == _SCHEDULE_INFO::RecallPreset) {
         columns[3] = texts[ScheduleText::ProcPreset];
         columns[4] = task.PresetName();

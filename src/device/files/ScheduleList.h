@@ -2,6 +2,7 @@
 
 #include "device/tables/TextTables.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,8 +17,10 @@ namespace slate {
 // One schedule task: recall a processor preset or load a scene file at a time
 // of day, every day, once on a date, or on chosen weekdays.
 struct _SCHEDULE_INFO {
-    // Room of each text field: 260 bytes of UTF-8 and the terminating zero.
-    static constexpr int kTextBytes = 261;
+    // The longest text a task holds, in bytes of UTF-8: the longest path the
+    // system opens (PATH_MAX less its zero), so that a scene anywhere a file
+    // can be opened can be scheduled; a preset's name is far shorter.
+    static constexpr int kTextMaxBytes = 4095;
 
     enum Cycle : int { EveryDay = 1, Once = 2, Weekly = 3 };
     enum Action : int { RecallPreset = 0, LoadScene = 1 };
@@ -31,11 +34,11 @@ struct _SCHEDULE_INFO {
     int cycle = 0;  // any value but 1, 2 and 3 never runs
     int action = 0;
     int preset = 0; // as the editor's preset list numbers it
-    std::array<char, kTextBytes> presetName{};
+    QByteArray presetName; // UTF-8, up to its first zero
     std::uint8_t weekdays = 0; // bit 0 Monday ... bit 6 Sunday
-    std::array<char, kTextBytes> scenePath{};
+    QByteArray scenePath;  // UTF-8, up to its first zero
 
-    // A text that needs more than 260 bytes of UTF-8 is stored empty.
+    // A text that needs more than kTextMaxBytes of UTF-8 is stored empty.
     void SetPresetName(QStringView text);
     void SetScenePath(QStringView text);
     QString PresetName() const;
@@ -57,7 +60,9 @@ bool ParseScheduleLine(QStringView line, _SCHEDULE_INFO &out);
 // become blanks.
 QString FormatScheduleLine(const _SCHEDULE_INFO &task);
 
-// The texts of list columns 1-5 (cycle, when, time, action, target) of a task.
+// The texts of list columns 1-5 (cycle, when, time, action, target) of a
+// task. A scene task's target is its scene's name: the file's name without
+// its folder and without ".sce".
 std::array<QString, 5> ScheduleRowTexts(const _SCHEDULE_INFO &task, const ScheduleTexts &texts);
 
 // The most tasks a schedule file may hold. Only the last task of each second

@@ -82,7 +82,7 @@ bool SettingsFile::WriteProjectFilePath(const QString &path) const
 
 QString SettingsFile::PresetName(int index) const
 {
-    const QString name = Read(presetSection(index), u"PNAMESTR", {}, 99);
+    const QString name = Read(presetSection(index), u"PNAMESTR", {}, kPresetNameMaxChars);
     if (!name.isEmpty())
         return name;
     return LoadLangString(FormatKeyIndex(QStringLiteral("IDS_LOAD_PRESET"), index + 1));

@@ -6,6 +6,9 @@
 
 namespace slate {
 
+// The longest preset name the settings file gives back, in characters.
+inline constexpr int kPresetNameMaxChars = 99;
+
 // The settings file "Info.ini" in the program folder. Every write replaces the
 // whole file in one step; the file it makes is readable by its owner only,
 // one already there keeps its mode, owner and group.
@@ -28,8 +31,8 @@ public:
     // [Project] FilePath, whole: a path may be as long as the system lets it be.
     QString ProjectFilePath() const;
     [[nodiscard]] bool WriteProjectFilePath(const QString &path) const;
-    // [PRESET<index>] PNAMESTR, at most 99 characters; when none is stored the
-    // language text "IDS_LOAD_PRESET<index + 1>".
+    // [PRESET<index>] PNAMESTR, at most kPresetNameMaxChars characters; when
+    // none is stored the language text "IDS_LOAD_PRESET<index + 1>".
     QString PresetName(int index) const;
     [[nodiscard]] bool WritePresetName(int index, const QString &name) const;
 

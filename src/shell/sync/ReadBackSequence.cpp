@@ -320,7 +320,7 @@ void ReadBackSequence::OnPreviewStartTimeout()
         ui_.endBusy();
     if (ui_.message)
         ui_.message(ByLanguage(QStringLiteral("The state was read, but the live preview did not start."),
-                               QStringLiteral("已读取机器状态，但实时预览未启动。"),
+                               QStringLiteral("已读取机器状态，但实时预监未启动。"),
                                QStringLiteral("Состояние прочитано, но предпросмотр не запустился.")),
                     TipsCaption());
 }
