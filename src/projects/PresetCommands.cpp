@@ -16,15 +16,15 @@ QString NotStoredOffline(int number)
                                      "the processor did not store it.")
                           .arg(number),
                       QStringLiteral("机器未连接：预设 %1 仅保存到本地文件，机器未保存。").arg(number),
-                      QStringLiteral("Устройство не подключено: предустановка %1 сохранена только в локальном "
-                                     "файле, устройство её не сохранило.")
+                      QStringLiteral("Устройство не подключено: пресет %1 сохранён только в локальном "
+                                     "файле, устройство его не сохранило.")
                           .arg(number));
 }
 
 QString RestoreQuestion()
 {
     return ByLanguage(QStringLiteral("restore this preset?"), QStringLiteral("是否需要恢复此预设?"),
-                      QStringLiteral("Восстановить эту предустановку?"));
+                      QStringLiteral("Восстановить этот пресет?"));
 }
 
 QString NotExist(int number)
@@ -38,7 +38,7 @@ QString NameWriteFailed()
 {
     return ByLanguage(QStringLiteral("The preset name could not be written into the settings file."),
                       QStringLiteral("预设名称无法写入设置文件。"),
-                      QStringLiteral("Не удалось записать имя предустановки в файл настроек."));
+                      QStringLiteral("Не удалось записать имя пресета в файл настроек."));
 }
 
 } // namespace PresetTexts

@@ -77,8 +77,8 @@ TEST(LanguageResources, TheLayoutHasOneRussianWord)
             << QString::fromUtf16(key).toStdString();
 }
 
-// One thing, one word: the processor and the multi-preview panel are called
-// the same in every Chinese and Russian text, in the language files and in
+// One thing, one word: the processor, a preset and the multi-preview panel
+// are called the same in every Chinese and Russian text, in the language files and in
 // the code. Each row: the language, the keys whose texts name the thing with
 // its word, the words it is never called, and the phrases where such a word
 // names something else.
@@ -102,6 +102,11 @@ TEST(LanguageResources, EachThingHasOneWordInEachLanguage)
          {"IDS_READ_INCOMPLETE", "IDS_TCP_NOT_ACCEPTED", "IDS_FILE_LOADPRESET", "IDS_CAPTION_REFUSED",
           "IDS_REMARK_REFUSED"},
          {u"процессор"_qs},
+         {}},
+        {"a preset", "Russian", u"пресет"_qs,
+         {"IDS_PROC_PRESET", "IDS_LOAD_PRESET1", "IDD32865_Title", "IDS_FILE_LOADPRESET", "IDS_CONFIG_PRESETCFG",
+          "IDS_PRESET_AFTER_DOWNLOAD"},
+         {u"предустанов"_qs},
          {}},
         {"the multi-preview panel", "Chinese", u"多画面预监"_qs, {"IDS_32867", "IDD32838_Title", "IDS_READ_MISSING_MULTIPREVIEW"},
          {u"多画面预览"_qs}, {}},

@@ -352,7 +352,7 @@ void ReadBackSequence::RecallPreset(int index)
 void ReadBackSequence::OpenPresetFromDevice()
 {
     const QString text = ByLanguage(QStringLiteral("Open Preset..."), QStringLiteral("正在加载机器预设..."),
-                                    QStringLiteral("Загрузка предустановки..."));
+                                    QStringLiteral("Загрузка пресета..."));
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
     if (ui_.showProgress)
