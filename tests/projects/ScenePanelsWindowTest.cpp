@@ -86,6 +86,13 @@ struct ScenePanelsWindow : LinkedWindowFixture {
     {
         QTest::mouseClick(window->NavigationBar()->Button(type), Qt::LeftButton);
     }
+    // A click on the add tile, its name prompt answered with the name.
+    bool addScene(CSceneInfoDlg &scenes, const QString &name)
+    {
+        scenes.SetNamePrompt([name] { return std::optional<QString>(name); });
+        QTest::mouseClick(&scenes, Qt::LeftButton, {}, centre(scenes.SlotTile(scenes.List().Count())));
+        return settled();
+    }
 };
 
 TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
@@ -95,22 +102,16 @@ TEST_F(ScenePanelsWindow, AddRenameDeleteAndSwitchScenesByClicks)
     ASSERT_NE(scenes, nullptr);
     ASSERT_TRUE(scenes->isVisible());
     SceneList &list = scenes->List();
-    QString offered;
-    scenes->SetNamePrompt([&offered] { return std::optional<QString>(offered); });
 
     // Add: a click on the add tile, which then moves one place on.
-    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
-        offered = name;
-        QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
-        ASSERT_TRUE(settled());
-    }
+    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")})
+        ASSERT_TRUE(addScene(*scenes, name));
     ASSERT_EQ(list.Names(), (QStringList{QStringLiteral("Hall"), QStringLiteral("Stage")}));
     EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Hall"))).isFile());
     EXPECT_TRUE(QFileInfo(scene(QStringLiteral("Stage"))).isFile());
     EXPECT_EQ(sceneName(1), QStringLiteral("Stage"));
     // A name that would leave the folder is refused.
-    offered = QStringLiteral("../x");
-    QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
+    addScene(*scenes, QStringLiteral("../x"));
     EXPECT_EQ(list.Count(), 2);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.sce"))));
 
@@ -186,13 +187,8 @@ TEST_F(ScenePanelsWindow, ARefusedRenameKeepsWhatWasTypedInAnEditWideEnoughToRea
     CSceneInfoDlg *scenes = scenesPanel();
     ASSERT_NE(scenes, nullptr);
     SceneList &list = scenes->List();
-    QString offered;
-    scenes->SetNamePrompt([&offered] { return std::optional<QString>(offered); });
-    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")}) {
-        offered = name;
-        QTest::mouseClick(scenes, Qt::LeftButton, {}, centre(scenes->SlotTile(list.Count())));
-        ASSERT_TRUE(settled());
-    }
+    for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Stage")})
+        ASSERT_TRUE(addScene(*scenes, name));
     const struct {
         const char *typed;
         QString told;
