@@ -5,6 +5,8 @@
 #include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
+#include "device/files/WriteFolderNotes.h"
+#include "platform/FileReplacement.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
 #include "platform/LegacyCodePage.h"
@@ -21,6 +23,7 @@
 #include <QKeySequence>
 #include <QSettings>
 
+#include <future>
 #include <vector>
 
 using namespace slate;
@@ -101,47 +104,65 @@ TEST_F(StartupTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
     EXPECT_FALSE(QFileInfo::exists(path("shows")));
 }
 
-// At start-up the program removes what killed writes of its settings, its
-// camera list and the last project left beside them, and what killed saves
-// of scenes, schedules and projects other than the last left in the project
-// folders (beside the last project wherever it is, in the program's project
-// folder and in each folder in it), and nothing else: not the operator's
-// copies, whatever they are named, not names the program does not give, nor
-// the temporary of a save another running copy of the program is still
-// writing.
+// At start-up the program removes what killed writes of its settings and
+// its camera list left beside them, and, off the window thread, what killed
+// writes of the last run left wherever they were under way: the last
+// project's folder, a project saved outside the program's project folder,
+// a project in a folder in a folder of it, scenes and schedules beside them.
+// Nothing else: not the operator's copies, whatever they are named, not
+// names the program does not give, nor the temporary of a save another
+// running copy of the program is still writing; no folder the last run did
+// not write in is read. The main window is complete before any of it.
 TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
 {
     const QString project = path("walls/Hall.pro");
-    for (const char *folder : {"walls", "Project/Foyer/media", "elsewhere"})
+    for (const char *folder : {"walls", "Project/Foyer/Hall/media", "elsewhere/Gala", "untouched"})
         ASSERT_TRUE(QDir().mkpath(path(folder)));
     writeInfoIni(project, QStringLiteral("\uFEFF"));
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
-    test::HeldWrite sceneStillWriting(path("Project/Foyer/Sk3.sce"));
-    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
     QStringList killed;
     QStringList kept;
-    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project, path("walls/Sk1.sce"),
-                                path("walls/nightly.txt"), path("Project/Foyer/Foyer.pro"),
-                                path("Project/Foyer/Sk2.sce"), path("Project/Lobby.pro")}) {
-        killed << test::LeaveKilledWrite(file);
+    // The writes of the last run, each killed where it would have replaced its file.
+    // The settings' last: a note's write would take their killed write's temporary.
+    for (const QString &file : {project, path("walls/Sk1.sce"), path("walls/nightly.txt"),
+                                path("elsewhere/Gala/Gala.pro"), path("elsewhere/Gala/Sk2.sce"),
+                                path("Project/Foyer/Hall/Hall.pro"), path("Project/Foyer/Hall/Sk3.sce"),
+                                path("Info.ini"), path("UserIpList.xlsx")}) {
+        killed << test::LeaveKilledWrite(file, path("Info.ini"));
         ASSERT_FALSE(killed.back().isEmpty()) << file.toStdString();
         for (const QString &ending : test::OperatorCopyEndings())
             kept << file + ending;
     }
-    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Info.ini").size());
+    test::HeldWrite sceneStillWriting(path("Project/Foyer/Hall/Sk4.sce"));
+    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
+    const QStringList projectWrites = killed.mid(0, 7);
+    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Hall.pro").size());
     for (const char *name : {"Sk1.sce.orrin-slate-save-0000000", "Sk1.sce.orrin-slate-save-00000",
                              "Sk1.sce.orrin-slate-save-00_000", "Sk1.sce.orrin-slate-save-000000.bak"})
         kept << path("walls/") + name;
     kept << path("walls/") + tail; // no file's name before the ending
-    // Deeper than the folders projects are kept in, or beside nothing of the program's.
-    kept << path("Project/Foyer/media/clip.mp4") + tail << path("elsewhere/Sk1.sce") + tail;
+    // In a folder of a folder it wrote in, or where it wrote nothing.
+    kept << path("Project/Foyer/Hall/media/clip.mp4") + tail << path("untouched/Sk1.sce") + tail;
     for (const QString &file : kept)
         ASSERT_TRUE(test::Leave(file)) << file.toStdString();
 
     prepare();
+    // The job queue held until the window is complete: no clean-up of the
+    // project folders has run on its way.
+    startServices();
+    std::promise<void> release;
+    ASSERT_TRUE(services->jobs().Post([gate = release.get_future().share()] { gate.wait(); }));
+    const int listed = platform::FoldersListed();
     startWindow();
+    ASSERT_TRUE(showWholeWindow());
+    EXPECT_EQ(platform::FoldersListed(), listed);
+    for (const QString &file : projectWrites)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    release.set_value();
+    services->jobs().Drain();
+
     ASSERT_EQ(CurrentProjectFile(), project);
     for (const QString &file : killed)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
@@ -151,6 +172,9 @@ TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
         EXPECT_TRUE(QFile::exists(write->Temporary()));
         EXPECT_TRUE(write->Release());
     }
+    // The folders of the last run, cleaned, are no longer noted.
+    EXPECT_TRUE(WriteFolderNotes::Read(path("Info.ini")).isEmpty())
+        << WriteFolderNotes::Read(path("Info.ini")).join(", ").toStdString();
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
