@@ -147,7 +147,7 @@ bool MayFollow(const QByteArray &folder, const struct stat &link)
     if (::stat(folder.isEmpty() ? "/" : folder.constData(), &parent) != 0)
         return true; // the link's own lookup says what is wrong
     const bool shared = (parent.st_mode & S_ISVTX) && (parent.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
+    return !shared || link.st_uid == FileAccessAccount() || link.st_uid == parent.st_uid;
 }
 
 std::optional<QByteArray> LinkText(const QByteArray &link, const struct stat &info)

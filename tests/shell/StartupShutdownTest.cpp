@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -25,6 +26,9 @@
 
 #include <future>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -296,6 +300,68 @@ TEST_F(StartupTest, AnExistingReadOnlyFolderSaysSoOnceInTheOperatorsLanguage)
     prepare(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(u"Папка программы"_qs)) << messages[0].text.toStdString();
+}
+
+// A program folder of another account's that this one may not write (mode
+// 555), chosen with ORRIN_SLATE_HOME or a portable install beside the
+// program holding the operator's Info.ini: the program reads its settings
+// and works on them, says once, in their language, whose folder it is and
+// that changes are not saved, and writes nothing there, not even as root
+// (no command log, pictures, language files, project folder), nor anywhere
+// else in its place.
+TEST_F(StartupTest, AFolderItsAccountMayNotWriteIsUsedReadOnlyAndToldWhoseItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the folder to another account needs root";
+    constexpr uid_t kOther = 1234;
+    const struct {
+        const char *name;
+        bool portable;
+    } cases[] = {{"ORRIN_SLATE_HOME", false}, {"a portable install", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString theirs = path(c.portable ? "app" : "chosen");
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        const QByteArray settings = "[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nBroadcast=127.0.0.1\r\n";
+        writeInfoIni(theirs + "/Info.ini", QString::fromUtf8(settings));
+        for (const QString &mine : {theirs + "/Info.ini", theirs})
+            ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0555), 0);
+
+        platform::ProgramFolderPlaces places;
+        (c.portable ? places.executable : places.chosen) = theirs + "/";
+        places.dataHome = path("data");
+        places.home = path("home");
+        const QString resolved = platform::ResolveProgramFolder(places);
+        ASSERT_EQ(resolved, theirs + "/");
+        platform::setProgramFolder(resolved);
+        prepare(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_EQ(messages.size(), 1u);
+        const struct passwd *account = ::getpwuid(kOther);
+        const QString name = account ? QString::fromLocal8Bit(account->pw_name) : QString::number(kOther);
+        EXPECT_EQ(messages[0].text,
+                  u"Папка программы %1 принадлежит учётной записи %2, и этой учётной записи запись в неё "
+                  u"запрещена: настройки из неё читаются и действуют, но их изменения и журнал команд не "
+                  u"сохраняются."_qs.arg(theirs + "/", name));
+        startWindow();
+        EXPECT_NE(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
+        EXPECT_EQ(GetCurLanguage(), "Russian");
+        closeProgram();
+
+        QStringList written;
+        for (QDirIterator it(theirs, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            written << it.next().mid(theirs.size() + 1);
+        EXPECT_EQ(written, QStringList{"Info.ini"});
+        QFile kept(theirs + "/Info.ini");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), settings);
+        EXPECT_FALSE(QFileInfo::exists(path("data")));
+        EXPECT_FALSE(QFileInfo::exists(path("home")));
+        ::chmod(QFile::encodeName(theirs).constData(), 0755);
+    }
 }
 
 TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)
