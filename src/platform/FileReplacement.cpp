@@ -358,12 +358,19 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
     if (exists && ReadOnly(target, existing))
         return Fail(Kind::ReadOnly, EACCES, {}, OwnerOf(existing));
     // A missing folder, or a disk that can only be read, is left for the
-    // write to meet and tell.
+    // write to meet and tell; a missing folder that would have to be made in
+    // one the program may not write says that.
     const QByteArray folder = FolderOf(target);
-    if (const int refusal = WriteInFolderRefusal(folder); refusal == EACCES || refusal == EPERM) {
+    QByteArray refused = folder;
+    int refusal = WriteInFolderRefusal(refused);
+    while (refusal == ENOENT && refused.size() > 1) {
+        refused = FolderOf(refused);
+        refusal = WriteInFolderRefusal(refused);
+    }
+    if (refusal == EACCES || refusal == EPERM) {
         struct stat folderInfo {};
         return Fail(Kind::System, refusal, {},
-                    ::stat(folder.constData(), &folderInfo) == 0 ? OwnerOf(folderInfo) : QString());
+                    ::stat(refused.constData(), &folderInfo) == 0 ? OwnerOf(folderInfo) : QString());
     }
     if (exists)
         if (const std::optional<FileWriteFailure> foreign = ForeignInStickyFolder(target))

@@ -53,6 +53,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -755,9 +756,14 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
     setLayoutMode(0);
     window->Menu().Trigger(MainMenu::kSaveProject);
     ASSERT_TRUE(waitSave());
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: the file is read-only. "
+    // Whose it is, where it is another account's.
+    const struct passwd *account = ::getpwuid(4321);
+    const QString readOnly = !root ? QStringLiteral("the file is read-only")
+                                   : QStringLiteral("the file is the account %1's and read-only")
+                                         .arg(account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("4321"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: %2. "
                                                          "The file there was kept as it was.")
-                                              .arg(link)});
+                                              .arg(link, readOnly)});
     EXPECT_EQ(test::readAll(target), before);
     EXPECT_EQ(stat().st_mode & 0777, 0444u);
     EXPECT_EQ(entries("shared"), QStringList{"Hall.pro"});

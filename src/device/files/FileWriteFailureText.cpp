@@ -78,7 +78,7 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
         if (!failure.owner.isEmpty())
             return ByLanguage("the names its save needs beside it are taken by files of the account %2 that the "
                               "program may not remove, such as \"%1\"",
-                              "保存它所需的名称已被其旁边账户 %2 的文件占用，程序无法删除这些文件，例如“%1”",
+                              "保存它所需的、位于其旁边的名称已被账户 %2 的文件占用，程序无法删除这些文件，例如“%1”",
                               "имена, нужные рядом с ним для сохранения, заняты файлами учётной записи %2, которые "
                               "программа не может удалить, например «%1»")
                 .arg(failure.name, failure.owner);

@@ -28,8 +28,12 @@ WriteFolderNotes::WriteFolderNotes(QString settingsPath) : m_settings(std::move(
 {
     if (m_settings.isEmpty())
         return;
+    // Its folder, and where a link in its place leads: a write of the
+    // settings must never wait for a note, which writes them.
     const QFileInfo settings(m_settings);
-    m_unnoted = QFileInfo(settings.absolutePath()).canonicalFilePath();
+    m_unnoted << QFileInfo(settings.absolutePath()).canonicalFilePath();
+    if (const QString target = settings.canonicalFilePath(); !target.isEmpty())
+        m_unnoted << QFileInfo(target).absolutePath();
     m_earlier = Read(m_settings);
 }
 
@@ -53,7 +57,7 @@ QStringList WriteFolderNotes::Read(const QString &settingsPath)
 
 void WriteFolderNotes::Note(const QString &folder)
 {
-    if (t_noting || m_settings.isEmpty() || folder == m_unnoted || !FitsOneLine(folder))
+    if (t_noting || m_settings.isEmpty() || m_unnoted.contains(folder) || !FitsOneLine(folder))
         return;
     // Held while the note is written: a second write in the same folder
     // waits until the note is on the disk.

@@ -20,7 +20,8 @@ public:
     static constexpr int kMaxNoted = 64;
     static constexpr char16_t kSection[] = u"WriteFolders";
 
-    // settingsPath: the file the notes are kept in; its folder is not noted.
+    // settingsPath: the file the notes are kept in; its folder (and its
+    // target's, when a link) is not noted.
     explicit WriteFolderNotes(QString settingsPath);
     WriteFolderNotes(const WriteFolderNotes &) = delete;
     WriteFolderNotes &operator=(const WriteFolderNotes &) = delete;
@@ -42,7 +43,7 @@ private:
     bool WriteLocked() const;
 
     const QString m_settings;
-    QString m_unnoted; // the settings' own folder
+    QStringList m_unnoted; // the settings' own folder
     mutable std::mutex m_lock;
     QStringList m_earlier; // noted by earlier runs, not cleaned yet
     QStringList m_noted;   // this run's
