@@ -10,6 +10,7 @@
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
 #include "platform/LegacyCodePage.h"
+#include "shell/DefaultFiles.h"
 #include "shell/ProjectFile.h"
 #include "support/LeftFiles.h"
 #include "support/ReadOnlyFolder.h"
@@ -325,8 +326,21 @@ TEST_F(StartupTest, AFolderItsAccountMayNotWriteIsUsedReadOnlyAndToldWhoseItIs)
         ASSERT_TRUE(QDir().mkpath(theirs));
         const QByteArray settings = "[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nBroadcast=127.0.0.1\r\n";
         writeInfoIni(theirs + "/Info.ini", QString::fromUtf8(settings));
-        for (const QString &mine : {theirs + "/Info.ini", theirs})
-            ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), kOther, kOther), 0);
+        // Whole, as an installation leaves it: nothing of the shipped files missing.
+        ASSERT_TRUE(InstallDefaultFiles(theirs).failed.isEmpty());
+        const auto filesIn = [&theirs] {
+            QStringList files;
+            for (QDirIterator it(theirs, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                files << it.next().mid(theirs.size() + 1);
+            files.sort();
+            return files;
+        };
+        const QStringList before = filesIn();
+        ASSERT_TRUE(before.contains("Info.ini") && before.contains("Language/Russian.ini"));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs + "/Info.ini").constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kOther, kOther), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0555), 0);
 
         platform::ProgramFolderPlaces places;
@@ -349,12 +363,7 @@ TEST_F(StartupTest, AFolderItsAccountMayNotWriteIsUsedReadOnlyAndToldWhoseItIs)
         EXPECT_EQ(GetCurLanguage(), "Russian");
         closeProgram();
 
-        QStringList written;
-        for (QDirIterator it(theirs, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            written << it.next().mid(theirs.size() + 1);
-        EXPECT_EQ(written, QStringList{"Info.ini"});
+        EXPECT_EQ(filesIn(), before);
         QFile kept(theirs + "/Info.ini");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), settings);
