@@ -776,6 +776,7 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
 TEST_F(ProjectWindowTest, SaveProjectOntoALinkToNothingIsRefusedAndSaysWhy)
 {
     start();
+    services->jobs().Drain(); // the start-up's clean-up: no job before the save
     QDir().mkpath(path("l"));
     const QString link = path("l/D.pro");
     ASSERT_EQ(::symlink("../else/none.pro", QFile::encodeName(link).constData()), 0);
@@ -947,9 +948,11 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
         const QByteArray before = QFileInfo(file).size() < (1 << 20) ? test::readAll(file) : QByteArray();
         const qint64 sizeBefore = QFileInfo(file).size();
         start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
-        EXPECT_FALSE(QFile::exists(left));
         QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
         ASSERT_TRUE(waitLoad(loaded));
+        // The start-up's clean-up runs on the job queue, after the load.
+        services->jobs().Drain();
+        EXPECT_FALSE(QFile::exists(left));
         ASSERT_EQ(messages.size(), 1u);
         messages.clear();
         int asked = 0;
