@@ -891,6 +891,7 @@ TEST_F(ProjectWindowTest, TheWizardsEnabledButtonsLookEnabled)
 TEST_F(ProjectWindowTest, CancelledNewProjectChangesNothing)
 {
     start();
+    services->jobs().Drain(); // the start-up's clean-up: no job before the wizard
     const QString before = CurrentProjectFile();
     projects->Commands().Hooks().runWizard = [] { return std::optional<NewProject>(); };
     window->Menu().Trigger(MainMenu::kNewProject);
