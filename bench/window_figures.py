@@ -23,6 +23,9 @@ addresses found free at the time (no fixed address or display):
     bench/support/XcbTrace.cpp loaded into each program (LD_PRELOAD; the counting slows them);
   - start-up with a large Info.ini (--big-mb of extra sections) beside the
     same start-up with the usual one, and the peak memory of each;
+  - projects: start-up with a data folder holding --project-folders project
+    folders of --project-files files each beside the same start-up with an
+    empty one, with the window thread's CPU time to the complete window;
   - idle: CPU time, context switches and wakes (voluntary switches) over
     --idle-seconds, and on xcb the X server's CPU time over the same stretch,
     of a window that only blinks a lamp every 300 ms (as the link lamp does),
@@ -34,7 +37,7 @@ addresses found free at the time (no fixed address or display):
     each, with the per-run ratios of the main window to the blinking one.
 
   bench/window_figures.py BUILD_DIR [--runs 10] [--idle-seconds 60] [--idle-runs 3] [--big-mb 60]
-      [--only startup,xrequests,big,idle,language] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
+      [--only startup,xrequests,big,projects,idle,language] [--project-folders 200] [--project-files 50] [--language-runs 3] [--platforms offscreen,xcb] [--procsim PATH]
 """
 import argparse
 import os
@@ -89,6 +92,19 @@ def make_folder(peer, big_mb=0):
     # Old enough that no read happens in the tick of the write.
     time.sleep(0.05)
     return folder
+
+
+def fill_projects(folder, folders, files):
+    """An operator's data folder of many projects: Project/ with `folders` project folders of `files`
+    files each (the project, its scenes, a schedule)."""
+    for n in range(folders):
+        project = os.path.join(folder, "Project", "Show%03d" % n)
+        os.makedirs(project)
+        for f in range(files):
+            name = "Show%03d.pro" % n if f == 0 else ("nightly.smfx" if f == 1 else "Scene%02d.sce" % f)
+            with open(os.path.join(project, name), "wb") as out:
+                out.write(b"\xff\xfe" + ("[SCENE]\r\nNAME=%d\r\n" % f).encode("utf-16-le"))
+    time.sleep(0.05)
 
 
 class Platform:
@@ -334,6 +350,28 @@ def figures(platform, a, build, procsim):
                       (statistics.median(times["big"]) - statistics.median(times["usual"])))
             finally:
                 shutil.rmtree(big, ignore_errors=True)
+        if "projects" in only:
+            projects = make_folder(peer)
+            try:
+                fill_projects(projects, a.project_folders, a.project_files)
+                run(platform, [main_window, "--folder", projects])
+                cpu = {}
+                times, _ = startup(platform, {"empty": [main_window, "--folder", folder],
+                                              "projects": [main_window, "--folder", projects]},
+                                   a.runs, server=cpu)
+                print("[%s] start-up to the complete window, an empty data folder and one of %d project folders "
+                      "of %d files, %d interleaved runs (min/median/max, %s):" %
+                      (platform.name, a.project_folders, a.project_files, a.runs, load()))
+                for name in ("empty", "projects"):
+                    print("  %-12s %s ms   window thread CPU %s ms" %
+                          (name, spread(times[name]), spread([c for _, _, c in cpu[name]], 1)))
+                print("  projects / empty per round: %s x, medians %.3f x; window thread CPU medians %.3f x" %
+                      (spread([p / e for p, e in zip(times["projects"], times["empty"])], 3),
+                       statistics.median(times["projects"]) / statistics.median(times["empty"]),
+                       statistics.median([c for _, _, c in cpu["projects"]]) /
+                       statistics.median([c for _, _, c in cpu["empty"]])))
+            finally:
+                shutil.rmtree(projects, ignore_errors=True)
         if "language" in only:
             print("[%s] language switch, %d runs (%s):" % (platform.name, a.language_runs, load()))
             for _ in range(a.language_runs):
@@ -405,6 +443,8 @@ def main():
     ap.add_argument("--idle-seconds", type=int, default=60)
     ap.add_argument("--idle-runs", type=int, default=3)
     ap.add_argument("--big-mb", type=int, default=60)
+    ap.add_argument("--project-folders", type=int, default=200)
+    ap.add_argument("--project-files", type=int, default=50)
     ap.add_argument("--only", default="startup,big,idle,language")
     ap.add_argument("--language-runs", type=int, default=3)
     ap.add_argument("--language-rounds", type=int, default=20)

@@ -5,11 +5,13 @@
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
 #include "device/files/UserStore.h"
+#include "device/files/WriteFolderNotes.h"
 #include "device/link/IocpPool.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/LayerTable.h"
 #include "device/tables/OutputTable.h"
 #include "platform/AvCodecLog.h"
+#include "platform/FileReplacement.h"
 
 namespace slate {
 
@@ -17,6 +19,11 @@ AppServices::AppServices(LinkSettings link) : AppServices(Options{std::move(link
 
 AppServices::AppServices(Options options) : jobStopWait_(options.jobStopWait)
 {
+    // Before anything is written: a write begun before its folder is noted
+    // could be cut off unseen.
+    writeFolders_ = std::make_shared<WriteFolderNotes>(options.settingsPath.isEmpty() ? InfoIniPath()
+                                                                                       : options.settingsPath);
+    platform::SetWriteFolderHook([notes = writeFolders_](const QString &folder) { notes->Note(folder); });
     log_ = std::make_unique<QuarnLog>(QStringLiteral(" Command"), options.logFolder);
     // The free logging functions write through it until Stop.
     g_pCmdLog.store(log_.get());
@@ -74,6 +81,8 @@ void AppServices::Stop()
     QuarnLog *self = log_.get();
     g_pCmdLog.compare_exchange_strong(self, nullptr);
     log_.reset();
+    // A job left running holds the notes through the hook until it ends.
+    platform::SetWriteFolderHook({});
 }
 
 } // namespace slate

@@ -16,17 +16,20 @@ class IUser_UseIniFile;
 class LayerTable;
 class OutputTable;
 class QuarnLog;
+class WriteFolderNotes;
 
 // The program's services and their one owner. The application makes it
 // before the main window and ends it after; windows, handler groups and
 // panels receive what they use from it (constructor or setter) and never
 // end a service themselves.
 //
-// Started in this order, each only using those before it: the command log,
-// the tables, the I/O pool, the link (on that pool), the user store, the job
-// queue. Stop ends them in the reverse order: the queue runs out (a language
+// Started in this order, each only using those before it: the notes of the
+// folders written in, the command log, the tables, the I/O pool, the link
+// (on that pool), the user store, the job queue. Stop ends them in the
+// reverse order: the queue runs out (a language
 // choice it did not get to save is saved then), the user store goes, the link closes its sockets and serial port, the pool's workers
-// end, the link goes, the tables are emptied and the log closes last.
+// end, the link goes, the tables are emptied, the log closes and the writes
+// note no more folders.
 class AppServices {
 public:
     struct Options {
@@ -51,6 +54,10 @@ public:
     OutputTable &outputs() { return *outputs_; }
     LayerTable &layers() { return *layers_; }
     JobQueue &jobs() { return *jobs_; }
+    // Where this process's writes were under way, noted in the settings
+    // before each folder's first (platform::SetWriteFolderHook), and where
+    // earlier runs' were: the start-up's clean-up looks there.
+    const std::shared_ptr<WriteFolderNotes> &writeFolders() const { return writeFolders_; }
 
     // The coded stop order (see above). Safe to call twice; the destructor
     // calls it. After it no accessor may be used.
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<CFXSocket> link_;
     std::unique_ptr<IUser_UseIniFile> users_;
     std::unique_ptr<JobQueue> jobs_;
+    std::shared_ptr<WriteFolderNotes> writeFolders_;
 };
 
 } // namespace slate

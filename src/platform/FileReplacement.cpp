@@ -1,5 +1,8 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileAccount.h"
+#include "platform/Guarded.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +13,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,8 @@ constexpr int kTemporarySlots = 8;
 constexpr qsizetype kDigestLength = 9; // "~" and eight hex digits
 
 std::atomic<int> g_foldersListed{0};
+using FolderHook = std::function<void(const QString &)>;
+Guarded<std::shared_ptr<const FolderHook>> g_writeFolderHook;
 thread_local std::function<void(const QString &)> t_beforeReplace;
 thread_local std::function<void(const QString &)> t_cleanUp;
 thread_local std::function<void(const QString &)> t_temporaryMade;
@@ -94,25 +99,6 @@ TemporaryPlace PlaceOf(const QByteArray &file)
     return place;
 }
 
-// The account this thread's file access is checked as: the effective one,
-// unless the thread switched it (an invalid id changes nothing and returns it).
-uid_t FileAccessAccount() { return uid_t(::setfsuid(uid_t(-1))); }
-
-// Whose a file is, for the operator: the account's name, else its number;
-// empty when it is the account the program writes as.
-QString OwnerOf(const struct stat &info)
-{
-    if (info.st_uid == FileAccessAccount())
-        return {};
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    QByteArray buffer(size > 0 ? size : 16384, Qt::Uninitialized);
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(info.st_uid, &entry, buffer.data(), std::size_t(buffer.size()), &found) == 0 && found)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(info.st_uid);
-}
-
 // What stands at a file's name that is not a regular file.
 FileWriteFailure NotAFile(const struct stat &info)
 {
@@ -128,21 +114,23 @@ FileWriteFailure NotAFile(const struct stat &info)
     return failure;
 }
 
-// Why the system refused to put a file in the place of another account's,
-// when the folder's sticky bit is the reason: only the file's owner (or the
-// folder's) may replace or remove it there.
-std::optional<FileWriteFailure> ForeignInStickyFolder(const QByteArray &file)
+QByteArray FolderOf(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : file.left(slash);
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
+}
+
+// Another account's file in a sticky folder, which only its owner may
+// replace or remove there (MayReplaceIn, root too): why a write of it is
+// refused; nothing when it may be replaced.
+std::optional<FileWriteFailure> ForeignInStickyFolder(const QByteArray &file)
+{
     struct stat parent {};
     struct stat info {};
-    if (::stat(folder.constData(), &parent) != 0 || !(parent.st_mode & S_ISVTX)
-        || ::lstat(file.constData(), &info) != 0)
+    if (::stat(FolderOf(file).constData(), &parent) != 0 || ::lstat(file.constData(), &info) != 0
+        || MayReplaceIn(parent, info))
         return std::nullopt;
     const QString owner = OwnerOf(info);
-    if (owner.isEmpty())
-        return std::nullopt;
     FileWriteFailure failure;
     failure.kind = Kind::ForeignFile;
     failure.error = EPERM;
@@ -159,7 +147,7 @@ bool MayFollow(const QByteArray &folder, const struct stat &link)
     if (::stat(folder.isEmpty() ? "/" : folder.constData(), &parent) != 0)
         return true; // the link's own lookup says what is wrong
     const bool shared = (parent.st_mode & S_ISVTX) && (parent.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
+    return !shared || link.st_uid == FileAccessAccount() || link.st_uid == parent.st_uid;
 }
 
 std::optional<QByteArray> LinkText(const QByteArray &link, const struct stat &info)
@@ -182,6 +170,7 @@ struct WrittenFile {
     QByteArray file; // empty when refused
     Kind refused = Kind::None;
     int error = 0;
+    QString owner; // the refused link's account, when not the program's
 };
 
 // The file a write of path replaces: path with every symbolic link on the
@@ -204,6 +193,7 @@ WrittenFile FindWrittenFile(const QString &path)
     QByteArray walked; // no link in it; empty for the root
     int links = 0;
     bool inFileLink = false; // walking where a link in the file's place leads
+    QString linkOwner;       // whose the last link followed is
     while (!ahead.isEmpty()) {
         const QByteArray name = ahead.takeLast();
         if (name == "..") {
@@ -215,7 +205,7 @@ WrittenFile FindWrittenFile(const QString &path)
         if (::lstat(next.constData(), &info) != 0) {
             const int error = errno;
             if (inFileLink)
-                return {{}, Kind::BrokenLink, error};
+                return {{}, Kind::BrokenLink, error, linkOwner};
             // A new file, or a missing folder the write will meet.
             QByteArray rest = next;
             for (auto later = ahead.rbegin(); later != ahead.rend(); ++later)
@@ -226,10 +216,11 @@ WrittenFile FindWrittenFile(const QString &path)
             walked = next;
             continue;
         }
+        linkOwner = OwnerOf(info);
         if (!MayFollow(walked, info))
-            return {{}, Kind::ForeignLink, EPERM};
+            return {{}, Kind::ForeignLink, EPERM, linkOwner};
         if (++links > kMaxLinks)
-            return {{}, Kind::BrokenLink, ELOOP};
+            return {{}, Kind::BrokenLink, ELOOP, linkOwner};
         const std::optional<QByteArray> target = LinkText(next, info);
         if (!target)
             return {{}, Kind::System, errno};
@@ -311,6 +302,8 @@ LeftName RemoveIfLeft(const QByteArray &file)
         return errno == ENOENT ? LeftName::Absent : LeftName::Stays;
     if (!S_ISREG(named.st_mode))
         return LeftName::Stays; // the program makes none, and opening a device may do something
+    if (named.st_uid != FileAccessAccount())
+        return LeftName::Stays; // another account's: only its own program removes it
     // Opened for writing, for a lock no write and no other clean-up can hold
     // at the same time: two clean-ups that shared one could both find the
     // name as they opened it, and the later one removed the temporary a
@@ -321,7 +314,7 @@ LeftName RemoveIfLeft(const QByteArray &file)
         return errno == ENOENT ? LeftName::Absent : LeftName::Stays;
     LeftName found = LeftName::Stays;
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == FileAccessAccount()) {
         const int lockError = LockWhole(fd, F_WRLCK, false);
         if (lockError == EAGAIN || lockError == EACCES) {
             found = LeftName::Held;
@@ -355,7 +348,7 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
     m_failure = {};
     const WrittenFile written = FindWrittenFile(m_path);
     if (written.file.isEmpty())
-        return Fail(written.refused, written.error);
+        return Fail(written.refused, written.error, {}, written.owner);
     const QByteArray &target = written.file;
     m_target = QFile::decodeName(target);
     struct stat existing {};
@@ -363,7 +356,35 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
     if (exists && !S_ISREG(existing.st_mode))
         return Fail(NotAFile(existing));
     if (exists && ReadOnly(target, existing))
-        return Fail(Kind::ReadOnly, EACCES);
+        return Fail(Kind::ReadOnly, EACCES, {}, OwnerOf(existing));
+    // A missing folder, or a disk that can only be read, is left for the
+    // write to meet and tell; a missing folder that would have to be made in
+    // one the program may not write says that.
+    const QByteArray folder = FolderOf(target);
+    QByteArray refused = folder;
+    int refusal = WriteInFolderRefusal(refused);
+    while (refusal == ENOENT && refused.size() > 1) {
+        refused = FolderOf(refused);
+        refusal = WriteInFolderRefusal(refused);
+    }
+    if (refusal == EACCES || refusal == EPERM) {
+        struct stat folderInfo {};
+        return Fail(Kind::System, refusal, {},
+                    ::stat(refused.constData(), &folderInfo) == 0 ? OwnerOf(folderInfo) : QString());
+    }
+    if (exists)
+        if (const std::optional<FileWriteFailure> foreign = ForeignInStickyFolder(target))
+            return Fail(*foreign);
+    if (const std::shared_ptr<const FolderHook> hook = g_writeFolderHook.get()) {
+        // Its own writes (the note in the settings) are no test's.
+        auto beforeReplace = std::exchange(t_beforeReplace, {});
+        auto cleanUp = std::exchange(t_cleanUp, {});
+        auto temporaryMade = std::exchange(t_temporaryMade, {});
+        (*hook)(QFile::decodeName(folder));
+        t_beforeReplace = std::move(beforeReplace);
+        t_cleanUp = std::move(cleanUp);
+        t_temporaryMade = std::move(temporaryMade);
+    }
     const TemporaryPlace place = PlaceOf(target);
     LeftName found[kTemporarySlots];
     for (int slot = 0; slot < kTemporarySlots; ++slot)
@@ -375,6 +396,7 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
     const mode_t mode = chosen ? ModeOf(*permissions) : existing.st_mode & 0777;
     bool held = false;   // a name another write holds
     QByteArray inTheWay; // the first name a file the program may not remove takes
+    QString inTheWayOwner;
     int takenAway = 0;
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
         const QByteArray native = place.Slot(slot);
@@ -383,8 +405,12 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
         if (fd < 0) {
             if (errno != EEXIST)
                 return Fail(Kind::System, errno);
-            if (found[slot] == LeftName::Stays && inTheWay.isEmpty())
+            if (found[slot] == LeftName::Stays && inTheWay.isEmpty()) {
                 inTheWay = native.mid(place.folder.size());
+                struct stat info {};
+                if (::lstat(native.constData(), &info) == 0)
+                    inTheWayOwner = OwnerOf(info);
+            }
             else if (found[slot] != LeftName::Stays)
                 held = true; // another write's, or made by one since the clean-up
             continue;
@@ -409,18 +435,16 @@ bool FileReplacement::Open(std::optional<QFileDevice::Permissions> permissions, 
                 --slot;
             continue;
         }
-        // The file stays whose it was where the system lets it: the group
-        // alone where the owner cannot be given away.
-        if (exists && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid)
-            && ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), existing.st_gid);
         if (chosenMode && ::fchmod(fd, mode) != 0)
             return Fail(Kind::System, errno);
+        m_keepOwner = exists && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid);
+        m_owner = existing.st_uid;
+        m_group = existing.st_gid;
         return true;
     }
     if (held || inTheWay.isEmpty())
         return Fail(Kind::Busy, EBUSY);
-    return Fail(Kind::NamesTaken, EEXIST, QFile::decodeName(inTheWay));
+    return Fail(Kind::NamesTaken, EEXIST, QFile::decodeName(inTheWay), inTheWayOwner);
 }
 
 bool FileReplacement::Write(QByteArrayView bytes)
@@ -448,12 +472,21 @@ bool FileReplacement::Commit()
         return Fail(Kind::System, EBADF);
     if (t_beforeReplace)
         t_beforeReplace(m_temporary);
+    // The file stays whose it was where the system lets it: the group alone
+    // where the owner cannot be given away. Given only now, so what a killed
+    // write leaves is the program's own, which its clean-up may take.
+    if (m_keepOwner && ::fchown(m_fd, m_owner, m_group) != 0)
+        (void)::fchown(m_fd, uid_t(-1), m_group);
     // On the disk before it replaces the old file: a crash after the rename
     // must not leave an empty file in its place. A file system that cannot
     // sync says EINVAL: nothing more can be done there.
     if (::fsync(m_fd) != 0 && errno != EINVAL)
         return Fail(Kind::System, errno);
     const QByteArray target = QFile::encodeName(m_target);
+    // Checked again where the file is replaced: another account's may have
+    // taken its name meanwhile, and root's rename would not be refused.
+    if (const std::optional<FileWriteFailure> foreign = ForeignInStickyFolder(target))
+        return Fail(*foreign);
     if (::rename(QFile::encodeName(m_temporary).constData(), target.constData()) != 0) {
         const int error = errno;
         if (error == EPERM)
@@ -478,12 +511,13 @@ void FileReplacement::Discard()
     m_temporary.clear();
 }
 
-bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error, const QString &name)
+bool FileReplacement::Fail(FileWriteFailure::Kind kind, int error, const QString &name, const QString &owner)
 {
     FileWriteFailure failure;
     failure.kind = kind;
     failure.error = error;
     failure.name = name;
+    failure.owner = owner;
     return Fail(std::move(failure));
 }
 
@@ -491,9 +525,11 @@ bool FileReplacement::Fail(FileWriteFailure failure)
 {
     m_failure = std::move(failure);
     const QString &owner = m_failure.owner;
+    // Whose it is, where it is another account's.
+    const QString whose = owner.isEmpty() ? QString() : QStringLiteral(" (the account %1's)").arg(owner);
     switch (m_failure.kind) {
     case Kind::ReadOnly:
-        m_error = QStringLiteral("the file is read-only");
+        m_error = QStringLiteral("the file is read-only") + whose;
         break;
     case Kind::NotAFile: {
         using What = FileWriteFailure::What;
@@ -512,21 +548,21 @@ bool FileReplacement::Fail(FileWriteFailure failure)
                       .arg(owner);
         break;
     case Kind::BrokenLink:
-        m_error = QStringLiteral("a link in its place leads to no file (%1)").arg(ErrnoText(m_failure.error));
+        m_error = QStringLiteral("a link in its place%1 leads to no file (%2)").arg(whose, ErrnoText(m_failure.error));
         break;
     case Kind::ForeignLink:
-        m_error = QStringLiteral("a link on the way is another account's, in a folder anyone may write");
+        m_error = QStringLiteral("a link on the way is another account's%1, in a folder anyone may write").arg(whose);
         break;
     case Kind::Busy:
         m_error = QStringLiteral("every temporary name beside it is held by other writes");
         break;
     case Kind::NamesTaken:
-        m_error = QStringLiteral("files the program may not remove take the temporary names beside it, such as %1")
-                      .arg(m_failure.name);
+        m_error = QStringLiteral("files the program may not remove take the temporary names beside it, such as %1%2")
+                      .arg(m_failure.name, whose);
         break;
     case Kind::System:
     case Kind::None:
-        m_error = ErrnoText(m_failure.error);
+        m_error = ErrnoText(m_failure.error) + (owner.isEmpty() ? QString() : QStringLiteral(" (its folder is the account %1's)").arg(owner));
         break;
     }
     Discard();
@@ -539,6 +575,9 @@ namespace {
 // the names `ours` takes for the program's own temporaries.
 int RemoveLeftIn(const QByteArray &folder, const std::function<bool(QStringView name)> &ours)
 {
+    // A folder the program may not write in keeps what is in it.
+    if (WriteInFolderRefusal(folder.chopped(folder.endsWith('/') && folder.size() > 1 ? 1 : 0)) != 0)
+        return 0;
     ++g_foldersListed;
     const QStringList names = QDir(QFile::decodeName(folder))
                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -585,5 +624,10 @@ void SetCleanUpHook(std::function<void(const QString &temporary)> hook) { t_clea
 void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook) { t_temporaryMade = std::move(hook); }
 
 void SetBeforeReplaceHook(std::function<void(const QString &temporary)> hook) { t_beforeReplace = std::move(hook); }
+
+void SetWriteFolderHook(std::function<void(const QString &folder)> hook)
+{
+    g_writeFolderHook.set(hook ? std::make_shared<const FolderHook>(std::move(hook)) : nullptr);
+}
 
 } // namespace slate::platform

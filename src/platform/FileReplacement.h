@@ -7,20 +7,22 @@
 #include <functional>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace slate::platform {
 
 // Why a file could not be replaced.
 struct FileWriteFailure {
     enum class Kind {
         None,
-        ReadOnly,   // the file's mode lets nobody write it, or not this program
+        ReadOnly,   // the file's mode lets nobody write it, or not this program: `owner`
         NotAFile,   // a folder, a pipe, a socket or a device stands in its place: `what`, `owner`
-        BrokenLink, // a symbolic link in its place leads to no file
-        ForeignLink, // a link another account left in a folder anyone may write
-        ForeignFile, // another account's file in a folder anyone may write, where only its owner may replace it: `owner`
+        BrokenLink, // a symbolic link in its place leads to no file: `owner`, the link's
+        ForeignLink, // a link another account left in a folder anyone may write: `owner`, the link's
+        ForeignFile, // another account's file in a sticky folder, where only its owner may replace it: `owner`
         Busy,       // every temporary name of it is held by other writes
-        NamesTaken, // files the program may not remove take the temporary names no write holds: `name`
-        System,     // the system refused a step: `error`
+        NamesTaken, // files the program may not remove take the temporary names no write holds: `name`, `owner`
+        System,     // the system refused a step: `error`; `owner`, the folder's, when it may not be written
     };
     // What stands in a file's place (NotAFile).
     enum class What { Folder, Pipe, Socket, Device };
@@ -28,8 +30,9 @@ struct FileWriteFailure {
     int error = 0; // errno, for System
     QString name;  // for NamesTaken: the first file in the way, without its folder
     What what = What::Folder; // for NotAFile
-    // For NotAFile and ForeignFile: the account whose it is, by name (by
-    // number where the system knows no name); empty when it is the program's.
+    // Whose the file, link or folder the refusal is about is: the account's
+    // name (its number where the system knows no name); empty when it is the
+    // account the program writes as.
     QString owner;
     explicit operator bool() const { return kind != Kind::None; }
 };
@@ -64,14 +67,16 @@ public:
     // (owner-only until then), else the usual ones. A file whose mode lets
     // nobody write it, or not this program, a folder, a pipe, a socket or a
     // device in its place (the program never removes what it did not make),
-    // and a link that leads to no file are refused.
+    // a link that leads to no file, a folder the program may not write in
+    // (platform::WriteInFolderRefusal) and another account's file in a
+    // sticky folder (platform::MayReplaceIn) are refused.
     [[nodiscard]] bool Open(std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                             PermissionsFor applies = PermissionsFor::AnyFile);
     // Where others may write the content by name (the workbook module).
     QString TemporaryPath() const { return m_temporary; }
     [[nodiscard]] bool Write(QByteArrayView bytes);
     // The content on the disk, then in the file's place. Another account's
-    // file in a sticky folder is refused here, where the system refuses it.
+    // file in a sticky folder is refused here too: it may have come since.
     [[nodiscard]] bool Commit();
     // Why the last step failed, in English (the log); Failure for the operator.
     QString ErrorString() const { return m_error; }
@@ -79,20 +84,24 @@ public:
 
 private:
     void Discard();
-    bool Fail(FileWriteFailure::Kind kind, int error = 0, const QString &name = {});
+    bool Fail(FileWriteFailure::Kind kind, int error = 0, const QString &name = {}, const QString &owner = {});
     bool Fail(FileWriteFailure failure);
 
     QString m_path;
     QString m_target; // the file replaced: m_path, or where a link there leads
     QString m_temporary;
     int m_fd = -1;
+    bool m_keepOwner = false; // the old file's owner and group go to the new one
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
     QString m_error;
     FileWriteFailure m_failure;
 };
 
 // Removes what killed writes of path left beside it: the program's own
-// temporaries of that file, of any tail, that no write holds locked. Nothing
-// else, however it is named. It lists the folder: the start-up's clean-up,
+// temporaries of that file, of any tail, that no write holds locked, and only
+// its account's, in a folder it may write in. Nothing else, however it is
+// named. It lists the folder: the start-up's clean-up,
 // once a run; a write looks only at the names it may take. The number removed.
 int RemoveLeftTemporaries(const QString &path);
 
@@ -100,6 +109,11 @@ int RemoveLeftTemporaries(const QString &path);
 // whatever file they were written for ("<name>.orrin-slate-save-" and a tail
 // of six letters or digits), that no write holds locked. The number removed.
 int RemoveLeftTemporariesIn(const QString &folder);
+
+// Runs at the start of every write in this process, before anything is made
+// in the folder the file is replaced in, with that folder: where the
+// program notes the folders its writes were under way in. None: no hook.
+void SetWriteFolderHook(std::function<void(const QString &folder)> hook);
 
 // Tests: how many folders the clean-ups above have listed in this process.
 int FoldersListed();

@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/FileAccount.h"
 #include "platform/Guarded.h"
 
 #include <QDir>
@@ -22,29 +23,26 @@ QString withSlash(QString path)
     return path;
 }
 
-bool isWritableFolder(const QString &folder)
-{
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-
 } // namespace
 
 QString ResolveProgramFolder(const ProgramFolderPlaces &places)
 {
     if (!places.chosen.isEmpty()) {
-        QDir().mkpath(places.chosen);
+        MakeFolders(places.chosen);
         return withSlash(QDir(places.chosen).absolutePath());
     }
     if (!places.executable.isEmpty()) {
         const QString beside = withSlash(places.executable);
-        if (QFileInfo::exists(beside + QStringLiteral("Info.ini")) && isWritableFolder(beside))
+        // Used also when it cannot be written, read-only: the settings an
+        // operator keeps there are theirs (and are said to be unsaved).
+        if (QFileInfo::exists(beside + QStringLiteral("Info.ini")))
             return beside;
     }
     // A relative XDG_DATA_HOME is not one: the standard says to ignore it.
     const QString data = QDir::isAbsolutePath(places.dataHome) ? places.dataHome
                                                                : places.home + QStringLiteral("/.local/share");
     const QString folder = QDir::cleanPath(data + QStringLiteral("/orrin-slate"));
-    QDir().mkpath(folder);
+    MakeFolders(folder);
     return withSlash(folder);
 }
 
@@ -95,6 +93,10 @@ QString programFile(const QString &relative)
 
 bool isProgramFolderWritable()
 {
+    // The rule every write obeys first: tried only where it lets the program,
+    // so a folder it may not write gets nothing, not even the probe.
+    if (!MayWriteInFolder(programFolder()))
+        return false;
     QTemporaryFile probe(programFolder() + QStringLiteral(".write-test-XXXXXX"));
     return probe.open();
 }

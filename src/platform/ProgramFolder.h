@@ -18,8 +18,9 @@ struct ProgramFolderPlaces {
 };
 
 // The operator's chosen folder when there is one; else the executable's
-// folder when it already holds an "Info.ini" and can be written (a portable
-// install keeps its files); else `dataHome`/orrin-slate, `dataHome` being
+// folder when it already holds an "Info.ini" (a portable install keeps its
+// files; one the account may not write is used read-only, as a chosen folder
+// it may not write is); else `dataHome`/orrin-slate, `dataHome` being
 // ~/.local/share unless set to an absolute path. Never the executable's folder
 // otherwise: a build tree is removed or cleaned with what it holds. Made when
 // missing; ends in '/'.
@@ -41,8 +42,10 @@ void setShippedFilesFolder(const QString &folder);
 // folder that cannot take the copies still finds the shipped files.
 QString programFile(const QString &relative);
 
-// Whether a file can be created in the program folder now: tried, not guessed
-// from permission bits (a read-only mount or a missing folder says no).
+// Whether a file can be created in the program folder now: the folder rule
+// every write obeys (platform::WriteInFolderRefusal: root too writes another
+// account's folder only where its mode lets it), then tried, not guessed from
+// permission bits (a read-only mount or a missing folder says no).
 bool isProgramFolderWritable();
 
 } // namespace slate::platform

@@ -1,6 +1,7 @@
 #include "projects/ProjectCommands.h"
 
 #include "device/files/FileWriteFailureText.h"
+#include "platform/FileAccount.h"
 #include "projects/ProjectSession.h"
 #include "projects/ProjectTexts.h"
 #include "shell/ProjectFile.h"
@@ -56,7 +57,7 @@ QString ProjectCommands::ProjectSavePath(const QString &chosen, const std::funct
     note(title);
     note(projectFolder);
     if (!QFileInfo(projectFolder).isDir()) {
-        QDir().mkdir(projectFolder);
+        platform::MakeFolders(projectFolder);
         note(QStringLiteral("CreateDirect"));
         note(projectFolder);
     }

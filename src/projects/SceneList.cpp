@@ -3,6 +3,7 @@
 #include "device/files/PathText.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "platform/FileAccount.h"
 #include "projects/SceneNames.h"
 
 #include <QDir>
@@ -157,7 +158,7 @@ bool SceneList::Add(const QString &name)
         tell(SceneTexts::LayerLimit());
         return false;
     }
-    QDir().mkpath(GetFolderOfPath(projectFile()));
+    platform::MakeFolders(GetFolderOfPath(projectFile()));
     names_.append(name);
     selected_ = Count() - 1;
     emit listChanged();
@@ -183,7 +184,8 @@ bool SceneList::Rename(int index, const QString &name)
     const QString from = FilePath(names_[index]);
     const QString to = FilePath(name);
     // rename(2) would replace a file of the new name: never another scene's file.
-    if (!QFileInfo::exists(from) || QFileInfo::exists(to) || !QFile::rename(from, to)) {
+    if (!QFileInfo::exists(from) || QFileInfo::exists(to) || !platform::MayMoveOrRemove(from)
+        || !QFile::rename(from, to)) {
         log(QStringLiteral("Scene file not renamed: ") + from + QStringLiteral(" -> ") + to);
         tell(SceneTexts::RenameFailed(names_[index]));
         return false;
@@ -202,7 +204,7 @@ bool SceneList::Remove(int index)
     if (hooks_.confirm && !hooks_.confirm(SceneTexts::DeleteQuestion(name)))
         return false;
     const QString path = FilePath(name);
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    if (QFileInfo::exists(path) && (!platform::MayMoveOrRemove(path) || !QFile::remove(path))) {
         log(QStringLiteral("Scene file not deleted: ") + path);
         tell(SceneTexts::DeleteFailed(name));
     }

@@ -10,6 +10,7 @@
 #include "shell/DefaultFiles.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StartupWarmUp.h"
+#include "platform/FileAccount.h"
 #include "platform/FileReplacement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignal.h"
@@ -23,6 +24,20 @@
 #include <utility>
 
 namespace slate {
+
+namespace {
+
+// Which folder is not written and, where it is another account's, whose.
+QString ReadOnlyFolderText(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString owner = platform::OwnerOfPath(folder);
+    if (owner.isEmpty())
+        return LoadLangString(u"IDS_FOLDER_READONLY").arg(shown);
+    return LoadLangString(u"IDS_FOLDER_READONLY_OWNER").arg(shown, owner);
+}
+
+} // namespace
 
 void COrrin_SlateApp::PrepareServices(const QLocale &system, const std::function<void()> &beforeMessage)
 {
@@ -54,8 +69,7 @@ void COrrin_SlateApp::PrepareServices(const QLocale &system, const std::function
         ShowMessage(nullptr, LoadLangString(u"IDS_SETTINGS_UNREADABLE").arg(QDir::toNativeSeparators(infoIni)),
                     caption, QMessageBox::Ok, QMessageBox::Warning);
     else if (readOnly)
-        ShowMessage(nullptr, LoadLangString(u"IDS_FOLDER_READONLY").arg(QDir::toNativeSeparators(GetExePath())),
-                    caption, QMessageBox::Ok, QMessageBox::Warning);
+        ShowMessage(nullptr, ReadOnlyFolderText(GetExePath()), caption, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 LinkSettings COrrin_SlateApp::ReadLinkSettings()

@@ -368,6 +368,7 @@ void COrrin_SlateDlg::LoadStartupProject()
     const StartupProject project = OpenStartupProject(QDate::currentDate());
     m_strJobPath = project.path;
     UseStartupProject(project, this, [this](const QString &path) { emit loadProjectRequested(path); });
+    PostStartupCleanUp(m_services.jobs(), m_services.writeFolders(), project.path);
 }
 
 // ---------------------------------------------------------------- layout and painting

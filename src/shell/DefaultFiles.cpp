@@ -1,5 +1,6 @@
 #include "shell/DefaultFiles.h"
 
+#include "platform/FileAccount.h"
 #include "platform/FileReplacement.h"
 #include "platform/ProgramFolder.h"
 
@@ -28,7 +29,7 @@ DefaultFilesResult InstallDefaultFiles(const QString &programFolder)
         const QString target = QDir(programFolder).filePath(relative);
         if (QFile::exists(target))
             continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        platform::MakeFolders(QFileInfo(target).absolutePath());
         QFile in(source);
         platform::FileReplacement out(target);
         const bool copied = in.open(QIODevice::ReadOnly) && out.Open() && out.Write(in.readAll()) && out.Commit();

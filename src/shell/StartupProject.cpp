@@ -1,7 +1,10 @@
 #include "shell/StartupProject.h"
 
+#include "device/JobQueue.h"
 #include "device/files/PathText.h"
 #include "device/files/SettingsFile.h"
+#include "device/files/WriteFolderNotes.h"
+#include "platform/FileAccount.h"
 #include "platform/FileReplacement.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/MessageBoxes.h"
@@ -28,42 +31,41 @@ StartupProject ResolveStartupProject(const QString &lastProjectPath, const QStri
     }
     const QString date = today.isValid() ? today.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     const QString folder = programFolder + QStringLiteral("Project/") + date + QLatin1Char('/');
-    QDir().mkpath(folder);
+    platform::MakeFolders(folder);
     result.path = folder + date + QStringLiteral(".pro");
     return result;
 }
 
-void RemoveLeftProjectTemporaries(const QString &programFolder, const QString &projectPath)
+void RemoveLeftProjectTemporaries(WriteFolderNotes &notes, const QString &projectPath)
 {
+    const QStringList earlier = notes.Earlier();
     QStringList folders;
-    const auto add = [&folders](const QString &folder) {
-        const QString clean = QDir::cleanPath(folder);
-        if (!folders.contains(clean))
+    for (const QString &folder : earlier)
+        if (const QString clean = QDir::cleanPath(folder); !folders.contains(clean))
             folders << clean;
-    };
-    // Each project gets a folder of its own in the chosen one; the folder
-    // link of an operator's may lead anywhere, so none is followed.
-    const QString projects = programFolder + QStringLiteral("Project");
-    if (QFileInfo(projects).isDir()) {
-        add(projects);
-        for (const QString &name : QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-            add(projects + QLatin1Char('/') + name);
-    }
     if (!projectPath.isEmpty()) {
-        add(QFileInfo(projectPath).absolutePath());
+        if (const QString beside = QFileInfo(projectPath).absolutePath(); !folders.contains(beside))
+            folders << beside;
         // A project kept as a link is written beside its target.
-        platform::RemoveLeftTemporaries(projectPath);
+        if (QFileInfo(projectPath).isSymLink())
+            platform::RemoveLeftTemporaries(projectPath);
     }
     for (const QString &folder : folders)
         platform::RemoveLeftTemporariesIn(folder);
+    notes.Cleaned(earlier);
 }
 
 StartupProject OpenStartupProject(const QDate &today)
 {
     StartupProject project = ResolveStartupProject(Settings().ProjectFilePath(), GetExePath(), today);
     SetCurrentProjectFile(project.path);
-    RemoveLeftProjectTemporaries(GetExePath(), project.path);
     return project;
+}
+
+void PostStartupCleanUp(JobQueue &jobs, std::shared_ptr<WriteFolderNotes> notes, const QString &projectPath)
+{
+    if (notes)
+        (void)jobs.Post([notes = std::move(notes), projectPath] { RemoveLeftProjectTemporaries(*notes, projectPath); });
 }
 
 void UseStartupProject(const StartupProject &project, QWidget *owner,

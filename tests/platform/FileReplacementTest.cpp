@@ -2,6 +2,8 @@
 // clean-up that removes only what killed writes left.
 #include "platform/FileReplacement.h"
 
+#include "platform/FileAccount.h"
+
 #include "support/FileAccessAs.h"
 #include "support/LeftFiles.h"
 #include "support/StoppedWrites.h"
@@ -691,6 +693,114 @@ TEST_F(FileReplacementTest, ALinkAnotherAccountLeftInASharedFolderIsNotFollowed)
     }
     for (const auto &l : links)
         EXPECT_TRUE(QFileInfo(path(l.link)).isSymLink()) << l.link;
+}
+
+// Run as root (as scripts/run starts it), every refusal about another
+// account's file, link or folder says whose it is; and root keeps off them
+// as that account's other users must: it does not replace its file in a
+// sticky folder (one root owns, as /tmp, too), removes none of its files at
+// the temporary names, and writes in its folder only where the folder's
+// mode lets others. The file and the folder stay as they were.
+TEST_F(FileReplacementTest, AsRootEveryRefusalSaysWhoseItIsAndTheirFilesStay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other accounts needs root";
+    constexpr uid_t kOther = 1234;
+    using Kind = FileWriteFailure::Kind;
+    const auto native = [](const QString &file) { return QFile::encodeName(file); };
+    enum class Setup { ForeignLink, ReadOnly, NamesTaken, BrokenLink, Folder, Sticky };
+    const struct {
+        const char *name;
+        Setup setup;
+        mode_t folderMode;
+        bool folderTheirs;
+        Kind refused;
+    } cases[] = {
+        {"its link in a shared folder", Setup::ForeignLink, 01777, false, Kind::ForeignLink},
+        {"its read-only file", Setup::ReadOnly, 0755, false, Kind::ReadOnly},
+        {"its files at the eight names", Setup::NamesTaken, 0755, false, Kind::NamesTaken},
+        {"its link to nothing", Setup::BrokenLink, 0755, false, Kind::BrokenLink},
+        {"its folder", Setup::Folder, 0755, true, Kind::System},
+        {"its folder nobody may write", Setup::Folder, 0555, true, Kind::System},
+        {"its file in a sticky folder root owns", Setup::Sticky, 01777, false, Kind::ForeignFile},
+        {"its file in its sticky folder", Setup::Sticky, 01777, true, Kind::ForeignFile},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("case%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + "/Hall.pro";
+        const QString elsewhere = path(QStringLiteral("elsewhere%1.pro").arg(n));
+        ASSERT_TRUE(test::Leave(elsewhere));
+        switch (c.setup) {
+        case Setup::ForeignLink:
+        case Setup::BrokenLink:
+            ASSERT_TRUE(QFile::link(c.setup == Setup::ForeignLink ? elsewhere : folder + "/gone.pro", file));
+            ASSERT_EQ(::lchown(native(file).constData(), kOther, kOther), 0);
+            break;
+        case Setup::ReadOnly:
+        case Setup::Sticky:
+            ASSERT_TRUE(test::Leave(file));
+            ASSERT_TRUE(Own(file, kOther, c.setup == Setup::ReadOnly ? 0444 : 0666));
+            break;
+        case Setup::NamesTaken:
+            ASSERT_TRUE(test::Leave(file));
+            ASSERT_TRUE(LeaveAtEveryName(file, kOther, 0600));
+            break;
+        case Setup::Folder:
+            ASSERT_TRUE(test::Leave(file));
+            ASSERT_TRUE(Own(file, kOther, 0666));
+            break;
+        }
+        ASSERT_EQ(::chmod(native(folder).constData(), c.folderMode), 0);
+        if (c.folderTheirs)
+            ASSERT_EQ(::chown(native(folder).constData(), kOther, kOther), 0);
+        const QStringList before =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        FileReplacement replacement(file);
+        EXPECT_FALSE(replacement.Open() && replacement.Write("new") && replacement.Commit());
+        EXPECT_EQ(replacement.Failure().kind, c.refused);
+        EXPECT_EQ(replacement.Failure().owner, AccountOf(kOther));
+        EXPECT_TRUE(replacement.ErrorString().contains(AccountOf(kOther))) << replacement.ErrorString().toStdString();
+        if (c.refused == Kind::System) {
+            EXPECT_EQ(replacement.Failure().error, EACCES);
+        }
+        // Nor does the start-up's clean-up take anything of theirs.
+        (void)RemoveLeftTemporariesIn(folder);
+        (void)RemoveLeftTemporaries(file);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  before);
+        if (c.setup != Setup::BrokenLink && c.setup != Setup::NamesTaken)
+            EXPECT_EQ(Read(file), "left");
+        EXPECT_EQ(Read(elsewhere), "left");
+        EXPECT_EQ(MakeFolders(folder + "/Sub"), c.setup != Setup::Folder);
+        ::chmod(native(folder).constData(), 0755);
+    }
+}
+
+// Root's own temporaries that a killed write left beside another account's
+// ones are removed, as a save's and the start-up's clean-ups find them;
+// theirs stay.
+TEST_F(FileReplacementTest, AsRootTheCleanUpRemovesOnlyTheProgramsOwnAccountsTemporaries)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other accounts needs root";
+    constexpr uid_t kOther = 1234;
+    const QString file = path("Hall.pro");
+    ASSERT_TRUE(test::Leave(file));
+    ASSERT_TRUE(test::Leave(Slot(file, 0)));
+    ASSERT_TRUE(Own(Slot(file, 0), kOther, 0600));
+    ASSERT_TRUE(test::Leave(Slot(file, 1)));
+    ASSERT_TRUE(test::Leave(path("Foyer.pro.orrin-slate-save-000003")));
+    ASSERT_TRUE(Own(path("Foyer.pro.orrin-slate-save-000003"), kOther, 0600));
+    ASSERT_TRUE(test::Leave(path("Foyer.pro.orrin-slate-save-000004")));
+    EXPECT_EQ(RemoveLeftTemporariesIn(dir.path()), 2);
+    EXPECT_EQ(Entries(), (QStringList{"Foyer.pro.orrin-slate-save-000003", "Hall.pro", "Hall.pro.orrin-slate-save-000000"}));
+    ASSERT_TRUE(Replace(file, "new"));
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(Entries(), (QStringList{"Foyer.pro.orrin-slate-save-000003", "Hall.pro", "Hall.pro.orrin-slate-save-000000"}));
 }
 
 // The replaced file stays whose it was: its owner and group where the

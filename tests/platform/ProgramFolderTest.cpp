@@ -9,9 +9,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace slate::platform;
 
 namespace {
+
+bool isWritableFolderHere(const QString &folder)
+{
+    setProgramFolder(folder);
+    const bool writable = isProgramFolderWritable();
+    setProgramFolder({});
+    return writable;
+}
 
 QStringList Entries(const QString &folder)
 {
@@ -49,16 +59,21 @@ TEST(ProgramFolder, TheOperatorsFilesStayOutOfTheProgramsFolderUnlessAlreadyTher
         bool infoBeside;   // an Info.ini beside the program already
         DataHome dataHome; // XDG_DATA_HOME
         Where expected;
+        bool theirs = false; // the program's folder another account's, mode 555 (root only)
     } cases[] = {
         {"a program just built", false, false, DataHome::Unset, Where::DefaultDataHome},
         {"a program just built, XDG_DATA_HOME set", false, false, DataHome::Absolute, Where::DataHome},
         {"a relative XDG_DATA_HOME is none", false, false, DataHome::Relative, Where::DefaultDataHome},
         {"a portable install", false, true, DataHome::Absolute, Where::BesideProgram},
+        // Used read-only, and said so at start: the settings there are the operator's.
+        {"a portable install this account may not write", false, true, DataHome::Absolute, Where::BesideProgram, true},
         {"ORRIN_SLATE_HOME", true, false, DataHome::Absolute, Where::Chosen},
         {"ORRIN_SLATE_HOME over a portable install", true, true, DataHome::Unset, Where::Chosen},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.theirs && ::geteuid() != 0)
+            continue; // giving a folder to another account needs root
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         const QString program = root.filePath("app");
@@ -66,6 +81,10 @@ TEST(ProgramFolder, TheOperatorsFilesStayOutOfTheProgramsFolderUnlessAlreadyTher
         if (c.infoBeside) {
             QFile info(program + "/Info.ini");
             ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        }
+        if (c.theirs) {
+            ASSERT_EQ(::chown(QFile::encodeName(program).constData(), 1234, 1234), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0555), 0);
         }
         const QStringList besideBefore = Entries(program);
         ProgramFolderPlaces places;
@@ -87,5 +106,10 @@ TEST(ProgramFolder, TheOperatorsFilesStayOutOfTheProgramsFolderUnlessAlreadyTher
         EXPECT_EQ(folder.toStdString(), expected.toStdString());
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_EQ(Entries(program), besideBefore);
+        EXPECT_EQ(isWritableFolderHere(folder), !c.theirs);
+        if (c.theirs) {
+            EXPECT_FALSE(QFileInfo::exists(root.filePath("data")));
+            ::chmod(QFile::encodeName(program).constData(), 0755);
+        }
     }
 }

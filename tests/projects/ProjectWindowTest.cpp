@@ -53,6 +53,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -755,9 +756,14 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
     setLayoutMode(0);
     window->Menu().Trigger(MainMenu::kSaveProject);
     ASSERT_TRUE(waitSave());
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: the file is read-only. "
+    // Whose it is, where it is another account's.
+    const struct passwd *account = ::getpwuid(4321);
+    const QString readOnly = !root ? QStringLiteral("the file is read-only")
+                                   : QStringLiteral("the file is the account %1's and read-only")
+                                         .arg(account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("4321"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The project could not be saved to %1: %2. "
                                                          "The file there was kept as it was.")
-                                              .arg(link)});
+                                              .arg(link, readOnly)});
     EXPECT_EQ(test::readAll(target), before);
     EXPECT_EQ(stat().st_mode & 0777, 0444u);
     EXPECT_EQ(entries("shared"), QStringList{"Hall.pro"});
@@ -770,6 +776,7 @@ TEST_F(ProjectWindowTest, SaveProjectOntoALinkWritesTheFileItLeadsTo)
 TEST_F(ProjectWindowTest, SaveProjectOntoALinkToNothingIsRefusedAndSaysWhy)
 {
     start();
+    services->jobs().Drain(); // the start-up's clean-up: no job before the save
     QDir().mkpath(path("l"));
     const QString link = path("l/D.pro");
     ASSERT_EQ(::symlink("../else/none.pro", QFile::encodeName(link).constData()), 0);
@@ -884,6 +891,7 @@ TEST_F(ProjectWindowTest, TheWizardsEnabledButtonsLookEnabled)
 TEST_F(ProjectWindowTest, CancelledNewProjectChangesNothing)
 {
     start();
+    services->jobs().Drain(); // the start-up's clean-up: no job before the wizard
     const QString before = CurrentProjectFile();
     projects->Commands().Hooks().runWizard = [] { return std::optional<NewProject>(); };
     window->Menu().Trigger(MainMenu::kNewProject);
@@ -941,9 +949,11 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
         const QByteArray before = QFileInfo(file).size() < (1 << 20) ? test::readAll(file) : QByteArray();
         const qint64 sizeBefore = QFileInfo(file).size();
         start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
-        EXPECT_FALSE(QFile::exists(left));
         QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
         ASSERT_TRUE(waitLoad(loaded));
+        // The start-up's clean-up runs on the job queue, after the load.
+        services->jobs().Drain();
+        EXPECT_FALSE(QFile::exists(left));
         ASSERT_EQ(messages.size(), 1u);
         messages.clear();
         int asked = 0;

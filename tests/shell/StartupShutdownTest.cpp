@@ -5,9 +5,12 @@
 #include "device/files/SettingsFile.h"
 #include "device/files/TextFile.h"
 #include "device/files/UserStore.h"
+#include "device/files/WriteFolderNotes.h"
+#include "platform/FileReplacement.h"
 #include "device/files/LanguageFile.h"
 #include "device/tables/TextTables.h"
 #include "platform/LegacyCodePage.h"
+#include "shell/DefaultFiles.h"
 #include "shell/ProjectFile.h"
 #include "support/LeftFiles.h"
 #include "support/ReadOnlyFolder.h"
@@ -16,12 +19,17 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QSettings>
 
+#include <future>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace slate;
 using namespace slate::testing_support;
@@ -101,47 +109,65 @@ TEST_F(StartupTest, AMissingLastProjectIsToldAndNothingIsMadeForIt)
     EXPECT_FALSE(QFileInfo::exists(path("shows")));
 }
 
-// At start-up the program removes what killed writes of its settings, its
-// camera list and the last project left beside them, and what killed saves
-// of scenes, schedules and projects other than the last left in the project
-// folders (beside the last project wherever it is, in the program's project
-// folder and in each folder in it), and nothing else: not the operator's
-// copies, whatever they are named, not names the program does not give, nor
-// the temporary of a save another running copy of the program is still
-// writing.
+// At start-up the program removes what killed writes of its settings and
+// its camera list left beside them, and, off the window thread, what killed
+// writes of the last run left wherever they were under way: the last
+// project's folder, a project saved outside the program's project folder,
+// a project in a folder in a folder of it, scenes and schedules beside them.
+// Nothing else: not the operator's copies, whatever they are named, not
+// names the program does not give, nor the temporary of a save another
+// running copy of the program is still writing; no folder the last run did
+// not write in is read. The main window is complete before any of it.
 TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
 {
     const QString project = path("walls/Hall.pro");
-    for (const char *folder : {"walls", "Project/Foyer/media", "elsewhere"})
+    for (const char *folder : {"walls", "Project/Foyer/Hall/media", "elsewhere/Gala", "untouched"})
         ASSERT_TRUE(QDir().mkpath(path(folder)));
     writeInfoIni(project, QStringLiteral("\uFEFF"));
     writeInfoIni(path("Info.ini"), "[Project]\nFilePath=" + project + "\n");
     test::HeldWrite stillWriting(project);
     ASSERT_FALSE(stillWriting.Temporary().isEmpty());
-    test::HeldWrite sceneStillWriting(path("Project/Foyer/Sk3.sce"));
-    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
     QStringList killed;
     QStringList kept;
-    for (const QString &file : {path("Info.ini"), path("UserIpList.xlsx"), project, path("walls/Sk1.sce"),
-                                path("walls/nightly.txt"), path("Project/Foyer/Foyer.pro"),
-                                path("Project/Foyer/Sk2.sce"), path("Project/Lobby.pro")}) {
-        killed << test::LeaveKilledWrite(file);
+    // The writes of the last run, each killed where it would have replaced its file.
+    // The settings' last: a note's write would take their killed write's temporary.
+    for (const QString &file : {project, path("walls/Sk1.sce"), path("walls/nightly.txt"),
+                                path("elsewhere/Gala/Gala.pro"), path("elsewhere/Gala/Sk2.sce"),
+                                path("Project/Foyer/Hall/Hall.pro"), path("Project/Foyer/Hall/Sk3.sce"),
+                                path("Info.ini"), path("UserIpList.xlsx")}) {
+        killed << test::LeaveKilledWrite(file, path("Info.ini"));
         ASSERT_FALSE(killed.back().isEmpty()) << file.toStdString();
         for (const QString &ending : test::OperatorCopyEndings())
             kept << file + ending;
     }
-    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Info.ini").size());
+    test::HeldWrite sceneStillWriting(path("Project/Foyer/Hall/Sk4.sce"));
+    ASSERT_FALSE(sceneStillWriting.Temporary().isEmpty());
+    const QStringList projectWrites = killed.mid(0, 7);
+    const QString tail = QFileInfo(killed[0]).fileName().mid(QStringLiteral("Hall.pro").size());
     for (const char *name : {"Sk1.sce.orrin-slate-save-0000000", "Sk1.sce.orrin-slate-save-00000",
                              "Sk1.sce.orrin-slate-save-00_000", "Sk1.sce.orrin-slate-save-000000.bak"})
         kept << path("walls/") + name;
     kept << path("walls/") + tail; // no file's name before the ending
-    // Deeper than the folders projects are kept in, or beside nothing of the program's.
-    kept << path("Project/Foyer/media/clip.mp4") + tail << path("elsewhere/Sk1.sce") + tail;
+    // In a folder of a folder it wrote in, or where it wrote nothing.
+    kept << path("Project/Foyer/Hall/media/clip.mp4") + tail << path("untouched/Sk1.sce") + tail;
     for (const QString &file : kept)
         ASSERT_TRUE(test::Leave(file)) << file.toStdString();
 
     prepare();
+    // The job queue held until the window is complete: no clean-up of the
+    // project folders has run on its way.
+    startServices();
+    std::promise<void> release;
+    ASSERT_TRUE(services->jobs().Post([gate = release.get_future().share()] { gate.wait(); }));
+    const int listed = platform::FoldersListed();
     startWindow();
+    ASSERT_TRUE(showWholeWindow());
+    EXPECT_EQ(platform::FoldersListed(), listed);
+    for (const QString &file : projectWrites)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    release.set_value();
+    services->jobs().Drain();
+
     ASSERT_EQ(CurrentProjectFile(), project);
     for (const QString &file : killed)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
@@ -151,6 +177,9 @@ TEST_F(StartupTest, StartUpRemovesOnlyWhatKilledWritesLeft)
         EXPECT_TRUE(QFile::exists(write->Temporary()));
         EXPECT_TRUE(write->Release());
     }
+    // The folders of the last run, cleaned, are no longer noted.
+    EXPECT_TRUE(WriteFolderNotes::Read(path("Info.ini")).isEmpty())
+        << WriteFolderNotes::Read(path("Info.ini")).join(", ").toStdString();
 }
 
 TEST_F(StartupTest, TitleAlternatesBetweenBannerAndProjectPath)
@@ -272,6 +301,76 @@ TEST_F(StartupTest, AnExistingReadOnlyFolderSaysSoOnceInTheOperatorsLanguage)
     prepare(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(u"Папка программы"_qs)) << messages[0].text.toStdString();
+}
+
+// A program folder of another account's that this one may not write (mode
+// 555), chosen with ORRIN_SLATE_HOME or a portable install beside the
+// program holding the operator's Info.ini: the program reads its settings
+// and works on them, says once, in their language, whose folder it is and
+// that changes are not saved, and writes nothing there, not even as root
+// (no command log, pictures, language files, project folder), nor anywhere
+// else in its place.
+TEST_F(StartupTest, AFolderItsAccountMayNotWriteIsUsedReadOnlyAndToldWhoseItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the folder to another account needs root";
+    constexpr uid_t kOther = 1234;
+    const struct {
+        const char *name;
+        bool portable;
+    } cases[] = {{"ORRIN_SLATE_HOME", false}, {"a portable install", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString theirs = path(c.portable ? "app" : "chosen");
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        const QByteArray settings = "[Setting]\r\nLanguage=Russian\r\n[NetWork]\r\nBroadcast=127.0.0.1\r\n";
+        writeInfoIni(theirs + "/Info.ini", QString::fromUtf8(settings));
+        // Whole, as an installation leaves it: nothing of the shipped files missing.
+        ASSERT_TRUE(InstallDefaultFiles(theirs).failed.isEmpty());
+        const auto filesIn = [&theirs] {
+            QStringList files;
+            for (QDirIterator it(theirs, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                files << it.next().mid(theirs.size() + 1);
+            files.sort();
+            return files;
+        };
+        const QStringList before = filesIn();
+        ASSERT_TRUE(before.contains("Info.ini") && before.contains("Language/Russian.ini"));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs + "/Info.ini").constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0555), 0);
+
+        platform::ProgramFolderPlaces places;
+        (c.portable ? places.executable : places.chosen) = theirs + "/";
+        places.dataHome = path("data");
+        places.home = path("home");
+        const QString resolved = platform::ResolveProgramFolder(places);
+        ASSERT_EQ(resolved, theirs + "/");
+        platform::setProgramFolder(resolved);
+        prepare(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_EQ(messages.size(), 1u);
+        const struct passwd *account = ::getpwuid(kOther);
+        const QString name = account ? QString::fromLocal8Bit(account->pw_name) : QString::number(kOther);
+        EXPECT_EQ(messages[0].text,
+                  u"Папка программы %1 принадлежит учётной записи %2, и этой учётной записи запись в неё "
+                  u"запрещена: настройки из неё читаются и действуют, но их изменения и журнал команд не "
+                  u"сохраняются."_qs.arg(theirs + "/", name));
+        startWindow();
+        EXPECT_NE(window->control(COrrin_SlateDlg::kTabOutput)->property("text").toString(), "OUTPUT SETTING");
+        EXPECT_EQ(GetCurLanguage(), "Russian");
+        closeProgram();
+
+        EXPECT_EQ(filesIn(), before);
+        QFile kept(theirs + "/Info.ini");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), settings);
+        EXPECT_FALSE(QFileInfo::exists(path("data")));
+        EXPECT_FALSE(QFileInfo::exists(path("home")));
+        ::chmod(QFile::encodeName(theirs).constData(), 0755);
+    }
 }
 
 TEST_F(StartupTest, ASettingsFileOfNoTextIsKeptAsideNotOverwritten)

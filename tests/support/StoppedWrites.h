@@ -6,6 +6,7 @@
 // program was killed there (what a crash or a kill leaves).
 
 #include "device/files/TextFile.h"
+#include "device/files/WriteFolderNotes.h"
 #include "platform/FileReplacement.h"
 #include "platform/Workbook.h"
 #include "support/LeftFiles.h"
@@ -20,12 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace slate::test {
 
 // Asks a test program run again to be the killed writer of this file.
 inline constexpr char kKilledWriteVariable[] = "SLATE_TEST_KILLED_WRITE";
+// And the settings file it notes the folders of its writes in, as the program does.
+inline constexpr char kKilledWriteNotesVariable[] = "SLATE_TEST_KILLED_WRITE_NOTES";
 
 // The program's write of path, with its writer for that kind of file.
 inline bool WriteAsTheProgramDoes(const QString &path)
@@ -43,6 +47,11 @@ inline void BeKilledWriterWhenAsked()
     const QString target = qEnvironmentVariable(kKilledWriteVariable);
     if (target.isEmpty())
         return;
+    const QString settings = qEnvironmentVariable(kKilledWriteNotesVariable);
+    if (!settings.isEmpty()) {
+        static const auto notes = std::make_shared<WriteFolderNotes>(settings);
+        platform::SetWriteFolderHook([](const QString &folder) { notes->Note(folder); });
+    }
     platform::SetBeforeReplaceHook([](const QString &temporary) {
         std::printf("%s\n", QFile::encodeName(temporary).constData());
         std::fflush(stdout);
@@ -53,12 +62,15 @@ inline void BeKilledWriterWhenAsked()
 }
 
 // This test program run again to write path and be killed there: the
-// temporary it left, empty when it did not die so.
-inline QString LeaveKilledWrite(const QString &path)
+// temporary it left, empty when it did not die so. With `notes`, a settings
+// file, the write's folder is noted there first, as the program notes it.
+inline QString LeaveKilledWrite(const QString &path, const QString &notes = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kKilledWriteVariable), path);
+    if (!notes.isEmpty())
+        environment.insert(QLatin1String(kKilledWriteNotesVariable), notes);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::CrashExit)

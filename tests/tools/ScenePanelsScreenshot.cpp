@@ -4,7 +4,7 @@
 // button) and placed by the program, and writes one picture:
 //   slate-scene-screenshot <out.png> [English|Chinese|Russian]
 //       [presets|scenes|switch|previewleave|name|rename|editor|runner|schedulesave|scenebrowse|projectopen|projectdamaged|projectclose|
-//        projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|
+//        projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectsavefailedtheirs|projectsavefailedlink|projectsavefailednames|projectsavefailedfolder|projectlooknotsaved|
 //        projectreadinpart|projectmissing|readincomplete|readnothing|readnoports|readafterdownload|presetafterdownload|
 //        writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|writenoanswer|bkglinklost]
 // ("previewleave": the question when the scene switch panel is closed after
@@ -12,13 +12,14 @@
 // what was typed; "projectopen": Open Project's file dialog; projectdamaged to settingslines: the project load's report, the
 // question at the close, the close's question before an empty layout goes
 // over the project, a save that failed (onto a read-only file, another
-// account's pipe, another account's file in a shared folder), a close with a scene preview
+// account's pipe, another account's file in a shared folder, its read-only
+// file, its link, its files at the temporary names, its folder), a close with a scene preview
 // whose state before it was not to be had, the close's question over a
 // layout read in part, a read-back that stayed incomplete (the layer
 // places it lacks, none shown), one that got nothing, one whose answers held
 // no port list (a layer of the layout kept among what it lacks), a
-// read or a recalled preset that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link, changes written into a silent processor and settings lines set aside at
-// start; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
+// read or a recalled preset that waits for a download's end, Download Data's question over a layout read in part, a download cut by a lost link, changes written into a silent processor, settings lines set aside at
+// start and a program folder of another account's, used read-only; cutask, cutlook, writenoanswer and bkglinklost: the question after a cut
 // download, its Yes refused during a look, the download's overdue answer and a background upload cut by the
 // link; all as the program's message boxes)
 #include "ProgramShot.h"
@@ -52,6 +53,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 
 using namespace slate;
@@ -63,9 +65,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: slate-scene-screenshot <out.png> [English|Chinese|Russian] "
                              "[presets|scenes|switch|previewleave|name|rename|editor|runner|schedulesave|scenebrowse|projectopen|"
                              "projectdamaged|"
-                             "projectclose|projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectlooknotsaved|"
+                             "projectclose|projectcloseempty|projectsavefailed|projectsavefailedpipe|projectsavefailedshared|projectsavefailedtheirs|projectsavefailedlink|projectsavefailednames|projectsavefailedfolder|projectlooknotsaved|"
                              "projectreadinpart|projectmissing|readincomplete|readnothing|"
-                             "readnoports|readafterdownload|presetafterdownload|writereadinpart|linklost|changeslost|settingslines|cutask|cutlook|"
+                             "readnoports|readafterdownload|presetafterdownload|writereadinpart|linklost|changeslost|settingslines|folderreadonly|cutask|cutlook|"
                              "writenoanswer|bkglinklost]\n");
         return 2;
     }
@@ -155,6 +157,19 @@ int main(int argc, char **argv)
             } else if (which == "projectsavefailedshared") {
                 failure.kind = platform::FileWriteFailure::Kind::ForeignFile;
                 failure.owner = QStringLiteral("kiosk");
+            } else if (which == "projectsavefailedtheirs") {
+                failure.owner = QStringLiteral("kiosk"); // its read-only file
+            } else if (which == "projectsavefailedlink") {
+                failure.kind = platform::FileWriteFailure::Kind::ForeignLink;
+                failure.owner = QStringLiteral("kiosk");
+            } else if (which == "projectsavefailednames") {
+                failure.kind = platform::FileWriteFailure::Kind::NamesTaken;
+                failure.name = QStringLiteral("Foyer.pro.orrin-slate-save-000000");
+                failure.owner = QStringLiteral("kiosk");
+            } else if (which == "projectsavefailedfolder") {
+                failure.kind = platform::FileWriteFailure::Kind::System;
+                failure.error = EACCES;
+                failure.owner = QStringLiteral("kiosk");
             }
             text = ProjectTexts::SaveFailed(QStringLiteral("/media/usb/Shows/Foyer/Foyer.pro"),
                                             FileWriteFailureText(failure));
@@ -188,11 +203,15 @@ int main(int argc, char **argv)
             [](QWidget &) {});
     }
     if (which == "readincomplete" || which == "readnothing" || which == "linklost" || which == "settingslines"
+        || which == "folderreadonly"
         || which == "readnoports" || which == "readafterdownload" || which == "presetafterdownload"
         || which == "cutlook" || which == "changeslost") {
         QString text = LoadLangString(u"IDS_LINK_LOST_WRITE");
         if (which == "changeslost")
             text = MainWindowTexts::ChangesLostUnanswered();
+        if (which == "folderreadonly")
+            text = LoadLangString(u"IDS_FOLDER_READONLY_OWNER")
+                       .arg(QStringLiteral("/opt/orrin-slate/"), QStringLiteral("kiosk"));
         if (which == "settingslines")
             text = LoadLangString(u"IDS_SETTINGS_LINES_LEFT_OUT")
                        .arg(kMaxSettingsLineChars)

@@ -2,6 +2,7 @@
 
 #include "device/files/PathText.h"
 #include "device/protocol/CommandIds.h"
+#include "platform/FileAccount.h"
 
 #include <QDir>
 #include <QSysInfo>
@@ -57,6 +58,9 @@ namespace {
 // neither.
 int OpenLogFile(const QString &path, bool &created)
 {
+    created = false;
+    if (!platform::MayWriteInFolder(QFileInfo(path).absolutePath()))
+        return -1;
     const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK: a FIFO planted in its place must not hang the writer.
     constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -138,8 +142,7 @@ QDateTime QuarnLog::nowLocked()
 // Made when missing, and kept private whether it was made now or found.
 void QuarnLog::tightenFolder() const
 {
-    QDir dir;
-    if (!dir.exists(folder_) && !dir.mkpath(folder_))
+    if (!platform::MakeFolders(folder_) || !platform::MayWriteInFolder(folder_))
         return;
     QFile::setPermissions(folder_, kPrivateFolder);
 }

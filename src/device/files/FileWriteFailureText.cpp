@@ -41,7 +41,11 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
     case Kind::None:
         return {};
     case Kind::ReadOnly:
-        return ByLanguage("the file is read-only", "该文件为只读", "файл доступен только для чтения");
+        if (failure.owner.isEmpty())
+            return ByLanguage("the file is read-only", "该文件为只读", "файл доступен только для чтения");
+        return ByLanguage("the file is the account %1's and read-only", "该文件属于账户 %1，且为只读",
+                          "файл принадлежит учётной записи %1 и доступен только для чтения")
+            .arg(failure.owner);
     case Kind::NotAFile:
         return NotAFileText(failure);
     case Kind::ForeignFile:
@@ -51,16 +55,33 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
                           "владелец")
             .arg(failure.owner);
     case Kind::BrokenLink:
-        return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
-                          "это ссылка, которая не ведёт ни к какому файлу");
+        if (failure.owner.isEmpty())
+            return ByLanguage("it is a link that leads to no file", "它是一个不指向任何文件的链接",
+                              "это ссылка, которая не ведёт ни к какому файлу");
+        return ByLanguage("it is a link of the account %1 that leads to no file",
+                          "它是账户 %1 的一个不指向任何文件的链接",
+                          "это ссылка учётной записи %1, которая не ведёт ни к какому файлу")
+            .arg(failure.owner);
     case Kind::ForeignLink:
-        return ByLanguage("a link on its way is one another account made in a shared folder",
-                          "其路径上有一个其他账户在共享文件夹中创建的链接",
-                          "на пути к нему есть ссылка, созданная другой учётной записью в общей папке");
+        if (failure.owner.isEmpty())
+            return ByLanguage("a link on its way is one another account made in a shared folder",
+                              "其路径上有一个其他账户在共享文件夹中创建的链接",
+                              "на пути к нему есть ссылка, созданная другой учётной записью в общей папке");
+        return ByLanguage("a link on its way is one the account %1 made in a shared folder",
+                          "其路径上有一个账户 %1 在共享文件夹中创建的链接",
+                          "на пути к нему есть ссылка, созданная учётной записью %1 в общей папке")
+            .arg(failure.owner);
     case Kind::Busy:
         return ByLanguage("other saves of it are still at work", "该文件的其他保存仍在进行",
                           "другие сохранения этого файла ещё не закончены");
     case Kind::NamesTaken:
+        if (!failure.owner.isEmpty())
+            return ByLanguage("the names its save needs beside it are taken by files of the account %2 that the "
+                              "program may not remove, such as \"%1\"",
+                              "保存它所需的、位于其旁边的名称已被账户 %2 的文件占用，程序无法删除这些文件，例如“%1”",
+                              "имена, нужные рядом с ним для сохранения, заняты файлами учётной записи %2, которые "
+                              "программа не может удалить, например «%1»")
+                .arg(failure.name, failure.owner);
         return ByLanguage("the names its save needs beside it are taken by files the program may not remove, such as "
                           "\"%1\"",
                           "保存它所需的名称已被其旁边程序无法删除的文件占用，例如“%1”",
@@ -73,6 +94,11 @@ QString FileWriteFailureText(const platform::FileWriteFailure &failure)
     switch (failure.error) {
     case EACCES:
     case EPERM:
+        if (!failure.owner.isEmpty())
+            return ByLanguage("the program may not write in its folder, which is the account %1's",
+                              "程序无权写入其所在文件夹（该文件夹属于账户 %1）",
+                              "программе запрещена запись в его папку, которая принадлежит учётной записи %1")
+                .arg(failure.owner);
         return ByLanguage("the program may not write in its folder", "程序无权写入其所在文件夹",
                           "программе запрещена запись в его папку");
     case ENOSPC:

@@ -1,5 +1,7 @@
 #include "device/files/KeptAside.h"
 
+#include "platform/FileAccount.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +21,8 @@ QString KeptAsideName(const QString &path, const QDateTime &now)
 
 bool KeepAside(const QString &path, const QString &keptAs)
 {
+    if (!platform::MayWriteInFolder(QFileInfo(keptAs).absolutePath()))
+        return false;
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(keptAs);
     return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0

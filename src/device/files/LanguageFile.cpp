@@ -4,6 +4,7 @@
 #include "device/files/CommandLog.h"
 #include "device/files/Profile.h"
 #include "device/files/SettingsFile.h"
+#include "platform/FileAccount.h"
 #include "platform/LegacyCodePage.h"
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
@@ -110,7 +111,7 @@ void InitLanguage(const QString &lang, JobQueue *store)
     if (chosen.isEmpty() && !platform::shippedFilesFolder().isEmpty())
         chosen = findLanguageFile(platform::shippedFilesFolder() + QStringLiteral("Language"), wanted);
     if (chosen.isEmpty()) {
-        QDir().mkpath(folder);
+        platform::MakeFolders(folder);
         chosen = platform::programFile(QStringLiteral("Language/Chinese.ini"));
         wanted = QStringLiteral("English");
         platform::setLegacyCodePage(platform::codePageForLanguage(wanted));

@@ -44,7 +44,7 @@ QStringList LanguageKeys()
                             "IDS_LANGUAGE_ENGLISH", "IDS_HELP", "IDS_HELP_ABOUT"})
         keys.append(QString::fromLatin1(key));
     // Messages of the start-up and of the connection windows.
-    for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
+    for (const char *key : {"IDS_TIPS", "IDS_FOLDER_READONLY", "IDS_FOLDER_READONLY_OWNER", "IDS_SETTINGS_KEPT_ASIDE", "IDS_SETTINGS_UNREADABLE",
                             "IDS_SETTINGS_LINES_LEFT_OUT", "IDS_COM_BAD_BAUD", "IDS_COM_TIMEOUT_TOO_LONG",
                             "IDS_SEARCH_MACHINE", "IDS_NET_NOTHING_FOUND", "IDS_NET_NO_ANSWER", "IDS_NET_NO_CHANNEL", "IDS_LOCK_LAYERS",
                             "IDS_TCP_NOT_ACCEPTED"})

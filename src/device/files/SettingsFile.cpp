@@ -8,6 +8,7 @@
 #include "device/files/ProfileCache.h"
 #include "device/files/ReadableText.h"
 #include "device/files/TextFile.h"
+#include "platform/FileAccount.h"
 #include "platform/Guarded.h"
 #include "platform/ProgramFolder.h"
 
@@ -136,7 +137,7 @@ DamagedSettings SetAsideDamagedSettings(const QString &path, const QDateTime &no
         return {DamagedSettings::LinesLeftOut, keptAs};
     if (readsAsSettings)
         return {}; // in use as it is, overlong lines and all
-    if (!QFile::rename(path, keptAs))
+    if (!platform::MayMoveOrRemove(path) || !QFile::rename(path, keptAs))
         return {DamagedSettings::Unreadable, {}};
     return {DamagedSettings::KeptAside, keptAs};
 }

@@ -1,5 +1,6 @@
 #include "device/files/TextFile.h"
 
+#include "platform/FileAccount.h"
 #include "platform/LegacyCodePage.h"
 #include "platform/RegularFile.h"
 
@@ -256,7 +257,9 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes,
 
 TextFile::NewFile TextFile::CreateEmptyUtf16(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!platform::MakeFolders(folder) || !platform::MayWriteInFolder(folder))
+        return NewFile::Failed;
     // NewOnly: a file that appeared since any earlier check is never written over.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
