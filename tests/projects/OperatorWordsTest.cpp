@@ -18,6 +18,7 @@
 #include "sim/procsim/SimEthernetBoards.h"
 #include "sim/procsim/StateReports.h"
 #include "support/DrawnTexts.h"
+#include "support/EthernetInputBoard.h"
 #include "support/FileDialogAnswer.h"
 
 #include <QAbstractButton>
@@ -71,15 +72,7 @@ struct OperatorWordsOnAProcessor : testing_support::LinkedWindowFixture {
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
-        const PortId ethernet = MakePortId(0, 0, PortType::Ethernet);
-        sim::SimInput input;
-        input.id = ethernet;
-        state->inputs.push_back(input);
-        sim::SimEthernetBoards::Port port;
-        port.portId = ethernet;
-        port.ip = {127, 0, 35, 10};
-        port.cameras = {20, 21};
-        boards.SetPorts({port});
+        test::AddEthernetInput(*state, boards, MakePortId(0, 0, PortType::Ethernet), {127, 0, 35, 10}, {20, 21});
         boards.Install(processor);
         StartLinkedWindow(*state);
         ASSERT_FALSE(HasFatalFailure());
