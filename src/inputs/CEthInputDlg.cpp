@@ -109,6 +109,17 @@ constexpr int kCellTextMargin = 6;
 
 QRect Enlarged(const QRect &r, int by) { return r.adjusted(-by, -by, by, by); }
 
+// The camera list dialogs' types, named in the language of the moment: the
+// workbook, the older workbook (read, never written) and any file.
+QString WorkbookTypes(bool withOlder)
+{
+    QStringList types{LoadLangString(u"IDS_XLSX_FILE_TYPE")};
+    if (withOlder)
+        types << LoadLangString(u"IDS_XLS_FILE_TYPE");
+    types << LoadLangString(u"IDS_ALL_FILES_TYPE");
+    return types.join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 CEthInputDlg::CEthInputDlg(JobQueue &jobs, Services services, QWidget *parent)
@@ -888,8 +899,7 @@ void CEthInputDlg::OnImportWorkbook()
 {
     if (!m_pickFile)
         return;
-    const QString path = m_pickFile(false, Lang("Import", "导入", "Импорт"),
-                                             QStringLiteral("excel(*.xlsx);;excel(*.xls);;All Filter(*.*)"));
+    const QString path = m_pickFile(false, Lang("Import", "导入", "Импорт"), WorkbookTypes(true));
     if (path.isEmpty())
         return;
     m_state.ImportFile(path);
@@ -903,7 +913,7 @@ void CEthInputDlg::OnExportWorkbook()
         true,
         Lang("Export the camera list (it holds the cameras' passwords in plain text)",
              "导出摄像机列表(其中包含摄像机的明文密码)", "Экспорт списка камер (в нём пароли камер открытым текстом)"),
-        QStringLiteral("excel(*.xlsx);;All Filter(*.*)"));
+        WorkbookTypes(false));
     if (path.isEmpty())
         return;
     // What is written is an .xlsx workbook: its name says so.

@@ -3,6 +3,7 @@
 #include "controls/CButtonST.h"
 #include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
+#include "controls/FileChooser.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -13,7 +14,6 @@
 #include "shell/MessageBoxes.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,13 +83,10 @@ CBasePhotoDlg::CBasePhotoDlg(OutputTable &outputs, BackgroundPanelHooks hooks, Q
         };
     if (!hooks.pickFile)
         hooks.pickFile = [this]() -> std::optional<QString> {
-            QFileDialog dialog(this);
-            dialog.setNameFilter(QStringLiteral("BK File(*.bmp)"));
-            dialog.setDefaultSuffix(QStringLiteral("bmp"));
-            dialog.setFileMode(QFileDialog::ExistingFile);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return std::nullopt;
-            return dialog.selectedFiles().constFirst();
+            // The type's name in the language of the moment.
+            const QString chosen = ChooseFile(
+                this, {LoadLangString(u"IDS_BACKGROUND_FILE_TYPE"), QStringLiteral("bmp"), QString(), false});
+            return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
         };
     if (!hooks.chooseColour)
         hooks.chooseColour = [this](std::uint32_t rgb) -> std::optional<std::uint32_t> {

@@ -6,6 +6,7 @@
 #include "controls/CHeaderCtrlCl.h"
 #include "controls/CListCtrlCl.h"
 #include "controls/CSxGroupBox.h"
+#include "controls/FileChooser.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -16,7 +17,6 @@
 #include "shell/MessageBoxes.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,13 +78,10 @@ MSubTitleDlg::MSubTitleDlg(OutputTable &outputs, CaptionPanelHooks hooks, QWidge
         return colour.isValid() ? std::optional<std::uint32_t>(RefFromColor(colour)) : std::nullopt;
     };
     m_chooseFile = [this]() -> std::optional<QString> {
-        QFileDialog dialog(this);
-        dialog.setNameFilter(QStringLiteral("BMP File(*.bmp)"));
-        dialog.setDefaultSuffix(QStringLiteral("bmp"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        // The type's name in the language of the moment.
+        const QString chosen =
+            ChooseFile(this, {LoadLangString(u"IDS_CAPTION_FILE_TYPE"), QStringLiteral("bmp"), QString(), false});
+        return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     };
     m_ask = [this](const QString &question) {
         switch (ShowMessage(this, question, QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {

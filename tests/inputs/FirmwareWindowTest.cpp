@@ -13,6 +13,7 @@
 #include "sim/procsim/SimEthernetBoards.h"
 #include "sim/procsim/SimFirmwareBoard.h"
 #include "sim/procsim/StateReports.h"
+#include "support/EthernetInputBoard.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
 #include "workarea/COPInfoDlg.h"
@@ -61,14 +62,7 @@ struct FirmwareWindowTest : LinkedWindowFixture {
         std::string error;
         auto state = sim::LoadProcessorState(sim::ShippedStateFile("rich.state"), &error);
         ASSERT_TRUE(state) << error;
-        sim::SimInput input;
-        input.id = kEthIn;
-        state->inputs.push_back(input);
-        sim::SimEthernetBoards::Port port;
-        port.portId = kEthIn;
-        port.ip = {127, 0, 35, 10};
-        port.cameras = {20, 21};
-        ethBoards.SetPorts({port});
+        test::AddEthernetInput(*state, ethBoards, kEthIn, {127, 0, 35, 10}, {20, 21});
         ethBoards.Install(processor);
         for (PortId id : {kEthOut, kEthOut2}) {
             sim::SimOutput output;

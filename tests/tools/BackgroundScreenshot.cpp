@@ -2,8 +2,9 @@
 // and placed by the program, over a sample of outputs (pictures, a
 // single-slot, logo, multi-preview and Ethernet outputs, with states,
 // swatches and thumbnails) and writes one picture:
-//   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting|nothingset|nothingload]
-// ("nothingset": "Set Background" clicked with a picture chosen for a
+//   slate-background-screenshot <out.png> [English|Chinese|Russian] [selection|setting|file|nothingset|nothingload]
+// ("file": the file dialog of a background picture over the setting panel;
+// "nothingset": "Set Background" clicked with a picture chosen for a
 // background output while a logo output's state was shown last, and the
 // message that says why nothing was sent; "nothingload": "Load Background"
 // clicked with a logo output's state shown last and no choice marked)
@@ -14,6 +15,7 @@
 #include "overlays/MainWindowOverlays.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
@@ -45,7 +47,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-background-screenshot <out.png> [English|Chinese|Russian] "
-                             "[selection|setting|nothingset|nothingload]\n");
+                             "[selection|setting|file|nothingset|nothingload]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -53,7 +55,8 @@ int main(int argc, char **argv)
     const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : QByteArray("selection");
     const bool nothingSet = mode == "nothingset";
     const bool nothingLoad = mode == "nothingload";
-    const bool setting = mode == "setting" || nothingSet;
+    const bool file = mode == "file";
+    const bool setting = mode == "setting" || nothingSet || file;
     tools::ProgramShot program(language);
     if (!program.Shown())
         return 1;
@@ -113,6 +116,14 @@ int main(int argc, char **argv)
             model.ApplyLogoState(*outputs.at(i)->logo);
     program.RunMenu(setting ? MainMenu::kBackgroundSetting : MainMenu::kBackgroundSelection);
     QTemporaryDir pictures;
+    if (file) {
+        // The first output's first picture, in a folder of pictures.
+        if (!tools::ProgramShot::WorkIn(pictures.path(), {QStringLiteral("Foyer.bmp"), QStringLiteral("Stage.bmp"),
+                                                          QStringLiteral("notes.txt")}))
+            return 1;
+        return tools::ProgramShot::SaveModalWhenPlaced<QFileDialog>(
+            out, [&] { panel.RowButton(0, 0)->click(); }, [](QWidget &) {});
+    }
     if (nothingSet) {
         // The last output, a logo output, was shown last; a picture is chosen
         // for the first output's "2".

@@ -1,15 +1,17 @@
 // Draws the program's caption settings panel, opened from the main menu and
 // placed by the program, over a few caption outputs, in text mode
 // (lower channel, two outputs on, a translucent ground) or picture mode (a
-// picture chosen), and writes one picture:
-//   slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture]
+// picture chosen), or the file dialog of Browse over it, and writes one picture:
+//   slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture|file]
 #include "ProgramShot.h"
 
 #include "device/tables/OutputTable.h"
 #include "overlays/MSubTitleDlg.h"
 #include "overlays/MainWindowOverlays.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -24,12 +26,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture]\n");
+        std::fprintf(stderr, "usage: slate-caption-screenshot <out.png> [English|Chinese|Russian] [text|picture|file]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
     const bool picture = argc > 3 && QByteArray(argv[3]) == "picture";
+    const bool file = argc > 3 && QByteArray(argv[3]) == "file";
     tools::ProgramShot program(language);
     if (!program.Shown())
         return 1;
@@ -54,6 +57,13 @@ int main(int argc, char **argv)
     program.RunMenu(MainMenu::kCaptionSetting);
     MSubTitleDlg &panel = *program.Overlays().CaptionPanel();
     CaptionPanelModel &model = panel.Model();
+    if (file) {
+        if (!tools::ProgramShot::WorkIn(folder.path(), {QStringLiteral("strip.bmp"), QStringLiteral("notes.txt")}))
+            return 1;
+        return tools::ProgramShot::SaveModalWhenPlaced<QFileDialog>(
+            out, [&] { static_cast<QAbstractButton *>(panel.control(MSubTitleDlg::kBrowse))->click(); },
+            [](QWidget &) {});
+    }
     if (picture) {
         // A sunset-coloured strip as the chosen picture.
         QImage strip(640, 48, QImage::Format_RGB888);

@@ -1,6 +1,7 @@
-// Draws the program's firmware dialog (from its main menu) and its system
-// status window (from a click on the status area) with sample content, each
-// placed by the program, and writes one picture of each:
+// Draws the program's firmware dialog (from its main menu), the file dialog
+// of a slot's package over it, and its system status window (from a click on
+// the status area) with sample content, each placed by the program, and
+// writes one picture of each:
 //   slate-dialog-screenshot <out-folder> [English|Chinese|Russian]
 #include "ProgramShot.h"
 
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -65,6 +68,16 @@ int main(int argc, char **argv)
     update.List(BoardKind::Input)->item(2, 3)->setText(update.LanguageText(CUpdateDlg::kTextSuccess));
     update.List(BoardKind::Display)->item(1, 3)->setText(QStringLiteral("39%"));
     if (tools::ProgramShot::SaveWhenPlaced(update, outDir + QStringLiteral("/update-%1.png").arg(language)) != 0)
+        return 1;
+    QTemporaryDir packages;
+    if (!tools::ProgramShot::WorkIn(packages.path(), {QStringLiteral("netVdoInput_main.tar.gz"),
+                                                      QStringLiteral("netDisplay_main.tar.gz")}))
+        return 1;
+    // A double click on a slot's file cell.
+    if (tools::ProgramShot::SaveModalWhenPlaced<QFileDialog>(
+            outDir + QStringLiteral("/update-file-%1.png").arg(language),
+            [&] { emit update.List(BoardKind::Input)->cellDoubleClicked(2, CUpdateDlg::kColFile); }, [](QWidget &) {})
+        != 0)
         return 1;
     update.hide();
 

@@ -2,15 +2,18 @@
 // bar and placed by the program, with two ready ports, their cameras, a
 // few status lines and a third port still starting, in one of the five layouts,
 // or over it what the operator is told of the stored camera list (a list not
-// read, rows that are not cameras, the list kept aside at a write), and
-// writes one picture:
-//   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4|listnotread|listrows|listkept]
+// read, rows that are not cameras, the list kept aside at a write) or the
+// file dialog of its Import or Export, and writes one picture:
+//   slate-eth-screenshot <out.png> [English|Chinese|Russian] [layout 0-4|listnotread|listrows|listkept|import|export]
 #include "ProgramShot.h"
 #include "device/tables/InputTable.h"
 #include "inputs/CEthInputDlg.h"
 #include "shell/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -21,7 +24,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-eth-screenshot <out.png> [English|Chinese|Russian] "
-                             "[layout 0-4|listnotread|listrows|listkept]\n");
+                             "[layout 0-4|listnotread|listrows|listkept|import|export]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -82,6 +85,15 @@ int main(int argc, char **argv)
                 {list, {}, list + QStringLiteral(".damaged-20261216-093015"), 1499, false});
         return tools::ProgramShot::SaveModalWhenPlaced(
             out, [&] { ShowMessage(&panel, text, QString(), QMessageBox::Ok); }, [](QWidget &) {});
+    }
+    if (which == "import" || which == "export") {
+        QTemporaryDir lists;
+        if (!tools::ProgramShot::WorkIn(lists.path(), {QStringLiteral("Cameras.xlsx"), QStringLiteral("Old.xls"),
+                                                       QStringLiteral("notes.txt")}))
+            return 1;
+        const int button = which == "import" ? CEthInputDlg::kButtonImport : CEthInputDlg::kButtonExport;
+        return tools::ProgramShot::SaveModalWhenPlaced<QFileDialog>(
+            out, [&] { panel.controlAs<QAbstractButton>(button)->click(); }, [](QWidget &) {});
     }
     return tools::ProgramShot::SaveWhenPlaced(panel, out);
 }

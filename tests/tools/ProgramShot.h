@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -167,19 +169,31 @@ public:
         return QGuiApplication::primaryScreen()->grabWindow(0).save(path) ? 0 : 1;
     }
 
+    // File dialogs given no folder open in the working folder: `folder`,
+    // holding these empty files, so that a picture shows what they list.
+    static bool WorkIn(const QString &folder, const QStringList &files)
+    {
+        for (const QString &file : files)
+            if (!QFile(folder + QLatin1Char('/') + file).open(QIODevice::WriteOnly))
+                return false;
+        return QDir::setCurrent(folder);
+    }
+
     // Runs `open`, which shows a modal window and waits for its answer, and
     // saves a picture of that window as the program placed it, then closes it.
-    template <typename Open, typename Prepare>
+    // `Modal`: the kind of window awaited, over a panel that is modal itself.
+    template <typename Modal = QWidget, typename Open, typename Prepare>
     static int SaveModalWhenPlaced(const QString &out, Open open, Prepare prepare)
     {
         int result = 1;
         QObject guard; // no picture once `open` has returned
         QTimer::singleShot(0, &guard, [&] {
-            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+            const auto shown = [] { return qobject_cast<Modal *>(QApplication::activeModalWidget()); };
+            if (!QTest::qWaitFor([&] { return shown() != nullptr; }, 5000)) {
                 std::fprintf(stderr, "no modal window was shown\n");
                 return;
             }
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = shown();
             prepare(*modal);
             result = SaveWhenPlaced(*modal, out);
             modal->close();

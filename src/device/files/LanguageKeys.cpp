@@ -82,10 +82,12 @@ QStringList LanguageKeys()
                             "IDS_ETH_CAMERA_ON", "IDS_ETH_CAMERA_OFF"})
         keys.append(QString::fromLatin1(key));
     keys.append(QStringLiteral("IDS_LOGIN_NO_SODIUM"));
-    // The type names of the scene, schedule and project file dialogs.
-    keys.append(QStringLiteral("IDS_SCENE_FILE_TYPE"));
-    keys.append(QStringLiteral("IDS_SCHEDULE_FILE_TYPE"));
-    keys.append(QStringLiteral("IDS_PROJECT_FILE_TYPE"));
+    // The type names of the file dialogs: scenes, schedules, projects,
+    // background and caption pictures, firmware, camera lists.
+    for (const char *key : {"IDS_SCENE_FILE_TYPE", "IDS_SCHEDULE_FILE_TYPE", "IDS_PROJECT_FILE_TYPE",
+                            "IDS_BACKGROUND_FILE_TYPE", "IDS_CAPTION_FILE_TYPE", "IDS_FIRMWARE_FILE_TYPE",
+                            "IDS_XLSX_FILE_TYPE", "IDS_XLS_FILE_TYPE", "IDS_ALL_FILES_TYPE"})
+        keys.append(QString::fromLatin1(key));
     // The layer side panel: its frame, the layer properties, the remark
     // label, the groups and their membership window.
     for (const char *key : {"IDD116_Title", "IDD148_Title", "IDS_MEDIA_TITLE", "IDS_MEDIA_TAB_SWITCH",

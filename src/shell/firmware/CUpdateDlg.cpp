@@ -1,10 +1,12 @@
 #include "shell/firmware/CUpdateDlg.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/FileChooser.h"
 #include "controls/LanguageRelabel.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
 #include "device/files/CommandLog.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 #include "device/tables/InputTable.h"
 #include "device/tables/OutputTable.h"
@@ -14,7 +16,6 @@
 #include "shell/firmware/BoardAddress.h"
 #include "shell/firmware/FirmwareSlots.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -77,13 +78,9 @@ CUpdateDlg::CUpdateDlg(QWidget *owner)
     setFixedSize(DluX(378) + 189 + 4, DluY(345));
     ApplySkinPalette(this);
 
+    // The type's name in the language of the moment.
     m_pickFile = [this](BoardKind) {
-        QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(QStringLiteral("All Filter(*)"));
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                        : QString();
+        return ChooseFile(this, {LoadLangString(u"IDS_FIRMWARE_FILE_TYPE"), QString(), QString(), false});
     };
     ApplyLanguage();
 }
