@@ -101,14 +101,34 @@ bool InputSectionsReader::NumberedFamily(QStringView family) const
 
 void InputSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
 {
-    if (entry.family == kNumber && entry.section == kNumber)
+    if (entry.family == kNumber && entry.section == kNumber) {
         m_loaded.count = ProjectCount(LeadingInt(entry.value));
-    else if (InFamily(entry, kPorts) && m_kind == ProjectLoadKind::Full)
-        PortEntry(entry);
+    } else if (InFamily(entry, kPorts)) {
+        if (entry.key == QLatin1String("IPPORT"))
+            m_listedPorts.insert(std::uint16_t(LeadingInt(entry.value) & kPortIdentityMask));
+        if (m_kind == ProjectLoadKind::Full)
+            PortEntry(entry);
+    }
     else if (InFamily(entry, kAreas))
         AreaEntry(entry);
     else if (InFamily(entry, kSignals))
         SignalEntry(entry);
+}
+
+void InputSectionsReader::Finish(ProjectLoadReport &report)
+{
+    // A signal is stored on the input of its port, one an input: one on a
+    // port the file does not list, or a second for one port, is not held by
+    // what the load shows, and a save would lose it.
+    QSet<std::uint16_t> signalled;
+    for (const _SIGNAL_INFO &s : m_loaded.signalRecords) {
+        const auto port = std::uint16_t(s.id & kPortIdentityMask);
+        if (!m_listedPorts.contains(port))
+            report.Damaged(QStringLiteral("the signal of input port %1, which the file does not list").arg(s.id));
+        else if (signalled.contains(port))
+            report.Damaged(QStringLiteral("two signals of input port %1").arg(s.id));
+        signalled.insert(port);
+    }
 }
 
 void InputSectionsReader::PortEntry(const ProjectEntry &entry)

@@ -3,6 +3,8 @@
 #include "device/files/ProjectSection.h"
 #include "device/tables/InputTable.h"
 
+#include <QSet>
+
 #include <functional>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     bool LooksUpAny() const override { return false; }
     void Entry(const ProjectEntry &entry, ProjectLoadReport &report) override;
     bool NumberedFamily(QStringView family) const override;
+    // Signals that do not fit the input ports (one on a port the file does
+    // not list, two for one port) are damage.
+    void Finish(ProjectLoadReport &report) override;
     void Apply(ProjectLoadReport &report) override;
     const LoadedInputs &Result() const { return m_loaded; }
 
@@ -65,6 +70,7 @@ private:
     PortId m_portId = 0;
     std::optional<LoadedInputs::Area> m_area;
     _SIGNAL_INFO m_signal;
+    QSet<std::uint16_t> m_listedPorts; // the IPPORT identities, whatever the load
 };
 
 // The input table's owner of its project sections.

@@ -5,6 +5,9 @@
 #include "device/tables/OutputTable.h"
 #include "outputs/MpipLayoutEditor.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <vector>
 
 namespace slate {
@@ -110,9 +113,27 @@ public:
                 return;
             }
             SetWindowValue(record_, key.number, k, value);
-            if (k == kPort)
+            if (k == kPort) {
                 loaded_.push_back({record_, key.number});
+                LayoutOfPort(entry.section, report);
+            }
             return;
+        }
+    }
+
+    // A layout is stored on the output of its port, one an output: another
+    // section's windows for that port would replace the first's, and a save
+    // would keep one of them.
+    void LayoutOfPort(QStringView section, ProjectLoadReport &report)
+    {
+        const auto port = std::uint16_t(record_.MPREVIEWOPPORT & kPortIdentityMask);
+        const auto first = sections_.constFind(port);
+        if (first == sections_.cend()) {
+            sections_.insert(port, section.toString());
+        } else if (*first != section && !toldTwice_.contains(port)) {
+            toldTwice_.insert(port);
+            report.Damaged(QStringLiteral("two multi-preview layouts of output port %1")
+                               .arg(record_.MPREVIEWOPPORT & 0xFFFF));
         }
     }
 
@@ -141,6 +162,8 @@ private:
     bool counted_ = false;
     _MPIP_INFO record_;
     std::vector<LoadedWindow> loaded_;
+    QHash<std::uint16_t, QString> sections_; // the section that first gave each port a layout
+    QSet<std::uint16_t> toldTwice_;
 };
 
 struct SavedPort {

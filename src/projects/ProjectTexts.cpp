@@ -86,13 +86,17 @@ QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool d
 {
     QStringList parts;
     if (damaged)
-        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, a line too long, or its counts do not "
-                                           "match the parts it holds). What could be read was loaded.")
+        parts << ByLanguage(QStringLiteral("The project %1 is damaged (cut off, a line too long, its counts do not "
+                                           "match the parts it holds, or its screens, input signals or multi-preview "
+                                           "layouts do not fit its ports). What could be read was loaded.")
                                 .arg(path),
-                            QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行，或其计数与所含内容不符）。已加载可读取的部分。")
+                            QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行、其计数与所含内容不符，或其屏幕、输入信号、"
+                                           "多画面预览布局与端口不符）。已加载可读取的部分。")
                                 .arg(path),
-                            QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка или его счётчики "
-                                           "не совпадают с содержимым). Загружено то, что удалось прочитать.")
+                            QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка, его счётчики "
+                                           "не совпадают с содержимым или его экраны, сигналы входов либо макеты "
+                                           "мультипросмотра не соответствуют портам). Загружено то, что удалось "
+                                           "прочитать.")
                                 .arg(path));
     if (skipped > 0)
         parts << SectionsSkipped(int(std::min<qint64>(skipped, INT_MAX)));

@@ -7,6 +7,7 @@
 #include "device/files/ProjectKeyIndex.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -549,6 +550,34 @@ void ScreenSectionsReader::Lookup(QStringView section, QStringView key, QStringV
         report.Clamped(section, key);
 }
 
+void ScreenSectionsReader::ScreensThatDoNotFit(ProjectLoadReport &report) const
+{
+    // A screen is placed on the output of its port, one screen an output, and
+    // written under its id: one on a port the file does not list, or sharing
+    // its port or its id with another, is not held whole by what the load
+    // shows, and a save would lose it or write two under one header.
+    QSet<std::uint16_t> listed;
+    for (const auto &[number, port] : result_.ports)
+        listed.insert(port & kPortIdentityMask);
+    QSet<std::uint16_t> ports;
+    QSet<std::uint16_t> ids;
+    for (const _SCREEN_INFO &s : result_.screens) {
+        const auto port = std::uint16_t(s.outputPortId() & kPortIdentityMask);
+        if (!listed.contains(port))
+            report.Damaged(QStringLiteral("screen %1 on output port %2, which the file does not list")
+                               .arg(s.id)
+                               .arg(s.outputPort));
+        else if (ports.contains(port))
+            report.Damaged(QStringLiteral("screen %1 on output port %2, which another screen holds")
+                               .arg(s.id)
+                               .arg(s.outputPort));
+        ports.insert(port);
+        if (ids.contains(s.id))
+            report.Damaged(QStringLiteral("two screens with the id %1").arg(s.id));
+        ids.insert(s.id);
+    }
+}
+
 void ScreenSectionsReader::Finish(ProjectLoadReport &report)
 {
     if (screenOpen_)
@@ -559,6 +588,7 @@ void ScreenSectionsReader::Finish(ProjectLoadReport &report)
     const bool outside = portSections_ > 0 && (lowestPort_ < 0 || highestPort_ >= declared);
     if (declared < 0 || outside || portSections_ != qint64(declared))
         report.Damaged(QStringLiteral("%1 output ports declared, %2 found").arg(declared).arg(portSections_));
+    ScreensThatDoNotFit(report);
     for (_SCREEN_INFO &s : result_.screens) {
         const auto found = seams_.constFind(std::uint16_t(s.outputPort));
         const PortSeams seams = found == seams_.cend() ? PortSeams{} : *found;

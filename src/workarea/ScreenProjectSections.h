@@ -57,6 +57,9 @@ struct ProjectScreens {
 // section named by its SCREENSRC, wherever that stands in the file. As the files have always been read, a
 // key missing from one screen section keeps the previous section's value.
 // At most kProjectMaxCount screens and port numbers below it are kept.
+// Damage: a port count that does not match the port sections, a screen
+// section cut off, and screens that do not fit the ports (on a port the file
+// does not list, two on one port, two with one id).
 class ScreenSectionsReader : public ProjectSectionReader {
 public:
     static QStringList Families();
@@ -83,6 +86,8 @@ private:
     void ScreenEntry(const ProjectEntry &entry, ProjectLoadReport &report);
     // At a screen's last key: the screen is kept while there is room.
     void ScreenComplete(const ProjectEntry &entry, ProjectLoadReport &report);
+    // Screens on a port the file does not list, or sharing a port or an id: damage.
+    void ScreensThatDoNotFit(ProjectLoadReport &report) const;
 
     struct PortSeams {
         int left = 0;

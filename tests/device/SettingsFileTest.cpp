@@ -98,6 +98,10 @@ TEST_F(SettingsFileTest, OnlyLinesThatCannotBeReadAreLeftOut)
         {"UTF-16 with a NUL", utf16(u"[A]\r\nP=x"_qs + QChar(0) + u"y\r\nB=1\r\n"_qs), utf16(u"[A]\r\nB=1\r\n"_qs)},
         {"a legacy code page with a NUL", "[A]\r\nN=Caf\xE9\r\nP=" + nul + "\r\nB=1\r\n",
          "[A]\r\nN=Caf\xE9\r\nB=1\r\n"},
+        // Begun by the bytes of UTF-16BE's mark ("юя" in CP1251), its NUL before a
+        // line feed byte is no 00 0A character: the lines are 8-bit text.
+        {"a code page beginning as FE FF, a NUL just before a line feed",
+         "\xFE\xFF[A]\r\nP=" + nul + "\nB=1\r\n", "[A]\r\nB=1\r\n"},
         // Its first line left out, the next would begin with what UTF-16's mark is.
         {"a legacy code page, then what reads as a mark", "P=" + nul + "\r\n\xFE\xFFN=1\r\n[A]\r\nB=1\r\n",
          utf16(u"\u00FE\u00FFN=1\r\n[A]\r\nB=1\r\n"_qs)},

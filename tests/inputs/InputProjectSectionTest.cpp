@@ -117,6 +117,7 @@ struct InputRoundTrip : testing::Test {
     std::vector<_SIGNAL_INFO> signalsLoaded;
     int layoutMode = -1;
     QStringList skipped;
+    QStringList damage;
 
     void Load(InputTable &into, ProjectLoadKind kind = ProjectLoadKind::Full)
     {
@@ -131,6 +132,7 @@ struct InputRoundTrip : testing::Test {
         for (auto &reader : readers)
             reader.reader->Apply(result.report);
         skipped = result.report.Examples();
+        damage = result.report.Damage();
     }
 };
 
@@ -202,6 +204,44 @@ TEST_F(InputRoundTrip, SectionsThatNameNoInputAreSkipped)
     EXPECT_EQ(loaded.at(0)->signal->SIGNALHACTIVE, -3);
     EXPECT_EQ(skipped.size(), 2); // the port beyond the table, the area of no input; area 9 is none
     EXPECT_EQ(signalsLoaded.size(), 1u);
+}
+
+// A signal is stored on the input of its port, one an input: one on a port
+// the file does not list, or two for one port, would be lost by the next
+// save, whether the file is opened or laid over the model (a scene).
+TEST_F(InputRoundTrip, SignalsThatDoNotFitThePortsAreDamage)
+{
+    const auto signal = [](int section, int port) {
+        return QStringLiteral("[SIGNALINFO-%1]\r\nINPUTPORT=%2\r\nSIGNALHACTIVE=1920\r\nMATRIXOPID=0\r\n")
+            .arg(section)
+            .arg(port);
+    };
+    const QString ports = QStringLiteral("[INPUTNUMBER]\r\nNUMBER=2\r\n[INPUTPORT-0]\r\nIPPORT=6144\r\nPORTNAME=\r\n"
+                                         "[INPUTPORT-1]\r\nIPPORT=6145\r\nPORTNAME=\r\n");
+    struct Case {
+        const char *name;
+        QString text;
+        bool damaged;
+    };
+    const Case cases[] = {
+        // Bit 15 of a port id is no part of the port.
+        {"signals on their ports", ports + signal(0, 6144) + signal(1, 0x8000 | 6145), false},
+        {"a signal on a port the file does not list", ports + signal(0, 6144) + signal(1, 6200), true},
+        {"a signal and no port at all", signal(0, 6144), true},
+        {"two signals for one port", ports + signal(0, 6144) + signal(1, 0x8000 | 6144), true},
+    };
+    for (const Case &c : cases) {
+        for (const ProjectLoadKind kind : {ProjectLoadKind::Full, ProjectLoadKind::Overlay}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == ProjectLoadKind::Full ? ", opened" : ", laid over"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.text.toUtf8());
+            file.close();
+            InputTable loaded;
+            Load(loaded, kind);
+            EXPECT_EQ(!damage.isEmpty(), c.damaged) << damage.join(u'\n').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -240,6 +240,7 @@ TEST(OutputSections, MultiPreviewLayoutsRoundTrip)
     for (auto &reader : readers)
         reader.reader->Apply(result.report);
     EXPECT_EQ(result.report.SkippedCount(), 0);
+    EXPECT_TRUE(result.report.Damage().isEmpty()) << result.report.Damage().join(u'\n').toStdString();
     EXPECT_EQ(loaded.count, 3);
     ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
     _MPIP_INFO expected = first;
@@ -276,8 +277,16 @@ TEST(OutputSections, MultiPreviewSectionsOfHandWrittenFiles)
                                                 "MPIPLAYERONOFF-2=1\r\nMPIPLAYERPORT-2=4097\r\n")));
     const ProjectLoadReport report = load();
     EXPECT_EQ(report.SkippedCount(), 1);
+    EXPECT_TRUE(report.Damage().isEmpty());
     ASSERT_NE(loaded.outputs.GetMpipInfo(0), nullptr);
     EXPECT_EQ(loaded.outputs.GetMpipInfo(0)->windows[2].ONOFF, 1);
+    // Two layouts of one port (bit 15 is no part of it): one would replace
+    // the other, and a save would keep one of them.
+    ASSERT_TRUE(WriteUtf16(path, QStringLiteral("[MPREVIEWNUMBER]\r\nMPREVIEWNUM=2\r\n"
+                                                "[MPREVIEW-0]\r\nMPREVIEWOPPORT=4097\r\nMPIPLAYERPORT-0=4097\r\n"
+                                                "MPIPLAYERPORT-1=4097\r\n"
+                                                "[MPREVIEW-1]\r\nMPREVIEWOPPORT=36865\r\nMPIPLAYERPORT-0=4097\r\n")));
+    EXPECT_EQ(load().Damage().size(), 1);
 }
 
 } // namespace

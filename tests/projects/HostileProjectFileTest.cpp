@@ -126,6 +126,15 @@ TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
     QString manyNames;
     for (std::size_t i = 0; i < ProjectReader::kMaxSections + 100; ++i)
         manyNames += QStringLiteral("[N-%1]\r\n").arg(i);
+    // Output ports 512 and 513, and a whole screen section.
+    const QString twoPorts = QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=2\r\n[OUTPUTPORT-0]\r\nOUTPUTPORT=512\r\n"
+                                            "[OUTPUTPORT-1]\r\nOUTPUTPORT=513\r\n");
+    const auto screen = [](int section, int id, int port) {
+        return QStringLiteral("[SCREEN-%1]\r\nSCREENID=%2\r\nSCREENSRC=%3\r\nSCREENSTATUS=1\r\nUY2_P-3=0\r\n")
+            .arg(section)
+            .arg(id)
+            .arg(port);
+    };
     struct Case {
         const char *name;
         QString text;
@@ -167,15 +176,19 @@ TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
          [](const Loaded &l) { EXPECT_TRUE(l.screens && l.screens->screens.empty()); }},
         {"cut in a line", QStringLiteral("[ScreenType]\r\nType=LCD_SCR"), 0, 0, true, nullptr},
         {"out of range screen fields",
-         QStringLiteral("[SCREEN-1]\r\nSCREENID=99999\r\nSCREENRESOHACT=-4\r\nUY2_P-3=0\r\n"), 0, 2, false,
+         twoPorts + QStringLiteral("[SCREEN-1]\r\nSCREENID=99999\r\nSCREENSRC=512\r\nSCREENRESOHACT=-4\r\n"
+                                   "UY2_P-3=0\r\n"),
+         0, 2, false,
          [](const Loaded &l) {
              ASSERT_TRUE(l.screens && l.screens->screens.size() == 1);
              EXPECT_EQ(l.screens->screens[0].id, 0xFFFF);
              EXPECT_EQ(l.screens->screens[0].outputWidth, 0);
          }},
         {"a position beyond int and a seam of more than nine digits",
-         QStringLiteral("[SCREEN-1]\r\nSCREENSRC=512\r\nSCREENMOSICHS=-99999999999\r\nSCREENMOSICVS=2147483647\r\n"
-                        "UY2_P-3=0\r\n[512]\r\nLEFTSEAM=12345678901\r\nTOPSEAM=123456789\r\n"),
+         twoPorts
+             + QStringLiteral("[SCREEN-1]\r\nSCREENSRC=512\r\nSCREENMOSICHS=-99999999999\r\n"
+                              "SCREENMOSICVS=2147483647\r\nUY2_P-3=0\r\n[512]\r\nLEFTSEAM=12345678901\r\n"
+                              "TOPSEAM=123456789\r\n"),
          0, 2, false,
          [](const Loaded &l) {
              ASSERT_TRUE(l.screens && l.screens->screens.size() == 1);
@@ -183,6 +196,15 @@ TEST(HostileProjectFileTest, HostileTableIsToldAndBounded)
              EXPECT_EQ(l.screens->screens[0].mosaicTop, INT_MAX);
              EXPECT_EQ(l.screens->screens[0].topSeam, 123456789);
          }},
+        // A screen is placed on the output of its port, one an output, and
+        // saved under its id; bit 15 of a port id is no part of the port.
+        {"screens on their ports", twoPorts + screen(1, 1, 512) + screen(2, 2, 0x8000 | 513), 0, 0, false,
+         [](const Loaded &l) { EXPECT_TRUE(l.screens && l.screens->screens.size() == 2); }},
+        {"a screen on a port the file does not list", twoPorts + screen(1, 1, 512) + screen(2, 2, 999), 0, 0, true,
+         nullptr},
+        {"a screen and no port at all", screen(1, 1, 512), 0, 0, true, nullptr},
+        {"two screens on one port", twoPorts + screen(1, 1, 512) + screen(2, 2, 0x8000 | 512), 0, 0, true, nullptr},
+        {"two screens with one id", twoPorts + screen(1, 1, 512) + screen(2, 1, 513), 0, 0, true, nullptr},
         {"more distinct names than any project has", manyNames, 100, 0, false, nullptr},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 // The project commands and the start-up project on the real main window
 // (offscreen), with the file dialogs answered by the test.
 #include "ProjectTestSupport.h"
+#include "device/files/ProfileCache.h"
 #include "device/files/SettingsFile.h"
 #include "projects/CGuideDlg.h"
 #include "projects/MainWindowProjects.h"
@@ -155,6 +156,8 @@ struct ProjectWindowTest : ShellFixture {
     {
         if (!infoIni.isEmpty()) {
             ASSERT_TRUE(test::writeAll(path("Info.ini"), infoIni.toUtf8()));
+            // Written in the loop turn in which the last run's close read it.
+            ForgetCachedProfile(path("Info.ini"));
         }
         prepare();
         startWindow();
@@ -980,34 +983,57 @@ TEST_F(ProjectWindowTest, AProjectNotReadWholeIsNotWrittenOverAtTheCloseWithoutA
 }
 
 // A project whose output count is below zero or disagrees with its port
-// sections, or whose screens' values had to be brought into range: the load
-// says so in one message, and neither File > Exit > OK nor the session's end
-// (the way SIGTERM takes) writes what the program holds of it over the file.
+// sections, whose screens, input signals or multi-preview layouts do not fit
+// its ports (one on a port it does not list, two on one port, two screens
+// with one id), or whose screens' values had to be brought into range: the
+// load, at the start or by File > Open Project, says so in one message, and
+// neither File > Exit > OK nor the session's end (the way SIGTERM takes)
+// writes what the program holds of it over the file; Yes to the close's
+// question does.
 TEST_F(ProjectWindowTest, ADamagedOrRangedProjectIsToldOnceAndKeptAtTheClose)
 {
     QDir().mkpath(path("shows"));
-    // Three output ports and two screens, with their seams.
-    const auto project = [](const QString &count, const QString &secondScreen, const QString &secondSeam) {
-        QString text = QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n[OUTPUTPORTNUMBER]\r\nNUMBER=") + count + "\r\n";
-        for (int port = 0; port < 3; ++port)
-            text += QStringLiteral("[OUTPUTPORT-%1]\r\nOUTPUTPORT=%2\r\n").arg(port).arg(128 + port);
-        const auto screen = [](int id, int port, const QString &geometry) {
-            return QStringLiteral("[SCREEN-%1]\r\nSCREENID=%1\r\nSCREENNAME=Wall %1\r\nSCREENSRC=%2\r\n"
+    // Three output ports, the third a multi-preview output, and two screens,
+    // with their seams; the second screen's id and port as given, and more
+    // sections.
+    const auto project = [](const QString &count, const QString &secondScreen, const QString &secondSeam,
+                            int secondId = 2, int secondPort = 129, const QString &more = {}) {
+        QString text = QStringLiteral("[ScreenType]\r\nType=LCD_SCREEN\r\n") + more
+                       + QStringLiteral("[OUTPUTPORTNUMBER]\r\nNUMBER=") + count + "\r\n";
+        const int ports[] = {128, 129, 0x1002};
+        for (int n = 0; n < 3; ++n)
+            text += QStringLiteral("[OUTPUTPORT-%1]\r\nOUTPUTPORT=%2\r\n").arg(n).arg(ports[n]);
+        const auto screen = [](int section, int id, int port, const QString &geometry) {
+            return QStringLiteral("[SCREEN-%1]\r\nSCREENID=%2\r\nSCREENNAME=Wall %1\r\nSCREENSRC=%3\r\n"
                                   "SCREENRESOHACT=1920\r\nSCREENRESOVACT=1080\r\n")
+                       .arg(section)
                        .arg(id)
                        .arg(port)
                    + geometry + QStringLiteral("SCREENSTATUS=1\r\nUY2_P-3=0\r\n");
         };
-        text += screen(1, 128, QStringLiteral("SCREENMOSICHS=0\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=1920\r\n"
-                                              "SCREENMOSICHEIGHT=1080\r\n"));
+        text += screen(1, 1, 128, QStringLiteral("SCREENMOSICHS=0\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=1920\r\n"
+                                                 "SCREENMOSICHEIGHT=1080\r\n"));
         text += QStringLiteral("[128]\r\nLEFTSEAM=4\r\nRIGHTSEAM=4\r\nTOPSEAM=0\r\nBOTTOMSEAM=0\r\n");
-        text += screen(2, 129, secondScreen);
+        text += screen(2, secondId, secondPort, secondScreen);
+        // Port 129's seams, whichever screen stands on it.
         text += QStringLiteral("[129]\r\n") + secondSeam + QStringLiteral("RIGHTSEAM=4\r\nTOPSEAM=0\r\nBOTTOMSEAM=0\r\n");
         return test::utf16File(text);
     };
     const QString inRange = QStringLiteral("SCREENMOSICHS=1920\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=1920\r\n"
                                            "SCREENMOSICHEIGHT=1080\r\n");
     const QString seam = QStringLiteral("LEFTSEAM=4\r\n");
+    // Two input ports, and the signals of the ports given.
+    const auto inputs = [](std::initializer_list<int> signalled) {
+        QString text = QStringLiteral("[INPUTNUMBER]\r\nNUMBER=2\r\n[INPUTPORT-0]\r\nIPPORT=6144\r\nPORTNAME=\r\n"
+                                      "PORTSRC=0\r\n[INPUTPORT-1]\r\nIPPORT=6145\r\nPORTNAME=\r\nPORTSRC=0\r\n");
+        int section = 0;
+        for (int port : signalled)
+            text += QStringLiteral("[SIGNALINFO-%1]\r\nINPUTPORT=%2\r\nSIGNALHACTIVE=1920\r\nSIGNALVACTIVE=1080\r\n"
+                                   "MATRIXOPID=0\r\n")
+                        .arg(section++)
+                        .arg(port);
+        return text;
+    };
     const QString damaged = QStringLiteral("is damaged");
     struct Case {
         const char *name;
@@ -1018,6 +1044,20 @@ TEST_F(ProjectWindowTest, ADamagedOrRangedProjectIsToldOnceAndKeptAtTheClose)
         {"a count below zero", project("-7", inRange, seam), damaged},
         {"a count of 0 with three port sections", project("0", inRange, seam), damaged},
         {"a count of 2 with three port sections", project("2", inRange, seam), damaged},
+        {"a count of 5 with port sections 0-2", project("5", inRange, seam), damaged},
+        {"a screen on a port the project does not list", project("3", inRange, seam, 2, 999), damaged},
+        {"two screens on one port", project("3", inRange, seam, 2, 128), damaged},
+        {"two screens with one id", project("3", inRange, seam, 1, 129), damaged},
+        {"a signal on an input port the project does not list",
+         project("3", inRange, seam, 2, 129, inputs({6144, 6200})), damaged},
+        {"two signals for one input port", project("3", inRange, seam, 2, 129, inputs({6144, 6144})), damaged},
+        {"two multi-preview layouts for one output port",
+         project("3", inRange, seam, 2, 129,
+                 QStringLiteral("[MPREVIEWNUMBER]\r\nMPREVIEWNUM=1\r\n[MPREVIEW-0]\r\nMPREVIEWTYPE=4\r\n"
+                                "MPREVIEWOPPORT=4098\r\nMPIPLAYERONOFF-0=1\r\nMPIPLAYERPORT-0=4098\r\n"
+                                "[MPREVIEW-1]\r\nMPREVIEWTYPE=9\r\nMPREVIEWOPPORT=4098\r\nMPIPLAYERONOFF-1=1\r\n"
+                                "MPIPLAYERPORT-1=4098\r\n")),
+         damaged},
         {"a size, a position and a seam out of range",
          project("3",
                  QStringLiteral("SCREENMOSICHS=99999999999\r\nSCREENMOSICVS=0\r\nSCREENMOSICWIDTH=70000\r\n"
@@ -1025,36 +1065,63 @@ TEST_F(ProjectWindowTest, ADamagedOrRangedProjectIsToldOnceAndKeptAtTheClose)
                  QStringLiteral("LEFTSEAM=12345678901\r\n")),
          QStringLiteral("3 value(s) of the project")},
     };
-    enum class Close { ExitOk, SessionEnd };
+    enum class Load { AtStart, OpenProject };
+    enum class Close { ExitOk, SessionEnd, ExitYes };
+    const std::pair<Load, Close> runs[] = {
+        {Load::AtStart, Close::ExitOk},
+        {Load::AtStart, Close::SessionEnd},
+        {Load::OpenProject, Close::ExitOk},
+        {Load::OpenProject, Close::ExitYes},
+    };
     for (const Case &c : cases) {
-        for (const Close close : {Close::ExitOk, Close::SessionEnd}) {
-            SCOPED_TRACE(std::string(c.name) + (close == Close::ExitOk ? ", File > Exit > OK" : ", the session's end"));
+        for (const auto &[load, close] : runs) {
+            SCOPED_TRACE(std::string(c.name) + (load == Load::AtStart ? ", at the start" : ", File > Open Project")
+                         + (close == Close::ExitOk       ? ", File > Exit > OK"
+                            : close == Close::ExitYes    ? ", File > Exit > OK, Yes"
+                                                         : ", the session's end"));
             const QString file = path("shows/wall.pro");
             ASSERT_TRUE(test::writeAll(file, c.bytes));
-            start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
-            QSignalSpy loaded(&projects->Session(), &ProjectSession::loadFinished);
-            ASSERT_TRUE(waitLoad(loaded));
+            std::optional<QSignalSpy> loaded;
+            if (load == Load::AtStart) {
+                start(QStringLiteral("[Project]\nFilePath=") + file + "\n");
+                loaded.emplace(&projects->Session(), &ProjectSession::loadFinished);
+            } else {
+                start(QStringLiteral("[Project]\n")); // no last project: a new one is made
+                ASSERT_TRUE(showWholeWindow());
+                projects->Commands().Hooks().chooseOpenFile = [file] { return file; };
+                loaded.emplace(&projects->Session(), &ProjectSession::loadFinished);
+                ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kOpenProject)));
+            }
+            ASSERT_TRUE(waitLoad(*loaded));
+            ASSERT_EQ(CurrentProjectFile(), file);
             ASSERT_EQ(messages.size(), 1u) << messageTexts().join('\n').toStdString();
             EXPECT_TRUE(messages[0].text.contains(c.told)) << messages[0].text.toStdString();
             EXPECT_TRUE(messages[0].text.contains("not written over at the close unless you agree"));
             messages.clear();
-            // The operator answers OK to Exit and takes the default of any other question.
-            SetMessageResponder([&](const MessageRequest &request) {
+            // The operator answers OK to Exit, and Yes or the default to any other question.
+            SetMessageResponder([&, close = close](const MessageRequest &request) {
                 messages.push_back(request);
+                if (close == Close::ExitYes && request.buttons.testFlag(QMessageBox::Yes))
+                    return QMessageBox::Yes;
                 return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
             });
-            if (close == Close::ExitOk) {
+            if (close == Close::SessionEnd) {
+                window->EndWithoutAsking();
+                ASSERT_TRUE(window->IsShutDown());
+                EXPECT_TRUE(messages.empty()) << messageTexts().join('\n').toStdString();
+            } else {
                 ASSERT_TRUE(showWholeWindow());
                 ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kExit)));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsShutDown(); }, 10000));
                 EXPECT_EQ(messageTexts(), (QStringList{MainWindowTexts::Exit(),
                                                        ProjectTexts::OverwriteIncompleteAtClose(file)}));
-            } else {
-                window->EndWithoutAsking();
-                ASSERT_TRUE(window->IsShutDown());
-                EXPECT_TRUE(messages.empty()) << messageTexts().join('\n').toStdString();
             }
-            EXPECT_EQ(test::readAll(file), c.bytes);
+            if (close == Close::ExitYes) {
+                EXPECT_NE(test::readAll(file), c.bytes);
+                EXPECT_TRUE(fileText(file).startsWith(QStringLiteral("[ScreenType]\r\n")));
+            } else {
+                EXPECT_EQ(test::readAll(file), c.bytes);
+            }
             endRun();
         }
     }

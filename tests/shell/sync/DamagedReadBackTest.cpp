@@ -50,7 +50,9 @@ TEST_F(DamagedReadBack, WhatThreeReadsLackIsTold)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(LoadLangString(u"IDS_READ_INCOMPLETE"))) << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\n- layer places 122-155 (34 in all): their reports were "
-                                                         "lost. None of the layers shown on the canvas is among them.")))
+                                                         "lost. The canvas shows no layer in them, but what the "
+                                                         "processor holds in them was not read: it may hold layers "
+                                                         "there.")))
         << messages[0].text.toStdString();
 }
 

@@ -345,6 +345,13 @@ TEST_P(ReadBackLosingAnInput, ALayerWhoseInputWasNotReportedIsAskedForAgain)
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, IncompleteMessage({LoadLangString(u"IDS_READ_MISSING_LAYER_PLACES_ONLY").arg(kLayer + 1).arg(1)}));
+    // The processor holds a layer there: the box says that what it holds was
+    // not read, not only that the canvas shows none of its layers there.
+    ASSERT_NE(state.layers[kLayer].on, 0);
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(
+        "- layer places 1 (1 in all): their reports were lost. The canvas shows no layer in them, but what the "
+        "processor holds in them was not read: it may hold layers there.")))
+        << messages[0].text.toStdString();
     EXPECT_FALSE(layer.isOpen());
     EXPECT_EQ(CanvasLayers().count(kLayer), 0u);
 }

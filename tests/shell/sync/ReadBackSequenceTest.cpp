@@ -420,7 +420,8 @@ TEST_F(ReadBackTest, MissingRecordsAreAskedForAgainAndWhatStaysMissingIsTold)
         {"the ports filled by the third read", {{-1, 3}, {-1}, {}}, 3, {}},
         {"a layer lost three times", {{7, 9}, {7}, {7}}, 3,
          "The processor's state was read incompletely, even after asking again. Not read:\n"
-         "- layer places 8 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."},
+         "- layer places 8 (1 in all): their reports were lost. The canvas shows no layer in them, but what the "
+         "processor holds in them was not read: it may hold layers there."},
         {"no port in three reads, though a layer shows an input", {{-1}, {-1}, {-1}}, 3,
          "The processor's state was read incompletely, even after asking again. Not read:\n"
          "- its input ports (none was reported, though its layers show inputs)\n"
@@ -496,7 +497,9 @@ TEST_F(ReadBackTest, ARoundThatLacksARecordEndsAQuietSpellAfterItsLastReport)
     EXPECT_FALSE(readBack.Reading());
     EXPECT_EQ(layersShown, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].endsWith("- layer places 432 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
+    EXPECT_TRUE(ui.messages[0].endsWith("- layer places 432 (1 in all): their reports were lost. The canvas shows no "
+                                        "layer in them, but what the processor holds in them was not read: it may "
+                                        "hold layers there."));
 }
 
 // A round in part asks again a quiet spell after its last report, the last
@@ -527,7 +530,9 @@ TEST_F(ReadBackTest, ARoundInPartAsksAgainAQuietSpellAfterItsLastReportAndAnEmpt
         timers.advance(roundMs);
         EXPECT_FALSE(readBack.Reading());
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.messages[0].endsWith("- layer places 6 (1 in all): their reports were lost. None of the layers shown on the canvas is among them."));
+        EXPECT_TRUE(ui.messages[0].endsWith("- layer places 6 (1 in all): their reports were lost. The canvas shows "
+                                            "no layer in them, but what the processor holds in them was not read: it "
+                                            "may hold layers there."));
         EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadInPart);
     }
 }
