@@ -91,7 +91,7 @@ QString LoadProblems(const QString &path, qint64 skipped, qint64 clamped, bool d
                                            "layouts do not fit its ports). What could be read was loaded.")
                                 .arg(path),
                             QStringLiteral("工程 %1 已损坏（文件不完整、有过长的行、其计数与所含内容不符，或其屏幕、输入信号、"
-                                           "多画面预览布局与端口不符）。已加载可读取的部分。")
+                                           "多画面预监布局与端口不符）。已加载可读取的部分。")
                                 .arg(path),
                             QStringLiteral("Проект %1 повреждён (обрезан, в нём слишком длинная строка, его счётчики "
                                            "не совпадают с содержимым или его экраны, сигналы входов либо макеты "
