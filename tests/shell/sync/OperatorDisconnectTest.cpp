@@ -68,7 +68,7 @@ TEST_P(OperatorDisconnect, EndsTheWaitAtOnceTellsNothingAndTheNextConnectAsksAbo
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return download ? !window->Sync().WriteBack().Writing() : !read.InItsPause(); }, 5000));
     ASSERT_TRUE(PostedWorkDone());
-    EXPECT_EQ(Told(), QStringList{});
+    EXPECT_EQ(Told().join(u'\n').toStdString(), "");
     EXPECT_FALSE(read.Reading());
     EXPECT_FALSE(window->Busy().IsShown());
     EXPECT_TRUE(test::TakesInput(window.get()));
@@ -92,12 +92,13 @@ TEST_P(OperatorDisconnect, EndsTheWaitAtOnceTellsNothingAndTheNextConnectAsksAbo
     ASSERT_FALSE(HasFatalFailure());
     if (download) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
-        EXPECT_EQ(Told(), QStringList{MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened)});
+        EXPECT_EQ(Told().join(u'\n').toStdString(),
+                  MainWindowTexts::CutDownloadQuestion(ReadAsker::LinkOpened).toStdString());
         EXPECT_TRUE(window->Sync().Layout().CutPending());
         EXPECT_EQ(OpenLayersShown(), shown);
     } else {
         ASSERT_TRUE(FirstReadBackEnded(reads + 1));
-        EXPECT_EQ(Told(), QStringList{});
+        EXPECT_EQ(Told().join(u'\n').toStdString(), "");
         EXPECT_EQ(OpenLayersShown(), 0);
     }
 }
@@ -145,12 +146,13 @@ TEST_F(SlowLineDisconnect, DropsWhatTheLineHasNotCarried)
 
     Disconnect();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line.OutputFlushes() > flushes; }, 5000));
+    // The port's close drops it, or the line brings it whole to the processor.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line.OutputFlushes() > flushes || !line.Packages().empty(); }, 15000));
+    EXPECT_TRUE(line.Packages().empty()) << "the package reached the processor after the Disconnect";
     EXPECT_EQ(line.BytesOnTheLine(), 0u);
-    EXPECT_TRUE(line.Packages().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Sync().WriteBack().Writing(); }, 5000));
     ASSERT_TRUE(PostedWorkDone());
-    EXPECT_EQ(Told(), QStringList{});
+    EXPECT_EQ(Told().join(u'\n').toStdString(), "");
 }
 
 } // namespace

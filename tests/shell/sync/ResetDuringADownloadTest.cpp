@@ -129,7 +129,7 @@ TEST_P(ResetDuringADownload, NothingOfItFollowsTheResetAndThePollGoesOn)
         10000));
     ASSERT_TRUE(PostedWorkDone());
     EXPECT_FALSE(window->Sync().ReadBack().Reading());
-    EXPECT_EQ(Told(), QStringList{MainWindowTexts::ResetToDefault()});
+    EXPECT_EQ(Told().join(u'\n').toStdString(), MainWindowTexts::ResetToDefault().toStdString());
 
     // Connected again once the processor has started anew: it is read
     // without a question about a cut.
@@ -140,7 +140,7 @@ TEST_P(ResetDuringADownload, NothingOfItFollowsTheResetAndThePollGoesOn)
     Connect();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FirstReadBackEnded(reads + 1));
-    EXPECT_EQ(Told(), QStringList{MainWindowTexts::ResetToDefault()});
+    EXPECT_EQ(Told().join(u'\n').toStdString(), MainWindowTexts::ResetToDefault().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLink, ResetDuringADownload,
