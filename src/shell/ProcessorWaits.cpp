@@ -58,8 +58,7 @@ void ProcessorWaits::OnLinkClosed()
 {
     if (m_parts.close->IsShutDown())
         return;
-    // The operator chose it: nothing is told, and the link's report of it,
-    // coming later, finds nothing left to end.
+    // The operator chose it: nothing is told.
     (void)EndEveryWait(true);
 }
 

@@ -238,7 +238,8 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
     }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (GetLinkType() == Serial) {
-        // The line keeps the order its writes were handed over in.
+        // The line keeps the order its writes were handed over in: nothing
+        // sent before a reset follows it.
         if (!OnlyAsks(frame))
             m_serialChangesSent.fetch_add(1);
         PaceSerial(
