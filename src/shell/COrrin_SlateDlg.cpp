@@ -271,13 +271,6 @@ void COrrin_SlateDlg::CreateChildWindows()
     hooks.networkConnection = [this] { OnNetworkConnection(); };
     hooks.comConnection = [this] { OnComConnect(); };
     hooks.linkDown = [this] { UpdateLinkIndicator(0); };
-    hooks.linkClosed = [this] {
-        // A network link beside the COM dialog goes on: only the serial link
-        // the Disconnect closed ends its waits.
-        if (!m_services.link().IsConnected())
-            m_waits->OnLinkClosed();
-        UpdateLinkIndicator(0);
-    };
     hooks.readBack = [this] { emit readBackRequested(); };
     m_dialogs = std::make_unique<MainWindowDialogs>(this, m_services, m_sync->Model(), WorkArea()->Preview(),
                                                     m_rcWorkArea, IsConnected(), std::move(hooks));
@@ -491,12 +484,12 @@ void COrrin_SlateDlg::UpdateLinkIndicator(int connected)
     m_linkHandlers->OnLampChanged(connected != 0);
 }
 
-void COrrin_SlateDlg::ReportLinkDown()
+void COrrin_SlateDlg::ReportLinkDown(bool closed)
 {
     if (m_workArea)
         m_workArea->ShowTcpLinkState();
     if (m_waits)
-        m_waits->OnLinkReportedDown();
+        m_waits->OnLinkReportedDown(closed);
 }
 
 void COrrin_SlateDlg::EndWaitsForLostLink()
@@ -617,7 +610,14 @@ void COrrin_SlateDlg::CreateMenu()
         *this, *m_menu, this,
         MenuHandlers::Hooks{[this] { emit matrixPresent(); }, [this] { emit backgroundLoadEnded(); },
                             [this](const QString &text) { emit matrixTextReceived(text); },
-                            [&link = m_services.link()] { link.CloseTcp(); },
+                            [this] {
+                                // The command link goes on, polling the processor
+                                // through its restart; the connect button shows the
+                                // pictures' link gone.
+                                m_services.link().CloseTcpAlone();
+                                if (m_workArea)
+                                    m_workArea->ShowTcpLinkState();
+                            },
                             [this](bool releaseBoards) { emit resetAllRequested(releaseBoards); }});
     m_timers.Handle(kTimerBackgroundLoad, [this] { m_menuHandlers->OnBackgroundLoadTimedOut(); });
     ConnectMenuCommands();

@@ -291,7 +291,7 @@ private:
     void TellLostChanges(std::function<void()> closed, bool unanswered) override;
     void TellNothingAnswered() override;
     void ReportPackageSent() override { emit packageSent(); }
-    void ReportLinkDown() override;
+    void ReportLinkDown(bool closed) override;
     void EndWaitsForLostLink() override;
     void ReportDeviceFound(const DeviceFound &found) override { emit deviceFound(found); }
     void ReportNetworkConfig(const QByteArray &bytes) override;

@@ -52,7 +52,7 @@ void LinkHandlers::OnLinkState(const LinkState &state)
         m_host.UpdateLinkIndicator(0);
     // A closed link has nothing to poll or watch, lamp shown or not.
     StopPolls();
-    m_host.ReportLinkDown();
+    m_host.ReportLinkDown(state.closed);
 }
 
 void LinkHandlers::OpenUploadLink(const TcpOpener &open, std::function<void(bool ok)> done)

@@ -25,7 +25,6 @@ MainWindowDialogs::MainWindowDialogs(QWidget *window, AppServices &services, Dev
                                      WorkAreaPreview &preview, const QRect &workArea, bool linkUp, Hooks hooks)
     : m_window(window), m_services(services), m_ensureLogin(std::move(hooks.ensureLogin)),
       m_linkDown(std::move(hooks.linkDown)), m_readBack(std::move(hooks.readBack)),
-      m_linkClosed(std::move(hooks.linkClosed)),
       m_networkModel(std::make_unique<NetworkDialogModel>(NetworkLinkOps::Default(services.link()),
                                                           std::move(hooks.showBusy)))
 {
@@ -118,7 +117,7 @@ void MainWindowDialogs::OpenCom(const ComLinkOps &link, const SerialPortSource &
                         else
                             m_readBack(); // the lamp waits for the processor's first answer
                     },
-                    [this] { m_linkClosed(); }},
+                    [this] { m_linkDown(); }},
                    m_window);
     dialog.exec();
 }

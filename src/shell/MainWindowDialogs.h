@@ -36,13 +36,12 @@ public:
         // The connection prompt's buttons: the network or the COM connection.
         std::function<void()> networkConnection;
         std::function<void()> comConnection;
-        // The COM dialog's port failed to open; or it opened (a read-back
-        // at once, the lamp waiting for the processor's answer).
+        // The COM dialog's port failed to open, or the operator disconnected
+        // it (the link's report of its close ends what waited on it); or it
+        // opened (a read-back at once, the lamp waiting for the processor's
+        // answer).
         std::function<void()> linkDown;
         std::function<void()> readBack;
-        // The operator disconnected the COM port: every wait of the link
-        // ends at once, nothing told.
-        std::function<void()> linkClosed;
     };
 
     // The prompt is placed over workArea; the firmware dialog finds the
@@ -82,7 +81,6 @@ private:
     std::function<bool()> m_ensureLogin;
     std::function<void()> m_linkDown;
     std::function<void()> m_readBack;
-    std::function<void()> m_linkClosed;
     std::unique_ptr<NetworkDialogModel> m_networkModel;
     CNetWorkDlg *m_network = nullptr; // a child of the window, built on first use
     CConnectionDlg *m_connection;

@@ -26,11 +26,15 @@ void ProcessorWaits::OnBusyGuardExpired()
     m_hooks.backgroundLoadEnded();
 }
 
-void ProcessorWaits::OnLinkReportedDown()
+void ProcessorWaits::OnLinkReportedDown(bool closed)
 {
     // Opening another link reports the old one down first; only a link that
-    // is still down when the report is handled is lost.
-    if (!m_parts.link->IsConnected())
+    // is still down when the report is handled is gone.
+    if (m_parts.link->IsConnected())
+        return;
+    if (closed)
+        OnLinkClosed();
+    else
         OnLinkLost();
 }
 
@@ -54,8 +58,7 @@ void ProcessorWaits::OnLinkClosed()
 {
     if (m_parts.close->IsShutDown())
         return;
-    // The operator chose it: nothing is told, and the link's report of it,
-    // coming later, finds nothing left to end.
+    // The operator chose it: nothing is told.
     (void)EndEveryWait(true);
 }
 

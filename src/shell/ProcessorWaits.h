@@ -41,12 +41,13 @@ public:
 
     // The busy display's time-out passed without the processor's answer.
     void OnBusyGuardExpired();
-    // The link reported itself down (a socket or port closed, a connect failed).
-    void OnLinkReportedDown();
+    // The link reported itself down: lost (a socket or port failed, a
+    // connect failed) or `closed` by the program (a Disconnect).
+    void OnLinkReportedDown(bool closed);
     // The link is gone: every wait ends, and the operator is told once what was cut.
     void OnLinkLost();
-    // The operator closed the link (COM Disconnect): every wait ends at
-    // once, a read's copy is not shown, and nothing is told.
+    // The operator closed the link (a Disconnect of any link): every wait
+    // ends at once, a read's copy is not shown, and nothing is told.
     void OnLinkClosed();
 
 private:

@@ -54,8 +54,9 @@ public:
     // at the processor's address.
     virtual void TellNothingAnswered() = 0;
     virtual void ReportPackageSent() = 0;
-    // The link reported itself down (a socket or port closed, a connect failed).
-    virtual void ReportLinkDown() = 0;
+    // The link reported itself down (a socket or port closed, a connect
+    // failed); `closed`: the program closed it (a Disconnect), nothing was lost.
+    virtual void ReportLinkDown(bool closed) = 0;
     // The processor is gone (silent past the watchdog): every wait for it
     // ends, and the operator is told once what was cut.
     virtual void EndWaitsForLostLink() = 0;

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,7 +23,9 @@ namespace {
 struct LinkOpening : testing::Test {
     IocpPool pool{2};
     std::mutex lock;
+    std::condition_variable reported;
     std::vector<bool> linkStates;
+    std::vector<LinkState> reports; // whole, `closed` too
     std::unique_ptr<CFXSocket> link;
 
     void SetUp() override
@@ -34,6 +39,8 @@ struct LinkOpening : testing::Test {
             [this](const ReplyRecord &r) {
                 std::lock_guard l(lock);
                 linkStates.push_back(std::get<LinkState>(r).up);
+                reports.push_back(std::get<LinkState>(r));
+                reported.notify_all();
             },
             KEY_LINK_STATE);
     }
@@ -41,6 +48,23 @@ struct LinkOpening : testing::Test {
     {
         std::lock_guard l(lock);
         return linkStates;
+    }
+    std::vector<LinkState> Reports()
+    {
+        std::lock_guard l(lock);
+        return reports;
+    }
+    // Waits for a report from a worker thread.
+    bool SomethingReported()
+    {
+        std::unique_lock l(lock);
+        return reported.wait_for(l, std::chrono::seconds(5), [this] { return !reports.empty(); });
+    }
+    void ClearReports()
+    {
+        std::lock_guard l(lock);
+        linkStates.clear();
+        reports.clear();
     }
 };
 
@@ -152,6 +176,65 @@ TEST_F(LinkOpening, ClosingTheSerialLinkLeavesItDownAndReportsIt)
         EXPECT_EQ(link->IsConnected(), !linkIsSerial);
         EXPECT_EQ(States(), linkIsSerial ? std::vector<bool>{false} : std::vector<bool>{});
     }
+    ::close(slave);
+    ::close(master);
+}
+
+// The link's own closes (a Disconnect of the network or the serial line,
+// the TCP link closed) are reported down as closed; a serial line that
+// hangs up is reported down as lost.
+TEST_F(LinkOpening, ItsOwnClosesAreReportedAsClosedAndALossAsLost)
+{
+    int master = -1;
+    int slave = -1;
+    std::array<char, 128> name{};
+    ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+    ::close(slave);
+    const struct {
+        const char *name;
+        std::function<void()> close;
+    } closes[] = {
+        {"CloseUdp", [&] { link->CloseUdp(); }},
+        {"CloseTcp", [&] { link->CloseTcp(); }},
+        {"CloseSerial", [&] { link->CloseSerial(); }},
+    };
+    for (const auto &c : closes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link->OpenSerialDevice(QString::fromLatin1(name.data()), 115200));
+        ClearReports();
+        c.close();
+        EXPECT_FALSE(link->IsConnected());
+        EXPECT_EQ(Reports(), (std::vector<LinkState>{{false, true}}));
+        link->CloseSerial();
+    }
+
+    ASSERT_TRUE(link->OpenSerialDevice(QString::fromLatin1(name.data()), 115200));
+    ClearReports();
+    ::close(master); // the line hangs up
+    ASSERT_TRUE(SomethingReported());
+    EXPECT_EQ(Reports(), (std::vector<LinkState>{{false, false}}));
+}
+
+// Reset To Default closes the TCP link alone: a command link up beside it
+// (a serial line here, the UDP channel in the window's tests) stays
+// connected, unreported; with none, it is CloseTcp.
+TEST_F(LinkOpening, ClosingTheTcpLinkAloneLeavesACommandLinkBesideItUp)
+{
+    int master = -1;
+    int slave = -1;
+    std::array<char, 128> name{};
+    ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+    ASSERT_TRUE(link->OpenSerialDevice(QString::fromLatin1(name.data()), 115200));
+    ClearReports();
+    link->CloseTcpAlone();
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_TRUE(Reports().empty());
+
+    link->CloseSerial();
+    ClearReports();
+    link->CloseTcpAlone();
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_EQ(Reports(), (std::vector<LinkState>{{false, true}}));
     ::close(slave);
     ::close(master);
 }

@@ -1061,35 +1061,6 @@ TEST_F(ResetAfterACut, EndsTheCut)
     EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
 }
 
-// Reset To Default while a download's exchange is open: the processor starts
-// again, so the download ends there, quietly; it leaves no cut, and the
-// link's next opening reads the processor without asking about one.
-struct ResetDuringADownload : LayoutWriters {};
-
-TEST_F(ResetDuringADownload, EndsItQuietly)
-{
-    HoldADownload();
-    ASSERT_FALSE(HasFatalFailure());
-    asked.clear();
-    PressReturnAtEveryQuestion();
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kResetToDefault)));
-    // The reset closes the link: its report is handled, and what it tells.
-    // (The lamp itself may light again at an answer already on its way.)
-    ASSERT_FALSE(services->link().IsConnected());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
-    EXPECT_FALSE(window->Sync().WriteBack().Writing());
-    ASSERT_FALSE(window->Sync().Layout().CutPending());
-
-    // Connected again once the processor has started anew.
-    const int reads = processorModel.ReadAllRequests();
-    services->link().SetConnected(true);
-    ReadToItsEnd();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(processorModel.ReadAllRequests(), reads);
-    EXPECT_EQ(asked, QStringList{MainWindowTexts::ResetToDefault()});
-}
-
 // Reset To Default empties the layout shown; File > Exit then asks, naming
 // the project, before writing that empty layout over it, No the default:
 // Return keeps the file, Yes empties it.

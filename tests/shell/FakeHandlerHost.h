@@ -35,6 +35,7 @@ struct FakeHandlerHost : ReplyHandlerHost {
     std::function<void(int connected)> lampChanged; // what the window does with the lamp
     int packagesSent = 0;
     int linkDownReports = 0;
+    int closedReports = 0; // of them, the program's own closes
     int waitsEnded = 0;
     std::vector<DeviceFound> found;
     std::vector<QByteArray> networkConfigs;
@@ -77,7 +78,11 @@ struct FakeHandlerHost : ReplyHandlerHost {
     }
     void TellNothingAnswered() override { ++nothingAnsweredTold; }
     void ReportPackageSent() override { ++packagesSent; }
-    void ReportLinkDown() override { ++linkDownReports; }
+    void ReportLinkDown(bool closed) override
+    {
+        ++linkDownReports;
+        closedReports += closed ? 1 : 0;
+    }
     void EndWaitsForLostLink() override { ++waitsEnded; }
     void ReportDeviceFound(const DeviceFound &f) override { found.push_back(f); }
     void ReportNetworkConfig(const QByteArray &bytes) override { networkConfigs.push_back(bytes); }

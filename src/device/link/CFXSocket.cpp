@@ -36,6 +36,14 @@ bool IsSearchId(std::uint16_t id)
     return id == WIRE_SEARCH || id == WIRE_WHERE_IS_HOST;
 }
 
+// The processor starts again from its defaults: nothing sent before such a
+// command may reach it after it. A serial line keeps the order of its
+// writes; the network's queues send their commands ahead of their packages.
+bool StartsTheProcessorAfresh(std::uint16_t id)
+{
+    return id == CMD_RESET_TO_DEFAULT;
+}
+
 } // namespace
 
 CFXSocket::CFXSocket(LinkSettings settings)
@@ -230,6 +238,8 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
     }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (GetLinkType() == Serial) {
+        // The line keeps the order its writes were handed over in: nothing
+        // sent before a reset follows it.
         if (!OnlyAsks(frame))
             m_serialChangesSent.fetch_add(1);
         PaceSerial(
@@ -252,9 +262,14 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
             departed);
         return;
     }
+    const bool afresh = StartsTheProcessorAfresh(id);
     Pace(
         m_settings.queueSpacingMs, 0,
-        [this, frame, departed] {
+        [this, frame, departed, afresh] {
+            // Emptied as it joins them: what was paced before it has joined
+            // by then, and commands go ahead of packages, a resent one's too.
+            if (afresh)
+                ResetSendQueues();
             if (!m_queue.EnqueueCommand(frame, departed))
                 NeverDeparts(departed);
         },
@@ -424,6 +439,11 @@ void CFXSocket::ReportLink(bool up)
     m_callbacks.Deliver(KEY_LINK_STATE, LinkState{up});
 }
 
+void CFXSocket::ReportClosed()
+{
+    m_callbacks.Deliver(KEY_LINK_STATE, LinkState{false, true});
+}
+
 void CFXSocket::SetConnected(bool connected)
 {
     m_bConnected.store(connected);
@@ -435,7 +455,7 @@ void CFXSocket::CloseUdp()
     m_cmdChannel.Stop();
     m_searchChannel.Stop();
     m_bConnected.store(false);
-    ReportLink(false);
+    ReportClosed();
 }
 
 void CFXSocket::CloseTcp()
@@ -448,7 +468,24 @@ void CFXSocket::CloseTcp()
     if (tcp)
         tcp->Close();
     m_bConnected.store(false);
-    ReportLink(false);
+    ReportClosed();
+}
+
+void CFXSocket::CloseTcpAlone()
+{
+    const bool commandsGoOn =
+        m_bConnected.load() && (GetLinkType() == Serial ? IsSerialOpen() : m_cmdChannel.IsRunning());
+    if (!commandsGoOn) {
+        CloseTcp();
+        return;
+    }
+    std::shared_ptr<LinkTransport> tcp;
+    {
+        std::lock_guard lock(m_transportLock);
+        tcp = std::move(m_tcp);
+    }
+    if (tcp)
+        tcp->Close();
 }
 
 bool CFXSocket::StartCommandChannel(const QString &host)
@@ -675,7 +712,7 @@ void CFXSocket::CloseSerial()
     // wait for the processor's answer would run to its time-out.
     if (closed && GetLinkType() == Serial) {
         m_bConnected.store(false);
-        ReportLink(false);
+        ReportClosed();
     }
 }
 

@@ -87,7 +87,10 @@ public:
 
     // --- sending (fire-and-forget; nothing happens while not connected)
     // `departed` is told once the frame has left the wire, or when it never
-    // will (see DepartureNotice), on the thread that sent it.
+    // will (see DepartureNotice), on the thread that sent it. A reset to
+    // defaults (0x0108) empties the send queues as it joins them, each frame
+    // there told it never left: nothing sent before it (a download's
+    // tables) reaches the processor after it.
     void SendCommand(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed = {});
     void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
     // What the link tells of the queries of a setting that windows send,
@@ -132,8 +135,14 @@ public:
     LinkType GetLinkType() const { return LinkType(m_nLinkType.load()); }
     bool IsConnected() const { return m_bConnected.load(); }
     void SetConnected(bool connected);
+    // The link closed on purpose: not connected, reported down as closed
+    // (LinkState::closed), not as lost.
     void CloseUdp();
     void CloseTcp();
+    // Closes the TCP link (the pictures') alone: a command link that is up
+    // beside it (the UDP channel, the serial line) goes on, unreported, and
+    // so does its device-state poll; without one, as CloseTcp.
+    void CloseTcpAlone();
 
     // --- network channels
     // Binds the command channel to host:commandPort. When it cannot, the link
@@ -166,8 +175,9 @@ public:
     [[nodiscard]] bool OpenSerial(int portNumber, int baud);
     [[nodiscard]] bool OpenSerialDevice(const QString &devicePath, int baud);
     // Closes the serial port handle; writes still waiting for the port never
-    // leave (told so at once). When the link was this serial line it is not
-    // connected any more and reported down; a network link stays as it is.
+    // leave (told so at once), and neither do the bytes the port still
+    // holds. When the link was this serial line it is not connected any more
+    // and reported down as closed; a network link stays as it is.
     void CloseSerial();
     bool IsSerialOpen() const;
     std::error_code SerialOpenError() const;
@@ -225,6 +235,8 @@ private:
     void OnSearchReply(const CommandFrame &frame, const UdpChannel::Endpoint &sender, bool &answered);
     void LogBadPackage(std::span<const std::uint8_t> first1344);
     void ReportLink(bool up);
+    // Down because this program closed it, not lost.
+    void ReportClosed();
     void Pace(int waitBefore, int waitAfter, SendPacer::Action action, const DepartureNotice &departed = {});
     // A write on the serial port open now, after the one before it has left
     // and its pause is over; `logged` runs after the write, `began` once the

@@ -135,10 +135,13 @@ void CSerialPort::Close()
         std::lock_guard lock(m_ioLock);
         m_open = false;
         if (m_stream) {
+            // What the port still holds has not left: it never does, and
+            // the close does not wait for it to drain.
+            std::error_code ignored;
+            platform::purgeSerial(m_stream->native_handle(), ignored);
             // asio closes without dropping the exclusive claim; a pty slave
             // would refuse the next opener while its master lives.
             ::ioctl(m_stream->native_handle(), TIOCNXCL);
-            std::error_code ignored;
             m_stream->close(ignored);
         }
         stream = std::move(m_stream);

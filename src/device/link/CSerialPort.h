@@ -63,8 +63,9 @@ public:
     // --- LinkTransport
     void WriteBytes(std::span<const std::uint8_t> bytes) override;
     void WriteBytesTimed(std::span<const std::uint8_t> bytes, std::function<void()> begun) override;
-    // Drops the exclusive claim and closes; outstanding operations end
-    // without effect. Safe from any thread, also from a listener.
+    // Drops the bytes not yet sent (and those not yet read), the exclusive
+    // claim, and closes; outstanding operations end without effect. Safe
+    // from any thread, also from a listener.
     void Close() override;
 
     // --- AsyIODevice

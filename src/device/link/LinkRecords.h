@@ -12,6 +12,9 @@ namespace slate {
 
 struct LinkState {
     bool up = false;
+    // Down because the program closed it (a Disconnect, another link
+    // chosen), not lost: what waited on it ends without a word.
+    bool closed = false;
     friend bool operator==(const LinkState &, const LinkState &) = default;
 };
 

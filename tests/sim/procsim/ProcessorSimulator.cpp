@@ -103,6 +103,12 @@ void ProcessorSimulator::LoseAcks(AckFilter lost)
     m_lostAcks = std::move(lost);
 }
 
+void ProcessorSimulator::LosePackageAcks(PackageAckFilter lost)
+{
+    std::lock_guard lock(m_lock);
+    m_lostPackageAcks = std::move(lost);
+}
+
 ProcessorSimulator::Responder ProcessorSimulator::ResponderFor(std::uint16_t id) const
 {
     std::lock_guard lock(m_lock);
@@ -194,7 +200,12 @@ std::vector<Answer> ProcessorSimulator::AnswersFor(std::span<const std::uint8_t>
         if (IsSentPackage(rest)) {
             const auto package = rest.first<LargePackage::kSize>();
             const auto &chunkMagic = LargePackage::magic(LargePackageKind::Package);
-            if (side == Side::Udp)
+            PackageAckFilter lostAck;
+            {
+                std::lock_guard lock(m_lock);
+                lostAck = m_lostPackageAcks;
+            }
+            if (side == Side::Udp && !(lostAck && lostAck(package)))
                 answers.push_back(AckOfPackage(package, state));
             else if (side == Side::Tcp && std::equal(chunkMagic.begin(), chunkMagic.end(), package.begin())) {
                 ChunkResponder chunk;

@@ -64,6 +64,9 @@ public:
     // (the host sends them again); asked once a frame, in arrival order.
     using AckFilter = std::function<bool(const CommandFrame &)>;
     void LoseAcks(AckFilter lost);
+    // The same for the packages sent on UDP.
+    using PackageAckFilter = std::function<bool(std::span<const std::uint8_t, LargePackage::kSize>)>;
+    void LosePackageAcks(PackageAckFilter lost);
     // Answers the host's device-state poll (0x012C) with the state's bytes,
     // as a processor does; without it a poll gets no answer.
     void AnswerDeviceStatePolls();
@@ -130,6 +133,7 @@ private:
     SimState m_state;
     std::map<std::uint16_t, Responder> m_responders;
     AckFilter m_lostAcks;
+    PackageAckFilter m_lostPackageAcks;
     PackageResponder m_packageResponder;
     ChunkResponder m_chunkResponder;
     PackageResponder m_captionResponder;

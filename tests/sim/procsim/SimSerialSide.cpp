@@ -10,6 +10,7 @@
 #include <future>
 
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +34,12 @@ bool SimSerialSide::Start()
     if (::openpty(&master, &m_slave, name.data(), &raw, nullptr) != 0)
         return false;
     m_path = name.data();
+    // Packet mode: the program's flushes of its output are told with the data.
+    int packet = 1;
+    if (::ioctl(master, TIOCPKT, &packet) != 0) {
+        ::close(master);
+        return false;
+    }
     std::error_code ec;
     m_master.assign(master, ec);
     if (ec) {
@@ -64,11 +71,16 @@ void SimSerialSide::Read()
     m_master.async_read_some(asio::buffer(m_buffer), [this](const std::error_code &ec, std::size_t n) {
         if (ec)
             return; // hung up or stopped
-        const auto bytes = std::span<const std::uint8_t>(m_buffer).first(n);
-        if (m_paced)
-            Arrive({bytes.begin(), bytes.end()});
-        else
-            Take(bytes);
+        // Each read starts with its kind: data, or a state change alone.
+        if (n > 0 && m_buffer[0] != TIOCPKT_DATA) {
+            OnEndChanged(m_buffer[0]);
+        } else if (n > 1) {
+            const auto bytes = std::span<const std::uint8_t>(m_buffer).subspan(1, n - 1);
+            if (m_paced)
+                Arrive({bytes.begin(), bytes.end()});
+            else
+                Take(bytes);
+        }
         Read();
     });
 }
@@ -108,7 +120,45 @@ void SimSerialSide::Arrive(std::vector<std::uint8_t> bytes)
     // The read took the bytes from the kernel at once; the processor has
     // them once the line has carried the last one.
     m_inFreeAt = std::max(Clock::now(), m_inFreeAt) + WireTime(bytes.size());
-    At(m_inFreeAt, [this, bytes = std::move(bytes)] { Take(bytes); });
+    {
+        std::lock_guard lock(m_lock);
+        m_onTheLine += bytes.size();
+    }
+    m_arriving.push_back({m_inFreeAt, std::move(bytes)});
+    At(m_inFreeAt, [this, count = m_inCount] {
+        if (count == m_inCount) // not dropped by a flush
+            TakeArrived();
+    });
+}
+
+void SimSerialSide::TakeArrived()
+{
+    if (m_arriving.empty())
+        return;
+    std::vector<std::uint8_t> carried = std::move(m_arriving.front().bytes);
+    m_arriving.pop_front();
+    {
+        std::lock_guard lock(m_lock);
+        m_onTheLine -= carried.size();
+    }
+    Take(carried);
+}
+
+void SimSerialSide::OnEndChanged(std::uint8_t status)
+{
+    if (!(status & TIOCPKT_FLUSHWRITE))
+        return;
+    // What the line has carried arrives; the rest is gone, and a write cut
+    // short by it reaches the processor as nothing it could take.
+    const Clock::time_point now = Clock::now();
+    while (!m_arriving.empty() && m_arriving.front().carried <= now)
+        TakeArrived();
+    ++m_inCount;
+    m_arriving.clear();
+    m_inFreeAt = now;
+    std::lock_guard lock(m_lock);
+    m_onTheLine = 0;
+    ++m_flushes;
 }
 
 void SimSerialSide::WriteAnswer(std::vector<std::uint8_t> bytes)
@@ -150,7 +200,7 @@ void SimSerialSide::WriteNow(std::span<const std::uint8_t> bytes)
 
 void SimSerialSide::Write(const std::vector<std::uint8_t> &bytes)
 {
-    if (!m_paced) {
+    if (!m_answersPaced) {
         WriteNow(bytes);
         return;
     }
@@ -207,8 +257,12 @@ void SimSerialSide::Hangup()
         std::error_code ignored;
         m_master.close(ignored);
         m_outgoing.clear();
+        ++m_inCount;
+        m_arriving.clear();
         for (auto &timer : m_timers)
             timer.cancel();
+        std::lock_guard lock(m_lock);
+        m_onTheLine = 0;
     });
 }
 
@@ -228,6 +282,24 @@ std::vector<std::vector<std::uint8_t>> SimSerialSide::Packages() const
 {
     std::lock_guard lock(m_lock);
     return PackagesAmong(m_units);
+}
+
+std::vector<std::vector<std::uint8_t>> SimSerialSide::Units() const
+{
+    std::lock_guard lock(m_lock);
+    return m_units;
+}
+
+std::size_t SimSerialSide::BytesOnTheLine() const
+{
+    std::lock_guard lock(m_lock);
+    return m_onTheLine;
+}
+
+int SimSerialSide::OutputFlushes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_flushes;
 }
 
 } // namespace slate::sim

@@ -30,7 +30,9 @@ namespace slate::sim {
 // thread. Paced (PaceAtLineRate), the line carries bytes no faster than a
 // real one at the rate the program set on its end (8N1): what the program
 // writes reaches the processor, and the answers reach the program, a byte
-// time per byte after the line is free.
+// time per byte after the line is free. The program's end holds what it
+// wrote until the line has carried it: what it drops (a flush of its
+// output, as a port's close does) never arrives.
 class SimSerialSide {
 public:
     explicit SimSerialSide(ProcessorSimulator &processor);
@@ -43,8 +45,13 @@ public:
     // The pseudo-terminal's slave, e.g. "/dev/pts/3".
     std::string DevicePath() const { return m_path; }
 
-    // Before Start: both directions at the program's rate, as a real line.
-    void PaceAtLineRate(bool paced) { m_paced = paced; }
+    // Before Start: both directions at the program's rate, as a real line;
+    // or, without `answersToo`, only what the program writes.
+    void PaceAtLineRate(bool paced, bool answersToo = true)
+    {
+        m_paced = paced;
+        m_answersPaced = paced && answersToo;
+    }
     // Noise on the line: while on, every answer is lost in it and bursts of
     // random bytes reach the program.
     void SetNoise(bool noise);
@@ -56,13 +63,24 @@ public:
     std::size_t BytesReceived() const;
     std::vector<CommandFrame> Frames() const;
     std::vector<std::vector<std::uint8_t>> Packages() const;
+    // The frames and packages the processor took, in the order it took them.
+    std::vector<std::vector<std::uint8_t>> Units() const;
+    // Paced: bytes the program wrote that are still on their way.
+    std::size_t BytesOnTheLine() const;
+    // How often the program dropped its unsent output.
+    int OutputFlushes() const;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void Read();
+    // A state change of the program's end (packet mode): a flush of its
+    // output drops what the line has not carried yet.
+    void OnEndChanged(std::uint8_t status);
     // Takes what the program wrote, as the processor gets it.
     void Take(std::span<const std::uint8_t> bytes);
+    // Paced: takes the first write on its way.
+    void TakeArrived();
     // Paced: takes it once the line has carried it.
     void Arrive(std::vector<std::uint8_t> bytes);
     // Writes an answer, spoiled as the processor's fault knobs say.
@@ -91,18 +109,30 @@ private:
     std::list<asio::steady_timer> m_timers; // delayed answers, paced bytes, noise
     std::thread m_thread;
     bool m_paced = false;
+    bool m_answersPaced = false;
     std::atomic<bool> m_noise{false};
     std::mt19937 m_random{7};
     // Paced: when each direction of the line is free again, and the bytes
     // waiting to reach the program.
     Clock::time_point m_inFreeAt{};
     Clock::time_point m_outFreeAt{};
+    // Paced: what the program wrote, not yet taken, in order, with when the
+    // line has carried it; a flush starts a new count, whose arrivals alone
+    // are taken.
+    struct Arriving {
+        Clock::time_point carried;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Arriving> m_arriving;
+    std::uint64_t m_inCount = 0;
     std::deque<std::uint8_t> m_outgoing;
     bool m_sending = false;
 
     mutable std::mutex m_lock;
     std::vector<std::vector<std::uint8_t>> m_units;
     std::size_t m_bytes = 0;
+    std::size_t m_onTheLine = 0;
+    int m_flushes = 0;
 };
 
 } // namespace slate::sim
