@@ -1,8 +1,35 @@
 #include "shell/sync/AskedQueries.h"
 
+#include "device/link/SendQueue.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace slate {
+
+AskedQueries::AskedQueries()
+    : timing_{[] {
+                  return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+              },
+              [] { return SendQueue::Timing{}.KeptMs(); }}
+{
+}
+
+void AskedQueries::SetTiming(Timing timing)
+{
+    std::lock_guard lock(lock_);
+    if (timing.now)
+        timing_.now = std::move(timing.now);
+    if (timing.waitMs)
+        timing_.waitMs = std::move(timing.waitMs);
+}
+
+std::int64_t AskedQueries::Now() const
+{
+    return timing_.now();
+}
 
 void AskedQueries::Left(const SettingQuestion &question)
 {
@@ -10,21 +37,30 @@ void AskedQueries::Left(const SettingQuestion &question)
     std::lock_guard lock(lock_);
     if (outstanding_.size() >= kMaxOutstanding)
         outstanding_.pop_front();
-    outstanding_.push_back({question, std::uint16_t((1u << parts) - 1u)});
+    outstanding_.push_back({question, std::uint16_t((1u << parts) - 1u), Now()});
 }
 
-void AskedQueries::GivenUp(const std::optional<SettingQuestion> &question)
+void AskedQueries::GivenUp()
 {
     std::lock_guard lock(lock_);
-    if (!question) {
-        outstanding_.clear();
-        return;
-    }
-    // The link sends one at a time: the one given up is the last that left.
-    const auto last = std::find_if(outstanding_.rbegin(), outstanding_.rend(),
-                                   [&](const Query &query) { return query.question == *question; });
-    if (last != outstanding_.rend())
-        outstanding_.erase(std::next(last).base());
+    outstanding_.clear();
+}
+
+void AskedQueries::HeardAt(std::int64_t now)
+{
+    // A busy or slow link keeps its queries: what comes before their
+    // answers keeps them waiting. Silence as long as the link keeps a frame
+    // means the answer was lost.
+    const std::int64_t wait = timing_.waitMs();
+    std::erase_if(outstanding_, [&](const Query &query) { return now - query.waitingSince > wait; });
+    for (Query &query : outstanding_)
+        query.waitingSince = std::max(query.waitingSince, now);
+}
+
+void AskedQueries::Heard()
+{
+    std::lock_guard lock(lock_);
+    HeardAt(Now());
 }
 
 bool AskedQueries::Answers(const SettingQuestion &question, int part)
@@ -33,6 +69,8 @@ bool AskedQueries::Answers(const SettingQuestion &question, int part)
         return false;
     const auto bit = std::uint16_t(1u << part);
     std::lock_guard lock(lock_);
+    const std::int64_t now = Now();
+    HeardAt(now);
     // The oldest query still waiting for that part: answers come in the
     // order their queries went.
     const auto query = std::find_if(outstanding_.begin(), outstanding_.end(), [&](const Query &q) {
