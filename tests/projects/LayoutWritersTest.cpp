@@ -23,7 +23,7 @@
 #include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
-#include "shell/CNetWorkDlg.h"
+#include "shell/NetworkDialogConnect.h"
 #include "shell/ModalDriver.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
@@ -41,7 +41,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -360,6 +359,14 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         Withhold(CMD_GET_MPIP_WINDOW, [](const CommandFrame &) { return true; });
     }
 
+    // The 4K input's areas answer its timing query as `wall` holds them.
+    bool AnswerTheTimingQuery(const sim::ProcessorState &wall)
+    {
+        const auto fourK = std::find_if(wall.inputs.begin(), wall.inputs.end(),
+                                        [](const sim::SimInput &input) { return input.id == kFourK; });
+        return fourK != wall.inputs.end() && AnswerAgain({sim::InputTimingReport(*fourK)});
+    }
+
     // Windows ask for the settings of every kind of `wall`'s first input,
     // its 4K input and its first preview output.
     void AskForTheReadsPortsSettings(const sim::ProcessorState &wall)
@@ -405,13 +412,9 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     // its send queues afresh.
     void ConnectOverTheNetworkAgain()
     {
-        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNetwork)));
-        CNetWorkDlg *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->NetworkDlg()) && dialog->isVisible(); }));
-        dialog->SetAddressSource([] { return std::vector<LocalAddress>{{QStringLiteral("127.0.0.1"), 8}}; });
-        dialog->RefreshLocalIps();
-        qobject_cast<QLineEdit *>(dialog->control(CNetWorkDlg::kEditDestIp))->setText(QStringLiteral("127.0.0.2"));
-        ASSERT_TRUE(test::ClickAsOperator(dialog->control(CNetWorkDlg::kButtonConnect)));
+        CNetWorkDlg *dialog =
+            testing_support::ConnectByTheNetworkDialog(*window, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+        ASSERT_TRUE(dialog);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000));
         ASSERT_TRUE(AllAnswered());
     }
@@ -841,6 +844,7 @@ void LayoutWriters::AskForTheReadsPorts(Answering answer, const sim::ProcessorSt
         processorModel.SetState(now);
         AskForTheReadsPortsSettings(read);
         ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
         ExpectSettingsOf(now);
         ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(read)));
         ExpectSettingsOf(now);
@@ -870,6 +874,7 @@ void LayoutWriters::AskForTheReadsPorts(Answering answer, const sim::ProcessorSt
         ExpectSettingsOf(read);
         acknowledging->store(true);
         ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
         ExpectSettingsOf(now);
         break;
     }
@@ -881,6 +886,7 @@ void LayoutWriters::AskForTheReadsPorts(Answering answer, const sim::ProcessorSt
         ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(read)));
         ExpectSettingsOf(read);
         ASSERT_TRUE(ReleaseQueryAnswers());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
         ExpectSettingsOf(now);
         break;
     case Answering::AskedTillQueuesDropped:

@@ -63,25 +63,35 @@ void AskedQueries::Heard()
     HeardAt(Now());
 }
 
-bool AskedQueries::Answers(const SettingQuestion &question, int part)
+std::deque<AskedQueries::Query>::iterator AskedQueries::Due(const SettingQuestion &question, int part)
 {
     if (part < 0 || part >= AnswerParts(question.kind))
-        return false;
-    const auto bit = std::uint16_t(1u << part);
-    std::lock_guard lock(lock_);
-    const std::int64_t now = Now();
-    HeardAt(now);
+        return outstanding_.end();
+    HeardAt(Now());
     // The oldest query still waiting for that part: answers come in the
     // order their queries went.
-    const auto query = std::find_if(outstanding_.begin(), outstanding_.end(), [&](const Query &q) {
+    const auto bit = std::uint16_t(1u << part);
+    return std::find_if(outstanding_.begin(), outstanding_.end(), [&](const Query &q) {
         return q.question == question && (q.partsDue & bit) != 0;
     });
+}
+
+bool AskedQueries::Answers(const SettingQuestion &question, int part)
+{
+    std::lock_guard lock(lock_);
+    const auto query = Due(question, part);
     if (query == outstanding_.end())
         return false;
-    query->partsDue &= std::uint16_t(~bit);
+    query->partsDue &= std::uint16_t(~(1u << part));
     if (query->partsDue == 0)
         outstanding_.erase(query);
     return true;
+}
+
+bool AskedQueries::Awaits(const SettingQuestion &question, int part)
+{
+    std::lock_guard lock(lock_);
+    return Due(question, part) != outstanding_.end();
 }
 
 std::size_t AskedQueries::Outstanding() const

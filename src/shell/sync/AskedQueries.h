@@ -47,6 +47,9 @@ public:
     // answers a query still outstanding, which then awaits that part no
     // more. Heard too.
     bool Answers(const SettingQuestion &question, int part);
+    // Whether a query still outstanding awaits that part: a report of it
+    // that shows nothing new is no answer, the query waits on. Heard too.
+    bool Awaits(const SettingQuestion &question, int part);
     std::size_t Outstanding() const;
 
 private:
@@ -58,6 +61,8 @@ private:
     // Under the lock.
     std::int64_t Now() const;
     void HeardAt(std::int64_t now);
+    // The oldest query awaiting that part, once those that waited their time are given up.
+    std::deque<Query>::iterator Due(const SettingQuestion &question, int part);
 
     mutable std::mutex lock_;
     Timing timing_;

@@ -79,14 +79,12 @@ bool PortScreenLayerReplies::takeSettingsReport()
 
 bool PortScreenLayerReplies::takeQueriedReport(const SettingQuestion &question, int part, bool news)
 {
-    // Outside a read it is taken only as the answer to a window's query.
+    // Outside a read it is taken only while a window's query awaits it. One
+    // that repeats what is held changes nothing: taken, it leaves the query
+    // waiting for its own answer (a late repeat of the read's answer is none).
     AskedQueries &asked = *model_.askedQueries;
-    bool answers = false;
-    if (news)
-        answers = asked.Answers(question, part);
-    else
-        asked.Heard();
-    return model_.layout.TakeReport() || answers;
+    const bool awaited = news ? asked.Answers(question, part) : asked.Awaits(question, part);
+    return model_.layout.TakeReport() || awaited;
 }
 
 InputTable &PortScreenLayerReplies::inputs()

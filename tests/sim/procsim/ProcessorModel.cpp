@@ -532,11 +532,7 @@ std::vector<Answer> ProcessorModel::OnInputCommand(const CommandFrame &frame)
         be16(13, a.hsync);
         be16(15, a.vtotal);
         be16(17, a.vsync);
-        std::vector<Answer> answers{BytesOf(CommandFrame::build(RPL_VGA_ADJUST, r))};
-        // A four-area input reports its areas too.
-        if (input->isFourK())
-            answers.push_back(BytesOf(InputTimingReport(*input)));
-        return answers;
+        return {BytesOf(CommandFrame::build(RPL_VGA_ADJUST, r))};
     }
     case CMD_GET_VGA_CLOCK: {
         const SimInput *input = m_state.inputById(port);
