@@ -90,8 +90,9 @@ enum class Answering {
     RepeatedBeforeAsked,
     RepeatedWhileAsked,
     // Their answers never come: an earlier answer of those ports comes after
-    // the link dropped its queues (connected again), or after nothing was
-    // heard of the processor for as long as the link keeps a frame.
+    // the link dropped its queues (connected again, which reads the
+    // processor back), or after nothing was heard of the processor for as
+    // long as the link keeps a frame.
     AskedTillQueuesDropped,
     AskedTillSilence,
 };
@@ -409,13 +410,17 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     }
 
     // Connection > Network, Connect to the processor again: the link starts
-    // its send queues afresh.
+    // its send queues afresh, and the processor's first state report reads
+    // it back.
     void ConnectOverTheNetworkAgain()
     {
+        const int reads = processorModel.ReadAllRequests();
         CNetWorkDlg *dialog =
             testing_support::ConnectByTheNetworkDialog(*window, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000));
+        ASSERT_TRUE(ReadBackDone(reads + 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
         ASSERT_TRUE(AllAnswered());
     }
 
