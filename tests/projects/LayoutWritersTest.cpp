@@ -92,7 +92,7 @@ enum class Answering {
     // Their answers never come: an earlier answer of those ports comes after
     // the link dropped its queues (connected again, which reads the
     // processor back), or after nothing was heard of the processor for as
-    // long as the link keeps a frame.
+    // long as the protocol keeps a frame.
     AskedTillQueuesDropped,
     AskedTillSilence,
 };

@@ -49,8 +49,8 @@ void AskedQueries::GivenUp()
 void AskedQueries::HeardAt(std::int64_t now)
 {
     // A busy or slow link keeps its queries: what comes before their
-    // answers keeps them waiting. Silence as long as the link keeps a frame
-    // means the answer was lost.
+    // answers keeps them waiting. Silence as long as the protocol keeps a
+    // frame means the answer was lost.
     const std::int64_t wait = timing_.waitMs();
     std::erase_if(outstanding_, [&](const Query &query) { return now - query.waitingSince > wait; });
     for (Query &query : outstanding_)

@@ -15,7 +15,7 @@ namespace slate {
 // still due: each from when the link tells that it left the wire, however
 // long it waited for its turn, until its answer came whole or it was given
 // up: by the link (its frame given up, the queues dropped, the line closed)
-// or after as long as the link keeps a frame with nothing heard from the
+// or after as long as the protocol keeps a frame with nothing heard from the
 // processor. A report of that setting for that port or output is the answer
 // of one of them; any other (a read's answer the link's resend brought late,
 // another port's) is awaited by nobody. Noted on the link's threads, asked

@@ -74,7 +74,7 @@ TEST(AskedQueries, AReportAnswersAnOutstandingQueryOfItsSettingAndPortOnce)
 }
 
 // A query whose answer was lost is given up once nothing was heard from the
-// processor for as long as the link keeps a frame: a report after that is
+// processor for as long as the protocol keeps a frame: a report after that is
 // nobody's answer. Reports that keep coming (a long answer on a slow line,
 // ahead of its own) keep it waiting.
 TEST(AskedQueries, AQueryWaitsAsLongAsTheLinkKeepsAFrameWithNothingHeard)
