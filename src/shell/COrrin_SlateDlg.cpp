@@ -116,9 +116,10 @@ void COrrin_SlateDlg::CreateStateSync()
                                          m_services.outputs(), m_services.layers());
     m_sync->Model().projectFile = [] { return CurrentProjectFile(); };
     const std::shared_ptr<AskedQueries> asked = m_sync->Model().askedQueries;
-    m_services.link().SetSettingQueryObserver(
-        {[asked](const SettingQuestion &question) { asked->Left(question); },
-         [asked](const std::optional<SettingQuestion> &question) { asked->GivenUp(question); }});
+    CFXSocket &link = m_services.link();
+    asked->SetTiming({[&link] { return link.Now(); }, [&link] { return link.AnswerWaitMs(); }});
+    link.SetSettingQueryObserver(
+        {[asked](const SettingQuestion &question) { asked->Left(question); }, [asked] { asked->GivenUp(); }});
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, this, [this](bool up) {
         if (up)

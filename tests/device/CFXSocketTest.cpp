@@ -179,16 +179,15 @@ TEST_F(LinkFixture, EachSendIsToldWhenItLeaves)
 
 // A window's query of a setting is awaited from when it leaves the wire,
 // not from when it was handed over: told once it has left (behind a frame
-// not yet acknowledged), told again when the link gives it up after its
-// last resend, and never told when it never left.
+// not yet acknowledged), and given up with every other that left when the
+// link gives a frame up after its last resend (its queues emptied), forgets
+// its queues or closes its line; one that never left is never told.
 TEST_F(LinkFixture, AQueryOfASettingIsToldWhenItLeavesAndWhenItIsGivenUp)
 {
     std::vector<std::pair<std::string, std::int64_t>> told;
     link->SetSettingQueryObserver(
         {[&](const SettingQuestion &q) { told.emplace_back("left " + std::to_string(q.port), now.load()); },
-         [&](const std::optional<SettingQuestion> &q) {
-             told.emplace_back(q ? "given up " + std::to_string(q->port) : "all given up", now.load());
-         }});
+         [&] { told.emplace_back("all given up", now.load()); }});
     using Told = std::vector<std::pair<std::string, std::int64_t>>;
     link->SetConnected(true);
     link->SetPeerIp(QStringLiteral("127.0.0.2"));
@@ -216,12 +215,14 @@ TEST_F(LinkFixture, AQueryOfASettingIsToldWhenItLeavesAndWhenItIsGivenUp)
     EXPECT_EQ(link->QueueCounters().giveUps, 1u);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[1].first, "left 4099");
-    EXPECT_EQ(told[2].first, "given up 4099");
+    EXPECT_EQ(told[2].first, "all given up");
     EXPECT_GE(told[2].second - told[1].second, 4 * 3000);
 
-    // A new connection forgets what the link held.
+    // A new connection forgets what the link held; a closed line answers nothing.
+    told.clear();
     link->ResetSendQueues();
-    EXPECT_EQ(told.back().first, "all given up");
+    link->CloseUdp();
+    EXPECT_EQ(told, (Told{{"all given up", now.load()}, {"all given up", now.load()}}));
 }
 
 TEST_F(LinkFixture, AckNamingTheDeviceStateDeliversItEvenWithoutAMatch)
@@ -470,8 +471,7 @@ TEST_F(LinkFixture, AQueryOnASlowLineLeavesWhenItsWriteBegins)
 {
     std::vector<std::int64_t> left;
     int givenUp = 0;
-    link->SetSettingQueryObserver({[&](const SettingQuestion &) { left.push_back(now.load()); },
-                                   [&](const std::optional<SettingQuestion> &q) { givenUp += q ? 0 : 1; }});
+    link->SetSettingQueryObserver({[&](const SettingQuestion &) { left.push_back(now.load()); }, [&] { ++givenUp; }});
     auto serial = std::make_shared<FakeSerial>();
     link->AttachSerial(serial, 1200);
     link->SetLinkType(CFXSocket::Serial);
@@ -587,6 +587,31 @@ TEST_F(LinkFixture, AWriteThePortHoldsBackCountsFromWhenItBegins)
     ASSERT_EQ(port->begunAt.size(), 4u);
     for (std::size_t i = 1; i < port->begunAt.size(); ++i)
         EXPECT_GE(port->begunAt[i], port->begunAt[i - 1] + kFrameMsAt115200 + 50) << "write " << i;
+}
+
+// A query the port still begins writing as its line goes (held behind the
+// write before it) is answered on nothing: it is never awaited, as those
+// that left on the line are given up.
+TEST_F(LinkFixture, AQueryThePortBeginsAfterItsLineWentIsNeverAwaited)
+{
+    std::vector<std::string> told;
+    link->SetSettingQueryObserver(
+        {[&](const SettingQuestion &) { told.emplace_back("left"); }, [&] { told.emplace_back("all given up"); }});
+    auto port = std::make_shared<HeldBackPort>(now);
+    link->AttachSerial(port, 115200);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    link->SendCommand(0x0100, CommandFrame::blankParams());
+    CommandFrame::Params query = CommandFrame::blankParams();
+    query[0] = 0x02;
+    query[1] = 0x10;
+    link->SendCommand(CMD_GET_INPUT_SIGNAL, query);
+    AdvanceTo(60); // its turn came: the port holds it behind the first
+    ASSERT_EQ(port->begunAt.size(), 1u);
+    link->CloseSerial();
+    port->EndOldestWrite();
+    ASSERT_EQ(port->begunAt.size(), 2u);
+    EXPECT_EQ(told, std::vector<std::string>{"all given up"});
 }
 
 TEST_F(LinkFixture, SerialReplySplitOverReadsIsDeliveredOnce)

@@ -23,6 +23,7 @@
 #include "projects/ScenePanels.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
+#include "shell/NetworkDialogConnect.h"
 #include "shell/ModalDriver.h"
 #include "shell/MainWindowTexts.h"
 #include "shell/ProjectFile.h"
@@ -42,6 +43,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -79,6 +81,20 @@ enum class Answering {
     InLinkBacksPause,
     // The port lists answered by the link's resend, after the layer records.
     PortListsResent,
+    // The windows ask for the settings of every kind of the ports the read
+    // took, which the processor holds otherwise by now: their answers come
+    // and then the read's answer again; an earlier answer comes again
+    // before they have left; the read's answer comes again while they are
+    // open, their answers after it.
+    AnsweredThenRepeated,
+    RepeatedBeforeAsked,
+    RepeatedWhileAsked,
+    // Their answers never come: an earlier answer of those ports comes after
+    // the link dropped its queues (connected again, which reads the
+    // processor back), or after nothing was heard of the processor for as
+    // long as the protocol keeps a frame.
+    AskedTillQueuesDropped,
+    AskedTillSilence,
 };
 
 struct WriterCase {
@@ -91,6 +107,12 @@ bool InTheReadsPause(const WriterCase &c)
     return c.answer == Answering::InUploadsPause || c.answer == Answering::InLinkBacksPause;
 }
 
+// After the read the windows ask for the settings of the ports it took.
+bool AsksForTheReadsPorts(Answering answer)
+{
+    return answer >= Answering::AnsweredThenRepeated && answer <= Answering::AskedTillSilence;
+}
+
 std::string WriterCaseName(const WriterCase &c)
 {
     static const char *writers[] = {"LinkBack",     "UploadData",  "LostChangesYes", "ProcessorAsks",
@@ -98,7 +120,9 @@ std::string WriterCaseName(const WriterCase &c)
                                     "NewProject",   "ResetToDefault", "ComDisconnect"};
     static const char *answers[] = {"Whole",      "InPart",         "Nothing",        "PortListsLost",
                                     "CutPending", "DuringLook",     "DuringDownload", "RepeatedAfter",
-                                    "InUploadsPause", "InLinkBacksPause", "PortListsResent"};
+                                    "InUploadsPause", "InLinkBacksPause", "PortListsResent",
+                                    "AnsweredThenRepeated", "RepeatedBeforeAsked", "RepeatedWhileAsked",
+                                    "AskedTillQueuesDropped", "AskedTillSilence"};
     return std::string(writers[int(c.writer)]) + answers[int(c.answer)];
 }
 
@@ -172,22 +196,48 @@ sim::ProcessorState TwoScreenWall()
 }
 
 // The same wall with each of those settings otherwise: a signal's
-// brightness, an area of the 4K input, a preview window, a blending zone.
-sim::ProcessorState WithOtherSettings(sim::ProcessorState wall)
+// brightness, an area of the 4K input, a preview window, a blending zone
+// (unless `blending` is false: no window asks for it).
+sim::ProcessorState WithOtherSettings(sim::ProcessorState wall, bool blending = true)
 {
     for (sim::SimInput &input : wall.inputs) {
         if (input.id == wall.inputs[0].id)
             input.signal->brightness = std::uint8_t(input.signal->brightness + 40);
         if (input.id == kFourK)
-            input.areas[0].left = 100;
+            input.areas[0].left = std::uint16_t(input.areas[0].left + 100);
     }
     for (sim::SimOutput &output : wall.outputs) {
         if (output.id == kPreview)
-            output.preview->windows[0].left = 200;
-        if (output.id == kBlendedScreen)
+            output.preview->windows[0].left = std::uint16_t(output.preview->windows[0].left + 200);
+        if (output.id == kBlendedScreen && blending)
             output.screen->blend[0].start = 1500;
     }
     return wall;
+}
+
+// A window's query of `port`'s setting: [port low, high, `third`].
+CommandFrame::Params QueryParams(PortId port, std::uint8_t third = 0x55)
+{
+    CommandFrame::Params p = CommandFrame::blankParams();
+    p[0] = std::uint8_t(port);
+    p[1] = std::uint8_t(port >> 8);
+    p[2] = third;
+    return p;
+}
+
+// The reports of `wall`'s settings of every kind a window asks for, of its
+// first input, its 4K input and its first preview output.
+std::vector<CommandFrame> QueriedSettingsReports(const sim::ProcessorState &wall)
+{
+    std::vector<CommandFrame> reports{sim::InputSignalReport(wall.inputs[0])};
+    for (const sim::SimInput &input : wall.inputs)
+        if (input.id == kFourK)
+            reports.push_back(sim::InputTimingReport(input));
+    for (const sim::SimOutput &output : wall.outputs)
+        if (output.id == kPreview)
+            for (const CommandFrame &window : sim::PreviewWindowReports(output))
+                reports.push_back(window);
+    return reports;
 }
 
 // A request whose answer a read takes: read all, or a preset recalled.
@@ -297,21 +347,86 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
     // answers are held back, so each query stays open.
     void AskForOtherPortsSettings(const sim::ProcessorState &wall)
     {
-        const auto portParams = [](PortId port, std::uint8_t third = 0x55) {
-            CommandFrame::Params p = CommandFrame::blankParams();
-            p[0] = std::uint8_t(port);
-            p[1] = std::uint8_t(port >> 8);
-            p[2] = third;
-            return p;
-        };
+        WithholdQueriedSettings();
+        services->link().SendCommand(CMD_GET_INPUT_SIGNAL, QueryParams(wall.inputs[1].id));
+        services->link().SendCommand(CMD_EDID_TIMING, QueryParams(wall.inputs[1].id, 0xFF));
+        services->link().SendCommand(CMD_GET_MPIP_WINDOW, QueryParams(kOtherPreview));
+        ASSERT_TRUE(AllAnswered());
+    }
+    void WithholdQueriedSettings()
+    {
         Withhold(CMD_GET_INPUT_SIGNAL, [](const CommandFrame &) { return true; });
         Withhold(CMD_EDID_TIMING, [](const CommandFrame &) { return true; });
         Withhold(CMD_GET_MPIP_WINDOW, [](const CommandFrame &) { return true; });
-        services->link().SendCommand(CMD_GET_INPUT_SIGNAL, portParams(wall.inputs[1].id));
-        services->link().SendCommand(CMD_EDID_TIMING, portParams(wall.inputs[1].id, 0xFF));
-        services->link().SendCommand(CMD_GET_MPIP_WINDOW, portParams(kOtherPreview));
+    }
+
+    // The 4K input's areas answer its timing query as `wall` holds them.
+    bool AnswerTheTimingQuery(const sim::ProcessorState &wall)
+    {
+        const auto fourK = std::find_if(wall.inputs.begin(), wall.inputs.end(),
+                                        [](const sim::SimInput &input) { return input.id == kFourK; });
+        return fourK != wall.inputs.end() && AnswerAgain({sim::InputTimingReport(*fourK)});
+    }
+
+    // Windows ask for the settings of every kind of `wall`'s first input,
+    // its 4K input and its first preview output.
+    void AskForTheReadsPortsSettings(const sim::ProcessorState &wall)
+    {
+        services->link().SendCommand(CMD_GET_INPUT_SIGNAL, QueryParams(wall.inputs[0].id));
+        services->link().SendCommand(CMD_EDID_TIMING, QueryParams(kFourK, 0xFF));
+        services->link().SendCommand(CMD_GET_MPIP_WINDOW, QueryParams(kPreview));
+    }
+
+    // The processor keeps its answers to those queries until ReleaseQueryAnswers.
+    struct HeldAnswers {
+        std::mutex lock;
+        std::vector<sim::Answer> answers;
+    };
+    std::shared_ptr<HeldAnswers> heldAnswers = std::make_shared<HeldAnswers>();
+    void HoldQueryAnswers()
+    {
+        for (std::uint16_t id : {CMD_GET_INPUT_SIGNAL, CMD_EDID_TIMING, CMD_GET_MPIP_WINDOW}) {
+            sim::ProcessorSimulator::Responder answer = processor.ResponderFor(id);
+            processor.SetResponder(id, [answer, held = heldAnswers](const CommandFrame &f, const sim::SimState &s) {
+                std::vector<sim::Answer> answers = answer(f, s);
+                std::lock_guard lock(held->lock);
+                held->answers.insert(held->answers.end(), answers.begin(), answers.end());
+                return std::vector<sim::Answer>{};
+            });
+        }
+    }
+    bool ReleaseQueryAnswers()
+    {
+        std::vector<sim::Answer> answers;
+        {
+            std::lock_guard lock(heldAnswers->lock);
+            answers.swap(heldAnswers->answers);
+        }
+        if (answers.empty())
+            return false;
+        for (const sim::Answer &answer : answers)
+            processor.SendTo(answer, processor.Datagrams().back().from);
+        return AnswersTaken();
+    }
+
+    // Connection > Network, Connect to the processor again: the link starts
+    // its send queues afresh, and the processor's first state report reads
+    // it back.
+    void ConnectOverTheNetworkAgain()
+    {
+        const int reads = processorModel.ReadAllRequests();
+        CNetWorkDlg *dialog =
+            testing_support::ConnectByTheNetworkDialog(*window, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000));
+        ASSERT_TRUE(ReadBackDone(reads + 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Busy().IsShown(); }, 10000));
         ASSERT_TRUE(AllAnswered());
     }
+
+    // After the read of `read`, the windows ask for the settings of its
+    // ports: what the canvas's inputs and outputs then show, as `answer` says.
+    void AskForTheReadsPorts(Answering answer, const sim::ProcessorState &read);
 
     // The processor loses the port lists of its first answer to the read
     // and the acknowledgement of the request that brought it: the link
@@ -723,6 +838,88 @@ void LayoutWriters::WriterInTheReadsPause(const WriterCase &c)
     EXPECT_EQ(asked, atClose);
 }
 
+void LayoutWriters::AskForTheReadsPorts(Answering answer, const sim::ProcessorState &read)
+{
+    ExpectSettingsOf(read);
+    // What the processor holds now, and an answer it gave before the read.
+    const sim::ProcessorState now = WithOtherSettings(read, false);
+    const sim::ProcessorState earlier = WithOtherSettings(now, false);
+    switch (answer) {
+    case Answering::AnsweredThenRepeated:
+        processorModel.SetState(now);
+        AskForTheReadsPortsSettings(read);
+        ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
+        ExpectSettingsOf(now);
+        ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(read)));
+        ExpectSettingsOf(now);
+        break;
+    case Answering::RepeatedBeforeAsked: {
+        processorModel.SetState(now);
+        // The queries wait behind another the processor does not acknowledge yet.
+        auto acknowledging = std::make_shared<std::atomic<bool>>(false);
+        processor.LoseAcks([acknowledging](const CommandFrame &f) {
+            return f.id() == CMD_GET_VGA_CLOCK && !acknowledging->load();
+        });
+        const CommandFrame::Params clock = QueryParams(read.inputs[1].id);
+        const std::size_t framesBefore = processor.Frames().size();
+        services->link().SendCommand(CMD_GET_VGA_CLOCK, clock);
+        AskForTheReadsPortsSettings(read);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto frames = processor.Frames();
+                return std::count(frames.begin(), frames.end(), CommandFrame::build(CMD_GET_VGA_CLOCK, clock)) > 0;
+            },
+            10000));
+        ASSERT_TRUE(AnswerAgain(QueriedSettingsReports(earlier)));
+        const auto frames = processor.Frames();
+        ASSERT_EQ(std::count_if(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(),
+                                [](const CommandFrame &f) { return f.id() == CMD_GET_INPUT_SIGNAL; }),
+                  0);
+        ExpectSettingsOf(read);
+        acknowledging->store(true);
+        ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
+        ExpectSettingsOf(now);
+        break;
+    }
+    case Answering::RepeatedWhileAsked:
+        processorModel.SetState(now);
+        HoldQueryAnswers();
+        AskForTheReadsPortsSettings(read);
+        ASSERT_TRUE(AllAnswered());
+        ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(read)));
+        ExpectSettingsOf(read);
+        ASSERT_TRUE(ReleaseQueryAnswers());
+        ASSERT_TRUE(AnswerTheTimingQuery(now));
+        ExpectSettingsOf(now);
+        break;
+    case Answering::AskedTillQueuesDropped:
+        WithholdQueriedSettings();
+        AskForTheReadsPortsSettings(read);
+        ASSERT_TRUE(AllAnswered());
+        ConnectOverTheNetworkAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(AnswerAgain(QueriedSettingsReports(earlier)));
+        ExpectSettingsOf(read);
+        break;
+    case Answering::AskedTillSilence: {
+        WithholdQueriedSettings();
+        AskForTheReadsPortsSettings(read);
+        ASSERT_TRUE(AllAnswered());
+        // The link's clock as the queries see it moves on past their wait.
+        CFXSocket &link = services->link();
+        auto ahead = std::make_shared<std::atomic<std::int64_t>>(0);
+        window->Sync().Model().askedQueries->SetTiming({[&link, ahead] { return link.Now() + ahead->load(); }, {}});
+        ahead->store(link.AnswerWaitMs() + 1);
+        ASSERT_TRUE(AnswerAgain(QueriedSettingsReports(earlier)));
+        ExpectSettingsOf(read);
+        break;
+    }
+    default: FAIL() << "not a row of the read's ports";
+    }
+}
+
 TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCameFrom)
 {
     const WriterCase c = GetParam();
@@ -775,6 +972,7 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
     case Answering::InUploadsPause:
     case Answering::InLinkBacksPause: break;
     case Answering::PortListsResent: PortListsComeByTheResend(); break;
+    default: break; // the windows' queries after the read
     }
 
     const QString cutQuestion = MainWindowTexts::CutDownloadQuestion(
@@ -832,6 +1030,10 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
             ASSERT_TRUE(AnswerAgain(sim::ReadAllReports(repeated)));
             ExpectSettingsOf(later);
         }
+        if (AsksForTheReadsPorts(c.answer)) {
+            AskForTheReadsPorts(c.answer, later);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         // The resend's answer came in the read's round and completed it:
         // the request went twice, and no round asked again.
         if (c.answer == Answering::PortListsResent) {
@@ -870,7 +1072,12 @@ TEST_P(LayoutWriters, TheCanvasTheQuestionsAndTheProjectFollowWhereTheLayoutCame
         }
         break;
     case Answering::InUploadsPause:
-    case Answering::InLinkBacksPause: break;
+    case Answering::InLinkBacksPause:
+    case Answering::AnsweredThenRepeated:
+    case Answering::RepeatedBeforeAsked:
+    case Answering::RepeatedWhileAsked:
+    case Answering::AskedTillQueuesDropped:
+    case Answering::AskedTillSilence: break;
     case Answering::PortListsLost:
         if (readInPart) {
             // The processor's own request reads over the ports shown: what
@@ -1210,6 +1417,10 @@ std::vector<WriterCase> AllCases()
                 continue;
             cases.push_back({w, a});
         }
+    // The windows' queries after a read: whoever asked for the read.
+    for (Answering a : {Answering::AnsweredThenRepeated, Answering::RepeatedBeforeAsked, Answering::RepeatedWhileAsked,
+                        Answering::AskedTillQueuesDropped, Answering::AskedTillSilence})
+        cases.push_back({Writer::UploadData, a});
     for (Writer w : {Writer::DownloadData, Writer::OpenProject, Writer::FileApplied, Writer::NewProject,
                      Writer::ResetToDefault, Writer::PresetRecall, Writer::ComDisconnect})
         for (Answering a : {Answering::InUploadsPause, Answering::InLinkBacksPause})

@@ -203,31 +203,47 @@ std::int64_t CFXSocket::WireMs(std::size_t bytes) const
     return GetLinkType() == Serial ? m_serialLine.WireMs(bytes) : 0;
 }
 
+std::int64_t CFXSocket::AnswerWaitMs() const
+{
+    // The processor's pace, whatever this link's resends: the protocol's.
+    return SendQueue::Timing{}.KeptMs() + WireMs(LargePackage::kSize);
+}
+
 void CFXSocket::ResetSendQueues()
 {
+    // First: whatever the queues send once emptied is awaited.
+    TellQueriesGivenUp();
     for (const DepartureNotice &departed : m_queue.Reset())
         NeverDeparts(departed);
-    TellQueriesGivenUp();
 }
 
-void CFXSocket::TellQueryLeft(const CommandFrame &frame) const
+std::uint64_t CFXSocket::QueryEpoch() const
 {
-    if (m_settingQueries.left)
-        if (const std::optional<SettingQuestion> question = SettingQuestionOf(frame))
-            m_settingQueries.left(*question);
+    std::lock_guard lock(m_queryTellLock);
+    return m_queryEpoch;
 }
 
-void CFXSocket::TellQueryGivenUp(const CommandFrame &frame) const
+void CFXSocket::TellQueryLeft(const CommandFrame &frame, std::uint64_t epoch) const
 {
-    if (m_settingQueries.givenUp)
-        if (const std::optional<SettingQuestion> question = SettingQuestionOf(frame))
-            m_settingQueries.givenUp(question);
+    if (!m_settingQueries.left)
+        return;
+    const std::optional<SettingQuestion> question = SettingQuestionOf(frame);
+    if (!question)
+        return;
+    // Sent before the queues or the line were given up: a write the port
+    // still begins as it closes, or a datagram sent as the queues went, is
+    // answered on nothing the link still holds.
+    std::lock_guard lock(m_queryTellLock);
+    if (epoch == m_queryEpoch)
+        m_settingQueries.left(*question);
 }
 
 void CFXSocket::TellQueriesGivenUp() const
 {
+    std::lock_guard lock(m_queryTellLock);
+    ++m_queryEpoch;
     if (m_settingQueries.givenUp)
-        m_settingQueries.givenUp(std::nullopt);
+        m_settingQueries.givenUp();
 }
 
 void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed)
@@ -244,7 +260,7 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
             m_serialChangesSent.fetch_add(1);
         PaceSerial(
             frame.bytes(), std::move(departed), [frame] { LogSent(frame.bytes()); },
-            [this, frame] { TellQueryLeft(frame); });
+            [this, frame, epoch = QueryEpoch()] { TellQueryLeft(frame, epoch); });
         return;
     }
     if (id == CMD_GET_DEVICE_STATE || id == CMD_DATA_EXCHANGE) {
@@ -349,6 +365,7 @@ void CFXSocket::QueueLargeFrame(const LargePackage &package, DepartureNotice dep
 
 void CFXSocket::UdpSendStep()
 {
+    const std::uint64_t epoch = QueryEpoch();
     const SendQueue::StepResult step = m_queue.Step(Now());
     if (!step.send.empty()) {
         m_cmdChannel.SendToPeer(step.send);
@@ -359,13 +376,13 @@ void CFXSocket::UdpSendStep()
             step.departed(departed);
         if (step.firstSending && step.kind == SendQueue::Kind::Command)
             if (const std::optional<CommandFrame> frame = CommandFrame::parse(step.send))
-                TellQueryLeft(*frame);
+                TellQueryLeft(*frame, epoch);
     }
     for (const DepartureNotice &dropped : step.dropped)
         NeverDeparts(dropped);
-    if (step.givenUpCommand)
-        TellQueryGivenUp(*step.givenUpCommand);
     if (step.gaveUp) {
+        // The processor answers nothing any more: no query that left is answered.
+        TellQueriesGivenUp();
         LogCommandText(QStringLiteral("Send queues emptied: no acknowledgement after four sendings\n"));
         m_callbacks.Deliver(KEY_SENDS_GIVEN_UP, SendsGivenUp{step.changesLost});
     }
@@ -454,6 +471,8 @@ void CFXSocket::CloseUdp()
 {
     m_cmdChannel.Stop();
     m_searchChannel.Stop();
+    // What left on it is answered on it or not at all.
+    TellQueriesGivenUp();
     m_bConnected.store(false);
     ReportClosed();
 }

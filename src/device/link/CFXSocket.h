@@ -95,13 +95,13 @@ public:
     void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
     // What the link tells of the queries of a setting that windows send,
     // on the thread where it happens: each once it has left the wire (its
-    // answer is awaited from then on), and each it gives up after it left
-    // (unacknowledged after its last resend), or every one at once
-    // (`question` empty) when it forgets its queues or its line. One that
-    // never left is told nothing. Set once, before anything is sent.
+    // answer is awaited from then on), and that every one that left is
+    // given up when it gives a frame up (its queues emptied), forgets its
+    // queues or closes its line, serial or network. One that never left is
+    // told nothing. Set once, before anything is sent.
     struct SettingQueryObserver {
         std::function<void(const SettingQuestion &question)> left;
-        std::function<void(const std::optional<SettingQuestion> &question)> givenUp;
+        std::function<void()> givenUp;
     };
     void SetSettingQueryObserver(SettingQueryObserver observer) { m_settingQueries = std::move(observer); }
     void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});
@@ -113,6 +113,11 @@ public:
     // How long `bytes` take on the wire: on a serial line at its rate, on
     // the network nothing worth counting.
     std::int64_t WireMs(std::size_t bytes) const;
+    // How long an answer may keep a window waiting with nothing else heard:
+    // as long as the protocol keeps sending a frame unacknowledged (four
+    // sendings 3 s apart, whatever this link's resend settings), and a
+    // package's time on the line.
+    std::int64_t AnswerWaitMs() const;
 
     // One step of the sender: releases the sends whose pause is over, then
     // sends, resends or gives up. The sender thread runs it every senderStepMs
@@ -244,9 +249,10 @@ private:
     void PaceSerial(std::span<const std::uint8_t> bytes, DepartureNotice departed, std::function<void()> logged = {},
                     std::function<void()> began = {});
     // The observer told that `frame`, if it is a query of a setting, has
-    // left the wire, or was given up after it left.
-    void TellQueryLeft(const CommandFrame &frame) const;
-    void TellQueryGivenUp(const CommandFrame &frame) const;
+    // left the wire, unless the queues or the line it was sent on were
+    // given up since `epoch` (QueryEpoch when it was sent).
+    void TellQueryLeft(const CommandFrame &frame, std::uint64_t epoch) const;
+    std::uint64_t QueryEpoch() const;
     // Every query that left is given up: the queues or the line are forgotten.
     void TellQueriesGivenUp() const;
     // A notice for a send that goes nowhere: told now.
@@ -282,6 +288,9 @@ private:
     bool m_ending = false;
     LinkSettings m_settings;
     SettingQueryObserver m_settingQueries;
+    // Counts the times every query was given up; held while the observer is told.
+    mutable std::mutex m_queryTellLock;
+    mutable std::uint64_t m_queryEpoch = 0;
     // Without a pool in the settings: made on first use, stopped by the destructor.
     mutable std::mutex m_poolLock;
     mutable std::unique_ptr<IocpPool> m_ownPool;

@@ -86,8 +86,6 @@ void SendQueue::Empty(std::vector<DepartureNotice> &dropped)
 
 bool SendQueue::GiveUp(StepResult &result)
 {
-    if (m_cmdHeadSent && m_cmdBusy[m_nCmdHead])
-        result.givenUpCommand = m_cmdQueue[m_nCmdHead];
     bool changesLost = false;
     for (std::size_t i = 0; i < m_cmdBusy.size(); ++i) {
         if (!m_cmdBusy[i])

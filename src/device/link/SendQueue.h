@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace slate {
@@ -28,6 +27,8 @@ public:
     struct Timing {
         std::int64_t resendAfterMs = 3000;
         int maxResends = 3;
+        // How long a frame is kept unacknowledged before it is given up.
+        std::int64_t KeptMs() const { return resendAfterMs * (maxResends + 1); }
     };
 
     enum class Kind { None, Command, Package };
@@ -45,8 +46,6 @@ public:
         DepartureNotice departed;
         // `send` goes out for the first time, not as a resend.
         bool firstSending = false;
-        // The command the give-up ended after it went out unacknowledged.
-        std::optional<CommandFrame> givenUpCommand;
         // Frames the give-up dropped before their turn came.
         std::vector<DepartureNotice> dropped;
     };

@@ -27,6 +27,8 @@ public:
     void Stop();
     // Armed: waiting for the departure or counting.
     bool Active() const { return awaitingDeparture_ || timers_.isActive(id_); }
+    // Armed, and its frame has not left yet.
+    bool AwaitingDeparture() const { return awaitingDeparture_; }
 
 private:
     SyncTimers &timers_;

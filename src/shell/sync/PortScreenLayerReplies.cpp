@@ -34,6 +34,34 @@ int FirstReportedWindow(const _MPIP_INFO &record)
     return -1;
 }
 
+// Whether a report shows something other than the program holds of that
+// setting: the input's signal, a 4K input's area, a multi-preview window.
+bool ShowsOtherSignal(const InputTable &inputs, const _SIGNAL_INFO &signal)
+{
+    const _INPUT_INFO *input = inputs.FindInputByPortId(signal.id);
+    return !input || !input->signal || input->signalUnreported || *input->signal != signal;
+}
+
+bool ShowsOtherArea(const InputTable &inputs, const _AREA4K_INFO &area)
+{
+    return std::any_of(inputs.entries().begin(), inputs.entries().end(), [&area](const _INPUT_INFO &input) {
+        return input.port && PortIndexOf(input.port->id) == area.portIndex
+               && (area.areaNumber < 1 || area.areaNumber > kAreasPer4kInput
+                   || input.areas[area.areaNumber - 1u] != area || input.PORTSRC != area.sourceKind);
+    });
+}
+
+bool ShowsOtherWindow(const OutputTable &outputs, const _MPIP_INFO &record, int window)
+{
+    const _OUTPUT_INFO *output = outputs.FindOutputByPortId(record.outputPort());
+    if (window < 0 || !output || !output->mpip)
+        return true;
+    const _MPIP_INFO &shown = *output->mpip;
+    const auto k = std::size_t(window);
+    return (shown.unreportedWindows & (1u << k)) != 0 || shown.MPREVIEWTYPE != record.MPREVIEWTYPE
+           || shown.windows[k] != record.windows[k] || shown.MPREVIEWIPPORT[k] != record.MPREVIEWIPPORT[k];
+}
+
 } // namespace
 
 PortScreenLayerReplies::PortScreenLayerReplies(DeviceModel &model, Hooks hooks, QObject *parent)
@@ -49,11 +77,14 @@ bool PortScreenLayerReplies::takeSettingsReport()
     return model_.layout.TakeReport();
 }
 
-bool PortScreenLayerReplies::takeQueriedReport(const SettingQuestion &question, int part)
+bool PortScreenLayerReplies::takeQueriedReport(const SettingQuestion &question, int part, bool news)
 {
-    // Outside a read it is taken only as the answer to a window's query.
-    const bool answers = model_.askedQueries->Answers(question, part);
-    return model_.layout.TakeReport() || answers;
+    // Outside a read it is taken only while a window's query awaits it. One
+    // that repeats what is held changes nothing: taken, it leaves the query
+    // waiting for its own answer (a late repeat of the read's answer is none).
+    AskedQueries &asked = *model_.askedQueries;
+    const bool awaited = news ? asked.Answers(question, part) : asked.Awaits(question, part);
+    return model_.layout.TakeReport() || awaited;
 }
 
 InputTable &PortScreenLayerReplies::inputs()
@@ -75,6 +106,8 @@ bool PortScreenLayerReplies::shown() const
 
 void PortScreenLayerReplies::rearm()
 {
+    // A query's answer on a busy line comes behind it.
+    model_.askedQueries->Heard();
     if (hooks_.rearmWatchdog)
         hooks_.rearmWatchdog();
     if (hooks_.reportTaken)
@@ -212,7 +245,7 @@ void PortScreenLayerReplies::countOutputKinds()
 
 void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 {
-    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0)) {
+    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0, ShowsOtherSignal(model_.inputs(), signal))) {
         rearm();
         return;
     }
@@ -233,7 +266,7 @@ void PortScreenLayerReplies::OnReplyInputSignal(const _SIGNAL_INFO &signal)
 
 void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 {
-    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0))
+    if (!takeQueriedReport(InputSignalQuestion(signal.id), 0, ShowsOtherSignal(model_.inputs(), signal)))
         return;
     InputTable &inputs = this->inputs();
     if (!inputs.empty())
@@ -246,7 +279,8 @@ void PortScreenLayerReplies::OnReplyInputPort(const _SIGNAL_INFO &signal)
 void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
 {
     rearm();
-    if (!takeQueriedReport(InputTimingQuestion(area.portIndex), int(area.areaNumber) - 1))
+    if (!takeQueriedReport(InputTimingQuestion(area.portIndex), int(area.areaNumber) - 1,
+                           ShowsOtherArea(model_.inputs(), area)))
         return;
     const bool validArea = area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput;
     InputTable &inputs = this->inputs();
@@ -565,7 +599,9 @@ void PortScreenLayerReplies::takeMpipRecord(const _MPIP_INFO &record, bool windo
     rearm();
     // A window's report may answer the layout editor's query; the layout's
     // own record comes only in a read's answer.
-    if (!(windowReport ? takeQueriedReport(MultiPreviewQuestion(record.outputPort()), FirstReportedWindow(record))
+    const int window = FirstReportedWindow(record);
+    if (!(windowReport ? takeQueriedReport(MultiPreviewQuestion(record.outputPort()), window,
+                                           ShowsOtherWindow(model_.outputs(), record, window))
                        : takeSettingsReport()))
         return;
     OutputTable &outputs = this->outputs();

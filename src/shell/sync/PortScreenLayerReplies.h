@@ -81,8 +81,11 @@ private:
     bool takeSettingsReport();
     // A report, part `part` of the answer to `question`, that answers a
     // window's query outside a read too. One that answers a query still
-    // outstanding is that query's answer, in a read or not.
-    bool takeQueriedReport(const SettingQuestion &question, int part);
+    // outstanding is that query's answer, in a read or not; one that shows
+    // nothing other than the program holds (`news` false: a late repeat of
+    // what was taken) is taken while a query awaits it, but answers none:
+    // the query waits on for its own.
+    bool takeQueriedReport(const SettingQuestion &question, int part, bool news);
     // Where a report is stored: the read's copy while one runs, else the model.
     InputTable &inputs();
     OutputTable &outputs();

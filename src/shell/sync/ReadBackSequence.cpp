@@ -165,7 +165,10 @@ int ReadBackSequence::RoundQuietMs() const
 
 void ReadBackSequence::OnReportTaken()
 {
-    if (!Reading())
+    // Before the round's request has left, a report answers something else
+    // (a window's query, an earlier round): the round is timed from its
+    // request. What it brings is taken all the same.
+    if (!Reading() || RequestWaiting())
         return;
     ++roundReports_;
     timers_.start(kTimerRoundQuiet, RoundQuietMs(), [this] { EndRound(); });
@@ -184,7 +187,7 @@ void ReadBackSequence::OnNoFirstReport()
 void ReadBackSequence::OnProcessorAnswers()
 {
     // The round's own wait for a first report still runs: it ends the round.
-    if (!Reading() || roundReports_ > 0 || firstReport_.Active())
+    if (!Reading() || RequestWaiting() || roundReports_ > 0 || firstReport_.Active())
         return;
     EndRound();
 }
@@ -345,8 +348,10 @@ void ReadBackSequence::RecallPreset(int index)
     // would land between the download's tables, so it waits for its end.
     if (!model_.layout.MayRead(ReadAsker::PresetRecalled, [this, index] { RecallPreset(index); }))
         return;
-    link_.send(CMD_PRESET, {kRecallPreset, std::uint8_t(index)});
     OpenPresetFromDevice();
+    // The recall is the round's request: its time-out counts from its departure.
+    link_.send(CMD_PRESET, {kRecallPreset, std::uint8_t(index)},
+               readTimeout_.Arm(timing_.readTimeoutMs, [this] { OnReadTimeout(); }));
 }
 
 void ReadBackSequence::OpenPresetFromDevice()
@@ -365,7 +370,6 @@ void ReadBackSequence::OpenPresetFromDevice()
     emptyFirst_ = true;
     BeginRead();
     roundReports_ = 0;
-    readTimeout_.Start(timing_.readTimeoutMs, [this] { OnReadTimeout(); });
 }
 
 bool ReadBackSequence::hasEthernetOutput() const

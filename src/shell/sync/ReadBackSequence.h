@@ -100,6 +100,8 @@ public:
     void SetTiming(const Timing &timing) { timing_ = timing; }
 
     bool Reading() const { return readTimeout_.Active(); }
+    // The round's request has not left the wire yet.
+    bool RequestWaiting() const { return readTimeout_.AwaitingDeparture(); }
     bool WaitingForDeviceInfo() const { return afterDeviceInfo_.Active(); }
     // Asked for and not yet begun: the pause after 0x0250, or the wait for
     // the processor's power-up.

@@ -65,15 +65,50 @@ TEST(AskedQueries, AReportAnswersAnOutstandingQueryOfItsSettingAndPortOnce)
     EXPECT_TRUE(asked.Answers(signal, 0));
     EXPECT_FALSE(asked.Answers(signal, 0));
 
-    // Given up by the link, one or all.
+    // Given up by the link: every one that left.
     asked.Left(signal);
     asked.Left(windows);
-    asked.GivenUp(signal);
-    EXPECT_FALSE(asked.Answers(signal, 0));
-    asked.Left(signal);
-    asked.GivenUp(std::nullopt);
+    asked.GivenUp();
     EXPECT_FALSE(asked.Answers(signal, 0));
     EXPECT_FALSE(asked.Answers(windows, 0));
+}
+
+// A query whose answer was lost is given up once nothing was heard from the
+// processor for as long as the protocol keeps a frame: a report after that is
+// nobody's answer. Reports that keep coming (a long answer on a slow line,
+// ahead of its own) keep it waiting.
+TEST(AskedQueries, AQueryWaitsAsLongAsTheLinkKeepsAFrameWithNothingHeard)
+{
+    std::int64_t now = 1000;
+    AskedQueries asked;
+    asked.SetTiming({[&now] { return now; }, [] { return std::int64_t(12000); }});
+    const SettingQuestion signal = InputSignalQuestion(0x1002);
+
+    asked.Left(signal);
+    now += 12000;
+    EXPECT_TRUE(asked.Answers(signal, 0));
+
+    asked.Left(signal);
+    now += 12001;
+    EXPECT_FALSE(asked.Answers(signal, 0));
+    EXPECT_EQ(asked.Outstanding(), 0u);
+
+    // Heard every 11 s for a minute: still waiting.
+    asked.Left(signal);
+    for (int report = 0; report < 6; ++report) {
+        now += 11000;
+        asked.Heard();
+    }
+    EXPECT_TRUE(asked.Answers(signal, 0));
+
+    // A report that answers another query counts as heard.
+    const SettingQuestion other = InputSignalQuestion(0x1003);
+    asked.Left(signal);
+    asked.Left(other);
+    now += 11000;
+    EXPECT_TRUE(asked.Answers(other, 0));
+    now += 11000;
+    EXPECT_TRUE(asked.Answers(signal, 0));
 }
 
 } // namespace

@@ -344,6 +344,90 @@ TEST_F(RepliesTest, AScreenNamedByItsSettingsButNotReportedIsMissing)
 // read before the screen's report stay its own (the report holds a low byte
 // only). A multi-preview layout's own record makes its nine windows due, and
 // holding no window, leaves one already reported as it is.
+// Outside a read a report answers a window's query of its setting only when
+// it shows something other than the program holds: a late repeat of what
+// the read took leaves the query waiting for its own answer, which is taken.
+// Every kind a window asks for, through each report that answers it.
+TEST_F(RepliesTest, OutsideAReadOnlyAReportShowingSomethingNewAnswersAQuery)
+{
+    constexpr PortId kPreview = MakePortId(1, 0, PortType::OutMultiPreview);
+    const auto signal = [](int width) {
+        _SIGNAL_INFO s;
+        s.id = kHdmiIn;
+        s.SIGNALHACTIVE = width;
+        return s;
+    };
+    const auto area = [](int number, int left) {
+        return _AREA4K_INFO{std::uint8_t(PortIndexOf(kFourK)), std::uint8_t(number), 0, std::uint16_t(left), 0,
+                            1920, 1080, 3840, 2160};
+    };
+    const auto window = [](int k, int left) {
+        MpipWindowReply r;
+        r.outputPortIndex = std::uint8_t(PortIndexOf(kPreview));
+        r.inputPortIndex = std::uint8_t(PortIndexOf(kHdmiIn));
+        r.window = k;
+        for (auto &w : r.info.windows)
+            w.ID = kMpipWindowNotReported;
+        r.info.windows[std::size_t(k)] = {};
+        r.info.windows[std::size_t(k)].ID = std::uint8_t(k);
+        r.info.windows[std::size_t(k)].HS = left;
+        return r;
+    };
+    // A read shows them.
+    replies.OnReplyInputPortInfo(Port(kHdmiIn, 0, 2));
+    replies.OnReplyInputPortInfo(Port(kFourK, 1, 2));
+    replies.OnReplyOutputPortInfo(Port(MakePortId(0, 0, 0), 0, 2));
+    replies.OnReplyOutputPortInfo(Port(kPreview, 1, 2));
+    replies.OnReplyInputSignal(signal(1920));
+    for (int n = 1; n <= kAreasPer4kInput; ++n)
+        replies.OnReplyInputTiming(area(n, 0));
+    _MPIP_INFO layout;
+    layout.MPREVIEWOPPORT = kPreview;
+    replies.OnReplyMpipInfo(layout);
+    for (int k = 0; k < kMpipWindowCount; ++k)
+        replies.OnReplyMpipWindow(window(k, 0));
+    ASSERT_TRUE(endRead());
+
+    struct Case {
+        const char *name;
+        SettingQuestion question;
+        std::function<void(int value)> report; // the first part's value, the other parts as shown
+        std::function<int()> shown;
+        int held, other;
+    };
+    const Case cases[] = {
+        {"an input's signal (0x0103)", InputSignalQuestion(kHdmiIn),
+         [&](int width) { replies.OnReplyInputSignal(signal(width)); },
+         [&] { return shownInputs.FindInputByPortId(kHdmiIn)->signal->SIGNALHACTIVE; }, 1920, 1280},
+        {"an input's signal (0x0205)", InputSignalQuestion(kHdmiIn),
+         [&](int width) { replies.OnReplyInputPort(signal(width)); },
+         [&] { return shownInputs.FindInputByPortId(kHdmiIn)->signal->SIGNALHACTIVE; }, 1280, 1024},
+        {"a 4K input's areas", InputTimingQuestion(PortIndexOf(kFourK)),
+         [&](int left) {
+             for (int n = 1; n <= kAreasPer4kInput; ++n)
+                 replies.OnReplyInputTiming(area(n, n == 1 ? left : 0));
+         },
+         [&] { return int(shownInputs.FindInputByPortId(kFourK)->areas[0].W_Hs); }, 0, 100},
+        {"a multi-preview layout's windows", MultiPreviewQuestion(kPreview),
+         [&](int left) {
+             for (int k = 0; k < kMpipWindowCount; ++k)
+                 replies.OnReplyMpipWindow(window(k, k == 0 ? left : 0));
+         },
+         [&] { return shownOutputs.FindOutputByPortId(kPreview)->mpip->windows[0].HS; }, 0, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.askedQueries->Left(c.question);
+        c.report(c.held);
+        EXPECT_EQ(c.shown(), c.held);
+        EXPECT_EQ(model.askedQueries->Outstanding(), 1u);
+        c.report(c.other);
+        EXPECT_EQ(c.shown(), c.other);
+        // The parts that show what is held are still due.
+        model.askedQueries->GivenUp();
+    }
+}
+
 TEST_F(RepliesTest, SettingsCountOnceTheModelHoldsThem)
 {
     constexpr PortId kScreenOutput = MakePortId(0, 0, 0);

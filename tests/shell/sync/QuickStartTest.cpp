@@ -10,7 +10,7 @@
 #include "device/link/CFXSocket.h"
 #include "projects/CSceneNameDlg.h"
 #include "shell/BusyDisplay.h"
-#include "shell/CNetWorkDlg.h"
+#include "shell/NetworkDialogConnect.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
@@ -108,13 +108,7 @@ TEST_F(QuickStart, APresetComesBackAndTheOutputDownloadEnds)
     ASSERT_TRUE(showWholeWindow());
 
     // Connection > Network: 127.0.0.1 as the local address, 127.0.0.2 typed, Connect.
-    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNetwork)));
-    CNetWorkDlg *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->NetworkDlg()) && dialog->isVisible(); }));
-    dialog->SetAddressSource([] { return std::vector<LocalAddress>{{QStringLiteral("127.0.0.1"), 8}}; });
-    dialog->RefreshLocalIps();
-    qobject_cast<QLineEdit *>(dialog->control(CNetWorkDlg::kEditDestIp))->setText(QStringLiteral("127.0.0.2"));
-    ASSERT_TRUE(test::ClickAsOperator(dialog->control(CNetWorkDlg::kButtonConnect)));
+    ASSERT_TRUE(ConnectByTheNetworkDialog(*window, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsConnected(); }, kAnswerWaitMs));
     // The read-back fills the canvas: three screens and the layers on them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, kAnswerWaitMs));

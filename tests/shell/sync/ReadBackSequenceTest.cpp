@@ -537,6 +537,79 @@ TEST_F(ReadBackTest, ARoundInPartAsksAgainAQuietSpellAfterItsLastReportAndAnEmpt
     }
 }
 
+// Every round of a read is timed from when its request has left the wire:
+// the reports that come while it waits its turn behind other frames (a
+// window's answers, an earlier round's) are taken, but start no quiet
+// spell, are not its first report, and the lamp's rise does not ask again
+// for a request still on its way. Once it has left, the round's answer
+// ends it as ever.
+TEST_F(ReadBackTest, EachRoundIsTimedFromWhenItsRequestLeaves)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> requestWaits; // the round's request handed to the link, its departure held
+        std::uint16_t request;
+    };
+    const Case cases[] = {
+        {"the first round",
+         [this] {
+             readBack.RestAllAndGetData();
+             link.holdDepartures = true;
+             timers.advance(3000);
+         },
+         CMD_READ_DATA},
+        {"a later round",
+         [this] {
+             readBack.RestAllAndGetData();
+             timers.advance(3000);
+             RecordsCame({5});
+             readBack.OnReportTaken();
+             link.holdDepartures = true;
+             timers.advance(ReadBackTiming().roundQuietMs);
+         },
+         CMD_READ_DATA},
+        {"a recalled preset's round",
+         [this] {
+             link.holdDepartures = true;
+             readBack.RecallPreset(2);
+         },
+         CMD_PRESET},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        link.sent.clear();
+        link.held.clear();
+        link.holdDepartures = false;
+        ui.messages.clear();
+        c.requestWaits();
+        ASSERT_EQ(link.held.size(), 1u);
+        ASSERT_EQ(link.sent.back().id, c.request);
+        const int round = readBack.Round();
+        const std::size_t sent = link.sent.size();
+
+        // Answers to what went before it come, for minutes.
+        for (int report = 0; report < 20; ++report) {
+            readBack.OnReportTaken();
+            EXPECT_FALSE(timers.isActive(ReadBackSequence::kTimerRoundQuiet));
+            readBack.OnProcessorAnswers();
+            timers.advance(ReadBackTiming().readTimeoutMs / 2);
+        }
+        EXPECT_TRUE(readBack.Reading());
+        EXPECT_EQ(readBack.Round(), round);
+        EXPECT_EQ(link.sent.size(), sent);
+        EXPECT_TRUE(ui.messages.empty());
+
+        // It leaves: its answer ends the read, whole.
+        link.holdDepartures = false;
+        link.releaseDepartures();
+        RecordsCame();
+        LayersCame();
+        EXPECT_FALSE(readBack.Reading());
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
+    }
+}
+
 // A recalled preset's reports are a read's first round: what they lack is
 // asked for with 0x0185, and nothing of the layout goes before they come.
 TEST_F(ReadBackTest, ARecalledPresetIsReadAsAReadBack)

@@ -171,6 +171,8 @@ void GroupReports(std::vector<CommandFrame> &out, const ProcessorState &state)
 
 CommandFrame InputSignalReport(const SimInput &input) { return SignalReport(input); }
 
+CommandFrame InputTimingReport(const SimInput &input) { return TimingReport(input); }
+
 std::vector<CommandFrame> PreviewWindowReports(const SimOutput &output)
 {
     std::vector<CommandFrame> out;

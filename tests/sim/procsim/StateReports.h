@@ -24,6 +24,8 @@ std::vector<Answer> PackReplies(const std::vector<CommandFrame> &frames);
 
 // An input's signal report (0x0103); one without a signal reports size 0.
 CommandFrame InputSignalReport(const SimInput &input);
+// A four-area input's timing report (0x043B), its four areas.
+CommandFrame InputTimingReport(const SimInput &input);
 // The nine window reports (0x013F) of a multi-preview output; none without a layout.
 std::vector<CommandFrame> PreviewWindowReports(const SimOutput &output);
 // The input preview report (0x0151) of preview board `board`.
