@@ -67,6 +67,8 @@ constexpr PanelType kEveryPanel[] = {kPanelLayerInfo,     kPanelOutputInfo,    k
 
 struct WindowPlacementX11Test : testing_support::ShellFixture {
     QString language = QStringLiteral("English");
+    // The X server's own view, and its pointer as the operator's mouse.
+    test::ServerPointer server;
 
     // The program shown, its bar open, and a processor's ports reported so
     // that every navigation button has a panel to open.
@@ -181,6 +183,15 @@ struct WindowPlacementX11Test : testing_support::ShellFixture {
     }
 
     void ExpectAPanelMovedAsideComesBack(bool workAreaMoved);
+
+    // The operator presses a panel's caption strip where the screen shows it
+    // and drags it by `travel`: the window manager moves the panel, and the
+    // server and the program then have it there. `pressed` runs once the
+    // program has handled the press.
+    void DragByCaption(QWidget &panel, QPoint travel, const std::function<void()> &pressed = {});
+    // The operator drags a framed window by its title bar: the window
+    // manager moves it by `travel`, and the program hears where.
+    void DragByTitleBar(QWidget &framed, QPoint travel);
 };
 
 struct WindowPlacementX11LanguageTest : WindowPlacementX11Test, testing::WithParamInterface<const char *> {};
@@ -428,31 +439,37 @@ TEST_F(WindowPlacementX11Test, APanelThatFollowedTheWorkAreaAndWasMovedAsideCome
 
 void WindowPlacementX11Test::ExpectAPanelMovedAsideComesBack(bool workAreaMoved)
 {
+    ASSERT_TRUE(server.Usable());
     Start();
     QWidget *panel = Host().Panel(kPanelLayerInfo);
     ASSERT_TRUE(panel);
     ClickBar(kPanelLayerInfo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    // Framed and placed: the panel as the operator first sees it.
+    ASSERT_TRUE(server.WindowManagerDone());
     ASSERT_TRUE(test::EventuallyWithEvents([&] { return PlacedClear(*panel); })) << Where(*panel);
+    const auto shownAt = [&](QPoint place) { return panel->pos() == place && server.PlaceOf(*panel) == place; };
     if (workAreaMoved) {
-        // The main window moved: the panel, where it was put, follows.
+        // The main window dragged by its title bar: the panel, where it was
+        // put, follows the work area.
         const QPoint before = panel->pos();
-        window->move(window->pos() + QPoint(40, 0));
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() != before && PlacedClear(*panel); }))
+        DragByTitleBar(*window, QPoint(40, 0));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::EventuallyWithEvents(
+            [&] { return panel->pos() != before && shownAt(panel->pos()) && PlacedClear(*panel); }))
             << Where(*panel);
     }
     const QPoint home = panel->pos();
-    // Dragged by its caption 150 pixels to the left: the window manager moves it.
+    // Dragged by its caption 150 pixels to the left.
     const QPoint aside = home - QPoint(150, 0);
-    panel->move(aside);
-    ASSERT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; })) << Where(*panel);
+    DragByCaption(*panel, aside - home);
+    ASSERT_FALSE(HasFatalFailure());
     for (int round = 0; round < 2; ++round) {
         ClickBar(kPanelLayerInfo);
         ASSERT_TRUE(test::EventuallyWithEvents([&] { return HiddenOnTheServer(*panel); }));
         ClickBar(kPanelLayerInfo);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-        EXPECT_TRUE(test::EventuallyWithEvents([&] { return panel->pos() == aside; }))
-            << Where(*panel) << " round " << round;
+        EXPECT_TRUE(test::EventuallyWithEvents([&] { return shownAt(aside); })) << Where(*panel) << " round " << round;
     }
 }
 
@@ -481,6 +498,64 @@ struct PressWatch : QObject {
     bool handled = false;
 };
 
+void WindowPlacementX11Test::DragByCaption(QWidget &panel, QPoint travel, const std::function<void()> &pressed)
+{
+    const std::optional<QPoint> start = server.PlaceOf(panel);
+    ASSERT_TRUE(start);
+    // A point of the strip clear of its corners, of any control on it and
+    // of the navigation bar in front of it.
+    std::optional<QPoint> grip;
+    for (int x = kPanelCornerReach + 10; x < panel.width() - kPanelCornerReach && !grip; x += 10)
+        if (const QPoint at(x, kPanelCaptionHeight / 2); !panel.childAt(at) && server.Shows(panel, *start + at))
+            grip = at;
+    ASSERT_TRUE(grip) << Where(panel) << " has no free point on its caption strip";
+    const QSize size = panel.size();
+    server.MoveTo(*start + *grip);
+    test::GrabWatch grab(panel);
+    PressWatch press(panel);
+    server.Press();
+    // The press handled where the program then had the panel.
+    ASSERT_TRUE(test::EventuallyWithEvents([&] { return press.handled; }));
+    if (pressed)
+        pressed();
+    const bool started = test::EventuallyWithEvents([&] { return grab.Taken(); });
+    if (started)
+        server.MoveTo(*start + *grip + travel);
+    server.Release();
+    ASSERT_TRUE(started) << "a press on the caption strip of " << Where(panel) << " started nothing";
+    const auto moved = [&] {
+        return server.PlaceOf(panel) == *start + travel && panel.geometry() == QRect(*start + travel, size);
+    };
+    ASSERT_TRUE(test::EventuallyWithEvents(moved))
+        << "dragged from " << start->x() << "," << start->y() << " " << size.width() << "x" << size.height() << " by "
+        << travel.x() << "," << travel.y() << ": " << Where(panel);
+}
+
+void WindowPlacementX11Test::DragByTitleBar(QWidget &framed, QPoint travel)
+{
+    const std::optional<QPoint> start = server.PlaceOf(framed);
+    ASSERT_TRUE(start);
+    const int titleBar = framed.windowHandle()->frameMargins().top();
+    ASSERT_GT(titleBar, 0) << Where(framed) << " has no title bar";
+    // The middle of the title bar, clear of its buttons at the ends.
+    const QPoint grip = *start + QPoint(framed.width() / 2, -titleBar / 2);
+    ASSERT_TRUE(server.Shows(framed, grip)) << Where(framed) << ": its title bar is covered";
+    // Each step handled by the window manager before the next: the press,
+    // a first motion that starts its move, the rest of the way.
+    server.MoveTo(grip);
+    server.Press();
+    ASSERT_TRUE(server.WindowManagerDone());
+    server.MoveTo(grip + travel / 2);
+    ASSERT_TRUE(server.WindowManagerDone());
+    server.MoveTo(grip + travel);
+    ASSERT_TRUE(server.WindowManagerDone());
+    server.Release();
+    ASSERT_TRUE(test::EventuallyWithEvents([&] {
+        return server.PlaceOf(framed) == *start + travel && framed.geometry().topLeft() == *start + travel;
+    })) << "dragged from " << start->x() << "," << start->y() << " by " << travel.x() << "," << travel.y() << ": "
+        << Where(framed);
+}
+
 // What the window manager reports of a freshly opened panel after framing it.
 enum class LaterReports {
     // Nothing: what the placer checks as the panel is framed and first shown.
@@ -503,7 +578,6 @@ enum class LaterReports {
 // again while the window manager is busy (held still, the program's requests
 // waiting, until the operator has pressed the caption).
 struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithParamInterface<LaterReports> {
-    test::ServerPointer server;
     test::WindowManagerPause managerBusy;
 
     // A report of the window at the screen's corner, as a window system gives one.
@@ -566,38 +640,15 @@ struct WindowPlacementX11FreshPanelTest : WindowPlacementX11Test, testing::WithP
     {
         const std::optional<QPoint> start = server.PlaceOf(panel);
         ASSERT_TRUE(start);
-        // A point of the strip clear of its corners, of any control on it and
-        // of the navigation bar in front of it.
-        std::optional<QPoint> grip;
-        for (int x = kPanelCornerReach + 10; x < panel.width() - kPanelCornerReach && !grip; x += 10)
-            if (const QPoint at(x, kPanelCaptionHeight / 2); !panel.childAt(at) && server.Shows(panel, *start + at))
-                grip = QPoint(x, kPanelCaptionHeight / 2);
-        ASSERT_TRUE(grip) << Where(panel) << " has no free point on its caption strip";
-        const QSize size = panel.size();
         // Towards the screen's middle: the window manager holds a window back
         // at the screen's edges.
-        const QPoint middle = UsableArea().center() - QRect(*start, size).center();
+        const QPoint middle = UsableArea().center() - QRect(*start, panel.size()).center();
         const QPoint travel(middle.x() < 0 ? -40 : 40, middle.y() < 0 ? -30 : 30);
-        server.MoveTo(*start + *grip);
-        test::GrabWatch grab(panel);
-        PressWatch press(panel);
-        server.Press();
-        // The press handled where the program then had the panel; the window
-        // manager, if busy, goes on.
-        ASSERT_TRUE(test::EventuallyWithEvents([&] { return press.handled; }));
-        server.HoldShift(false);
-        managerBusy.Resume();
-        const bool started = test::EventuallyWithEvents([&] { return grab.Taken(); });
-        if (started)
-            server.MoveTo(*start + *grip + travel);
-        server.Release();
-        ASSERT_TRUE(started) << "a press on the caption strip of " << Where(panel) << " started nothing";
-        const auto moved = [&] {
-            return server.PlaceOf(panel) == *start + travel && panel.geometry() == QRect(*start + travel, size);
-        };
-        EXPECT_TRUE(test::EventuallyWithEvents(moved))
-            << "dragged from " << start->x() << "," << start->y() << " " << size.width() << "x" << size.height()
-            << " by " << travel.x() << "," << travel.y() << ": " << Where(panel);
+        // Once the press is handled, the window manager, if busy, goes on.
+        DragByCaption(panel, travel, [&] {
+            server.HoldShift(false);
+            managerBusy.Resume();
+        });
     }
 };
 

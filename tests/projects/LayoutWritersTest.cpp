@@ -690,16 +690,24 @@ struct LayoutWriters : DamagedLinkFixture, ::testing::WithParamInterface<WriterC
         case Writer::UploadData:
             ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
             break;
-        case Writer::LostChangesYes:
-            // As the link handler offers it when a change was given up.
+        case Writer::LostChangesYes: {
+            // As the link handler offers it when a change was given up: the
+            // question comes at the next turn of the event loop, and Yes
+            // reads, whose first step asks for the device information.
+            const std::size_t frames = processor.Frames().size();
             static_cast<ReplyHandlerHost &>(*window).TellLostChanges([] {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceInfoAskedSince(frames); }, 10000));
             break;
+        }
         case Writer::ProcessorAsks: {
+            const std::size_t frames = processor.Frames().size();
             CommandFrame::Params params = CommandFrame::blankParams();
             params[0] = 9;
             params[1] = 0;
             const auto frame = CommandFrame::build(RPL_DATA_EXCHANGE, params);
             processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
+            // Taken once the read it asks for has asked for the device information.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return DeviceInfoAskedSince(frames); }, 10000));
             break;
         }
         case Writer::PresetRecall:
@@ -813,8 +821,9 @@ void LayoutWriters::WriterInTheReadsPause(const WriterCase &c)
     if (services->link().IsConnected()) {
         ASSERT_TRUE(AllAnswered());
     } else {
-        // The link's report of its end, and what that tells, are handled.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
+        // The link closed as the writer acted: its report of its end, and
+        // what that tells, are handled. (The lamp itself may light again at
+        // an answer already on its way.)
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(read.InItsPause());
