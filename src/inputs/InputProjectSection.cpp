@@ -57,8 +57,8 @@ constexpr AreaKey kAreaKeys[] = {
 };
 
 // The areas of a four-area input the processor never reported, as a file of
-// it holds them. Its areas go into the file with its signal record: without
-// one, an input's whose signal was never reported are not in it either.
+// it holds them. Its areas go into the file with its signal record: one
+// whose signal was never reported and that has no record has none there.
 std::uint8_t UnreportedAreasOf(const _INPUT_INFO &input)
 {
     if (!input.port || PortTypeMaskOf(input.port->id) != PortType::FourK)

@@ -308,7 +308,10 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         EXPECT_TRUE(told.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers()));
+        // Without a port list nothing of it is shown.
+        const bool shown = !held.inputs.empty() || !held.outputs.empty();
+        EXPECT_EQ(messages[0].text, shown ? ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers())
+                                          : ReadBackSequence::NothingShownText(*toldThen, model.outputs(), model.layers()));
         ReadBackTally::Missing layoutThen = *toldThen, layoutNow = told;
         for (ReadBackTally::Missing *m : {&layoutThen, &layoutNow}) {
             m->inputSignals.clear();

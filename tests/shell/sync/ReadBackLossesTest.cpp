@@ -579,6 +579,10 @@ struct UnreadSetting {
     Lost lost; // in every read
     bool ofAScreen; // the output settings send it too
     std::function<QStringList()> lines;
+    // When set: a whole read first, the input list open, then the processor
+    // changes as this says and asks for the read that loses `lost` itself,
+    // which reads over the model (what it lacks keeps the first read's values).
+    std::function<void(sim::ProcessorState &)> changed = {};
 };
 enum class FilePath { Project, Scene, ScheduledScene, Preset, KeptBeforeALook };
 struct UnreadSettingOfAFile {
@@ -667,8 +671,25 @@ TEST_P(ReadBackLosingASettingOfAFile, NoFileWritesIt)
         s.outputs[1].screen->brightness = 200;
     });
     ASSERT_FALSE(HasFatalFailure());
-    processorModel.LoseReports(c.lost);
-    BringLinkUp();
+    if (c.changed) {
+        BringLinkUp();
+        ReadToItsEnd();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(messages.empty());
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelInputInfo), Qt::LeftButton);
+        ASSERT_NE(window->WorkArea()->BuiltPanel(kPanelInputInfo), nullptr);
+        c.changed(state);
+        processorModel.SetState(state);
+        processorModel.LoseReports(c.lost);
+        CommandFrame::Params params = CommandFrame::blankParams();
+        params[0] = WriteBackSequence::kReadBack;
+        params[1] = 0;
+        const auto request = CommandFrame::build(RPL_DATA_EXCHANGE, params);
+        processor.SendTo({request.bytes().begin(), request.bytes().end()}, processor.Datagrams().back().from);
+    } else {
+        processorModel.LoseReports(c.lost);
+        BringLinkUp();
+    }
     ReadToItsEnd();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(messages.size(), lacking ? 1u : 0u);
@@ -729,6 +750,15 @@ const UnreadSetting kUnreadSettings[] = {
     // Input 0x1002, the third, whose levels are not the defaults.
     {"Signal", Reports(RPL_INPUT_SIGNAL, {{0, 0x02}, {1, 0x10}}), false,
      [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(3)}; }},
+    // The file then holds the first read's signal of the input, which the
+    // processor no longer has.
+    {"SignalAfterAWholeRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x02}, {1, 0x10}}), false,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(3)}; },
+     [](sim::ProcessorState &s) {
+         s.inputs[2].signal->brightness = 30;
+         s.inputs[2].signal->contrast = 40;
+         s.inputs[2].signal->saturation = 50;
+     }},
     // The four areas of input 0x6007, the eighth.
     {"Timing", Reports(RPL_INPUT_TIMING, {{24, 7}}), false,
      [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_TIMING").arg(8)}; }},
