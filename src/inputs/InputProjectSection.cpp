@@ -3,7 +3,9 @@
 #include "device/files/IniDoc.h"
 #include "device/files/LeadingInt.h"
 
+#include <map>
 #include <memory>
+#include <set>
 
 namespace slate {
 
@@ -13,6 +15,11 @@ const QString kNumber = QStringLiteral("INPUTNUMBER");
 const QString kPorts = QStringLiteral("INPUTPORT");
 const QString kAreas = QStringLiteral("4KAREASIGNALINFO");
 const QString kSignals = QStringLiteral("SIGNALINFO");
+// What the processor never reported of an input, in its INPUTPORT section:
+// written only for an input that has such, so a file of inputs read whole
+// is as it always was, and a reader that does not know them skips them.
+const QString kSignalUnreported = QStringLiteral("SIGNALUNREPORTED");
+const QString kAreasUnreported = QStringLiteral("AREASUNREPORTED");
 
 QString Num(long long value) { return QString::number(value); }
 
@@ -49,6 +56,18 @@ constexpr AreaKey kAreaKeys[] = {
     {"W_Stand_Hact", &_AREA4K_INFO::W_Stand_Hact}, {"W_Stand_Vact", &_AREA4K_INFO::W_Stand_Vact},
 };
 
+// The areas of a four-area input the processor never reported, as a file of
+// it holds them. Its areas go into the file with its signal record: one
+// whose signal was never reported and that has no record has none there.
+std::uint8_t UnreportedAreasOf(const _INPUT_INFO &input)
+{
+    if (!input.port || PortTypeMaskOf(input.port->id) != PortType::FourK)
+        return 0;
+    if (!input.signal && input.signalUnreported)
+        return kEveryAreaUnreported;
+    return input.unreportedAreas & kEveryAreaUnreported;
+}
+
 } // namespace
 
 void SaveInputsToProject(IniDoc *doc, std::span<const _INPUT_INFO> inputs)
@@ -64,6 +83,10 @@ void SaveInputsToProject(IniDoc *doc, std::span<const _INPUT_INFO> inputs)
         doc->SetValue(section, QStringLiteral("IPPORT"), Num(input.port->id));
         doc->SetValue(section, QStringLiteral("PORTNAME"), input.port->name);
         doc->SetValue(section, QStringLiteral("PORTSRC"), Num(input.PORTSRC));
+        if (input.signalUnreported)
+            doc->SetValue(section, kSignalUnreported, Num(1));
+        if (const std::uint8_t areas = UnreportedAreasOf(input))
+            doc->SetValue(section, kAreasUnreported, Num(areas));
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const _INPUT_INFO &input = inputs[i];
@@ -99,20 +122,19 @@ bool InputSectionsReader::NumberedFamily(QStringView family) const
     return family == kPorts || family == kAreas;
 }
 
-void InputSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &)
+void InputSectionsReader::Entry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (entry.family == kNumber && entry.section == kNumber) {
         m_loaded.count = ProjectCount(LeadingInt(entry.value));
     } else if (InFamily(entry, kPorts)) {
         if (entry.key == QLatin1String("IPPORT"))
             m_listedPorts.insert(std::uint16_t(LeadingInt(entry.value) & kPortIdentityMask));
-        if (m_kind == ProjectLoadKind::Full)
-            PortEntry(entry);
-    }
-    else if (InFamily(entry, kAreas))
+        PortEntry(entry, report);
+    } else if (InFamily(entry, kAreas)) {
         AreaEntry(entry);
-    else if (InFamily(entry, kSignals))
+    } else if (InFamily(entry, kSignals)) {
         SignalEntry(entry);
+    }
 }
 
 void InputSectionsReader::Finish(ProjectLoadReport &report)
@@ -131,11 +153,36 @@ void InputSectionsReader::Finish(ProjectLoadReport &report)
     }
 }
 
-void InputSectionsReader::PortEntry(const ProjectEntry &entry)
+void InputSectionsReader::PortEntry(const ProjectEntry &entry, ProjectLoadReport &report)
 {
     if (entry.key == QLatin1String("IPPORT")) {
         m_portId = PortId(LeadingInt(entry.value) & 0xFFFF);
-    } else if (entry.key == QLatin1String("PORTNAME")) {
+        m_portSection = entry.sectionId;
+        return;
+    }
+    const bool signalMark = entry.key == kSignalUnreported;
+    if (signalMark || entry.key == kAreasUnreported) {
+        // A mark names the input of its own section.
+        if (entry.sectionId != m_portSection)
+            return;
+        const int value = LeadingInt(entry.value);
+        const int most = signalMark ? 1 : kEveryAreaUnreported;
+        // A mark no input could hold: all of it unreported.
+        if (value < 0 || value > most)
+            report.Clamped(entry.section, entry.key);
+        const int marked = value < 0 || value > most ? most : value;
+        LoadedInputs::Unreported mark{m_portId};
+        if (signalMark)
+            mark.signal = marked != 0;
+        else
+            mark.areas = std::uint8_t(marked);
+        m_loaded.unreported.push_back(mark);
+        return;
+    }
+    // A file laid over the model keeps the table's ports.
+    if (m_kind != ProjectLoadKind::Full)
+        return;
+    if (entry.key == QLatin1String("PORTNAME")) {
         _PORT_INFO port;
         port.id = m_portId;
         port.index = std::uint32_t(std::max(entry.number, 0));
@@ -190,6 +237,7 @@ void InputSectionsReader::Apply(ProjectLoadReport &report)
         m_loaded.areas.push_back(*m_area);
         m_area.reset();
     }
+    m_loaded.wholeTable = m_kind == ProjectLoadKind::Full;
     if (m_apply)
         m_apply(m_loaded, report);
 }
@@ -214,6 +262,9 @@ void ApplyLoadedInputs(const LoadedInputs &loaded, InputTable &inputs, const Inp
         if (hooks.portLoaded)
             hooks.portLoaded(port);
     }
+    // What the file gave of each input, for the marks that go with it.
+    std::map<const _INPUT_INFO *, std::uint8_t> areasGiven;
+    std::set<const _INPUT_INFO *> signalGiven;
     for (const LoadedInputs::Area &a : loaded.areas) {
         _INPUT_INFO *input = inputs.FindInputByPortId(a.input);
         if (!input) {
@@ -224,12 +275,25 @@ void ApplyLoadedInputs(const LoadedInputs &loaded, InputTable &inputs, const Inp
         _AREA4K_INFO values = a.values;
         values.sourceKind = input->PORTSRC;
         input->areas[std::size_t(a.area)] = values;
+        input->AreaHeld(a.area + 1);
+        areasGiven[input] |= std::uint8_t(1u << a.area);
     }
     for (const _SIGNAL_INFO &s : loaded.signalRecords) {
-        if (_INPUT_INFO *input = inputs.FindInputByPortId(s.id))
+        if (_INPUT_INFO *input = inputs.FindInputByPortId(s.id)) {
             input->SetInputSignalInfo(s);
+            signalGiven.insert(input);
+        }
         if (hooks.signalLoaded)
             hooks.signalLoaded(s);
+    }
+    for (const LoadedInputs::Unreported &mark : loaded.unreported) {
+        _INPUT_INFO *input = inputs.FindInputByPortId(mark.input);
+        if (!input)
+            continue;
+        if (mark.signal && (loaded.wholeTable || signalGiven.count(input) != 0))
+            input->signalUnreported = true;
+        const std::uint8_t given = loaded.wholeTable ? kEveryAreaUnreported : areasGiven[input];
+        input->unreportedAreas |= std::uint8_t(mark.areas & given);
     }
 }
 

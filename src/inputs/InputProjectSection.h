@@ -16,7 +16,10 @@ class IniDoc;
 // every input, "4KAREASIGNALINFO-%02d%d" for the four areas of every
 // four-area input and "SIGNALINFO-%d" for every input. An input without a
 // port record has no "INPUTPORT" section and one without a signal record no
-// "SIGNALINFO" or area sections. Nothing without a document.
+// "SIGNALINFO" or area sections. What the processor never reported of an
+// input (its signal, its areas' timing) is marked in its "INPUTPORT"
+// section, for an input that has such: the file holds defaults in their
+// place. Nothing without a document.
 void SaveInputsToProject(IniDoc *doc, std::span<const _INPUT_INFO> inputs);
 
 // What a project file says about the inputs, read on the worker.
@@ -31,13 +34,24 @@ struct LoadedInputs {
     };
     std::vector<Area> areas;
     std::vector<_SIGNAL_INFO> signalRecords;
+    // The marks of what the processor never reported, by the input's port.
+    struct Unreported {
+        PortId input = 0;
+        bool signal = false;
+        std::uint8_t areas = 0; // bit k: area k + 1
+    };
+    std::vector<Unreported> unreported;
+    // The table was read whole (a project opened): the marks go with the
+    // inputs. Laid over the model, a mark goes only with the signal record
+    // or areas the file gave; the rest stays as the model holds it.
+    bool wholeTable = false;
 };
 
 // Puts what was read into the table on the window thread: the table is made
 // from the count when it is empty, ports are stored by index, areas and
 // signals by the input they name; ports and signals are then handed on as
-// if the processor had reported them. What names no input is skipped and
-// reported.
+// if the processor had reported them; the marks of what the processor never
+// reported go last. What names no input is skipped and reported.
 struct InputLoadHooks {
     std::function<void(const _PORT_INFO &port)> portLoaded;
     std::function<void(const _SIGNAL_INFO &signal)> signalLoaded;
@@ -60,7 +74,7 @@ public:
     const LoadedInputs &Result() const { return m_loaded; }
 
 private:
-    void PortEntry(const ProjectEntry &entry);
+    void PortEntry(const ProjectEntry &entry, ProjectLoadReport &report);
     void AreaEntry(const ProjectEntry &entry);
     void SignalEntry(const ProjectEntry &entry);
 
@@ -68,6 +82,7 @@ private:
     std::function<void(const LoadedInputs &, ProjectLoadReport &)> m_apply;
     LoadedInputs m_loaded;
     PortId m_portId = 0;
+    std::uint64_t m_portSection = 0; // ProjectEntry::sectionId of the last IPPORT
     std::optional<LoadedInputs::Area> m_area;
     _SIGNAL_INFO m_signal;
     QSet<std::uint16_t> m_listedPorts; // the IPPORT identities, whatever the load

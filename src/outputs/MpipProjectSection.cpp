@@ -15,6 +15,12 @@ namespace slate {
 namespace {
 
 const QString kCountSection = QStringLiteral("MPREVIEWNUMBER");
+// The windows of a layout the processor never reported (bit k: window k), so
+// that a file made of it writes no zeros over the processor's windows either.
+// Written only for a layout that has such, before its windows; a reader that
+// does not know it skips it.
+const QString kUnreportedKey = QStringLiteral("MPREVIEWUNREPORTED");
+constexpr int kEveryWindowUnreported = (1 << kMpipWindowCount) - 1;
 
 // The window keys in the order they are written; MPIPLAYERPORT completes a window.
 enum WindowKey {
@@ -94,6 +100,19 @@ public:
         }
         if (count_ < 1)
             return;
+        // The mark is the section's own: a layout without it had every window read.
+        if (entry.sectionId != section_) {
+            section_ = entry.sectionId;
+            record_.unreportedWindows = 0;
+        }
+        if (entry.key == kUnreportedKey) {
+            // A mark no layout could hold: every window unreported.
+            if (value < 0 || value > kEveryWindowUnreported)
+                report.Clamped(entry.section, entry.key);
+            record_.unreportedWindows =
+                std::uint16_t(value < 0 || value > kEveryWindowUnreported ? kEveryWindowUnreported : value);
+            return;
+        }
         if (entry.key == QLatin1String("MPREVIEWTYPE")) {
             record_.MPREVIEWTYPE = value;
             return;
@@ -161,6 +180,7 @@ private:
     int count_ = 0;
     bool counted_ = false;
     _MPIP_INFO record_;
+    std::uint64_t section_ = 0; // ProjectEntry::sectionId of the last entry
     std::vector<LoadedWindow> loaded_;
     QHash<std::uint16_t, QString> sections_; // the section that first gave each port a layout
     QSet<std::uint16_t> toldTwice_;
@@ -197,6 +217,8 @@ ProjectSectionWrite MpipProjectSection::CaptureSave(const ProjectSaveOptions &)
             doc.SetValue(section, QStringLiteral("MPREVIEWTYPE"), QString::number(port.record.MPREVIEWTYPE));
             doc.SetValue(section, QStringLiteral("MPREVIEWOPPORT"), QString::number(port.record.MPREVIEWOPPORT));
             doc.SetValue(section, QStringLiteral("MPREVIEWSELECT"), QString::number(port.selected ? 1 : 0));
+            if (port.record.unreportedWindows != 0)
+                doc.SetValue(section, kUnreportedKey, QString::number(port.record.unreportedWindows));
             for (int j = 0; j < kMpipWindowCount; ++j)
                 for (int k = 0; k < kWindowKeyCount; ++k)
                     doc.SetValue(section, QStringLiteral("%1-%2").arg(QLatin1String(kWindowKeys[k])).arg(j),

@@ -12,10 +12,11 @@ class OutputTable;
 
 // The sections "MPREVIEWNUMBER" and "MPREVIEW-n": the number of
 // multi-preview outputs and, per output with a layout, its layout code, its
-// output and each window with its source. A port whose record names no output
-// (0xFFFF) has no section but is counted. Loaded records go into the output
-// of their port id, and each window read is shown by the editor as a report
-// of the processor would be.
+// output and each window with its source, and the windows the processor
+// never reported (they hold zeros), which come back marked with the layout.
+// A port whose record names no output (0xFFFF) has no section but is
+// counted. Loaded records go into the output of their port id, and each
+// window read is shown by the editor as a report of the processor would be.
 class MpipProjectSection : public ProjectSectionOwner {
 public:
     struct Hooks {

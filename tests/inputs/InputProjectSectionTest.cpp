@@ -3,6 +3,7 @@
 #include "InputTestTables.h"
 
 #include "device/files/IniDoc.h"
+#include "device/files/ProjectReader.h"
 #include "inputs/InputProjectSection.h"
 #include "projects/ProjectDocument.h"
 #include "projects/ProjectSectionRegistry.h"
@@ -118,6 +119,7 @@ struct InputRoundTrip : testing::Test {
     int layoutMode = -1;
     QStringList skipped;
     QStringList damage;
+    qint64 clamped = 0;
 
     void Load(InputTable &into, ProjectLoadKind kind = ProjectLoadKind::Full)
     {
@@ -133,6 +135,13 @@ struct InputRoundTrip : testing::Test {
             reader.reader->Apply(result.report);
         skipped = result.report.Examples();
         damage = result.report.Damage();
+        clamped = result.report.ClampedCount();
+    }
+    void Save(const InputTable &table)
+    {
+        ProjectSectionRegistry registry;
+        registry.Register(std::make_shared<InputProjectSection>(const_cast<InputTable &>(table), InputLoadHooks{}));
+        ASSERT_TRUE(WriteProjectFile(path, registry.CaptureSave({path, true})));
     }
 };
 
@@ -186,6 +195,74 @@ TEST_F(InputRoundTrip, ATableWrittenReadsBackTheSame)
     portsLoaded.clear();
     Load(loaded, ProjectLoadKind::Overlay);
     EXPECT_TRUE(portsLoaded.empty());
+}
+
+// What the processor never reported of an input stays marked through a file:
+// the marks go with the inputs that have them (and with no other, so a file
+// of inputs read whole is as it always was). A project opened takes them
+// with its inputs; a file laid over the model, only with the signal record
+// or areas it gives, the rest staying as the model holds it. A mark no input
+// could hold is read as all of it unreported.
+TEST_F(InputRoundTrip, WhatWasNeverReportedStaysMarked)
+{
+    constexpr PortId kNoSignal = 0x1800;  // its signal report never came
+    constexpr PortId kTwoAreas = 0x6007;  // areas B and C never came
+    constexpr PortId kFourKBare = 0x6000; // its signal never came: no area section either
+    constexpr PortId kWhole = 0x0804;
+    InputTable table;
+    FillInputs(table, {kNoSignal, kTwoAreas, kFourKBare, kWhole});
+    GiveSignal(table, kTwoAreas, 3840, 2160);
+    GiveSignal(table, kWhole, 1600, 1200);
+    table.at(0)->signalUnreported = true;
+    table.at(1)->unreportedAreas = 0b0110;
+    table.at(2)->signalUnreported = true;
+    Save(table);
+    const QString text = *ReadProjectText(path);
+    EXPECT_EQ(SectionLines(text, QStringLiteral("INPUTPORT-0")),
+              (QStringList{"IPPORT=6144", "PORTNAME=", "PORTSRC=0", "SIGNALUNREPORTED=1"}));
+    EXPECT_EQ(SectionLines(text, QStringLiteral("INPUTPORT-1")),
+              (QStringList{"IPPORT=24583", "PORTNAME=", "PORTSRC=0", "AREASUNREPORTED=6"}));
+    EXPECT_EQ(SectionLines(text, QStringLiteral("INPUTPORT-2")),
+              (QStringList{"IPPORT=24576", "PORTNAME=", "PORTSRC=0", "SIGNALUNREPORTED=1", "AREASUNREPORTED=15"}));
+    EXPECT_EQ(SectionLines(text, QStringLiteral("INPUTPORT-3")), (QStringList{"IPPORT=2052", "PORTNAME=", "PORTSRC=0"}));
+
+    const auto marks = [](const InputTable &t) {
+        std::vector<std::pair<bool, int>> held;
+        for (const _INPUT_INFO &input : t.entries())
+            held.emplace_back(input.signalUnreported, input.unreportedAreas);
+        return held;
+    };
+    InputTable opened;
+    Load(opened);
+    EXPECT_EQ(marks(opened), (std::vector<std::pair<bool, int>>{{true, 0}, {false, 6}, {true, 15}, {false, 0}}));
+    EXPECT_EQ(clamped, 0);
+
+    // Laid over a model that holds every input's signal and areas: marked
+    // where the file gave its own values, and there alone.
+    InputTable shown;
+    FillInputs(shown, {kNoSignal, kTwoAreas, kFourKBare, kWhole});
+    for (PortId id : {kNoSignal, kTwoAreas, kFourKBare, kWhole})
+        GiveSignal(shown, id, 1920, 1080);
+    Load(shown, ProjectLoadKind::Overlay);
+    EXPECT_EQ(marks(shown), (std::vector<std::pair<bool, int>>{{false, 0}, {false, 6}, {false, 0}, {false, 0}}));
+    // A record the file gives unmarked is the file's: the model's marks go.
+    shown.at(3)->signalUnreported = true;
+    shown.at(1)->unreportedAreas = kEveryAreaUnreported;
+    table.at(1)->unreportedAreas = 0;
+    Save(table);
+    Load(shown, ProjectLoadKind::Overlay);
+    EXPECT_EQ(marks(shown), (std::vector<std::pair<bool, int>>{{false, 0}, {false, 0}, {false, 0}, {false, 0}}));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[INPUTNUMBER]\r\nNUMBER=2\r\n[INPUTPORT-0]\r\nIPPORT=24583\r\nPORTNAME=\r\nAREASUNREPORTED=99\r\n"
+               "[INPUTPORT-1]\r\nPORTNAME=\r\nSIGNALUNREPORTED=1\r\n");
+    file.close();
+    InputTable odd;
+    Load(odd);
+    // The second section names no input of its own: its mark is nobody's.
+    EXPECT_EQ(marks(odd), (std::vector<std::pair<bool, int>>{{false, 15}, {false, 0}}));
+    EXPECT_EQ(clamped, 1);
 }
 
 TEST_F(InputRoundTrip, SectionsThatNameNoInputAreSkipped)

@@ -253,6 +253,52 @@ TEST(OutputSections, MultiPreviewLayoutsRoundTrip)
     EXPECT_EQ(loaded.shown[4], first.windows[4]);
 }
 
+// The windows the processor never reported stay marked through a file: the
+// mark goes with the layout that has one (and with no other, so a file of
+// layouts read whole is as it always was) and comes back with it alone; a
+// mark no layout could hold is read as every window unreported.
+TEST(OutputSections, MultiPreviewWindowsNeverReportedStayMarked)
+{
+    MpipSections saved;
+    for (const PortId output : {0x1001, 0x1082, 0x1003}) {
+        _MPIP_INFO layout;
+        layout.MPREVIEWTYPE = 4;
+        layout.MPREVIEWOPPORT = output;
+        for (auto &w : layout.windows)
+            w.PORT = output;
+        saved.outputs.SetOutputMpipInfo(layout);
+    }
+    saved.outputs.GetMpipInfo(0)->unreportedWindows = 0b1010;
+    saved.outputs.GetMpipInfo(2)->unreportedWindows = 0b111111111;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mpip.pro"));
+    ASSERT_TRUE(WriteProjectFile(path, saved.registry().CaptureSave({path, true})));
+    QString text = *ReadProjectText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("[MPREVIEW-0]\r\nMPREVIEWTYPE=4\r\nMPREVIEWOPPORT=4097\r\n"
+                                             "MPREVIEWSELECT=1\r\nMPREVIEWUNREPORTED=10\r\nMPREVIEWIPPORT-0=0\r\n")));
+    EXPECT_EQ(text.count(QStringLiteral("MPREVIEWUNREPORTED=")), 2);
+
+    const auto load = [&path](MpipSections &into) {
+        auto r = into.registry();
+        auto readers = r.NewReaders({path, ProjectLoadKind::Overlay});
+        ProjectParseResult result = ParseProjectFile(path, readers);
+        for (auto &reader : readers)
+            reader.reader->Apply(result.report);
+        return result.report.ClampedCount();
+    };
+    MpipSections loaded;
+    EXPECT_EQ(load(loaded), 0);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(0)->unreportedWindows, 0b1010);
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(1)->unreportedWindows, 0); // after a marked layout
+    EXPECT_EQ(loaded.outputs.GetMpipInfo(2)->unreportedWindows, 0b111111111);
+
+    text.replace(QStringLiteral("MPREVIEWUNREPORTED=10\r\n"), QStringLiteral("MPREVIEWUNREPORTED=4096\r\n"));
+    ASSERT_TRUE(WriteUtf16(path, text));
+    MpipSections odd;
+    EXPECT_EQ(load(odd), 1);
+    EXPECT_EQ(odd.outputs.GetMpipInfo(0)->unreportedWindows, 0b111111111);
+}
+
 TEST(OutputSections, MultiPreviewSectionsOfHandWrittenFiles)
 {
     QTemporaryDir dir;

@@ -60,8 +60,9 @@ QStringList LanguageKeys()
                             "IDS_READ_AFTER_DOWNLOAD", "IDS_PRESET_AFTER_DOWNLOAD", "IDS_CLOSE_EMPTY_LAYOUT"})
         keys.append(QString::fromLatin1(key));
     // The processor's settings a read did not bring.
-    for (const char *key : {"IDS_READ_MISSING_SIGNALS", "IDS_READ_MISSING_LEVELS", "IDS_READ_MISSING_BLENDING",
-                            "IDS_READ_MISSING_GAMMA", "IDS_READ_MISSING_MULTIPREVIEW", "IDS_WRITE_UNREAD_SETTINGS", "IDS_WRITE_READ_IN_PART"})
+    for (const char *key : {"IDS_READ_MISSING_SIGNALS", "IDS_READ_MISSING_TIMING", "IDS_READ_MISSING_LEVELS",
+                            "IDS_READ_MISSING_BLENDING", "IDS_READ_MISSING_GAMMA", "IDS_READ_MISSING_MULTIPREVIEW",
+                            "IDS_WRITE_UNREAD_SETTINGS", "IDS_WRITE_READ_IN_PART"})
         keys.append(QString::fromLatin1(key));
     // The canvas context menu.
     for (const char *key : {"IDS_TOP", "IDS_BOTTOM", "IDS_COPY", "IDS_PASTE", "IDS_DELLAYER", "IDS_DELALLLAYERS",

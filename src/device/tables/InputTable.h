@@ -15,6 +15,9 @@
 
 namespace slate {
 
+// Every area of a four-area input (bit k: area k + 1).
+inline constexpr std::uint8_t kEveryAreaUnreported = (1u << kAreasPer4kInput) - 1u;
+
 // One input of the processor.
 struct _INPUT_INFO {
     std::uint8_t PORTSRC = 0; // 4K source kind: 0 HDMI, non-zero DP
@@ -25,12 +28,17 @@ struct _INPUT_INFO {
     // entry holds of the signal (defaults, or an earlier read's) is not the
     // processor's now.
     bool signalUnreported = false;
+    // Bit k: area k + 1 of a four-area input whose port was reported has not
+    // been reported since (its timing report holds all four).
+    std::uint8_t unreportedAreas = 0;
 
     void SetInputSignalInfo(const _SIGNAL_INFO &record)
     {
         signal = record;
         signalUnreported = false;
     }
+    // Area `number` (1-4) holds what the processor reported.
+    void AreaHeld(int number) { unreportedAreas &= std::uint8_t(~(1u << (number - 1))); }
     // Stores a reported area under its number (1-4) and takes its source kind
     // as the input's; false, and nothing stored, for any other number.
     bool SetInputArea(const _AREA4K_INFO &area)
@@ -39,6 +47,7 @@ struct _INPUT_INFO {
             return false;
         areas[area.areaNumber - 1u] = area;
         PORTSRC = area.sourceKind;
+        AreaHeld(area.areaNumber);
         return true;
     }
     friend bool operator==(const _INPUT_INFO &, const _INPUT_INFO &) = default;

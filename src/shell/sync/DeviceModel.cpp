@@ -68,7 +68,10 @@ void DeviceModel::PutReadInPlace()
         if (!input.port)
             continue;
         inputPorts.push_back(*input.port);
-        if (input.signal)
+        // A signal the read did not bring (an earlier read's, in a read over
+        // the model) is not told: the input list stores what it is told as
+        // reported.
+        if (input.signal && !input.signalUnreported)
             signalReports.push_back(*input.signal);
         for (const _AREA4K_INFO &area : input.areas)
             if (area.areaNumber >= 1 && area.areaNumber <= kAreasPer4kInput)

@@ -122,7 +122,8 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
         rearm();
         return;
     }
-    tally.NoteInputPort(port.index, port.total);
+    const bool fourAreas = PortTypeMaskOf(port.id) == PortType::FourK;
+    tally.NoteInputPort(port.index, port.total, fourAreas);
     InputTable &inputs = model_.read.inputs;
     if (inputs.empty())
         inputs.AllocInputTable(int(port.total));
@@ -132,8 +133,11 @@ void PortScreenLayerReplies::OnReplyInputPortInfo(const _PORT_INFO &port)
         return;
     }
     inputs.SetInputPortInfo(port);
-    // Its signal comes in a report of its own.
-    inputs.at(int(port.index))->signalUnreported = true;
+    // Its signal comes in a report of its own, a four-area input's timing too.
+    _INPUT_INFO &input = *inputs.at(int(port.index));
+    input.signalUnreported = true;
+    if (fourAreas)
+        input.unreportedAreas = kEveryAreaUnreported;
     rearm();
 }
 
@@ -303,6 +307,8 @@ void PortScreenLayerReplies::OnReplyInputTiming(const _AREA4K_INFO &area)
             continue;
         if (validArea) {
             input.areas[area.areaNumber - 1u] = area;
+            input.AreaHeld(area.areaNumber);
+            model_.readBackTally.NoteInputTiming(input.port->index, area.areaNumber);
             if (shown())
                 emit model_.inputTimingChanged(input.port->id, area.areaNumber);
         }

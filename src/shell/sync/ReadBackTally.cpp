@@ -43,12 +43,14 @@ void ReadBackTally::End()
     counting_ = false;
 }
 
-void ReadBackTally::NoteInputPort(std::uint32_t index, std::uint32_t total)
+void ReadBackTally::NoteInputPort(std::uint32_t index, std::uint32_t total, bool fourAreas)
 {
     if (!counting_)
         return;
     anything_ = true;
     inputs_.Note(index, total);
+    if (fourAreas && index < total)
+        fourAreaInputs_.insert(index);
 }
 
 void ReadBackTally::NoteOutputPort(std::uint32_t index, std::uint32_t total)
@@ -95,6 +97,14 @@ void ReadBackTally::NoteInputSignal(std::uint32_t inputIndex)
         return;
     anything_ = anything_ || counting_;
     signals_.insert(inputIndex);
+}
+
+void ReadBackTally::NoteInputTiming(std::uint32_t inputIndex, int area)
+{
+    if (!counting_ || area < 1 || area > kAreasPer4kInput)
+        return;
+    anything_ = true;
+    timing_[inputIndex].set(std::size_t(area - 1));
 }
 
 void ReadBackTally::NoteOutputLevel(int kind, int outputIndex)
@@ -197,6 +207,9 @@ ReadBackTally::Missing ReadBackTally::Missed() const
     for (std::uint32_t index : inputs_.indexes)
         if (signals_.count(index) == 0)
             missing.inputSignals.push_back(int(index));
+    for (std::uint32_t index : fourAreaInputs_)
+        if (const auto timed = timing_.find(index); timed == timing_.end() || !timed->second.all())
+            missing.inputTiming.push_back(int(index));
     for (int index = 0; index < storedOutputs_; ++index)
         if (!HasOutputLevel(0, index) || !HasOutputLevel(1, index))
             missing.levels.push_back(index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/protocol/SceneEncoder.h"
+#include "device/tables/Area4kInfo.h"
 #include "device/tables/MpipInfo.h"
 #include "device/tables/PortId.h"
 
@@ -20,11 +21,12 @@ namespace slate {
 // (blending, gamma) name, the layer groups' masks, and the inputs that open
 // layers show: a read whose layers show inputs without a single input port
 // report is not whole either. The settings that come in reports of their own
-// are due for what the read took: a signal for each input port, both levels
-// for each output of the list stored, blending and gamma for each screen
-// shown, the nine windows of each multi-preview layout reported; each counts
-// once the model holds it. Once ended, it keeps what it found until the
-// model is emptied or another read-back begins.
+// are due for what the read took: a signal for each input port, the timing
+// of each four-area input port, both levels for each output of the list
+// stored, blending and gamma for each screen shown, the nine windows of each
+// multi-preview layout reported; each counts once the model holds it. Once
+// ended, it keeps what it found until the model is emptied or another
+// read-back begins.
 class ReadBackTally {
 public:
     // A port by its index and card, as the settings reports name outputs.
@@ -39,14 +41,15 @@ public:
         std::vector<int> layers;
         std::vector<int> groups; // by their number from 0
         std::vector<int> inputSignals;  // input ports, by index, without their signal report
+        std::vector<int> inputTiming;   // four-area input ports, by index, lacking an area's timing
         std::vector<int> levels;        // outputs, by index, without their brightness or contrast
         std::vector<Port> blending;     // screens shown without their edge blending
         std::vector<Port> gamma;        // screens shown without their gamma curves
         std::vector<Port> multiPreview; // multi-preview outputs lacking windows of their layout
         bool SettingsMissing() const
         {
-            return !inputSignals.empty() || !levels.empty() || !blending.empty() || !gamma.empty()
-                   || !multiPreview.empty();
+            return !inputSignals.empty() || !inputTiming.empty() || !levels.empty() || !blending.empty()
+                   || !gamma.empty() || !multiPreview.empty();
         }
         bool empty() const
         {
@@ -69,8 +72,9 @@ public:
     // Anything at all came in this read-back.
     bool AnythingCame() const { return anything_; }
 
-    // Reports outside a read-back count for nothing.
-    void NoteInputPort(std::uint32_t index, std::uint32_t total);
+    // Reports outside a read-back count for nothing. `fourAreas`: the
+    // port's timing is due too.
+    void NoteInputPort(std::uint32_t index, std::uint32_t total, bool fourAreas = false);
     void NoteOutputPort(std::uint32_t index, std::uint32_t total);
     // The output list was stored, `outputs` of them (the model's device
     // data cleared with it).
@@ -83,6 +87,8 @@ public:
     // (by its port's index), an output's level (kind 0 brightness, 1
     // contrast; by its index), a screen's blending or gamma.
     void NoteInputSignal(std::uint32_t inputIndex);
+    // Area `area` (1-4) of an input's timing, by its port's index.
+    void NoteInputTiming(std::uint32_t inputIndex, int area);
     void NoteOutputLevel(int kind, int outputIndex);
     void NoteBlending(int portIndex, int card);
     void NoteGamma(int portIndex, int card);
@@ -136,6 +142,8 @@ private:
     std::set<Port> blending_;
     std::set<Port> gamma_;
     std::set<std::uint32_t> signals_;
+    std::set<std::uint32_t> fourAreaInputs_;
+    std::map<std::uint32_t, std::bitset<kAreasPer4kInput>> timing_;
     int storedOutputs_ = 0;
     std::array<std::set<int>, 2> levels_;
     std::map<Port, std::bitset<kMpipWindowCount>> multiPreview_;

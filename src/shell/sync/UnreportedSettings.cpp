@@ -10,9 +10,15 @@ namespace slate {
 ReadBackTally::Missing FindUnreportedSettings(const InputTable &inputs, const OutputTable &outputs)
 {
     ReadBackTally::Missing missing;
-    for (const _INPUT_INFO &input : inputs.entries())
-        if (input.port && input.signalUnreported)
+    for (const _INPUT_INFO &input : inputs.entries()) {
+        if (!input.port)
+            continue;
+        if (input.signalUnreported)
             missing.inputSignals.push_back(int(input.port->index));
+        // Only a four-area input's timing is written to the processor.
+        if (input.unreportedAreas != 0 && PortTypeMaskOf(input.port->id) == PortType::FourK)
+            missing.inputTiming.push_back(int(input.port->index));
+    }
     for (std::size_t i = 0; i < outputs.entries().size(); ++i) {
         const _OUTPUT_INFO &output = outputs.entries()[i];
         if (!output.port)
@@ -47,12 +53,16 @@ QStringList MissingSettingsLines(const ReadBackTally::Missing &missing, const Ou
         return named.join(QStringLiteral(", "));
     };
     QStringList lines;
-    if (!missing.inputSignals.empty()) {
+    const auto inputNumbers = [](const std::vector<int> &indexes) {
         QStringList numbers;
-        for (int index : missing.inputSignals)
+        for (int index : indexes)
             numbers << QString::number(index + 1);
-        lines << LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(numbers.join(QStringLiteral(", ")));
-    }
+        return numbers.join(QStringLiteral(", "));
+    };
+    if (!missing.inputSignals.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(inputNumbers(missing.inputSignals));
+    if (!missing.inputTiming.empty())
+        lines << LoadLangString(u"IDS_READ_MISSING_TIMING").arg(inputNumbers(missing.inputTiming));
     if (!missing.levels.empty()) {
         QStringList named;
         for (int index : missing.levels)

@@ -10,9 +10,10 @@ class InputTable;
 class OutputTable;
 
 // The settings of the layout shown that records made from the processor's
-// reports still lack: an input's signal, a screen's edge blending, gamma
-// curves or levels, a multi-preview layout's windows, whose own reports never
-// came (the marks the reply handlers leave on the records until they do).
+// reports still lack: an input's signal, a four-area input's timing, a
+// screen's edge blending, gamma curves or levels, a multi-preview layout's
+// windows, whose own reports never came (the marks the reply handlers leave
+// on the records until they do, kept with them through project files).
 // In their place the records hold defaults, so nothing that would send them
 // is written to the processor while any is left. Given in the read-back's
 // terms: the settings fields of a Missing.

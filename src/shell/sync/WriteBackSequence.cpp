@@ -29,6 +29,7 @@ bool WriteBackSequence::AgreedToWriteWhatTheReadLacked()
     // write would put over what the processor holds there.
     ReadBackTally::Missing lacked = model_.layout.Lacking();
     lacked.inputSignals.clear();
+    lacked.inputTiming.clear();
     lacked.levels.clear();
     lacked.blending.clear();
     lacked.gamma.clear();
@@ -52,6 +53,7 @@ bool WriteBackSequence::RefusedForUnreportedSettings(Written written)
     ReadBackTally::Missing unreported = FindUnreportedSettings(model_.inputs(), model_.outputs());
     if (written == Written::ScreenSettings) {
         unreported.inputSignals.clear();
+        unreported.inputTiming.clear();
         unreported.multiPreview.clear();
     }
     if (!unreported.SettingsMissing())

@@ -119,6 +119,7 @@ public:
         case RPL_INPUT_PORT_INFO:
         case RPL_SCREEN:
         case RPL_INPUT_SIGNAL:
+        case RPL_INPUT_TIMING:
         case RPL_OUTPUT_ADJUST:
         case RPL_EDGE_BLENDING:
         case RPL_GAMMA_CURVE:
@@ -203,12 +204,21 @@ struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCas
         const ReadBackTally::Missing marked = FindUnreportedSettings(model().inputs(), model().outputs());
         const sim::ProcessorState held = test::StateFromModel(model(), state.layers.size());
         const std::set<int> unreadSignals(marked.inputSignals.begin(), marked.inputSignals.end());
+        const std::set<int> unreadTiming(marked.inputTiming.begin(), marked.inputTiming.end());
         for (std::size_t k = 0; k < state.inputs.size(); ++k) {
             const auto input = std::find_if(held.inputs.begin(), held.inputs.end(),
                                             [&](const sim::SimInput &i) { return i.id == state.inputs[k].id; });
-            if (input == held.inputs.end() || unreadSignals.count(int(k)))
+            if (input == held.inputs.end())
                 continue;
-            EXPECT_EQ(input->signal, state.inputs[k].signal) << "signal of input " << k;
+            if (!unreadSignals.count(int(k))) {
+                EXPECT_EQ(input->signal, state.inputs[k].signal) << "signal of input " << k;
+            }
+            const sim::SimInput &in = state.inputs[k];
+            if (in.isFourK() && !unreadTiming.count(int(k))) {
+                EXPECT_TRUE(input->areas == in.areas && input->standWidth == in.standWidth
+                            && input->standHeight == in.standHeight && input->sourceKind == in.sourceKind)
+                    << "timing of input " << k;
+            }
         }
         const auto port = [](PortId id) { return ReadBackTally::Port{PortIndexOf(id), PortCardOf(id)}; };
         const auto in = [](const std::vector<ReadBackTally::Port> &ports, ReadBackTally::Port p) {
@@ -239,6 +249,7 @@ struct LossyReadBack : DamagedLinkFixture, ::testing::WithParamInterface<LossCas
         }
         // What is marked is what the read named.
         EXPECT_EQ(marked.inputSignals, named.inputSignals);
+        EXPECT_EQ(marked.inputTiming, named.inputTiming);
         EXPECT_EQ(marked.blending, named.blending);
         EXPECT_EQ(marked.gamma, named.gamma);
         EXPECT_EQ(marked.multiPreview, named.multiPreview);
@@ -297,10 +308,14 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
         EXPECT_TRUE(told.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers()));
+        // Without a port list nothing of it is shown.
+        const bool shown = !held.inputs.empty() || !held.outputs.empty();
+        EXPECT_EQ(messages[0].text, shown ? ReadBackSequence::IncompleteText(*toldThen, model.outputs(), model.layers())
+                                          : ReadBackSequence::NothingShownText(*toldThen, model.outputs(), model.layers()));
         ReadBackTally::Missing layoutThen = *toldThen, layoutNow = told;
         for (ReadBackTally::Missing *m : {&layoutThen, &layoutNow}) {
             m->inputSignals.clear();
+            m->inputTiming.clear();
             m->levels.clear();
             m->blending.clear();
             m->gamma.clear();
@@ -313,7 +328,8 @@ TEST_P(LossyReadBack, EndsWithTheProcessorsStateOrTellsExactlyWhatItLacks)
             return std::all_of(now.begin(), now.end(),
                                [&](const auto &x) { return std::find(then.begin(), then.end(), x) != then.end(); });
         };
-        EXPECT_TRUE(within(told.inputSignals, toldThen->inputSignals) && within(told.levels, toldThen->levels)
+        EXPECT_TRUE(within(told.inputSignals, toldThen->inputSignals) && within(told.inputTiming, toldThen->inputTiming)
+                    && within(told.levels, toldThen->levels)
                     && within(told.blending, toldThen->blending) && within(told.gamma, toldThen->gamma)
                     && within(told.multiPreview, toldThen->multiPreview));
     }

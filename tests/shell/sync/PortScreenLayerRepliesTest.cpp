@@ -490,4 +490,25 @@ TEST_F(RepliesTest, SettingsCountOnceTheModelHoldsThem)
     EXPECT_EQ(outputs.at(1)->mpip->windows[0].HAC, 640);
 }
 
+// A four-area input's timing is due with its port, each area counted and
+// marked until its report came; the other inputs have none to lack.
+TEST_F(RepliesTest, AFourAreaInputsTimingCountsOnceEveryAreaCame)
+{
+    ReadBackTally &tally = model.readBackTally;
+    tally.Begin(false);
+    replies.OnReplyInputPortInfo(Port(kFourK, 0, 2));
+    replies.OnReplyInputPortInfo(Port(kHdmiIn, 1, 2));
+    EXPECT_EQ(tally.Missed().inputTiming, std::vector<int>{0});
+    EXPECT_EQ(inputs.at(0)->unreportedAreas, kEveryAreaUnreported);
+    EXPECT_EQ(inputs.at(1)->unreportedAreas, 0);
+    for (std::uint8_t number = 1; number < kAreasPer4kInput; ++number)
+        replies.OnReplyInputTiming({std::uint8_t(PortIndexOf(kFourK)), number, 0, 0, 0, 1920, 1080, 3840, 2160});
+    EXPECT_EQ(tally.Missed().inputTiming, std::vector<int>{0});
+    EXPECT_EQ(inputs.at(0)->unreportedAreas, 0b1000);
+    EXPECT_EQ(FindUnreportedSettings(inputs, outputs).inputTiming, std::vector<int>{0});
+    replies.OnReplyInputTiming({std::uint8_t(PortIndexOf(kFourK)), 4, 0, 1920, 1080, 1920, 1080, 3840, 2160});
+    EXPECT_TRUE(tally.Missed().inputTiming.empty());
+    EXPECT_TRUE(FindUnreportedSettings(inputs, outputs).inputTiming.empty());
+}
+
 } // namespace

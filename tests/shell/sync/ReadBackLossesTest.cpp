@@ -13,10 +13,14 @@
 #include "overlays/MainWindowOverlays.h"
 #include "projects/MainWindowProjects.h"
 #include "projects/COperationDlg.h"
+#include "projects/CPresetRenameDlg.h"
+#include "projects/CRunScheduleDlg.h"
+#include "projects/DailySchedule.h"
 #include "projects/CSceneInfoDlg.h"
 #include "projects/ProjectSession.h"
 #include "projects/SceneList.h"
 #include "projects/ScenePanels.h"
+#include "projects/SceneTilePanel.h"
 #include "shell/menu/MainMenu.h"
 #include "sim/procsim/StateReports.h"
 #include "controls/CGdipButton.h"
@@ -571,60 +575,224 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A setting a read never brought is written into the processor from no file
-// either: the scene "Hall" saved from the layout and switched to in the scene
-// switch panel, and Download Data after the project saved with it is opened
-// again, are refused and name it; the processor keeps what it holds.
-struct UnreadSettingOfAFile {
+// either: a file made of the layout after the read (the project, a scene, a
+// preset, the state kept before a scene's look), sent to the processor as the
+// operator sends it (Download Data after the project is opened or the look
+// left, the scene switched to or run by the schedule, the preset restored), is
+// refused and names it, and the processor keeps what it holds. After a read
+// that lacked nothing, each writes what the processor holds.
+struct UnreadSetting {
     const char *name;
     Lost lost; // in every read
+    bool ofAScreen; // the output settings send it too
     std::function<QStringList()> lines;
+    // When set: a whole read first, the input list open, then the processor
+    // changes as this says and asks for the read that loses `lost` itself,
+    // which reads over the model (what it lacks keeps the first read's values).
+    std::function<void(sim::ProcessorState &)> changed = {};
 };
-void PrintTo(const UnreadSettingOfAFile &c, std::ostream *os) { *os << c.name; }
-struct ReadBackLosingASettingOfAFile : ReadBackLosses, ::testing::WithParamInterface<UnreadSettingOfAFile> {};
+enum class FilePath { Project, Scene, ScheduledScene, Preset, KeptBeforeALook };
+struct UnreadSettingOfAFile {
+    UnreadSetting setting;
+    FilePath file;
+};
+void PrintTo(const UnreadSettingOfAFile &c, std::ostream *os) { *os << c.setting.name << int(c.file); }
+struct ReadBackLosingASettingOfAFile : ReadBackLosses, ::testing::WithParamInterface<UnreadSettingOfAFile> {
+    // The operator's scenes panel, and the scene "Hall" made of the layout shown.
+    void SaveAScene()
+    {
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelScenes), Qt::LeftButton);
+        CSceneInfoDlg *scenes = ScenesPanel(window->WorkArea());
+        ASSERT_NE(scenes, nullptr);
+        ASSERT_TRUE(Settled());
+        scenes->SetNamePrompt([] { return std::optional<QString>(QStringLiteral("Hall")); });
+        QTest::mouseClick(scenes, Qt::LeftButton, {}, scenes->SlotTile(0).center());
+        ASSERT_TRUE(Settled());
+        ASSERT_EQ(scenes->List().Count(), 1);
+    }
+    // "Hall" looked at in the scenes panel, which is then closed: the layout
+    // kept before the look ("userPre.ini") is brought back (OK at the question).
+    void LookAtTheSceneAndGoBack()
+    {
+        CSceneInfoDlg *scenes = ScenesPanel(window->WorkArea());
+        QSignalSpy look(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseDClick(scenes, Qt::LeftButton, {}, CSceneInfoDlg::PictureArea(scenes->SlotTile(0)).center());
+        ASSERT_TRUE(look.wait(10000));
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(window->Sync().Layout().HoldsUnkeptLook());
+        QSignalSpy back(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseClick(scenes->controlAs<CGdipButton>(SceneTilePanel::kCloseButton), Qt::LeftButton);
+        ASSERT_TRUE(back.wait(10000));
+        ASSERT_EQ(back.first().at(0).toString(), COPInfoDlg::UserPreFile());
+        ASSERT_TRUE(back.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+    }
+    // Schedule > Run Schedule, whose task applies `file` at its time.
+    QDateTime scheduleNow{QDate(2024, 3, 7), QTime(9, 59, 59)};
+    void ScheduleTheFile(const QString &file)
+    {
+        CRunScheduleDlg *runner = projects->ScheduleRunnerDlg();
+        ASSERT_TRUE(test::RunADailySchedule(*runner, file, path(QStringLiteral("day.smfx")),
+                                            [this] { return scheduleNow; }));
+        messages.clear();
+        QSignalSpy applied(&projects->Session(), &ProjectSession::loadFinished);
+        scheduleNow = scheduleNow.addSecs(1);
+        runner->OnRunTimer();
+        ASSERT_TRUE(applied.count() > 0 || applied.wait(10000));
+        ASSERT_TRUE(applied.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(SentFramesArrived());
+    }
+    // Preset > Preset Setting: preset 1 saved, then restored.
+    void SaveAPresetAndRestoreIt()
+    {
+        window->Menu().Trigger(MainMenu::kPresetCfg);
+        CPresetRenameDlg *panel = projects->PresetPanel();
+        ASSERT_TRUE(panel && panel->isVisible());
+        projects->Presets().Hooks().promptName = [] { return std::optional<QString>(QStringLiteral("Evening")); };
+        QTest::mouseClick(panel->SaveButton(1), Qt::LeftButton);
+        ASSERT_TRUE(Settled());
+        messages.clear();
+        QSignalSpy restored(&projects->Session(), &ProjectSession::loadFinished);
+        QTest::mouseClick(panel->RestoreButton(1), Qt::LeftButton);
+        ASSERT_TRUE(restored.count() > 0 || restored.wait(10000));
+        ASSERT_TRUE(restored.first().at(1).toBool());
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(SentFramesArrived());
+        // The question before the restore, answered OK.
+        ASSERT_FALSE(messages.empty());
+        ASSERT_EQ(messages.front().text, PresetTexts::RestoreQuestion());
+        messages.erase(messages.begin());
+    }
+};
 
-TEST_P(ReadBackLosingASettingOfAFile, NeitherASceneNorTheProjectWritesIt)
+TEST_P(ReadBackLosingASettingOfAFile, NoFileWritesIt)
 {
-    const UnreadSettingOfAFile &c = GetParam();
-    // No layer open: the scene holds the screens alone.
+    const UnreadSetting &c = GetParam().setting;
+    const bool lacking = static_cast<bool>(c.lost);
+    // No layer open: the files hold the screens and settings alone. The
+    // levels lie in the range a file holds (a save brings 300 to 128).
     StartOnRichState([](sim::ProcessorState &s) {
         for (sim::SimLayer &layer : s.layers)
             layer.on = 0;
+        s.outputs[1].screen->brightness = 200;
     });
     ASSERT_FALSE(HasFatalFailure());
-    processorModel.LoseReports(c.lost);
-    BringLinkUp();
+    if (c.changed) {
+        BringLinkUp();
+        ReadToItsEnd();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(messages.empty());
+        QTest::mouseClick(window->NavigationBar()->Button(kPanelInputInfo), Qt::LeftButton);
+        ASSERT_NE(window->WorkArea()->BuiltPanel(kPanelInputInfo), nullptr);
+        c.changed(state);
+        processorModel.SetState(state);
+        processorModel.LoseReports(c.lost);
+        CommandFrame::Params params = CommandFrame::blankParams();
+        params[0] = WriteBackSequence::kReadBack;
+        params[1] = 0;
+        const auto request = CommandFrame::build(RPL_DATA_EXCHANGE, params);
+        processor.SendTo({request.bytes().begin(), request.bytes().end()}, processor.Datagrams().back().from);
+    } else {
+        processorModel.LoseReports(c.lost);
+        BringLinkUp();
+    }
     ReadToItsEnd();
     ASSERT_FALSE(HasFatalFailure());
-    const QString project = SaveProject();
-    ASSERT_FALSE(project.isEmpty());
-    const QStringList refused{UnreadSettingsMessage(c.lines())};
+    ASSERT_EQ(messages.size(), lacking ? 1u : 0u);
+    const QStringList refused = lacking ? QStringList{UnreadSettingsMessage(c.lines())} : QStringList{};
 
     const std::size_t exchanges = processorModel.ExchangeReplies().size();
-    SaveASceneAndSwitchToIt();
+    switch (GetParam().file) {
+    case FilePath::Project: {
+        const QString project = SaveProject();
+        ASSERT_FALSE(project.isEmpty());
+        ASSERT_TRUE(OpenProject(project));
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        ASSERT_TRUE(DownloadData());
+        break;
+    }
+    case FilePath::Scene: SaveASceneAndSwitchToIt(); break;
+    case FilePath::ScheduledScene:
+        SaveAScene();
+        ASSERT_FALSE(HasFatalFailure());
+        ScheduleTheFile(Scenes(window->WorkArea())->FilePath(QStringLiteral("Hall")));
+        break;
+    case FilePath::Preset: SaveAPresetAndRestoreIt(); break;
+    case FilePath::KeptBeforeALook:
+        SaveAScene();
+        ASSERT_FALSE(HasFatalFailure());
+        LookAtTheSceneAndGoBack();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(DownloadData());
+        break;
+    }
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(MessageTexts(), refused);
-    EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+    if (lacking)
+        EXPECT_EQ(processorModel.ExchangeReplies().size(), exchanges);
+    else
+        EXPECT_TRUE(DownloadDone(exchanges));
+    EXPECT_EQ(processorModel.State().inputs, state.inputs);
     EXPECT_EQ(processorModel.State().outputs, state.outputs);
 
-    ASSERT_TRUE(OpenProject(project));
-    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
-    ASSERT_TRUE(DownloadData());
+    // The work area's Send button, which downloads the output settings alone.
+    if (GetParam().file != FilePath::Project || !c.ofAScreen)
+        return;
+    messages.clear();
+    ASSERT_TRUE(test::ClickAsOperator(window->WorkArea()->Button(COPInfoDlg::kButtonSend)));
     EXPECT_EQ(MessageTexts(), refused);
+    ASSERT_TRUE(SentFramesArrived());
     EXPECT_EQ(processorModel.State().outputs, state.outputs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadBackLosingASettingOfAFile,
-    ::testing::Values(
-        UnreadSettingOfAFile{"Blending", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}),
-                             [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
-        UnreadSettingOfAFile{"Gamma", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}),
-                             [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
-        UnreadSettingOfAFile{"Brightness", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), [] {
-                                 return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS")
-                                                        .arg(Outputs({0x0000, 0x0001, 0x0002}))};
-                             }}),
-    [](const auto &info) { return std::string(info.param.name); });
+// Each kind of setting a read can lack, in every read, and none.
+const UnreadSetting kUnreadSettings[] = {
+    {"Blending", Reports(RPL_EDGE_BLENDING, {{0, 1}, {1, 0}}), true,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_BLENDING").arg(Outputs({0x0001}))}; }},
+    {"Gamma", Reports(RPL_GAMMA_CURVE, {{20, 0}, {21, 0}}), true,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_GAMMA").arg(Outputs({0x0000}))}; }},
+    {"Brightness", Reports(RPL_OUTPUT_ADJUST, {{2, 0}, {3, 0}}), true,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_LEVELS").arg(Outputs({0x0000, 0x0001, 0x0002}))}; }},
+    // Input 0x1002, the third, whose levels are not the defaults.
+    {"Signal", Reports(RPL_INPUT_SIGNAL, {{0, 0x02}, {1, 0x10}}), false,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(3)}; }},
+    // The file then holds the first read's signal of the input, which the
+    // processor no longer has.
+    {"SignalAfterAWholeRead", Reports(RPL_INPUT_SIGNAL, {{0, 0x02}, {1, 0x10}}), false,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_SIGNALS").arg(3)}; },
+     [](sim::ProcessorState &s) {
+         s.inputs[2].signal->brightness = 30;
+         s.inputs[2].signal->contrast = 40;
+         s.inputs[2].signal->saturation = 50;
+     }},
+    // The four areas of input 0x6007, the eighth.
+    {"Timing", Reports(RPL_INPUT_TIMING, {{24, 7}}), false,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_TIMING").arg(8)}; }},
+    // Every window of the multi-preview output 0x1003.
+    {"PreviewWindows", Reports(RPL_MPIP_WINDOW, {{0, 3}, {1, 0}}), false,
+     [] { return QStringList{LoadLangString(u"IDS_READ_MISSING_MULTIPREVIEW").arg(Outputs({0x1003}))}; }},
+    {"Nothing", {}, false, [] { return QStringList{}; }},
+};
+
+std::vector<UnreadSettingOfAFile> EveryUnreadSettingOfEveryFile()
+{
+    std::vector<UnreadSettingOfAFile> cases;
+    for (const UnreadSetting &setting : kUnreadSettings)
+        for (FilePath file : {FilePath::Project, FilePath::Scene, FilePath::ScheduledScene, FilePath::Preset,
+                              FilePath::KeptBeforeALook})
+            cases.push_back({setting, file});
+    return cases;
+}
+
+std::string UnreadSettingOfAFileName(const ::testing::TestParamInfo<UnreadSettingOfAFile> &info)
+{
+    static const char *files[] = {"Project", "Scene", "ScheduledScene", "Preset", "KeptBeforeALook"};
+    return std::string(info.param.setting.name) + "In" + files[int(info.param.file)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBackLosingASettingOfAFile, ::testing::ValuesIn(EveryUnreadSettingOfEveryFile()),
+                         UnreadSettingOfAFileName);
 
 // A setting the read lacked that the operator then sets (the blending panel
 // sends the screen's whole set at once) is the operator's: Download Data
