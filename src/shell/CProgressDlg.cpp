@@ -3,12 +3,14 @@
 #include "controls/CPictureEx.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace slate {
@@ -30,6 +32,11 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->hide();
+    m_stop = new QPushButton(this);
+    // Enter never stops a read by chance; Esc and a click do.
+    m_stop->setAutoDefault(false);
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::stopRequested);
     bindControl(kPicture, m_picture);
     bindControl(kText, m_text);
     bindControl(kProgressBar, m_bar);
@@ -38,6 +45,7 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     layout->addWidget(m_picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_bar);
+    layout->addWidget(m_stop, 0, Qt::AlignHCenter);
     // The animation is decoded when the window first shows, and runs only
     // while it shows (showEvent, hideEvent).
 }
@@ -84,11 +92,26 @@ bool CProgressDlg::IsBarVisible() const
     return !m_bar->isHidden();
 }
 
+void CProgressDlg::OfferStop(bool offered)
+{
+    if (offered)
+        m_stop->setText(LoadLangString(u"IDS_BUSY_STOP_READ"));
+    m_stop->setVisible(offered);
+}
+
+bool CProgressDlg::IsStopOffered() const
+{
+    return !m_stop->isHidden();
+}
+
 void CProgressDlg::keyPressEvent(QKeyEvent *event)
 {
-    // The window is closed by the work it shows, not by Enter or Escape.
+    // The window is closed by the work it shows, not by Enter or Escape;
+    // Escape stops work the operator may stop, as its title says.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        if (event->key() == Qt::Key_Escape && IsStopOffered())
+            emit stopRequested();
         return;
     }
     QDialog::keyPressEvent(event);

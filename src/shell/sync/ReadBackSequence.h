@@ -84,6 +84,12 @@ public:
     // The operator's own layout replaced the layout while the read ran or
     // waited in its pause: it stops.
     void OnOvertaken();
+    // The operator pressed Stop on the read's busy window: the read ends,
+    // its copy dropped, the layout shown as it was.
+    void OnStoppedByOperator();
+    // The live preview started: it ends the read's display once the read
+    // has ended, never before.
+    void OnPreviewStarted();
     // The operator closed the link: a read under way or in its pause ends
     // at once, unshown (the layout stays). True when one was.
     bool OnLinkClosed();
@@ -132,6 +138,9 @@ private:
     void RequestDeviceInfo(const QString &text);
     void AfterDeviceInfo(const QString &text);
     void ReadAll(const QString &text, bool onlyIfHidden);
+    // The read's busy display, with the operator's Stop.
+    void ShowProgress(const QString &text, bool onlyIfHidden);
+    void EndBusy();
     // The first round of a read begins: nothing has come.
     void BeginRead();
     // No report came since the round's request left.
@@ -168,6 +177,8 @@ private:
     bool emptyFirst_ = false;
     // Who asked for the read that waits to begin.
     ReadAsker asker_ = ReadAsker::Operator;
+    // The live preview started while the read ran: its end ends the display.
+    bool previewStartedInRead_ = false;
 };
 
 } // namespace slate

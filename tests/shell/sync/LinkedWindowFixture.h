@@ -11,6 +11,7 @@
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "shell/sync/WriteBackSequence.h"
+#include "sim/procsim/FullWallState.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorState.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -19,9 +20,77 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace slate::testing_support {
+
+// A small wall with `layers` open layers: four outputs of the full wall.
+inline sim::ProcessorState LayersOnASmallWall(int layers)
+{
+    sim::ProcessorState state = sim::FullWallState();
+    state.outputs.resize(4);
+    for (std::size_t id = std::size_t(layers); id < state.layers.size(); ++id)
+        state.layers[id] = sim::SimLayer();
+    return state;
+}
+
+// The processor's answer to a read (0x0185), held when the test asks, until
+// it lets it go: the read runs meanwhile, its display on.
+class HeldReadAnswer {
+public:
+    // Installed once on the processor, which answers as before until HoldNext.
+    explicit HeldReadAnswer(sim::ProcessorSimulator &processor)
+    {
+        const sim::ProcessorSimulator::Responder answer = processor.ResponderFor(CMD_READ_DATA);
+        processor.SetResponder(CMD_READ_DATA, [answer, held = held_](const CommandFrame &f, const sim::SimState &s) {
+            std::vector<sim::Answer> answers = answer ? answer(f, s) : std::vector<sim::Answer>{};
+            std::lock_guard lock(held->lock);
+            if (!std::exchange(held->holding, false))
+                return answers;
+            held->answers = std::move(answers);
+            return std::vector<sim::Answer>{};
+        });
+    }
+    // The next read's answer is held.
+    void HoldNext()
+    {
+        std::lock_guard lock(held_->lock);
+        held_->holding = true;
+        held_->answers.clear();
+    }
+    // True once the answer is held.
+    bool Caught(int ms = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(held_->lock);
+                return !held_->answers.empty();
+            },
+            ms);
+    }
+    // The first `count` of what is held (all of it by default), no longer held.
+    std::vector<sim::Answer> Take(std::size_t count = SIZE_MAX)
+    {
+        std::lock_guard lock(held_->lock);
+        const auto end = held_->answers.begin() + std::ptrdiff_t(std::min(count, held_->answers.size()));
+        std::vector<sim::Answer> taken(held_->answers.begin(), end);
+        held_->answers.erase(held_->answers.begin(), end);
+        return taken;
+    }
+
+private:
+    struct Held {
+        std::mutex lock;
+        bool holding = false;
+        std::vector<sim::Answer> answers;
+    };
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
+};
 
 // The simulated processor started holding `state`, powered up and saying so
 // when polled.
