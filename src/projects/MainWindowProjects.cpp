@@ -65,7 +65,7 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
     // The exchange the write-back answers, with the loaded layers.
-    hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
+    hooks.sendProjectLoaded = [&window](bool shown) { window.Sync().WriteBack().OpenProjectLoadedExchange(shown); };
     hooks.modelEmptied = [&window] {
         // The load's end stops or starts the previews; a stop opens every
         // layer window again, so the layers' items are made once, there.

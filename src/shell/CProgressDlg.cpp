@@ -1,5 +1,6 @@
 #include "shell/CProgressDlg.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CPictureEx.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
@@ -10,10 +11,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace slate {
+
+namespace {
+// The picture of the program's plain dialog buttons.
+constexpr int kStopButtonImage = 162;
+} // namespace
 
 CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
 {
@@ -32,11 +39,16 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->hide();
-    m_stop = new QPushButton(this);
-    // Enter never stops a read by chance; Esc and a click do.
-    m_stop->setAutoDefault(false);
+    // The program's button face; Enter never stops a read by chance, Esc
+    // and a click do.
+    m_stop = new CGdipButton(this);
+    m_stop->LoadStdImage(kStopButtonImage);
+    m_stop->LoadAltImage(kStopButtonImage);
+    m_stop->SetCaptionFont(SkinFont(13, QFont::Bold));
+    m_stop->SetCaptionColor(skin::kText);
+    m_stop->setFixedHeight(26);
     m_stop->hide();
-    connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::stopRequested);
+    connect(m_stop, &QAbstractButton::clicked, this, &CProgressDlg::stopRequested);
     bindControl(kPicture, m_picture);
     bindControl(kText, m_text);
     bindControl(kProgressBar, m_bar);
@@ -94,8 +106,11 @@ bool CProgressDlg::IsBarVisible() const
 
 void CProgressDlg::OfferStop(bool offered)
 {
-    if (offered)
+    if (offered) {
+        constexpr int kPadding = 24;
         m_stop->setText(LoadLangString(u"IDS_BUSY_STOP_READ"));
+        m_stop->setFixedWidth(std::max(100, m_stop->fontMetrics().horizontalAdvance(m_stop->text()) + kPadding));
+    }
     m_stop->setVisible(offered);
 }
 

@@ -6,10 +6,10 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace slate {
 
+class CGdipButton;
 class CPictureEx;
 
 // The small window that shows what the program is busy with: a text, the busy
@@ -32,7 +32,7 @@ public:
     void OfferStop(bool offered);
     bool IsStopOffered() const;
     QProgressBar *Bar() const { return m_bar; }
-    QPushButton *StopButton() const { return m_stop; }
+    CGdipButton *StopButton() const { return m_stop; }
     CPictureEx *Picture() const { return m_picture; }
 
 signals:
@@ -49,7 +49,7 @@ private:
     CPictureEx *m_picture;
     QLabel *m_text;
     QProgressBar *m_bar;
-    QPushButton *m_stop;
+    CGdipButton *m_stop;
 };
 
 } // namespace slate

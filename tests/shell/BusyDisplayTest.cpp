@@ -1,5 +1,6 @@
 #include "shell/BusyDisplay.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CPictureEx.h"
 #include "shell/CProgressDlg.h"
 #include "shell/MessageBoxes.h"

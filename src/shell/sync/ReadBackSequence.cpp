@@ -155,7 +155,7 @@ void ReadBackSequence::BeginRead()
     model_.readBackTally.Begin(kReadRounds == 1);
     model_.layout.ReadStarts();
     timers_.stop(kTimerRoundQuiet);
-    previewStartedInRead_ = false;
+    previewStarted_ = false;
 }
 
 void ReadBackSequence::SendReadAll()
@@ -281,7 +281,7 @@ void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
     // On a network link with Ethernet outputs the live preview's start ends
     // the busy display later, unless it started during the read.
     const bool serial = link_.isSerial && link_.isSerial();
-    if (serial || !hasEthernetOutput() || previewStartedInRead_) {
+    if (serial || !hasEthernetOutput() || previewStarted_) {
         EndBusy();
         return;
     }
@@ -324,17 +324,16 @@ void ReadBackSequence::OnReadTimeout()
 
 void ReadBackSequence::OnPreviewStarted()
 {
-    // During the read its end ends the display; after it, the wait for the
-    // preview ends now. Never the read itself: the canvas stays shut to edits
-    // until the copy is in place.
-    if (Reading()) {
-        previewStartedInRead_ = true;
+    // Waited for after the read: the wait ends now.
+    if (timers_.isActive(kTimerPreviewStart)) {
+        timers_.stop(kTimerPreviewStart);
+        EndBusy();
         return;
     }
-    if (!timers_.isActive(kTimerPreviewStart))
-        return;
-    timers_.stop(kTimerPreviewStart);
-    EndBusy();
+    // Started during the read, or as its copy was put in place: the read's
+    // end ends the display, never this. The canvas stays shut to edits
+    // until the copy is in place.
+    previewStarted_ = true;
 }
 
 void ReadBackSequence::OnPreviewStartTimeout()

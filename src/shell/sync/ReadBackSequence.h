@@ -177,8 +177,8 @@ private:
     bool emptyFirst_ = false;
     // Who asked for the read that waits to begin.
     ReadAsker asker_ = ReadAsker::Operator;
-    // The live preview started while the read ran: its end ends the display.
-    bool previewStartedInRead_ = false;
+    // The live preview started since the read began: its end ends the display.
+    bool previewStarted_ = false;
 };
 
 } // namespace slate

@@ -69,14 +69,17 @@ void WriteBackSequence::Download()
     if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
     if (ui_.showProgress)
-        ui_.showProgress(BusyWait::Download,
-                         ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
-                                    QStringLiteral("Запись данных в устройство...")),
-                         false, {});
+        ui_.showProgress(BusyWait::Download, DownloadText(), false, {});
     PrepareDownload();
     // The exchange itself runs without the busy display; its end replies end
     // the download's display once more, and no other.
     EndBusy();
+}
+
+QString WriteBackSequence::DownloadText()
+{
+    return ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
+                      QStringLiteral("Запись данных в устройство..."));
 }
 
 void WriteBackSequence::PrepareDownload()
@@ -215,10 +218,12 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
     OpenWhenSettled(sub);
 }
 
-void WriteBackSequence::OpenProjectLoadedExchange()
+void WriteBackSequence::OpenProjectLoadedExchange(bool shown)
 {
     if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
+    if (shown && ui_.showProgress)
+        ui_.showProgress(BusyWait::Download, DownloadText(), false, {});
     model_.layout.DownloadStarts();
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();

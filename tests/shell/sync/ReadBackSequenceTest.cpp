@@ -342,9 +342,9 @@ TEST_F(ReadBackTest, AReadLostWhileTheLampIsDownIsAskedAgainOnceTheProcessorAnsw
 }
 
 // With Ethernet outputs on a network link the preview's start ends the busy
-// display once the read is in place; one started during the read ends it
-// with the read, never before; when it never starts, a time-out ends it and
-// says so.
+// display once the read is in place; one started before the read's end (as
+// its copy is put in place) ends it with the read, never before; when it
+// never starts, a time-out ends it and says so.
 TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)
 {
     outputs.AllocOutputTable(1);

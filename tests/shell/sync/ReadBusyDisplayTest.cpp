@@ -21,7 +21,7 @@ namespace {
 
 using namespace testing_support;
 
-sim::Answer Reply(std::uint16_t id, std::initializer_list<std::uint8_t> first)
+sim::Answer ProcessorReply(std::uint16_t id, std::initializer_list<std::uint8_t> first)
 {
     CommandFrame::Params params = CommandFrame::blankParams();
     std::copy(first.begin(), first.end(), params.begin());
@@ -30,7 +30,7 @@ sim::Answer Reply(std::uint16_t id, std::initializer_list<std::uint8_t> first)
 }
 
 // The device-state report: byte 0 the background load, 2 powered up, 18 the state.
-sim::Answer DeviceState(std::uint8_t state, std::uint8_t loading = 0)
+sim::Answer DeviceStateReport(std::uint8_t state, std::uint8_t loading = 0)
 {
     CommandFrame::Params params = CommandFrame::blankParams();
     std::fill(params.begin(), params.begin() + 19, 0);
@@ -128,15 +128,15 @@ TEST_F(ReadBusyDisplay, AnotherWaitsEndLeavesTheReadsDisplayAndTheCanvasShut)
         const char *name;
         std::vector<sim::Answer> end;
     } cases[] = {
-        {"a download's late confirmation", {Reply(RPL_DATA_EXCHANGE, {4, 0})}},
-        {"a download's late error", {Reply(RPL_DATA_EXCHANGE, {4, 255})}},
-        {"the output settings' done", {Reply(RPL_DATA_EXCHANGE, {8, 0})}},
-        {"a job-done report", {Reply(RPL_JOB_DONE, {})}},
-        {"a job-done report, second form", {Reply(RPL_JOB_DONE_EX, {0})}},
-        {"a logo command's answer", {Reply(RPL_LOGO_SLOTS, {})}},
-        {"a background load's answer", {Reply(RPL_LOAD_BACKGROUND, {0})}},
-        {"a busy processor ready again", {DeviceState(1), DeviceState(0)}},
-        {"a background load reported and over", {DeviceState(0, 1), DeviceState(0, 0)}},
+        {"a download's late confirmation", {ProcessorReply(RPL_DATA_EXCHANGE, {4, 0})}},
+        {"a download's late error", {ProcessorReply(RPL_DATA_EXCHANGE, {4, 255})}},
+        {"the output settings' done", {ProcessorReply(RPL_DATA_EXCHANGE, {8, 0})}},
+        {"a job-done report", {ProcessorReply(RPL_JOB_DONE, {})}},
+        {"a job-done report, second form", {ProcessorReply(RPL_JOB_DONE_EX, {0})}},
+        {"a logo command's answer", {ProcessorReply(RPL_LOGO_SLOTS, {})}},
+        {"a background load's answer", {ProcessorReply(RPL_LOAD_BACKGROUND, {0})}},
+        {"a busy processor ready again", {DeviceStateReport(1), DeviceStateReport(0)}},
+        {"a background load reported and over", {DeviceStateReport(0, 1), DeviceStateReport(0, 0)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

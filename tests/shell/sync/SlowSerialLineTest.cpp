@@ -30,9 +30,8 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
-
-#include <QPushButton>
 
 #include <atomic>
 
