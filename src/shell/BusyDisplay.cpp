@@ -77,17 +77,7 @@ BusyDisplay::Holder &BusyDisplay::Hold(BusyWait wait, Place place)
 
 void BusyDisplay::Show(BusyWait wait, const QString &text, std::function<void()> stop)
 {
-    Holder &holder = Hold(wait, Place::Top);
-    holder.text = text;
-    holder.bar.reset();
-    holder.stop = std::move(stop);
-    holder.delayed = false;
-    // Each showing of a wait for the processor starts its time-out again.
-    if (GuardedBusyWait(wait)) {
-        m_guarded = true;
-        Guard(true);
-    }
-    Update();
+    Put(Hold(wait, Place::Top), text, std::move(stop));
 }
 
 void BusyDisplay::Join(BusyWait wait, const QString &text, std::function<void()> stop)
@@ -95,15 +85,17 @@ void BusyDisplay::Join(BusyWait wait, const QString &text, std::function<void()>
     const bool shownForAnother = std::any_of(m_holders.begin(), m_holders.end(), [wait](const Holder &h) {
         return h.wait != wait && !h.delayed;
     });
-    if (!shownForAnother) {
-        Show(wait, text, std::move(stop));
-        return;
-    }
-    Holder &holder = Hold(wait, Place::Under);
+    Put(Hold(wait, shownForAnother ? Place::Under : Place::Top), text, std::move(stop));
+}
+
+void BusyDisplay::Put(Holder &holder, const QString &text, std::function<void()> stop)
+{
     holder.text = text;
+    holder.bar.reset();
     holder.stop = std::move(stop);
     holder.delayed = false;
-    if (GuardedBusyWait(wait)) {
+    // Each showing of a wait for the processor starts its time-out again.
+    if (GuardedBusyWait(holder.wait)) {
         m_guarded = true;
         Guard(true);
     }

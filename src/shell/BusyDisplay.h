@@ -93,6 +93,8 @@ private:
     enum class Place { Top, Under };
 
     Holder &Hold(BusyWait wait, Place place);
+    // The wait's text and stop, shown now.
+    void Put(Holder &holder, const QString &text, std::function<void()> stop);
     std::vector<Holder>::iterator Find(BusyWait wait);
     std::vector<Holder>::const_iterator Find(BusyWait wait) const;
     // Ends the waits `ending` holds true for; true when one held the display.

@@ -92,6 +92,42 @@ private:
     std::shared_ptr<Held> held_ = std::make_shared<Held>();
 };
 
+// The operator's arrow moves of the layer the canvas has chosen, `moves` of
+// them, the device-state poll's 2 s passing five times while they wait on
+// the link, and one move more; what reached the processor after `from` of
+// `frames`: the moves, and the device-state asks among them.
+struct MovesAndAsks {
+    long moves = 0;
+    long asks = 0;
+};
+inline MovesAndAsks MovesWithPollsAmongThem(COrrin_SlateDlg &window, const CFXSocket &link, int moves,
+                                            const std::function<std::vector<CommandFrame>()> &frames)
+{
+    const std::size_t from = frames().size();
+    for (int move = 0; move < moves; ++move)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    if (link.PacedSends() == 0)
+        ADD_FAILURE() << "the moves did not wait on the link";
+    for (int poll = 0; poll < 5; ++poll)
+        window.OnTimer(MainTimerIds::kTimerDevicePoll);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    std::vector<std::uint16_t> ids;
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::vector<CommandFrame> all = frames();
+            ids.clear();
+            for (std::size_t i = from; i < all.size(); ++i)
+                ids.push_back(all[i].id());
+            return std::count(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW) == moves + 1;
+        },
+        30000);
+    const auto first = std::find(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW);
+    const auto last = std::find(ids.rbegin(), ids.rend(), CMD_SET_LAYER_WINDOW).base();
+    if (first >= last)
+        return {};
+    return {std::count(first, last, CMD_SET_LAYER_WINDOW), std::count(first, last, CMD_GET_DEVICE_STATE)};
+}
+
 // The simulated processor started holding `state`, powered up and saying so
 // when polled.
 inline bool StartPoweredProcessor(sim::ProcessorSimulator &processor, sim::ProcessorModel &model,

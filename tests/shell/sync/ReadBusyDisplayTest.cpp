@@ -12,7 +12,6 @@
 #include "support/CanvasClicks.h"
 #include "support/MenuClicks.h"
 #include "support/OperatorClicks.h"
-#include "workarea/CCell.h"
 
 #include <optional>
 
@@ -76,12 +75,7 @@ struct ReadBusyDisplay : LinkedWindowFixture {
     // keys; the arrow key moves it, and the move reaches the processor.
     void ChooseALayerAndMoveIt()
     {
-        const std::optional<QPoint> at =
-            CanvasPointWhere(*window, [](const CCell *cell) { return cell && cell->isLayer(); });
-        ASSERT_TRUE(at);
-        QWidget &canvas = window->WorkArea()->PaintDlg()->canvas();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, canvas.mapTo(window.get(), *at));
-        layer = window->WorkArea()->PaintDlg()->LayerList()->SelectedLayer();
+        layer = ClickALayer(*window);
         ASSERT_GE(layer, 0);
         const int left = ShownLeft();
         const int moves = LayerMoves();

@@ -120,26 +120,6 @@ struct SlowSerialLine : ShellFixture {
             20000);
     }
 
-    // The frames of one kind that reached the processor over the line.
-    long FramesOf(std::uint16_t id) const
-    {
-        const auto frames = line.Frames();
-        return std::count_if(frames.begin(), frames.end(), [id](const CommandFrame &f) { return f.id() == id; });
-    }
-
-    // A layer chosen on the canvas by the operator's click, which gives the
-    // canvas the keys.
-    int ChooseALayer()
-    {
-        const std::optional<QPoint> at =
-            CanvasPointWhere(*window, [](const CCell *cell) { return cell && cell->isLayer(); });
-        if (!at)
-            return -1;
-        QWidget &canvas = window->WorkArea()->PaintDlg()->canvas();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, canvas.mapTo(window.get(), *at));
-        return window->WorkArea()->PaintDlg()->LayerList()->SelectedLayer();
-    }
-
     bool Told(const QString &text, int limitMs)
     {
         return QTest::qWaitFor(
@@ -339,28 +319,12 @@ TEST_F(SlowSerialLine, StatusAsksDoNotPileUpBehindTheOperatorsMoves)
     ConnectFromTheMenu(kSlowBaud);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(ReadBackEnded(60000));
-    ASSERT_GE(ChooseALayer(), 0);
+    ASSERT_GE(ClickALayer(*window), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().PacedSends() == 0; }, 10000));
-    const std::size_t before = line.Frames().size();
-    const long movesBefore = FramesOf(CMD_SET_LAYER_WINDOW);
-
-    for (int move = 0; move < kMoves; ++move)
-        QTest::keyClick(window->windowHandle(), Qt::Key_Right);
-    ASSERT_GT(services->link().PacedSends(), 0u);
-    for (int poll = 0; poll < 5; ++poll)
-        window->OnTimer(COrrin_SlateDlg::kTimerDevicePoll);
-    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesOf(CMD_SET_LAYER_WINDOW) == movesBefore + kMoves + 1; }, 30000));
-
-    // Among the moves, from the first to the one after the polls: one ask.
-    const auto frames = line.Frames();
-    std::vector<std::uint16_t> ids;
-    for (std::size_t i = before; i < frames.size(); ++i)
-        ids.push_back(frames[i].id());
-    const auto firstMove = std::find(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW);
-    const auto lastMove = std::find(ids.rbegin(), ids.rend(), CMD_SET_LAYER_WINDOW).base();
-    ASSERT_EQ(std::count(firstMove, lastMove, CMD_SET_LAYER_WINDOW), kMoves + 1);
-    EXPECT_EQ(std::count(firstMove, lastMove, CMD_GET_DEVICE_STATE), 1);
+    const MovesAndAsks seen =
+        MovesWithPollsAmongThem(*window, services->link(), kMoves, [&] { return line.Frames(); });
+    ASSERT_EQ(seen.moves, kMoves + 1);
+    EXPECT_EQ(seen.asks, 1);
     EXPECT_TRUE(messages.empty()) << FirstMessage();
 }
 
