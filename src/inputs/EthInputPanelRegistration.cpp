@@ -82,15 +82,15 @@ void RegisterEthInputPanel()
         services.send = [&link = app.link()](std::uint16_t id, const CommandFrame::Params &params) {
             link.SendCommand(id, params);
         };
-        services.postBusy = [&host](bool busy) { host.PostBusyState(busy); };
+        services.postBusy = [&host](bool busy) { host.PostBusyState(BusyWait::EthernetBoards, busy); };
         // As a project is read: input held at once, the window shown when it lasts.
         services.holdBusy = [&host](const QString &text) {
             if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
-                window->Busy().ShowAfterDelay(text);
+                window->Busy().ShowAfterDelay(BusyWait::CameraList, text);
         };
         services.endBusy = [&host] {
             if (auto *window = qobject_cast<COrrin_SlateDlg *>(host.window()))
-                window->Busy().SetBusyState(0);
+                window->Busy().End(BusyWait::CameraList);
         };
         services.portName = [&inputs = app.inputs()](PortId port) {
             return inputs.empty() ? QStringLiteral("N/A") : GetInputPortName(port, inputs);
@@ -124,7 +124,6 @@ void AttachEthInputState(COrrin_SlateDlg &window, EthInputState &state, CFXSocke
         if (!window.IsShutDown())
             link.SendCommand(id, params);
     };
-    hooks.endBusyLater = [&window] { window.SetTimer(MainTimerIds::kTimerBusyEnd); };
     auto *timers = new EthernetQueryTimers(std::move(hooks), &state);
     QPointer<EthInputState> guarded(&state);
 

@@ -98,8 +98,6 @@ void EthernetQueryTimers::Fire(int timerId)
     case kTimerPortQuery:
         Send(CMD_ETH_PORT_QUERY, EthPortQuery());
         m_bPortQuerySent = true;
-        if (m_hooks.endBusyLater)
-            m_hooks.endBusyLater();
         break;
     case kTimerStatusQuery:
         Send(CMD_ETH_PORT_STATUS, EthStatusQuery());

@@ -21,8 +21,6 @@ public:
 
     struct Hooks {
         std::function<void(std::uint16_t id, const CommandFrame::Params &params)> send;
-        // The busy display ends a little later (the main window's timer 15).
-        std::function<void()> endBusyLater;
     };
 
     explicit EthernetQueryTimers(Hooks hooks, QObject *parent = nullptr);

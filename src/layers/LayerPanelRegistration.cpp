@@ -49,8 +49,7 @@ QWidget *BuildLayerSidePanel(COPInfoDlg &host, AppServices &services, LayerList 
     side->hide();
     CLayerInfoDlg &info = side->LayerInfo();
     info.SetUploadChannel(hooks.bitmapUploads);
-    if (hooks.postBusy)
-        info.SetBusyPoster([post = hooks.postBusy](bool busy) { post(busy, QString()); });
+    info.SetBusyPoster([&host](bool busy) { host.PostBusyState(BusyWait::RemarkUpload, busy); });
     if (hooks.ask) {
         info.SetMessageAsker(hooks.ask);
         side->LayerGroups().SetMessageAsker(hooks.ask);

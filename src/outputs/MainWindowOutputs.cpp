@@ -65,8 +65,7 @@ MainWindowOutputs::MainWindowOutputs(COrrin_SlateDlg &window, AppServices &servi
             ShowMessage(m_matrixDlg, text, LoadLangString(u"IDS_TIPS"));
     });
     connect(m_matrixDlg, &CMartixSettingDlg::autoConfigurationStarted, this, [this] {
-        m_window.Busy().SetText(LoadLangString(u"IDS_MATRIX_AUTO_CONFIG"));
-        m_window.Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+        m_window.Busy().Show(BusyWait::MatrixAutoConfiguration, LoadLangString(u"IDS_MATRIX_AUTO_CONFIG"));
     });
 
 

@@ -234,7 +234,7 @@ void CaptionPanelModel::EndSave(bool tellNoAnswer)
         return;
     m_saving = false;
     if (m_hooks.busy)
-        m_hooks.busy(false, {});
+        m_hooks.busy(BusyWait::CaptionSave, false, {});
     if (m_hooks.enablePanel)
         m_hooks.enablePanel(true);
     if (tellNoAnswer)
@@ -543,7 +543,7 @@ void CaptionPanelModel::OnPreview()
         return;
     }
     if (m_hooks.busy)
-        m_hooks.busy(true, m_texts.waiting);
+        m_hooks.busy(BusyWait::CaptionUpload, true, m_texts.waiting);
     if (m_hooks.enablePanel)
         m_hooks.enablePanel(false);
     m_saveEnabled = true;
@@ -590,7 +590,7 @@ void CaptionPanelModel::UploadFinished(BitmapUploadOutcome outcome)
     // The end command has gone (or nothing was sent): the busy display ends
     // here, not only on the processor's job-done report.
     if (m_hooks.busy)
-        m_hooks.busy(false, {});
+        m_hooks.busy(BusyWait::CaptionUpload, false, {});
     if (m_hooks.enablePanel)
         m_hooks.enablePanel(true);
     switch (outcome) {
@@ -608,7 +608,7 @@ void CaptionPanelModel::OnSave()
     if (!MayChange())
         return;
     if (m_hooks.busy)
-        m_hooks.busy(true, m_texts.saving);
+        m_hooks.busy(BusyWait::CaptionSave, true, m_texts.saving);
     Send(CMD_CAPTION_SAVE, CommandFrame::blankParams());
     m_saveEnabled = false;
     m_saving = true;

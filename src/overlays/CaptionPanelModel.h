@@ -6,6 +6,7 @@
 #include "device/tables/PortId.h"
 #include "overlays/BackgroundUpload.h"
 #include "overlays/CaptionCommands.h"
+#include "workarea/BusyWait.h"
 
 #include <QFont>
 #include <QString>
@@ -30,7 +31,8 @@ struct CaptionPanelHooks {
     // has left, in the time of `now`, the link's clock.
     std::function<void(std::uint16_t id, const CommandFrame::Params &params, DepartureNotice departed)> sendCommand;
     std::function<std::int64_t()> now;
-    std::function<void(bool show, const QString &text)> busy; // the main window's busy display
+    // The main window's busy display for the upload or the Save.
+    std::function<void(BusyWait wait, bool show, const QString &text)> busy;
     std::function<void(const QString &text)> message;          // told after the current handler returns
     std::function<void(bool enabled)> enablePanel;
     std::function<void()> changed; // controls to show the model anew

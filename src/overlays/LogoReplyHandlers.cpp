@@ -49,12 +49,9 @@ void LogoReplyHandlers::OnReplyEraseDone(const EraseDoneReply &reply)
 void LogoReplyHandlers::OnReplyLogoSlots()
 {
     m_host.ReArmWatchdog();
-    // A late or repeated answer while pictures go out: the busy display is
-    // the upload's, and it ends with the upload.
-    if (!m_panel.Upload().Running()) {
-        m_host.Busy().SetText(QString());
-        m_host.Busy().SetBusyState(0);
-    }
+    // Only the logo commands' display: a late or repeated answer while
+    // pictures go out leaves the upload's, which ends with the upload.
+    m_host.Busy().End(BusyWait::LogoSlots);
     m_panel.OnLoadAnswered();
     if (m_saveSlotMasks)
         m_saveSlotMasks();

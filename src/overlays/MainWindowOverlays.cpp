@@ -73,15 +73,12 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
         link->SendLargePackage(offset, length, data);
     };
     hooks.loadBackground = [&window] { window.LoadBackground(); };
-    hooks.busy = [&window](const QString &text) {
-        window.Busy().SetText(text);
-        window.Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
-    };
+    hooks.busy = [&window](const QString &text) { window.Busy().Show(BusyWait::LogoSlots, text); };
     hooks.progress = [&window](const QString &text, int range, int position) {
-        window.Busy().ShowProgressBar(text, range, position);
+        window.Busy().ShowProgressBar(BusyWait::BackgroundUpload, text, range, position);
     };
     hooks.closeProgress = [&window] {
-        window.Busy().ShowBusy(false);
+        window.Busy().End(BusyWait::BackgroundUpload);
         window.EnableWorkArea(true);
     };
     m_panel = new CBasePhotoDlg(outputs, std::move(hooks), &window);
@@ -137,12 +134,12 @@ MainWindowOverlays::MainWindowOverlays(COrrin_SlateDlg &window, AppServices &ser
     captionHooks.layerLimitExceeded = [&window](PortId port) { return window.IsPortLayerLimitExceeded(port); };
     captionHooks.sendCommand = sendCommand;
     captionHooks.now = now;
-    captionHooks.busy = [&window](bool show, const QString &text) {
+    captionHooks.busy = [&window](BusyWait wait, bool show, const QString &text) {
         // The caption's own time-outs end it; no wait for the processor's report.
         if (show)
-            window.Busy().ShowBusy(true, &text);
+            window.Busy().Show(wait, text);
         else
-            window.Busy().ShowBusy(false);
+            window.Busy().End(wait);
     };
     m_captions = new MSubTitleDlg(outputs, std::move(captionHooks), &window);
     m_captions->hide();

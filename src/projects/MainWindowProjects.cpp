@@ -59,12 +59,12 @@ MainWindowProjects::MainWindowProjects(COrrin_SlateDlg &window, AppServices &ser
     ProjectSessionHooks hooks;
     // The busy display keeps input from the work area too: its panels are
     // not disabled one by one (each would repaint twice per save).
-    hooks.showBusy = [&window](const QString &text) { window.Busy().ShowAfterDelay(text); };
-    hooks.endBusy = [&window] { window.Busy().SetBusyState(0); };
+    hooks.showBusy = [&window](const QString &text) { window.Busy().ShowAfterDelay(BusyWait::ProjectFile, text); };
+    hooks.endBusy = [&window] { window.Busy().End(BusyWait::ProjectFile); };
     hooks.message = [&window](const QString &text) { ShowMessage(&window, text, ProjectTexts::Caption()); };
     hooks.isLinked = [&window] { return window.IsConnected(); };
     // The exchange the write-back answers, with the loaded layers.
-    hooks.sendProjectLoaded = [&window] { window.Sync().WriteBack().OpenProjectLoadedExchange(); };
+    hooks.sendProjectLoaded = [&window](bool shown) { window.Sync().WriteBack().OpenProjectLoadedExchange(shown); };
     hooks.modelEmptied = [&window] {
         // The load's end stops or starts the previews; a stop opens every
         // layer window again, so the layers' items are made once, there.

@@ -278,12 +278,12 @@ void ProjectSession::load(const QString &path, ProjectLoadKind kind, LoadEnd end
                 if (hooks.applying)
                     hooks.applying(false);
                 const bool exchange = end == LoadEnd::OverlayWithExchange && hooks.isLinked && hooks.isLinked();
+                // The exchange shows a display of its own, which its end ends;
+                // the load's ends here, after it, so the window stays shut.
                 if (exchange && hooks.sendProjectLoaded)
-                    hooks.sendProjectLoaded();
-                // With the exchange under way its end ends the busy state; with the
-                // link down nothing would, so it ends here.
+                    hooks.sendProjectLoaded(withBusy);
                 if (withBusy)
-                    self->busyOff(!exchange);
+                    self->busyOff(true);
                 self->report(path, result->report, end == LoadEnd::Full);
                 if (done)
                     done(true);

@@ -26,7 +26,9 @@ struct ProjectSessionHooks {
     std::function<void()> endBusy;
     std::function<void(const QString &text)> message;
     std::function<bool()> isLinked;
-    std::function<void()> sendProjectLoaded; // 0x0105 [5] to the processor
+    // 0x0105 [5] to the processor; `shown`: the load showed a busy display,
+    // which the exchange's own takes over.
+    std::function<void(bool shown)> sendProjectLoaded;
     std::function<void()> modelEmptied;      // the model was emptied for a full load
     std::function<void()> projectLoaded;     // a full load ended: the live preview follows the board switch
     // A file laid over the model for use was applied (a scene switched to, a

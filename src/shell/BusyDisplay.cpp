@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace slate {
@@ -39,8 +40,7 @@ CProgressDlg *BusyDisplay::Progress()
         // program; disabling the main window instead would restyle and repaint
         // each of its widgets twice per display.
         m_progress->setWindowModality(Qt::ApplicationModal);
-        if (m_endedBeforeMade)
-            m_progress->SetText(QString());
+        QObject::connect(m_progress, &CProgressDlg::stopRequested, m_progress, [this] { StopByOperator(); });
     }
     return m_progress;
 }
@@ -51,18 +51,119 @@ void BusyDisplay::Guard(bool on)
         m_guard(on);
 }
 
-void BusyDisplay::Present(Wait wait, bool topmost)
+std::vector<BusyDisplay::Holder>::iterator BusyDisplay::Find(BusyWait wait)
 {
+    return std::find_if(m_holders.begin(), m_holders.end(), [wait](const Holder &h) { return h.wait == wait; });
+}
+
+std::vector<BusyDisplay::Holder>::const_iterator BusyDisplay::Find(BusyWait wait) const
+{
+    return std::find_if(m_holders.begin(), m_holders.end(), [wait](const Holder &h) { return h.wait == wait; });
+}
+
+BusyDisplay::Holder &BusyDisplay::Hold(BusyWait wait, Place place)
+{
+    auto it = Find(wait);
+    if (it != m_holders.end()) {
+        if (place == Place::Under)
+            return *it;
+        std::rotate(it, it + 1, m_holders.end());
+        return m_holders.back();
+    }
+    if (place == Place::Under)
+        return *m_holders.insert(m_holders.begin(), Holder{wait, {}, {}, {}, false});
+    return m_holders.emplace_back(Holder{wait, {}, {}, {}, false});
+}
+
+void BusyDisplay::Show(BusyWait wait, const QString &text, std::function<void()> stop)
+{
+    Put(Hold(wait, Place::Top), text, std::move(stop));
+}
+
+void BusyDisplay::Join(BusyWait wait, const QString &text, std::function<void()> stop)
+{
+    const bool shownForAnother = std::any_of(m_holders.begin(), m_holders.end(), [wait](const Holder &h) {
+        return h.wait != wait && !h.delayed;
+    });
+    Put(Hold(wait, shownForAnother ? Place::Under : Place::Top), text, std::move(stop));
+}
+
+void BusyDisplay::Put(Holder &holder, const QString &text, std::function<void()> stop)
+{
+    holder.text = text;
+    holder.bar.reset();
+    holder.stop = std::move(stop);
+    holder.delayed = false;
+    // Each showing of a wait for the processor starts its time-out again.
+    if (GuardedBusyWait(holder.wait)) {
+        m_guarded = true;
+        Guard(true);
+    }
+    Update();
+}
+
+void BusyDisplay::ShowProgressBar(BusyWait wait, const QString &text, int range, int pos)
+{
+    Holder &holder = Hold(wait, Place::Top);
+    holder.text = text;
+    holder.bar = std::make_pair(range, pos);
+    holder.delayed = false;
+    Update();
+}
+
+void BusyDisplay::ShowAfterDelay(BusyWait wait, const QString &text)
+{
+    // Shown already (or with a question open, which keeps input itself): no hold.
+    const bool shown = std::any_of(m_holders.begin(), m_holders.end(), [](const Holder &h) { return !h.delayed; });
+    Holder &holder = Hold(wait, Place::Top);
+    holder.text = text;
+    holder.bar.reset();
+    holder.delayed = !shown && m_showDelay > std::chrono::milliseconds::zero() && !OpenQuestion();
+    Update();
+}
+
+void BusyDisplay::ShowHeld()
+{
+    if (m_holders.empty())
+        return;
+    for (Holder &holder : m_holders)
+        holder.delayed = false;
+    Update();
+}
+
+void BusyDisplay::Update()
+{
+    if (m_holders.empty()) {
+        Dismiss();
+        return;
+    }
+    const bool guarded =
+        std::any_of(m_holders.begin(), m_holders.end(), [](const Holder &h) { return GuardedBusyWait(h.wait); });
+    if (guarded != m_guarded) {
+        m_guarded = guarded;
+        Guard(guarded);
+    }
+    if (std::all_of(m_holders.begin(), m_holders.end(), [](const Holder &h) { return h.delayed; })) {
+        if (!m_hold.Active()) {
+            m_hold.Begin();
+            m_showTimer.start(m_showDelay);
+        }
+        return;
+    }
+    // Shown once, shown until the end: a wait that joins later never holds it back again.
+    for (Holder &holder : m_holders)
+        holder.delayed = false;
     m_showTimer.stop();
     m_hold.End();
     CProgressDlg *progress = Progress();
-    if (m_heldText) {
-        progress->SetText(*m_heldText);
-        m_heldText.reset();
-    }
-    m_waitsForProcessor = wait == Wait::ForProcessor;
-    Guard(m_waitsForProcessor);
-    Reveal(topmost);
+    const Holder &top = m_holders.back();
+    progress->SetText(top.text);
+    if (top.bar)
+        progress->ShowBar(top.bar->first, top.bar->second);
+    else
+        progress->HideBar();
+    progress->OfferStop(OffersStop());
+    Reveal(TopmostBusyWait(top.wait));
 }
 
 void BusyDisplay::Reveal(bool topmost)
@@ -103,10 +204,9 @@ void BusyDisplay::QuestionAnswered()
 
 void BusyDisplay::Dismiss()
 {
-    m_waitsForProcessor = false;
-    Guard(false);
+    if (std::exchange(m_guarded, false))
+        Guard(false);
     m_showTimer.stop();
-    m_heldText.reset();
     const bool behindQuestion = std::exchange(m_behindQuestion, false);
     if (m_hold.Active() || behindQuestion) {
         m_hold.End();
@@ -121,6 +221,7 @@ void BusyDisplay::Dismiss()
     if (m_progress) {
         m_progress->hide();
         m_progress->HideBar();
+        m_progress->OfferStop(false);
     }
     if (m_window) {
         m_window->raise();
@@ -137,95 +238,82 @@ void BusyDisplay::Dismiss()
     }
 }
 
-void BusyDisplay::ShowProgressBar(const QString &text, int range, int pos)
-{
-    SetText(text);
-    Progress()->ShowBar(range, pos);
-    Present(Wait::ForNothing, false);
-}
-
-void BusyDisplay::ShowBusy(bool show, const QString *text, Wait wait)
-{
-    if (!show) {
-        Dismiss();
-        return;
-    }
-    if (text)
-        SetText(*text);
-    Present(wait, false);
-}
-
-void BusyDisplay::SetBusyState(int busy, Wait wait)
-{
-    if (busy != 0)
-        Present(wait, true);
-    else
-        Dismiss();
-}
-
-void BusyDisplay::ShowAfterDelay(const QString &text)
-{
-    // With a question open no input is held: the question keeps it.
-    if ((m_progress && m_progress->isVisible()) || m_showDelay <= std::chrono::milliseconds::zero()
-        || OpenQuestion()) {
-        SetText(text);
-        Present(Wait::ForNothing, true);
-        return;
-    }
-    m_heldText = text;
-    // As a shown display for the program's own work: no time-out.
-    m_waitsForProcessor = false;
-    Guard(false);
-    if (!m_hold.Active()) {
-        m_hold.Begin();
-        m_showTimer.start(m_showDelay);
-    }
-}
-
-void BusyDisplay::ShowHeld()
-{
-    if (m_hold.Active())
-        Present(Wait::ForNothing, true);
-}
-
 void BusyDisplay::ProcessorAnswered()
 {
-    if (m_waitsForProcessor && IsShown())
+    if (m_guarded && IsShown())
         Guard(true);
 }
 
-void BusyDisplay::SetText(const QString &text)
+template <class Ending> bool BusyDisplay::EndWhere(Ending ending)
 {
-    if (m_hold.Active())
-        m_heldText = text;
-    else
-        Progress()->SetText(text);
+    const auto ended = std::remove_if(m_holders.begin(), m_holders.end(),
+                                      [&ending](const Holder &h) { return ending(h.wait); });
+    if (ended == m_holders.end())
+        return false;
+    m_holders.erase(ended, m_holders.end());
+    Update();
+    return true;
 }
 
-void BusyDisplay::End()
+void BusyDisplay::End(BusyWait wait)
 {
-    m_heldText.reset();
-    if (m_progress)
-        m_progress->SetText(QString());
-    else
-        m_endedBeforeMade = true;
-    Dismiss();
+    EndWhere([wait](BusyWait held) { return held == wait; });
 }
 
-void BusyDisplay::GuardExpired()
+void BusyDisplay::EndJobs()
 {
-    SetBusyState(0);
+    EndWhere(EndedByJobDone);
+}
+
+bool BusyDisplay::EndGuardedWaits()
+{
+    return EndWhere(GuardedBusyWait);
+}
+
+bool BusyDisplay::GuardExpired()
+{
+    if (!EndGuardedWaits())
+        return false;
     ShowMessage(m_window, MainWindowTexts::NoAnswer(), MainWindowTexts::Tips());
+    return true;
+}
+
+void BusyDisplay::StopByOperator()
+{
+    std::vector<std::pair<BusyWait, std::function<void()>>> stops;
+    for (const Holder &holder : m_holders)
+        if (holder.stop)
+            stops.emplace_back(holder.wait, holder.stop);
+    for (auto &[wait, stop] : stops) {
+        stop();
+        // Stopped is ended, whatever its owner made of it.
+        End(wait);
+    }
+}
+
+bool BusyDisplay::Holds(BusyWait wait) const
+{
+    return Find(wait) != m_holders.end();
 }
 
 bool BusyDisplay::IsShown() const
 {
-    return (m_progress && m_progress->isVisible()) || m_hold.Active() || m_behindQuestion;
+    return !m_holders.empty();
 }
 
 bool BusyDisplay::IsTopmost() const
 {
     return m_progress && m_progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool BusyDisplay::WaitsForProcessor() const
+{
+    return m_guarded;
+}
+
+bool BusyDisplay::OffersStop() const
+{
+    return std::any_of(m_holders.begin(), m_holders.end(), [](const Holder &h) { return bool(h.stop); });
 }
 
 } // namespace slate

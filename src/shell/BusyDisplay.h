@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/InputHold.h"
+#include "workarea/BusyWait.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -18,55 +21,87 @@ class CProgressDlg;
 
 // The busy display: the progress window shown over the main window; while it
 // shows, no other window of the program takes input (it is modal). Every way
-// of showing and ending it goes through here. A question the operator has
-// open when a display comes (a message box: File > Exit's, say) stays in
-// front and keeps input; the window shows once it is answered.
+// of showing and ending it goes through here, each for its own wait
+// (BusyWait): a wait ends only its own display, and the window goes once no
+// wait holds it, showing meanwhile the text of the wait shown last. A
+// question the operator has open when a display comes (a message box: File >
+// Exit's, say) stays in front and keeps input; the window shows once it is
+// answered.
 class BusyDisplay {
 public:
-    // What a display waits for. Only a wait for the processor has the
-    // time-out that ends a display the processor never ends; a display for
-    // the program's own work (or one with its own time-out) has none.
-    enum class Wait { ForNothing, ForProcessor };
-
-    // guard(true) arms the time-out; guard(false) stops it. The progress
-    // window, owned by window, is made when first needed.
+    // guard(true) arms the time-out of the waits for the processor
+    // (GuardedBusyWait); guard(false) stops it. The progress window, owned
+    // by window, is made when first needed.
     BusyDisplay(QWidget *window, std::function<void(bool)> guard);
 
-    // The upload form: text and a bar, brought to the top but not topmost.
-    void ShowProgressBar(const QString &text, int range, int pos);
-    // Shown (with a new text when one is given) and brought to the top, or ended.
-    void ShowBusy(bool show, const QString *text = nullptr, Wait wait = Wait::ForNothing);
-    // Shown topmost, or ended.
-    void SetBusyState(int busy, Wait wait = Wait::ForNothing);
+    // Shown for `wait` with its text, over the waits shown before it, and
+    // brought to the top; a wait shown again takes its new text. `stop`,
+    // when given, is the operator's way to end the wait from the window (its
+    // Stop button, Esc); it ends the wait's display itself.
+    void Show(BusyWait wait, const QString &text, std::function<void()> stop = {});
+    // As Show, but a window already shown for another wait is left as it is.
+    void Join(BusyWait wait, const QString &text, std::function<void()> stop = {});
+    // The upload form: the wait's text and a bar, brought to the top.
+    void ShowProgressBar(BusyWait wait, const QString &text, int range, int pos);
     // The program's own short work (a project file read or written): the
     // operator's input is held at once, and the window, with this text, shows
-    // topmost only when the work outlasts the show delay. Most saves end
-    // before it: nothing is shown or painted for them.
-    void ShowAfterDelay(const QString &text);
+    // only when the work outlasts the show delay. Most saves end before it:
+    // nothing is shown or painted for them.
+    void ShowAfterDelay(BusyWait wait, const QString &text);
     // What the delay ends in: a held display shows now.
     void ShowHeld();
     void SetShowDelay(std::chrono::milliseconds delay) { m_showDelay = delay; }
-    // The processor reports it is still at work while the display waits for
+    // The processor reports it is still at work while a display waits for
     // it: the time-out starts again. Nothing otherwise.
     void ProcessorAnswered();
-    void SetText(const QString &text);
-    // Ended with its text emptied, so the next display starts blank.
-    void End();
-    // The processor never answered the wait: ended, and the operator is told.
-    void GuardExpired();
+    // The display of `wait` ends; nothing when it holds none.
+    void End(BusyWait wait);
+    // The processor's job-done report: the waits for its jobs end (EndedByJobDone).
+    void EndJobs();
+    // Every wait for the processor's answer ends (the link is gone). True
+    // when one held the display.
+    bool EndGuardedWaits();
+    // The time-out passed without the processor's answer: its waits end,
+    // and the operator is told. True when one held the display.
+    bool GuardExpired();
+    // The operator's Stop on the window (its button, Esc): the waits that
+    // offer one are stopped.
+    void StopByOperator();
 
+    bool Holds(BusyWait wait) const;
     // The display is on: its window shown, held back with input held, or
     // waiting behind an open question.
     bool IsShown() const;
     bool WaitsBehindQuestion() const { return m_behindQuestion; }
     bool IsHeld() const { return m_hold.Active(); }
     bool IsTopmost() const;
-    bool WaitsForProcessor() const { return m_waitsForProcessor; }
+    // A wait for the processor's answer holds it (the time-out runs).
+    bool WaitsForProcessor() const;
+    bool OffersStop() const;
     // The progress window, made (hidden) if it was not yet.
     CProgressDlg *Progress();
 
 private:
-    void Present(Wait wait, bool topmost);
+    struct Holder {
+        BusyWait wait;
+        QString text;
+        std::optional<std::pair<int, int>> bar; // range, position
+        std::function<void()> stop;
+        // Shown only when the work outlasts the delay.
+        bool delayed = false;
+    };
+    enum class Place { Top, Under };
+
+    Holder &Hold(BusyWait wait, Place place);
+    // The wait's text and stop, shown now.
+    void Put(Holder &holder, const QString &text, std::function<void()> stop);
+    std::vector<Holder>::iterator Find(BusyWait wait);
+    std::vector<Holder>::const_iterator Find(BusyWait wait) const;
+    // Ends the waits `ending` holds true for; true when one held the display.
+    template <class Ending> bool EndWhere(Ending ending);
+    // The window as the holders say: shown with the latest one's text, held
+    // back, or gone.
+    void Update();
     // The window shown (or left where it is) unless a question open before it
     // is to stay in front: then it shows when that question is answered.
     void Reveal(bool topmost);
@@ -77,14 +112,12 @@ private:
     QPointer<QWidget> m_window;
     CProgressDlg *m_progress = nullptr;
     std::function<void(bool)> m_guard;
-    bool m_waitsForProcessor = false;
+    // In the order shown: the last one's text shows.
+    std::vector<Holder> m_holders;
+    bool m_guarded = false;
     InputHold m_hold;
     QTimer m_showTimer;
     std::chrono::milliseconds m_showDelay{300};
-    // The text a held display shows with; the label is set only then.
-    std::optional<QString> m_heldText;
-    // An end before the window was made: it starts blank, as an ended one does.
-    bool m_endedBeforeMade = false;
     // On, but not shown while the operator's question is open.
     bool m_behindQuestion = false;
     bool m_topmostBehindQuestion = false;

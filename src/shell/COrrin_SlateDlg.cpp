@@ -259,7 +259,6 @@ void COrrin_SlateDlg::CreateChildWindows()
         else
             KillTimer(kTimerBusyGuard);
     });
-    m_timers.Handle(kTimerBusyEnd, [this] { m_busy->End(); });
     m_waits = std::make_unique<ProcessorWaits>(
         ProcessorWaits::Parts{this, m_close.get(), &m_services.link(), m_busy.get(), m_sync.get(),
                               m_menuHandlers.get(), m_bitmapUploads.get()},
@@ -267,7 +266,12 @@ void COrrin_SlateDlg::CreateChildWindows()
     m_timers.Handle(kTimerBusyGuard, [this] { m_waits->OnBusyGuardExpired(); });
     CreateWorkArea();
     MainWindowDialogs::Hooks hooks;
-    hooks.showBusy = [this](bool show, const QString *text) { m_busy->ShowBusy(show, text); };
+    hooks.showBusy = [this](bool show, const QString *text) {
+        if (show)
+            m_busy->Show(BusyWait::Search, text ? *text : QString());
+        else
+            m_busy->End(BusyWait::Search);
+    };
     hooks.ensureLogin = [this] { return EnsureLogin(); };
     hooks.networkConnection = [this] { OnNetworkConnection(); };
     hooks.comConnection = [this] { OnComConnect(); };
@@ -287,8 +291,13 @@ void COrrin_SlateDlg::CreateWorkArea()
 {
     MainWindowWorkArea::Hooks hooks;
     hooks.ensureLogin = [this] { return EnsureLogin(); };
-    hooks.setBusy = [this](bool busy) { RequestBusy(busy ? 1 : 0); };
-    hooks.endBusy = [this] { m_busy->End(); };
+    hooks.postBusy = [this](BusyWait wait, bool busy, const QString &text) {
+        if (busy)
+            m_busy->Show(wait, text);
+        else
+            m_busy->End(wait);
+    };
+    hooks.previewStarted = [this] { m_sync->ReadBack().OnPreviewStarted(); };
     hooks.saveProject = [this](const QString &path) { emit saveProjectRequested(path); };
     hooks.reloadProject = [this](const QString &path) { emit reloadProjectRequested(path); };
     hooks.deviceInfo = [this]() -> std::optional<DeviceInfoTable> {
@@ -506,13 +515,6 @@ void COrrin_SlateDlg::ReArmWatchdog()
     // After the lamp's rise, which tells what went into the silence before.
     m_linkHandlers->OnProcessorAnswered();
     SetTimer(kTimerWatchdog);
-}
-
-// ---------------------------------------------------------------- busy display
-
-void COrrin_SlateDlg::RequestBusy(int busy)
-{
-    m_busy->SetBusyState(busy);
 }
 
 // ---------------------------------------------------------------- login

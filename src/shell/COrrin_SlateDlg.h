@@ -113,7 +113,6 @@ public:
 
     // --- busy display
     BusyDisplay &Busy() override { return *m_busy; }
-    void RequestBusy(int busy) override;
     // The progress window, made (hidden) if it was not yet.
     CProgressDlg *ProgressDlg() const;
     // Builds the network dialog when it is not yet (its model runs from the start).

@@ -1,8 +1,10 @@
 #include "shell/CProgressDlg.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CPictureEx.h"
 #include "controls/SkinColors.h"
 #include "controls/SkinFonts.h"
+#include "device/files/LanguageFile.h"
 #include "device/files/SettingsFile.h"
 
 #include <QCloseEvent>
@@ -11,7 +13,14 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace slate {
+
+namespace {
+// The picture of the program's plain dialog buttons.
+constexpr int kStopButtonImage = 162;
+} // namespace
 
 CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
 {
@@ -30,6 +39,16 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->hide();
+    // The program's button face; Enter never stops a read by chance, Esc
+    // and a click do.
+    m_stop = new CGdipButton(this);
+    m_stop->LoadStdImage(kStopButtonImage);
+    m_stop->LoadAltImage(kStopButtonImage);
+    m_stop->SetCaptionFont(SkinFont(13, QFont::Bold));
+    m_stop->SetCaptionColor(skin::kText);
+    m_stop->setFixedHeight(26);
+    m_stop->hide();
+    connect(m_stop, &QAbstractButton::clicked, this, &CProgressDlg::stopRequested);
     bindControl(kPicture, m_picture);
     bindControl(kText, m_text);
     bindControl(kProgressBar, m_bar);
@@ -38,6 +57,7 @@ CProgressDlg::CProgressDlg(QWidget *owner) : QDialog(owner)
     layout->addWidget(m_picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_bar);
+    layout->addWidget(m_stop, 0, Qt::AlignHCenter);
     // The animation is decoded when the window first shows, and runs only
     // while it shows (showEvent, hideEvent).
 }
@@ -84,11 +104,29 @@ bool CProgressDlg::IsBarVisible() const
     return !m_bar->isHidden();
 }
 
+void CProgressDlg::OfferStop(bool offered)
+{
+    if (offered) {
+        constexpr int kPadding = 24;
+        m_stop->setText(LoadLangString(u"IDS_BUSY_STOP_READ"));
+        m_stop->setFixedWidth(std::max(100, m_stop->fontMetrics().horizontalAdvance(m_stop->text()) + kPadding));
+    }
+    m_stop->setVisible(offered);
+}
+
+bool CProgressDlg::IsStopOffered() const
+{
+    return !m_stop->isHidden();
+}
+
 void CProgressDlg::keyPressEvent(QKeyEvent *event)
 {
-    // The window is closed by the work it shows, not by Enter or Escape.
+    // The window is closed by the work it shows, not by Enter or Escape;
+    // Escape stops work the operator may stop, as its title says.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        if (event->key() == Qt::Key_Escape && IsStopOffered())
+            emit stopRequested();
         return;
     }
     QDialog::keyPressEvent(event);

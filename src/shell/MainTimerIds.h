@@ -16,7 +16,8 @@ struct MainTimerIds {
         kTimerListenerRestart = 10,
         // 11, 13 and 16 are the Ethernet input queries' own (inputs/EthernetQueryTimers).
         kTimerIdleLogout = 14,
-        kTimerBusyEnd = 15,
+        // 15, which ended whatever busy display showed 1.5 s after the
+        // Ethernet port query, ends none: the query shows none of its own.
         kTimerDevicePoll = 1669,
         // Asks a processor that fell silent, on a link still open, until it answers.
         kTimerSilentPoll = 1671,

@@ -30,17 +30,20 @@ SyncUi MainWindowSyncUi(SyncUiParts parts)
                == QMessageBox::Yes;
     };
     ui.message = [window](const QString &text, const QString &caption) { ShowMessage(window, text, caption); };
-    ui.showProgress = [busy = parts.busy](const QString &text, bool onlyIfHidden) {
+    ui.showProgress = [busy = parts.busy](BusyWait wait, const QString &text, bool onlyIfHidden,
+                                          std::function<void()> stop) {
         BusyDisplay *display = busy();
-        if (!display || (onlyIfHidden && display->IsShown()))
+        if (!display)
             return;
-        display->SetText(text);
-        display->SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+        if (onlyIfHidden)
+            display->Join(wait, text, std::move(stop));
+        else
+            display->Show(wait, text, std::move(stop));
     };
-    ui.progressVisible = [busy = parts.busy] { return busy() && busy()->IsShown(); };
-    ui.endBusy = [busy = parts.busy] {
+    ui.progressShown = [busy = parts.busy](BusyWait wait) { return busy() && busy()->Holds(wait); };
+    ui.endBusy = [busy = parts.busy](BusyWait wait) {
         if (BusyDisplay *display = busy())
-            display->End();
+            display->End(wait);
     };
     ui.rearmWatchdog = [host] { host->ReArmWatchdog(); };
     ui.startOutputSettingsJob = [workArea = parts.workArea] {

@@ -29,7 +29,6 @@ int DefaultPeriod(int id)
     case MainTimerIds::kTimerTitle: return 5000;
     case MainTimerIds::kTimerListenerRestart: return 5000;
     case MainTimerIds::kTimerIdleLogout: return 1800000;
-    case MainTimerIds::kTimerBusyEnd: return 1500;
     case MainTimerIds::kTimerDevicePoll: return 2000;
     case MainTimerIds::kTimerSilentPoll: return 10000;
     case MainTimerIds::kTimerBusyGuard: return 60000;

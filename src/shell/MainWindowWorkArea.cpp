@@ -41,7 +41,7 @@ MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppSe
                        QMessageBox::StandardButtons buttons) { return ShowMessage(owner, text, caption, buttons); };
     hostHooks.savePreviewState = hooks.saveProject;
     hostHooks.reloadProject = hooks.reloadProject;
-    hostHooks.postBusy = [setBusy = hooks.setBusy](bool busy, const QString &) { setBusy(busy); };
+    hostHooks.postBusy = hooks.postBusy;
     hostHooks.sendOutputSettings = [this, &writeBack = sync.WriteBack()] {
         if (!writeBack.RefusedForUnreportedSettings(WriteBackSequence::Written::ScreenSettings))
             m_host->PaintDlg()->DownloadOutputSettings();
@@ -65,7 +65,7 @@ MainWindowWorkArea::MainWindowWorkArea(QWidget *window, const QRect &rect, AppSe
     QObject::connect(&sync.Model(), &DeviceModel::layerViewRequested, m_host, hooks.layerView);
 
     WorkAreaPreview &preview = m_host->Preview();
-    SetProgramPreviewHooks(preview, m_services.inputs(), hooks.endBusy);
+    SetProgramPreviewHooks(preview, m_services.inputs(), hooks.previewStarted);
     PreviewAddressSources sources;
     sources.processorIp = [&link = m_services.link()] { return link.PeerIp(); };
     sources.deviceInfo = hooks.deviceInfo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workarea/BusyWait.h"
 #include "workarea/preview/PreviewBoardTable.h"
 
 #include <QPoint>
@@ -33,9 +34,10 @@ class MainWindowWorkArea {
 public:
     struct Hooks {
         std::function<bool()> ensureLogin;
-        std::function<void(bool busy)> setBusy;
-        // The busy display ended with its text emptied (the preview's end).
-        std::function<void()> endBusy;
+        // The work area's busy notice for `wait` (a remark upload, an Ethernet board's operation).
+        std::function<void(BusyWait wait, bool busy, const QString &text)> postBusy;
+        // The live preview started: a read's display waiting for it ends.
+        std::function<void()> previewStarted;
         std::function<void(const QString &path)> saveProject;
         std::function<void(const QString &path)> reloadProject;
         // The processor's device information, once reported.

@@ -18,10 +18,10 @@ ProcessorWaits::ProcessorWaits(Parts parts, Hooks hooks) : m_parts(parts), m_hoo
 
 void ProcessorWaits::OnBusyGuardExpired()
 {
-    // A read-back has its own time-out and message; one box is enough.
-    if (m_parts.sync->ReadBack().Reading())
+    // Only the waits the guard watches end; a read-back has its own
+    // time-out and message, and keeps its display.
+    if (!m_parts.busy->GuardExpired())
         return;
-    m_parts.busy->GuardExpired();
     // A logo command the processor never answered: its panel takes input again.
     m_hooks.backgroundLoadEnded();
 }
@@ -77,10 +77,10 @@ ProcessorWaits::Cut ProcessorWaits::EndEveryWait(bool closedByOperator)
         m_parts.uploads->OnLinkClosed();
     else
         m_parts.uploads->OnLinkLost();
-    BusyDisplay &busy = *m_parts.busy;
-    cut.wait = busy.WaitsForProcessor() && busy.IsShown();
+    // The displays of the waits for the processor's answer; each other wait
+    // ends its own.
+    cut.wait = m_parts.busy->EndGuardedWaits();
     if (cut.wait) {
-        busy.End();
         // A logo command's panel takes input again, as after the guard.
         m_hooks.backgroundLoadEnded();
     }

@@ -27,8 +27,6 @@ public:
     virtual void ReArmWatchdog() = 0;
     virtual void UpdateLinkIndicator(int connected) = 0;
     virtual bool IsWorkerRunning() const = 0;
-    // The busy state, set at once.
-    virtual void RequestBusy(int busy) = 0;
     virtual BusyDisplay &Busy() = 0;
     virtual StatusArea &Status() = 0;
     // The system status window; null while there is none.

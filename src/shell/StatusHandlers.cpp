@@ -27,11 +27,10 @@ void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
 
     if (loading && !m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 1;
-        busy.SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
-        busy.SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+        busy.Show(BusyWait::BackgroundLoading, ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
     } else if (reply.backgroundLoading == 0 && m_bDeviceLoadingBackground) {
         m_bDeviceLoadingBackground = 0;
-        busy.SetBusyState(0);
+        busy.End(BusyWait::BackgroundLoading);
     }
 
     if (!m_host.IsSerialLink()) {
@@ -41,13 +40,11 @@ void StatusHandlers::OnReplyDeviceState(const DeviceStateReply &reply)
             if (m_nDeviceState == kStateLinkJustUp)
                 m_host.RequestReadBack();
             if (m_nDeviceState == 1)
-                busy.SetBusyState(0);
+                busy.End(BusyWait::MachineBusy);
             break;
-        case 1: {
-            const QString text = ByLanguage("Machine Is Busying", "机器处于繁忙状态", "Устройство занято");
-            busy.ShowBusy(true, &text, BusyDisplay::Wait::ForProcessor);
+        case 1:
+            busy.Show(BusyWait::MachineBusy, ByLanguage("Machine Is Busying", "机器处于繁忙状态", "Устройство занято"));
             break;
-        }
         case 5:
             if (m_nDeviceState == kStateLinkJustUp)
                 m_host.RequestReadBack();
@@ -120,8 +117,8 @@ void StatusHandlers::OnReplyBoardVersions(const BoardVersionsReply &reply)
 
 void StatusHandlers::OnReplyJobDone()
 {
-    m_host.Busy().SetText(QString());
-    m_host.RequestBusy(0);
+    // The waits for a job of the processor end, not a read's or a file's.
+    m_host.Busy().EndJobs();
 }
 
 } // namespace slate

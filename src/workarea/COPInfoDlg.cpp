@@ -363,11 +363,11 @@ void COPInfoDlg::ApplyLanguage()
     m_strPreviewCaption = tips;
 }
 
-void COPInfoDlg::PostBusyState(bool busy)
+void COPInfoDlg::PostBusyState(BusyWait wait, bool busy)
 {
     // In every language: a display never shown would leave the window open to input.
     if (m_hooks.postBusy)
-        m_hooks.postBusy(busy, ByLanguage(QStringLiteral("Wait for the operation to complete"),
+        m_hooks.postBusy(wait, busy, ByLanguage(QStringLiteral("Wait for the operation to complete"),
                                           QStringLiteral("等待操作完成"),
                                           QStringLiteral("Дождитесь завершения операции")));
 }

@@ -3,6 +3,7 @@
 #include "device/protocol/SceneEncoder.h"
 #include "device/tables/PortInfo.h"
 #include "device/tables/SignalInfo.h"
+#include "workarea/BusyWait.h"
 #include "workarea/PortReportCounts.h"
 #include "workarea/ViewModeSwitch.h"
 #include "workarea/WorkAreaMessages.h"
@@ -36,8 +37,8 @@ struct WorkAreaHostHooks {
     std::function<void(const QString &path)> savePreviewState;
     // Reloads the project from a file on the window thread.
     std::function<void(const QString &path)> reloadProject;
-    // Shows or ends the busy display (worker job 5).
-    std::function<void(bool busy, const QString &text)> postBusy;
+    // Shows or ends the busy display of `wait`.
+    std::function<void(BusyWait wait, bool busy, const QString &text)> postBusy;
     // The output-settings download.
     std::function<void()> sendOutputSettings;
     // Opens (true) or closes (false) the TCP link to the processor.
@@ -155,7 +156,7 @@ public:
     void ApplyLanguage();
     // The screen panel's texts and seam controls for the current language and layout mode.
     void RelabelScreenPanel();
-    void PostBusyState(bool busy);
+    void PostBusyState(BusyWait wait, bool busy);
 
     // Buttons 1075, 1076, 1084 and 1085, side by side on one strip that the
     // main window places in its bottom band.

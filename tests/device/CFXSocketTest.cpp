@@ -456,11 +456,46 @@ TEST_F(LinkFixture, SerialWritesAreSpacedAndDeviceStateIsNotDirect)
     link->SendCommand(0x0100, std::span<const std::uint8_t>());
     ASSERT_EQ(serial->writes.size(), 1u); // the first at once
     EXPECT_EQ(serial->writes[0], FrameBytes(CommandFrame::build(CMD_GET_DEVICE_STATE, CommandFrame::blankParams())));
-    AdvanceTo(40);
-    EXPECT_EQ(serial->writes.size(), 1u);
+    // Begun within the clock's millisecond 0: 50 ms from its end.
     AdvanceTo(50);
+    EXPECT_EQ(serial->writes.size(), 1u);
+    AdvanceTo(60);
     EXPECT_EQ(serial->writes.size(), 2u);
     EXPECT_EQ(link->QueueCounters().acceptedCommands, 0u);
+}
+
+// A device-state ask behind the writes on a slow line waits alone: the asks
+// made while it waits go with it, their notices told with its departure,
+// and a change made after them follows it, not a run of asks. Once it has
+// begun, the next ask takes its own turn.
+TEST_F(LinkFixture, OneDeviceStateAskWaitsForItsTurnAtATime)
+{
+    auto serial = std::make_shared<FakeSerial>();
+    link->AttachSerial(serial, 1200);
+    link->SetLinkType(CFXSocket::Serial);
+    link->SetConnected(true);
+    std::vector<std::pair<int, std::int64_t>> told;
+    const auto notice = [&told](int n) { return [&told, n](std::int64_t ms) { told.emplace_back(n, ms); }; };
+    for (int move = 0; move < 3; ++move)
+        link->SendCommand(0x0100, CommandFrame::blankParams());
+    for (int ask = 0; ask < 4; ++ask)
+        link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams(), notice(ask));
+    link->SendCommand(0x0101, CommandFrame::blankParams());
+    AdvanceTo(10000);
+    std::vector<std::uint16_t> ids;
+    for (const auto &write : serial->writes)
+        ids.push_back(CommandFrame::parse(write)->id());
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{0x0100, 0x0100, 0x0100, CMD_GET_DEVICE_STATE, 0x0101}));
+    ASSERT_EQ(told.size(), 4u);
+    for (const auto &[ask, at] : told)
+        EXPECT_EQ(at, told[0].second) << "ask " << ask;
+
+    link->SendCommand(0x0100, CommandFrame::blankParams());
+    link->SendCommand(CMD_GET_DEVICE_STATE, CommandFrame::blankParams(), notice(4));
+    AdvanceTo(20000);
+    ASSERT_EQ(told.size(), 5u);
+    EXPECT_GT(told[4].second, told[0].second);
+    EXPECT_EQ(CommandFrame::parse(serial->writes.back())->id(), CMD_GET_DEVICE_STATE);
 }
 
 // A write whose bytes reach the port late (a loaded machine): the pause
@@ -482,11 +517,12 @@ TEST_F(LinkFixture, AQueryOnASlowLineLeavesWhenItsWriteBegins)
     query[0] = 0x02;
     query[1] = 0x10;
     link->SendCommand(CMD_GET_INPUT_SIGNAL, query);
-    // Each move takes its time on the line at 1200 baud, and 50 ms after it.
+    // Each move takes its time on the line at 1200 baud, and 50 ms after it;
+    // the sender takes each turn at its next 10 ms step.
     const std::int64_t move = link->WireMs(CommandFrame::kSize) + 50;
     AdvanceTo(3 * move - 10);
     EXPECT_TRUE(left.empty());
-    AdvanceTo(3 * move + 10);
+    AdvanceTo(3 * move + 30);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_GE(left[0], 3 * move);
     EXPECT_EQ(serial->writes.size(), 4u);
@@ -517,7 +553,11 @@ TEST_F(LinkFixture, TheSerialPauseCountsFromTheWriteItself)
         link->SendCommand(0x0100, std::span<const std::uint8_t>(), [&departed](std::int64_t at) { departed.push_back(at); });
     AdvanceTo(1000);
     ASSERT_EQ(serial->startedAt.size(), 3u);
-    EXPECT_EQ(departed, serial->endedAt); // a line without a rate: the bytes take no time
+    // A line without a rate: the bytes take no time, from the end of the
+    // clock's millisecond in which the write was done.
+    ASSERT_EQ(departed.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(departed[i], serial->endedAt[i] + 1) << "write " << i;
     for (std::size_t i = 1; i < 3; ++i)
         EXPECT_GE(serial->startedAt[i] - serial->endedAt[i - 1], 50) << "write " << i;
 }

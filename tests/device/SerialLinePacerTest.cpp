@@ -63,13 +63,66 @@ TEST(SerialLinePacer, EachWriteFollowsTheLastOnesDepartureByThePause)
         ASSERT_EQ(first.outcome, SerialLinePacer::Outcome::RunNow);
         first.run();
         EXPECT_EQ(w.Send(2).outcome, SerialLinePacer::Outcome::Scheduled);
-        const std::int64_t due = c.frameMs + kLinePause;
+        // The write began within the clock's millisecond 0: it counts from its end.
+        const std::int64_t due = 1 + c.frameMs + kLinePause;
         EXPECT_EQ(w.line.NextDue(), due);
         w.RunWritesDueAt(due - 1);
         EXPECT_EQ(w.order, std::vector<int>{1});
         w.RunWritesDueAt(due);
         EXPECT_EQ(w.order, (std::vector<int>{1, 2}));
-        EXPECT_EQ(w.departed, (std::vector<std::int64_t>{c.frameMs, due + c.frameMs}));
+        EXPECT_EQ(w.departed, (std::vector<std::int64_t>{1 + c.frameMs, due + 1 + c.frameMs}));
+    }
+}
+
+// Measured on a finer clock than the line's, which counts whole
+// milliseconds: however late in its millisecond a write begins (its turn
+// taken on time, or its bytes put late by a loaded machine), the next one
+// begins no less than the pause after its last byte has left, at any rate.
+TEST(SerialLinePacer, ThePauseIsNeverShorterOnTheWire)
+{
+    constexpr std::int64_t kStepNs = 7'000; // the sender's steps, finer than the clock
+    struct Case {
+        int baud;
+        std::int64_t firstAtNs; // within the clock's first millisecond
+        std::int64_t putLateNs; // from a write's turn to its bytes with the port
+    };
+    std::vector<Case> cases;
+    for (int baud : {1200, 4800, 9600, 19200, 115200})
+        for (std::int64_t firstAt : {0, 900'000})
+            for (std::int64_t putLate : {0, 613'000})
+                cases.push_back({baud, firstAt, putLate});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.baud << " baud, first at " << c.firstAtNs << " ns, put "
+                                        << c.putLateNs << " ns late");
+        std::int64_t trueNs = c.firstAtNs;
+        SerialLinePacer line([&trueNs] { return trueNs / 1'000'000; });
+        line.SetBaudRate(c.baud);
+        std::vector<std::int64_t> begunNs;
+        const auto send = [&] {
+            return line.Schedule(kFrameBytes, kLinePause, [&](SerialLinePacer::Begun begun) {
+                trueNs += c.putLateNs;
+                begunNs.push_back(trueNs);
+                begun();
+            });
+        };
+        auto first = send();
+        for (int n = 1; n < 6; ++n)
+            send();
+        first.run();
+        while (begunNs.size() < 6 && trueNs < 60'000'000'000) {
+            trueNs += kStepNs;
+            while (auto write = line.TakeDue())
+                write();
+        }
+        ASSERT_EQ(begunNs.size(), 6u);
+        // In units of 1/baud ns, so that no time on the line is rounded.
+        const std::int64_t lineTime = std::int64_t(kFrameBytes) * 10 * 1'000'000'000;
+        const std::int64_t pause = kLinePause * 1'000'000 * c.baud;
+        for (std::size_t n = 1; n < begunNs.size(); ++n) {
+            const std::int64_t gap = (begunNs[n] - begunNs[n - 1]) * c.baud - lineTime;
+            EXPECT_GE(gap, pause) << "write " << n << ": " << double(gap) / c.baud / 1e6 << " ms after the last byte";
+            EXPECT_LT(gap, pause + (2'000'000 + kStepNs + c.putLateNs) * c.baud) << "write " << n;
+        }
     }
 }
 
@@ -81,10 +134,10 @@ TEST(SerialLinePacer, ALateWriteMovesThePauseAfterIt)
 {
     struct Case {
         const char *what;
-        std::int64_t takenAt;  // when the sender took its turn (due at 132)
+        std::int64_t takenAt;  // when the sender took its turn (due at 133)
         std::int64_t putLate;  // how long its bytes then took to reach the port
     };
-    for (const Case c : {Case{"turn taken late", 500, 0}, Case{"bytes put late", 132, 35},
+    for (const Case c : {Case{"turn taken late", 500, 0}, Case{"bytes put late", 133, 35},
                          Case{"both", 400, 16}}) {
         SCOPED_TRACE(c.what);
         PacedLine w;
@@ -96,8 +149,8 @@ TEST(SerialLinePacer, ALateWriteMovesThePauseAfterIt)
         ASSERT_EQ(w.order, (std::vector<int>{1, 2}));
         const std::int64_t written = c.takenAt + c.putLate;
         EXPECT_EQ(w.writtenAt.back(), written);
-        EXPECT_EQ(w.departed.back(), written + kFrameMsAt4800);
-        const std::int64_t due = written + kFrameMsAt4800 + kLinePause;
+        EXPECT_EQ(w.departed.back(), written + 1 + kFrameMsAt4800);
+        const std::int64_t due = written + 1 + kFrameMsAt4800 + kLinePause;
         EXPECT_EQ(w.line.NextDue(), due);
         w.RunWritesDueAt(due - 1);
         EXPECT_EQ(w.order.size(), 2u);
@@ -120,8 +173,8 @@ TEST(SerialLinePacer, AWriteHandedOutHoldsTheLineUntilItIsPut)
     EXPECT_TRUE(w.order.empty());
     EXPECT_EQ(w.line.NextDue(), std::nullopt);
     first.run(); // at 1000
-    EXPECT_EQ(w.departed, std::vector<std::int64_t>{1000 + kFrameMsAt4800});
-    EXPECT_EQ(w.line.NextDue(), 1000 + kFrameMsAt4800 + kLinePause);
+    EXPECT_EQ(w.departed, std::vector<std::int64_t>{1001 + kFrameMsAt4800});
+    EXPECT_EQ(w.line.NextDue(), 1001 + kFrameMsAt4800 + kLinePause);
 }
 
 // One line: the writes of several threads go in the order they were sent.
@@ -171,5 +224,5 @@ TEST(SerialLinePacer, RefusesBeyondItsLimitAndForgetsALineThatIsGone)
     EXPECT_EQ(told.back(), 1);
     EXPECT_EQ(sent(6).outcome, SerialLinePacer::Outcome::Scheduled);
     next.run();
-    EXPECT_EQ(line.NextDue(), 10 + 325 + kLinePause);
+    EXPECT_EQ(line.NextDue(), 11 + 325 + kLinePause);
 }

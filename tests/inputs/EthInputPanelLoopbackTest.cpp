@@ -138,8 +138,7 @@ struct EthPanelLoopback : testing::Test {
         panel = std::make_unique<CEthInputDlg>(jobs, services);
         panel->resize(1400, 760);
         timers = std::make_unique<EthernetQueryTimers>(
-            EthernetQueryTimers::Hooks{[this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); },
-                                       {}});
+            EthernetQueryTimers::Hooks{[this](std::uint16_t id, const CommandFrame::Params &p) { link->SendCommand(id, p); }});
         timers->SetPeriod(EthernetQueryTimers::kTimerPortQuery, 1);
         timers->SetPeriod(EthernetQueryTimers::kTimerStatusQuery, 1);
         auto on = [this](std::int16_t key, std::function<void(const ReplyRecord &)> handler) {

@@ -42,6 +42,7 @@ struct CaptionModelTest : ::testing::Test {
     std::vector<SentChunk> chunks;
     std::vector<QString> messages;
     bool busy = false;
+    BusyWait busyWait = BusyWait::CaptionUpload;
     QString busyText;
     bool enabled = true;
     std::set<PortId> fullOutputs;
@@ -109,9 +110,10 @@ struct CaptionModelTest : ::testing::Test {
             Depart(std::move(departed));
         };
         h.now = [this] { return std::int64_t(now); };
-        h.busy = [this](bool show, const QString &text) {
+        h.busy = [this](BusyWait wait, bool show, const QString &text) {
             busy = show;
             busyText = text;
+            busyWait = wait;
         };
         h.message = [this](const QString &t) { messages.push_back(t); };
         h.enablePanel = [this](bool on) { enabled = on; };
@@ -282,6 +284,7 @@ TEST_F(CaptionModelTest, PreviewSendsTheSettingsBeforeTheFirstChunk)
     EXPECT_EQ(sent[0].id, CMD_BITMAP_UPLOAD_CONTROL);
     EXPECT_TRUE(busy);
     EXPECT_EQ(busyText, QStringLiteral("waiting"));
+    EXPECT_EQ(busyWait, BusyWait::CaptionUpload);
     EXPECT_FALSE(enabled);
     // The go comes at once: the first chunk still waits for the settings.
     Go();
@@ -393,6 +396,7 @@ TEST_F(CaptionModelTest, SaveEndsWithTheAnswerOrAfter15Seconds)
     model.OnSave();
     EXPECT_TRUE(busy);
     EXPECT_EQ(busyText, QStringLiteral("saving"));
+    EXPECT_EQ(busyWait, BusyWait::CaptionSave);
     EXPECT_FALSE(enabled);
     ASSERT_EQ(SentOf(CMD_CAPTION_SAVE).size(), 1u);
     model.OnCaptionState(0);

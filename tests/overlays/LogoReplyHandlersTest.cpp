@@ -50,13 +50,18 @@ TEST_F(LogoRepliesTest, AReportedLogoTravelsWithTheNextDownload)
     EXPECT_EQ(packages[0].data[37], 0x33);
 }
 
-TEST_F(LogoRepliesTest, TheLogoCommandsAnswerEndsTheBusyStateAndSavesTheMasks)
+// The logo commands' answer ends their display and no other (a read's, an
+// upload's), and saves the masks.
+TEST_F(LogoRepliesTest, TheLogoCommandsAnswerEndsTheirBusyStateAndSavesTheMasks)
 {
-    host.busy.SetText(QStringLiteral("Loading LOGO"));
-    host.busy.SetBusyState(1);
+    host.busy.Show(BusyWait::ReadBack, QStringLiteral("Reading"));
+    host.busy.Show(BusyWait::LogoSlots, QStringLiteral("Loading LOGO"));
     handlers.OnReplyLogoSlots();
-    EXPECT_FALSE(host.busy.IsShown());
+    EXPECT_FALSE(host.busy.Holds(BusyWait::LogoSlots));
+    EXPECT_TRUE(host.busy.Holds(BusyWait::ReadBack));
     EXPECT_EQ(saves, 1);
+    host.busy.End(BusyWait::ReadBack);
+    EXPECT_FALSE(host.busy.IsShown());
 }
 
 TEST_F(LogoRepliesTest, EraseAnswersAreForTheSlotBeingErasedOnly)

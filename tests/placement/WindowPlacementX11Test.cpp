@@ -797,9 +797,8 @@ TEST_F(WindowPlacementX11Test, TheNavigationBarStaysInFrontOfTheMainWindow)
     // The window manager raises it as a real click does.
     window->raise();
     EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
-    const QString text = QStringLiteral("busy");
-    window->Busy().ShowBusy(true, &text);
-    window->Busy().ShowBusy(false);
+    window->Busy().Show(BusyWait::Search, QStringLiteral("busy"));
+    window->Busy().End(BusyWait::Search);
     EXPECT_TRUE(test::EventuallyWithEvents([&] { return window->isEnabled(); }));
     EXPECT_TRUE(test::EventuallyWithEvents(barOnTop));
 

@@ -34,7 +34,7 @@ TEST(ProjectLoadedLoopbackTest, TheProcessorReceivesTheLoadedFrame)
     bool linked = false;
     ProjectSessionHooks hooks;
     hooks.isLinked = [&linked] { return linked; };
-    hooks.sendProjectLoaded = [&link] { link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
+    hooks.sendProjectLoaded = [&link](bool) { link->SendCommand(CMD_DATA_EXCHANGE, ProjectLoadedParams()); };
     JobQueue jobs;
     ShownLayout layout;
     ProjectSession session(registry, jobs, layout, hooks);

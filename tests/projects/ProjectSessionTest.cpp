@@ -39,7 +39,10 @@ protected:
         hooks.endBusy = [this] { busy_ = false; };
         hooks.message = [this](const QString &text) { messages_ << text; };
         hooks.isLinked = [this] { return linked_; };
-        hooks.sendProjectLoaded = [this] { ++exchanges_; };
+        hooks.sendProjectLoaded = [this](bool shown) {
+            ++exchanges_;
+            exchangeShown_ = shown;
+        };
         layout_.Hooks().resetModel = [this](bool) { ++resets_; };
         hooks.projectLoaded = [this] { ++loadedSignals_; };
         hooks.log = [this](const QString &line) { log_ << line; };
@@ -76,6 +79,7 @@ protected:
     bool lastSaveOk_ = false;
     QStringList busyTexts_, messages_, log_;
     int exchanges_ = 0, resets_ = 0, loadedSignals_ = 0;
+    bool exchangeShown_ = false;
 };
 
 TEST_F(ProjectSessionTest, SaveWritesTheCopyTakenWhenAsked)
@@ -234,24 +238,26 @@ TEST_F(ProjectSessionTest, LoadWithProgressTellsTheProcessorOnlyWhenLinked)
         bool linked;
         QString file;
         int exchanges;
-        bool busyAfter;
         int applied;
     };
+    // The load's display ends with it: an exchange the load opens shows its own.
     const Case cases[] = {
-        {true, path("scene.sce"), 1, true, 1},  // the exchange's end ends the busy state
-        {false, path("scene.sce"), 0, false, 1}, // link down: never left disabled
-        {true, path("gone.sce"), 0, false, 0},   // unreadable: nothing sent, busy ends
+        {true, path("scene.sce"), 1, 1},  // the exchange takes the display over
+        {false, path("scene.sce"), 0, 1}, // link down: never left disabled
+        {true, path("gone.sce"), 0, 0},   // unreadable: nothing sent, busy ends
     };
     for (const Case &c : cases) {
         linked_ = c.linked;
         exchanges_ = 0;
+        exchangeShown_ = false;
         record_->applied = 0;
         busy_ = false;
         session_->LoadProjectWithProgress(c.file);
         EXPECT_TRUE(busy_);
         ASSERT_TRUE(waitLoad());
         EXPECT_EQ(exchanges_, c.exchanges) << c.linked;
-        EXPECT_EQ(busy_, c.busyAfter) << c.linked;
+        EXPECT_EQ(exchangeShown_, c.exchanges > 0) << c.linked;
+        EXPECT_FALSE(busy_) << c.linked;
         EXPECT_EQ(record_->applied, c.applied);
         EXPECT_EQ(resets_, 0);
     }

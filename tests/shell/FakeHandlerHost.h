@@ -25,7 +25,6 @@ struct FakeHandlerHost : ReplyHandlerHost {
     std::map<int, bool> timers; // id -> running
     std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> sent;
     std::vector<bool> guarded;
-    std::vector<int> busyRequests;
     int linkIndicator = -1;
     int watchdogRearms = 0;
     int readBacks = 0;
@@ -59,7 +58,6 @@ struct FakeHandlerHost : ReplyHandlerHost {
             lampChanged(connected);
     }
     bool IsWorkerRunning() const override { return workerRunning; }
-    void RequestBusy(int b) override { busyRequests.push_back(b); }
     BusyDisplay &Busy() override { return busy; }
     StatusArea &Status() override { return status; }
     bool IsSerialLink() const override { return serial; }

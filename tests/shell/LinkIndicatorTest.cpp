@@ -138,7 +138,7 @@ TEST_F(WatchdogTest, ReadyReportsDoNotKeepADisplayTheProcessorNeverEnds)
     window->LinkReplies().OnLinkState(LinkState{true});
     DeviceStateReply ready;
     window->StatusReplies().OnReplyDeviceState(ready);
-    window->Busy().SetBusyState(1, BusyDisplay::Wait::ForProcessor);
+    window->Busy().Show(BusyWait::MatrixAutoConfiguration, QStringLiteral("configuring"));
     QTimer *guard = GuardTimer(*window);
     ASSERT_NE(guard, nullptr);
     ASSERT_TRUE(guard->isActive());
@@ -155,28 +155,15 @@ TEST_F(WatchdogTest, ADisplayThatWaitsForNoProcessorIsNotEndedByTheTimeOut)
 {
     prepare();
     startWindow();
-    // The program's own work (worker job) keeps the display past the time-out.
-    window->RequestBusy(1);
+    // An Ethernet board's operation has its own time-out: the display
+    // stays past the guard's.
+    window->Busy().Show(BusyWait::EthernetBoards, QStringLiteral("waiting"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgressDlg()->isVisible(); }, 1000));
     slate::test::RunTimersDueWithin(150); // the guard's time-out has fired
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
     EXPECT_TRUE(messages.empty());
-    window->RequestBusy(0);
+    window->Busy().End(BusyWait::EthernetBoards);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible(); }, 1000));
-}
-
-// The Ethernet input boards' port query ends its display after a pause, not
-// on a reply.
-TEST_F(WatchdogTest, ADisplayEndedAfterAPauseEnds)
-{
-    prepare();
-    startWindow();
-    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyEnd, 20);
-    window->RequestBusy(1);
-    window->SetTimer(COrrin_SlateDlg::kTimerBusyEnd);
-    ASSERT_TRUE(window->ProgressDlg()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ProgressDlg()->isVisible() && test::TakesInput(window.get()); }, 5000));
-    EXPECT_TRUE(messages.empty());
 }
 
 // A processor that answered and fell silent is shown gone on every link: a

@@ -69,11 +69,20 @@ TEST_F(Groups, ARecordOfAnotherTypeIsNotForTheHandler)
     EXPECT_EQ(host.networkConfigs[0].size(), 18);
 }
 
-TEST_F(Groups, JobDoneEndsTheBusyStateThroughTheWorker)
+// A job-done report ends the waits for a job of the processor, in both
+// forms, and no other wait's display.
+TEST_F(Groups, JobDoneEndsOnlyTheWaitsForAJob)
 {
-    for (std::int16_t key : {std::int16_t(RPL_JOB_DONE), std::int16_t(RPL_JOB_DONE_EX)})
+    for (std::int16_t key : {std::int16_t(RPL_JOB_DONE), std::int16_t(RPL_JOB_DONE_EX)}) {
+        SCOPED_TRACE(key);
+        for (BusyWait wait : kEveryBusyWait)
+            host.busy.Show(wait, QStringLiteral("busy"));
         route(key, std::monostate{});
-    EXPECT_EQ(host.busyRequests, (std::vector<int>{0, 0}));
+        for (BusyWait wait : kEveryBusyWait)
+            EXPECT_EQ(host.busy.Holds(wait), !EndedByJobDone(wait)) << int(wait);
+        for (BusyWait wait : kEveryBusyWait)
+            host.busy.End(wait);
+    }
 }
 
 TEST_F(Groups, AnOpenedLinkAsksForTheDeviceStateAndTheLampWaitsForTheAnswer)

@@ -6,6 +6,7 @@
 #include "workarea/CCell.h"
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
+#include "workarea/CanvasLayerList.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -27,6 +28,19 @@ inline std::optional<QPoint> CanvasPointWhere(COrrin_SlateDlg &window, const std
             if (wanted(dlg.canvas().model().FindCellAt(QPoint(x, y))))
                 return QPoint(x, y);
     return std::nullopt;
+}
+
+// A layer chosen on the canvas by the operator's click, which gives the
+// canvas the keys: its id, or -1 when none is shown.
+inline int ClickALayer(COrrin_SlateDlg &window)
+{
+    const std::optional<QPoint> at =
+        CanvasPointWhere(window, [](const CCell *cell) { return cell && cell->isLayer(); });
+    if (!at)
+        return -1;
+    QWidget &canvas = window.WorkArea()->PaintDlg()->canvas();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, canvas.mapTo(&window, *at));
+    return window.WorkArea()->PaintDlg()->LayerList()->SelectedLayer();
 }
 
 // A right click on the canvas at `at` (its own coordinates) and a click on

@@ -1,6 +1,6 @@
 // Starts the main window in a program folder of its own, lets it settle and
 // writes a picture of it or of one of its windows:
-//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split|switched] [delay ms]
+//   slate-screenshot <out.png> [language] [main|network|com|login|password|busy|busyread|outputs|layers|navigation|screen|blending|gamma|split|switched] [delay ms]
 // "outputs" and "layers" draw the work area with a processor state as a
 // read-back leaves it, in the output and in the layer view. "switched" starts
 // in another language with every panel the program registers, switches to
@@ -10,7 +10,8 @@
 // started as the operator meets it, and take it where and as large as the
 // program placed it: "network", "com", "password" and "login" from the main
 // menu; "busy" the progress window of a search started in the network
-// window; "screen" the screen properties panel for a new screen of an LCD
+// window; "busyread" the progress window of a read-back on a serial line,
+// with its Stop button; "screen" the screen properties panel for a new screen of an LCD
 // wall and "blending" the same panel for an existing screen with blending
 // on, each from the canvas's menu, "gamma" the gamma-curve editor in it;
 // "split" the split-pattern picker from the canvas's menu; "navigation" the
@@ -35,6 +36,8 @@
 #include "shell/WorkAreaModelLinks.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/DeviceModel.h"
+#include "shell/sync/ReadBackSequence.h"
+#include "shell/sync/StateSync.h"
 #include "support/CanvasClicks.h"
 #include "support/OperatorClicks.h"
 #include "workarea/CBOXDialog.h"
@@ -204,6 +207,21 @@ int ShootOpenedWindow(const QString &which, const QString &language, const QStri
         (void)QTest::qWaitFor([&] { return !network.IsSearching(); }, 15000);
         return result;
     }
+    if (which == u"busyread") {
+        // A serial line's read, as its Connect starts one: its request goes
+        // nowhere (nothing is connected), and the read waits for its answer.
+        program.Services().link().SetLinkType(CFXSocket::Serial);
+        ReadBackTiming quick;
+        quick.deviceInfoWaitMs = 1;
+        window.Sync().ReadBack().SetTiming(quick);
+        window.Sync().ReadAfterLinkOpened();
+        CProgressDlg &progress = *window.ProgressDlg();
+        if (!QTest::qWaitFor([&] { return progress.isVisible(); }, 3000)) {
+            std::fprintf(stderr, "the read showed no progress window\n");
+            return 1;
+        }
+        return tools::ProgramShot::SaveWhenPlaced(progress, out);
+    }
     if (which == u"navigation")
         return tools::ProgramShot::SaveScreenPartWhenPlaced({window.NavigationBar()}, out);
 
@@ -274,7 +292,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: slate-screenshot <out.png> [English|Chinese|Russian] "
-                             "[main|network|com|login|password|busy|outputs|layers|navigation|screen|blending|gamma|split|"
+                             "[main|network|com|login|password|busy|busyread|outputs|layers|navigation|screen|blending|gamma|split|"
                              "switched] [delay ms]\n");
         return 2;
     }

@@ -252,6 +252,13 @@ void CFXSocket::SendCommand(std::uint16_t id, std::span<const std::uint8_t> para
         NeverDeparts(departed);
         return;
     }
+    if (id == CMD_GET_DEVICE_STATE) {
+        // One waits already: this one goes with it, not after it.
+        std::optional<DepartureNotice> admitted = m_statusAsks.Admit(std::move(departed));
+        if (!admitted)
+            return;
+        departed = std::move(*admitted);
+    }
     const CommandFrame frame = CommandFrame::build(id, params);
     if (GetLinkType() == Serial) {
         // The line keeps the order its writes were handed over in: nothing

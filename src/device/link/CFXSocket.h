@@ -17,6 +17,7 @@
 #include "device/link/SendPacer.h"
 #include "device/link/SendQueue.h"
 #include "device/link/SerialLinePacer.h"
+#include "device/link/StatusAskGate.h"
 #include "device/link/StreamReassembler.h"
 #include "device/link/UdpChannel.h"
 
@@ -298,6 +299,8 @@ private:
     SendQueue m_queue;
     SendPacer m_pacer;
     SerialLinePacer m_serialLine;
+    // At most one device-state ask waits for its turn, on either kind of link.
+    StatusAskGate m_statusAsks;
     DeviceSearch m_search;
     AnswerLimiter m_answers;
     UdpChannel m_cmdChannel;

@@ -9,10 +9,14 @@ namespace slate {
 
 namespace {
 
-// Rounded up: a departure is never told earlier than it happens.
+// Rounded up from the bits themselves: a departure is never told earlier
+// than it happens.
 std::int64_t WireMsAt(std::size_t bytes, int baudRate)
 {
-    return (platform::serialWireMicros(bytes, baudRate) + 999) / 1000;
+    if (baudRate <= 0)
+        return 0;
+    const std::int64_t bitMs = std::int64_t(bytes) * platform::kSerialBitsPerByte * 1000;
+    return (bitMs + baudRate - 1) / baudRate;
 }
 
 } // namespace
@@ -58,7 +62,11 @@ std::int64_t SerialLinePacer::Written(std::uint64_t line, const Entry &entry, st
     std::lock_guard lock(m_lock);
     if (line != m_line)
         return writtenMs; // the line is gone: nothing of it is timed any more
-    const std::int64_t departed = writtenMs + WireMsAt(entry.bytes, m_baudRate);
+    // The clock counts whole milliseconds: the write began before the next
+    // one does, so its bytes are timed from there (from the reading itself,
+    // a write begun late in its millisecond left up to 1 ms before its pause
+    // on the wire was over).
+    const std::int64_t departed = writtenMs + 1 + WireMsAt(entry.bytes, m_baudRate);
     m_freeAt = departed + std::max<std::int64_t>(entry.pauseAfterMs, 0);
     m_writing = false;
     return departed;

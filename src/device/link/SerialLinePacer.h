@@ -18,7 +18,9 @@ namespace slate {
 // its bytes, whichever thread begins it: a write run late, however late (its
 // turn taken late, or its bytes held by the port behind a write whose end was
 // not yet handled), moves everything after it. One write is under way at a
-// time. Times are milliseconds of the clock given.
+// time. Times are milliseconds of the clock given, which counts whole ones: a
+// reading stands for any time up to the next, and a write is timed from the
+// latest of them.
 class SerialLinePacer {
 public:
     using Clock = std::function<std::int64_t()>;

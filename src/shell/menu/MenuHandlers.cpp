@@ -43,7 +43,7 @@ void MenuHandlers::OnReplyMatrixPresent(const ByteReply &reply)
 void MenuHandlers::OnReplyLoadBackground(const LoadBackgroundReply &reply)
 {
     m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
-    m_host.Busy().SetBusyState(0);
+    m_host.Busy().End(BusyWait::BackgroundLoad);
     if (m_bLoadingBackground) {
         // Only a load this program asked for is reported.
         const QString text = reply.value == 0
@@ -76,7 +76,7 @@ bool MenuHandlers::ResetToDefault(bool connected)
 
 void MenuHandlers::OnBackgroundLoadTimedOut()
 {
-    m_host.Busy().SetBusyState(0);
+    m_host.Busy().End(BusyWait::BackgroundLoad);
     if (m_hooks.backgroundLoaded)
         m_hooks.backgroundLoaded();
     ShowMessage(m_owner, MainWindowTexts::BackgroundTimeout(), MainWindowTexts::Tips());
@@ -88,7 +88,7 @@ bool MenuHandlers::OnLinkLost()
         return false;
     m_bLoadingBackground = 0;
     m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
-    m_host.Busy().SetBusyState(0);
+    m_host.Busy().End(BusyWait::BackgroundLoad);
     if (m_hooks.backgroundLoaded)
         m_hooks.backgroundLoaded();
     return true;
@@ -104,8 +104,7 @@ bool MenuHandlers::LoadBackground(bool connected)
     m_bLoadingBackground = 1;
     m_host.KillTimer(ReplyHandlerHost::kTimerBackgroundLoad);
     m_host.SetTimer(ReplyHandlerHost::kTimerBackgroundLoad, -1);
-    m_host.Busy().SetText(ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
-    m_host.Busy().SetBusyState(1);
+    m_host.Busy().Show(BusyWait::BackgroundLoad, ByLanguage("Loading Background...", "加载背景...", "Загрузка фона..."));
     return true;
 }
 

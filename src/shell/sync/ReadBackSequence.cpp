@@ -127,8 +127,21 @@ void ReadBackSequence::ReadAll(const QString &text, bool onlyIfHidden)
 {
     BeginRead();
     SendReadAll();
+    ShowProgress(text, onlyIfHidden);
+}
+
+void ReadBackSequence::ShowProgress(const QString &text, bool onlyIfHidden)
+{
+    // Its display keeps the operator's edits from the canvas for the read's
+    // whole life; Stop on it leaves the layout shown as it is.
     if (ui_.showProgress)
-        ui_.showProgress(text, onlyIfHidden);
+        ui_.showProgress(BusyWait::ReadBack, text, onlyIfHidden, [this] { OnStoppedByOperator(); });
+}
+
+void ReadBackSequence::EndBusy()
+{
+    if (ui_.endBusy)
+        ui_.endBusy(BusyWait::ReadBack);
 }
 
 void ReadBackSequence::BeginRead()
@@ -142,6 +155,7 @@ void ReadBackSequence::BeginRead()
     model_.readBackTally.Begin(kReadRounds == 1);
     model_.layout.ReadStarts();
     timers_.stop(kTimerRoundQuiet);
+    previewStarted_ = false;
 }
 
 void ReadBackSequence::SendReadAll()
@@ -237,8 +251,7 @@ void ReadBackSequence::EndReadWithNothing(const QString &text)
     // operator is told that it is not the processor's.
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:NothingRead"));
-    if (ui_.endBusy)
-        ui_.endBusy();
+    EndBusy();
     if (ui_.message)
         ui_.message(text, TipsCaption());
 }
@@ -263,18 +276,16 @@ void ReadBackSequence::EndRead(const ReadBackTally::Missing &missing)
         const QString text = IncompleteText(missing, model_.outputs(), model_.layers());
         if (ui_.log)
             ui_.log(QStringLiteral("ConnectSyncData:Incomplete ") + text);
-        if (ui_.endBusy)
-            ui_.endBusy();
+        EndBusy();
         if (ui_.message)
             ui_.message(text, TipsCaption());
         return;
     }
     // On a network link with Ethernet outputs the live preview's start ends
-    // the busy display later.
+    // the busy display later, unless it started during the read.
     const bool serial = link_.isSerial && link_.isSerial();
-    if (serial || !hasEthernetOutput()) {
-        if (ui_.endBusy)
-            ui_.endBusy();
+    if (serial || !hasEthernetOutput() || previewStarted_) {
+        EndBusy();
         return;
     }
     // Boards that never report must not leave the window disabled.
@@ -314,13 +325,23 @@ void ReadBackSequence::OnReadTimeout()
     EndWith(model_.readBackTally.Missed());
 }
 
+void ReadBackSequence::OnPreviewStarted()
+{
+    // Waited for after the read: the wait ends now.
+    if (timers_.isActive(kTimerPreviewStart)) {
+        timers_.stop(kTimerPreviewStart);
+        EndBusy();
+        return;
+    }
+    // Started during the read, or as its copy was put in place: the read's
+    // end ends the display, never this. The canvas stays shut to edits
+    // until the copy is in place.
+    previewStarted_ = true;
+}
+
 void ReadBackSequence::OnPreviewStartTimeout()
 {
-    // The preview started and ended the display itself.
-    if (ui_.progressVisible && !ui_.progressVisible())
-        return;
-    if (ui_.endBusy)
-        ui_.endBusy();
+    EndBusy();
     if (ui_.message)
         ui_.message(ByLanguage(QStringLiteral("The state was read, but the live preview did not start."),
                                QStringLiteral("已读取机器状态，但实时预监未启动。"),
@@ -360,8 +381,7 @@ void ReadBackSequence::OpenPresetFromDevice()
                                     QStringLiteral("Загрузка пресета..."));
     if (ui_.clearVersionTexts)
         ui_.clearVersionTexts();
-    if (ui_.showProgress)
-        ui_.showProgress(text, false);
+    ShowProgress(text, false);
     // Nothing of an earlier request is still due.
     timers_.stop(kTimerPowerUp);
     afterDeviceInfo_.Stop();
@@ -398,8 +418,23 @@ void ReadBackSequence::OnOvertaken()
     model_.readBackTally.End();
     if (ui_.log)
         ui_.log(QStringLiteral("ConnectSyncData:Overtaken"));
-    if (shown && ui_.endBusy)
-        ui_.endBusy();
+    if (shown)
+        EndBusy();
+}
+
+void ReadBackSequence::OnStoppedByOperator()
+{
+    if (ui_.log)
+        ui_.log(QStringLiteral("ConnectSyncData:Stopped"));
+    // Its copy is dropped, as when another writer overtakes it: the layout
+    // shown stays as it was, and the processor is asked nothing more.
+    if (Reading()) {
+        model_.layout.ReadOvertaken();
+        return;
+    }
+    // Read and shown already: only the wait for the live preview ends.
+    timers_.stop(kTimerPreviewStart);
+    EndBusy();
 }
 
 bool ReadBackSequence::OnLinkClosed()
@@ -433,8 +468,8 @@ bool ReadBackSequence::OnLinkLost()
     model_.readBackTally.End();
     if (model_.layout.ReadTakesReports())
         (void)model_.layout.ReadEnds(model_.read, missing);
-    if (waiting && ui_.endBusy)
-        ui_.endBusy();
+    if (waiting)
+        EndBusy();
     return waiting;
 }
 

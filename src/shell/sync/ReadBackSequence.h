@@ -84,6 +84,12 @@ public:
     // The operator's own layout replaced the layout while the read ran or
     // waited in its pause: it stops.
     void OnOvertaken();
+    // The operator pressed Stop on the read's busy window: the read ends,
+    // its copy dropped, the layout shown as it was.
+    void OnStoppedByOperator();
+    // The live preview started: it ends the read's display once the read
+    // has ended, never before.
+    void OnPreviewStarted();
     // The operator closed the link: a read under way or in its pause ends
     // at once, unshown (the layout stays). True when one was.
     bool OnLinkClosed();
@@ -134,6 +140,9 @@ private:
     void RequestDeviceInfo(const QString &text);
     void AfterDeviceInfo(const QString &text);
     void ReadAll(const QString &text, bool onlyIfHidden);
+    // The read's busy display, with the operator's Stop.
+    void ShowProgress(const QString &text, bool onlyIfHidden);
+    void EndBusy();
     // The first round of a read begins: nothing has come.
     void BeginRead();
     // No report came since the round's request left.
@@ -170,6 +179,8 @@ private:
     bool emptyFirst_ = false;
     // Who asked for the read that waits to begin.
     ReadAsker asker_ = ReadAsker::Operator;
+    // The live preview started since the read began: its end ends the display.
+    bool previewStarted_ = false;
 };
 
 } // namespace slate

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/sync/ShownLayout.h"
+#include "workarea/BusyWait.h"
 
 #include <QString>
 
@@ -22,12 +23,16 @@ struct SyncUi {
     // default: true for Yes.
     std::function<bool(const QString &text, const QString &caption)> askYesOrNo;
     std::function<void(const QString &text, const QString &caption)> message;
-    // Text into the progress window; shown and the window disabled. With
-    // onlyIfHidden a visible progress window is left as it is.
-    std::function<void(const QString &text, bool onlyIfHidden)> showProgress;
-    std::function<bool()> progressVisible;
-    // Progress text emptied, busy display ended, the window usable again.
-    std::function<void()> endBusy;
+    // The busy display shown for `wait` with its text, the rest of the
+    // program taking no input. With onlyIfHidden a window shown for another
+    // wait is left as it is. `stop`, when given, is offered to the operator
+    // on the window.
+    std::function<void(BusyWait wait, const QString &text, bool onlyIfHidden, std::function<void()> stop)>
+        showProgress;
+    // The busy display is held by `wait`.
+    std::function<bool(BusyWait wait)> progressShown;
+    // The display of `wait` ends; another wait's stays.
+    std::function<void(BusyWait wait)> endBusy;
     std::function<void()> rearmWatchdog;
     std::function<void()> clearVersionTexts;
     std::function<void()> disableMatrixSetting;

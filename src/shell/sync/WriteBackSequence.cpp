@@ -58,7 +58,6 @@ bool WriteBackSequence::RefusedForUnreportedSettings(Written written)
     }
     if (!unreported.SettingsMissing())
         return false;
-    EndBusy();
     if (ui_.message)
         ui_.message((QStringList{LoadLangString(u"IDS_WRITE_UNREAD_SETTINGS")}
                      + MissingSettingsLines(unreported, model_.outputs()))
@@ -72,14 +71,17 @@ void WriteBackSequence::Download()
     if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
     if (ui_.showProgress)
-        ui_.showProgress(ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
-                                    QStringLiteral("Запись данных в устройство...")),
-                         false);
+        ui_.showProgress(BusyWait::Download, DownloadText(), false, {});
     PrepareDownload();
     // The exchange itself runs without the busy display; its end replies end
-    // the display once more.
-    if (ui_.endBusy)
-        ui_.endBusy();
+    // the download's display once more, and no other.
+    EndBusy();
+}
+
+QString WriteBackSequence::DownloadText()
+{
+    return ByLanguage(QStringLiteral("Set Data To Destination..."), QStringLiteral("写入数据到机器中..."),
+                      QStringLiteral("Запись данных в устройство..."));
 }
 
 void WriteBackSequence::PrepareDownload()
@@ -158,7 +160,7 @@ void WriteBackSequence::OnAnswerTimeout()
 {
     const bool cut = tableSent_;
     const bool exchange = open_ != kNone;
-    const bool displayGone = ui_.progressVisible && !ui_.progressVisible();
+    const bool displayGone = ui_.progressShown && !ui_.progressShown(BusyWait::OutputSettings);
     const bool wasWriting = Writing();
     Reset();
     if (cut)
@@ -218,10 +220,12 @@ void WriteBackSequence::SendExchangeWhenSettled(std::uint8_t sub)
     OpenWhenSettled(sub);
 }
 
-void WriteBackSequence::OpenProjectLoadedExchange()
+void WriteBackSequence::OpenProjectLoadedExchange(bool shown)
 {
     if (RefusedForUnreportedSettings(Written::AllSettings))
         return;
+    if (shown && ui_.showProgress)
+        ui_.showProgress(BusyWait::Download, DownloadText(), false, {});
     model_.layout.DownloadStarts();
     // The loaded layers, not those of the last read-back or download.
     model_.TakeLayerSnapshot();
@@ -312,8 +316,11 @@ void WriteBackSequence::AnswerOutputSettings(std::uint8_t result, DepartureNotic
 
 void WriteBackSequence::EndBusy()
 {
-    if (ui_.endBusy)
-        ui_.endBusy();
+    // The displays of the write-back's own waits, never a read's.
+    if (ui_.endBusy) {
+        ui_.endBusy(BusyWait::Download);
+        ui_.endBusy(BusyWait::OutputSettings);
+    }
 }
 
 void WriteBackSequence::SendOutputSettings()
@@ -324,9 +331,10 @@ void WriteBackSequence::SendOutputSettings()
     model_.layout.DownloadStarts();
     outputEndAwaited_ = true;
     if (ui_.showProgress)
-        ui_.showProgress(ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),
+        ui_.showProgress(BusyWait::OutputSettings,
+                         ByLanguage(QStringLiteral("Set Output Setting..."), QStringLiteral("设置输出至机器..."),
                                     QStringLiteral("Запись настроек выходов...")),
-                         false);
+                         false, {});
     if (ui_.startOutputSettingsJob)
         ui_.startOutputSettingsJob();
 }

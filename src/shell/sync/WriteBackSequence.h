@@ -56,7 +56,9 @@ public:
     void SendExchangeWhenSettled(std::uint8_t sub);
     // A project was loaded: its layers and groups are what the exchange
     // (0x0105 [5]) sends.
-    void OpenProjectLoadedExchange();
+    // `shown`: its busy display takes over the load's, and the exchange's
+    // end ends it.
+    void OpenProjectLoadedExchange(bool shown = false);
     void OnReplyDataExchange(const DataExchangeReply &reply);
     void SendOutputSettings();
     // The link went down: a write-back under way is cut, and the model
@@ -97,6 +99,7 @@ public:
     bool RefusedForUnreportedSettings(Written written);
 
 private:
+    static QString DownloadText();
     void Download();
     // A layout read in part is written only after the operator's OK to a
     // question naming what the read lacked.

@@ -11,6 +11,7 @@
 #include "shell/sync/ReadBackSequence.h"
 #include "shell/sync/StateSync.h"
 #include "shell/sync/WriteBackSequence.h"
+#include "sim/procsim/FullWallState.h"
 #include "sim/procsim/ProcessorModel.h"
 #include "sim/procsim/ProcessorState.h"
 #include "sim/procsim/ProcessorSimulator.h"
@@ -19,9 +20,113 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace slate::testing_support {
+
+// A small wall with `layers` open layers: four outputs of the full wall.
+inline sim::ProcessorState LayersOnASmallWall(int layers)
+{
+    sim::ProcessorState state = sim::FullWallState();
+    state.outputs.resize(4);
+    for (std::size_t id = std::size_t(layers); id < state.layers.size(); ++id)
+        state.layers[id] = sim::SimLayer();
+    return state;
+}
+
+// The processor's answer to a read (0x0185), held when the test asks, until
+// it lets it go: the read runs meanwhile, its display on.
+class HeldReadAnswer {
+public:
+    // Installed once on the processor, which answers as before until HoldNext.
+    explicit HeldReadAnswer(sim::ProcessorSimulator &processor)
+    {
+        const sim::ProcessorSimulator::Responder answer = processor.ResponderFor(CMD_READ_DATA);
+        processor.SetResponder(CMD_READ_DATA, [answer, held = held_](const CommandFrame &f, const sim::SimState &s) {
+            std::vector<sim::Answer> answers = answer ? answer(f, s) : std::vector<sim::Answer>{};
+            std::lock_guard lock(held->lock);
+            if (!std::exchange(held->holding, false))
+                return answers;
+            held->answers = std::move(answers);
+            return std::vector<sim::Answer>{};
+        });
+    }
+    // The next read's answer is held.
+    void HoldNext()
+    {
+        std::lock_guard lock(held_->lock);
+        held_->holding = true;
+        held_->answers.clear();
+    }
+    // True once the answer is held.
+    bool Caught(int ms = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(held_->lock);
+                return !held_->answers.empty();
+            },
+            ms);
+    }
+    // The first `count` of what is held (all of it by default), no longer held.
+    std::vector<sim::Answer> Take(std::size_t count = SIZE_MAX)
+    {
+        std::lock_guard lock(held_->lock);
+        const auto end = held_->answers.begin() + std::ptrdiff_t(std::min(count, held_->answers.size()));
+        std::vector<sim::Answer> taken(held_->answers.begin(), end);
+        held_->answers.erase(held_->answers.begin(), end);
+        return taken;
+    }
+
+private:
+    struct Held {
+        std::mutex lock;
+        bool holding = false;
+        std::vector<sim::Answer> answers;
+    };
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
+};
+
+// The operator's arrow moves of the layer the canvas has chosen, `moves` of
+// them, the device-state poll's 2 s passing five times while they wait on
+// the link, and one move more; what reached the processor after `from` of
+// `frames`: the moves, and the device-state asks among them.
+struct MovesAndAsks {
+    long moves = 0;
+    long asks = 0;
+};
+inline MovesAndAsks MovesWithPollsAmongThem(COrrin_SlateDlg &window, const CFXSocket &link, int moves,
+                                            const std::function<std::vector<CommandFrame>()> &frames)
+{
+    const std::size_t from = frames().size();
+    for (int move = 0; move < moves; ++move)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    if (link.PacedSends() == 0)
+        ADD_FAILURE() << "the moves did not wait on the link";
+    for (int poll = 0; poll < 5; ++poll)
+        window.OnTimer(MainTimerIds::kTimerDevicePoll);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    std::vector<std::uint16_t> ids;
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::vector<CommandFrame> all = frames();
+            ids.clear();
+            for (std::size_t i = from; i < all.size(); ++i)
+                ids.push_back(all[i].id());
+            return std::count(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW) == moves + 1;
+        },
+        30000);
+    const auto first = std::find(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW);
+    const auto last = std::find(ids.rbegin(), ids.rend(), CMD_SET_LAYER_WINDOW).base();
+    if (first >= last)
+        return {};
+    return {std::count(first, last, CMD_SET_LAYER_WINDOW), std::count(first, last, CMD_GET_DEVICE_STATE)};
+}
 
 // The simulated processor started holding `state`, powered up and saying so
 // when polled.

@@ -236,11 +236,11 @@ TEST_F(ReadBackTest, SilentProcessorEndsWithTheTimeOutAndTheLayoutKept)
     ui.linkUp = false;
     readBack.ReadAfterLinkOpened();
     timers.advance(3000);
-    EXPECT_TRUE(ui.progressShown);
+    EXPECT_TRUE(ui.Shown(BusyWait::ReadBack));
     timers.advance(60000 - 1);
-    EXPECT_TRUE(ui.progressShown);
+    EXPECT_TRUE(ui.Shown(BusyWait::ReadBack));
     timers.advance(1);
-    EXPECT_FALSE(ui.progressShown);
+    EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
     EXPECT_EQ(ReadAllsSent(), 1);
     EXPECT_EQ(ui.messages, (std::vector<QString>{ReadBackSequence::NothingReadText()}));
     EXPECT_TRUE(ui.messages[0].startsWith("Get Data From Desitination Timeout!\n"));
@@ -268,7 +268,7 @@ TEST_F(ReadBackTest, AReadWhoseRequestIsLostAsksAgainWhileTheProcessorAnswers)
     EXPECT_EQ(ReadAllsSent(), 3);
     timers.advance(ReadBackTiming().roundQuietMs);
     EXPECT_FALSE(readBack.Reading());
-    EXPECT_FALSE(ui.progressShown);
+    EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
     EXPECT_EQ(ui.messages, (std::vector<QString>{ReadBackSequence::NothingReadText()}));
     EXPECT_EQ(inputs.count(), 2u);
     EXPECT_EQ(ui.resets, 0);
@@ -342,29 +342,76 @@ TEST_F(ReadBackTest, AReadLostWhileTheLampIsDownIsAskedAgainOnceTheProcessorAnsw
 }
 
 // With Ethernet outputs on a network link the preview's start ends the busy
-// display; when it never starts, a time-out ends it and says so.
+// display once the read is in place; one started before the read's end (as
+// its copy is put in place) ends it with the read, never before; when it
+// never starts, a time-out ends it and says so.
 TEST_F(ReadBackTest, EthernetOutputsWaitForThePreviewStartThenTimeOut)
 {
     outputs.AllocOutputTable(1);
     outputs.SetOutputPortInfo({MakePortId(0, 1, 0x1800), 0, 1, {}});
-    for (bool previewStarts : {true, false}) {
-        SCOPED_TRACE(previewStarts);
+    enum class Start { AfterTheRead, DuringTheRead, Never };
+    for (Start start : {Start::AfterTheRead, Start::DuringTheRead, Start::Never}) {
+        SCOPED_TRACE(int(start));
         ui.messages.clear();
         ui.busyEnded = 0;
         readBack.StartGetData(QStringLiteral("reading"));
         timers.advance(3000);
-        ASSERT_TRUE(ui.progressShown);
+        ASSERT_TRUE(ui.Shown(BusyWait::ReadBack));
         RecordsCame();
+        if (start == Start::DuringTheRead) {
+            readBack.OnPreviewStarted();
+            EXPECT_TRUE(ui.Shown(BusyWait::ReadBack));
+        }
         LayersCame();
-        EXPECT_TRUE(ui.progressShown);
-        EXPECT_EQ(ui.busyEnded, 0);
-        if (previewStarts)
-            ui.ui.endBusy();
+        EXPECT_EQ(ui.Shown(BusyWait::ReadBack), start != Start::DuringTheRead);
+        EXPECT_EQ(ui.busyEnded, start == Start::DuringTheRead ? 1 : 0);
+        if (start == Start::AfterTheRead)
+            readBack.OnPreviewStarted();
         timers.advance(ReadBackTiming().previewStartWaitMs);
-        EXPECT_FALSE(ui.progressShown);
+        EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
         EXPECT_EQ(ui.busyEnded, 1);
-        EXPECT_EQ(ui.messages.size(), previewStarts ? 0u : 1u);
+        EXPECT_EQ(ui.messages.size(), start == Start::Never ? 1u : 0u);
     }
+}
+
+// The read's display offers the operator a Stop: the read ends there, its
+// copy dropped and the layout shown as it was, nothing asked again and
+// nothing told; what its answer still brings is taken nowhere. A read in
+// place waiting for the live preview only ends that wait.
+TEST_F(ReadBackTest, TheOperatorsStopEndsTheReadWithTheLayoutKept)
+{
+    model.layout.Hooks().readOvertaken = [this] { readBack.OnOvertaken(); };
+    inputs.AllocInputTable(3);
+    readBack.RestAllAndGetData();
+    timers.advance(3000);
+    ASSERT_TRUE(ui.Shown(BusyWait::ReadBack));
+    ASSERT_TRUE(ui.offeredStop);
+    RecordsCame({5});
+    ui.offeredStop();
+    EXPECT_FALSE(readBack.Reading());
+    EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
+    EXPECT_FALSE(model.layout.TakeReport());
+    LayersCame();
+    timers.advance(120000);
+    EXPECT_EQ(ReadAllsSent(), 1);
+    EXPECT_EQ(ui.resets, 0);
+    EXPECT_EQ(inputs.count(), 3u);
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::Operator);
+    EXPECT_TRUE(ui.messages.empty());
+
+    outputs.AllocOutputTable(1);
+    outputs.SetOutputPortInfo({MakePortId(0, 1, 0x1800), 0, 1, {}});
+    readBack.StartGetData(QStringLiteral("reading"));
+    timers.advance(3000);
+    RecordsCame();
+    LayersCame();
+    ASSERT_TRUE(ui.Shown(BusyWait::ReadBack));
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
+    ui.offeredStop();
+    EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
+    timers.advance(ReadBackTiming().previewStartWaitMs);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(model.layout.source(), ShownLayout::Source::ReadWhole);
 }
 
 TEST_F(ReadBackTest, NetworkWaitsForPowerUp)
@@ -386,7 +433,7 @@ TEST_F(ReadBackTest, ProgressWindowOnSerialAlwaysOnNetworkOnlyWhenHidden)
     for (bool serial : {true, false}) {
         SCOPED_TRACE(serial);
         link.serial = serial;
-        ui.progressShown = true;
+        ui.otherShown = true;
         ui.progressTexts.clear();
         readBack.StartGetData(QStringLiteral("reading"));
         timers.advance(3000);
@@ -741,7 +788,9 @@ TEST_F(ReadBackTest, ALostLinkEndsTheReadAtOnce)
         const int reads = ReadAllsSent();
         EXPECT_TRUE(readBack.OnLinkLost());
         EXPECT_FALSE(readBack.Reading());
-        EXPECT_EQ(ui.busyEnded, 1);
+        // In its pause the read shows no display yet.
+        EXPECT_EQ(ui.busyEnded, waitedMs >= 3000 ? 1 : 0);
+        EXPECT_FALSE(ui.Shown(BusyWait::ReadBack));
         timers.advance(120000);
         EXPECT_EQ(ReadAllsSent(), reads);
         EXPECT_TRUE(ui.messages.empty());

@@ -137,28 +137,25 @@ TEST_F(ReadBackOfTheSmallWall, Ends)
 }
 
 // The processor goes away before "Upload Data": the read-back's own time-out
-// speaks, the processor-wait guard does not add a second box.
+// speaks; the processor-wait guard is not armed for a read, and adds no
+// second box.
 TEST_F(ReadBackOfTheSmallWall, ThePowerGuardLeavesAReadBackToItsOwnTimeOut)
 {
-    constexpr int kGuardMs = 667; // a period no other timer has
-    window->SetTimerPeriod(COrrin_SlateDlg::kTimerBusyGuard, kGuardMs);
     // Known to be powered up before it goes: otherwise the read-back waits for
     // the power-up instead of reading.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusReplies().IsPoweredUp(); }, 10000));
     processor.Stop();
+    const std::size_t asked = messages.size() + 1; // and the "Get Data" question
     window->OnUploadData();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Sync().ReadBack().Reading(); }, 10000));
-    QTimer *guard = nullptr;
-    for (QTimer *t : window->findChildren<QTimer *>())
-        if (t->interval() == kGuardMs && t->isActive())
-            guard = t;
-    ASSERT_NE(guard, nullptr);
-    const std::size_t asked = messages.size(); // the "Get Data" question
-    QSignalSpy fired(guard, &QTimer::timeout);
-    ASSERT_TRUE(fired.wait(10000));
+    EXPECT_TRUE(window->ProgressDlg()->isVisible());
+    EXPECT_FALSE(window->IsTimerActive(COrrin_SlateDlg::kTimerBusyGuard));
+    // Fired all the same, it ends nothing and tells nothing.
+    window->OnTimer(COrrin_SlateDlg::kTimerBusyGuard);
     for (std::size_t i = asked; i < messages.size(); ++i)
         ADD_FAILURE() << messages[i].text.toStdString();
     EXPECT_TRUE(window->ProgressDlg()->isVisible());
+    EXPECT_TRUE(window->Sync().ReadBack().Reading());
 }
 
 // Frames the processor never acknowledges are given up. Changes among them

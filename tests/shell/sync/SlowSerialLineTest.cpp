@@ -1,7 +1,8 @@
 // The real main window on a serial line that carries bytes at the rate the
 // COM dialog set (4800 baud: a 432-layer table takes half a minute), with the
-// protocol's own waits: the read-back and "Download Data" complete, and an
-// unplugged line is still told.
+// protocol's own waits: the read-back and "Download Data" complete, a read
+// can be left, the device-state polls never pile up behind the operator's
+// changes, and an unplugged line is still told.
 #include "shell/ModalDriver.h"
 #include "shell/ShellFixture.h"
 #include "LinkedWindowFixture.h"
@@ -10,6 +11,8 @@
 #include "device/link/IocpPool.h"
 #include "shell/BusyDisplay.h"
 #include "shell/CComDlg.h"
+#include "shell/CProgressDlg.h"
+#include "shell/StatusHandlers.h"
 #include "shell/menu/MainMenu.h"
 #include "shell/sync/StateSync.h"
 #include "sim/procsim/FullWallState.h"
@@ -27,6 +30,7 @@
 #include "workarea/COPInfoDlg.h"
 #include "workarea/CPaintDlg.h"
 
+#include "controls/CGdipButton.h"
 #include "controls/CMyEdit.h"
 
 #include <atomic>
@@ -35,17 +39,6 @@ using namespace slate;
 using namespace slate::testing_support;
 
 namespace {
-
-// A small wall with `layers` open layers: the layers are most of what goes
-// over the line either way.
-sim::ProcessorState LayersOnASmallWall(int layers)
-{
-    sim::ProcessorState state = sim::FullWallState();
-    state.outputs.resize(4);
-    for (std::size_t id = std::size_t(layers); id < state.layers.size(); ++id)
-        state.layers[id] = sim::SimLayer();
-    return state;
-}
 
 struct SlowSerialLine : ShellFixture {
     static constexpr int kBaud = 4800;
@@ -107,6 +100,24 @@ struct SlowSerialLine : ShellFixture {
                        && !window->Sync().ReadBack().WaitingForDeviceInfo() && !window->Busy().IsShown();
             },
             limitMs);
+    }
+
+    // The read's held answer goes over the line now, and a temperature
+    // report behind it: true once the window has handled all of it.
+    bool ReleaseTheReadAndWaitForIt(HeldReadAnswer &held, int marker)
+    {
+        for (const sim::Answer &answer : held.Take())
+            line.Send(answer);
+        CommandFrame::Params temperature = CommandFrame::blankParams();
+        temperature[0] = std::uint8_t(marker);
+        const CommandFrame frame = CommandFrame::build(RPL_TEMPERATURE, temperature);
+        line.Send(sim::Answer(frame.bytes().begin(), frame.bytes().end()));
+        return QTest::qWaitFor(
+            [&] {
+                const auto &last = window->StatusReplies().LastTemperature();
+                return last && last->temperature1 == marker;
+            },
+            20000);
     }
 
     bool Told(const QString &text, int limitMs)
@@ -224,6 +235,96 @@ TEST_F(SlowSerialLine, AQueryBehindTheOperatorsMovesIsAnsweredOnceItHasLeft)
     EXPECT_EQ(signal->View()->levels.brightness, 50);
     EXPECT_EQ(processorModel.State().inputById(input)->signal->brightness, 128);
     EXPECT_EQ(movesArrived(), before + kMoves);
+    EXPECT_TRUE(messages.empty()) << FirstMessage();
+}
+
+// A read over a 9600 baud line can be left: its busy window offers Stop,
+// which the operator presses, or Esc. The read ends with its copy dropped:
+// the canvas keeps the layout it showed, the processor's answer that comes
+// after is stored nowhere, and the Connection menu is the operator's again,
+// its COM Disconnect reached.
+TEST_F(SlowSerialLine, AReadIsLeftFromItsBusyWindow)
+{
+    constexpr int kBaud9600 = 9600;
+    Start(LayersOnASmallWall(1), false);
+    ASSERT_FALSE(HasFatalFailure());
+    ConnectFromTheMenu(kBaud9600);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadBackEnded(60000));
+    ReadBackTiming quick;
+    quick.deviceInfoWaitMs = 100;
+    window->Sync().ReadBack().SetTiming(quick);
+    const auto shownLefts = [&] {
+        std::vector<int> lefts;
+        for (const _LAYER_INFO &layer : services->layers().records())
+            lefts.push_back(layer.isOpen() ? layer.HS : -1);
+        return lefts;
+    };
+    const std::vector<int> shown = shownLefts();
+    HeldReadAnswer held(processor);
+    const ShownLayout::Source source = window->Sync().Model().layout.source();
+
+    const struct {
+        const char *name;
+        std::function<void(CProgressDlg &)> press;
+    } cases[] = {
+        {"Stop clicked", [](CProgressDlg &p) { test::ClickAsOperator(p.StopButton()); }},
+        {"Esc", [](CProgressDlg &p) { QTest::keyClick(p.windowHandle(), Qt::Key_Escape); }},
+    };
+    int marker = 60;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The processor holds another wall by now.
+        sim::ProcessorState moved = processorModel.State();
+        moved.layers[0].left += 100;
+        processorModel.SetState(moved);
+        held.HoldNext();
+        ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kUploadData)));
+        ASSERT_TRUE(held.Caught());
+        messages.clear(); // the question before the read
+        CProgressDlg &progress = *window->ProgressDlg();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress.isVisible(); }, 5000));
+        ASSERT_TRUE(progress.IsStopOffered());
+        EXPECT_EQ(progress.StopButton()->text(), LoadLangString(u"IDS_BUSY_STOP_READ"));
+        EXPECT_FALSE(test::TakesInput(window->Menu().Bar()));
+
+        c.press(progress);
+        EXPECT_FALSE(window->Sync().ReadBack().Reading());
+        EXPECT_FALSE(window->Busy().IsShown());
+        EXPECT_TRUE(test::TakesInput(window->Menu().Bar()));
+        EXPECT_EQ(shownLefts(), shown);
+
+        ASSERT_TRUE(ReleaseTheReadAndWaitForIt(held, ++marker));
+        EXPECT_EQ(shownLefts(), shown);
+        EXPECT_EQ(window->Sync().Model().layout.source(), source);
+        EXPECT_FALSE(window->Busy().IsShown());
+        EXPECT_TRUE(messages.empty()) << FirstMessage();
+    }
+
+    WhenModal<CComDlg>([](CComDlg &dialog) { test::ClickAsOperator(dialog.control(CComDlg::kButtonDisconnect)); });
+    ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kComConnection)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services->link().IsSerialOpen(); }, 5000));
+}
+
+// At 1200 baud a layer moved by the arrow key takes a third of a second on
+// the line. The device-state poll comes every 2 s meanwhile (five times
+// here): one ask waits behind the moves, the others go with it, and the
+// operator's next move follows it, not a run of asks.
+TEST_F(SlowSerialLine, StatusAsksDoNotPileUpBehindTheOperatorsMoves)
+{
+    constexpr int kSlowBaud = 1200;
+    constexpr int kMoves = 8;
+    Start(LayersOnASmallWall(1), false);
+    ASSERT_FALSE(HasFatalFailure());
+    ConnectFromTheMenu(kSlowBaud);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadBackEnded(60000));
+    ASSERT_GE(ClickALayer(*window), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services->link().PacedSends() == 0; }, 10000));
+    const MovesAndAsks seen =
+        MovesWithPollsAmongThem(*window, services->link(), kMoves, [&] { return line.Frames(); });
+    ASSERT_EQ(seen.moves, kMoves + 1);
+    EXPECT_EQ(seen.asks, 1);
     EXPECT_TRUE(messages.empty()) << FirstMessage();
 }
 

@@ -187,7 +187,7 @@ struct StateSyncHarness {
     {
         ui.isLinkUp = [] { return true; };
         ui.isPoweredUp = [] { return true; };
-        ui.endBusy = [this] { ++busyEnded; };
+        ui.endBusy = [this](BusyWait) { ++busyEnded; };
         replies.setHooks({{}, [this, holdMs](int) { queue.Hold(holdMs); },
                           [this] {
                               ++readsCompleted;

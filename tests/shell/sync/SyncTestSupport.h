@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,18 +120,28 @@ struct RecordingLink {
     }
 };
 
-// A window that records what it was asked to show.
+// A window that records what it was asked to show: the busy display held
+// by each wait, as the main window's is.
 struct RecordingUi {
     bool linkUp = true;
     bool poweredUp = true;
     bool confirmAnswer = true;
-    bool progressShown = false;
+    // Another part of the program shows the busy display.
+    bool otherShown = false;
+    // The waits that hold the display, in the order shown.
+    std::vector<BusyWait> shownFor;
+    // Displays ended (a wait that held none ends none).
     int busyEnded = 0;
     int resets = 0;
     int watchdog = 0;
     std::vector<QString> messages;
     std::vector<QString> progressTexts;
+    // The stop the last display offered the operator.
+    std::function<void()> offeredStop;
     SyncUi ui;
+
+    bool Shown(BusyWait wait) const { return std::find(shownFor.begin(), shownFor.end(), wait) != shownFor.end(); }
+    bool Shown() const { return otherShown || !shownFor.empty(); }
 
     RecordingUi()
     {
@@ -137,15 +149,22 @@ struct RecordingUi {
         ui.isPoweredUp = [this] { return poweredUp; };
         ui.confirm = [this](const QString &, const QString &) { return confirmAnswer; };
         ui.message = [this](const QString &text, const QString &) { messages.push_back(text); };
-        ui.showProgress = [this](const QString &text, bool onlyIfHidden) {
-            if (onlyIfHidden && progressShown)
-                return;
-            progressShown = true;
-            progressTexts.push_back(text);
+        ui.showProgress = [this](BusyWait wait, const QString &text, bool onlyIfHidden, std::function<void()> stop) {
+            // Joined: a window shown for another wait keeps its text.
+            const bool joins = onlyIfHidden && (otherShown || std::any_of(shownFor.begin(), shownFor.end(),
+                                                                           [wait](BusyWait w) { return w != wait; }));
+            if (!Shown(wait))
+                shownFor.push_back(wait);
+            if (!joins)
+                progressTexts.push_back(text);
+            offeredStop = std::move(stop);
         };
-        ui.progressVisible = [this] { return progressShown; };
-        ui.endBusy = [this] {
-            progressShown = false;
+        ui.progressShown = [this](BusyWait wait) { return Shown(wait); };
+        ui.endBusy = [this](BusyWait wait) {
+            const auto held = std::find(shownFor.begin(), shownFor.end(), wait);
+            if (held == shownFor.end())
+                return;
+            shownFor.erase(held);
             ++busyEnded;
         };
         ui.rearmWatchdog = [this] { ++watchdog; };

@@ -53,7 +53,7 @@ TEST_F(WriteBackTest, WithoutFourKInputsOnlyTheExchangeOpens)
     ASSERT_EQ(link.ids(), (std::vector<std::uint16_t>{0x0105}));
     EXPECT_EQ(link.sent[0].params[0], 5);
     EXPECT_EQ(ui.progressTexts, (std::vector<QString>{"Set Data To Destination..."}));
-    EXPECT_FALSE(ui.progressShown); // the exchange runs without the busy display
+    EXPECT_FALSE(ui.Shown()); // the exchange runs without the busy display
 }
 
 TEST_F(WriteBackTest, FourKAreasGoFirstAndTheExchangeWaitsForThem)
@@ -98,7 +98,7 @@ TEST_F(WriteBackTest, TheProcessorLeadsTheDownloadTableByTable)
     outputs.at(0)->screen->captionShown = {1, 1};
     reply(4, 0);
     EXPECT_EQ(outputs.at(0)->screen->captionShown, (std::array<std::uint8_t, 2>{0, 0}));
-    EXPECT_GE(ui.busyEnded, 1);
+    EXPECT_FALSE(ui.Shown());
     EXPECT_EQ(writeBack.OpenExchange(), WriteBackSequence::kNone);
 }
 
@@ -124,17 +124,17 @@ TEST_F(WriteBackTest, OutputSettingsExchange)
 {
     // Its busy display lasts until the processor's done.
     writeBack.SendOutputSettings();
-    ASSERT_TRUE(ui.progressShown);
+    ASSERT_TRUE(ui.Shown());
     EXPECT_EQ(ui.progressTexts.back(), "Set Output Setting...");
     writeBack.OpenOutputSettingsExchange();
     for (int result : {255, 0, 5})
         reply(7, result);
     EXPECT_EQ(link.sceneKinds(), (std::vector<int>{0, 5}));
     EXPECT_EQ(link.sent.back().params[0], 6);
-    EXPECT_TRUE(ui.progressShown);
+    EXPECT_TRUE(ui.Shown());
     reply(8, 0);
     EXPECT_EQ(writeBack.OpenExchange(), WriteBackSequence::kNone);
-    EXPECT_FALSE(ui.progressShown);
+    EXPECT_FALSE(ui.Shown());
 }
 
 TEST_F(WriteBackTest, AReadBackRequestStartsTheWholeSequence)
@@ -207,7 +207,7 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
          [&] {
              writeBack.SendOutputSettings();
              writeBack.SendExchangeWhenSettled(WriteBackSequence::kOutputDownloadEnd);
-             ui.ui.endBusy();
+             ui.ui.endBusy(BusyWait::OutputSettings);
          },
          {}},
         {"the canvas's Send, which nobody waits for",
@@ -227,7 +227,7 @@ TEST_F(WriteBackTimeOutTest, AnAnswerOverdueEndsTheWaitAndSaysWhatWasCut)
         EXPECT_EQ(ui.messages, c.told);
         // A cut download keeps the layout until the operator chooses.
         EXPECT_EQ(model.layout.CutPending(), c.cutBefore || (c.told.size() == 1 && c.told[0] == cut));
-        EXPECT_FALSE(ui.progressShown);
+        EXPECT_FALSE(ui.Shown());
         EXPECT_FALSE(writeBack.Writing());
         // A late answer starts nothing.
         const std::size_t sent = link.sent.size();
@@ -321,11 +321,10 @@ TEST_F(WriteBackTimeOutTest, ALostLinkCutsTheWriteBackAtAnyStep)
         link.settled = true;
         ASSERT_TRUE(writeBack.Writing());
         const std::size_t sent = link.sent.size();
-        const int ended = ui.busyEnded;
         EXPECT_TRUE(writeBack.OnLinkLost());
         EXPECT_FALSE(writeBack.Writing());
         EXPECT_TRUE(model.layout.CutPending());
-        EXPECT_EQ(ui.busyEnded, ended + 1);
+        EXPECT_FALSE(ui.Shown());
         timers.advance(10 * WriteBackSequence::kExchangeAnswerMs);
         EXPECT_EQ(link.sent.size(), sent);
         EXPECT_TRUE(ui.messages.empty());

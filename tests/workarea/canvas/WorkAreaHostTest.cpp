@@ -36,7 +36,7 @@ protected:
             },
             [this](const QString &path) { saved.push_back(path); },
             [this](const QString &path) { reloaded.push_back(path); },
-            [this](bool busy, const QString &text) { busyTexts.push_back(QString::number(busy) + text); },
+            [this](BusyWait, bool busy, const QString &text) { busyTexts.push_back(QString::number(busy) + text); },
             {},
             {},
         });
@@ -194,11 +194,11 @@ TEST_F(WorkAreaHostTest, SceneFilesStayInTheProjectFolder)
 
 TEST_F(WorkAreaHostTest, BusyStateByLanguage)
 {
-    host->PostBusyState(true);
+    host->PostBusyState(BusyWait::RemarkUpload, true);
     SetLanguage("Chinese");
-    host->PostBusyState(false);
+    host->PostBusyState(BusyWait::RemarkUpload, false);
     SetLanguage("Russian");
-    host->PostBusyState(true);
+    host->PostBusyState(BusyWait::RemarkUpload, true);
     EXPECT_EQ(busyTexts, (std::vector<QString>{"1Wait for the operation to complete", "0等待操作完成",
                                                "1Дождитесь завершения операции"}));
 }
