@@ -93,16 +93,21 @@ private:
 };
 
 // The operator's arrow moves of the layer the canvas has chosen, `moves` of
-// them, the device-state poll's 2 s passing five times while they wait on
-// the link, and one move more; what reached the processor after `from` of
-// `frames`: the moves, and the device-state asks among them.
+// them, the device-state poll's 2 s passing five times (and no other time)
+// while they wait on the link, and one move more; what reached the processor after `from` of
+// `frames`: the moves, and the device-state asks among them. `pollsMade`
+// runs once the polls are made, before the last move.
 struct MovesAndAsks {
     long moves = 0;
     long asks = 0;
 };
 inline MovesAndAsks MovesWithPollsAmongThem(COrrin_SlateDlg &window, const CFXSocket &link, int moves,
-                                            const std::function<std::vector<CommandFrame>()> &frames)
+                                            const std::function<std::vector<CommandFrame>()> &frames,
+                                            const std::function<void()> &pollsMade = {})
 {
+    // The polls are the five made here: the window's own timer would add
+    // one whenever the moves took long enough on a loaded machine.
+    window.KillTimer(MainTimerIds::kTimerDevicePoll);
     const std::size_t from = frames().size();
     for (int move = 0; move < moves; ++move)
         QTest::keyClick(window.windowHandle(), Qt::Key_Right);
@@ -110,6 +115,8 @@ inline MovesAndAsks MovesWithPollsAmongThem(COrrin_SlateDlg &window, const CFXSo
         ADD_FAILURE() << "the moves did not wait on the link";
     for (int poll = 0; poll < 5; ++poll)
         window.OnTimer(MainTimerIds::kTimerDevicePoll);
+    if (pollsMade)
+        pollsMade();
     QTest::keyClick(window.windowHandle(), Qt::Key_Right);
     std::vector<std::uint16_t> ids;
     (void)QTest::qWaitFor(
@@ -121,6 +128,7 @@ inline MovesAndAsks MovesWithPollsAmongThem(COrrin_SlateDlg &window, const CFXSo
             return std::count(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW) == moves + 1;
         },
         30000);
+    window.SetTimer(MainTimerIds::kTimerDevicePoll);
     const auto first = std::find(ids.begin(), ids.end(), CMD_SET_LAYER_WINDOW);
     const auto last = std::find(ids.rbegin(), ids.rend(), CMD_SET_LAYER_WINDOW).base();
     if (first >= last)
