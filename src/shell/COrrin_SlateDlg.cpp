@@ -118,8 +118,9 @@ void COrrin_SlateDlg::CreateStateSync()
     const std::shared_ptr<AskedQueries> asked = m_sync->Model().askedQueries;
     CFXSocket &link = m_services.link();
     asked->SetTiming({[&link] { return link.Now(); }, [&link] { return link.AnswerWaitMs(); }});
-    link.SetSettingQueryObserver(
-        {[asked](const SettingQuestion &question) { asked->Left(question); }, [asked] { asked->GivenUp(); }});
+    link.SetSettingQueryObserver({[asked](const SettingQuestion &question) { asked->Left(question); },
+                                  [asked] { asked->GivenUp(); },
+                                  [asked](const SettingChange &change) { asked->Changed(change); }});
     connect(this, &COrrin_SlateDlg::readBackRequested, this, [this] { m_sync->ReadAfterLinkOpened(); });
     connect(this, &COrrin_SlateDlg::linkIndicatorChanged, this, [this](bool up) {
         if (up)

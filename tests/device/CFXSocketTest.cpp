@@ -187,7 +187,8 @@ TEST_F(LinkFixture, AQueryOfASettingIsToldWhenItLeavesAndWhenItIsGivenUp)
     std::vector<std::pair<std::string, std::int64_t>> told;
     link->SetSettingQueryObserver(
         {[&](const SettingQuestion &q) { told.emplace_back("left " + std::to_string(q.port), now.load()); },
-         [&] { told.emplace_back("all given up", now.load()); }});
+         [&] { told.emplace_back("all given up", now.load()); },
+         [&](const SettingChange &c) { told.emplace_back("changed " + std::to_string(c.setting.port), now.load()); }});
     using Told = std::vector<std::pair<std::string, std::int64_t>>;
     link->SetConnected(true);
     link->SetPeerIp(QStringLiteral("127.0.0.2"));
@@ -206,6 +207,14 @@ TEST_F(LinkFixture, AQueryOfASettingIsToldWhenItLeavesAndWhenItIsGivenUp)
     AdvanceTo(2010);
     EXPECT_EQ(told, (Told{{"left 4098", 2010}}));
     Receive(Ack(CommandFrame::build(CMD_GET_INPUT_SIGNAL, signalQuery(0x1002))), "127.0.0.2");
+    // A change of that setting is told as it leaves too: the query's answer predates it.
+    const CommandFrame levels = CommandFrame::build(CMD_SET_INPUT_PICTURE, signalQuery(0x1002));
+    link->SendCommand(levels.id(), levels.params());
+    AdvanceTo(2500);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, "changed 4098");
+    Receive(Ack(levels), "127.0.0.2");
+    told.pop_back();
 
     // Never acknowledged: given up 3 s after its fourth sending; the query
     // behind it never left.

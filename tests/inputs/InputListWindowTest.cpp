@@ -19,6 +19,7 @@
 #include "inputs/InputCellTexts.h"
 #include "inputs/InputPanelsHolder.h"
 #include "inputs/InputProjectSection.h"
+#include "inputs/InputSignalCommands.h"
 #include "layers/CLayerInfoDlg.h"
 #include "layers/CMediaInfoDlg.h"
 #include "device/files/IniDoc.h"
@@ -473,6 +474,88 @@ TEST_P(RereadAfterALevelReset, ShowsTheLevelsTheProcessorHoldsNow)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RereadAfterALevelReset,
                          ::testing::Values(LevelResetCase{"QueueBusy", true}, LevelResetCase{"AnswerLate", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The operator changes a setting of the input shown while the window's query
+// of it waits for its answer: the processor answered the query with what it
+// held before, and that answer comes after the change has left. The window
+// and the input table keep the operator's value, which the processor holds.
+// Levels: the re-read after a levels reset, then a brightness typed in. A 4K
+// area: the timing query that opening the area sends, then the area's top
+// typed in.
+struct EditWhileAskedCase {
+    const char *name;
+    bool fourKArea; // else the levels
+};
+void PrintTo(const EditWhileAskedCase &c, std::ostream *os) { *os << c.name; }
+
+struct EditWhileAsked : InputListWindow, ::testing::WithParamInterface<EditWhileAskedCase> {
+    static constexpr PortId kInput = 0x1002;
+    void Adjust(sim::ProcessorState &s) override { s.inputById(kInput)->signal->brightness = 179; } // 70 %
+
+    static void TypeInto(QWidget *control, int value)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(value));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+};
+
+TEST_P(EditWhileAsked, TheLateAnswerLeavesTheOperatorsValue)
+{
+    const bool fourK = GetParam().fourKArea;
+    OpenInputList();
+    ASSERT_FALSE(HasFatalFailure());
+    CIPSIGNALINFODlg *signal = Panel()->SignalDlg();
+    ASSERT_TRUE(SentFramesArrived());
+    HeldAnswer query(processor, fourK ? CMD_EDID_TIMING : CMD_GET_INPUT_SIGNAL);
+    query.HoldNext();
+    if (fourK) {
+        ClickCell(CellOf(kFourKList, 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().Area() == 2; }, 2000));
+    } else {
+        ClickCell(CellOf(kInput, kCellWhole));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signal->isVisible() && signal->Editor().ShownPortId() == kInput; }, 2000));
+        ASSERT_TRUE(ClickAsOperator(signal->control(CIPSIGNALINFODlg::kButtonLevelsReset)));
+    }
+    ASSERT_TRUE(query.Caught(5000));
+    // What the processor held as the query came: its answer. (A 4K input's
+    // areas answer the timing query as reports of their own.)
+    std::vector<sim::Answer> answer = query.Take();
+    if (fourK)
+        answer.push_back(sim::BytesOf(sim::InputTimingReport(*processorModel.State().inputById(kFourKList))));
+
+    // The operator's value, after the query has left.
+    const int typed = 30;
+    if (fourK)
+        TypeInto(signal->control(CIPSIGNALINFODlg::kEditCropTop), typed);
+    else
+        TypeInto(signal->control(CIPSIGNALINFODlg::kEditBrightness), typed);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto held = [&] {
+        sim::ProcessorState now = processorModel.State();
+        const sim::SimInput &input = *now.inputById(fourK ? kFourKList : kInput);
+        return fourK ? int(input.areas[1].top) : int(input.signal->brightness);
+    };
+    const int level = fourK ? typed : BrightnessToLevel(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held() == level; }, 5000));
+
+    for (const sim::Answer &late : answer)
+        processor.SendTo(late, processor.Datagrams().back().from);
+    ASSERT_TRUE(AnswersTaken());
+    const _INPUT_INFO *input = services->inputs().FindInputByPortId(fourK ? kFourKList : kInput);
+    ASSERT_TRUE(input && input->signal);
+    EXPECT_EQ(fourK ? int(input->areas[1].W_Vs) : input->signal->BRIGHTNESS, level);
+    const int edit = fourK ? CIPSIGNALINFODlg::kEditCropTop : CIPSIGNALINFODlg::kEditBrightness;
+    EXPECT_EQ(signal->controlAs<QLineEdit>(edit)->text(), QString::number(typed));
+    EXPECT_EQ(held(), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, EditWhileAsked,
+                         ::testing::Values(EditWhileAskedCase{"Levels", false}, EditWhileAskedCase{"FourKArea", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A DP cell's doubled size ("3840×1080") stands inside its cell, however

@@ -225,17 +225,20 @@ std::uint64_t CFXSocket::QueryEpoch() const
 
 void CFXSocket::TellQueryLeft(const CommandFrame &frame, std::uint64_t epoch) const
 {
-    if (!m_settingQueries.left)
-        return;
     const std::optional<SettingQuestion> question = SettingQuestionOf(frame);
-    if (!question)
+    const std::optional<SettingChange> change = question ? std::nullopt : SettingChangeOf(frame);
+    if (!(question && m_settingQueries.left) && !(change && m_settingQueries.changed))
         return;
     // Sent before the queues or the line were given up: a write the port
     // still begins as it closes, or a datagram sent as the queues went, is
     // answered on nothing the link still holds.
     std::lock_guard lock(m_queryTellLock);
-    if (epoch == m_queryEpoch)
+    if (epoch != m_queryEpoch)
+        return;
+    if (question)
         m_settingQueries.left(*question);
+    else
+        m_settingQueries.changed(*change);
 }
 
 void CFXSocket::TellQueriesGivenUp() const

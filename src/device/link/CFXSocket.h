@@ -96,13 +96,16 @@ public:
     void SendCommand(std::uint16_t id, std::span<const std::uint8_t> params, DepartureNotice departed = {});
     // What the link tells of the queries of a setting that windows send,
     // on the thread where it happens: each once it has left the wire (its
-    // answer is awaited from then on), and that every one that left is
-    // given up when it gives a frame up (its queues emptied), forgets its
-    // queues or closes its line, serial or network. One that never left is
-    // told nothing. Set once, before anything is sent.
+    // answer is awaited from then on), each change of such a setting once it
+    // has left the wire (the queries of it that left before are answered
+    // with what it changed), and that every one that left is given up when
+    // it gives a frame up (its queues emptied), forgets its queues or closes
+    // its line, serial or network. One that never left is told nothing. Set
+    // once, before anything is sent.
     struct SettingQueryObserver {
         std::function<void(const SettingQuestion &question)> left;
         std::function<void()> givenUp;
+        std::function<void(const SettingChange &change)> changed;
     };
     void SetSettingQueryObserver(SettingQueryObserver observer) { m_settingQueries = std::move(observer); }
     void SendDirect(std::uint16_t id, std::span<const std::uint8_t> params = {});

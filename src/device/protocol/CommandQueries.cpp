@@ -82,4 +82,30 @@ std::optional<SettingQuestion> SettingQuestionOf(const CommandFrame &frame)
     }
 }
 
+std::optional<SettingChange> SettingChangeOf(const CommandFrame &frame)
+{
+    const auto p = frame.params();
+    const auto every = [](SettingQuestion setting) {
+        return SettingChange{setting, std::uint16_t((1u << AnswerParts(setting.kind)) - 1u)};
+    };
+    switch (frame.id()) {
+    case CMD_SET_INPUT_PICTURE: // crop and levels, or their reset
+        return every(InputSignalQuestion(PortId(p[0] | p[1] << 8)));
+    case CMD_SET_4K_SOURCE: // the connector, which every area's report names
+        return every(InputTimingQuestion(p[0]));
+    case CMD_SET_LIVE_CROP: {
+        // One area's window; an area number out of range may be any of them.
+        const SettingQuestion timing = InputTimingQuestion(p[0]);
+        if (p[1] < 1 || p[1] > kAreasPer4kInput)
+            return every(timing);
+        return SettingChange{timing, std::uint16_t(1u << (p[1] - 1))};
+    }
+    case CMD_SET_MPIP_LAYOUT: // the layout code and the windows' sources
+        return every(MultiPreviewQuestion(PortId(p[18] | p[19] << 8)));
+    case CMD_SET_MPIP_WINDOW: // the user layout's windows, or the frame that closes them
+        return every(MultiPreviewQuestion(PortId(p[0] | p[1] << 8)));
+    default: return std::nullopt;
+    }
+}
+
 } // namespace slate

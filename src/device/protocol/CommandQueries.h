@@ -35,4 +35,14 @@ int AnswerParts(SettingQuery kind);
 // The setting `frame` asks for, if it is such a query.
 std::optional<SettingQuestion> SettingQuestionOf(const CommandFrame &frame);
 
+// A change of such a setting: the setting as its query names it, and the
+// parts of its answer (a bit a part) the change makes out of date.
+struct SettingChange {
+    SettingQuestion setting;
+    std::uint16_t parts = 0;
+    friend bool operator==(const SettingChange &, const SettingChange &) = default;
+};
+// The setting `frame` changes, if it changes one of those.
+std::optional<SettingChange> SettingChangeOf(const CommandFrame &frame);
+
 } // namespace slate

@@ -46,6 +46,15 @@ void AskedQueries::GivenUp()
     outstanding_.clear();
 }
 
+void AskedQueries::Changed(const SettingChange &change)
+{
+    std::lock_guard lock(lock_);
+    for (Query &query : outstanding_)
+        if (query.question == change.setting)
+            query.partsDue &= std::uint16_t(~change.parts);
+    std::erase_if(outstanding_, [](const Query &query) { return query.partsDue == 0; });
+}
+
 void AskedQueries::HeardAt(std::int64_t now)
 {
     // A busy or slow link keeps its queries: what comes before their

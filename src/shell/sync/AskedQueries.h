@@ -14,8 +14,10 @@ namespace slate {
 // signal or 4K timing, a multi-preview layout's windows) and whose answer is
 // still due: each from when the link tells that it left the wire, however
 // long it waited for its turn, until its answer came whole or it was given
-// up: by the link (its frame given up, the queues dropped, the line closed)
-// or after as long as the protocol keeps a frame with nothing heard from the
+// up: by the link (its frame given up, the queues dropped, the line closed),
+// by a change of that setting for that port or output leaving the wire after
+// it (its answer holds what the processor held before the change), or after
+// as long as the protocol keeps a frame with nothing heard from the
 // processor. A report of that setting for that port or output is the answer
 // of one of them; any other (a read's answer the link's resend brought late,
 // another port's) is awaited by nobody. Noted on the link's threads, asked
@@ -38,6 +40,9 @@ public:
     void Left(const SettingQuestion &question);
     // The link gave up every one that left.
     void GivenUp();
+    // A change of that setting has left the wire: the queries of it that
+    // left before await those parts no more.
+    void Changed(const SettingChange &change);
     // A report of the processor's state came: a query still waiting counts
     // its wait from now. One that waited its time with nothing heard is
     // given up first (its answer was lost).

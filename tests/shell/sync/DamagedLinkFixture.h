@@ -20,7 +20,6 @@ namespace slate::testing_support {
 struct DamagedLinkFixture : LinkedWindowFixture {
     using Fault = sim::ProcessorSimulator::Fault;
     sim::ProcessorState state;
-    int answerMarkers = 0;
     // The link gives a frame up as the program does (after four sends);
     // otherwise a lost acknowledgement is sent again up to 20 times.
     bool programResends = false;
@@ -70,46 +69,6 @@ struct DamagedLinkFixture : LinkedWindowFixture {
         ASSERT_FALSE(HasFatalFailure());
         processor.SetFaultRate(fault, percent, seed);
         BringLinkUp();
-    }
-
-    // Every answer the processor sent so far has been taken by the window:
-    // a marker sent after them, unspoiled, has reached its handler. The
-    // marker is a device-information report, of which the window takes only
-    // the latest: the answer to a request for it that reached the processor
-    // after the marker went (a read's first step, or the link's resend of
-    // one) takes its place, so another marker follows that answer.
-    bool AnswersTaken()
-    {
-        QDeadlineTimer deadline(20000);
-        for (;;) {
-            const std::size_t framesBefore = processor.Frames().size();
-            CommandFrame::Params marker{};
-            marker[0] = 0xA5;
-            marker[1] = std::uint8_t(++answerMarkers);
-            const auto frame = CommandFrame::build(RPL_DEVICE_INFO, marker);
-            processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
-            bool overtaken = false;
-            const bool told = QTest::qWaitFor(
-                [&] {
-                    const auto &info = window->StatusReplies().DeviceInfo();
-                    if (info[0] == 0xA5 && info[1] == std::uint8_t(answerMarkers))
-                        return true;
-                    overtaken = DeviceInfoAskedSince(framesBefore);
-                    return overtaken;
-                },
-                int(std::max<qint64>(deadline.remainingTime(), 0)));
-            if (!told || !overtaken)
-                return told;
-        }
-    }
-
-    // The processor was asked for its device information after its first
-    // `frames` frames.
-    bool DeviceInfoAskedSince(std::size_t frames) const
-    {
-        const auto all = processor.Frames();
-        return std::any_of(all.begin() + std::ptrdiff_t(std::min(frames, all.size())), all.end(),
-                           [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_INFO; });
     }
 
     // The processor's answer to a request the link sent again, `reports` in

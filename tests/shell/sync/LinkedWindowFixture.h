@@ -6,6 +6,8 @@
 
 #include "device/link/CFXSocket.h"
 #include "device/protocol/CommandIds.h"
+#include "device/protocol/ReplyIds.h"
+#include "shell/StatusHandlers.h"
 #include "shell/BusyDisplay.h"
 #include "shell/MainTimerIds.h"
 #include "shell/sync/ReadBackSequence.h"
@@ -39,15 +41,16 @@ inline sim::ProcessorState LayersOnASmallWall(int layers)
     return state;
 }
 
-// The processor's answer to a read (0x0185), held when the test asks, until
-// it lets it go: the read runs meanwhile, its display on.
-class HeldReadAnswer {
+// The processor's answer to a command (a read, 0x0185, unless told),
+// held when the test asks, until it lets it go: a read runs meanwhile, its
+// display on; a window's query stays open.
+class HeldAnswer {
 public:
     // Installed once on the processor, which answers as before until HoldNext.
-    explicit HeldReadAnswer(sim::ProcessorSimulator &processor)
+    explicit HeldAnswer(sim::ProcessorSimulator &processor, std::uint16_t id = CMD_READ_DATA)
     {
-        const sim::ProcessorSimulator::Responder answer = processor.ResponderFor(CMD_READ_DATA);
-        processor.SetResponder(CMD_READ_DATA, [answer, held = held_](const CommandFrame &f, const sim::SimState &s) {
+        const sim::ProcessorSimulator::Responder answer = processor.ResponderFor(id);
+        processor.SetResponder(id, [answer, held = held_](const CommandFrame &f, const sim::SimState &s) {
             std::vector<sim::Answer> answers = answer ? answer(f, s) : std::vector<sim::Answer>{};
             std::lock_guard lock(held->lock);
             if (!std::exchange(held->holding, false))
@@ -157,6 +160,7 @@ struct LinkedWindowFixture : ShellFixture {
     sim::ProcessorModel processorModel;
     sim::ProcessorSimulator processor{"127.0.0.2", 0};
     int markersSent = 0;
+    int answerMarkers = 0;
 
     // `adjust` changes the link's settings before the window starts.
     void StartLinkedWindow(const sim::ProcessorState &state, const std::function<void(LinkSettings &)> &adjust = {})
@@ -299,6 +303,46 @@ struct LinkedWindowFixture : ShellFixture {
                 return false;
         }
         return false;
+    }
+
+    // Every answer the processor sent so far has been taken by the window:
+    // a marker sent after them, unspoiled, has reached its handler. The
+    // marker is a device-information report, of which the window takes only
+    // the latest: the answer to a request for it that reached the processor
+    // after the marker went (a read's first step, or the link's resend of
+    // one) takes its place, so another marker follows that answer.
+    bool AnswersTaken()
+    {
+        QDeadlineTimer deadline(20000);
+        for (;;) {
+            const std::size_t framesBefore = processor.Frames().size();
+            CommandFrame::Params marker{};
+            marker[0] = 0xA5;
+            marker[1] = std::uint8_t(++answerMarkers);
+            const auto frame = CommandFrame::build(RPL_DEVICE_INFO, marker);
+            processor.SendTo({frame.bytes().begin(), frame.bytes().end()}, processor.Datagrams().back().from);
+            bool overtaken = false;
+            const bool told = QTest::qWaitFor(
+                [&] {
+                    const auto &info = window->StatusReplies().DeviceInfo();
+                    if (info[0] == 0xA5 && info[1] == std::uint8_t(answerMarkers))
+                        return true;
+                    overtaken = DeviceInfoAskedSince(framesBefore);
+                    return overtaken;
+                },
+                int(std::max<qint64>(deadline.remainingTime(), 0)));
+            if (!told || !overtaken)
+                return told;
+        }
+    }
+
+    // The processor was asked for its device information after its first
+    // `frames` frames.
+    bool DeviceInfoAskedSince(std::size_t frames) const
+    {
+        const auto all = processor.Frames();
+        return std::any_of(all.begin() + std::ptrdiff_t(std::min(frames, all.size())), all.end(),
+                           [](const CommandFrame &f) { return f.id() == CMD_GET_DEVICE_INFO; });
     }
 
     // The processor takes the command `id` but keeps its answer where

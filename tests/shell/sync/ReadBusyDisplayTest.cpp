@@ -41,7 +41,7 @@ sim::Answer DeviceStateReport(std::uint8_t state, std::uint8_t loading = 0)
 }
 
 struct ReadBusyDisplay : LinkedWindowFixture {
-    std::optional<HeldReadAnswer> held;
+    std::optional<HeldAnswer> held;
     int layer = -1;
 
     void SetUp() override

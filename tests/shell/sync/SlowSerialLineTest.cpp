@@ -104,7 +104,7 @@ struct SlowSerialLine : ShellFixture {
 
     // The read's held answer goes over the line now, and a temperature
     // report behind it: true once the window has handled all of it.
-    bool ReleaseTheReadAndWaitForIt(HeldReadAnswer &held, int marker)
+    bool ReleaseTheReadAndWaitForIt(HeldAnswer &held, int marker)
     {
         for (const sim::Answer &answer : held.Take())
             line.Send(answer);
@@ -261,7 +261,7 @@ TEST_F(SlowSerialLine, AReadIsLeftFromItsBusyWindow)
         return lefts;
     };
     const std::vector<int> shown = shownLefts();
-    HeldReadAnswer held(processor);
+    HeldAnswer held(processor);
     const ShownLayout::Source source = window->Sync().Model().layout.source();
 
     const struct {
