@@ -3,9 +3,12 @@
 #include "device/files/CommandLog.h"
 #include "device/link/CFXSocket.h"
 #include "device/link/QueuedCallback.h"
+#include "device/protocol/ReplyKeys.h"
 
 #include <QObject>
 #include <QThread>
+
+#include <memory>
 
 namespace slate {
 
@@ -56,10 +59,25 @@ void WindowReplyRoutes::Register(std::vector<ReplyRoute> routes)
 {
     for (ReplyRoute &route : routes) {
         const std::int16_t key = route.key;
-        auto deliver = [this, handler = std::move(route.handler)](const ReplyRecord &record) {
-            Deliver(handler, record);
+        auto handler = std::make_shared<std::function<void(const ReplyRecord &)>>(std::move(route.handler));
+        auto deliver = [this, handler, link = &m_link, ofTheLink = IsLinkReportKey(key)](const ReplyRecord &record,
+                                                                                        std::uint64_t opening) {
+            if (ofTheLink) {
+                Deliver(*handler, record);
+                return;
+            }
+            // The processor's: not its state, nor a sign of it, once the
+            // link it came on is closed, however long it waited to be handled.
+            Deliver(
+                [handler, link, opening](const ReplyRecord &r) {
+                    if (link->IsOpenSince(opening))
+                        (*handler)(r);
+                },
+                record);
         };
-        if (m_link.RegisterCallback(MakeQueuedCallback(&m_owner, std::move(deliver), std::move(route.coalesce)), key))
+        CallBackFunction queued = MakeStampedQueuedCallback(
+            &m_owner, [link = &m_link] { return link->Opening(); }, std::move(deliver), std::move(route.coalesce));
+        if (m_link.RegisterCallback(std::move(queued), key))
             m_keys.push_back(key);
     }
 }

@@ -15,8 +15,12 @@ class CFXSocket;
 
 // The reply keys one window registers on the link. Each record crosses to
 // the window's thread in one hop (MakeQueuedCallback) and its handler runs
-// there through `run` (the hold queue of the processor-state sync). The
-// destructor unregisters every key, so no reply reaches a freed window
+// there through `run` (the hold queue of the processor-state sync). What
+// the processor sent is handled only while the link's opening it arrived in
+// goes on (CFXSocket::IsOpenSince): a reply still on its way when the
+// program closes the link, or one that comes after, is dropped there, so
+// it neither lights the link lamp nor counts as the processor's state; the
+// link's own reports always pass. The destructor unregisters every key, so no reply reaches a freed window
 // whatever way it went.
 class WindowReplyRoutes {
 public:

@@ -44,6 +44,15 @@ bool StartsTheProcessorAfresh(std::uint16_t id)
     return id == CMD_RESET_TO_DEFAULT;
 }
 
+// Steps the opening on to the next one of `closed`'s kind (odd: closed),
+// unless it is of that kind already.
+void StepOpening(std::atomic<std::uint64_t> &opening, bool closed)
+{
+    std::uint64_t now = opening.load();
+    while ((now % 2 == 1) != closed && !opening.compare_exchange_weak(now, now + 1)) {
+    }
+}
+
 } // namespace
 
 CFXSocket::CFXSocket(LinkSettings settings)
@@ -461,13 +470,24 @@ bool CFXSocket::RegisterCallback(CallBackFunction callback, std::int16_t key)
     return m_callbacks.Register(key, std::move(callback));
 }
 
+bool CFXSocket::IsOpenSince(std::uint64_t opening) const
+{
+    return opening % 2 == 0 && opening == m_opening.load();
+}
+
 void CFXSocket::ReportLink(bool up)
 {
+    // A link up after a close is a new opening: what came before is not its.
+    if (up)
+        StepOpening(m_opening, false);
     m_callbacks.Deliver(KEY_LINK_STATE, LinkState{up});
 }
 
 void CFXSocket::ReportClosed()
 {
+    // Before the report: whatever the processor sent until now, still on its
+    // way to a window, or still coming, belongs to a link that is closed.
+    StepOpening(m_opening, true);
     m_callbacks.Deliver(KEY_LINK_STATE, LinkState{false, true});
 }
 

@@ -148,6 +148,14 @@ public:
     // (LinkState::closed), not as lost.
     void CloseUdp();
     void CloseTcp();
+    // The opening the link is in: it changes when the program closes the
+    // link (the close reported as closed) and again when the link next comes
+    // up, so what the processor sent in one opening is told from the next.
+    // A reply is the processor's state while the opening it arrived in goes
+    // on (IsOpenSince): one of a link closed since, or that came while it
+    // was closed, is not. A loss changes nothing here.
+    std::uint64_t Opening() const { return m_opening.load(); }
+    bool IsOpenSince(std::uint64_t opening) const;
     // Closes the TCP link (the pictures') alone: a command link that is up
     // beside it (the UDP channel, the serial line) goes on, unreported, and
     // so does its device-state poll; without one, as CloseTcp.
@@ -311,6 +319,8 @@ private:
 
     std::atomic<int> m_nLinkType{Network};
     std::atomic<bool> m_bConnected{false};
+    // Odd while closed by the program, until the link comes up again.
+    std::atomic<std::uint64_t> m_opening{0};
     std::atomic<std::uint64_t> m_serialChangesSent{0};
 
     mutable std::mutex m_transportLock;

@@ -36,19 +36,31 @@ std::uint64_t NextCallbackId()
 CallBackFunction MakeQueuedCallback(QObject *receiver, std::function<void(const ReplyRecord &)> handler,
                                     ReplyCoalesceKey coalesce)
 {
+    if (!handler)
+        return {};
+    return MakeStampedQueuedCallback(
+        receiver, {}, [handler = std::move(handler)](const ReplyRecord &record, std::uint64_t) { handler(record); },
+        std::move(coalesce));
+}
+
+CallBackFunction MakeStampedQueuedCallback(QObject *receiver, ReplyStamp stamp, StampedReplyHandler handler,
+                                           ReplyCoalesceKey coalesce)
+{
     if (!receiver || !handler)
         return {};
     const ThreadHop::Poster post = ReplyHopOf(receiver)->poster();
-    auto shared = std::make_shared<std::function<void(const ReplyRecord &)>>(std::move(handler));
+    auto shared = std::make_shared<StampedReplyHandler>(std::move(handler));
+    auto task = [shared, stamp = std::move(stamp)](const ReplyRecord &record) {
+        return [shared, copy = record, at = stamp ? stamp() : 0] { (*shared)(copy, at); };
+    };
     if (!coalesce)
-        return [post, shared](const ReplyRecord &record) { post.Offer([shared, copy = record] { (*shared)(copy); }); };
+        return [post, task](const ReplyRecord &record) { post.Offer(task(record)); };
     const std::uint64_t id = NextCallbackId();
-    return [post, shared, id, coalesce = std::move(coalesce)](const ReplyRecord &record) {
-        auto task = [shared, copy = record] { (*shared)(copy); };
+    return [post, task, id, coalesce = std::move(coalesce)](const ReplyRecord &record) {
         if (const std::optional<std::uint32_t> key = coalesce(record))
-            post.OfferLatest(id | *key, std::move(task));
+            post.OfferLatest(id | *key, task(record));
         else
-            post.Offer(std::move(task));
+            post.Offer(task(record));
     };
 }
 

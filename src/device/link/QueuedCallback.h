@@ -29,6 +29,14 @@ inline constexpr std::size_t kReplyHopCapacity = 8192;
 CallBackFunction MakeQueuedCallback(QObject *receiver, std::function<void(const ReplyRecord &)> handler,
                                     ReplyCoalesceKey coalesce = {});
 
+// As MakeQueuedCallback, and what `stamp` says on the thread that delivers
+// the record, as it arrives, goes with the record to `handler` (the link's
+// opening it came in).
+using ReplyStamp = std::function<std::uint64_t()>;
+using StampedReplyHandler = std::function<void(const ReplyRecord &, std::uint64_t stamp)>;
+CallBackFunction MakeStampedQueuedCallback(QObject *receiver, ReplyStamp stamp, StampedReplyHandler handler,
+                                           ReplyCoalesceKey coalesce = {});
+
 // A constant key: only the latest record of this callback counts.
 ReplyCoalesceKey LatestOnly();
 

@@ -72,8 +72,8 @@ TEST_P(OperatorDisconnect, EndsTheWaitAtOnceTellsNothingAndTheNextConnectAsksAbo
     EXPECT_FALSE(read.Reading());
     EXPECT_FALSE(window->Busy().IsShown());
     EXPECT_TRUE(test::TakesInput(window.get()));
-    // (The lamp may light again at an answer already on its way.)
     EXPECT_FALSE(services->link().IsConnected());
+    EXPECT_FALSE(window->IsConnected());
     EXPECT_EQ(OpenLayersShown(), shown);
     EXPECT_EQ(window->Sync().Layout().CutPending(), download);
 
