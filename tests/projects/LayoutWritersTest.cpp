@@ -822,9 +822,11 @@ void LayoutWriters::WriterInTheReadsPause(const WriterCase &c)
         ASSERT_TRUE(AllAnswered());
     } else {
         // The link closed as the writer acted: its report of its end, and
-        // what that tells, are handled. (The lamp itself may light again at
-        // an answer already on its way.)
+        // what that tells, are handled, and no answer on its way lights the
+        // lamp again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsConnected(); }, 10000));
         QCoreApplication::processEvents();
+        EXPECT_FALSE(window->IsConnected());
     }
     EXPECT_FALSE(read.InItsPause());
     EXPECT_EQ(OpenLayers(processorModel.State()), processorsLayers);
