@@ -22,11 +22,12 @@ NetworkLinkOps NetworkLinkOps::Default(CFXSocket &socket)
     ops.switchToNetwork = with([](CFXSocket &link) {
         // A processor on the network replaces a serial link: its port is
         // released so another program (or a later COM connection) can have
-        // it. The network link is connected next: the closing reports nothing.
-        const bool serialOpen = link.IsSerialOpen();
-        link.SetLinkType(CFXSocket::Network);
-        if (serialOpen)
+        // it. Closed while it is still the link, it is reported closed: what
+        // the line brought until then is not the network link's, and a
+        // connect that then fails leaves no link shown up.
+        if (link.IsSerialOpen())
             link.CloseSerial();
+        link.SetLinkType(CFXSocket::Network);
     });
     ops.setPeerIp = with([](CFXSocket &link, const QString &ip) { return link.SetPeerIp(ip); });
     ops.setConnected = with([](CFXSocket &link, bool connected) { link.SetConnected(connected); });

@@ -4,7 +4,9 @@
 // window and the simulated processor: whether it already waits for the
 // window thread or only arrives afterwards (over the UDP channel the TCP
 // link's close leaves running), it neither lights the link lamp nor counts
-// as the processor's state. The next opening takes the same report.
+// as the processor's state. The next opening takes the same report. So too
+// when the operator connects the network link in a serial line's place: what
+// the line brought is not the network link's.
 #include "ChosenLinkFixture.h"
 
 #include "device/link/QueuedCallback.h"
@@ -23,7 +25,18 @@ using testing_support::ChosenLinkFixture;
 enum class Lands {
     QueuedBeforeTheClose, // received, waiting for the window thread as the close is clicked
     AfterTheClose,        // sent by the processor once the link is closed
+    QueuedBeforeANetworkConnect, // as QueuedBeforeTheClose, the line replaced by the network link
 };
+
+std::string LandsName(Lands lands)
+{
+    switch (lands) {
+    case Lands::QueuedBeforeTheClose: return "QueuedBeforeTheClose";
+    case Lands::AfterTheClose: return "AfterTheClose";
+    case Lands::QueuedBeforeANetworkConnect: return "QueuedBeforeANetworkConnect";
+    }
+    return {};
+}
 
 struct LateReportCase {
     ChosenLink link;
@@ -86,6 +99,16 @@ struct ReportAfterOperatorClose : ChosenLinkFixture, ::testing::WithParamInterfa
     // right before the click that closes.
     void CloseWith(const std::function<void()> &justBefore)
     {
+        if (GetParam().lands == Lands::QueuedBeforeANetworkConnect) {
+            ASSERT_TRUE(test::ClickMenuItem(window->Menu().Bar(), window->Menu().Item(MainMenu::kNetwork)));
+            CNetWorkDlg *dialog = window->NetworkDlg();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+            qobject_cast<QLineEdit *>(dialog->control(CNetWorkDlg::kEditDestIp))->setText(QStringLiteral("127.0.0.2"));
+            justBefore();
+            ASSERT_TRUE(test::ClickAsOperator(dialog->control(CNetWorkDlg::kButtonConnect)));
+            ASSERT_FALSE(services->link().IsSerialOpen());
+            return;
+        }
         if (chosen == ChosenLink::Serial) {
             testing_support::WhenModal<CComDlg>([&](CComDlg &dialog) {
                 justBefore();
@@ -112,7 +135,8 @@ TEST_P(ReportAfterOperatorClose, NeitherLightsTheLampNorCountsAsTheProcessorsSta
 {
     ASSERT_TRUE(PostedWorkDone());
     ASSERT_TRUE(window->Status().IsTemperatureOk());
-    const bool queued = GetParam().lands == Lands::QueuedBeforeTheClose;
+    const Lands lands = GetParam().lands;
+    const bool queued = lands != Lands::AfterTheClose;
     bool sent = false;
     int risesBefore = 0;
     CloseWith([&] {
@@ -125,6 +149,12 @@ TEST_P(ReportAfterOperatorClose, NeitherLightsTheLampNorCountsAsTheProcessorsSta
         sent = SendReport();
     ASSERT_TRUE(sent);
     ASSERT_TRUE(PostedWorkDone());
+    if (lands == Lands::QueuedBeforeANetworkConnect) {
+        EXPECT_TRUE(window->Status().IsTemperatureOk()) << "the replaced line's report was taken";
+        EXPECT_EQ(services->link().GetLinkType(), CFXSocket::Network);
+        EXPECT_TRUE(services->link().IsConnected());
+        return;
+    }
 
     EXPECT_EQ(lampRises, risesBefore) << "the lamp lit after the close";
     EXPECT_FALSE(window->IsConnected());
@@ -146,10 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LateReportCase{ChosenLink::Network, Lands::QueuedBeforeTheClose},
                       LateReportCase{ChosenLink::Serial, Lands::QueuedBeforeTheClose},
                       LateReportCase{ChosenLink::Tcp, Lands::QueuedBeforeTheClose},
-                      LateReportCase{ChosenLink::Tcp, Lands::AfterTheClose}),
+                      LateReportCase{ChosenLink::Tcp, Lands::AfterTheClose},
+                      LateReportCase{ChosenLink::Serial, Lands::QueuedBeforeANetworkConnect}),
     [](const ::testing::TestParamInfo<LateReportCase> &info) {
-        return testing_support::ChosenLinkName(info.param.link)
-               + (info.param.lands == Lands::QueuedBeforeTheClose ? "QueuedBeforeTheClose" : "AfterTheClose");
+        return testing_support::ChosenLinkName(info.param.link) + LandsName(info.param.lands);
     });
 
 } // namespace
